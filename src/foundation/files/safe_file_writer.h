@@ -1,0 +1,54 @@
+// CZM_SafeFileWriter: the one way the program writes a file. A reader, a crash or a full disk always
+// leaves either the old file or the new one whole: the bytes go to a private file beside the
+// target, are checked, synced and only then renamed over it.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+class CZM_SafeFileWriter {
+public:
+    /// newFileMode applies when the target does not exist yet (the umask still applies); an
+    /// existing target keeps its permission bits.
+    explicit CZM_SafeFileWriter(std::filesystem::path target, mode_t newFileMode = 0666);
+    /// Discards whatever was not committed; the target stays as it was.
+    ~CZM_SafeFileWriter();
+    CZM_SafeFileWriter(const CZM_SafeFileWriter&) = delete;
+    CZM_SafeFileWriter& operator=(const CZM_SafeFileWriter&) = delete;
+
+    /// Creates the file beside the target. False when the folder cannot take it.
+    [[nodiscard]] bool Open();
+    /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too.
+    [[nodiscard]] bool Write(std::span<const std::byte> bytes);
+    [[nodiscard]] bool Write(std::string_view bytes);
+    /// Flushes, syncs and renames the file over the target, then syncs the folder. True only
+    /// when every step succeeded; on failure the target is untouched and the side file removed.
+    [[nodiscard]] bool Commit();
+    /// Drops the side file without touching the target.
+    void Discard();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Failed() const { return error_ != 0; }
+    /// The errno of the first failure, 0 when none.
+    int Error() const { return error_; }
+    const std::filesystem::path& Target() const { return target_; }
+
+    /// Writes a whole file in one call through a writer.
+    [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                                             mode_t newFileMode = 0666);
+
+private:
+    bool FlushBuffer();
+    void Fail(int error);
+
+    std::filesystem::path target_;
+    std::filesystem::path sidePath_;
+    mode_t newFileMode_;
+    int fd_ = -1;
+    int error_ = 0;
+    std::string buffer_;
+};

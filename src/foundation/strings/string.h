@@ -1,0 +1,80 @@
+// CZM_String: the program's owned byte text. Names, file names, settings, messages and XML values
+// travel in it; its bytes are UTF-8 wherever the program made them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CZM_String {
+public:
+    CZM_String() = default;
+    CZM_String(const char* text);  // NOLINT(google-explicit-constructor): texts convert freely
+    CZM_String(std::string_view text);  // NOLINT(google-explicit-constructor)
+    explicit CZM_String(std::string&& text) noexcept
+        : text_(std::move(text))
+    { }
+    /// Wide text, converted to UTF-8 whatever the process locale.
+    explicit CZM_String(const wchar_t* text);
+
+    /// Copies the text; a null source changes nothing and returns false.
+    bool Assign(const char* text);
+    /// Copies the text and returns true; a null source empties the string and returns false.
+    bool SetTextOrClear(const char* text);
+    void Clear() { text_.clear(); }
+    /// Appends; appending a text that lies inside this string is safe. Always true.
+    bool AppendText(const char* text);
+    bool Append(const CZM_String& other) { return AppendText(other.GetText()); }
+    /// Replaces the text with printf-style output of any length. Always true.
+    bool Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    const char* GetText() const { return text_.c_str(); }
+    const char* GetBuffer() const { return text_.c_str(); }
+    /// Length in bytes up to the first zero byte, as a C library call would see it.
+    std::uint32_t GetLength() const;
+    bool IsEmpty() const { return text_.empty() || text_.front() == '\0'; }
+
+    /// Byte comparison, or ASCII case-insensitive comparison when caseSensitive is false.
+    bool IsEqual(const CZM_String& other, bool caseSensitive) const;
+    /// As IsEqual; a null text compares as the empty text.
+    bool IsEqualText(const char* other, bool caseSensitive) const;
+
+    /// The number at the start of the text in base 0 (decimal, 0x hexadecimal, leading 0 octal);
+    /// the rest is ignored and no number gives 0. Independent of the locale.
+    std::int32_t ToInt() const;
+    std::uint32_t ToUInt() const;
+    /// The real number at the start of the text, always with "." as the decimal point.
+    double ToDouble() const;
+
+    /// The text as wide characters (one per UTF-16 unit); invalid UTF-8 gives an empty string.
+    std::wstring ToWString() const;
+    /// A copy in which every invalid UTF-8 sequence is replaced by U+FFFD.
+    std::string CopyValidUtf8() const;
+
+    /// Replaces every byte outside "!" to "}" (space, controls, "~", 127 and all bytes from 128)
+    /// by the given character; turns names read from files into safe file names.
+    void ReplaceControlChars(char replacement);
+    /// ASCII capitals become small letters; all other bytes stay.
+    void ToLower();
+    /// Removes leading and trailing ASCII white space.
+    void Trim();
+
+    const std::string& str() const { return text_; }
+    operator std::string_view() const { return text_; }  // NOLINT(google-explicit-constructor)
+
+    friend bool operator==(const CZM_String& a, const CZM_String& b) { return a.text_ == b.text_; }
+    friend bool operator<(const CZM_String& a, const CZM_String& b) { return a.text_ < b.text_; }
+
+private:
+    std::string text_;
+};
+
+/// Writes "%d" of the value into the caller's buffer; returns snprintf's result.
+int IntToText(int value, char* buffer, std::size_t size);
+/// Writes "%u" of the value into the caller's buffer; returns snprintf's result.
+int UIntToText(unsigned value, char* buffer, std::size_t size);
+/// Decimal (base 10) readers; text after the number is ignored and no number gives 0.
+std::int32_t TextToInt(const char* text);
+std::uint32_t TextToUInt(const char* text);
+/// Locale-independent real-number reader; no number gives 0.
+double TextToDouble(const char* text);

@@ -1,0 +1,55 @@
+#include "probe_command.h"
+
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+std::map<std::string_view, ProbeCommand>& Commands()
+{
+    static std::map<std::string_view, ProbeCommand> commands;
+    return commands;
+}
+
+int PrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: probe COMMAND [ARGUMENTS]\n\nCalls Marlo's own code with no display.\n\n");
+    if (Commands().empty()) {
+        std::fprintf(out, "This build has no commands yet.\n");
+    }
+    for (const auto& [name, command] : Commands()) {
+        std::fprintf(out, "  probe %.*s %.*s\n      %.*s\n", static_cast<int>(name.size()), name.data(),
+                     static_cast<int>(command.usage.size()), command.usage.data(),
+                     static_cast<int>(command.summary.size()), command.summary.data());
+    }
+    return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+bool RegisterProbeCommand(const ProbeCommand& command)
+{
+    return Commands().emplace(command.name, command).second;
+}
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");  // numbers in files never follow the user's locale
+    if (argc < 2) {
+        return PrintUsage(stderr);
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        return PrintUsage(stdout);
+    }
+    const auto found = Commands().find(name);
+    if (found == Commands().end()) {
+        std::fprintf(stderr, "probe: unknown command \"%s\"\n\n", argv[1]);
+        return PrintUsage(stderr);
+    }
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    return found->second.run(arguments);
+}
