@@ -1,0 +1,31 @@
+// CZM_Matrix: a 3 x 3 matrix of doubles stored row by row. Points are row vectors (x, y, 1), so a
+// point maps as p x M, the translation sits in m[2][0] and m[2][1], and in A x B the matrix A acts
+// first.
+#pragma once
+
+#include "geometry/math/point.h"
+
+struct CZM_Matrix {
+    double m[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+
+    void SetIdentity() { *this = CZM_Matrix(); }
+    static void Copy(const CZM_Matrix& source, CZM_Matrix& destination) { destination = source; }
+    /// out = a x b, each element summed from 0.0 in index order. out may not be a or b.
+    static void Multiply(const CZM_Matrix& a, const CZM_Matrix& b, CZM_Matrix& out);
+    /// Exact comparison with the identity.
+    static bool IsIdentity(const CZM_Matrix& matrix);
+
+    static CZM_Matrix Translation(double dx, double dy);
+    static CZM_Matrix Scaling(double sx, double sy);
+    /// Rotation by the angle in degrees, counter-clockwise in a y-up frame.
+    static CZM_Matrix Rotation(double degrees);
+
+    /// The point as a row vector times this matrix (affine: the third column is ignored).
+    CZM_PointD Map(CZM_PointD point) const
+    {
+        return {point.x * m[0][0] + point.y * m[1][0] + m[2][0],
+                point.x * m[0][1] + point.y * m[1][1] + m[2][1]};
+    }
+
+    friend bool operator==(const CZM_Matrix&, const CZM_Matrix&) = default;
+};
