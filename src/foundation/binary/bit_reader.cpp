@@ -19,6 +19,10 @@ void CZM_BitReader::ResetForLoad()
 bool CZM_BitReader::OpenFile(const std::filesystem::path& path, CZM_BitReaderFlags flags)
 {
     ResetForLoad();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
         return false;

@@ -128,19 +128,18 @@ std::optional<CZM_CryptoKey> CryptoDeriveKey(std::string_view passPhrase, std::s
 std::optional<std::vector<std::uint8_t>> CryptoSealFileToBuffer(const CZM_CryptoKey& key,
                                                                 const std::filesystem::path& source)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(source, error);
     std::ifstream file(source, std::ios::binary);
-    if (!file) {
+    if (error || !file) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> plain;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) {
-        return std::nullopt;
-    }
-    plain.resize(static_cast<std::size_t>(size));
-    file.seekg(0, std::ios::beg);
-    if (!file.read(reinterpret_cast<char*>(plain.data()), size)) {
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(size))) {
+        CryptoPP::SecureWipeBuffer(plain.data(), plain.size());
         return std::nullopt;
     }
     auto sealed = CryptoSeal(key, plain);

@@ -63,22 +63,17 @@ bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
 {
     // Read the bytes ourselves: libxml2 would take the name as a URI ("-" meaning standard input)
     // and inflate compressed files behind our back.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    if (error || !file) {
         return false;
     }
-    std::string text;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) {
-        return false;
-    }
-    text.resize(static_cast<std::size_t>(size));
-    file.seekg(0, std::ios::beg);
-    if (!file.read(text.data(), size)) {
-        return false;
-    }
-    if (!LoadMemory(text)) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || !LoadMemory(text)) {
         return false;
     }
     CZM_XmlNode root;

@@ -39,6 +39,10 @@ void CZM_XmlReaderSAX::Reset()
 bool CZM_XmlReaderSAX::LoadFile(const std::filesystem::path& path)
 {
     Reset();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
