@@ -16,18 +16,15 @@ public:
         Save("HOME", saved_[0]);
         Save("XDG_CONFIG_HOME", saved_[1]);
         Save("XDG_DATA_HOME", saved_[2]);
-        Save("XDG_DOCUMENTS_DIR", saved_[3]);
         setenv("HOME", dir_.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (dir_ / "Documents").c_str(), 1);
     }
     ~PreferenceTestHome()
     {
         Restore("HOME", saved_[0]);
         Restore("XDG_CONFIG_HOME", saved_[1]);
         Restore("XDG_DATA_HOME", saved_[2]);
-        Restore("XDG_DOCUMENTS_DIR", saved_[3]);
     }
     PreferenceTestHome(const PreferenceTestHome&) = delete;
     PreferenceTestHome& operator=(const PreferenceTestHome&) = delete;
@@ -56,7 +53,7 @@ private:
     }
 
     TempDir dir_;
-    SavedVariable saved_[4];
+    SavedVariable saved_[3];
 };
 
 }  // namespace marlo::test
