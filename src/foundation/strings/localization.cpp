@@ -98,3 +98,12 @@ std::optional<std::string> LocalizedTextOrKey(StringId id)
     const std::string* text = fallback->FindText(id);
     return text != nullptr ? *text : key;
 }
+
+std::optional<std::string> FindLocalizedText(StringId id)
+{
+    std::optional<std::string> text = LocalizedTextOrKey(id);
+    if (text && *text == StringIdKey(id)) {
+        return std::nullopt;
+    }
+    return text;
+}

@@ -46,5 +46,8 @@ const CZM_LocalizationBundle* GetLanguageBundle();
 /// the id's digits; else the default bundle's, or the id's digits when the default bundle lacks
 /// it too. Nothing when neither answer can be had (no default bundle, no language text).
 std::optional<std::string> LocalizedTextOrKey(StringId id);
+/// The text that a table holds for the id, the language bundle's first (as above); nothing when
+/// no open table holds it. Windows take their texts through this.
+std::optional<std::string> FindLocalizedText(StringId id);
 /// The id's decimal digits, the key under which the tables file the text.
 std::string StringIdKey(StringId id);
