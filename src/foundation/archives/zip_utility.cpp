@@ -51,7 +51,8 @@ std::optional<std::string> CurrentEntryName(unzFile archive, int& result)
 /// components fall away; a trailing separator marks a folder entry.
 std::optional<std::vector<std::string>> SafeComponents(std::string_view name, bool& isFolder)
 {
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find('\0') != std::string_view::npos) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\'
+        || name.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     isFolder = name.back() == '/' || name.back() == '\\';

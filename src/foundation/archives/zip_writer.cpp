@@ -120,8 +120,8 @@ struct ZipWriter::Output {
     {
         auto& out = *static_cast<Output*>(stream);
         const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
-            : origin == ZLIB_FILEFUNC_SEEK_CUR                     ? out.position
-                                                                   : out.writer.Size();
+            : origin == ZLIB_FILEFUNC_SEEK_CUR                      ? out.position
+                                                                    : out.writer.Size();
         if (base + offset > out.writer.Size()) {
             out.failed = true;
             return -1;
@@ -215,7 +215,8 @@ ZipResult ZipWriter::AddFolder(std::string_view name)
     return Record(AddEntry(EntryName(name, true), info, true, nullptr));
 }
 
-ZipResult ZipWriter::AddEntry(const std::string& name, const ZipFileInfo& info, bool folder, std::FILE* source)
+ZipResult ZipWriter::AddEntry(const std::string& name, const ZipFileInfo& info, bool folder,
+                              std::FILE* source)
 {
     const bool stored = folder || HasStoredSuffix(name);
     const std::string localExtra = TimestampField(info, true);
@@ -225,9 +226,10 @@ ZipResult ZipWriter::AddEntry(const std::string& name, const ZipFileInfo& info, 
     entry.internal_fa = 0;
     entry.external_fa = info.externalAttributes;
     const int opened = zipOpenNewFileInZip4_64(
-        zip_, name.c_str(), &entry, localExtra.data(), static_cast<uInt>(localExtra.size()), centralExtra.data(),
-        static_cast<uInt>(centralExtra.size()), nullptr, stored ? 0 : Z_DEFLATED, stored ? 0 : kDeflateLevel, 0,
-        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, 0, 0);
+        zip_, name.c_str(), &entry, localExtra.data(), static_cast<uInt>(localExtra.size()),
+        centralExtra.data(), static_cast<uInt>(centralExtra.size()), nullptr, stored ? 0 : Z_DEFLATED,
+        stored ? 0 : kDeflateLevel, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+        kVersionMadeBy, 0, 0);
     if (opened != ZIP_OK) {
         output_->failed = true;
         return ZipResult::WriteFailed;
@@ -315,7 +317,8 @@ std::uint32_t ZipDosDateTime(std::int64_t unixTime)
     if (gmtime_r(&time, &utc) == nullptr || utc.tm_year < 80) {
         return (1U << 5 | 1U) << 16;  // 1 January 1980, the earliest DOS date
     }
-    const auto date = static_cast<std::uint32_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+    const auto date
+        = static_cast<std::uint32_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
     const auto clock = static_cast<std::uint32_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
     return date << 16 | clock;
 }
@@ -330,7 +333,8 @@ bool HasStoredSuffix(std::string_view name)
     for (const std::string_view stored : {".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz"}) {
         if (suffix.size() == stored.size()
             && std::equal(suffix.begin(), suffix.end(), stored.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   return std::tolower(static_cast<unsigned char>(a))
+                       == std::tolower(static_cast<unsigned char>(b));
                })) {
             return true;
         }

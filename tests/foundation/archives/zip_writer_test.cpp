@@ -76,13 +76,14 @@ TEST(ZipWriterTest, ChoosesNamesAndMethodsAndPassesUnzip)
     }
     // Text data is marked as text (internal attribute 1) by the compressor.
     const std::string file = " 0x81a40000 5000 2014-3-3 13:45:58 555405000796871453";
-    EXPECT_EQ(DumpEntries(dir / "out.zip"), (std::vector<std::string> {
-                                                "photos/a.JPG 8 0x2 0xb17 1" + file,
-                                                "pack.ZIP 0 0x0 0xb17 0" + file,
-                                                "data.tgz 0 0x0 0xb17 0" + file,
-                                                "notes 8 0x2 0xb17 1" + file,
-                                                "a.b/c 8 0x2 0xb17 1" + file,
-                                            }));
+    EXPECT_EQ(DumpEntries(dir / "out.zip"),
+              (std::vector<std::string> {
+                  "photos/a.JPG 8 0x2 0xb17 1" + file,
+                  "pack.ZIP 0 0x0 0xb17 0" + file,
+                  "data.tgz 0 0x0 0xb17 0" + file,
+                  "notes 8 0x2 0xb17 1" + file,
+                  "a.b/c 8 0x2 0xb17 1" + file,
+              }));
 
     // The local headers carry the long timestamp form and no data descriptor follows the data.
     const std::string bytes = ReadFileBytes(dir / "out.zip");
@@ -103,8 +104,8 @@ TEST(ZipWriterTest, GivesDosTimesInUtc)
 TEST(ZipWriterTest, RecognisesStoredSuffixes)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"a.Z", true},  {"a.z", true},     {"b.ZIP", true},  {"c.zoo", true},   {"d.arc", true},
-        {"e.LZH", true}, {"f.arj", true},  {"g.gz", true},   {"h.tgz", true},   {"x.tar.gz", true},
+        {"a.Z", true},    {"a.z", true},    {"b.ZIP", true},  {"c.zoo", true},   {"d.arc", true},
+        {"e.LZH", true},  {"f.arj", true},  {"g.gz", true},   {"h.tgz", true},   {"x.tar.gz", true},
         {"i.png", false}, {"notes", false}, {"a.b/c", false}, {"j.zipx", false}, {"zip", false},
     };
     for (const auto& [name, stored] : cases) {
