@@ -11,8 +11,10 @@ namespace {
 
 // No messages, no network, and no size limits, so that project files with large embedded
 // images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
-// why documents that declare entities are refused (see RefuseEntityDeclaration).
-constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET;
+// why documents that declare entities are refused (see RefuseEntityDeclaration). The tree is
+// only ever read, so small texts may be stored inside their nodes.
+constexpr int kParseOptions
+    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
