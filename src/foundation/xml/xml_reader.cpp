@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include "foundation/files/file_path.h"
 
@@ -24,6 +25,28 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
     xmlStopParser(parser);
 }
 
+void IgnoreMessage(void*, const char*, ...)
+{ }
+
+/// Silences the messages that libxml2 prints past the parse options (encoding errors among them)
+/// for as long as it lives.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : handler_(xmlGenericError)
+        , context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
+
 xmlDocPtr ParseMemory(std::string_view text)
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -33,6 +56,7 @@ xmlDocPtr ParseMemory(std::string_view text)
     if (parser == nullptr) {
         return nullptr;
     }
+    const QuietLibxml quiet;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->_private = nullptr;
     xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
