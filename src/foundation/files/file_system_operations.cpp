@@ -4,11 +4,11 @@
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 
-#include <QFile>
-#include <QString>
-
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -331,6 +331,49 @@ bool HideInFolder(const fs::path& item)
     return CZM_SafeFileWriter::WriteWholeFile(list, text);
 }
 
+/// Percent-encodes a path for a trash information file; "/" and unreserved bytes stay.
+std::string EncodeTrashPath(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 15];
+        }
+    }
+    return encoded;
+}
+
+/// Claims a free name in the trash by creating its information file exclusively.
+std::optional<std::string> ClaimTrashName(const fs::path& info, const std::string& name,
+                                          const std::string& text)
+{
+    for (int i = 1; i < 10000; ++i) {
+        const std::string candidate = i == 1 ? name : name + "." + std::to_string(i);
+        const fs::path file = info / (candidate + ".trashinfo");
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (::fsync(fd) != 0 || ::close(fd) != 0 || !written) {
+            ::unlink(file.c_str());
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- CZM_FilePath ----
@@ -485,9 +528,34 @@ bool CZM_FilePath::MoveToTrash()
         SetLastFileError(ENOENT);
         return false;
     }
-    const bool moved = QFile::moveToTrash(QString::fromStdString(WithoutTrailingSlash(GetText())));
-    SetLastFileError(moved ? 0 : EIO);
-    return moved;
+    // The desktop's home trash: the item goes to Trash/files, a note of where it came from and
+    // when to Trash/info, so that file managers can put it back.
+    std::error_code error;
+    const fs::path item = fs::absolute(WithoutTrailingSlash(GetText()), error);
+    CZM_FilePath data;
+    GetApplicationSupportFolder(FolderDomain::User, data);
+    const fs::path trash = data.GetFsPath() / "Trash";
+    for (const char* part : {"", "files", "info"}) {
+        ::mkdir((trash / part).c_str(), 0700);
+    }
+    char date[32] = {};
+    const std::time_t now = std::time(nullptr);
+    struct tm local { };
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", localtime_r(&now, &local));
+    const std::string text
+        = "[Trash Info]\nPath=" + EncodeTrashPath(item.native()) + "\nDeletionDate=" + date + "\n";
+    const std::optional<std::string> name = ClaimTrashName(trash / "info", item.filename().native(), text);
+    if (!name) {
+        SetLastFileError(errno != 0 ? errno : EIO);
+        return false;
+    }
+    if (::rename(item.c_str(), (trash / "files" / *name).c_str()) != 0) {
+        SetLastFileError(errno);
+        ::unlink((trash / "info" / (*name + ".trashinfo")).c_str());
+        return false;
+    }
+    SetLastFileError(0);
+    return true;
 }
 
 bool CZM_FilePath::MakeAlias(const CZM_FilePath& aliasPath) const

@@ -81,29 +81,27 @@ std::string WithSlash(const fs::path& folder)
 
 /// The user's own temporary folder: TMPDIR (or /tmp) plus "marlo-UID", a real folder that only
 /// the user can enter. When that name is taken by anything else, a fresh private folder is made.
-const fs::path& UserTempFolder()
+fs::path UserTempFolder()
 {
-    static const fs::path folder = [] {
-        std::string base = Environment("TMPDIR");
-        if (base.empty() || base.front() != '/') {
-            base = "/tmp";
-        }
-        const fs::path candidate = fs::path(base) / ("marlo-" + std::to_string(::getuid()));
-        ::mkdir(candidate.c_str(), 0700);
-        struct stat info { };
-        if (::lstat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
-            if ((info.st_mode & 0777) != 0700) {
-                ::chmod(candidate.c_str(), 0700);
-            }
-            return candidate;
-        }
-        std::string pattern = (fs::path(base) / "marlo-XXXXXX").native();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            return fs::path(pattern);
+    std::string base = Environment("TMPDIR");
+    if (base.empty() || base.front() != '/') {
+        base = "/tmp";
+    }
+    const fs::path candidate = fs::path(base) / ("marlo-" + std::to_string(::getuid()));
+    ::mkdir(candidate.c_str(), 0700);
+    struct stat info { };
+    if (::lstat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+        if ((info.st_mode & 0777) != 0700) {
+            ::chmod(candidate.c_str(), 0700);
         }
         return candidate;
+    }
+    // Someone else holds the name: take a fresh private folder, once per run.
+    static const fs::path fallback = [&] {
+        std::string pattern = (fs::path(base) / "marlo-XXXXXX").native();
+        return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : candidate;
     }();
-    return folder;
+    return fallback;
 }
 
 std::mutex& TempSubfolderMutex()
