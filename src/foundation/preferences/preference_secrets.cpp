@@ -57,7 +57,7 @@ std::filesystem::path CZM_PreferenceSecrets::DefaultKeyFile()
 
 std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::ReadKey() const
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(keyFile_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
@@ -95,7 +95,8 @@ std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::ReadOrMakeKey() 
     return key;
 }
 
-std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::Seal(std::span<const std::uint8_t> bytes) const
+std::optional<std::vector<std::uint8_t>>
+CZM_PreferenceSecrets::Seal(std::span<const std::uint8_t> bytes) const
 {
     const auto stored = ReadOrMakeKey();
     const auto key = stored ? AsCryptoKey(*stored) : std::nullopt;
@@ -110,7 +111,8 @@ std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::SealText(std::st
     return Seal(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::Open(std::span<const std::uint8_t> sealed) const
+std::optional<std::vector<std::uint8_t>>
+CZM_PreferenceSecrets::Open(std::span<const std::uint8_t> sealed) const
 {
     const auto stored = ReadKey();
     const auto key = stored ? AsCryptoKey(*stored) : std::nullopt;

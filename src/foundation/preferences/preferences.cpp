@@ -15,15 +15,15 @@ template <typename E> struct EnumText {
     std::string_view text;
 };
 
-constexpr EnumText<MatUnits> kMatUnitTexts[] = {
-    {MatUnits::Inch, "inch"}, {MatUnits::Millimetre, "mm"}, {MatUnits::Centimetre, "cm"}};
-constexpr EnumText<MatOrientation> kOrientationTexts[] = {{MatOrientation::Horizontal, "h"},
-                                                          {MatOrientation::Vertical, "v"}};
+constexpr EnumText<MatUnits> kMatUnitTexts[]
+    = {{MatUnits::Inch, "inch"}, {MatUnits::Millimetre, "mm"}, {MatUnits::Centimetre, "cm"}};
+constexpr EnumText<MatOrientation> kOrientationTexts[]
+    = {{MatOrientation::Horizontal, "h"}, {MatOrientation::Vertical, "v"}};
 constexpr EnumText<GripMode> kGripModeTexts[] = {{GripMode::Basic, "basic"}, {GripMode::Advanced, "adv"}};
-constexpr EnumText<TraceMode> kTraceModeTexts[] = {
-    {TraceMode::SingleColour, "m"}, {TraceMode::Colour, "c"}, {TraceMode::ColourSeparated, "cs"}};
-constexpr EnumText<DropperSample> kDropperSampleTexts[] = {
-    {DropperSample::FillAndStroke, "sf"}, {DropperSample::Fill, "f"}, {DropperSample::Stroke, "s"}};
+constexpr EnumText<TraceMode> kTraceModeTexts[]
+    = {{TraceMode::SingleColour, "m"}, {TraceMode::Colour, "c"}, {TraceMode::ColourSeparated, "cs"}};
+constexpr EnumText<DropperSample> kDropperSampleTexts[]
+    = {{DropperSample::FillAndStroke, "sf"}, {DropperSample::Fill, "f"}, {DropperSample::Stroke, "s"}};
 
 constexpr std::size_t kLanguageCodeMaxBytes = 31;
 constexpr std::string_view kRecentProjectsBase = "recent_projects";
@@ -64,7 +64,8 @@ public:
         }
     }
     void Text(std::string_view key, CZM_String& field) { store_.GetString(key, field); }
-    template <typename E, std::size_t N> void Enum(std::string_view key, E& field, const EnumText<E> (&texts)[N])
+    template <typename E, std::size_t N>
+    void Enum(std::string_view key, E& field, const EnumText<E> (&texts)[N])
     {
         CZM_String text;
         if (!store_.GetString(key, text)) {
@@ -91,9 +92,13 @@ public:
     void Flag(std::string_view key, bool field) { store_.SetBool(key, field); }
     void Long(std::string_view key, std::int32_t field) { store_.SetLong(key, field); }
     void Real(std::string_view key, double field) { store_.SetDouble(key, field); }
-    void Colour(std::string_view key, std::uint32_t field) { store_.SetInt(key, static_cast<std::int32_t>(field)); }
+    void Colour(std::string_view key, std::uint32_t field)
+    {
+        store_.SetInt(key, static_cast<std::int32_t>(field));
+    }
     void Text(std::string_view key, const CZM_String& field) { store_.SetString(key, field.str()); }
-    template <typename E, std::size_t N> void Enum(std::string_view key, E field, const EnumText<E> (&texts)[N])
+    template <typename E, std::size_t N>
+    void Enum(std::string_view key, E field, const EnumText<E> (&texts)[N])
     {
         for (const auto& entry : texts) {
             if (entry.value == field) {
@@ -277,10 +282,10 @@ void RemoveLayoutKeys(CZM_PreferenceStore& store, std::int32_t n)
         store.RemoveValue(Key("w#_propi#", n, j));
         store.RemoveValue(Key("w#_proph#", n, j));
     }
-    for (const char* format : {"w#_id", "w#_name", "w#_matUnits", "w#_matOrientation", "w#_matWU", "w#_matHU",
-                               "w#_matW", "w#_matH", "w#_shapesx", "w#_shapesy", "w#_shapesw", "w#_shapesh",
-                               "w#_shapesVisible", "w#_mainx", "w#_mainy", "w#_mainw", "w#_mainh",
-                               "w#_mainmax", "w#_propsplits"}) {
+    for (const char* format :
+         {"w#_id", "w#_name", "w#_matUnits", "w#_matOrientation", "w#_matWU", "w#_matHU", "w#_matW",
+          "w#_matH", "w#_shapesx", "w#_shapesy", "w#_shapesw", "w#_shapesh", "w#_shapesVisible", "w#_mainx",
+          "w#_mainy", "w#_mainw", "w#_mainh", "w#_mainmax", "w#_propsplits"}) {
         store.RemoveValue(Key(format, n));
     }
 }
@@ -688,7 +693,8 @@ void CZM_Preferences::LoadWorkspaceLayouts(CZM_PreferenceStore& store)
         if (store.GetLong(Key("w#_matWU", n), width) && store.GetLong(Key("w#_matHU", n), height)) {
             layout->matWidth = width;
             layout->matHeight = height;
-        } else if (store.GetDouble(Key("w#_matW", n), oldWidth) && store.GetDouble(Key("w#_matH", n), oldHeight)) {
+        } else if (store.GetDouble(Key("w#_matW", n), oldWidth)
+                   && store.GetDouble(Key("w#_matH", n), oldHeight)) {
             layout->matWidth = InchesToHundredths(oldWidth);
             layout->matHeight = InchesToHundredths(oldHeight);
         }

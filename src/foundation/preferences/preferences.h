@@ -185,6 +185,8 @@ struct CZM_PreferenceSettings {
     std::int32_t gridSnapCount = 0;
     double nodeHitDistance = 1.8;  // storage units (1/96 in), used above zoom 1
     double segmentHitDistance = 1.8;
+
+    friend bool operator==(const CZM_PreferenceSettings&, const CZM_PreferenceSettings&) = default;
 };
 
 class CZM_Preferences : public CZM_PreferenceSettings {

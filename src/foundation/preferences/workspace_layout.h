@@ -42,6 +42,8 @@ public:
     /// The properties side bar's sections in order, and the height of each in pixels.
     std::vector<std::int32_t> sectionIds;
     std::vector<std::int32_t> sectionHeights;
+
+    friend bool operator==(const CZM_WorkspaceLayout&, const CZM_WorkspaceLayout&) = default;
 };
 
 /// Hundredths to a real: 1234 gives 12.34 as exactly as a double allows (whole part and
