@@ -1,10 +1,12 @@
 #include "foundation/preferences/workspace_layout.h"
 
+#include "string_ids/workspace_layouts.h"
+
 #include <cmath>
 #include <limits>
 
 CZM_WorkspaceLayout::CZM_WorkspaceLayout()
-    : name("Workspace")
+    : name(strings::WorkspaceLayoutDefaultName)
 { }
 
 bool CZM_WorkspaceLayout::CopyFrom(const CZM_WorkspaceLayout* source)

@@ -1,5 +1,8 @@
 #include "foundation/preferences/canvas_settings.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "foundation/strings/localization.h"
+
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +11,14 @@
 
 TEST(WorkspaceLayoutTest, StartsAsATwelveInchVerticalMat)
 {
+    (void)OpenDefaultLocalization(marlo::test::SourcePath("resources"));
     const CZM_WorkspaceLayout layout;
+    CloseDefaultLocalization();
+    EXPECT_EQ(layout.name.str(), "My Workspace");
     EXPECT_EQ(layout.matUnits, MatUnits::Inch);
     EXPECT_EQ(layout.matOrientation, MatOrientation::Vertical);
     EXPECT_DOUBLE_EQ(HundredthsToDouble(layout.matWidth), 12.0);
     EXPECT_DOUBLE_EQ(HundredthsToDouble(layout.matHeight), 12.0);
-    EXPECT_FALSE(layout.name.IsEmpty());
 }
 
 TEST(WorkspaceLayoutTest, CopyReplacesTheListsAndReportsWhoSavedIt)
