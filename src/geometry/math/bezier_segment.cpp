@@ -38,18 +38,6 @@ CZM_PointD Casteljau(const std::array<CZM_PointD, 4>& p, double t)
     return Lerp(r0, r1, t);
 }
 
-/// The cubic Bernstein form in double precision.
-CZM_PointD Bernstein(const std::array<CZM_PointD, 4>& p, double t)
-{
-    const double s = 1.0 - t;
-    const double b0 = s * s * s;
-    const double b1 = 3.0 * t * s * s;
-    const double b2 = 3.0 * t * t * s;
-    const double b3 = t * t * t;
-    return {b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-            b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
-}
-
 /// Chord length in single precision, as the length walks measure it.
 double ChordLength(CZM_PointD a, CZM_PointD b)
 {
@@ -216,7 +204,7 @@ bool CZM_TalvoBezierSegment::ParameterAtLength(double L, double& t, bool reverse
     double previousT = 0.0;
     double current = kLengthStep;
     for (int i = 0; i < kLengthChords; ++i) {
-        const CZM_PointD point = Bernstein(points, current);
+        const CZM_PointD point = Casteljau(points, current);
         const double chord = ChordLength(previous, point);
         sum += chord;
         if (sum > L) {
