@@ -4,8 +4,14 @@
 
 namespace {
 
-double Cross(CZM_PointD a, CZM_PointD b) { return a.x * b.y - a.y * b.x; }
-double LengthSquared(CZM_PointD a) { return a.x * a.x + a.y * a.y; }
+double Cross(CZM_PointD a, CZM_PointD b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+double LengthSquared(CZM_PointD a)
+{
+    return a.x * a.x + a.y * a.y;
+}
 
 constexpr int kCubicDepth = 8;
 
@@ -91,9 +97,18 @@ int EnginePath::AddPolylinePoint(double x, double y, int sourceCommand, double p
     return static_cast<int>(polyline_.size()) - 1;
 }
 
-void EnginePath::Flatten(double tolerance) { FlattenWith(tolerance, FlattenMode::BackReferences); }
-void EnginePath::FlattenPlain(double tolerance) { FlattenWith(tolerance, FlattenMode::Plain); }
-void EnginePath::FlattenEven(double tolerance) { FlattenWith(tolerance, FlattenMode::Even); }
+void EnginePath::Flatten(double tolerance)
+{
+    FlattenWith(tolerance, FlattenMode::BackReferences);
+}
+void EnginePath::FlattenPlain(double tolerance)
+{
+    FlattenWith(tolerance, FlattenMode::Plain);
+}
+void EnginePath::FlattenEven(double tolerance)
+{
+    FlattenWith(tolerance, FlattenMode::Even);
+}
 
 void EnginePath::FlattenWith(double tolerance, FlattenMode mode)
 {
@@ -130,8 +145,8 @@ void EnginePath::FlattenWith(double tolerance, FlattenMode mode)
             added = AddPolylinePoint(end.x, end.y, source, 1.0, false);
             break;
         case EngineCommandKind::Cubic:
-            SubdivideCubic(current, command.startDerivative, end, command.endDerivative, tolerance, kCubicDepth, 0.0,
-                           1.0, source, even ? step : 0.0);
+            SubdivideCubic(current, command.startDerivative, end, command.endDerivative, tolerance,
+                           kCubicDepth, 0.0, 1.0, source, even ? step : 0.0);
             added = AddPolylinePoint(end.x, end.y, source, 1.0, false);
             break;
         case EngineCommandKind::Close:
@@ -169,7 +184,8 @@ void EnginePath::AddEvenLine(CZM_PointD from, CZM_PointD to, double step, int so
 }
 
 void EnginePath::SubdivideCubic(CZM_PointD start, CZM_PointD startD, CZM_PointD end, CZM_PointD endD,
-                                double tolerance, int depth, double t0, double t1, int source, double maxChord)
+                                double tolerance, int depth, double t0, double t1, int source,
+                                double maxChord)
 {
     // Written as a loop over the second half so that deep, long curves use little stack; the points
     // still come out in curve order.

@@ -24,7 +24,7 @@ struct EnginePathCommand {
     /// End point; for a move the subpath's start. Unused by a close.
     CZM_PointD end;
     CZM_PointD startDerivative;  // cubic only
-    CZM_PointD endDerivative;    // cubic only
+    CZM_PointD endDerivative;  // cubic only
 };
 
 /// One polyline point. Without back references sourceCommand is -1 and parameter 0.0.
@@ -99,8 +99,8 @@ private:
     void FlattenWith(double tolerance, FlattenMode mode);
     /// Recursive midpoint split of a cubic given by ends and derivatives; adds the interior points.
     /// maxChord > 0 also splits flat pieces longer than it.
-    void SubdivideCubic(CZM_PointD start, CZM_PointD startD, CZM_PointD end, CZM_PointD endD, double tolerance,
-                        int depth, double t0, double t1, int source, double maxChord);
+    void SubdivideCubic(CZM_PointD start, CZM_PointD startD, CZM_PointD end, CZM_PointD endD,
+                        double tolerance, int depth, double t0, double t1, int source, double maxChord);
     void AddEvenLine(CZM_PointD from, CZM_PointD to, double step, int source);
     void FitSubpath(double tolerance, std::span<const CZM_PointD> points);
 

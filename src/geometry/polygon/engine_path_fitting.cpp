@@ -7,12 +7,27 @@
 
 namespace {
 
-double Dot(CZM_PointD a, CZM_PointD b) { return a.x * b.x + a.y * b.y; }
-double Cross(CZM_PointD a, CZM_PointD b) { return a.x * b.y - a.y * b.x; }
-double Distance(CZM_PointD a, CZM_PointD b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double Dot(CZM_PointD a, CZM_PointD b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double Cross(CZM_PointD a, CZM_PointD b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+double Distance(CZM_PointD a, CZM_PointD b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
-double B1(double t) { return 3.0 * t * (1.0 - t) * (1.0 - t); }
-double B2(double t) { return 3.0 * t * t * (1.0 - t); }
+double B1(double t)
+{
+    return 3.0 * t * (1.0 - t) * (1.0 - t);
+}
+double B2(double t)
+{
+    return 3.0 * t * t * (1.0 - t);
+}
 
 CZM_PointD CubicAt(const CZM_PointD (&c)[4], double t)
 {
@@ -110,7 +125,8 @@ double EnginePath::RefineParameter(CZM_PointD q, const CZM_PointD (&c)[4], doubl
 {
     const double u = 1.0 - t;
     const CZM_PointD d = q - CubicAt(c, t);
-    const CZM_PointD first = (c[1] - c[0]) * (3.0 * u * u) + (c[2] - c[1]) * (6.0 * u * t) + (c[3] - c[2]) * (3.0 * t * t);
+    const CZM_PointD first
+        = (c[1] - c[0]) * (3.0 * u * u) + (c[2] - c[1]) * (6.0 * u * t) + (c[3] - c[2]) * (3.0 * t * t);
     const CZM_PointD second = (c[2] - c[1] * 2.0 + c[0]) * (6.0 * u) + (c[3] - c[2] * 2.0 + c[1]) * (6.0 * t);
     const double den = 2.0 * (Dot(first, first) - Dot(second, d));
     if (std::fabs(den) > 1e-7)

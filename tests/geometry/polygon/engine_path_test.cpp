@@ -26,7 +26,10 @@ void QuarterCircle(EnginePath& path, double r)
 }
 
 // Distance from the point to the circle of radius r about the origin.
-double OffCircle(CZM_PointD p, double r) { return std::fabs(std::hypot(p.x, p.y) - r); }
+double OffCircle(CZM_PointD p, double r)
+{
+    return std::fabs(std::hypot(p.x, p.y) - r);
+}
 
 }  // namespace
 
