@@ -459,3 +459,92 @@ TEST(EngineShapeTest, RandomDegenerateGraphsAlwaysGiveCleanPolygons)
         }
     }
 }
+
+namespace {
+
+EngineShape Offset(const EngineShape& source, double distance, EngineJoin join, double miterLimit = 160.0)
+{
+    EngineShape raw;
+    EXPECT_EQ(raw.MakeOffset(source, distance, join, miterLimit), EngineResult::Done);
+    EngineShape clean;
+    EXPECT_EQ(clean.BuildFromGraph(raw, EngineFillRule::Positive), EngineResult::Done);
+    return clean;
+}
+
+double FarthestFrom(const EngineShape& shape, CZM_PointD corner)
+{
+    double farthest = 0.0;
+    for (const EngineShapeEdge& e : shape.Edges())
+        farthest = std::max(
+            farthest, std::hypot(shape.Points()[e.start].x - corner.x, shape.Points()[e.start].y - corner.y));
+    return farthest;
+}
+
+}  // namespace
+
+TEST(EngineShapeTest, OffsetCopiesAtZeroAndRefusesRawGraphs)
+{
+    const EngineShape square = Clean({Rect(0, 0, 10, 10)});
+    EngineShape copy;
+    ASSERT_EQ(copy.MakeOffset(square, 0.0, EngineJoin::Miter, 160.0), EngineResult::Done);
+    EXPECT_EQ(copy.Edges().size(), 4u);
+    EXPECT_DOUBLE_EQ(Area(copy), 100.0);
+    EXPECT_EQ(copy.MakeOffset(RawGraph({Rect(0, 0, 10, 10)}), 1.0, EngineJoin::Miter, 160.0),
+              EngineResult::InvalidInput);
+    EngineShape single;
+    single.AddPoint(0, 0);
+    single.AddPoint(1, 0);
+    EXPECT_EQ(copy.MakeOffset(single, 1.0, EngineJoin::Miter, 160.0), EngineResult::InvalidInput);
+}
+
+TEST(EngineShapeTest, MiterTipsAreCutAtTheLimit)
+{
+    // A square grown by 8: the corner tip lies 8 x sqrt 2 from the corner, or is cut at the limit.
+    const EngineShape square = Clean({Rect(0, 0, 100, 100)});
+    EXPECT_NEAR(FarthestFrom(Offset(square, 8.0, EngineJoin::Miter), {50, 50}) - std::hypot(50.0, 50.0),
+                8.0 * std::sqrt(2.0), 0.05);
+    const EngineShape cut = Offset(square, 8.0, EngineJoin::Miter, 7.0);
+    EXPECT_NEAR(FarthestFrom(cut, {50, 50}) - std::hypot(50.0, 50.0), 7.0, 0.5);
+    EXPECT_EQ(cut.Edges().size(), 16u);  // each corner: along the miter, across the cut, back along it
+    // Bevel cuts at w / sqrt 2.
+    const EngineShape bevel = Offset(square, 8.0, EngineJoin::Bevel);
+    EXPECT_NEAR(Area(bevel), 116.0 * 116.0 - 2.0 * 64.0, 0.5);
+}
+
+TEST(EngineShapeTest, OffsetsMatchShapelyBuffer)
+{
+    if (!marlo::test::HasProgram("python3"))
+        GTEST_SKIP() << "python3 is needed to compare with shapely";
+    struct Case {
+        std::vector<Ring> rings;
+        double distance;
+        EngineJoin join;
+        const char* name;
+    };
+    const std::vector<Ring> star {Star(0, 0, 200, 90, 5)};
+    const std::vector<Ring> frame {Rect(0, 0, 300, 200), {{60, 40}, {60, 160}, {240, 160}, {240, 40}}};
+    const Case cases[] = {
+        {star, 12.0, EngineJoin::Round, "round"},   {star, 12.0, EngineJoin::Miter, "miter"},
+        {star, 12.0, EngineJoin::Bevel, "bevel"},   {star, -10.0, EngineJoin::Round, "round"},
+        {star, -10.0, EngineJoin::Miter, "miter"},  {frame, 15.0, EngineJoin::Round, "round"},
+        {frame, -15.0, EngineJoin::Miter, "miter"}, {frame, -70.0, EngineJoin::Round, "round"},
+    };
+    std::vector<std::string> lines;
+    std::vector<std::pair<double, double>> ours;
+    for (const Case& c : cases) {
+        // For shapely the outline and its hole are one polygon.
+        std::string wkt = Wkt(c.rings);
+        if (c.rings.size() == 2) {
+            wkt = wkt.substr(std::string("MULTIPOLYGON(").size());
+            wkt = "POLYGON" + wkt.substr(0, wkt.size() - 2).replace(wkt.find(")),(("), 5, "),(") + ")";
+        }
+        const EngineShape offset = Offset(Clean(c.rings, EngineFillRule::OddEven), c.distance, c.join);
+        EXPECT_TRUE(offset.IsEulerian(true));
+        ours.emplace_back(Area(offset), Perimeter(offset));
+        lines.push_back("buffer|" + std::to_string(c.distance) + "|" + c.name + "|" + wkt + "|");
+    }
+    const std::vector<double> expected = ShapelyAreas(lines);
+    ASSERT_EQ(expected.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        EXPECT_NEAR(ours[i].first, expected[i], ours[i].second / 32.0 + 1e-9) << lines[i];
+}

@@ -3,7 +3,7 @@ import sys
 
 from shapely import wkt
 
-JOINS = {"round": "round", "miter": "mitre", "bevel": "bevel"}
+JOINS = {"round": 1, "miter": 2, "bevel": 3}  # shapely 1.8 join style codes
 
 for line in open(sys.argv[1], encoding="utf-8"):
     op, distance, join, a_text, b_text = line.rstrip("\n").split("|")
@@ -18,5 +18,5 @@ for line in open(sys.argv[1], encoding="utf-8"):
     elif op == "xor":
         result = a.symmetric_difference(b)
     else:
-        result = a.buffer(float(distance), join_style=JOINS[join], mitre_limit=100.0, quad_segs=64)
+        result = a.buffer(float(distance), join_style=JOINS[join], mitre_limit=100.0, resolution=64)
     print(f"{result.area:.6f} {result.length:.6f}")
