@@ -199,13 +199,25 @@ void ApplyInterfaceTexts(QWidget* root)
     }
 }
 
+QString FindIconFile(std::string_view fileName)
+{
+    const QString file = QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
+    for (const auto& folder : ExtraFolders()) {
+        const QString path = QString::fromStdString(folder.string()) + "/" + file;
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    const QString builtIn = QString(kBuiltInIcons) + "/" + file;
+    return QFileInfo::exists(builtIn) ? builtIn : QString();
+}
+
 QIcon LoadNamedIcon(std::string_view name)
 {
-    const QString base
-        = QString(kBuiltInIcons) + "/" + QString::fromUtf8(name.data(), qsizetype(name.size()));
     for (const char* extension : {".svg", ".png"}) {
-        if (QFileInfo::exists(base + extension)) {
-            return QIcon(base + extension);
+        const QString path = FindIconFile(std::string(name) + extension);
+        if (!path.isEmpty()) {
+            return QIcon(path);
         }
     }
     MissingIcons().emplace_back(name);
@@ -215,4 +227,10 @@ QIcon LoadNamedIcon(std::string_view name)
 std::vector<std::string> TakeMissingIcons()
 {
     return std::exchange(MissingIcons(), {});
+}
+
+bool RegisterHelpBook(const std::filesystem::path& helpFile)
+{
+    std::error_code error;
+    return std::filesystem::exists(helpFile, error);
 }
