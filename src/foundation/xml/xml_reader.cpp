@@ -1,0 +1,104 @@
+#include "foundation/xml/xml_reader.h"
+
+#include <climits>
+#include <fstream>
+#include <string>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+// No messages, no network, and no size limits, so that project files with large embedded
+// images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
+// why documents that declare entities are refused (see RefuseEntityDeclaration).
+constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET;
+
+void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    // Our files never declare entities; a document that does is hostile or foreign.
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    parser->_private = parser;  // marks the refusal
+    xmlStopParser(parser);
+}
+
+xmlDocPtr ParseMemory(std::string_view text)
+{
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+        return nullptr;
+    }
+    xmlParserCtxtPtr parser = xmlNewParserCtxt();
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    parser->sax->entityDecl = RefuseEntityDeclaration;
+    parser->_private = nullptr;
+    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
+                                           nullptr, kParseOptions);
+    const bool refused
+        = parser->_private != nullptr || parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
+    xmlFreeParserCtxt(parser);
+    if (refused && document != nullptr) {
+        xmlFreeDoc(document);
+        return nullptr;
+    }
+    return document;
+}
+
+}  // namespace
+
+CZM_XmlReader::CZM_XmlReader()
+{
+    xmlInitParser();
+}
+
+CZM_XmlReader::~CZM_XmlReader() = default;
+
+void CZM_XmlReader::DocumentDeleter::operator()(_xmlDoc* document) const
+{
+    xmlFreeDoc(document);
+}
+
+bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
+{
+    // Read the bytes ourselves: libxml2 would take the name as a URI ("-" meaning standard input)
+    // and inflate compressed files behind our back.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || !file) {
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || !LoadMemory(text)) {
+        return false;
+    }
+    CZM_XmlNode root;
+    return GetRoot(root);
+}
+
+bool CZM_XmlReader::LoadMemory(std::string_view text)
+{
+    xmlDocPtr document = ParseMemory(text);
+    if (document == nullptr) {
+        return false;
+    }
+    document_.reset(document);
+    return true;
+}
+
+bool CZM_XmlReader::GetRoot(CZM_XmlNode& out) const
+{
+    if (!document_) {
+        return false;
+    }
+    xmlNodePtr root = xmlDocGetRootElement(document_.get());
+    if (root == nullptr) {
+        return false;
+    }
+    out.node_ = root;
+    return true;
+}
