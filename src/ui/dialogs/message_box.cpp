@@ -5,6 +5,8 @@
 #include "ui/base/text_format.h"
 #include "ui/resources/interface_file.h"
 
+#include "string_ids/framework.h"
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -25,12 +27,12 @@ std::uint32_t ButtonSet(std::uint32_t flags)
     return sets & (~sets + 1);  // the lowest set bit
 }
 
-QString Localized(std::uint32_t id)
+QString Localized(StringId id)
 {
     return QString::fromStdString(UiText(id));
 }
 
-QString Custom(bool set, const CZM_String& text, std::uint32_t id)
+QString Custom(bool set, const CZM_String& text, StringId id)
 {
     return set ? QString::fromStdString(text.str()) : Localized(id);
 }
@@ -167,19 +169,19 @@ std::int32_t CZM_MessageBox::RunAlert(const QString& title, const QString& messa
     std::vector<ButtonSpec> buttons;
     switch (ButtonSet(flags_)) {
     case OkCancel:
-        buttons = {{1, Custom(customDefault_, defaultText_, MessageBoxString::Ok)},
-                   {2, Custom(customCancel_, cancelText_, MessageBoxString::Cancel)}};
+        buttons = {{1, Custom(customDefault_, defaultText_, strings::AlertButtonOk)},
+                   {2, Custom(customCancel_, cancelText_, strings::AlertButtonCancel)}};
         break;
     case RetryCancel:
-        buttons = {{1, "Retry"}, {2, Localized(MessageBoxString::Cancel)}};
+        buttons = {{1, "Retry"}, {2, Localized(strings::AlertButtonCancel)}};
         break;
     case YesNo:
-        buttons = {{1, Localized(MessageBoxString::Yes)}, {2, Localized(MessageBoxString::No)}};
+        buttons = {{1, Localized(strings::AlertButtonYes)}, {2, Localized(strings::AlertButtonNo)}};
         break;
     case YesNoCancel:
-        buttons = {{1, Custom(customDefault_, defaultText_, MessageBoxString::Yes)},
-                   {2, Custom(customCancel_, cancelText_, MessageBoxString::Cancel)},
-                   {3, Custom(customOther_, otherText_, MessageBoxString::No)}};
+        buttons = {{1, Custom(customDefault_, defaultText_, strings::AlertButtonYes)},
+                   {2, Custom(customCancel_, cancelText_, strings::AlertButtonCancel)},
+                   {3, Custom(customOther_, otherText_, strings::AlertButtonNo)}};
         break;
     case SaveCancelDontSave:
         buttons = {{1, "Save"}, {2, "Cancel"}, {3, "Don't Save"}};
@@ -188,7 +190,7 @@ std::int32_t CZM_MessageBox::RunAlert(const QString& title, const QString& messa
         buttons = {{1, "Retry"}, {2, "Ignore"}, {3, "Abort"}};
         break;
     default:
-        buttons = {{1, Localized(MessageBoxString::Ok)}};
+        buttons = {{1, Localized(strings::AlertButtonOk)}};
         break;
     }
     const int pressed = RunButtons(parent_, false, flags_, title, message, buttons);
@@ -204,18 +206,18 @@ std::int32_t CZM_MessageBox::RunSheet(const QString& title, const QString& messa
     const std::uint32_t set = ButtonSet(flags_);
     switch (set) {
     case YesNo:
-        buttons = {{1, Localized(MessageBoxString::Yes)}, {2, Localized(MessageBoxString::No)}};
+        buttons = {{1, Localized(strings::AlertButtonYes)}, {2, Localized(strings::AlertButtonNo)}};
         break;
     case YesNoCancel:
-        buttons = {{1, Localized(MessageBoxString::Yes)},
-                   {2, Localized(MessageBoxString::Cancel)},
-                   {3, Localized(MessageBoxString::No)}};
+        buttons = {{1, Localized(strings::AlertButtonYes)},
+                   {2, Localized(strings::AlertButtonCancel)},
+                   {3, Localized(strings::AlertButtonNo)}};
         break;
     case SaveCancelDontSave:
         buttons = {{1, "Save"}, {2, "Cancel"}, {3, "Don't Save"}};
         break;
     default:
-        buttons = {{1, Localized(MessageBoxString::Ok)}};
+        buttons = {{1, Localized(strings::AlertButtonOk)}};
         break;
     }
     const int pressed = RunButtons(parent_, true, flags_, title, message, buttons);
@@ -258,13 +260,13 @@ bool CZM_MessageBox::Show(std::unique_ptr<CZM_MessageBox> box, std::string_view 
     return true;
 }
 
-bool CZM_MessageBox::ShowById(std::unique_ptr<CZM_MessageBox> box, std::uint32_t titleId,
-                              std::uint32_t messageId, std::initializer_list<std::string_view> arguments)
+bool CZM_MessageBox::ShowById(std::unique_ptr<CZM_MessageBox> box, StringId titleId, StringId messageId,
+                              std::initializer_list<std::string_view> arguments)
 {
     return Show(std::move(box), UiText(titleId), FillFormat(UiText(messageId), arguments));
 }
 
-bool MessageBoxById(QWidget* parent, std::uint32_t titleId, std::uint32_t messageId,
+bool MessageBoxById(QWidget* parent, StringId titleId, StringId messageId,
                     std::initializer_list<std::string_view> arguments)
 {
     auto box = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon);

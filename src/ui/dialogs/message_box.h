@@ -6,6 +6,7 @@
 
 #include "foundation/events/event.h"
 #include "foundation/strings/string.h"
+#include "foundation/strings/string_id.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,16 +34,6 @@ inline constexpr std::uint32_t DefaultSecond = 0x2000;  // YesNo: No; YesNoCance
 inline constexpr std::uint32_t DefaultCancel = 0x4000;  // YesNoCancel: Cancel
 inline constexpr std::uint32_t Sheet = 0x10000;  // only with a parent window
 }  // namespace MessageBoxFlag
-
-/// Texts of the framework's own string ids.
-namespace MessageBoxString {
-inline constexpr std::uint32_t ErrorTitle = 10000;
-inline constexpr std::uint32_t WarningTitle = 10001;
-inline constexpr std::uint32_t Yes = 10024;
-inline constexpr std::uint32_t No = 10025;
-inline constexpr std::uint32_t Ok = 10026;
-inline constexpr std::uint32_t Cancel = 10027;
-}  // namespace MessageBoxString
 
 /// An answer record: the show call writes the result into it and hands its address to the
 /// listeners; the listener that receives it owns it from then on.
@@ -79,7 +70,7 @@ public:
     /// Shows the box, delivers the answer, and ends the request. Always true.
     static bool Show(std::unique_ptr<CZM_MessageBox> box, std::string_view title, std::string_view message);
     /// The same with the texts of string ids; the message's conversions take the arguments.
-    static bool ShowById(std::unique_ptr<CZM_MessageBox> box, std::uint32_t titleId, std::uint32_t messageId,
+    static bool ShowById(std::unique_ptr<CZM_MessageBox> box, StringId titleId, StringId messageId,
                          std::initializer_list<std::string_view> arguments = {});
 
     /// The result of the button the user pressed: 1 the default text, 2 the cancel text, 3 the
@@ -106,6 +97,6 @@ private:
 };
 
 /// A stop alert with one OK button; the message's conversions take the arguments.
-bool MessageBoxById(QWidget* parent, std::uint32_t titleId, std::uint32_t messageId,
+bool MessageBoxById(QWidget* parent, StringId titleId, StringId messageId,
                     std::initializer_list<std::string_view> arguments = {});
 bool MessageBoxText(QWidget* parent, std::string_view title, std::string_view message);

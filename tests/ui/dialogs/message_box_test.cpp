@@ -5,6 +5,8 @@
 #include "ui/test_texts.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "string_ids/framework.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -89,7 +91,7 @@ TEST_F(MessageBoxTest, CustomTextsLongMessagesAndTheTextOfIds)
         title = static_cast<QMessageBox*>(d.Window())->text().toStdString();
         d.Click(CommonCommand::Ok);
     });
-    EXPECT_TRUE(MessageBoxById(nullptr, MessageBoxString::ErrorTitle, 1));
+    EXPECT_TRUE(MessageBoxById(nullptr, strings::AlertTitleError, StringId {1}));
     EXPECT_EQ(title, "Error");
 }
 
