@@ -113,8 +113,9 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
         // The next write keeps only the lines that could be read, so the damaged file is kept
         // for the user first. A fresh settings object starts without the (sticky) parse error,
         // so that a failed write is still reported.
-        std::ifstream original(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+        std::ifstream damagedFile(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(damagedFile)),
+                                std::istreambuf_iterator<char>());
         if (!CZM_SafeFileWriter::WriteWholeFile(file.native() + ".damaged", bytes, 0600)) {
             return false;
         }
