@@ -163,7 +163,7 @@ TEST(PathListHitTest, HitsAgreeWithShapely)
     }
     std::vector<std::vector<CZM_PointD>> outlines;
     for (const CZM_TalvoPath* circle : circles.Paths()) {
-        auto fine = circle->CopyFlattened(0.02, 1.0, false);
+        auto fine = circle->CopyFlattened(0.1, 1.0, false);
         std::vector<CZM_PointD> points;
         for (const auto& node : fine->Nodes()) {
             points.push_back(node->Point());
