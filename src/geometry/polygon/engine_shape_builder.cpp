@@ -1,5 +1,7 @@
 #include "geometry/polygon/engine_shape_builder.h"
 
+#include "geometry/polygon/engine_sweep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -82,6 +84,42 @@ bool PassesThrough(EngineGridPoint a, EngineGridPoint b, EngineGridPoint p)
         return false;
     const Wide along = static_cast<Wide>(hx) * vx + static_cast<Wide>(hy) * vy;
     return along > 0 && along < static_cast<Wide>(vx) * vx + static_cast<Wide>(vy) * vy;
+}
+
+/// For every point whose edges all lead to later points: the edge just left of it on its row, or -1.
+/// The shape's points are sorted by y, then x, and its edges cross nowhere but at points.
+std::vector<int> WindingSources(const EngineShape& shape)
+{
+    const auto points = shape.Points();
+    const auto edges = shape.Edges();
+    EngineSweepSource source = EngineSweepSource::FromShape(shape);
+    EngineSweepEventQueue events(static_cast<int>(edges.size()));
+    EngineSweepNodeList nodes(static_cast<int>(edges.size()), events);
+    std::vector<int> result(points.size(), -1);
+    std::vector<int> leaving;
+    for (int v = 0; v < static_cast<int>(points.size()); ++v) {
+        leaving.clear();
+        bool arrived = false;
+        for (int e = points[v].firstEdge; e >= 0;
+             e = edges[e].start == v ? edges[e].nextAtStart : edges[e].nextAtEnd) {
+            const int other = edges[e].start == v ? edges[e].end : edges[e].start;
+            if (other > v) {
+                leaving.push_back(e);
+            } else if (EngineSweepNode* node = source.edges[e].node) {
+                nodes.Remove(node);
+                arrived = true;
+            }
+        }
+        if (leaving.empty())
+            continue;
+        EngineSweepNode* first = nodes.Add(source, leaving.front(), v);
+        nodes.Insert(first, source.points[v]);
+        if (!arrived && first->Left())
+            result[v] = first->Left()->edge;
+        for (std::size_t i = 1; i < leaving.size(); ++i)
+            nodes.InsertAt(nodes.Add(source, leaving[i], v), source.edges[leaving.front()].node, v);
+    }
+    return result;
 }
 
 }  // namespace
@@ -364,24 +402,13 @@ void EngineShapeBuilder::ComputeWindings(EngineShape& shape, std::vector<int>& l
     std::vector<char> known(edges.size(), 0);
     std::vector<char> done(points.size(), 0);
 
-    // Winding just left of a point: the edges crossing its row to its left, +weight for an edge
-    // running down (its left side faces the point), -weight for one running up.
+    // The edge just left of every point that starts a contour, from one sweep over the points.
+    const std::vector<int> source = WindingSources(shape);
     const auto windingLeftOf = [&](int p) {
-        const double px = points[p].x;
-        const double py = points[p].y;
-        int winding = 0;
-        for (std::size_t e = 0; e < edges.size(); ++e) {
-            const EngineShapePoint& a = points[edges[e].start];
-            const EngineShapePoint& b = points[edges[e].end];
-            const double low = std::min(a.y, b.y);
-            const double high = std::max(a.y, b.y);
-            if (!(low < py && py <= high))
-                continue;
-            const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x < px)
-                winding += b.y > a.y ? weights[e] : -weights[e];
-        }
-        return winding;
+        const int e = source[p];
+        if (e < 0)
+            return 0;
+        return edges[e].start < edges[e].end ? left[e] : right[e];
     };
     // Assigns e's windings from the winding of the sector before it in the point's list.
     const auto assignAfterSector = [&](int p, int e, int sector) {
