@@ -244,7 +244,7 @@ std::vector<EngineGridPoint> EngineShapeBuilder::FindCrossings(const std::vector
     return found;
 }
 
-std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
+void EngineShapeBuilder::SnapEdges(std::vector<Piece>& pieces) const
 {
     std::vector<std::pair<std::uint64_t, int>> cells;
     cells.reserve(hot_.size());
@@ -252,7 +252,7 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
         cells.emplace_back(Key(FloorDiv(hot_[i].x, cellSize_), FloorDiv(hot_[i].y, cellSize_)), i);
     std::sort(cells.begin(), cells.end());
 
-    std::vector<Piece> pieces;
+    pieces.clear();
     std::vector<std::pair<Wide, int>> through;
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
         const SourceEdge& edge = sources_[s];
@@ -270,14 +270,13 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
         });
         std::sort(through.begin(), through.end());
         through.erase(std::unique(through.begin(), through.end()), through.end());
-        int from = hotIndex_.at(Key(edge.a.x, edge.a.y));
+        int from = edge.hotA;
         for (const auto& [along, point] : through) {
             pieces.push_back({s, from, point});
             from = point;
         }
-        pieces.push_back({s, from, hotIndex_.at(Key(edge.b.x, edge.b.y))});
+        pieces.push_back({s, from, edge.hotB});
     }
-    return pieces;
 }
 
 EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
@@ -287,9 +286,10 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 
     // Cells about as large as an average edge keep both searches near linear.
     std::int64_t total = 0;
-    for (const SourceEdge& edge : sources_) {
-        HotPoint(edge.a);
-        HotPoint(edge.b);
+    hotIndex_.reserve(2 * sources_.size());
+    for (SourceEdge& edge : sources_) {
+        edge.hotA = HotPoint(edge.a);
+        edge.hotB = HotPoint(edge.b);
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
     }
     if (!sources_.empty())
@@ -297,7 +297,7 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 
     std::vector<Piece> pieces;
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s)
-        pieces.push_back({s, HotPoint(sources_[s].a), HotPoint(sources_[s].b)});
+        pieces.push_back({s, sources_[s].hotA, sources_[s].hotB});
     for (int round = 0; round < kMaxSnapRounds; ++round) {
         const std::size_t before = hot_.size();
         // Each operand of a boolean is clean, so its own source edges never cross; the pieces after
@@ -306,7 +306,7 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
             HotPoint(p);
         if (round > 0 && hot_.size() == before)
             break;
-        pieces = SnapEdges();
+        SnapEdges(pieces);
     }
 
     // Points row by row, then merge coinciding pieces into weighted edges.
@@ -331,6 +331,7 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     };
     std::vector<Merged> merged;
     std::unordered_map<std::uint64_t, int> byEnds;
+    byEnds.reserve(pieces.size());
     for (const Piece& piece : pieces) {
         const int from = rank[piece.from];
         const int to = rank[piece.to];

@@ -47,6 +47,8 @@ private:
         // The rounded start and vector of the edge before any reversal, for back-reference parameters.
         EngineGridPoint origin;
         EngineGridPoint vector;
+        int hotA = -1;  // hot point indices of a and b
+        int hotB = -1;
     };
     struct Piece {
         int source;
@@ -58,7 +60,7 @@ private:
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
-    std::vector<Piece> SnapEdges() const;
+    void SnapEdges(std::vector<Piece>& pieces) const;
     static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
     /// Winding numbers left and right of every edge of the merged graph.
     static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);

@@ -36,7 +36,7 @@ EngineSweepSource EngineSweepSource::FromShape(const EngineShape& shape)
         edge.roundedStart = source.points[static_cast<std::size_t>(e.start)];
         edge.roundedEnd = source.points[static_cast<std::size_t>(e.end)];
         const CZM_PointD v = edge.roundedEnd - edge.roundedStart;
-        const double length = std::hypot(v.x, v.y);
+        const double length = std::sqrt(v.x * v.x + v.y * v.y);
         edge.sine = length > 0.0 ? std::fabs(v.y / length) : 0.0;
         source.edges.push_back(edge);
     }
