@@ -75,7 +75,7 @@ bool CZM_Control::Create(CZM_Dialog&, std::uint32_t, const ZM_RECT&, std::string
     return IsUnbound();
 }
 
-bool CZM_Control::CreateWithTitleId(CZM_Dialog&, std::uint32_t, const ZM_RECT&, std::uint32_t)
+bool CZM_Control::CreateWithTitleId(CZM_Dialog&, std::uint32_t, const ZM_RECT&, StringId)
 {
     return IsUnbound();
 }

@@ -3,6 +3,7 @@
 // Geometry is in pixels in the coordinates of the widget's parent.
 #pragma once
 
+#include "foundation/strings/string_id.h"
 #include "ui/base/rect.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ public:
     virtual bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                         std::string_view title);
     virtual bool CreateWithTitleId(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
-                                   std::uint32_t stringId);
+                                   StringId stringId);
 
     /// Binds the control {signature, dialog number} found below the root. A missing control returns
     /// false and leaves the object as it was; otherwise the result is OnAttach's.

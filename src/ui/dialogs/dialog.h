@@ -8,6 +8,7 @@
 // Commands (menus, SendCommand) reach the pane and always the dialog around it too.
 #pragma once
 
+#include "foundation/strings/string_id.h"
 #include "ui/base/rect.h"
 
 #include <QPointer>
@@ -154,7 +155,7 @@ public:
     // --- Window state --------------------------------------------------------------------------
 
     void SetTitle(std::string_view title);
-    void SetTitleById(std::uint32_t stringId);
+    void SetTitleById(StringId stringId);
     void EnableDragAndDrop(bool on);
     void Show(bool visible = true);
     void Hide() { Show(false); }
