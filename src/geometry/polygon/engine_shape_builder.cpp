@@ -168,10 +168,15 @@ int EngineShapeBuilder::HotPoint(EngineGridPoint p)
     return it->second;
 }
 
-void EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
+bool EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
 {
     const auto points = shape.Points();
     const auto edges = shape.Edges();
+    const auto usable
+        = [](double v) { return std::isfinite(v) && std::fabs(v) <= EngineShape::kCoordinateLimit; };
+    for (const EngineShapePoint& p : points)
+        if (!usable(p.x) || !usable(p.y))
+            return false;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         SourceEdge edge;
         edge.a = {ToGrid(points[edges[i].start].x), ToGrid(points[edges[i].start].y)};
@@ -188,6 +193,7 @@ void EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool re
             continue;  // both ends on one grid point
         sources_.push_back(edge);
     }
+    return true;
 }
 
 double EngineShapeBuilder::ParameterAt(const SourceEdge& edge, EngineGridPoint p)
@@ -292,8 +298,13 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
         edge.hotB = HotPoint(edge.b);
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
     }
+    // No more than a few thousand cells across, whatever the mix of edge lengths.
+    std::int64_t extent = 0;
+    for (const EngineGridPoint& p : hot_)
+        extent = std::max<std::int64_t>({extent, std::llabs(p.x), std::llabs(p.y)});
     if (!sources_.empty())
-        cellSize_ = std::max<std::int64_t>(16, 2 * total / static_cast<std::int64_t>(sources_.size()));
+        cellSize_ = std::max<std::int64_t>(
+            {16, 2 * total / static_cast<std::int64_t>(sources_.size()), extent / 4096});
 
     std::vector<Piece> pieces;
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s)

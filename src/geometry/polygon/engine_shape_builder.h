@@ -29,7 +29,8 @@ public:
     static Rule BooleanRule(EngineBooleanOp op);
 
     /// Adds every edge of the shape, reversed when asked, with its weight and back references.
-    void AddShape(const EngineShape& shape, int operand, bool reversed);
+    /// False, adding nothing, when a point is not finite or lies beyond EngineShape::kCoordinateLimit.
+    [[nodiscard]] bool AddShape(const EngineShape& shape, int operand, bool reversed);
     /// Only crossings between edges of different operands are searched (each operand is clean).
     void SetOnlyDifferentOperands(bool on) { onlyDifferentOperands_ = on; }
     void SetBackReferences(bool on) { backReferences_ = on; }
