@@ -59,6 +59,28 @@ void BM_EngineUniteCircles(benchmark::State& state)
 }
 BENCHMARK(BM_EngineUniteCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_EngineBuildCirclesOnly(benchmark::State& state)
+{
+    const auto circles = Circles(static_cast<int>(state.range(0)));
+    EnginePath path;
+    for (const auto& ring : circles) {
+        path.MoveTo(ring[0].x, ring[0].y);
+        for (std::size_t k = 1; k < ring.size(); ++k)
+            path.LineTo(ring[k].x, ring[k].y);
+        path.Close();
+    }
+    path.FlattenPlain(0.1);
+    EngineShape graph;
+    graph.FillFromPath(path, 0, false, true);
+    for (auto _ : state) {
+        EngineShape united;
+        if (united.BuildFromGraph(graph, EngineFillRule::NonZero) != EngineResult::Done)
+            state.SkipWithError("build failed");
+        benchmark::DoNotOptimize(united.Edges().data());
+    }
+}
+BENCHMARK(BM_EngineBuildCirclesOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_ClipperUniteCircles(benchmark::State& state)
 {
     const auto circles = Circles(static_cast<int>(state.range(0)));

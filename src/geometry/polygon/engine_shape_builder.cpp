@@ -160,12 +160,31 @@ EngineShapeBuilder::Rule EngineShapeBuilder::BooleanRule(EngineBooleanOp op)
     return FillRule(EngineFillRule::Positive, false);
 }
 
-int EngineShapeBuilder::HotPoint(EngineGridPoint p)
+namespace {
+
+bool RowOrder(const EngineGridPoint& a, const EngineGridPoint& b)
 {
-    const auto [it, inserted] = hotIndex_.try_emplace(Key(p.x, p.y), static_cast<int>(hot_.size()));
-    if (inserted)
-        hot_.push_back(p);
-    return it->second;
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+}  // namespace
+
+void EngineShapeBuilder::AddHotPoints(std::vector<EngineGridPoint>& points)
+{
+    if (points.empty())
+        return;
+    hot_.insert(hot_.end(), points.begin(), points.end());
+    std::sort(hot_.begin(), hot_.end(), RowOrder);
+    hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
+    for (SourceEdge& edge : sources_) {
+        edge.hotA = HotIndex(edge.a);
+        edge.hotB = HotIndex(edge.b);
+    }
+}
+
+int EngineShapeBuilder::HotIndex(EngineGridPoint p) const
+{
+    return static_cast<int>(std::lower_bound(hot_.begin(), hot_.end(), p, RowOrder) - hot_.begin());
 }
 
 bool EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
@@ -292,12 +311,14 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 
     // Cells about as large as an average edge keep both searches near linear.
     std::int64_t total = 0;
-    hotIndex_.reserve(2 * sources_.size());
-    for (SourceEdge& edge : sources_) {
-        edge.hotA = HotPoint(edge.a);
-        edge.hotB = HotPoint(edge.b);
+    std::vector<EngineGridPoint> ends;
+    ends.reserve(2 * sources_.size());
+    for (const SourceEdge& edge : sources_) {
+        ends.push_back(edge.a);
+        ends.push_back(edge.b);
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
     }
+    AddHotPoints(ends);
     // No more than a few thousand cells across, whatever the mix of edge lengths.
     std::int64_t extent = 0;
     for (const EngineGridPoint& p : hot_)
@@ -313,26 +334,17 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
         const std::size_t before = hot_.size();
         // Each operand of a boolean is clean, so its own source edges never cross; the pieces after
         // a snapping round are all checked.
-        for (const EngineGridPoint& p : FindCrossings(pieces, round == 0 && onlyDifferentOperands_))
-            HotPoint(p);
+        std::vector<EngineGridPoint> crossings = FindCrossings(pieces, round == 0 && onlyDifferentOperands_);
+        AddHotPoints(crossings);
         if (round > 0 && hot_.size() == before)
             break;
         SnapEdges(pieces);
     }
 
-    // Points row by row, then merge coinciding pieces into weighted edges.
-    std::vector<int> order(hot_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return hot_[a].y != hot_[b].y ? hot_[a].y < hot_[b].y : hot_[a].x < hot_[b].x;
-    });
-    std::vector<int> rank(hot_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        rank[order[i]] = static_cast<int>(i);
-        result.AddPoint(static_cast<double>(hot_[order[i]].x) / 32.0,
-                        static_cast<double>(hot_[order[i]].y) / 32.0);
-    }
+    // The hot points are already row by row; merge coinciding pieces into weighted edges.
+    result.points_.reserve(hot_.size());
+    for (const EngineGridPoint& p : hot_)
+        result.AddPoint(static_cast<double>(p.x) / 32.0, static_cast<double>(p.y) / 32.0);
 
     struct Merged {
         int low;
@@ -344,8 +356,8 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     std::unordered_map<std::uint64_t, int> byEnds;
     byEnds.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        const int from = rank[piece.from];
-        const int to = rank[piece.to];
+        const int from = piece.from;
+        const int to = piece.to;
         if (from == to)
             continue;
         const SourceEdge& source = sources_[piece.source];

@@ -57,7 +57,9 @@ private:
         int to;
     };
 
-    int HotPoint(EngineGridPoint p);
+    /// Adds points to the hot set, kept sorted by y, then x, and renumbers the source ends.
+    void AddHotPoints(std::vector<EngineGridPoint>& points);
+    int HotIndex(EngineGridPoint p) const;
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
@@ -68,8 +70,7 @@ private:
     std::int64_t cellSize_ = 16;
 
     std::vector<SourceEdge> sources_;
-    std::vector<EngineGridPoint> hot_;
-    std::unordered_map<std::uint64_t, int> hotIndex_;
+    std::vector<EngineGridPoint> hot_;  // sorted by y, then x: the result's points in order
     bool onlyDifferentOperands_ = false;
     bool backReferences_ = false;
 };
