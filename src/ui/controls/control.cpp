@@ -138,6 +138,16 @@ bool CZM_Control::BindCreated(CZM_Dialog& dialog, std::uint32_t signature, QWidg
     return true;
 }
 
+bool CZM_Control::BindOwned(QWidget* widget)
+{
+    if (widget == nullptr || !IsUnbound()) {
+        return false;
+    }
+    widget_ = widget;
+    owned_ = true;
+    return true;
+}
+
 bool CZM_Control::SetControlRef(QWidget* widget)
 {
     if (widget == nullptr) {

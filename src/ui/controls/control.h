@@ -80,6 +80,8 @@ public:
     /// Finishes a widget created in code: names it {signature, dialog number}, puts it in the dialog's
     /// pane or window, routes its hits to the dialog and takes ownership. False without a widget.
     bool BindCreated(CZM_Dialog& dialog, std::uint32_t signature, QWidget* widget);
+    /// Binds a widget made in code outside any dialog's naming (a part of another control) and owns it.
+    bool BindOwned(QWidget* widget);
     /// Wraps an existing widget without owning it; null changes nothing and returns false.
     bool SetControlRef(QWidget* widget);
     /// Takes the widget out of its parent, keeps it alive for whoever takes it, and unbinds.
