@@ -400,14 +400,8 @@ bool CZM_FilePath::CreateFile(const ZM_FileCreateOptions* options, bool overwrit
         return false;
     }
     SetLastFileError(0);
-    if (options != nullptr && options->makeInvisible && !HideInFolder(GetFsPath())) {
-        SetLastFileError(errno != 0 ? errno : EIO);
-    }
-    if (options != nullptr && options->lock) {
-        struct stat info { };
-        if (::stat(GetCText(), &info) == 0) {
-            ::chmod(GetCText(), info.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH));
-        }
+    if (options != nullptr) {
+        (void)ApplyFileCreateOptions(GetFsPath(), *options);
     }
     return true;
 }
@@ -594,6 +588,24 @@ bool CZM_FilePath::ResolveAlias(CZM_FilePath& out) const
 }
 
 // ---- Free operations ----
+
+bool ApplyFileCreateOptions(const fs::path& file, const ZM_FileCreateOptions& options)
+{
+    bool ok = true;
+    if (options.makeInvisible && !HideInFolder(file)) {
+        SetLastFileError(errno != 0 ? errno : EIO);
+        ok = false;
+    }
+    if (options.lock) {
+        struct stat info { };
+        if (::stat(file.c_str(), &info) != 0
+            || ::chmod(file.c_str(), info.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0) {
+            SetLastFileError(errno);
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 void DeleteContainerContents(const fs::path& folder, int& status)
 {

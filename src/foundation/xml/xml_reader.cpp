@@ -1,11 +1,11 @@
 #include "foundation/xml/xml_reader.h"
 
 #include <climits>
-#include <fstream>
-#include <string>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+
+#include "foundation/files/file_path.h"
 
 namespace {
 
@@ -63,17 +63,9 @@ bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
 {
     // Read the bytes ourselves: libxml2 would take the name as a URI ("-" meaning standard input)
     // and inflate compressed files behind our back.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream file(path, std::ios::binary);
-    if (error || !file) {
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || !LoadMemory(text)) {
+    const auto bytes = CZM_FilePath(path).ReadWholeFile();
+    if (!bytes
+        || !LoadMemory(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
         return false;
     }
     CZM_XmlNode root;

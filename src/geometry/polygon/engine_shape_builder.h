@@ -1,0 +1,72 @@
+// EngineShapeBuilder: the snapping and labelling behind EngineShape::BuildFromGraph and
+// EngineShape::Boolean. Edges are taken in integer units of the 1/32 grid, so that every predicate is
+// exact. The grid points of all ends and crossings are "hot": every edge is split at each hot point
+// whose grid square (half-size 0.501) it passes through, which leaves no crossing between the pieces.
+// Coinciding pieces are merged into one weighted edge, winding numbers are propagated around the
+// points and across the faces, and a rule chooses the edges to keep.
+#pragma once
+
+#include "geometry/polygon/engine_shape.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+struct EngineGridPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    friend bool operator==(const EngineGridPoint&, const EngineGridPoint&) = default;
+};
+
+class EngineShapeBuilder {
+public:
+    /// Decides from an edge's left and right winding whether it is kept as it is (+1), kept reversed
+    /// (-1) or removed (0).
+    using Rule = std::function<int(int left, int right)>;
+
+    static Rule FillRule(EngineFillRule rule, bool invert);
+    static Rule BooleanRule(EngineBooleanOp op);
+
+    /// Adds every edge of the shape, reversed when asked, with its weight and back references.
+    void AddShape(const EngineShape& shape, int operand, bool reversed);
+    /// Only crossings between edges of different operands are searched (each operand is clean).
+    void SetOnlyDifferentOperands(bool on) { onlyDifferentOperands_ = on; }
+    void SetBackReferences(bool on) { backReferences_ = on; }
+
+    /// Fills the result and answers Done, or NotPolygon after emptying it.
+    EngineResult Build(EngineShape& result, const Rule& rule);
+
+private:
+    struct SourceEdge {
+        EngineGridPoint a;
+        EngineGridPoint b;
+        int weight = 1;
+        int operand = 0;
+        EngineEdgeBackData back;
+        // The rounded start and vector of the edge before any reversal, for back-reference parameters.
+        EngineGridPoint origin;
+        EngineGridPoint vector;
+    };
+    struct Piece {
+        int source;
+        int from;  // hot point indices
+        int to;
+    };
+
+    int HotPoint(EngineGridPoint p);
+    /// Grid points of the proper crossings between the pieces.
+    std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
+    /// Every source edge split at the hot points it passes through.
+    std::vector<Piece> SnapEdges() const;
+    static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
+    /// Winding numbers left and right of every edge of the merged graph.
+    static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
+    std::int64_t cellSize_ = 16;
+
+    std::vector<SourceEdge> sources_;
+    std::vector<EngineGridPoint> hot_;
+    std::unordered_map<std::uint64_t, int> hotIndex_;
+    bool onlyDifferentOperands_ = false;
+    bool backReferences_ = false;
+};
