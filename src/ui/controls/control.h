@@ -73,6 +73,13 @@ public:
     virtual void GetScrollPosition(int& x, int& y) const;
     virtual void SetScrollPosition(int x, int y);
     virtual bool OnFocusGained() { return false; }
+    /// The control's one number: a slider's or bar's position, 1 or 0 for a button's state, a
+    /// drop list's 1-based item. Setting it never notifies.
+    void SetControlValue(int value);
+    int GetControlValue() const;
+    void SetControlRange(int minimum, int maximum);
+    int GetControlMinimum() const;
+    int GetControlMaximum() const;
     /// 17 for push and bevel buttons, 16 for every other kind.
     virtual int GetControlKind() const { return 16; }
     virtual void Refresh();
