@@ -12,12 +12,12 @@ class ScopedTestTexts {
 public:
     ScopedTestTexts()
     {
-        SetUiTextSource([](std::uint32_t id) -> std::optional<std::string> {
+        SetUiTextSource([](StringId id) -> std::optional<std::string> {
             static const std::map<std::uint32_t, std::string> texts
                 = {{1, "Test form"}, {2, "OK"},     {3, "Cancel"},    {4, "Go"},
                    {5, "First"},     {6, "Second"}, {10000, "Error"}, {10001, "Warning"},
                    {10024, "Yes"},   {10025, "No"}, {10026, "OK"},    {10027, "Cancel"}};
-            const auto found = texts.find(id);
+            const auto found = texts.find(std::uint32_t(IdNumber(id)));
             return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
         });
         TakeMissingUiTexts();

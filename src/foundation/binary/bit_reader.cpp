@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
 
 CZM_BitReader::~CZM_BitReader() = default;
@@ -23,7 +24,7 @@ bool CZM_BitReader::OpenFile(const std::filesystem::path& path, CZM_BitReaderFla
     if (!std::filesystem::is_regular_file(path, error)) {
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    CZM_UniqueFile file = CZM_FilePath(path).OpenFile("rb");
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
         return false;
     }

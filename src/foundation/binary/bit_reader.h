@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+#include "foundation/files/file_path.h"
+
 class CZM_String;
 
 /// Loader flags, combinable.
@@ -105,10 +107,6 @@ protected:
     void Advance(std::size_t count) { position_ += count; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     void ResetForLoad();
     /// Moves borrowed bytes into the reader's own buffer before it grows.
     void MakeOwned();
@@ -117,7 +115,7 @@ private:
 
     std::vector<std::uint8_t> buffer_;  // the loaded bytes when the reader owns them
     std::span<const std::uint8_t> view_;  // the loaded bytes: buffer_ or a borrowed block
-    std::unique_ptr<std::FILE, FileCloser> ownedFile_;
+    CZM_UniqueFile ownedFile_;
     std::FILE* borrowedFile_ = nullptr;
     std::size_t position_ = 0;
     unsigned bitOffset_ = 0;  // bits of the byte at position_ already read, 0 to 8

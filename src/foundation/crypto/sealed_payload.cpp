@@ -1,8 +1,5 @@
 #include "foundation/crypto/sealed_payload.h"
 
-#include <cstring>
-#include <fstream>
-
 #include <cryptopp/aes.h>
 #include <cryptopp/misc.h>
 #include <cryptopp/modes.h>
@@ -13,7 +10,7 @@
 
 #include "foundation/binary/base64.h"
 #include "foundation/crypto/key_recipe.h"
-#include "foundation/files/safe_file_writer.h"
+#include "foundation/files/file_path.h"
 
 namespace {
 
@@ -128,22 +125,12 @@ std::optional<CZM_CryptoKey> CryptoDeriveKey(std::string_view passPhrase, std::s
 std::optional<std::vector<std::uint8_t>> CryptoSealFileToBuffer(const CZM_CryptoKey& key,
                                                                 const std::filesystem::path& source)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error)) {
+    auto plain = CZM_FilePath(source).ReadWholeFile();
+    if (!plain) {
         return std::nullopt;
     }
-    const std::uintmax_t size = std::filesystem::file_size(source, error);
-    std::ifstream file(source, std::ios::binary);
-    if (error || !file) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> plain(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(plain.data()), static_cast<std::streamsize>(size))) {
-        CryptoPP::SecureWipeBuffer(plain.data(), plain.size());
-        return std::nullopt;
-    }
-    auto sealed = CryptoSeal(key, plain);
-    CryptoPP::SecureWipeBuffer(plain.data(), plain.size());
+    auto sealed = CryptoSeal(key, *plain);
+    CryptoPP::SecureWipeBuffer(plain->data(), plain->size());
     return sealed;
 }
 
@@ -154,6 +141,5 @@ bool CryptoSealFile(const CZM_CryptoKey& key, const std::filesystem::path& sourc
     if (!sealed) {
         return false;
     }
-    return CZM_SafeFileWriter::WriteWholeFile(
-        destination, std::string_view(reinterpret_cast<const char*>(sealed->data()), sealed->size()));
+    return CZM_FilePath(destination).WriteWholeFile(*sealed, true);
 }

@@ -255,6 +255,10 @@ private:
 int GetLastFileError();
 void SetLastFileError(int error);
 
+/// Hides (listed in the folder's ".hidden") and locks (no write permission) the file as the
+/// options ask; true when what they ask for was done.
+bool ApplyFileCreateOptions(const std::filesystem::path& file, const ZM_FileCreateOptions& options);
+
 /// An empty text stays empty (false); otherwise every trailing slash and backslash is replaced
 /// by one slash (true).
 bool EnsureTrailingSlash(std::string& text);

@@ -1,18 +1,21 @@
 #include "foundation/xml/xml_reader.h"
 
 #include <climits>
-#include <fstream>
-#include <string>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include "foundation/files/file_path.h"
 
 namespace {
 
 // No messages, no network, and no size limits, so that project files with large embedded
 // images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
-// why documents that declare entities are refused (see RefuseEntityDeclaration).
-constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET;
+// why documents that declare entities are refused (see RefuseEntityDeclaration). The tree is
+// only ever read, so small texts may be stored inside their nodes.
+constexpr int kParseOptions
+    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
@@ -21,6 +24,28 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
     parser->_private = parser;  // marks the refusal
     xmlStopParser(parser);
 }
+
+void IgnoreMessage(void*, const char*, ...)
+{ }
+
+/// Silences the messages that libxml2 prints past the parse options (encoding errors among them)
+/// for as long as it lives.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : handler_(xmlGenericError)
+        , context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
 
 xmlDocPtr ParseMemory(std::string_view text)
 {
@@ -31,6 +56,7 @@ xmlDocPtr ParseMemory(std::string_view text)
     if (parser == nullptr) {
         return nullptr;
     }
+    const QuietLibxml quiet;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->_private = nullptr;
     xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
@@ -63,17 +89,9 @@ bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
 {
     // Read the bytes ourselves: libxml2 would take the name as a URI ("-" meaning standard input)
     // and inflate compressed files behind our back.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream file(path, std::ios::binary);
-    if (error || !file) {
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || !LoadMemory(text)) {
+    const auto bytes = CZM_FilePath(path).ReadWholeFile();
+    if (!bytes
+        || !LoadMemory(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
         return false;
     }
     CZM_XmlNode root;

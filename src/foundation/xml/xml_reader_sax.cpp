@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include "foundation/binary/base64.h"
+#include "foundation/files/file_path.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool CZM_XmlReaderSAX::LoadFile(const std::filesystem::path& path)
     if (!std::filesystem::is_regular_file(path, error)) {
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    CZM_UniqueFile file = CZM_FilePath(path).OpenFile("rb");
     if (!file) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
 
 struct XML_ParserStruct;
@@ -41,9 +42,6 @@ private:
     struct ParserDeleter {
         void operator()(XML_ParserStruct* parser) const;
     };
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
 
     void Reset();
     /// The next start tag of the document, or null at its end or at an error.
@@ -51,7 +49,7 @@ private:
     static void OnStartTag(void* reader, const char* name, const char** attributes);
 
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    CZM_UniqueFile file_;
     std::vector<char> chunk_;
     ZM_XmlSaxElement element_;  // the last start tag
     bool pending_ = false;  // element_ holds a start tag not yet handed out

@@ -3,10 +3,10 @@
 #include <array>
 #include <charconv>
 #include <system_error>
-#include <vector>
 
 #include "foundation/binary/base64.h"
 #include "foundation/color/color.h"
+#include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/strings/string.h"
 
@@ -36,47 +36,6 @@ std::string FormatReal(double value, std::chars_format format, int precision)
     std::array<char, 64> text {};
     auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
     return error == std::errc() ? std::string(text.data(), end) : std::string();
-}
-
-std::vector<std::string_view> FolderNames(std::string_view folder)
-{
-    std::vector<std::string_view> names;
-    std::size_t start = 0;
-    for (std::size_t slash = folder.find('/'); slash != std::string_view::npos;
-         slash = folder.find('/', start)) {
-        names.push_back(folder.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return names;
-}
-
-/// The target relative to the folder of the base file: "./sub/a.png", "../c/a.png".
-std::string RelativePathText(std::string_view base, std::string_view target)
-{
-    const auto folderEnd = [](std::string_view text) {
-        const auto slash = text.rfind('/');
-        return slash == std::string_view::npos ? 0 : slash + 1;
-    };
-    const auto baseNames = FolderNames(base.substr(0, folderEnd(base)));
-    const auto targetNames = FolderNames(target.substr(0, folderEnd(target)));
-    const std::string_view rest = target.substr(folderEnd(target));
-    std::size_t common = 0;
-    while (common < baseNames.size() && common < targetNames.size()
-           && baseNames[common] == targetNames[common]) {
-        ++common;
-    }
-    std::string out;
-    for (std::size_t up = common; up < baseNames.size(); ++up) {
-        out += "../";
-    }
-    if (out.empty()) {
-        out = "./";
-    }
-    for (std::size_t name = common; name < targetNames.size(); ++name) {
-        out.append(targetNames[name]).append("/");
-    }
-    out += rest;
-    return out == "./" ? "." : out;
 }
 
 }  // namespace
@@ -240,7 +199,7 @@ CZM_XmlWriter& CZM_XmlWriter::WritePath(const std::filesystem::path& path)
 {
     std::string text = path.string();
     if (relativePaths_ && !path_.empty() && !text.empty()) {
-        text = RelativePathText(path_.string(), text);
+        text = CZM_FilePath(path_).GetRelativePath(CZM_FilePath(path));
     }
     return WriteEscaped(text, true);
 }

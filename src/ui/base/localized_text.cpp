@@ -1,5 +1,7 @@
 #include "ui/base/localized_text.h"
 
+#include "foundation/strings/localization.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -8,7 +10,7 @@ namespace {
 struct TextState {
     std::mutex mutex;
     UiTextSource source;
-    std::vector<std::uint32_t> missing;
+    std::vector<StringId> missing;
 };
 
 TextState& State()
@@ -17,8 +19,15 @@ TextState& State()
     return state;
 }
 
-std::optional<std::string> FromStringTables(std::uint32_t)
+std::optional<std::string> FromStringTables(StringId id)
 {
+    for (const CZM_LocalizationBundle* bundle : {GetLanguageBundle(), GetDefaultBundle()}) {
+        if (bundle != nullptr) {
+            if (const std::string* text = bundle->FindText(id)) {
+                return *text;
+            }
+        }
+    }
     return std::nullopt;
 }
 
@@ -30,7 +39,7 @@ void SetUiTextSource(UiTextSource source)
     State().source = std::move(source);
 }
 
-std::optional<std::string> FindUiText(std::uint32_t id)
+std::optional<std::string> FindUiText(StringId id)
 {
     TextState& state = State();
     UiTextSource source;
@@ -48,12 +57,12 @@ std::optional<std::string> FindUiText(std::uint32_t id)
     return text;
 }
 
-std::string UiText(std::uint32_t id)
+std::string UiText(StringId id)
 {
     return FindUiText(id).value_or(std::string());
 }
 
-std::vector<std::uint32_t> TakeMissingUiTexts()
+std::vector<StringId> TakeMissingUiTexts()
 {
     const std::lock_guard lock(State().mutex);
     return std::exchange(State().missing, {});

@@ -401,7 +401,7 @@ void CZM_Dialog::SetTitle(std::string_view title)
     }
 }
 
-void CZM_Dialog::SetTitleById(std::uint32_t stringId)
+void CZM_Dialog::SetTitleById(StringId stringId)
 {
     SetTitle(UiText(stringId));
 }

@@ -8,6 +8,7 @@
 // Commands (menus, SendCommand) reach the pane and always the dialog around it too.
 #pragma once
 
+#include "foundation/strings/string_id.h"
 #include "ui/base/rect.h"
 
 #include <QPointer>
@@ -150,11 +151,13 @@ public:
     /// Routes a widget's user actions to this dialog as control hits. Windows and panes do it for
     /// every widget with a signature; controls created in code do it through BindCreated.
     void RouteControlHits(QWidget* widget);
+    /// Delivers a hit of the widget to the innermost dialog around it, as a user's action would.
+    static void DeliverControlHit(QWidget* widget) { DeliverHitFrom(widget); }
 
     // --- Window state --------------------------------------------------------------------------
 
     void SetTitle(std::string_view title);
-    void SetTitleById(std::uint32_t stringId);
+    void SetTitleById(StringId stringId);
     void EnableDragAndDrop(bool on);
     void Show(bool visible = true);
     void Hide() { Show(false); }

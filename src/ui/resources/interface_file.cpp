@@ -1,5 +1,6 @@
 #include "ui/resources/interface_file.h"
 
+#include "foundation/strings/localization.h"
 #include "ui/base/localized_text.h"
 
 #include <QAbstractButton>
@@ -59,10 +60,22 @@ private:
     const RootFactory& makeRoot_;
 };
 
+/// The language's own layouts first, then the extra folders; the compiled-in windows come last.
+std::vector<std::filesystem::path> WindowFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    if (const CZM_LanguageRecord* language = GetLanguageRecord();
+        language != nullptr && language->interface) {
+        folders.push_back(*language->interface);
+    }
+    folders.insert(folders.end(), ExtraFolders().begin(), ExtraFolders().end());
+    return folders;
+}
+
 QString FindWindowFile(std::string_view name)
 {
     const QString file = QString::fromUtf8(name.data(), qsizetype(name.size())) + ".ui";
-    for (const auto& folder : ExtraFolders()) {
+    for (const auto& folder : WindowFolders()) {
         const QString path = QString::fromStdString((folder / file.toStdString()).string());
         if (QFileInfo::exists(path)) {
             return path;
@@ -83,7 +96,7 @@ std::optional<QString> TextOfProperty(const QWidget* widget, const char* propert
     if (!ok) {
         return QString();
     }
-    return QString::fromStdString(UiText(number));
+    return QString::fromStdString(UiText(StringId(number)));
 }
 
 void ApplyText(QWidget* widget)
@@ -119,7 +132,7 @@ void ApplyText(QWidget* widget)
         if (ids.isValid()) {
             combo->clear();
             for (const QString& id : ids.toString().split(',', Qt::SkipEmptyParts)) {
-                combo->addItem(QString::fromStdString(UiText(id.trimmed().toUInt())));
+                combo->addItem(QString::fromStdString(UiText(StringId(id.trimmed().toInt()))));
             }
         }
     }
@@ -199,13 +212,25 @@ void ApplyInterfaceTexts(QWidget* root)
     }
 }
 
+QString FindIconFile(std::string_view fileName)
+{
+    const QString file = QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
+    for (const auto& folder : ExtraFolders()) {
+        const QString path = QString::fromStdString(folder.string()) + "/" + file;
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    const QString builtIn = QString(kBuiltInIcons) + "/" + file;
+    return QFileInfo::exists(builtIn) ? builtIn : QString();
+}
+
 QIcon LoadNamedIcon(std::string_view name)
 {
-    const QString base
-        = QString(kBuiltInIcons) + "/" + QString::fromUtf8(name.data(), qsizetype(name.size()));
     for (const char* extension : {".svg", ".png"}) {
-        if (QFileInfo::exists(base + extension)) {
-            return QIcon(base + extension);
+        const QString path = FindIconFile(std::string(name) + extension);
+        if (!path.isEmpty()) {
+            return QIcon(path);
         }
     }
     MissingIcons().emplace_back(name);
@@ -215,4 +240,10 @@ QIcon LoadNamedIcon(std::string_view name)
 std::vector<std::string> TakeMissingIcons()
 {
     return std::exchange(MissingIcons(), {});
+}
+
+bool RegisterHelpBook(const std::filesystem::path& helpFile)
+{
+    std::error_code error;
+    return std::filesystem::exists(helpFile, error);
 }

@@ -38,7 +38,7 @@ private:
     bool open_ = false;
 };
 
-/// Folders of .ui files searched before the built-in windows: a language's own layouts, or a test's.
+/// Folders searched before the built-in windows and icons: a language's own layouts, or a test's.
 void AddInterfaceFolder(const std::filesystem::path& folder);
 void ClearInterfaceFolders();
 
@@ -58,5 +58,13 @@ void ApplyInterfaceTexts(QWidget* root);
 /// The icon of a base name from resources/icons; a missing icon gives a null icon and is
 /// remembered for the window gallery.
 class QIcon;
+class QString;
+/// The path of an icon file (name with extension): in the extra folders, else in resources/icons;
+/// empty when there is none.
+QString FindIconFile(std::string_view fileName);
 QIcon LoadNamedIcon(std::string_view name);
 std::vector<std::string> TakeMissingIcons();
+
+/// Registers the help shown by the Help menu. While the given help file exists nothing else is
+/// registered and the result is true; the program has no other help book, so otherwise false.
+bool RegisterHelpBook(const std::filesystem::path& helpFile);

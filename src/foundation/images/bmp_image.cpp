@@ -1,0 +1,460 @@
+#include "foundation/images/bmp_image.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/images/image_file_bytes.h"
+#include "foundation/images/image_limits.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint16_t kMagic = 0x424D;  // "BM", the first byte times 256 plus the second
+
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+}
+
+std::string FatalPrefix()
+{
+    return "\nBMP_READ: Fatal error!\n";
+}
+
+// Little-endian reads from the file bytes; every read past the end fails.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<const std::uint8_t> data)
+        : data_(data)
+    { }
+
+    bool Byte(std::uint8_t& value)
+    {
+        if (position_ >= data_.size())
+            return false;
+        value = data_[position_++];
+        return true;
+    }
+    bool U16(std::uint16_t& value)
+    {
+        std::uint8_t low = 0;
+        std::uint8_t high = 0;
+        if (!Byte(low) || !Byte(high))
+            return false;
+        value = static_cast<std::uint16_t>(low | high << 8);
+        return true;
+    }
+    bool U32(std::uint32_t& value)
+    {
+        std::uint16_t low = 0;
+        std::uint16_t high = 0;
+        if (!U16(low) || !U16(high))
+            return false;
+        value = low | static_cast<std::uint32_t>(high) << 16;
+        return true;
+    }
+    bool Skip(std::size_t count)
+    {
+        if (count > data_.size() - position_)
+            return false;
+        position_ += count;
+        return true;
+    }
+    void Seek(std::size_t position) { position_ = std::min(position, data_.size()); }
+    std::size_t Position() const { return position_; }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t position_ = 0;
+};
+
+struct InfoHeader {
+    std::uint32_t size = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t xPixelsPerMetre = 0;
+    std::uint32_t yPixelsPerMetre = 0;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t coloursImportant = 0;
+};
+
+bool ReadInfoHeader(ByteCursor& in, InfoHeader& header)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const bool read = in.U32(header.size) && in.U32(width) && in.U32(height) && in.U16(header.planes)
+        && in.U16(header.bitsPerPixel) && in.U32(header.compression) && in.U32(header.imageSize)
+        && in.U32(header.xPixelsPerMetre) && in.U32(header.yPixelsPerMetre) && in.U32(header.coloursUsed)
+        && in.U32(header.coloursImportant);
+    header.width = static_cast<std::int32_t>(width);
+    header.height = static_cast<std::int32_t>(height);
+    return read;
+}
+
+struct Palette {
+    std::vector<std::uint8_t> red, green, blue;
+    std::size_t Size() const { return red.size(); }
+};
+
+bool ReadPalette(ByteCursor& in, std::size_t count, Palette& palette)
+{
+    static constexpr const char* kLetters[] = {"B", "G", "R", "A"};
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t bgra[4] = {};
+        for (int c = 0; c < 4; ++c) {
+            if (!in.Byte(bgra[c])) {
+                Print("\nBMP_PALETTE_READ: Fatal error!\n  Failed reading " + std::string(kLetters[c])
+                      + " for palette color " + std::to_string(i) + ".\n");
+                Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
+                return false;
+            }
+        }
+        palette.blue.push_back(bgra[0]);
+        palette.green.push_back(bgra[1]);
+        palette.red.push_back(bgra[2]);
+    }
+    return true;
+}
+
+bool PaddingShort(const char* reader, std::size_t index, std::size_t count, int row)
+{
+    Print(std::string("\n") + reader + " - Warning!\n  Failed while reading padding character "
+          + std::to_string(index) + "\n  of total " + std::to_string(count)
+          + " characters\n  at the end of line " + std::to_string(row) + "\n\n  This is a minor error.\n");
+    return false;  // a short row means the file was cut: its pixels are not all there
+}
+
+bool ReadRows24(ByteCursor& in, ZM_BmpPlanes& planes, bool topDown)
+{
+    static constexpr const char* kLetters[] = {"B", "G", "R"};
+    const std::size_t padding = planes.width % 4;
+    for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
+        const int row = topDown ? fileRow : planes.height - 1 - fileRow;
+        const std::size_t base = static_cast<std::size_t>(row) * planes.width;
+        for (int x = 0; x < planes.width; ++x) {
+            std::uint8_t bgr[3] = {};
+            for (int c = 0; c < 3; ++c) {
+                if (!in.Byte(bgr[c])) {
+                    Print("\nBMP_24_DATA_READ: Fatal error!\n  Failed reading " + std::string(kLetters[c])
+                          + " for pixel (" + std::to_string(x) + "," + std::to_string(fileRow) + ").\n");
+                    Print(FatalPrefix() + "  BMP_24_DATA_READ failed.\n");
+                    return false;
+                }
+            }
+            planes.blue[base + x] = bgr[0];
+            planes.green[base + x] = bgr[1];
+            planes.red[base + x] = bgr[2];
+        }
+        for (std::size_t i = 0; i < padding; ++i) {
+            if (!in.Skip(1))
+                return PaddingShort("BMP_24_DATA_READ", i, padding, fileRow);
+        }
+    }
+    return true;
+}
+
+bool ReadRows8(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette, bool topDown)
+{
+    const std::size_t padding = (4 - planes.width % 4) % 4;
+    for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
+        const int row = topDown ? fileRow : planes.height - 1 - fileRow;
+        const std::size_t base = static_cast<std::size_t>(row) * planes.width;
+        for (int x = 0; x < planes.width; ++x) {
+            std::uint8_t index = 0;
+            if (!in.Byte(index)) {
+                Print("\nBMP_08_DATA_READ: Fatal error!\n  Failed reading R for pixel (" + std::to_string(x)
+                      + "," + std::to_string(fileRow) + ").\n");
+                Print(FatalPrefix() + "  BMP_08_DATA_READ failed.\n");
+                return false;
+            }
+            if (palette.Size() == 0) {
+                planes.red[base + x] = index;
+                continue;
+            }
+            if (index >= palette.Size()) {
+                Print("\nBMP_08_DATA_READ: Fatal error!\n  Palette index " + std::to_string(index)
+                      + " out of range for pixel (" + std::to_string(x) + "," + std::to_string(fileRow)
+                      + ").\n");
+                Print(FatalPrefix() + "  BMP_08_DATA_READ failed.\n");
+                return false;
+            }
+            planes.red[base + x] = palette.red[index];
+            planes.green[base + x] = palette.green[index];
+            planes.blue[base + x] = palette.blue[index];
+        }
+        for (std::size_t i = 0; i < padding; ++i) {
+            if (!in.Skip(1))
+                return PaddingShort("BMP_08_DATA_READ", i, padding, fileRow);
+        }
+    }
+    if (palette.Size() == 0) {
+        planes.green = planes.red;
+        planes.blue = planes.red;
+    }
+    return true;
+}
+
+bool CheckMagic(std::uint16_t magic)
+{
+    if (magic == kMagic)
+        return true;
+    const char found[3] = {static_cast<char>(magic >> 8), static_cast<char>(magic & 0xFF), 0};
+    Print(FatalPrefix() + "  The file's internal magic number is not \"BM\".\n  with the numeric value "
+          + std::to_string(kMagic) + "\n\n  Instead, it is \"" + found + "\".\n  with the numeric value "
+          + std::to_string(magic) + "\n\n  (Perhaps you need to reverse the byte swapping option!)\n");
+    return false;
+}
+
+}  // namespace
+
+bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
+{
+    ByteCursor in(data);
+    std::uint8_t magicHigh = 0;
+    std::uint8_t magicLow = 0;
+    std::uint32_t fileSize = 0;
+    std::uint16_t reserved1 = 0;
+    std::uint16_t reserved2 = 0;
+    std::uint32_t dataOffset = 0;
+    if (!in.Byte(magicHigh) || !in.Byte(magicLow) || !in.U32(fileSize) || !in.U16(reserved1)
+        || !in.U16(reserved2) || !in.U32(dataOffset)) {
+        Print(FatalPrefix() + "  BMP_HEADER1_READ failed.\n");
+        return false;
+    }
+    if (!CheckMagic(static_cast<std::uint16_t>(magicHigh << 8 | magicLow)))
+        return false;
+
+    InfoHeader header;
+    if (!ReadInfoHeader(in, header) || header.size < kInfoHeaderBytes) {
+        Print(FatalPrefix() + "  BMP_HEADER2_READ failed.\n");
+        return false;
+    }
+    if (header.bitsPerPixel != 8 && header.bitsPerPixel != 24) {
+        Print(FatalPrefix() + "  Unrecognized value of BITSPERPIXEL = " + std::to_string(header.bitsPerPixel)
+              + "\n");
+        return false;
+    }
+    if (header.compression != 0) {
+        Print(FatalPrefix() + "  Unrecognized value of COMPRESSION = " + std::to_string(header.compression)
+              + "\n");
+        return false;
+    }
+    const std::int64_t rows = std::llabs(static_cast<std::int64_t>(header.height));
+    if (!marlo::images::ImageByteCount(header.width, rows, 3)) {
+        Print(FatalPrefix() + "  Unusable image size " + std::to_string(header.width) + " x "
+              + std::to_string(header.height) + "\n");
+        return false;
+    }
+
+    // The palette sits between the information header (of whatever length) and the pixel data.
+    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them.
+    const std::uint64_t paletteStart = kFileHeaderBytes + static_cast<std::uint64_t>(header.size);
+    const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / 4 : 0;
+    std::uint64_t entries = header.coloursUsed;
+    if (header.bitsPerPixel == 8 && entries == 0)
+        entries = std::min<std::uint64_t>(256, room);
+    if (dataOffset < paletteStart || entries > room || (header.bitsPerPixel == 8 && entries > 256)) {
+        Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
+        return false;
+    }
+    in.Seek(paletteStart);
+    Palette palette;
+    if (header.bitsPerPixel == 8 && !ReadPalette(in, entries, palette))
+        return false;
+    in.Seek(dataOffset);
+
+    ZM_BmpPlanes result;
+    result.width = header.width;
+    result.height = static_cast<int>(rows);
+    const std::size_t planeBytes = static_cast<std::size_t>(result.width) * result.height;
+    result.red.assign(planeBytes, 0);
+    result.green.assign(planeBytes, 0);
+    result.blue.assign(planeBytes, 0);
+    const bool topDown = header.height < 0;
+    if (header.bitsPerPixel == 24) {
+        result.bitsPerPixel = 24;
+        if (!ReadRows24(in, result, topDown))
+            return false;
+    } else {
+        result.bitsPerPixel = palette.Size() == 0 ? 8 : 24;
+        if (!ReadRows8(in, result, palette, topDown))
+            return false;
+    }
+    planes = std::move(result);
+    return true;
+}
+
+bool ReadBmpFile(const std::filesystem::path& path, ZM_BmpPlanes& planes)
+{
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    if (!bytes) {
+        Print("\nBMP_READ - Fatal error!\n  Could not open the input file.\n");
+        return false;
+    }
+    return ReadBmpData(*bytes, planes);
+}
+
+void CZM_ImageBmp::FreePixels()
+{
+    CZM_Image::FreePixels();
+    ForgetGeometry();
+}
+
+bool CZM_ImageBmp::LoadFile(const std::filesystem::path& path)
+{
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    if (!bytes) {
+        Print("\nBMP_READ - Fatal error!\n  Could not open the input file.\n");
+        return false;
+    }
+    return DecodeMemory(*bytes);
+}
+
+bool CZM_ImageBmp::DecodeMemory(std::span<const std::uint8_t> data)
+{
+    ZM_BmpPlanes planes;
+    if (!ReadBmpData(data, planes))
+        return false;
+    const std::size_t count = planes.red.size();
+    std::vector<std::uint8_t> block(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        block[i * 3] = planes.red[i];
+        block[i * 3 + 1] = planes.green[i];
+        block[i * 3 + 2] = planes.blue[i];
+    }
+    return Create(planes.width, planes.height, 24, std::move(block));
+}
+
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+// The two headers; the size fields stay 0, as thumbnails in cutting-machine files expect.
+void PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
+                std::uint32_t dataOffset, std::uint32_t colours)
+{
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, 0);  // file size
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU32(out, dataOffset);
+    PutU32(out, kInfoHeaderBytes);
+    PutU32(out, static_cast<std::uint32_t>(width));
+    PutU32(out, static_cast<std::uint32_t>(height));
+    PutU16(out, 1);
+    PutU16(out, static_cast<std::uint32_t>(bitsPerPixel));
+    PutU32(out, 0);  // compression
+    PutU32(out, 0);  // image size
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, colours);
+    PutU32(out, colours);
+}
+
+bool WriterInputFits(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels)
+{
+    if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return false;
+    const auto bytes = marlo::images::ImageByteCount(width, height, bitsPerPixel / 8);
+    return bytes && pixels.size() >= *bytes;
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    return !bytes.empty()
+        && CZM_SafeFileWriter::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
+                                        std::span<const std::uint8_t> pixels,
+                                        std::span<const std::uint8_t> palette)
+{
+    if (!WriterInputFits(width, height, bitsPerPixel, pixels) || palette.size() % 4 != 0)
+        return {};
+    const std::size_t step = bitsPerPixel / 8;
+    const std::size_t padding = (4 - (3 * static_cast<std::size_t>(width)) % 4) % 4;
+    std::vector<std::uint8_t> out;
+    out.reserve(kFileHeaderBytes + kInfoHeaderBytes + palette.size()
+                + (3 * static_cast<std::size_t>(width) + padding) * height);
+    PutHeaders(out, width, height, 24,
+               static_cast<std::uint32_t>(kFileHeaderBytes + kInfoHeaderBytes + palette.size()), 0);
+    out.insert(out.end(), palette.begin(), palette.end());
+    for (int row = height - 1; row >= 0; --row) {
+        const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(row) * width * step;
+        for (int x = 0; x < width; ++x, p += step) {
+            if (step == 1) {
+                out.insert(out.end(), 3, p[0]);
+            } else {
+                out.push_back(p[2]);
+                out.push_back(p[1]);
+                out.push_back(p[0]);
+            }
+        }
+        out.insert(out.end(), padding, 0);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bitsPerPixel,
+                                                  std::span<const std::uint8_t> pixels)
+{
+    if (!WriterInputFits(width, height, bitsPerPixel, pixels))
+        return {};
+    const std::size_t step = bitsPerPixel / 8;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::size_t paddedRow = (rowBytes + 3) / 4 * 4;
+    std::vector<std::uint8_t> out;
+    out.reserve(62 + paddedRow * height);
+    PutHeaders(out, width, height, 1, 62, 2);
+    PutU32(out, 0x00000000);  // black
+    PutU32(out, 0xFFFFFFFF);  // white
+    for (int row = height - 1; row >= 0; --row) {
+        const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(row) * width * step;
+        std::vector<std::uint8_t> bits(paddedRow, 0);
+        for (int x = 0; x < width; ++x, p += step) {
+            const bool white = step == 1 ? p[0] > 179 : (p[0] > 179 || p[1] > 179 || p[2] > 179);
+            if (white)
+                bits[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        out.insert(out.end(), bits.begin(), bits.end());
+    }
+    return out;
+}
+
+bool SaveBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
+                 const std::filesystem::path& path, std::span<const std::uint8_t> palette)
+{
+    return WriteBytes(path, EncodeBmpData(width, height, bitsPerPixel, pixels, palette));
+}
+
+bool SaveMonochromeBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
+                           const std::filesystem::path& path)
+{
+    return WriteBytes(path, EncodeMonochromeBmpData(width, height, bitsPerPixel, pixels));
+}
+
+bool CZM_Image::SaveMonochromeBmp(const std::filesystem::path& path) const
+{
+    return SaveMonochromeBmpFile(width_, height_, bitsPerPixel_, pixels_, path);
+}

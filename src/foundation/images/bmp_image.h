@@ -1,0 +1,55 @@
+// Windows bitmap files: read as imported pictures, written as image exports, as the bitmap
+// tracers' input and as the 1-bit thumbnails of cutting-machine files. The reader takes
+// uncompressed 8- and 24-bit files (BITMAPINFOHEADER or a later, longer header) and prints what
+// stops it on standard output.
+#pragma once
+
+#include "foundation/images/image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+class CZM_ImageBmp : public CZM_Image {
+public:
+    /// Also forgets width, height and depth.
+    void FreePixels() override;
+    /// Reads a BMP file into a 24-bit image; on failure the image keeps its previous pixels.
+    [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
+    /// The same from a BMP held in memory.
+    [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data);
+};
+
+/// A decoded BMP as three planes of width × height samples, rows from the top of the picture.
+/// bitsPerPixel is 24 for true-colour and palette files and 8 for grey files without a palette
+/// (whose green and blue planes equal the red one).
+struct ZM_BmpPlanes {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::vector<std::uint8_t> red;
+    std::vector<std::uint8_t> green;
+    std::vector<std::uint8_t> blue;
+};
+
+/// Reads a BMP file into planes; false, with a diagnostic on standard output, when it fails.
+[[nodiscard]] bool ReadBmpFile(const std::filesystem::path& path, ZM_BmpPlanes& planes);
+/// The same from memory.
+[[nodiscard]] bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes);
+
+/// Writes a 24-bit BMP of an 8-bit (grey), 24- or 32-bit (alpha dropped) picture, with an optional
+/// palette block (4 bytes per entry) after the headers. The size fields are written as 0.
+[[nodiscard]] bool SaveBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
+                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {});
+/// Writes a 1-bit BMP: white where any of R, G, B (or the grey sample) is above 179, else black.
+[[nodiscard]] bool SaveMonochromeBmpFile(int width, int height, int bitsPerPixel,
+                                         std::span<const std::uint8_t> pixels,
+                                         const std::filesystem::path& path);
+
+/// The BMP file bytes the two writers produce.
+std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
+                                        std::span<const std::uint8_t> pixels,
+                                        std::span<const std::uint8_t> palette = {});
+std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bitsPerPixel,
+                                                  std::span<const std::uint8_t> pixels);

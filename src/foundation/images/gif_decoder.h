@@ -1,0 +1,44 @@
+// CZM_GifDecoder turns a GIF file, or a GIF held in memory (a picture embedded in an SVG file), into
+// a 24- or 32-bit CZM_Image. Every image of the file is drawn in turn onto one canvas the size of
+// the logical screen, over the earlier ones, and the canvas is coloured through one table at the
+// end: the last image's local table when it has one, else the global table. Transparency, delays
+// and disposal are not read, so an animation gives its frames composited, opaque.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+class CZM_Image;
+
+class CZM_GifDecoder {
+public:
+    enum class Error : int {
+        None = 0,
+        NoSource = 1,  // the file could not be opened, or no data were given
+        ReadFailed = 2,  // the data end early or are damaged
+        NotGif = 3,  // not a GIF, or a record of unknown type
+        OutOfMemory = 4,  // the picture is larger than the program takes
+    };
+
+    /// Reads the signature, the logical screen and its global table; true for a GIF.
+    [[nodiscard]] bool Probe(const std::filesystem::path& path);
+    /// Decodes the file into the image at depth 24 (R, G, B) or 32 (R, G, B, 255).
+    [[nodiscard]] bool LoadFile(const std::filesystem::path& path, CZM_Image& image, int depth);
+    /// Decodes a whole GIF held in memory. On failure the image is left as it was.
+    [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data, CZM_Image& image, int depth);
+    Error GetLastError() const { return error_; }
+    int GetScreenWidth() const { return screenWidth_; }
+    int GetScreenHeight() const { return screenHeight_; }
+
+private:
+    bool Fail(Error error)
+    {
+        error_ = error;
+        return false;
+    }
+
+    Error error_ = Error::None;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+};

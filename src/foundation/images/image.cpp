@@ -1,0 +1,340 @@
+#include "foundation/images/image.h"
+
+#include "foundation/images/image_limits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using marlo::images::ImageByteCount;
+
+namespace {
+
+bool IsKnownDepth(int bitsPerPixel)
+{
+    return bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
+std::uint8_t LowByte(double value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>(value) & 0xFF);
+}
+
+}  // namespace
+
+void CZM_Image::FreePixels()
+{
+    pixels_ = {};
+    palette_ = {};
+}
+
+bool CZM_Image::LoadFile(const std::filesystem::path&)
+{
+    return false;
+}
+
+void CZM_Image::Adopt(int width, int height, int bitsPerPixel, std::vector<std::uint8_t>&& pixels)
+{
+    FreePixels();
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    pixels_ = std::move(pixels);
+}
+
+bool CZM_Image::Create(int width, int height, int bitsPerPixel)
+{
+    if (!IsKnownDepth(bitsPerPixel))
+        return false;
+    const auto bytes = ImageByteCount(width, height, bitsPerPixel / 8);
+    if (!bytes)
+        return false;
+    Adopt(width, height, bitsPerPixel, std::vector<std::uint8_t>(*bytes));
+    return true;
+}
+
+bool CZM_Image::Create(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels)
+{
+    if (!IsKnownDepth(bitsPerPixel))
+        return false;
+    const auto bytes = ImageByteCount(width, height, bitsPerPixel / 8);
+    if (!bytes || pixels.size() < *bytes)
+        return false;
+    Adopt(width, height, bitsPerPixel, std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + *bytes));
+    return true;
+}
+
+bool CZM_Image::Create(int width, int height, int bitsPerPixel, std::vector<std::uint8_t>&& pixels)
+{
+    if (!IsKnownDepth(bitsPerPixel))
+        return false;
+    const auto bytes = ImageByteCount(width, height, bitsPerPixel / 8);
+    if (!bytes || pixels.size() != *bytes)
+        return false;
+    Adopt(width, height, bitsPerPixel, std::move(pixels));
+    return true;
+}
+
+void CZM_Image::CopyFrom(const CZM_Image& other)
+{
+    if (&other == this)
+        return;
+    Adopt(other.width_, other.height_, other.bitsPerPixel_, std::vector<std::uint8_t>(other.pixels_));
+    xResolution_ = other.xResolution_;
+    yResolution_ = other.yResolution_;
+}
+
+std::vector<std::uint8_t> CZM_Image::DetachPixels()
+{
+    return std::exchange(pixels_, {});
+}
+
+bool CZM_Image::GetPixel(int x, int y, std::uint32_t& packed) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !HasData())
+        return false;
+    const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * GetBytesPerPixel();
+    if (bitsPerPixel_ == 8) {
+        packed = p[0] | p[0] << 8 | p[0] << 16 | 0xFF000000u;
+        return true;
+    }
+    packed = p[0] | p[1] << 8 | p[2] << 16 | 0xFF000000u;
+    return true;
+}
+
+void CZM_Image::Fill(std::uint32_t packedBgr)
+{
+    if (bitsPerPixel_ != 24 && bitsPerPixel_ != 32)
+        return;
+    const std::uint8_t colour[4]
+        = {static_cast<std::uint8_t>(packedBgr & 0xFF), static_cast<std::uint8_t>(packedBgr >> 8 & 0xFF),
+           static_cast<std::uint8_t>(packedBgr >> 16 & 0xFF), 255};
+    const int step = GetBytesPerPixel();
+    for (std::size_t i = 0; i + step <= pixels_.size(); i += step)
+        std::memcpy(&pixels_[i], colour, step);
+}
+
+void CZM_Image::FillAlpha(double opacity)
+{
+    if (bitsPerPixel_ != 32)
+        return;
+    const std::uint8_t alpha = LowByte(opacity * 255.0);
+    for (std::size_t i = 3; i < pixels_.size(); i += 4)
+        pixels_[i] = alpha;
+}
+
+bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
+{
+    if (!HasData())
+        return false;
+    if (keepAspect) {
+        const int fitted = static_cast<int>(static_cast<double>(newWidth) * height_ / width_);
+        if (fitted > newHeight)
+            newWidth = static_cast<int>(newHeight * (static_cast<double>(width_) / height_));
+        else
+            newHeight = fitted;
+    }
+    if (newWidth == width_ && newHeight == height_)
+        return true;
+    if (!ImageByteCount(newWidth, newHeight, GetBytesPerPixel()))
+        return false;
+    std::vector<std::uint8_t> resampled
+        = ResampleImage(pixels_, width_, height_, newWidth, newHeight, bitsPerPixel_);
+    if (resampled.empty())
+        return false;
+    std::vector<std::uint32_t> palette = std::move(palette_);
+    Adopt(newWidth, newHeight, bitsPerPixel_, std::move(resampled));
+    palette_ = std::move(palette);
+    return true;
+}
+
+bool CZM_Image::ResizeToHeight(int newHeight, bool keepAspect)
+{
+    if (newHeight == height_)
+        return true;
+    if (!HasData())
+        return false;
+    const int newWidth
+        = keepAspect ? static_cast<int>(newHeight * (static_cast<double>(width_) / height_)) : width_;
+    return Resize(newWidth, newHeight, false);
+}
+
+bool CZM_Image::DrawImage(const CZM_Image& source, const ZM_ImageRect& rect, double opacity)
+{
+    const bool depthsFit = (source.bitsPerPixel_ == 24 || source.bitsPerPixel_ == 32)
+        && (bitsPerPixel_ == 24 || bitsPerPixel_ == 32);
+    if (!depthsFit || !HasData() || !source.HasData() || rect.Width() <= 0 || rect.Height() <= 0)
+        return false;
+    opacity = std::clamp(opacity, 0.0, 1.0);
+
+    // The composited picture: the source itself, or a copy resampled to the rectangle.
+    CZM_Image resized;
+    const CZM_Image* drawn = &source;
+    if (source.width_ != rect.Width() || source.height_ != rect.Height()) {
+        resized.CopyFrom(source);
+        if (resized.Resize(rect.Width(), rect.Height(), false))
+            drawn = &resized;
+    }
+
+    const int firstColumn = std::max(0, -rect.left);
+    const int firstRow = std::max(0, -rect.top);
+    const int endColumn = std::min(drawn->width_, width_ - rect.left);
+    const int endRow = std::min(drawn->height_, height_ - rect.top);
+    if (firstColumn >= endColumn || firstRow >= endRow)
+        return true;
+
+    const int sourceStep = drawn->GetBytesPerPixel();
+    const int targetStep = GetBytesPerPixel();
+    const std::uint8_t globalAlpha = LowByte(255.0 * opacity);
+    for (int row = firstRow; row < endRow; ++row) {
+        const std::uint8_t* s = drawn->pixels_.data()
+            + (static_cast<std::size_t>(row) * drawn->width_ + firstColumn) * sourceStep;
+        std::uint8_t* d = pixels_.data()
+            + (static_cast<std::size_t>(row + rect.top) * width_ + rect.left + firstColumn) * targetStep;
+        for (int column = firstColumn; column < endColumn; ++column, s += sourceStep, d += targetStep) {
+            const unsigned a = sourceStep == 4 ? LowByte(s[3] * opacity) : globalAlpha;
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<std::uint8_t>((s[c] * a + d[c] * (255 - a)) / 255);
+        }
+    }
+    return true;
+}
+
+bool CZM_Image::CopyRectConverted(int bitsPerPixel, CZM_Image& destination, const ZM_ImageRect* rect,
+                                  int threshold) const
+{
+    const ZM_ImageRect region = rect ? *rect : ZM_ImageRect {0, 0, width_, height_};
+    const bool inside
+        = region.left >= 0 && region.top >= 0 && region.right <= width_ && region.bottom <= height_;
+    if (!inside || !HasData() || (bitsPerPixel_ != 24 && bitsPerPixel_ != 32) || &destination == this)
+        return false;
+    if (!destination.Create(region.Width(), region.Height(), bitsPerPixel))
+        return false;
+    if (bitsPerPixel_ == 24)
+        return true;  // an opaque picture masks nothing; Create left every byte 0
+
+    const int step = bitsPerPixel / 8;
+    std::uint8_t* d = destination.pixels_.data();
+    for (int row = region.top; row < region.bottom; ++row) {
+        const std::uint8_t* s = pixels_.data() + (static_cast<std::size_t>(row) * width_ + region.left) * 4;
+        for (int column = region.left; column < region.right; ++column, s += 4, d += step) {
+            int v = 255 - s[3];
+            if (v > threshold)
+                v = 255;
+            std::memset(d, v, step);
+        }
+    }
+    return true;
+}
+
+bool CZM_Image::CopyToBuffer(CZM_Image& destination, int x, int y) const
+{
+    const bool fits
+        = x >= 0 && y >= 0 && x + width_ <= destination.width_ && y + height_ <= destination.height_;
+    if (!fits || bitsPerPixel_ != destination.bitsPerPixel_ || !HasData() || !destination.HasData()
+        || &destination == this)
+        return false;
+    const std::size_t rowBytes = GetRowBytes();
+    for (int row = 0; row < height_; ++row) {
+        std::memcpy(destination.pixels_.data() + static_cast<std::size_t>(y + row) * destination.GetRowBytes()
+                        + static_cast<std::size_t>(x) * GetBytesPerPixel(),
+                    pixels_.data() + row * rowBytes, rowBytes);
+    }
+    return true;
+}
+
+std::vector<ZM_ResampleWeights> BuildResampleWeights(int outputs, int inputs, double ratio)
+{
+    double width = 1.0;
+    double factor = 1.0;
+    if (ratio < 1.0) {
+        width = 1.0 / ratio;
+        factor = ratio;
+    }
+    const int window = 2 * static_cast<int>(std::ceil(width)) + 1;
+
+    std::vector<ZM_ResampleWeights> table(outputs);
+    for (int u = 0; u < outputs; ++u) {
+        const double centre = u / ratio;
+        ZM_ResampleWeights& entry = table[u];
+        entry.first = std::max(0, static_cast<int>(std::floor(centre - width)));
+        entry.last = std::min(static_cast<int>(std::ceil(centre + width)), inputs - 1);
+        if (entry.last - entry.first >= window) {
+            if (entry.first < (inputs - 1) / 2)
+                ++entry.first;
+            else
+                --entry.last;
+        }
+        double sum = 0.0;
+        for (int i = entry.first; i <= entry.last; ++i) {
+            const double t = std::fabs(factor * (centre - i));
+            const double weight = t < 1.0 ? (1.0 - t) * factor : 0.0;
+            entry.weights.push_back(weight);
+            sum += weight;
+        }
+        if (sum > 0.0) {
+            for (double& weight : entry.weights)
+                weight /= sum;
+        }
+    }
+    return table;
+}
+
+namespace {
+
+// Filters one axis. The block is read as `lines` lines of `inputs` samples, `stride` pixels apart
+// within a line and `lineStep` pixels apart from line to line; the output likewise.
+void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int channels,
+                const std::vector<ZM_ResampleWeights>& table, std::size_t sourceStride,
+                std::size_t sourceLineStep, std::size_t targetStride, std::size_t targetLineStep)
+{
+    const int outputs = static_cast<int>(table.size());
+    for (int line = 0; line < lines; ++line) {
+        const std::uint8_t* in = source + line * sourceLineStep * channels;
+        std::uint8_t* out = target + line * targetLineStep * channels;
+        for (int k = 0; k < outputs; ++k) {
+            const ZM_ResampleWeights& entry = table[k];
+            for (int c = 0; c < channels; ++c) {
+                double sum = 0.0;
+                for (int i = entry.first; i <= entry.last; ++i)
+                    sum += entry.weights[i - entry.first] * in[i * sourceStride * channels + c];
+                out[k * targetStride * channels + c]
+                    = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum + 0.5), 0, 255));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, int sourceWidth,
+                                        int sourceHeight, int targetWidth, int targetHeight, int bitsPerPixel)
+{
+    const int channels = bitsPerPixel / 8;
+    if (sourceWidth == targetWidth && sourceHeight == targetHeight)
+        return {};
+    const auto sourceBytes = ImageByteCount(sourceWidth, sourceHeight, channels);
+    const auto middleBytes = ImageByteCount(targetWidth, sourceHeight, channels);
+    const auto targetBytes = ImageByteCount(targetWidth, targetHeight, channels);
+    if (!IsKnownDepth(bitsPerPixel) || !sourceBytes || !middleBytes || !targetBytes
+        || source.size() < *sourceBytes)
+        return {};
+
+    std::vector<std::uint8_t> middle(*middleBytes);
+    if (targetWidth == sourceWidth) {
+        std::copy_n(source.data(), *middleBytes, middle.data());
+    } else {
+        const auto table
+            = BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
+        FilterAxis(source.data(), middle.data(), sourceHeight, channels, table, 1, sourceWidth, 1,
+                   targetWidth);
+    }
+    if (targetHeight == sourceHeight)
+        return middle;
+
+    std::vector<std::uint8_t> result(*targetBytes);
+    const auto table
+        = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
+    FilterAxis(middle.data(), result.data(), targetWidth, channels, table, targetWidth, 1, targetWidth, 1);
+    return result;
+}

@@ -1,0 +1,325 @@
+#include "foundation/images/jpeg_image.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/images/icc_color_converter.h"
+#include "foundation/images/image_file_bytes.h"
+#include "foundation/images/image_limits.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+// clang-format off: jpeglib needs <cstdio> first
+#include <jerror.h>
+#include <jpeglib.h>
+// clang-format on
+
+namespace {
+
+// The decoders' bound on libjpeg's own working memory (coefficient buffers of progressive files).
+constexpr long kMaxLibraryMemory = 1L << 30;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: ours records the
+// message code, lets the library print its message and jumps back to the setjmp of the call.
+struct ErrorManager {
+    jpeg_error_mgr library;
+    std::jmp_buf jump;
+    int code = 0;
+};
+
+[[noreturn]] void ExitWithError(j_common_ptr common)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(common->err);
+    manager->code = common->err->msg_code;
+    (*common->err->output_message)(common);
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings are counted, not printed. Data that end before the picture is complete are an error:
+// the library would fill the rest with grey and call it a success.
+void EmitMessage(j_common_ptr common, int level)
+{
+    if (level >= 0)
+        return;
+    if (common->err->msg_code == JWRN_JPEG_EOF)
+        ExitWithError(common);
+    ++common->err->num_warnings;
+}
+
+void SetUpErrors(ErrorManager& manager, jpeg_error_mgr*& slot)
+{
+    slot = jpeg_std_error(&manager.library);
+    manager.library.error_exit = ExitWithError;
+    manager.library.emit_message = EmitMessage;
+}
+
+struct DecodeState {
+    jpeg_decompress_struct info {};
+    ErrorManager errors;
+    ZM_JpegDecoded result;
+    std::vector<std::uint8_t> row;
+    CZM_IccColorConverter converter;
+};
+
+void ConvertRow(DecodeState& state, bool invertInk, std::uint8_t* out)
+{
+    const std::uint8_t* in = state.row.data();
+    const int width = state.result.width;
+    switch (state.result.components) {
+    case 1:
+        for (int x = 0; x < width; ++x, out += 3)
+            std::memset(out, in[x], 3);
+        break;
+    case 3:
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 3);
+        break;
+    default:
+        // Adobe writers store CMYK inverted and say so with their marker.
+        if (invertInk) {
+            for (std::size_t i = 0; i < state.row.size(); ++i)
+                state.row[i] = static_cast<std::uint8_t>(255 - state.row[i]);
+        }
+        state.converter.Transform(state.row.data(), out, width);
+        break;
+    }
+}
+
+void PrepareCmyk(DecodeState& state)
+{
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&state.info, &profile, &length)) {
+        const bool opened = state.converter.OpenInputProfile({profile, length});
+        std::free(profile);
+        ZM_IccProfileInfo ignored;
+        if (opened)
+            (void)state.converter.GetProfileInfo(ignored);
+    }
+    if (!state.converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk,
+                                         CZM_IccColorConverter::ColorKind::Rgb))
+        ERREXIT(&state.info, JERR_CONVERSION_NOTIMPL);
+}
+
+// Every libjpeg call of a decode runs here, below the setjmp; the C++ objects live in the caller's
+// DecodeState, so the jump skips no destructor.
+bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
+{
+    SetUpErrors(state.errors, state.info.err);
+    if (setjmp(state.errors.jump)) {
+        jpeg_destroy_decompress(&state.info);
+        return false;
+    }
+    jpeg_create_decompress(&state.info);
+    state.info.mem->max_memory_to_use = kMaxLibraryMemory;
+    jpeg_save_markers(&state.info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK
+        || !marlo::images::ImageByteCount(state.info.image_width, state.info.image_height, 4))
+        ERREXIT(&state.info, JERR_IMAGE_TOO_BIG);
+    jpeg_start_decompress(&state.info);
+
+    ZM_JpegDecoded& result = state.result;
+    result.width = static_cast<int>(state.info.output_width);
+    result.height = static_cast<int>(state.info.output_height);
+    result.components = state.info.output_components;
+    if (state.info.saw_JFIF_marker) {
+        result.densityUnit = state.info.density_unit;
+        result.xDensity = state.info.X_density;
+        result.yDensity = state.info.Y_density;
+    }
+    const J_COLOR_SPACE space = state.info.out_color_space;
+    const bool known = (space == JCS_GRAYSCALE && result.components == 1)
+        || (space == JCS_RGB && result.components == 3) || (space == JCS_CMYK && result.components == 4);
+    if (!known)
+        ERREXIT(&state.info, JERR_CONVERSION_NOTIMPL);
+    if (space == JCS_CMYK)
+        PrepareCmyk(state);
+
+    const std::size_t rowBytes = static_cast<std::size_t>(result.width) * 3;
+    result.rgb.resize(rowBytes * result.height);
+    state.row.resize(static_cast<std::size_t>(result.width) * result.components);
+    const bool invertInk = space == JCS_CMYK && state.info.saw_Adobe_marker;
+    while (state.info.output_scanline < state.info.output_height) {
+        std::uint8_t* out = result.rgb.data() + state.info.output_scanline * rowBytes;
+        JSAMPROW row = state.row.data();
+        if (jpeg_read_scanlines(&state.info, &row, 1) != 1)
+            ERREXIT(&state.info, JERR_INPUT_EOF);
+        ConvertRow(state, invertInk, out);
+    }
+    jpeg_finish_decompress(&state.info);
+    jpeg_destroy_decompress(&state.info);
+    return true;
+}
+
+struct ProfileState {
+    jpeg_decompress_struct info {};
+    ErrorManager errors;
+    std::vector<std::uint8_t> profile;
+};
+
+bool RunProfileRead(ProfileState& state, std::span<const std::uint8_t> data)
+{
+    SetUpErrors(state.errors, state.info.err);
+    if (setjmp(state.errors.jump)) {
+        jpeg_destroy_decompress(&state.info);
+        return false;
+    }
+    jpeg_create_decompress(&state.info);
+    jpeg_save_markers(&state.info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK)
+        ERREXIT(&state.info, JERR_NO_IMAGE);
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&state.info, &profile, &length)) {
+        state.profile.assign(profile, profile + length);
+        std::free(profile);
+    }
+    jpeg_destroy_decompress(&state.info);
+    return true;
+}
+
+struct EncodeState {
+    jpeg_compress_struct info {};
+    ErrorManager errors;
+    unsigned char* buffer = nullptr;  // grown by libjpeg with malloc; freed by the caller
+    unsigned long size = 0;
+    std::vector<std::uint8_t> row;
+};
+
+bool RunEncode(EncodeState& state, int width, int height, int bitsPerPixel, const std::uint8_t* pixels,
+               int quality, int xResolution, int yResolution)
+{
+    SetUpErrors(state.errors, state.info.err);
+    if (setjmp(state.errors.jump)) {
+        jpeg_destroy_compress(&state.info);
+        return false;
+    }
+    jpeg_create_compress(&state.info);
+    jpeg_mem_dest(&state.info, &state.buffer, &state.size);
+    state.info.image_width = static_cast<JDIMENSION>(width);
+    state.info.image_height = static_cast<JDIMENSION>(height);
+    state.info.input_components = 3;
+    state.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&state.info);
+    jpeg_set_quality(&state.info, quality, TRUE);
+    if (xResolution != 72 || yResolution != 72) {
+        state.info.density_unit = 1;
+        state.info.X_density = static_cast<UINT16>(xResolution);
+        state.info.Y_density = static_cast<UINT16>(yResolution);
+    }
+    jpeg_start_compress(&state.info, TRUE);
+    const int step = bitsPerPixel / 8;
+    const std::size_t sourceRowBytes = static_cast<std::size_t>(width) * step;
+    while (state.info.next_scanline < state.info.image_height) {
+        const std::uint8_t* source = pixels + state.info.next_scanline * sourceRowBytes;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&state.row[x * 3], source + x * step, 3);
+        JSAMPROW row = state.row.data();
+        jpeg_write_scanlines(&state.info, &row, 1);
+    }
+    jpeg_finish_compress(&state.info);
+    jpeg_destroy_compress(&state.info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode)
+{
+    if (errorCode)
+        *errorCode = 0;
+    if (data.empty())
+        return std::nullopt;
+    auto state = std::make_unique<DecodeState>();
+    if (!RunDecode(*state, data)) {
+        if (errorCode)
+            *errorCode = state->errors.code;
+        return std::nullopt;
+    }
+    return std::move(state->result);
+}
+
+bool ReadJpegHeader(std::span<const std::uint8_t> data)
+{
+    if (data.empty())
+        return false;
+    auto state = std::make_unique<ProfileState>();
+    return RunProfileRead(*state, data) && state->errors.code == 0;
+}
+
+std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> data)
+{
+    if (data.empty())
+        return {};
+    auto state = std::make_unique<ProfileState>();
+    if (!RunProfileRead(*state, data))
+        return {};
+    return std::move(state->profile);
+}
+
+bool CZM_ImageJpg::LoadFile(const std::filesystem::path& path)
+{
+    lastLibraryError_ = 0;
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    return bytes && DecodeMemory(*bytes);
+}
+
+bool CZM_ImageJpg::DecodeMemory(std::span<const std::uint8_t> data)
+{
+    std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(data, &lastLibraryError_);
+    if (!decoded)
+        return false;
+    if (decoded->components != 4)
+        return Create(decoded->width, decoded->height, 24, std::move(decoded->rgb));
+
+    const std::size_t pixels = static_cast<std::size_t>(decoded->width) * decoded->height;
+    std::vector<std::uint8_t> block(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::memcpy(&block[i * 4], &decoded->rgb[i * 3], 3);
+        block[i * 4 + 3] = 255;
+    }
+    return Create(decoded->width, decoded->height, 32, std::move(block));
+}
+
+std::vector<std::uint8_t> EncodeJpegData(int width, int height, int bitsPerPixel,
+                                         std::span<const std::uint8_t> pixels, int quality, int xResolution,
+                                         int yResolution)
+{
+    const auto bytes = marlo::images::ImageByteCount(width, height, bitsPerPixel / 8);
+    const bool resolutionFits
+        = xResolution > 0 && xResolution <= 65535 && yResolution > 0 && yResolution <= 65535;
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || !bytes || pixels.size() < *bytes || !resolutionFits
+        || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return {};
+    auto state = std::make_unique<EncodeState>();
+    state->row.resize(static_cast<std::size_t>(width) * 3);
+    const bool encoded = RunEncode(*state, width, height, bitsPerPixel, pixels.data(),
+                                   std::clamp(quality, 0, 100), xResolution, yResolution);
+    std::vector<std::uint8_t> out;
+    if (encoded)
+        out.assign(state->buffer, state->buffer + state->size);
+    std::free(state->buffer);
+    return out;
+}
+
+bool SaveJpegFile(const ZM_JpegSaveOptions& options, int width, int height, int bitsPerPixel,
+                  std::span<const std::uint8_t> pixels, const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = EncodeJpegData(
+        width, height, bitsPerPixel, pixels, options.quality, options.xResolution, options.yResolution);
+    return !bytes.empty()
+        && CZM_SafeFileWriter::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool ZM_JpegSaveOptions::SaveImage(const CZM_Image& image, const std::filesystem::path& path) const
+{
+    return SaveJpegFile(*this, image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
+                        image.GetPixels(), path);
+}
+
+std::vector<std::uint8_t> CZM_Image::EncodeJpeg(int quality) const
+{
+    return EncodeJpegData(width_, height_, bitsPerPixel_, pixels_, quality);
+}

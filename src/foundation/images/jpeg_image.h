@@ -1,0 +1,68 @@
+// JPEG: photographs and pattern tiles beside project files, page exports and the small previews
+// of design files. CZM_ImageJpg decodes grey, RGB and CMYK JPEGs (CMYK through the embedded ICC
+// profile, or ink subtraction without one); the writers make baseline JFIF files.
+#pragma once
+
+#include "foundation/images/image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+/// A JPEG decoded to R, G, B, with what the JFIF header says about its resolution. Shared by
+/// CZM_ImageJpg and the JPEG media importer.
+struct ZM_JpegDecoded {
+    int width = 0;
+    int height = 0;
+    int components = 0;  // of the decoded colour space: 1 grey, 3 RGB, 4 CMYK
+    int densityUnit = 0;  // 0 none, 1 dots per inch, 2 dots per centimetre
+    int xDensity = 0;
+    int yDensity = 0;
+    std::vector<std::uint8_t> rgb;  // rows from the top, width × 3 bytes each
+};
+
+/// Decodes a whole JPEG held in memory. Nothing for a damaged or truncated file, or one larger
+/// than the program's image limit; the library's message code then goes to errorCode when given.
+std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode = nullptr);
+
+/// True when the data start with a complete JPEG image header that libjpeg reads without error.
+[[nodiscard]] bool ReadJpegHeader(std::span<const std::uint8_t> data);
+
+/// The ICC profile embedded in a JPEG's APP2 markers, reassembled in sequence order; empty when the
+/// file has none or its chunks do not agree.
+std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> data);
+
+class CZM_ImageJpg : public CZM_Image {
+public:
+    /// Decodes a JPEG file: 24 bits for grey and RGB files, 32 (A = 255) for CMYK files.
+    [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
+    [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data);
+
+    /// The library's message code of the last failed decode, 0 when none.
+    int GetLastLibraryError() const { return lastLibraryError_; }
+
+private:
+    int lastLibraryError_ = 0;
+};
+
+/// How a JPEG file is written: quality 0..100 and resolution in dots per inch.
+struct ZM_JpegSaveOptions {
+    int quality = 80;
+    int xResolution = 72;
+    int yResolution = 72;
+
+    [[nodiscard]] bool SaveImage(const CZM_Image& image, const std::filesystem::path& path) const;
+};
+
+/// Encodes a 24- or 32-bit picture (alpha dropped) as a baseline JFIF JPEG in memory. With a
+/// resolution other than 72 × 72 dpi the header records it; otherwise the library's default
+/// density is written. Empty on failure.
+std::vector<std::uint8_t> EncodeJpegData(int width, int height, int bitsPerPixel,
+                                         std::span<const std::uint8_t> pixels, int quality,
+                                         int xResolution = 72, int yResolution = 72);
+
+/// Writes a JPEG file as EncodeJpegData makes it, aside and renamed into place.
+[[nodiscard]] bool SaveJpegFile(const ZM_JpegSaveOptions& options, int width, int height, int bitsPerPixel,
+                                std::span<const std::uint8_t> pixels, const std::filesystem::path& path);

@@ -1,0 +1,20 @@
+// The BMP importer: reads through CZM_ImageBmp; 72 × 72 dpi always.
+#pragma once
+
+#include "foundation/images/media_importer.h"
+
+class CZM_MediaImporterBmp : public CZM_MediaImporter {
+public:
+    CZM_MediaImporterBmp()
+        : CZM_MediaImporter(ZM_MediaImporterKind::Bmp)
+    { }
+
+    [[nodiscard]] bool Open(const std::filesystem::path& path) override;
+    std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
+    /// True for a file that starts with "BM".
+    [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
+
+protected:
+    const char* CodecName() const override { return "BMP"; }
+    void BeforeMakeImage(CZM_Image& image) const override { image.SetHasAlpha(false); }
+};

@@ -1,0 +1,92 @@
+#include "foundation/images/media_importer_png.h"
+
+#include "foundation/images/image_file_bytes.h"
+#include "foundation/images/png_image.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::uint32_t kUnitMetre = 1;
+
+}  // namespace
+
+bool CZM_MediaImporterPng::Open(const std::filesystem::path& path)
+{
+    FreePicture();
+    alphaMask_.clear();  // a mask left from an earlier picture would mark an opaque one transparent
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    if (!bytes)
+        return false;
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(*bytes);
+    if (!decoded)
+        return false;
+
+    colorType_ = decoded->colorType;
+    channels_ = decoded->channels;
+    background_ = decoded->background;
+    xResolution_ = yResolution_ = 72;
+    if (decoded->physical) {
+        const auto [x, y, unit] = *decoded->physical;
+        const auto perInch = [unit](std::uint32_t value) {
+            return static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
+        };
+        if (perInch(x) != 0)
+            xResolution_ = perInch(x);
+        if (perInch(y) != 0)
+            yResolution_ = perInch(y);
+    }
+
+    const std::size_t pixels = static_cast<std::size_t>(decoded->width) * decoded->height;
+    std::vector<std::uint8_t>& samples = decoded->samples;
+    if (channels_ == 4) {
+        alphaMask_.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            std::uint8_t* p = &samples[i * 4];
+            if (p[3] == 0)
+                std::memset(p, 255, 3);
+            alphaMask_[i] = p[3];
+        }
+        SetPicture(decoded->width, decoded->height, 32, std::move(samples));
+        return true;
+    }
+    if (background_) {
+        std::vector<std::uint8_t> keyed(pixels * 4);
+        alphaMask_.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint8_t* s = &samples[i * 3];
+            const bool isBackground = std::memcmp(s, background_->data(), 3) == 0;
+            std::memcpy(&keyed[i * 4], s, 3);
+            keyed[i * 4 + 3] = alphaMask_[i] = isBackground ? 0 : 255;
+        }
+        SetPicture(decoded->width, decoded->height, 32, std::move(keyed));
+        return true;
+    }
+    SetPicture(decoded->width, decoded->height, 24, std::move(samples));
+    return true;
+}
+
+std::unique_ptr<CZM_MediaImporter> CZM_MediaImporterPng::NewInstance() const
+{
+    return std::make_unique<CZM_MediaImporterPng>();
+}
+
+bool CZM_MediaImporterPng::CanOpen(const std::filesystem::path& path) const
+{
+    const auto head = marlo::images::ReadImageFileHead(path, sizeof kSignature);
+    return head && head->size() == sizeof kSignature
+        && std::memcmp(head->data(), kSignature, sizeof kSignature) == 0;
+}
+
+bool CZM_MediaImporterPng::GetResolution(int& x, int& y) const
+{
+    x = xResolution_;
+    y = yResolution_;
+    return true;
+}
+
+void CZM_MediaImporterPng::AfterMakeImage(CZM_Image& image) const
+{
+    image.SetResolution(xResolution_, yResolution_);
+}

@@ -1,0 +1,134 @@
+#include "foundation/images/media_importer_registry.h"
+
+#include "foundation/images/media_importer_bmp.h"
+#include "foundation/images/media_importer_gif.h"
+#include "foundation/images/media_importer_jpg.h"
+#include "foundation/images/media_importer_png.h"
+#include "foundation/images/media_importer_tiff.h"
+
+#include <strings.h>
+
+namespace {
+
+std::vector<std::unique_ptr<CZM_MediaImporterRegistry>>& Registries()
+{
+    static std::vector<std::unique_ptr<CZM_MediaImporterRegistry>> registries;
+    return registries;
+}
+
+// The text after the last '.' of the file name; empty when the name has none.
+std::string ExtensionOf(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+bool ListHolds(const std::vector<std::string>& extensions, const std::string& extension)
+{
+    for (const std::string& candidate : extensions) {
+        if (strcasecmp(candidate.c_str(), extension.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CZM_MediaImporterRegistry* CZM_MediaImporterRegistry::Create(const void* key)
+{
+    if (FindByKind(key))
+        return nullptr;
+    Registries().push_back(std::unique_ptr<CZM_MediaImporterRegistry>(new CZM_MediaImporterRegistry(key)));
+    return Registries().back().get();
+}
+
+CZM_MediaImporterRegistry* CZM_MediaImporterRegistry::FindByKind(const void* key)
+{
+    for (const auto& registry : Registries()) {
+        if (registry->key_ == key)
+            return registry.get();
+    }
+    return nullptr;
+}
+
+void CZM_MediaImporterRegistry::DestroyAll()
+{
+    Registries().clear();
+}
+
+bool CZM_MediaImporterRegistry::RegisterExtensions(std::vector<std::string> extensions,
+                                                   CZM_MediaImporter* importer, ZM_ExtensionSet set)
+{
+    if (!importer)
+        return false;
+    std::erase(extensions, std::string());
+    extensionSets_[static_cast<int>(set) & 1].push_back(Entry {std::move(extensions), importer});
+    return true;
+}
+
+bool CZM_MediaImporterRegistry::AddImporter(std::unique_ptr<CZM_MediaImporter> importer)
+{
+    if (!importer)
+        return false;
+    importers_.push_back(std::move(importer));
+    return true;
+}
+
+CZM_MediaImporter* CZM_MediaImporterRegistry::FindByExtension(const std::filesystem::path& path,
+                                                              ZM_ExtensionSet set) const
+{
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
+        return nullptr;
+    for (const Entry& entry : extensionSets_[static_cast<int>(set) & 1]) {
+        if (ListHolds(entry.extensions, extension))
+            return entry.importer;
+    }
+    return nullptr;
+}
+
+CZM_MediaImporter* CZM_MediaImporterRegistry::FindForFile(const std::filesystem::path& path,
+                                                          ZM_ExtensionSet set) const
+{
+    if (CZM_MediaImporter* byName = FindByExtension(path, set))
+        return byName;
+    for (const auto& importer : importers_) {
+        if (importer->CanOpen(path))
+            return importer.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CZM_MediaImporter> CZM_MediaImporterRegistry::CreateForFile(const std::filesystem::path& path,
+                                                                            ZM_ExtensionSet set) const
+{
+    const CZM_MediaImporter* prototype = FindForFile(path, set);
+    return prototype ? prototype->NewInstance() : nullptr;
+}
+
+void CZM_MediaImporterRegistry::Clear()
+{
+    extensionSets_[0].clear();
+    extensionSets_[1].clear();
+    importers_.clear();
+}
+
+CZM_MediaImporterRegistry* RegisterDefaultMediaImporters()
+{
+    if (CZM_MediaImporterRegistry* existing = CZM_MediaImporterRegistry::FindByKind(nullptr))
+        return existing;
+    CZM_MediaImporterRegistry* registry = CZM_MediaImporterRegistry::Create(nullptr);
+    const auto add
+        = [registry](std::unique_ptr<CZM_MediaImporter> importer, std::vector<std::string> extensions) {
+              registry->RegisterExtensions(extensions, importer.get(), ZM_ExtensionSet::StillsOnly);
+              registry->RegisterExtensions(std::move(extensions), importer.get(), ZM_ExtensionSet::All);
+              registry->AddImporter(std::move(importer));
+          };
+    add(std::make_unique<CZM_MediaImporterBmp>(), {"bmp"});
+    add(std::make_unique<CZM_MediaImporterGif>(), {"gif"});
+    add(std::make_unique<CZM_MediaImporterPng>(), {"png"});
+    add(std::make_unique<CZM_MediaImporterJpg>(), {"jpg", "jpeg"});
+    add(std::make_unique<CZM_MediaImporterTiff>(), {"tiff", "tif"});
+    return registry;
+}

@@ -1,0 +1,69 @@
+// CZM_MediaImporterRegistry holds one prototype of each importer class, the file extensions each
+// claims and the order in which they are tried. A lookup goes by the file's extension first
+// (ASCII case ignored); a file whose extension nobody claims goes to the first importer, in
+// registration order, whose format test accepts it. A file whose extension is claimed goes to
+// that importer only, even when its content is of another format.
+//
+// The registry is built on the main thread at start-up and only read afterwards, from any thread.
+#pragma once
+
+#include "foundation/images/media_importer.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// The two extension maps of a registry.
+enum class ZM_ExtensionSet : int { StillsOnly = 0, All = 1 };
+
+class CZM_MediaImporterRegistry {
+public:
+    /// A new registry under the key, owned by the process-wide list; none when the key is taken.
+    static CZM_MediaImporterRegistry* Create(const void* key);
+    /// The registry made with that key, or none.
+    static CZM_MediaImporterRegistry* FindByKind(const void* key);
+    /// Deletes every registry with its prototypes.
+    static void DestroyAll();
+
+    /// Maps the extensions (without the dot) to a prototype in one set. The prototype must be, or
+    /// become, one this registry owns through AddImporter. False without an importer.
+    bool RegisterExtensions(std::vector<std::string> extensions, CZM_MediaImporter* importer,
+                            ZM_ExtensionSet set);
+    /// Appends a prototype to the fallback order; the registry owns it. False without one.
+    bool AddImporter(std::unique_ptr<CZM_MediaImporter> importer);
+
+    /// The prototype for the file, or none; the registry keeps it.
+    CZM_MediaImporter* FindForFile(const std::filesystem::path& path, ZM_ExtensionSet set) const;
+    /// A new importer for the file, belonging to the caller, or none.
+    std::unique_ptr<CZM_MediaImporter> CreateForFile(const std::filesystem::path& path,
+                                                     ZM_ExtensionSet set) const;
+    /// The extension step alone.
+    CZM_MediaImporter* FindByExtension(const std::filesystem::path& path, ZM_ExtensionSet set) const;
+
+    /// Deletes every prototype and forgets every extension.
+    void Clear();
+
+    CZM_MediaImporterRegistry(const CZM_MediaImporterRegistry&) = delete;
+    CZM_MediaImporterRegistry& operator=(const CZM_MediaImporterRegistry&) = delete;
+    ~CZM_MediaImporterRegistry() = default;
+
+private:
+    explicit CZM_MediaImporterRegistry(const void* key)
+        : key_(key)
+    { }
+
+    struct Entry {
+        std::vector<std::string> extensions;
+        CZM_MediaImporter* importer;
+    };
+
+    const void* key_;
+    std::vector<std::unique_ptr<CZM_MediaImporter>> importers_;
+    std::vector<Entry> extensionSets_[2];
+};
+
+/// Builds the program's registry under the null key, unless it exists: BMP {bmp}, GIF {gif},
+/// PNG {png}, JPEG {jpg, jpeg}, TIFF {tiff, tif}, each in both sets, in that fallback order.
+/// Returns the registry.
+CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();

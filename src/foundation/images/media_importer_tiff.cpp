@@ -1,0 +1,95 @@
+#include "foundation/images/media_importer_tiff.h"
+
+#include "foundation/images/image_limits.h"
+
+#include <memory>
+#include <tiffio.h>
+
+namespace {
+
+// libtiff's own bound on any one allocation it makes for a damaged or forged file.
+constexpr tmsize_t kMaxLibraryAllocation = 512 * 1024 * 1024;
+
+// The messages go nowhere: a failed open or read is reported by the result.
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffHandle OpenQuietly(const std::filesystem::path& path)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
+    TiffHandle tiff(TIFFOpenExt(path.c_str(), "r", options));
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+}  // namespace
+
+bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
+{
+    FreePicture();
+    TiffHandle tiff = OpenQuietly(path);
+    if (!tiff)
+        return false;
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t unit = 1;
+    float xResolution = 0.0F;
+    float yResolution = 0.0F;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &xResolution);
+    TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &yResolution);
+    xResolution_ = xResolution;
+    yResolution_ = yResolution;
+    resolutionUnit_ = unit;
+
+    const auto bytes = marlo::images::ImageByteCount(width, height, 4);
+    if (!bytes)
+        return false;
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
+    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
+        return false;
+    std::vector<std::uint8_t> pixels(*bytes);
+    std::uint8_t* out = pixels.data();
+    for (std::uint32_t packed : raster) {
+        *out++ = static_cast<std::uint8_t>(TIFFGetR(packed));
+        *out++ = static_cast<std::uint8_t>(TIFFGetG(packed));
+        *out++ = static_cast<std::uint8_t>(TIFFGetB(packed));
+        *out++ = static_cast<std::uint8_t>(TIFFGetA(packed));
+    }
+    SetPicture(static_cast<int>(width), static_cast<int>(height), 32, std::move(pixels));
+    return true;
+}
+
+std::unique_ptr<CZM_MediaImporter> CZM_MediaImporterTiff::NewInstance() const
+{
+    return std::make_unique<CZM_MediaImporterTiff>();
+}
+
+bool CZM_MediaImporterTiff::CanOpen(const std::filesystem::path& path) const
+{
+    return OpenQuietly(path) != nullptr;
+}
+
+bool CZM_MediaImporterTiff::GetResolution(int& x, int& y) const
+{
+    if (resolutionUnit_ != RESUNIT_INCH)
+        return false;
+    x = static_cast<int>(xResolution_);
+    y = static_cast<int>(yResolution_);
+    return true;
+}

@@ -1,0 +1,324 @@
+#include "foundation/images/png_image.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/images/image_file_bytes.h"
+#include "foundation/images/image_limits.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <png.h>
+
+namespace {
+
+constexpr std::size_t kSignatureBytes = 8;
+
+// libpng reports errors by jumping back to png_jmpbuf; the messages are not shown to anyone.
+void PngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp)
+{ }
+
+struct ReadCursor {
+    const std::uint8_t* next;
+    const std::uint8_t* end;
+};
+
+void ReadFromCursor(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
+    if (count > static_cast<std::size_t>(cursor->end - cursor->next))
+        png_error(png, "truncated PNG data");
+    std::memcpy(out, cursor->next, count);
+    cursor->next += count;
+}
+
+class PngReader {
+public:
+    PngReader() { png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning); }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool Ready()
+    {
+        if (png_ && !info_)
+            info_ = png_create_info_struct(png_);
+        return png_ && info_;
+    }
+
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+// Requests the program's transformations; returns the background colour when the file has one.
+void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& result, int bitDepth)
+{
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (result.colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_expand(png);
+    if (bitDepth < 8)
+        png_set_expand(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (result.colorType == PNG_COLOR_TYPE_GRAY || result.colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_color_16p background = nullptr;
+    if (png_get_bKGD(png, info, &background) && background) {
+        png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+        result.background = std::array<std::uint8_t, 3> {static_cast<std::uint8_t>(background->red & 0xFF),
+                                                         static_cast<std::uint8_t>(background->green & 0xFF),
+                                                         static_cast<std::uint8_t>(background->blue & 0xFF)};
+    }
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0.0)
+        png_set_gamma(png, 2.2, fileGamma);
+}
+
+// The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
+// this frame, so the jump skips no destructor.
+bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows)
+{
+    png_structp png = reader.png_;
+    png_infop info = reader.info_;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+
+    png_set_read_fn(png, &cursor, ReadFromCursor);
+    png_set_sig_bytes(png, kSignatureBytes);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &result.colorType, &result.interlaceMethod,
+                 &result.compressionMethod, &result.filterMethod);
+    if (!marlo::images::ImageByteCount(width, height, 4))
+        png_error(png, "picture too large");
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+
+    png_uint_32 physX = 0;
+    png_uint_32 physY = 0;
+    int physUnit = 0;
+    if (png_get_pHYs(png, info, &physX, &physY, &physUnit))
+        result.physical = std::array<std::uint32_t, 3> {physX, physY, static_cast<std::uint32_t>(physUnit)};
+
+    RequestTransformations(png, info, result, bitDepth);
+    // Interlaced pictures need every pass run over the whole image.
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    result.channels = png_get_channels(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (png_get_bit_depth(png, info) != 8 || (result.channels != 3 && result.channels != 4)
+        || rowBytes != width * static_cast<std::size_t>(result.channels))
+        png_error(png, "unexpected row layout");
+
+    result.samples.resize(rowBytes * height);
+    rows.resize(height);
+    for (png_uint_32 row = 0; row < height; ++row)
+        rows[row] = result.samples.data() + row * rowBytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data)
+{
+    if (data.size() < kSignatureBytes || png_sig_cmp(data.data(), 0, kSignatureBytes) != 0)
+        return std::nullopt;
+    PngReader reader;
+    if (!reader.Ready())
+        return std::nullopt;
+    ReadCursor cursor {data.data() + kSignatureBytes, data.data() + data.size()};
+    ZM_PngDecoded result;
+    std::vector<png_bytep> rows;
+    if (!DecodeInto(reader, cursor, result, rows))
+        return std::nullopt;
+    return result;
+}
+
+void CZM_ImagePng::FreePixels()
+{
+    background_.reset();
+    CZM_Image::FreePixels();
+}
+
+bool CZM_ImagePng::LoadFile(const std::filesystem::path& path)
+{
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    return bytes && DecodeMemory(*bytes, 0);
+}
+
+bool CZM_ImagePng::LoadBundleImage(const std::filesystem::path& resourcesFolder, std::string_view name)
+{
+    return LoadFile(resourcesFolder / name);
+}
+
+bool CZM_ImagePng::DecodeMemory(std::span<const std::uint8_t> data, int requestedDepth)
+{
+    FreePixels();
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(data);
+    if (!decoded)
+        return false;
+
+    const int depth = requestedDepth == 24 || requestedDepth == 32 ? requestedDepth : decoded->channels * 8;
+    const std::size_t pixels = static_cast<std::size_t>(decoded->width) * decoded->height;
+    std::vector<std::uint8_t> block;
+    if (depth == decoded->channels * 8) {
+        block = std::move(decoded->samples);
+    } else {
+        block.resize(pixels * (depth / 8));
+        const std::uint8_t* s = decoded->samples.data();
+        std::uint8_t* d = block.data();
+        for (std::size_t i = 0; i < pixels; ++i, s += decoded->channels, d += depth / 8) {
+            std::memcpy(d, s, 3);
+            if (depth == 32)
+                d[3] = 255;
+        }
+    }
+    if (!Create(decoded->width, decoded->height, depth, std::move(block)))
+        return false;
+    colorType_ = decoded->colorType;
+    interlaceMethod_ = decoded->interlaceMethod;
+    compressionMethod_ = decoded->compressionMethod;
+    filterMethod_ = decoded->filterMethod;
+    channels_ = decoded->channels;
+    background_ = decoded->background;
+    return true;
+}
+
+int CZM_ImagePng::GetAlphaAt(int x, int y) const
+{
+    if (channels_ != 4 || GetBitsPerPixel() != 32 || !HasData() || x < 0 || y < 0 || x >= GetWidth()
+        || y >= GetHeight())
+        return 0;
+    return GetPixels()[(static_cast<std::size_t>(y) * GetWidth() + x) * 4 + 3];
+}
+
+namespace {
+
+void AppendToBlock(png_structp png, png_bytep bytes, png_size_t count)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), bytes, bytes + count);
+}
+
+void FlushNothing(png_structp)
+{ }
+
+class PngWriter {
+public:
+    PngWriter() { png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning); }
+    ~PngWriter() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    bool Ready()
+    {
+        if (png_ && !info_)
+            info_ = png_create_info_struct(png_);
+        return png_ && info_;
+    }
+
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
+                const std::uint8_t* pixels, std::span<const std::uint8_t> palette, std::uint8_t* rowBuffer)
+{
+    png_structp png = writer.png_;
+    png_infop info = writer.info_;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+
+    png_set_write_fn(png, &out, AppendToBlock, FlushNothing);
+    png_set_compression_level(png, 9);
+    int colorType = bitsPerPixel == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    if (!palette.empty()) {
+        std::array<png_color, 256> entries {};
+        const std::size_t count = palette.size() / 4;
+        for (std::size_t i = 0; i < count; ++i)
+            entries[i] = png_color {palette[i * 4 + 2], palette[i * 4 + 1], palette[i * 4]};
+        png_set_PLTE(png, info, entries.data(), static_cast<int>(count));
+        colorType = PNG_COLOR_TYPE_PALETTE;
+    } else {
+        png_set_compression_mem_level(png, 9);
+    }
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+
+    const std::size_t sourceRowBytes = static_cast<std::size_t>(width) * (bitsPerPixel / 8);
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* source = pixels + row * sourceRowBytes;
+        if (bitsPerPixel == 8 && palette.empty()) {
+            for (int x = 0; x < width; ++x)
+                std::memset(rowBuffer + x * 3, source[x], 3);
+            png_write_row(png, rowBuffer);
+        } else {
+            std::memcpy(rowBuffer, source, sourceRowBytes);
+            png_write_row(png, rowBuffer);
+        }
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
+                                        std::span<const std::uint8_t> pixels,
+                                        std::span<const std::uint8_t> palette)
+{
+    const bool paletteFits
+        = palette.empty() || (bitsPerPixel == 8 && palette.size() % 4 == 0 && palette.size() <= 256 * 4);
+    const bool depthFits = bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32;
+    const auto bytes = marlo::images::ImageByteCount(width, height, bitsPerPixel / 8);
+    if (!paletteFits || !depthFits || !bytes || pixels.size() < *bytes)
+        return {};
+    if (!palette.empty()) {
+        const std::size_t entries = palette.size() / 4;
+        for (std::size_t i = 0; i < *bytes; ++i) {
+            if (pixels[i] >= entries)
+                return {};  // an index past the palette makes a file no reader accepts
+        }
+    }
+    PngWriter writer;
+    if (!writer.Ready())
+        return {};
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(width) * 4);
+    if (!EncodeInto(writer, out, width, height, bitsPerPixel, pixels.data(), palette, rowBuffer.data()))
+        return {};
+    return out;
+}
+
+bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
+                 const std::filesystem::path& path, std::span<const std::uint8_t> palette)
+{
+    const std::vector<std::uint8_t> bytes = EncodePngData(width, height, bitsPerPixel, pixels, palette);
+    if (bytes.empty())
+        return false;
+    return CZM_SafeFileWriter::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool CZM_Image::SavePng(const std::filesystem::path& path) const
+{
+    return SavePngFile(width_, height_, bitsPerPixel_, pixels_, path);
+}
+
+std::vector<std::uint8_t> CZM_Image::EncodePng() const
+{
+    if (!HasData())
+        return {};
+    return EncodePngData(width_, height_, bitsPerPixel_, pixels_);
+}

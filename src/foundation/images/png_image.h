@@ -1,0 +1,79 @@
+// PNG, the program's own picture format: previews in project and design files, pattern tiles,
+// thumbnails, the interface's bitmaps and pictures embedded in SVG files. CZM_ImagePng decodes
+// PNG data; the writers make PNG files and blocks from 8-, 24- and 32-bit pictures.
+#pragma once
+
+#include "foundation/images/image.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+/// A PNG decoded by libpng with the program's transformations: 16-bit samples stripped, palettes,
+/// low depths and transparency chunks expanded, grey made RGB, a bKGD colour composited under the
+/// picture (which then has no alpha), a gAMA chunk corrected for a 2.2 screen. Shared by
+/// CZM_ImagePng and the PNG media importer.
+struct ZM_PngDecoded {
+    int width = 0;
+    int height = 0;
+    int colorType = 0;  // of the file, as its header says
+    int interlaceMethod = 0;
+    int compressionMethod = 0;
+    int filterMethod = 0;
+    int channels = 0;  // after the transformations: 3 (R, G, B) or 4 (R, G, B, A)
+    /// The bKGD colour, each component the low byte of its 16-bit value.
+    std::optional<std::array<std::uint8_t, 3>> background;
+    /// The pHYs chunk: pixels per unit and the unit (1 = metre), when present.
+    std::optional<std::array<std::uint32_t, 3>> physical;
+    std::vector<std::uint8_t> samples;  // rows from the top, width × channels bytes each
+};
+
+/// Decodes a whole PNG held in memory; nothing for data that is not a complete, sound PNG
+/// (a picture larger than the program's image limit included). Never reads past the span.
+std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data);
+
+class CZM_ImagePng : public CZM_Image {
+public:
+    void FreePixels() override;
+    /// Reads the whole file and decodes it at the file's own depth.
+    [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
+    /// Loads the named PNG from the application's resources folder.
+    [[nodiscard]] bool LoadBundleImage(const std::filesystem::path& resourcesFolder, std::string_view name);
+    /// Decodes PNG data. requestedDepth 0 keeps the file's own (24, or 32 with alpha); 32 adds
+    /// A = 255 to an opaque picture; 24 drops alpha. The samples stay straight (not premultiplied).
+    /// On failure the image holds no pixels.
+    [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data, int requestedDepth = 0);
+
+    /// The alpha of pixel (x, y) when the decoded file had an alpha channel; 0 otherwise.
+    int GetAlphaAt(int x, int y) const;
+
+    int GetColorType() const { return colorType_; }
+    int GetInterlaceMethod() const { return interlaceMethod_; }
+    int GetCompressionMethod() const { return compressionMethod_; }
+    int GetFilterMethod() const { return filterMethod_; }
+    int GetChannels() const { return channels_; }
+    const std::optional<std::array<std::uint8_t, 3>>& GetBackground() const { return background_; }
+
+private:
+    int colorType_ = 0;
+    int interlaceMethod_ = 0;
+    int compressionMethod_ = 0;
+    int filterMethod_ = 0;
+    int channels_ = 0;
+    std::optional<std::array<std::uint8_t, 3>> background_;
+};
+
+/// Encodes a PNG in memory, compression level 9, 8 bits per sample, not interlaced: 32-bit pictures
+/// as RGBA, 24-bit as RGB, 8-bit as RGB grey, or, with a palette (4 bytes per entry: B, G, R, unused;
+/// at most 256 entries), 8-bit index pictures as a palette PNG. Empty on failure.
+std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
+                                        std::span<const std::uint8_t> pixels,
+                                        std::span<const std::uint8_t> palette = {});
+
+/// Writes a PNG file as EncodePngData makes it, aside and renamed into place.
+[[nodiscard]] bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
+                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {});
