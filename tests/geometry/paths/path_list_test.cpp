@@ -230,6 +230,10 @@ TEST(PathListTest, ReferenceListsNeverOwnOrNotify)
         gathered.AddPath(owning->GetPath(2));
         gathered.MoveTo(1, 1, CZM_PathEnd::AsIs);
         gathered.LineTo(2, 2);
+        // Handed over through the base class, a path is kept until the reference list goes.
+        CZM_TalvoPathList& base = gathered;
+        EXPECT_EQ(base.AddPath(Square(0, 0, 1))->GetReferenceList(), &gathered);
+        EXPECT_EQ(gathered.GetPathCount(), 2);
     }
     EXPECT_EQ(owning->GetPath(2)->GetNodeCount(), 5);
 }
