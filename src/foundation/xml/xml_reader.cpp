@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include "foundation/files/file_path.h"
 
@@ -11,8 +12,10 @@ namespace {
 
 // No messages, no network, and no size limits, so that project files with large embedded
 // images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
-// why documents that declare entities are refused (see RefuseEntityDeclaration).
-constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET;
+// why documents that declare entities are refused (see RefuseEntityDeclaration). The tree is
+// only ever read, so small texts may be stored inside their nodes.
+constexpr int kParseOptions
+    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
@@ -21,6 +24,28 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
     parser->_private = parser;  // marks the refusal
     xmlStopParser(parser);
 }
+
+void IgnoreMessage(void*, const char*, ...)
+{ }
+
+/// Silences the messages that libxml2 prints past the parse options (encoding errors among them)
+/// for as long as it lives.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : handler_(xmlGenericError)
+        , context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
 
 xmlDocPtr ParseMemory(std::string_view text)
 {
@@ -31,6 +56,7 @@ xmlDocPtr ParseMemory(std::string_view text)
     if (parser == nullptr) {
         return nullptr;
     }
+    const QuietLibxml quiet;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->_private = nullptr;
     xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
