@@ -26,7 +26,10 @@ public:
     bool WriteOnce(std::span<const std::uint8_t> bytes, std::size_t& written);
 
 private:
-    ZM_TerminalWait Wait() const { return {[this] { return IsCancelled(); }, StallLimit()}; }
+    ZM_TerminalWait Wait() const
+    {
+        return {[this] { return IsCancelled(); }, StallLimit()};
+    }
 
     CZM_TerminalPort terminal_;
 };

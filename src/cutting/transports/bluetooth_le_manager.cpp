@@ -32,8 +32,8 @@ ZM_BluetoothLEPeripheral* CZM_BluetoothLEManager::FindPeripheral(std::string_vie
     return nullptr;
 }
 
-ZM_BluetoothLEPeripheral* CZM_BluetoothLEManager::FindPeripheralByNameAndIdentifier(std::string_view name,
-                                                                                    std::string_view identifier)
+ZM_BluetoothLEPeripheral*
+CZM_BluetoothLEManager::FindPeripheralByNameAndIdentifier(std::string_view name, std::string_view identifier)
 {
     for (ZM_BluetoothLEPeripheral& peripheral : peripherals_)
         if (peripheral.name == name && peripheral.identifier == identifier)
@@ -41,20 +41,22 @@ ZM_BluetoothLEPeripheral* CZM_BluetoothLEManager::FindPeripheralByNameAndIdentif
     return nullptr;
 }
 
-std::unique_ptr<CZM_TalvoDevicePort> CZM_BluetoothLEManager::MakePortRecord(const ZM_BluetoothLEPeripheral& peripheral)
+std::unique_ptr<CZM_TalvoDevicePort>
+CZM_BluetoothLEManager::MakePortRecord(const ZM_BluetoothLEPeripheral& peripheral)
 {
-    return std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::BluetoothLE, peripheral.port, peripheral.identifier,
-                                                 peripheral.name);
+    return std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::BluetoothLE, peripheral.port,
+                                                 peripheral.identifier, peripheral.name);
 }
 
-bool CZM_BluetoothLEManager::HasCharacteristic(const ZM_BluetoothLEPeripheral& peripheral, std::uint16_t service,
-                                               std::uint16_t characteristic)
+bool CZM_BluetoothLEManager::HasCharacteristic(const ZM_BluetoothLEPeripheral& peripheral,
+                                               std::uint16_t service, std::uint16_t characteristic)
 {
-    return std::any_of(peripheral.services.begin(), peripheral.services.end(), [&](const ZM_BluetoothLEService& s) {
-        return s.uuid == service
-               && std::find(s.characteristics.begin(), s.characteristics.end(), characteristic)
-                      != s.characteristics.end();
-    });
+    return std::any_of(
+        peripheral.services.begin(), peripheral.services.end(), [&](const ZM_BluetoothLEService& s) {
+            return s.uuid == service
+                && std::find(s.characteristics.begin(), s.characteristics.end(), characteristic)
+                != s.characteristics.end();
+        });
 }
 
 bool CZM_BluetoothLEManager::Connect(ZM_BluetoothLEPeripheral& peripheral)

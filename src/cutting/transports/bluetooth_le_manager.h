@@ -44,7 +44,8 @@ public:
                        std::size_t& written)
         = 0;
     /// Takes bytes the peripheral notified since the last read.
-    virtual bool Read(ZM_BluetoothLEPeripheral& peripheral, std::span<std::uint8_t> buffer, std::size_t& read) = 0;
+    virtual bool Read(ZM_BluetoothLEPeripheral& peripheral, std::span<std::uint8_t> buffer, std::size_t& read)
+        = 0;
 };
 
 class CZM_BluetoothLEManager {
@@ -57,7 +58,8 @@ public:
     bool Discover(std::chrono::milliseconds duration);
 
     ZM_BluetoothLEPeripheral* FindPeripheral(std::string_view name);
-    ZM_BluetoothLEPeripheral* FindPeripheralByNameAndIdentifier(std::string_view name, std::string_view identifier);
+    ZM_BluetoothLEPeripheral* FindPeripheralByNameAndIdentifier(std::string_view name,
+                                                                std::string_view identifier);
     /// A Bluetooth LE record for the peripheral: its name, its identifier as path, its port number.
     static std::unique_ptr<CZM_TalvoDevicePort> MakePortRecord(const ZM_BluetoothLEPeripheral& peripheral);
     static bool HasCharacteristic(const ZM_BluetoothLEPeripheral& peripheral, std::uint16_t service,
@@ -65,7 +67,8 @@ public:
 
     bool Connect(ZM_BluetoothLEPeripheral& peripheral);
     bool Disconnect(ZM_BluetoothLEPeripheral& peripheral);
-    bool Write(ZM_BluetoothLEPeripheral& peripheral, std::span<const std::uint8_t> bytes, std::size_t& written);
+    bool Write(ZM_BluetoothLEPeripheral& peripheral, std::span<const std::uint8_t> bytes,
+               std::size_t& written);
     bool Read(ZM_BluetoothLEPeripheral& peripheral, std::span<std::uint8_t> buffer, std::size_t& read);
 
     bool Release();

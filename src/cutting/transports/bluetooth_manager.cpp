@@ -39,8 +39,8 @@ const CZM_BluetoothManager::Entry* CZM_BluetoothManager::FindEntry(std::string_v
     return nullptr;
 }
 
-const CZM_BluetoothManager::Entry* CZM_BluetoothManager::FindEntryByNameAndAddress(std::string_view name,
-                                                                                   std::string_view address) const
+const CZM_BluetoothManager::Entry*
+CZM_BluetoothManager::FindEntryByNameAndAddress(std::string_view name, std::string_view address) const
 {
     for (const Entry& entry : entries_)
         if (entry.name == name && entry.address == address)
@@ -50,7 +50,8 @@ const CZM_BluetoothManager::Entry* CZM_BluetoothManager::FindEntryByNameAndAddre
 
 std::unique_ptr<CZM_TalvoDevicePort> CZM_BluetoothManager::MakePortRecord(const Entry& entry)
 {
-    return std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::Bluetooth, entry.port, entry.address, entry.name);
+    return std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::Bluetooth, entry.port, entry.address,
+                                                 entry.name);
 }
 
 bool CZM_BluetoothManager::Release()

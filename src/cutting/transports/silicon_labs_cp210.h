@@ -24,7 +24,10 @@ public:
     static bool CheckDriver();
 
 private:
-    ZM_TerminalWait Wait() const { return {[this] { return IsCancelled(); }, StallLimit()}; }
+    ZM_TerminalWait Wait() const
+    {
+        return {[this] { return IsCancelled(); }, StallLimit()};
+    }
 
     CZM_TerminalPort terminal_;
 };

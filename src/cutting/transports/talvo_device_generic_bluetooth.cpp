@@ -1,6 +1,7 @@
 #include "cutting/transports/talvo_device_generic_bluetooth.h"
 
-bool CZM_TalvoDevice_GenericBluetooth::Find(std::uint32_t vendorId, std::uint32_t productId, std::string_view name)
+bool CZM_TalvoDevice_GenericBluetooth::Find(std::uint32_t vendorId, std::uint32_t productId,
+                                            std::string_view name)
 {
     device_ = std::make_unique<CZM_BluetoothDevice>();
     ShareControls(*device_);
@@ -12,7 +13,8 @@ bool CZM_TalvoDevice_GenericBluetooth::Find(std::uint32_t vendorId, std::uint32_
     return true;
 }
 
-bool CZM_TalvoDevice_GenericBluetooth::FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name)
+bool CZM_TalvoDevice_GenericBluetooth::FindForCutter(const CZM_TalvoConnectedCutter* cutter,
+                                                     std::string_view name)
 {
     cutter_ = cutter;
     return Find(0, 0, name);

@@ -1,11 +1,13 @@
 #include "cutting/transports/talvo_device_generic_bluetooth_le.h"
 
-bool CZM_TalvoDevice_GenericBluetoothLE::Find(std::uint32_t vendorId, std::uint32_t productId, std::string_view name)
+bool CZM_TalvoDevice_GenericBluetoothLE::Find(std::uint32_t vendorId, std::uint32_t productId,
+                                              std::string_view name)
 {
     serial_ = std::make_unique<CZM_BluetoothDevice>();
     CZM_BluetoothLEManager& manager = CZM_BluetoothLEManager::Get();
     if (const ZM_BluetoothLEPeripheral* peripheral = manager.FindPeripheral(name)) {
-        const std::unique_ptr<CZM_TalvoDevicePort> record = CZM_BluetoothLEManager::MakePortRecord(*peripheral);
+        const std::unique_ptr<CZM_TalvoDevicePort> record
+            = CZM_BluetoothLEManager::MakePortRecord(*peripheral);
         serial_->SetPort(record.get());
         port_ = *record;
         return true;
@@ -17,7 +19,8 @@ bool CZM_TalvoDevice_GenericBluetoothLE::Find(std::uint32_t vendorId, std::uint3
     return true;
 }
 
-bool CZM_TalvoDevice_GenericBluetoothLE::FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name)
+bool CZM_TalvoDevice_GenericBluetoothLE::FindForCutter(const CZM_TalvoConnectedCutter* cutter,
+                                                       std::string_view name)
 {
     cutter_ = cutter;
     return Find(0, 0, name);
@@ -33,7 +36,8 @@ bool CZM_TalvoDevice_GenericBluetoothLE::Open(const CZM_SerialSettings& settings
     for (int check = 0; check < kCharacteristicChecks; ++check) {
         if (IsCancelled())
             return false;
-        if (CZM_BluetoothLEManager::HasCharacteristic(*peripheral_, kCutterServiceUuid, kCutterCharacteristicUuid)) {
+        if (CZM_BluetoothLEManager::HasCharacteristic(*peripheral_, kCutterServiceUuid,
+                                                      kCutterCharacteristicUuid)) {
             Sleep(100);
             return true;
         }

@@ -1,7 +1,7 @@
 #include "cutting/transports/talvo_device_generic_silicon_labs_cp210.h"
 
 bool CZM_TalvoDevice_GenericSiliconLabsCP210::Find(std::uint32_t vendorId, std::uint32_t productId,
-                                                    std::string_view name)
+                                                   std::string_view name)
 {
     ShareControls(bridge_);
     active_ = bridge_.Find(vendorId, productId, name);

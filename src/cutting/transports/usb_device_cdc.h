@@ -24,7 +24,10 @@ public:
     void SetFoundPath(std::string path) { foundPath_ = std::move(path); }
 
 private:
-    ZM_TerminalWait Wait() const { return {[this] { return IsCancelled(); }, StallLimit()}; }
+    ZM_TerminalWait Wait() const
+    {
+        return {[this] { return IsCancelled(); }, StallLimit()};
+    }
 
     CZM_TerminalPort terminal_;
     std::uint32_t vendorId_ = 0;

@@ -54,7 +54,8 @@ TEST_F(SerialTransport, EveryByteArrivesAndLeavesBeforeClose)
 {
     ASSERT_TRUE(OpenWithFlow(4));
     const std::vector<std::uint8_t> job = Pattern(20000);
-    std::future<std::string> received = std::async(std::launch::async, [&] { return pty.Receive(job.size()); });
+    std::future<std::string> received
+        = std::async(std::launch::async, [&] { return pty.Receive(job.size()); });
     std::size_t written = 0;
     EXPECT_TRUE(serial.Write(job, written));
     EXPECT_EQ(written, job.size());
