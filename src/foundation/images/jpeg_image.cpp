@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-// clang-format off: jpeglib needs <cstdio> first
+
+// libjpeg's headers need <cstdio> before them.
 #include <jerror.h>
 #include <jpeglib.h>
-// clang-format on
 
 namespace {
 
