@@ -73,6 +73,9 @@ TEST(GifDecoderTest, DamagedFilesFailWithTheirCause)
     gix[2] = 'X';
     Bytes pastScreen = MakeGif(4, 2, 0, kTable, {{3, 0, 2, 2, false, {1, 1, 1, 1}}});
     pastScreen[6] = 2;  // the screen shrinks to 2 × 2 under the image at column 3
+    Bytes noTable = good;
+    noTable[10] &= 0x7F;  // no global table, and the image brings none
+    noTable.erase(noTable.begin() + 13, noTable.begin() + 13 + 3 * 4);
     struct Case {
         const char* name;
         Bytes data;
@@ -82,7 +85,7 @@ TEST(GifDecoderTest, DamagedFilesFailWithTheirCause)
         {"GIX signature", gix, CZM_GifDecoder::Error::NotGif},
         {"image past the screen", pastScreen, CZM_GifDecoder::Error::ReadFailed},
         {"no data", {}, CZM_GifDecoder::Error::NoSource},
-        {"no colour table", MakeGif(1, 1, 0, {}, {{0, 0, 1, 1, false, {0}}}), CZM_GifDecoder::Error::NotGif},
+        {"no colour table", noTable, CZM_GifDecoder::Error::NotGif},
         {"index past the table", MakeGif(1, 1, 0, {{1, 2, 3}, {4, 5, 6}}, {{0, 0, 1, 1, false, {3}}}),
          CZM_GifDecoder::Error::ReadFailed},
     };
