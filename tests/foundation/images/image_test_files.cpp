@@ -170,6 +170,7 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& f)
         info.X_density = static_cast<UINT16>((*f.density)[1]);
         info.Y_density = static_cast<UINT16>((*f.density)[2]);
     }
+    info.write_JFIF_header = f.jfif ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     for (const auto& marker : f.app2Markers)
         jpeg_write_marker(&info, JPEG_APP0 + 2, marker.data(), static_cast<unsigned>(marker.size()));

@@ -51,6 +51,7 @@ struct JpegFixture {
     int quality = 95;
     bool adobeMarker = false;  // CMYK only; the samples are then stored inverted, as such writers do
     std::optional<std::array<int, 3>> density;  // unit, x, y
+    bool jfif = true;  // write the JFIF header
     std::vector<std::vector<std::uint8_t>> app2Markers;  // written as they are
 };
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
