@@ -28,9 +28,9 @@ TEST(GifDecoderTest, DecodesAtBothDepthsAndAcceptsBothVersions)
         CZM_GifDecoder decoder;
         CZM_Image image;
         ASSERT_TRUE(decoder.DecodeMemory(file, image, 24)) << version;
-        EXPECT_EQ(PixelsOf(image), (Bytes{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}));
+        EXPECT_EQ(PixelsOf(image), (Bytes {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}));
         ASSERT_TRUE(decoder.DecodeMemory(file, image, 32));
-        EXPECT_EQ(PixelsOf(image), (Bytes{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
+        EXPECT_EQ(PixelsOf(image), (Bytes {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
     }
 }
 
@@ -40,12 +40,12 @@ TEST(GifDecoderTest, PartialImagesLeaveTheBackgroundAndTransparencyIsPainted)
     CZM_GifDecoder decoder;
     CZM_Image image;
     ASSERT_TRUE(decoder.DecodeMemory(file, image, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes{0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255}));
 }
 
 TEST(GifDecoderTest, InterlacedRowsLandInPlace)
 {
-    GifFrame frame{0, 0, 1, 8, true, {0, 1, 2, 3, 0, 1, 2, 3}};
+    GifFrame frame {0, 0, 1, 8, true, {0, 1, 2, 3, 0, 1, 2, 3}};
     const Bytes file = MakeGif(1, 8, 0, kTable, {frame});
     CZM_GifDecoder decoder;
     CZM_Image image;
@@ -53,17 +53,18 @@ TEST(GifDecoderTest, InterlacedRowsLandInPlace)
     Bytes red;
     for (int row = 0; row < 8; ++row)
         red.push_back(image.GetPixels()[row * 3] | image.GetPixels()[row * 3 + 1] >> 1);
-    EXPECT_EQ(red, (Bytes{0, 255, 127, 0, 0, 255, 127, 0}));
+    EXPECT_EQ(red, (Bytes {0, 255, 127, 0, 0, 255, 127, 0}));
 }
 
 TEST(GifDecoderTest, FramesCompositeAndTheLastLocalTableColoursThem)
 {
     const Table local = {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}};
-    const Bytes file = MakeGif(2, 1, 0, kTable, {{0, 0, 2, 1, false, {1, 1}}, {1, 0, 1, 1, false, {3}, local}});
+    const Bytes file
+        = MakeGif(2, 1, 0, kTable, {{0, 0, 2, 1, false, {1, 1}}, {1, 0, 1, 1, false, {3}, local}});
     CZM_GifDecoder decoder;
     CZM_Image image;
     ASSERT_TRUE(decoder.DecodeMemory(file, image, 24));
-    EXPECT_EQ(PixelsOf(image), (Bytes{20, 20, 20, 40, 40, 40}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {20, 20, 20, 40, 40, 40}));
 }
 
 TEST(GifDecoderTest, DamagedFilesFailWithTheirCause)
@@ -117,7 +118,7 @@ TEST(GifDecoderTest, ProbeAndLoadFileReadFiles)
     EXPECT_EQ(decoder.GetLastError(), CZM_GifDecoder::Error::NoSource);
     CZM_Image image;
     ASSERT_TRUE(decoder.LoadFile(dir / "a.gif", image, 24));
-    EXPECT_EQ(PixelsOf(image), (Bytes{0, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {0, 255, 0, 0, 0, 255}));
 }
 
 }  // namespace

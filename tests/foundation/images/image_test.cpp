@@ -15,7 +15,8 @@ CZM_Image MakeImage(int width, int height, int bits, std::vector<std::uint8_t> p
 std::vector<std::uint8_t> Pixel(const CZM_Image& image, int x, int y)
 {
     const int step = image.GetBytesPerPixel();
-    const auto start = image.GetPixels().begin() + (static_cast<std::ptrdiff_t>(y) * image.GetWidth() + x) * step;
+    const auto start
+        = image.GetPixels().begin() + (static_cast<std::ptrdiff_t>(y) * image.GetWidth() + x) * step;
     return {start, start + step};
 }
 
@@ -70,9 +71,9 @@ TEST(ImageTest, FillAndFillAlpha)
     CZM_Image image;
     ASSERT_TRUE(image.Create(2, 2, 32));
     image.Fill(0x00332211);
-    EXPECT_EQ(Pixel(image, 1, 1), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0xFF}));
+    EXPECT_EQ(Pixel(image, 1, 1), (std::vector<std::uint8_t> {0x11, 0x22, 0x33, 0xFF}));
     image.FillAlpha(0.5);
-    EXPECT_EQ(Pixel(image, 0, 1), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 127}));
+    EXPECT_EQ(Pixel(image, 0, 1), (std::vector<std::uint8_t> {0x11, 0x22, 0x33, 127}));
 }
 
 TEST(ImageTest, ResizeKeepingAspectFitsTheBox)
@@ -117,7 +118,8 @@ TEST(ImageTest, ShrinkingUsesTheWidenedTent)
 
 TEST(ImageTest, ResamplingKeepsAConstantColourAtEverySize)
 {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{7, 3}, {1, 1}, {40, 25}, {13, 17}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>> {{7, 3}, {1, 1}, {40, 25}, {13, 17}}) {
         CZM_Image image;
         ASSERT_TRUE(image.Create(10, 6, 32));
         image.Fill(0x00405060);
@@ -133,24 +135,24 @@ TEST(ImageTest, ResamplingKeepsAConstantColourAtEverySize)
 TEST(ImageTest, DrawImageBlendsWithOpacityAndSourceAlpha)
 {
     CZM_Image target;
-    ASSERT_TRUE(target.Create(1, 1, 32, std::vector<std::uint8_t>{100, 100, 100, 77}));
+    ASSERT_TRUE(target.Create(1, 1, 32, std::vector<std::uint8_t> {100, 100, 100, 77}));
     const CZM_Image opaque = MakeImage(1, 1, 24, {200, 0, 255});
     ASSERT_TRUE(target.DrawImage(opaque, {0, 0, 1, 1}, 1.0));
-    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t>{200, 0, 255, 77}));
+    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t> {200, 0, 255, 77}));
 
-    ASSERT_TRUE(target.Create(1, 1, 24, std::vector<std::uint8_t>{100, 100, 100}));
+    ASSERT_TRUE(target.Create(1, 1, 24, std::vector<std::uint8_t> {100, 100, 100}));
     ASSERT_TRUE(target.DrawImage(opaque, {0, 0, 1, 1}, 0.5));  // a = 127
-    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t>{(200 * 127 + 100 * 128) / 255,
-                                                               (0 * 127 + 100 * 128) / 255,
-                                                               (255 * 127 + 100 * 128) / 255}));
+    EXPECT_EQ(Pixel(target, 0, 0),
+              (std::vector<std::uint8_t> {(200 * 127 + 100 * 128) / 255, (0 * 127 + 100 * 128) / 255,
+                                          (255 * 127 + 100 * 128) / 255}));
 
     const CZM_Image clear = MakeImage(1, 1, 32, {1, 2, 3, 0});
     const CZM_Image solid = MakeImage(1, 1, 32, {1, 2, 3, 255});
-    ASSERT_TRUE(target.Create(1, 1, 32, std::vector<std::uint8_t>{9, 9, 9, 9}));
+    ASSERT_TRUE(target.Create(1, 1, 32, std::vector<std::uint8_t> {9, 9, 9, 9}));
     ASSERT_TRUE(target.DrawImage(clear, {0, 0, 1, 1}, 1.0));
-    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t> {9, 9, 9, 9}));
     ASSERT_TRUE(target.DrawImage(solid, {0, 0, 1, 1}, 1.0));
-    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t>{1, 2, 3, 9}));
+    EXPECT_EQ(Pixel(target, 0, 0), (std::vector<std::uint8_t> {1, 2, 3, 9}));
 }
 
 TEST(ImageTest, DrawImageClipsOnEverySide)
@@ -198,19 +200,19 @@ TEST(ImageTest, CopyRectConvertedMakesAnInvertedAlphaMask)
     CZM_Image mask;
     ASSERT_TRUE(image.CopyRectConverted(8, mask, nullptr, 120));
     EXPECT_EQ(std::vector<std::uint8_t>(mask.GetPixels().begin(), mask.GetPixels().end()),
-              (std::vector<std::uint8_t>{0, 55, 255, 255}));
+              (std::vector<std::uint8_t> {0, 55, 255, 255}));
 
-    const ZM_ImageRect middle{1, 0, 3, 1};
+    const ZM_ImageRect middle {1, 0, 3, 1};
     ASSERT_TRUE(image.CopyRectConverted(24, mask, &middle, 120));
     EXPECT_EQ(std::vector<std::uint8_t>(mask.GetPixels().begin(), mask.GetPixels().end()),
-              (std::vector<std::uint8_t>{55, 55, 55, 255, 255, 255}));
+              (std::vector<std::uint8_t> {55, 55, 55, 255, 255, 255}));
 
-    const ZM_ImageRect outside{2, 0, 5, 1};
+    const ZM_ImageRect outside {2, 0, 5, 1};
     EXPECT_FALSE(image.CopyRectConverted(8, mask, &outside, 120));
     const CZM_Image opaque = MakeImage(2, 1, 24, {9, 9, 9, 9, 9, 9});
     ASSERT_TRUE(opaque.CopyRectConverted(8, mask, nullptr, 120));
     EXPECT_EQ(std::vector<std::uint8_t>(mask.GetPixels().begin(), mask.GetPixels().end()),
-              (std::vector<std::uint8_t>{0, 0}));
+              (std::vector<std::uint8_t> {0, 0}));
 }
 
 TEST(ImageTest, CopyToBufferPlacesRowsAndRefusesWhatDoesNotFit)
@@ -219,8 +221,8 @@ TEST(ImageTest, CopyToBufferPlacesRowsAndRefusesWhatDoesNotFit)
     CZM_Image target;
     ASSERT_TRUE(target.Create(3, 3, 24));
     ASSERT_TRUE(small.CopyToBuffer(target, 2, 1));
-    EXPECT_EQ(Pixel(target, 2, 1), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(Pixel(target, 2, 2), (std::vector<std::uint8_t>{4, 5, 6}));
+    EXPECT_EQ(Pixel(target, 2, 1), (std::vector<std::uint8_t> {1, 2, 3}));
+    EXPECT_EQ(Pixel(target, 2, 2), (std::vector<std::uint8_t> {4, 5, 6}));
     EXPECT_FALSE(small.CopyToBuffer(target, 2, 2));
     EXPECT_FALSE(small.CopyToBuffer(target, -1, 0));
 }
@@ -235,7 +237,7 @@ TEST(ImageTest, CopyFromIsDeepAndDropsPaletteAndAlphaFlag)
     copy.SetPalette({4});
     copy.CopyFrom(source);
     source.GetPixels()[0] = 0;
-    EXPECT_EQ(Pixel(copy, 0, 0), (std::vector<std::uint8_t>{7, 8, 9}));
+    EXPECT_EQ(Pixel(copy, 0, 0), (std::vector<std::uint8_t> {7, 8, 9}));
     EXPECT_EQ(copy.GetXResolution(), 300);
     EXPECT_EQ(copy.GetYResolution(), 150);
     EXPECT_TRUE(copy.GetPalette().empty());
@@ -268,7 +270,7 @@ TEST(ImageTest, QImageBridgePremultipliesToDrawAndReadsBackStraight)
     CZM_Image back;
     ASSERT_TRUE(back.AssignFromQImage(straight));
     EXPECT_EQ(back.GetBitsPerPixel(), 32);
-    EXPECT_EQ(Pixel(back, 0, 0), (std::vector<std::uint8_t>{200, 100, 50, 128}));
+    EXPECT_EQ(Pixel(back, 0, 0), (std::vector<std::uint8_t> {200, 100, 50, 128}));
     EXPECT_EQ(back.GetXResolution(), 300);
 }
 

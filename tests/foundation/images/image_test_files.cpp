@@ -20,7 +20,8 @@ void AppendPng(png_structp png, png_bytep bytes, png_size_t count)
     out->insert(out->end(), bytes, bytes + count);
 }
 
-void NoFlush(png_structp) { }
+void NoFlush(png_structp)
+{ }
 
 int PngChannels(int colorType)
 {
@@ -54,13 +55,13 @@ std::vector<std::uint8_t> MakePng(const PngFixture& f)
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (const auto& entry : f.palette)
-        palette.push_back(png_color{entry[0], entry[1], entry[2]});
+        palette.push_back(png_color {entry[0], entry[1], entry[2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!f.transparency.empty())
         png_set_tRNS(png, info, f.transparency.data(), static_cast<int>(f.transparency.size()), nullptr);
     if (f.background) {
-        png_color_16 colour{};
+        png_color_16 colour {};
         colour.red = (*f.background)[0];
         colour.green = (*f.background)[1];
         colour.blue = (*f.background)[2];
@@ -71,7 +72,8 @@ std::vector<std::uint8_t> MakePng(const PngFixture& f)
     if (f.physical)
         png_set_pHYs(png, info, (*f.physical)[0], (*f.physical)[1], static_cast<int>((*f.physical)[2]));
     png_write_info(png, info);
-    const std::size_t rowBytes = static_cast<std::size_t>(f.width) * PngChannels(f.colorType) * f.bitDepth / 8;
+    const std::size_t rowBytes
+        = static_cast<std::size_t>(f.width) * PngChannels(f.colorType) * f.bitDepth / 8;
     std::vector<png_bytep> rows;
     std::vector<std::uint8_t> samples = f.samples;
     samples.resize(rowBytes * f.height);
@@ -101,7 +103,7 @@ ColorMapObject* MakeTable(const std::vector<std::array<std::uint8_t, 3>>& table)
         size *= 2;
     std::vector<GifColorType> colours(size);
     for (std::size_t i = 0; i < table.size(); ++i)
-        colours[i] = GifColorType{table[i][0], table[i][1], table[i][2]};
+        colours[i] = GifColorType {table[i][0], table[i][1], table[i][2]};
     return GifMakeMapObject(size, colours.data());
 }
 
@@ -150,8 +152,8 @@ std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight, int backgro
 
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& f)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;

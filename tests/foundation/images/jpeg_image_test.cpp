@@ -66,7 +66,7 @@ TEST(JpegImageTest, CmykWithoutProfileSubtractsInkAdobeFilesInverted)
         EXPECT_EQ(rgb, colours[i]) << i;
     }
     for (bool adobe : {false, true}) {
-        JpegFixture file{32, 8, 4, Blocks(inks), 100};
+        JpegFixture file {32, 8, 4, Blocks(inks), 100};
         file.adobeMarker = adobe;
         CZM_ImageJpg image;
         ASSERT_TRUE(image.DecodeMemory(MakeJpeg(file))) << adobe;
@@ -78,7 +78,7 @@ TEST(JpegImageTest, CmykWithoutProfileSubtractsInkAdobeFilesInverted)
 TEST(JpegImageTest, IccProfileChunksReassembleInSequenceOrder)
 {
     const Bytes one(100, 1), two(200, 2), three(50, 3);
-    JpegFixture file{8, 8, 3, Bytes(192, 128)};
+    JpegFixture file {8, 8, 3, Bytes(192, 128)};
     file.app2Markers = {marlo::test::IccChunk(2, 3, two), marlo::test::IccChunk(1, 3, one),
                         marlo::test::IccChunk(3, 3, three)};
     Bytes expect = one;
@@ -103,15 +103,18 @@ TEST(JpegImageTest, ConverterUsesAProfileAndFallsBackOnlyForCmyk)
 
     CZM_IccColorConverter converter;
     EXPECT_FALSE(converter.OpenInputProfile(Bytes(64, 7)));
-    EXPECT_FALSE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Gray, CZM_IccColorConverter::ColorKind::Rgb));
-    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk, CZM_IccColorConverter::ColorKind::Rgb));
+    EXPECT_FALSE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Gray,
+                                           CZM_IccColorConverter::ColorKind::Rgb));
+    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk,
+                                          CZM_IccColorConverter::ColorKind::Rgb));
     EXPECT_TRUE(converter.UsesFallback());
 
     ASSERT_TRUE(converter.OpenInputProfile(profile));
     ZM_IccProfileInfo info;
     ASSERT_TRUE(converter.GetProfileInfo(info));
     EXPECT_FALSE(info.description.empty());
-    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Rgb, CZM_IccColorConverter::ColorKind::Rgb));
+    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Rgb,
+                                          CZM_IccColorConverter::ColorKind::Rgb));
     EXPECT_TRUE(converter.HasTransform());
     const Bytes in = {10, 128, 250};
     Bytes out(3);
@@ -119,7 +122,8 @@ TEST(JpegImageTest, ConverterUsesAProfileAndFallsBackOnlyForCmyk)
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(out[c], in[c], 1);
     // An RGB profile cannot read CMYK: ink subtraction takes over.
-    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk, CZM_IccColorConverter::ColorKind::Rgb));
+    ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk,
+                                          CZM_IccColorConverter::ColorKind::Rgb));
     EXPECT_TRUE(converter.UsesFallback());
 }
 
@@ -169,7 +173,7 @@ TEST(JpegImageTest, TruncatedAndForeignDataFail)
         EXPECT_FALSE(image.DecodeMemory(std::span(whole).first(length))) << length;
         EXPECT_FALSE(image.HasData());
     }
-    EXPECT_FALSE(image.DecodeMemory(Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
+    EXPECT_FALSE(image.DecodeMemory(Bytes {0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
     EXPECT_NE(image.GetLastLibraryError(), 0);
     EXPECT_TRUE(image.DecodeMemory(whole));
     EXPECT_EQ(image.GetLastLibraryError(), 0);

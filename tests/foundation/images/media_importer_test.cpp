@@ -33,8 +33,9 @@ Bytes Ramp(int width, int height, int step)
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                         static_cast<std::uint8_t>(x + y)});
+            pixels.insert(pixels.end(),
+                          {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>(x + y)});
             if (step == 4)
                 pixels.push_back(200);
         }
@@ -61,18 +62,18 @@ protected:
 
 TEST_F(MediaImporterTest, ExtensionsPickTheImporterAndUnclaimedNamesFallBackOnContent)
 {
-    const Bytes png = EncodePngData(1, 1, 24, Bytes{1, 2, 3});
+    const Bytes png = EncodePngData(1, 1, 24, Bytes {1, 2, 3});
     Write(dir_ / "content.dat", png);
-    Write(dir_ / "noise.dat", Bytes{1, 2, 3, 4});
+    Write(dir_ / "noise.dat", Bytes {1, 2, 3, 4});
     ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "tagged").string(), {1, 1, 3, {4, 5, 6}}));
     struct Case {
         const char* name;
         ZM_MediaImporterKind kind;
     };
     const Case cases[] = {
-        {"photo.JPG", ZM_MediaImporterKind::Jpeg}, {"photo.jpeg", ZM_MediaImporterKind::Jpeg},
-        {"scan.tif", ZM_MediaImporterKind::Tiff},  {"scan.TIFF", ZM_MediaImporterKind::Tiff},
-        {"a.Bmp", ZM_MediaImporterKind::Bmp},      {"a.gif", ZM_MediaImporterKind::Gif},
+        {"photo.JPG", ZM_MediaImporterKind::Jpeg},  {"photo.jpeg", ZM_MediaImporterKind::Jpeg},
+        {"scan.tif", ZM_MediaImporterKind::Tiff},   {"scan.TIFF", ZM_MediaImporterKind::Tiff},
+        {"a.Bmp", ZM_MediaImporterKind::Bmp},       {"a.gif", ZM_MediaImporterKind::Gif},
         {"content.dat", ZM_MediaImporterKind::Png}, {"tagged", ZM_MediaImporterKind::Tiff},
     };
     for (const Case& c : cases) {
@@ -98,7 +99,8 @@ TEST_F(MediaImporterTest, AClaimedExtensionIsNeverSecondGuessed)
 TEST_F(MediaImporterTest, PrototypesAreSharedAndInstancesAreNew)
 {
     const auto path = dir_ / "a.png";
-    EXPECT_EQ(registry_->FindForFile(path, ZM_ExtensionSet::All), registry_->FindForFile(path, ZM_ExtensionSet::All));
+    EXPECT_EQ(registry_->FindForFile(path, ZM_ExtensionSet::All),
+              registry_->FindForFile(path, ZM_ExtensionSet::All));
     auto first = registry_->CreateForFile(path, ZM_ExtensionSet::All);
     auto second = registry_->CreateForFile(path, ZM_ExtensionSet::All);
     EXPECT_NE(first.get(), second.get());
@@ -123,11 +125,11 @@ TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
 
     CZM_Image image;
     image.SetHasAlpha(true);
-    const ZM_ImageRect rect{10, 20, 30, 25};
+    const ZM_ImageRect rect {10, 20, 30, 25};
     ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
     EXPECT_EQ(image.GetWidth(), 20);
     EXPECT_EQ(image.GetHeight(), 5);
-    EXPECT_EQ(Bytes(image.GetPixels().begin(), image.GetPixels().begin() + 3), (Bytes{10, 20, 30}));
+    EXPECT_EQ(Bytes(image.GetPixels().begin(), image.GetPixels().begin() + 3), (Bytes {10, 20, 30}));
     EXPECT_FALSE(image.HasAlpha());
 
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
@@ -135,7 +137,7 @@ TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
     for (std::size_t i = 3; i < image.GetByteSize(); i += 4)
         ASSERT_EQ(image.GetPixels()[i], 255);
 
-    const ZM_ImageRect outside{30, 0, 41, 2};
+    const ZM_ImageRect outside {30, 0, 41, 2};
     EXPECT_FALSE(importer->MakeImage(image, &outside, 24));
     EXPECT_FALSE(importer->MakeImage(image, nullptr, 16));
     MediaVideoInfo info;
@@ -155,14 +157,14 @@ TEST_F(MediaImporterTest, JpegResolutionFollowsTheHeaderAndWidePicturesArePrintS
         int expectDpi;
     };
     const Case cases[] = {
-        {"wide", 2400, std::array<int, 3>{1, 72, 72}, true, true, 300},
-        {"per inch", 1200, std::array<int, 3>{1, 72, 72}, true, true, 72},
-        {"per centimetre", 16, std::array<int, 3>{2, 118, 118}, true, true, 300},
-        {"aspect only", 16, std::array<int, 3>{0, 1, 1}, true, false, 72},
+        {"wide", 2400, std::array<int, 3> {1, 72, 72}, true, true, 300},
+        {"per inch", 1200, std::array<int, 3> {1, 72, 72}, true, true, 72},
+        {"per centimetre", 16, std::array<int, 3> {2, 118, 118}, true, true, 300},
+        {"aspect only", 16, std::array<int, 3> {0, 1, 1}, true, false, 72},
         {"no JFIF", 16, std::nullopt, false, false, 72},
     };
     for (const Case& c : cases) {
-        marlo::test::JpegFixture file{c.width, 8, 1, Bytes(static_cast<std::size_t>(c.width) * 8, 128)};
+        marlo::test::JpegFixture file {c.width, 8, 1, Bytes(static_cast<std::size_t>(c.width) * 8, 128)};
         file.density = c.density;
         file.jfif = c.jfif;
         Write(dir_ / "r.jpg", marlo::test::MakeJpeg(file));
@@ -196,28 +198,28 @@ TEST_F(MediaImporterTest, JpegTakeImageHandsOverThePixels)
 
 TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
 {
-    marlo::test::PngFixture rgba{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {9, 8, 7, 0, 1, 2, 3, 128}};
-    rgba.physical = std::array<std::uint32_t, 3>{2835, 11811, 1};
+    marlo::test::PngFixture rgba {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {9, 8, 7, 0, 1, 2, 3, 128}};
+    rgba.physical = std::array<std::uint32_t, 3> {2835, 11811, 1};
     Write(dir_ / "a.png", marlo::test::MakePng(rgba));
     auto importer = Import(dir_ / "a.png");
     ASSERT_NE(importer, nullptr);
     CZM_Image image;
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes{255, 255, 255, 0, 1, 2, 3, 128}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 1, 2, 3, 128}));
     EXPECT_TRUE(image.HasAlpha());
     EXPECT_EQ(image.GetXResolution(), 72);
     EXPECT_EQ(image.GetYResolution(), 300);
 
-    marlo::test::PngFixture keyed{2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
-    keyed.background = std::array<std::uint16_t, 3>{255, 255, 255};
+    marlo::test::PngFixture keyed {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
+    keyed.background = std::array<std::uint16_t, 3> {255, 255, 255};
     Write(dir_ / "k.png", marlo::test::MakePng(keyed));
     ASSERT_TRUE(importer->Open(dir_ / "k.png"));
     EXPECT_EQ(importer->GetDepth(), 32);
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes{255, 255, 255, 0, 250, 255, 255, 255}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 250, 255, 255, 255}));
     EXPECT_TRUE(image.HasAlpha());
 
-    Write(dir_ / "o.png", EncodePngData(1, 1, 24, Bytes{1, 2, 3}));
+    Write(dir_ / "o.png", EncodePngData(1, 1, 24, Bytes {1, 2, 3}));
     ASSERT_TRUE(importer->Open(dir_ / "o.png"));
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
     EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
@@ -235,8 +237,8 @@ TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
     };
     const Case cases[] = {
         {"no tags", std::nullopt, 2, false, 0},
-        {"inch", std::array<float, 2>{299.7F, 299.7F}, 2, true, 299},
-        {"centimetre", std::array<float, 2>{118.0F, 118.0F}, 3, false, 0},
+        {"inch", std::array<float, 2> {299.7F, 299.7F}, 2, true, 299},
+        {"centimetre", std::array<float, 2> {118.0F, 118.0F}, 3, false, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "p.tif").string(), {4, 3, 3, rgb, c.resolution, c.unit}));
@@ -251,11 +253,11 @@ TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
     ASSERT_NE(importer, nullptr);
     EXPECT_EQ(importer->GetDepth(), 32);
     CZM_Image image;
-    const ZM_ImageRect rect{1, 1, 3, 2};
+    const ZM_ImageRect rect {1, 1, 3, 2};
     ASSERT_TRUE(importer->MakeImage(image, &rect, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes{1, 1, 2, 255, 2, 1, 3, 255}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {1, 1, 2, 255, 2, 1, 3, 255}));
     ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
-    EXPECT_EQ(PixelsOf(image), (Bytes{1, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {1, 1, 2, 2, 1, 3}));
     MediaVideoInfo info;
     ASSERT_TRUE(importer->GetVideoInfo(info));
     EXPECT_EQ(info.codecName, "TIFF");
@@ -270,7 +272,8 @@ TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
         {"t.png", EncodePngData(16, 16, 32, Ramp(16, 16, 4))},
         {"t.jpg", marlo::test::MakeJpeg({16, 16, 3, Ramp(16, 16, 3)})},
         {"t.bmp", EncodeBmpData(16, 16, 24, Ramp(16, 16, 3))},
-        {"t.gif", marlo::test::MakeGif(16, 16, 0, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 16, 16, false, Bytes(256, 1)}})},
+        {"t.gif",
+         marlo::test::MakeGif(16, 16, 0, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 16, 16, false, Bytes(256, 1)}})},
         {"t.tif", Bytes(tiff.begin(), tiff.end())},
     };
     for (const auto& [name, whole] : files) {

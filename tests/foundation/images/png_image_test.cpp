@@ -27,15 +27,24 @@ TEST(PngImageTest, DecodesEachColourTypeToTheImageLayout)
         Bytes expectPixels;
     };
     const std::vector<Case> cases = {
-        {"rgba stays straight", {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 100, 50, 128, 1, 2, 3, 0}}, 0, 32,
+        {"rgba stays straight",
+         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 100, 50, 128, 1, 2, 3, 0}},
+         0,
+         32,
          {200, 100, 50, 128, 1, 2, 3, 0}},
         {"rgb", {1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}}, 0, 24, {10, 20, 30}},
         {"rgb asked for 32 bits", {1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}}, 32, 32, {10, 20, 30, 255}},
         {"grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 250}}, 0, 24, {7, 7, 7, 250, 250, 250}},
         {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 40}}, 0, 32, {90, 90, 90, 40}},
-        {"16 bits keep the high byte", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}, 0, 24,
+        {"16 bits keep the high byte",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}},
+         0,
+         24,
          {0x12, 0x56, 0x9A}},
-        {"2-bit grey expands", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}}, 0, 24,
+        {"2-bit grey expands",
+         {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}},
+         0,
+         24,
          {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}},
     };
     for (const Case& c : cases) {
@@ -49,16 +58,16 @@ TEST(PngImageTest, DecodesEachColourTypeToTheImageLayout)
 
 TEST(PngImageTest, PaletteTransparencyBecomesAlpha)
 {
-    PngFixture file{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}};
+    PngFixture file {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}};
     file.palette = {{255, 0, 0}, {0, 0, 255}};
     CZM_ImagePng opaque;
     ASSERT_TRUE(opaque.DecodeMemory(MakePng(file)));
-    EXPECT_EQ(PixelsOf(opaque), (Bytes{255, 0, 0, 0, 0, 255}));
+    EXPECT_EQ(PixelsOf(opaque), (Bytes {255, 0, 0, 0, 0, 255}));
 
     file.transparency = {64};
     CZM_ImagePng translucent;
     ASSERT_TRUE(translucent.DecodeMemory(MakePng(file)));
-    EXPECT_EQ(PixelsOf(translucent), (Bytes{255, 0, 0, 64, 0, 0, 255, 255}));
+    EXPECT_EQ(PixelsOf(translucent), (Bytes {255, 0, 0, 64, 0, 0, 255, 255}));
     EXPECT_EQ(translucent.GetAlphaAt(0, 0), 64);
     EXPECT_EQ(translucent.GetAlphaAt(-1, 0), 0);
     EXPECT_EQ(translucent.GetAlphaAt(2, 0), 0);
@@ -66,19 +75,19 @@ TEST(PngImageTest, PaletteTransparencyBecomesAlpha)
 
 TEST(PngImageTest, BackgroundChunkFlattensAlpha)
 {
-    PngFixture file{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 0, 0, 0}};
+    PngFixture file {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 0, 0, 0}};
     file.background = {{0, 0, 255}};
     CZM_ImagePng image;
     ASSERT_TRUE(image.DecodeMemory(MakePng(file)));
     EXPECT_EQ(image.GetBitsPerPixel(), 24);
-    EXPECT_EQ(PixelsOf(image), (Bytes{0, 0, 255}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {0, 0, 255}));
     ASSERT_TRUE(image.GetBackground().has_value());
-    EXPECT_EQ(*image.GetBackground(), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    EXPECT_EQ(*image.GetBackground(), (std::array<std::uint8_t, 3> {0, 0, 255}));
 }
 
 TEST(PngImageTest, InterlacedFilesDecodeLikePlainOnes)
 {
-    PngFixture file{9, 7, PNG_COLOR_TYPE_RGB, 8, {}};
+    PngFixture file {9, 7, PNG_COLOR_TYPE_RGB, 8, {}};
     for (int i = 0; i < 9 * 7 * 3; ++i)
         file.samples.push_back(static_cast<std::uint8_t>(i * 7));
     CZM_ImagePng plain;
@@ -110,19 +119,19 @@ TEST(PngImageTest, DamagedAndTruncatedDataFailWithoutPixels)
 TEST(PngImageTest, WritersTurnGreyIntoRgbAndIndicesIntoAPalette)
 {
     marlo::test::TempDir dir;
-    ASSERT_TRUE(SavePngFile(2, 1, 8, Bytes{10, 20}, dir / "grey.png"));
+    ASSERT_TRUE(SavePngFile(2, 1, 8, Bytes {10, 20}, dir / "grey.png"));
     CZM_ImagePng grey;
     ASSERT_TRUE(grey.LoadFile(dir / "grey.png"));
     EXPECT_EQ(grey.GetColorType(), PNG_COLOR_TYPE_RGB);
-    EXPECT_EQ(PixelsOf(grey), (Bytes{10, 10, 10, 20, 20, 20}));
+    EXPECT_EQ(PixelsOf(grey), (Bytes {10, 10, 10, 20, 20, 20}));
 
     const Bytes palette = {0, 0, 255, 0, 255, 0, 0, 0};  // B, G, R, unused: red, blue
-    ASSERT_TRUE(SavePngFile(3, 1, 8, Bytes{1, 0, 1}, dir / "indexed.png", palette));
+    ASSERT_TRUE(SavePngFile(3, 1, 8, Bytes {1, 0, 1}, dir / "indexed.png", palette));
     CZM_ImagePng indexed;
     ASSERT_TRUE(indexed.LoadFile(dir / "indexed.png"));
     EXPECT_EQ(indexed.GetColorType(), PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(PixelsOf(indexed), (Bytes{0, 0, 255, 255, 0, 0, 0, 0, 255}));
-    EXPECT_FALSE(SavePngFile(1, 1, 8, Bytes{2}, dir / "bad.png", palette)) << "index past the palette";
+    EXPECT_EQ(PixelsOf(indexed), (Bytes {0, 0, 255, 255, 0, 0, 0, 0, 255}));
+    EXPECT_FALSE(SavePngFile(1, 1, 8, Bytes {2}, dir / "bad.png", palette)) << "index past the palette";
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
 
     CZM_Image empty;
@@ -139,8 +148,9 @@ TEST(PngImageTest, TenSavesChangeNoPixelAndPassPngcheck)
     Bytes pixels;
     for (int i = 0; i < 16 * 9; ++i) {
         const auto v = static_cast<std::uint8_t>(i * 37);
-        pixels.insert(pixels.end(), {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(i),
-                                     static_cast<std::uint8_t>(i % 5 == 0 ? 0 : i * 11)});
+        pixels.insert(pixels.end(),
+                      {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(i),
+                       static_cast<std::uint8_t>(i % 5 == 0 ? 0 : i * 11)});
     }
     ASSERT_TRUE(original.Create(16, 9, 32, Bytes(pixels)));
 
