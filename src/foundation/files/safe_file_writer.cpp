@@ -70,6 +70,7 @@ bool CZM_SafeFileWriter::Open()
         return false;
     }
     sidePath_ = pattern;
+    size_ = 0;
 
     struct stat existing { };
     mode_t mode = 0;
@@ -105,12 +106,37 @@ bool CZM_SafeFileWriter::Write(std::string_view bytes)
     if (buffer_.size() + bytes.size() > kBufferSize && !FlushBuffer()) {
         return false;
     }
+    size_ += bytes.size();
     if (bytes.size() >= kBufferSize) {
         if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) {
             return false;
         }
     } else {
         buffer_.append(bytes);
+    }
+    return true;
+}
+
+bool CZM_SafeFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes)
+{
+    if (fd_ < 0 || error_ != 0 || offset > size_ || bytes.size() > size_ - offset) {
+        Fail(fd_ < 0 ? EBADF : EINVAL);
+        return false;
+    }
+    if (!FlushBuffer()) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -25,6 +26,11 @@ public:
     /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too.
     [[nodiscard]] bool Write(std::span<const std::byte> bytes);
     [[nodiscard]] bool Write(std::string_view bytes);
+    /// Overwrites bytes already written, from offset on (for formats that patch a header once
+    /// the data behind it is known). The range must lie within what was written.
+    [[nodiscard]] bool WriteAt(std::uint64_t offset, std::string_view bytes);
+    /// Bytes written so far.
+    std::uint64_t Size() const { return size_; }
     /// Flushes, syncs and renames the file over the target, then syncs the folder. True only
     /// when every step succeeded; on failure the target is untouched and the side file removed.
     [[nodiscard]] bool Commit();
@@ -50,5 +56,6 @@ private:
     mode_t newFileMode_;
     int fd_ = -1;
     int error_ = 0;
+    std::uint64_t size_ = 0;
     std::string buffer_;
 };

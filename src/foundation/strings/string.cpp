@@ -1,5 +1,8 @@
 #include "foundation/strings/string.h"
 
+#include "foundation/strings/cf_string.h"
+#include "foundation/strings/localization.h"
+
 #include <utf8.h>
 
 #include <cctype>
@@ -60,6 +63,11 @@ CZM_String::CZM_String(const wchar_t* text)
     }
 }
 
+CZM_String::CZM_String(StringId id)
+{
+    LoadLocalized(id);
+}
+
 bool CZM_String::Assign(const char* text)
 {
     if (text == nullptr) {
@@ -106,6 +114,30 @@ bool CZM_String::Format(const char* format, ...)
     }
     va_end(args);
     return true;
+}
+
+bool CZM_String::LoadLocalized(StringId id)
+{
+    std::optional<std::string> text = LocalizedTextOrKey(id);
+    if (!text) {
+        return false;
+    }
+    text_ = std::move(*text);
+    return true;
+}
+
+bool CZM_String::AssignCFString(const CZM_CFString& text, TextEncoding encoding)
+{
+    if (text.IsNull()) {
+        return false;
+    }
+    text_ = text.ToStdStringInEncoding(encoding);
+    return !text_.empty() || text.GetLength() == 0;
+}
+
+CZM_CFString CZM_String::CreateCFString() const
+{
+    return CZM_CFString(GetText(), GetTextEncoding());
 }
 
 std::uint32_t CZM_String::GetLength() const
@@ -217,4 +249,11 @@ std::uint32_t TextToUInt(const char* text)
 double TextToDouble(const char* text)
 {
     return ReadReal(text);
+}
+
+std::string TrimmedStdString(const char* text)
+{
+    CZM_String trimmed(text);
+    trimmed.Trim();
+    return trimmed.str();
 }

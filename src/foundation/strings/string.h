@@ -2,9 +2,14 @@
 // travel in it; its bytes are UTF-8 wherever the program made them.
 #pragma once
 
+#include "foundation/strings/string_id.h"
+#include "foundation/strings/text_encoding.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+class CZM_CFString;
 
 class CZM_String {
 public:
@@ -16,6 +21,8 @@ public:
     { }
     /// Wide text, converted to UTF-8 whatever the process locale.
     explicit CZM_String(const wchar_t* text);
+    /// The localized text of the id (see LoadLocalized); empty when there is none.
+    explicit CZM_String(StringId id);
 
     /// Copies the text; a null source changes nothing and returns false.
     bool Assign(const char* text);
@@ -27,6 +34,13 @@ public:
     bool Append(const CZM_String& other) { return AppendText(other.GetText()); }
     /// Replaces the text with printf-style output of any length. Always true.
     bool Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    /// Replaces the text with the localized text of the id: the language bundle's, else the
+    /// default bundle's, else the id's decimal digits. False, with the text unchanged, only when
+    /// no default localization is open and the language bundle has no text for the id.
+    bool LoadLocalized(StringId id);
+    /// Replaces the text with the platform string converted to the encoding; false for no string
+    /// or when a character has no form in the encoding (the text is then empty).
+    bool AssignCFString(const CZM_CFString& text, TextEncoding encoding);
 
     const char* GetText() const { return text_.c_str(); }
     const char* GetBuffer() const { return text_.c_str(); }
@@ -46,6 +60,8 @@ public:
     /// The real number at the start of the text, always with "." as the decimal point.
     double ToDouble() const;
 
+    /// A platform string of the text; no string when the bytes are not valid UTF-8.
+    CZM_CFString CreateCFString() const;
     /// The text as wide characters (one per UTF-16 unit); invalid UTF-8 gives an empty string.
     std::wstring ToWString() const;
     /// A copy in which every invalid UTF-8 sequence is replaced by U+FFFD.
@@ -78,3 +94,5 @@ std::int32_t TextToInt(const char* text);
 std::uint32_t TextToUInt(const char* text);
 /// Locale-independent real-number reader; no number gives 0.
 double TextToDouble(const char* text);
+/// The text without leading and trailing ASCII white space; a null text gives an empty string.
+std::string TrimmedStdString(const char* text);

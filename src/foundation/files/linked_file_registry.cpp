@@ -1,0 +1,68 @@
+#include "foundation/files/linked_file_registry.h"
+
+CZM_LinkedFileRegistry& CZM_LinkedFileRegistry::ImageFiles()
+{
+    static CZM_LinkedFileRegistry registry;
+    return registry;
+}
+
+CZM_LinkedFileRegistry& CZM_LinkedFileRegistry::PatternFiles()
+{
+    static CZM_LinkedFileRegistry registry;
+    return registry;
+}
+
+void CZM_LinkedFileRegistry::AddObjectFile(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail)
+{
+    ImageFiles().Add(storedFile, thumbnail);
+}
+
+void CZM_LinkedFileRegistry::RemoveObjectFile(const CZM_FilePath& storedFile)
+{
+    ImageFiles().Remove(storedFile);
+}
+
+void CZM_LinkedFileRegistry::AddEntryFile(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail)
+{
+    PatternFiles().Add(storedFile, thumbnail);
+}
+
+void CZM_LinkedFileRegistry::RemoveEntryFile(const CZM_FilePath& storedFile)
+{
+    PatternFiles().Remove(storedFile);
+}
+
+std::string CZM_LinkedFileRegistry::KeyOf(const CZM_FilePath& storedFile)
+{
+    // One file reached by two spellings of its path ("a//b", "a/./b") is still one file.
+    std::error_code ignored;
+    return std::filesystem::absolute(storedFile.GetFsPath(), ignored).lexically_normal().native();
+}
+
+void CZM_LinkedFileRegistry::Add(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail)
+{
+    if (!storedFile.Exists()) {
+        return;
+    }
+    auto [it, added] = entries_.try_emplace(KeyOf(storedFile));
+    if (added) {
+        it->second.storedFile = storedFile;
+        it->second.thumbnail = thumbnail;
+    }
+    ++it->second.count;
+}
+
+void CZM_LinkedFileRegistry::Remove(const CZM_FilePath& storedFile)
+{
+    const auto it = entries_.find(KeyOf(storedFile));
+    if (it == entries_.end()) {
+        return;
+    }
+    if (--it->second.count > 0) {
+        return;
+    }
+    // A file that cannot be deleted is forgotten all the same: nobody uses it any more.
+    (void)it->second.storedFile.Delete();
+    (void)it->second.thumbnail.Delete();
+    entries_.erase(it);
+}

@@ -1,0 +1,304 @@
+// Where the program's special folders lie: the XDG base and user folders, a private temporary
+// folder per user with one subfolder per running copy, and the installed data beside the program.
+#include "foundation/files/file_path.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+fs::path HomeFolder()
+{
+    const std::string home = Environment("HOME");
+    return home.empty() ? fs::path("/") : fs::path(home);
+}
+
+/// An XDG base folder: the variable when it holds an absolute path, else the fallback below HOME.
+fs::path XdgBase(const char* variable, const char* fallback)
+{
+    const std::string value = Environment(variable);
+    if (!value.empty() && value.front() == '/') {
+        return value;
+    }
+    return HomeFolder() / fallback;
+}
+
+/// A folder of the user-dirs.dirs file (XDG_DESKTOP_DIR="$HOME/Desktop"), or HOME/fallback.
+fs::path XdgUserFolder(std::string_view key, const char* fallback)
+{
+    std::ifstream file(XdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() <= key.size() + 2 || line[key.size()] != '=') {
+            continue;
+        }
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) {
+            value = HomeFolder().native() + value.substr(5);
+        }
+        if (!value.empty() && value.front() == '/') {
+            return value;
+        }
+    }
+    return HomeFolder() / fallback;
+}
+
+/// Creates every missing folder of the path, each private to the user.
+void CreatePrivateFolders(const fs::path& folder)
+{
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        return;
+    }
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        CreatePrivateFolders(folder.parent_path());
+    }
+    ::mkdir(folder.c_str(), 0700);
+}
+
+std::string WithSlash(const fs::path& folder)
+{
+    std::string text = folder.native();
+    EnsureTrailingSlash(text);
+    return text;
+}
+
+/// The user's own temporary folder: TMPDIR (or /tmp) plus "marlo-UID", a real folder that only
+/// the user can enter. When that name is taken by anything else, a fresh private folder is made.
+fs::path UserTempFolder()
+{
+    std::string base = Environment("TMPDIR");
+    if (base.empty() || base.front() != '/') {
+        base = "/tmp";
+    }
+    const fs::path candidate = fs::path(base) / ("marlo-" + std::to_string(::getuid()));
+    ::mkdir(candidate.c_str(), 0700);
+    struct stat info { };
+    if (::lstat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+        if ((info.st_mode & 0777) != 0700) {
+            ::chmod(candidate.c_str(), 0700);
+        }
+        return candidate;
+    }
+    // Someone else holds the name: take a fresh private folder, once per run.
+    static const fs::path fallback = [&] {
+        std::string pattern = (fs::path(base) / "marlo-XXXXXX").native();
+        return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : candidate;
+    }();
+    return fallback;
+}
+
+std::mutex& TempSubfolderMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& TempSubfolderText()
+{
+    static std::string text;
+    return text;
+}
+
+fs::path RunningProgram()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program;
+}
+
+/// The installed data: MARLO_DATA_DIR when set; else share/marlo beside the program's prefix;
+/// else the source tree's resources when the program runs from its build folder.
+fs::path InstalledDataFolder()
+{
+    const std::string chosen = Environment("MARLO_DATA_DIR");
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    const fs::path programFolder = RunningProgram().parent_path();
+    std::error_code error;
+    for (const fs::path& candidate : {programFolder.parent_path() / "share" / "marlo",
+                                      programFolder.parent_path().parent_path() / "resources"}) {
+        if (fs::is_directory(candidate, error)) {
+            return candidate;
+        }
+    }
+    return programFolder;
+}
+
+fs::path ApplicationSupportFolder(FolderDomain domain)
+{
+    switch (domain) {
+    case FolderDomain::System:
+        return "/usr/share";
+    case FolderDomain::Local:
+    case FolderDomain::Network:
+        return "/usr/local/share";
+    case FolderDomain::User:
+    case FolderDomain::Classic:
+        break;
+    }
+    const fs::path folder = XdgBase("XDG_DATA_HOME", ".local/share");
+    CreatePrivateFolders(folder);
+    return folder;
+}
+
+}  // namespace
+
+bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)
+{
+    std::string text = WithSlash(UserTempFolder());
+    if (inSubfolder) {
+        std::lock_guard lock(TempSubfolderMutex());
+        const std::string& subfolder = TempSubfolderText();
+        if (!subfolder.empty()) {
+            text = subfolder;
+        }
+    }
+    text += name;
+    SetPath(std::string_view(text));
+    SetLastFileError(0);
+    return true;
+}
+
+bool CZM_FilePath::SetTempSubfolder(std::string_view name)
+{
+    std::string pattern = (UserTempFolder() / (std::string(name) + "-XXXXXX")).native();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        SetLastFileError(errno);
+        return false;
+    }
+    EnsureTrailingSlash(pattern);
+    std::lock_guard lock(TempSubfolderMutex());
+    TempSubfolderText() = std::move(pattern);
+    return true;
+}
+
+std::string CZM_FilePath::GetTempSubfolder()
+{
+    std::lock_guard lock(TempSubfolderMutex());
+    return TempSubfolderText();
+}
+
+bool CZM_FilePath::RemoveTempSubfolder()
+{
+    std::string folder;
+    {
+        std::lock_guard lock(TempSubfolderMutex());
+        folder.swap(TempSubfolderText());
+    }
+    if (folder.empty()) {
+        return true;
+    }
+    const int status = DeleteContainer(folder);
+    SetLastFileError(status);
+    return status == 0;
+}
+
+bool CZM_FilePath::SetToDesktop()
+{
+    SetPath(std::string_view(WithSlash(XdgUserFolder("XDG_DESKTOP_DIR", "Desktop"))));
+    return true;
+}
+
+bool CZM_FilePath::SetToDesktopFile(std::string_view name)
+{
+    SetPath(std::string_view(WithSlash(XdgUserFolder("XDG_DESKTOP_DIR", "Desktop")) + std::string(name)));
+    return true;
+}
+
+bool CZM_FilePath::SetToApplicationSupport(std::string_view subpath, FolderDomain domain)
+{
+    SetPath(std::string_view(WithSlash(ApplicationSupportFolder(domain)) + std::string(subpath)));
+    return true;
+}
+
+bool CZM_FilePath::GetApplicationSupportFolder(FolderDomain domain, CZM_FilePath& out)
+{
+    out.SetPath(std::string_view(WithSlash(ApplicationSupportFolder(domain))));
+    return true;
+}
+
+bool CZM_FilePath::SetToSpecialFolderFile(std::string_view name, SpecialFolder folder, FolderDomain domain)
+{
+    fs::path base;
+    switch (folder) {
+    case SpecialFolder::ApplicationSupport:
+        base = ApplicationSupportFolder(domain);
+        break;
+    case SpecialFolder::SharedData:
+        // Data shared between the program's parts stays with the user who runs it.
+        base = ApplicationSupportFolder(FolderDomain::User);
+        break;
+    case SpecialFolder::Documents:
+        base = XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents");
+        CreatePrivateFolders(base);
+        break;
+    case SpecialFolder::Desktop:
+        base = XdgUserFolder("XDG_DESKTOP_DIR", "Desktop");
+        break;
+    case SpecialFolder::Temporary:
+        base = UserTempFolder();
+        break;
+    }
+    SetPath(std::string_view(WithSlash(base) + std::string(name)));
+    return true;
+}
+
+bool CZM_FilePath::SetToApplicationBundle()
+{
+    SetPath(std::string_view(WithSlash(InstalledDataFolder())));
+    return true;
+}
+
+bool CZM_FilePath::SetToApplicationFolder(CZM_FilePath& out)
+{
+    out.SetPath(std::string_view(RunningProgram().parent_path().native()));
+    return true;
+}
+
+bool CZM_FilePath::SetToApplicationSibling(std::string_view name, bool /*fromProcess*/)
+{
+    // The running program and its installed copy are the same file here.
+    const fs::path program = RunningProgram();
+    if (program.empty()) {
+        SetLastFileError(ENOENT);
+        return false;
+    }
+    SetToChildOfText(name, program.parent_path().native());
+    return true;
+}
+
+bool CZM_FilePath::SetToBundleResource(std::string_view name)
+{
+    const fs::path resource = InstalledDataFolder() / std::string(name);
+    std::error_code error;
+    if (!fs::exists(resource, error)) {
+        SetLastFileError(ENOENT);
+        return false;
+    }
+    SetPath(std::string_view(resource.native()));
+    return true;
+}
+
+bool CZM_FilePath::SetToResourcesFolder()
+{
+    SetPath(std::string_view(WithSlash(InstalledDataFolder())));
+    return true;
+}

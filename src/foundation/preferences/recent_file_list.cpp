@@ -1,0 +1,81 @@
+#include "foundation/preferences/recent_file_list.h"
+
+#include "foundation/preferences/preference_store.h"
+
+#include <string>
+
+namespace {
+
+std::string NumberedKey(std::string_view base, std::size_t number)
+{
+    return std::string(base) + "_" + std::to_string(number);
+}
+
+}  // namespace
+
+CZM_RecentFileList& CZM_RecentFileList::operator=(const CZM_RecentFileList& other)
+{
+    if (this == &other) {
+        const CZM_RecentFileList copy(other);
+        return *this = copy;
+    }
+    Clear();
+    maxCount_ = other.maxCount_;
+    for (const CZM_FilePath& entry : other.entries_) {
+        Add(entry);
+    }
+    return *this;
+}
+
+void CZM_RecentFileList::Clear()
+{
+    entries_.clear();
+    maxCount_ = kDefaultMaxCount;
+}
+
+bool CZM_RecentFileList::Add(const CZM_FilePath& path)
+{
+    CZM_FilePath entry(std::string_view(path.GetPathString()));
+    const auto visibleEnd = entries_.begin() + static_cast<std::ptrdiff_t>(GetVisibleCount());
+    const auto match = std::find_if(entries_.begin(), visibleEnd, [&](const CZM_FilePath& existing) {
+        return existing.GetText() == entry.GetText();
+    });
+    if (match != visibleEnd) {
+        entries_.erase(match);
+    }
+    entries_.insert(entries_.begin(), std::move(entry));
+    return true;
+}
+
+bool CZM_RecentFileList::SavePrefs(CZM_PreferenceStore& store, std::string_view base) const
+{
+    store.SetInt(std::string(base) + "_max", static_cast<std::int32_t>(maxCount_));
+    const std::size_t count = GetVisibleCount();
+    for (std::size_t number = 1; number <= count; ++number) {
+        store.SetString(NumberedKey(base, number), entries_[entries_.size() - number].GetText());
+    }
+    // A shorter list than last time must not let the old tail come back at the next load.
+    for (std::size_t number = count + 1; store.HasValue(NumberedKey(base, number)); ++number) {
+        store.RemoveValue(NumberedKey(base, number));
+    }
+    return true;
+}
+
+bool CZM_RecentFileList::LoadPrefs(CZM_PreferenceStore& store, std::string_view base)
+{
+    std::int32_t stored = 0;
+    if (store.GetLong(std::string(base) + "_max", stored) && stored >= 0) {
+        maxCount_ = static_cast<std::uint32_t>(stored);
+    }
+    for (std::size_t number = 1; number <= maxCount_; ++number) {
+        CZM_String text;
+        if (!store.GetString(NumberedKey(base, number), text)) {
+            break;
+        }
+        const CZM_FilePath path(std::string_view(text.str()));
+        if (!path.IsEmpty() && path.Exists()) {
+            Add(path);
+        }
+    }
+    return true;
+}

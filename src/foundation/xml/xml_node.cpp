@@ -1,0 +1,158 @@
+#include "foundation/xml/xml_node.h"
+
+#include <strings.h>
+
+#include <libxml/tree.h>
+
+#include "foundation/binary/base64.h"
+
+namespace {
+
+const char* AsText(const xmlChar* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+}  // namespace
+
+bool CZM_XmlNode::FetchText(std::string& text) const
+{
+    if (node_ == nullptr) {
+        text = value_.str();
+        return true;
+    }
+    // Text and CDATA directly inside the element; references were replaced while parsing.
+    bool found = false;
+    for (const xmlNode* child = node_->children; child != nullptr; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            && child->content != nullptr) {
+            text += AsText(child->content);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CZM_XmlNode::GetName(CZM_String& out) const
+{
+    if (node_ == nullptr) {
+        return false;
+    }
+    out.SetTextOrClear(AsText(node_->name));
+    return true;
+}
+
+bool CZM_XmlNode::GetText(CZM_String& out, const char* defaultText) const
+{
+    if (node_ != nullptr) {
+        std::string text;
+        if (FetchText(text)) {
+            out = CZM_String(std::move(text));
+        }
+        return true;
+    }
+    if (value_.IsEmpty()) {
+        out.Assign(defaultText);
+        return false;
+    }
+    out = value_;
+    return true;
+}
+
+std::string CZM_XmlNode::GetTextString() const
+{
+    std::string text;
+    FetchText(text);
+    return text;
+}
+
+std::int32_t CZM_XmlNode::GetInt(std::int32_t defaultValue) const
+{
+    if (IsEmptyValue()) {
+        return defaultValue;
+    }
+    return CZM_String(GetTextString()).ToInt();
+}
+
+std::uint32_t CZM_XmlNode::GetUInt(std::uint32_t defaultValue) const
+{
+    if (IsEmptyValue()) {
+        return defaultValue;
+    }
+    return CZM_String(GetTextString()).ToUInt();
+}
+
+double CZM_XmlNode::GetDouble(double defaultValue) const
+{
+    if (IsEmptyValue()) {
+        return defaultValue;
+    }
+    return CZM_String(GetTextString()).ToDouble();
+}
+
+bool CZM_XmlNode::GetBool() const
+{
+    return strcasecmp(GetTextString().c_str(), "true") == 0;
+}
+
+std::vector<std::uint8_t> CZM_XmlNode::GetBinary() const
+{
+    return Base64DecodeToBuffer(GetTextString());
+}
+
+bool CZM_XmlNode::GetAttributes(CZM_XmlAttributes& out) const
+{
+    if (node_ == nullptr) {
+        return false;
+    }
+    out.element_ = node_;
+    return true;
+}
+
+bool CZM_XmlNode::GetChildren(CZM_XmlNodeList& out) const
+{
+    if (node_ == nullptr) {
+        return false;
+    }
+    // Listing the children once makes every GetItem constant time.
+    out.children_.clear();
+    for (xmlNode* child = node_->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            out.children_.push_back(child);
+        }
+    }
+    return true;
+}
+
+bool CZM_XmlAttributes::Get(std::string_view name, CZM_XmlNode& out) const
+{
+    if (element_ == nullptr) {
+        return false;
+    }
+    for (const xmlAttr* attribute = element_->properties; attribute != nullptr; attribute = attribute->next) {
+        if (name != AsText(attribute->name)) {
+            continue;
+        }
+        const xmlNode* text = attribute->children;
+        if (text == nullptr) {
+            out.value_.Clear();
+        } else if (text->next == nullptr && text->type == XML_TEXT_NODE) {
+            out.value_.SetTextOrClear(AsText(text->content));
+        } else {
+            xmlChar* joined = xmlNodeListGetString(element_->doc, attribute->children, 1);
+            out.value_.SetTextOrClear(AsText(joined));
+            xmlFree(joined);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CZM_XmlNodeList::GetItem(int index, CZM_XmlNode& out) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= children_.size()) {
+        return false;
+    }
+    out.node_ = children_[static_cast<std::size_t>(index)];
+    return true;
+}

@@ -1,0 +1,86 @@
+// Handles on a document loaded by CZM_XmlReader: an element or one attribute value
+// (CZM_XmlNode), the attributes of an element (CZM_XmlAttributes) and the element children of an
+// element (CZM_XmlNodeList). Handles own nothing of the document and are valid while the reader
+// that loaded it lives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/strings/string.h"
+
+struct _xmlNode;
+class CZM_XmlAttributes;
+class CZM_XmlNodeList;
+
+/// An element of the document, or the text of one attribute. Typed reads give the caller's
+/// default only for an empty attribute value; an element without text reads as 0, "" or false.
+class CZM_XmlNode {
+public:
+    CZM_XmlNode() = default;
+
+    /// The element's name; false for an attribute value (out untouched).
+    bool GetName(CZM_String& out) const;
+    /// Element: its own text (text and CDATA directly inside it, concatenated) into out, which
+    /// stays as it was when the element holds no text; true. Attribute value: the value and
+    /// true, or, when it is empty, the default (a null default leaves out as it was) and false.
+    bool GetText(CZM_String& out, const char* defaultText) const;
+    /// The text as GetText fetches it; "" when there is none.
+    std::string GetTextString() const;
+    /// The text as a number in base 0 (0x hexadecimal, leading 0 octal); what follows the
+    /// number is ignored.
+    std::int32_t GetInt(std::int32_t defaultValue) const;
+    std::uint32_t GetUInt(std::uint32_t defaultValue) const;
+    /// The text as a real number, always with "." as the decimal point.
+    double GetDouble(double defaultValue) const;
+    /// True exactly when the text is "true" in any letter case.
+    bool GetBool() const;
+    /// The text decoded as Base64; characters outside the alphabet are skipped.
+    std::vector<std::uint8_t> GetBinary() const;
+
+    /// Binds out to this element's attributes; false for an attribute value.
+    bool GetAttributes(CZM_XmlAttributes& out) const;
+    /// Binds out to this element's element children; false for an attribute value.
+    bool GetChildren(CZM_XmlNodeList& out) const;
+
+private:
+    friend class CZM_XmlReader;
+    friend class CZM_XmlAttributes;
+    friend class CZM_XmlNodeList;
+
+    /// The element's own text, or the attribute value; false for an element without text.
+    bool FetchText(std::string& text) const;
+    /// True for an attribute-value handle holding the empty text: typed reads give the default.
+    bool IsEmptyValue() const { return node_ == nullptr && value_.IsEmpty(); }
+
+    _xmlNode* node_ = nullptr;  // the element; null for an attribute value
+    CZM_String value_;  // the attribute value while node_ is null
+};
+
+/// The attributes of one element, looked up by name.
+class CZM_XmlAttributes {
+public:
+    /// Stores the value of the named attribute (references already replaced) into out's value.
+    /// False, out untouched, when the element has no such attribute. out must not be an element
+    /// handle: use a fresh handle for every attribute.
+    bool Get(std::string_view name, CZM_XmlNode& out) const;
+
+private:
+    friend class CZM_XmlNode;
+    _xmlNode* element_ = nullptr;
+};
+
+/// The element children of an element, in document order; text, comments and processing
+/// instructions are not counted.
+class CZM_XmlNodeList {
+public:
+    /// Points out at the index-th element child (from 0); false, out untouched, past the end.
+    bool GetItem(int index, CZM_XmlNode& out) const;
+    int GetCount() const { return static_cast<int>(children_.size()); }
+
+private:
+    friend class CZM_XmlNode;
+    std::vector<_xmlNode*> children_;
+};

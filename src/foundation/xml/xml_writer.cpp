@@ -1,0 +1,307 @@
+#include "foundation/xml/xml_writer.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+
+#include "foundation/binary/base64.h"
+#include "foundation/color/color.h"
+#include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/strings/string.h"
+
+#include <utf8.h>
+
+namespace {
+
+constexpr std::string_view kFileHeader = "<xml version=\"1.0\" encoding=\"UTF-8\">\n";
+constexpr std::string_view kFileDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+
+void AppendCharacterReference(std::string& out, std::uint32_t codePoint)
+{
+    // Two lower-case digits at least, as "&#x0a;".
+    std::array<char, 8> digits {};
+    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), codePoint, 16);
+    out += "&#x";
+    if (end - digits.data() < 2) {
+        out += '0';
+    }
+    out.append(digits.data(), end);
+    out += ';';
+}
+
+/// Reals as "%g" with the given precision in the C locale, or fixed with that many decimals.
+std::string FormatReal(double value, std::chars_format format, int precision)
+{
+    std::array<char, 64> text {};
+    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+    return error == std::errc() ? std::string(text.data(), end) : std::string();
+}
+
+}  // namespace
+
+CZM_XmlWriter::CZM_XmlWriter() = default;
+
+CZM_XmlWriter::~CZM_XmlWriter()
+{
+    // A derived writer has closed itself already; this closes (and commits) a file.
+    if (file_) {
+        (void)CZM_XmlWriter::Close();
+    }
+}
+
+void CZM_XmlWriter::TakeFlags(const CZM_XmlWriterOptions& options)
+{
+    relativePaths_ = options.relativePaths;
+    xmlDeclaration_ = options.xmlDeclaration;
+    writeHeader_ = options.writeHeader;
+}
+
+std::string_view CZM_XmlWriter::ClosingText() const
+{
+    return writeHeader_ && !xmlDeclaration_ ? "\n</xml>\n" : "\n";
+}
+
+bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterOptions& options,
+                         bool overwrite)
+{
+    if (file_) {
+        file_->Discard();
+        file_.reset();
+    }
+    path_ = path;
+    TakeFlags(options);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status) || (std::filesystem::exists(status) && !overwrite)) {
+        return false;
+    }
+    auto file = std::make_unique<CZM_SafeFileWriter>(path);
+    if (!file->Open()) {
+        return false;
+    }
+    file_ = std::move(file);
+    if (writeHeader_) {
+        Append(xmlDeclaration_ ? kFileDeclaration : kFileHeader);
+    }
+    return true;
+}
+
+bool CZM_XmlWriter::Close()
+{
+    if (!file_) {
+        return true;
+    }
+    Append(ClosingText());
+    const bool committed = file_->Commit();
+    file_.reset();
+    return committed;
+}
+
+void CZM_XmlWriter::Append(std::string_view bytes)
+{
+    // Output outside Open and Close is lost, as nothing is being written. A failed write sticks
+    // in the file writer and makes Close report it.
+    if (file_) {
+        (void)file_->Write(bytes);
+    }
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteElementStart(std::string_view name, bool closeNow)
+{
+    Append("<");
+    Append(name);
+    Append(closeNow ? " />\n" : " ");
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteText(std::string_view text)
+{
+    Append(text);
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WritePointer(const void* pointer)
+{
+    if (pointer == nullptr) {
+        Append("0");
+        return *this;
+    }
+    std::array<char, 24> text {'0', 'x'};
+    auto [end, error] = std::to_chars(text.data() + 2, text.data() + text.size(),
+                                      reinterpret_cast<std::uintptr_t>(pointer), 16);
+    Append(std::string_view(text.data(), end));
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteChar(char c)
+{
+    Append(std::string_view(&c, 1));
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteUChar(unsigned char c)
+{
+    return WriteChar(static_cast<char>(c));
+}
+
+template <typename Integer> CZM_XmlWriter& CZM_XmlWriter::WriteInteger(Integer value)
+{
+    std::array<char, 24> text {};
+    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    Append(std::string_view(text.data(), end));
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteUShort(std::uint16_t value)
+{
+    return WriteInteger(value);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteShort(std::int16_t value)
+{
+    return WriteInteger(value);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteULong(std::uint32_t value)
+{
+    return WriteInteger(value);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteLong(std::int32_t value)
+{
+    return WriteInteger(value);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteLongLong(std::int64_t value)
+{
+    return WriteInteger(value);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteFloat(float value)
+{
+    return WriteDouble(static_cast<double>(value));
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteDouble(double value)
+{
+    Append(FormatReal(value, std::chars_format::general, 6));
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteBool(bool value)
+{
+    Append(value ? "true" : "false");
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WritePath(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    if (relativePaths_ && !path_.empty() && !text.empty()) {
+        text = CZM_FilePath(path_).GetRelativePath(CZM_FilePath(path));
+    }
+    return WriteEscaped(text, true);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteEscapedString(const CZM_String& text)
+{
+    return WriteEscaped(text, true);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteEscaped(std::string_view text, bool keepUtf8)
+{
+    if (!text.empty()) {
+        Append(Escape(text, keepUtf8));
+    }
+    return *this;
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteEscapedWide(const wchar_t* text)
+{
+    if (text == nullptr) {
+        return *this;
+    }
+    return WriteEscaped(CZM_String(text).str(), true);
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteBase64Text(std::string_view text)
+{
+    WriteBase64(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return *this;
+}
+
+std::size_t CZM_XmlWriter::WriteBase64(std::span<const std::uint8_t> bytes)
+{
+    const std::string text = Base64Encode(bytes);
+    Append(text);
+    return text.size();
+}
+
+CZM_XmlWriter& CZM_XmlWriter::WriteColor(const CZM_Color& color)
+{
+    const auto fixed = [](double value) { return FormatReal(value, std::chars_format::fixed, 4); };
+    switch (color.model) {
+    case CZM_ColorModel::Rgb:
+        Append("rgb;" + fixed(color.red) + ";" + fixed(color.green) + ";" + fixed(color.blue));
+        break;
+    case CZM_ColorModel::Cmyk:
+        Append("cmyk;" + fixed(color.cyan) + ";" + fixed(color.magenta) + ";" + fixed(color.yellow) + ";"
+               + fixed(color.black));
+        break;
+    }
+    return *this;
+}
+
+std::string CZM_XmlWriter::Escape(std::string_view text, bool keepUtf8)
+{
+    std::string valid;
+    if (!utf8::is_valid(text.begin(), text.end())) {
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), 0xFFFD);
+        text = valid;
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (auto it = text.begin(); it != text.end();) {
+        const auto byte = static_cast<unsigned char>(*it);
+        if (byte >= 0x80) {
+            const auto start = it;
+            const std::uint32_t codePoint = utf8::unchecked::next(it);
+            if (keepUtf8) {
+                out.append(start, it);
+            } else {
+                AppendCharacterReference(out, codePoint);
+            }
+            continue;
+        }
+        ++it;
+        switch (byte) {
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            AppendCharacterReference(out, byte);
+            break;
+        default:
+            if (byte >= 0x20) {
+                out += static_cast<char>(byte);
+            }
+            break;
+        }
+    }
+    return out;
+}

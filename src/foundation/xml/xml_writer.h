@@ -1,0 +1,112 @@
+// CZM_XmlWriter: the streaming XML text writer behind every XML file the program saves (projects,
+// settings, cutter and preset files, stroke styles, undo items, exchange files). Callers push
+// markup, escaped texts and typed values in document order; the writer keeps no element stack.
+// A typical attribute is the fragment `name="`, then the value through an escaping or typed
+// write, then the closing quote.
+//
+// The output is UTF-8 and never depends on the process locale. With the default options the
+// document is wrapped in an outer element `xml`; CZM_XmlReader sees it as the root.
+//
+// The file is written aside and renamed over the target only by a successful Close, so a failed
+// save leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+class CZM_Color;
+class CZM_SafeFileWriter;
+class CZM_String;
+
+struct CZM_XmlWriterOptions {
+    std::uint32_t fileType = 0x3F3F3F3F;  // '????'; kept for the caller, not applied to the file
+    std::uint32_t fileCreator = 0x3F3F3F3F;  // '????'; kept for the caller, not applied to the file
+    float factor = 1.0f;  // kept for the caller
+    bool relativePaths = false;  // paths are written relative to the output file
+    bool xmlDeclaration = false;  // header as an XML declaration instead of the outer `xml` element
+    bool writeHeader = true;  // a header line at open and the matching closing line at close
+};
+
+class CZM_XmlWriter {
+public:
+    CZM_XmlWriter();
+    /// Closes, and so commits, a file still open.
+    virtual ~CZM_XmlWriter();
+    CZM_XmlWriter(const CZM_XmlWriter&) = delete;
+    CZM_XmlWriter& operator=(const CZM_XmlWriter&) = delete;
+
+    /// Starts the file and writes the header line. False when the file exists and overwrite is
+    /// false, when the path names a folder, or when the folder cannot take the file.
+    [[nodiscard]] bool Open(const std::filesystem::path& path, const CZM_XmlWriterOptions& options,
+                            bool overwrite);
+    /// Writes the closing line and puts the file in place. True only when every byte reached the
+    /// disk; on failure the previous file stays. True when nothing is open.
+    virtual bool Close();
+
+    /// "<", the name and a blank; with closeNow also "/>" and a line feed.
+    CZM_XmlWriter& WriteElementStart(std::string_view name, bool closeNow);
+    /// Markup, written as it is.
+    CZM_XmlWriter& WriteText(std::string_view text);
+    /// The address in hexadecimal ("0x..."), "0" for null.
+    CZM_XmlWriter& WritePointer(const void* pointer);
+    /// The byte itself, not its number.
+    CZM_XmlWriter& WriteChar(char c);
+    CZM_XmlWriter& WriteUChar(unsigned char c);
+    /// Decimal numbers.
+    CZM_XmlWriter& WriteUShort(std::uint16_t value);
+    CZM_XmlWriter& WriteShort(std::int16_t value);
+    CZM_XmlWriter& WriteULong(std::uint32_t value);
+    CZM_XmlWriter& WriteLong(std::int32_t value);
+    CZM_XmlWriter& WriteLongLong(std::int64_t value);
+    /// Reals in the shortest general form with 6 significant digits: 0.5, 2, 0.333333,
+    /// 1.23457e+06, 1e-05.
+    CZM_XmlWriter& WriteFloat(float value);
+    CZM_XmlWriter& WriteDouble(double value);
+    /// "true" or "false".
+    CZM_XmlWriter& WriteBool(bool value);
+    /// The path's text, escaped; relative to the output file when the options ask for it.
+    CZM_XmlWriter& WritePath(const std::filesystem::path& path);
+
+    /// The text escaped for an attribute value or element content, keeping UTF-8 characters.
+    CZM_XmlWriter& WriteEscapedString(const CZM_String& text);
+    /// The text escaped (see Escape).
+    CZM_XmlWriter& WriteEscaped(std::string_view text, bool keepUtf8);
+    /// Wide text, converted to UTF-8, then escaped keeping UTF-8.
+    CZM_XmlWriter& WriteEscapedWide(const wchar_t* text);
+    /// The Base64 text of the text's bytes.
+    CZM_XmlWriter& WriteBase64Text(std::string_view text);
+    /// The Base64 text of the bytes; returns the number of characters written.
+    std::size_t WriteBase64(std::span<const std::uint8_t> bytes);
+    /// "rgb;r;g;b" or "cmyk;c;m;y;k" with four decimals; nothing for another model.
+    CZM_XmlWriter& WriteColor(const CZM_Color& color);
+
+    /// XML escaping of a text: the five markup characters become entity references, tab, line
+    /// feed and carriage return become character references (so attribute values keep them),
+    /// other control bytes, which XML cannot hold, are dropped, and invalid UTF-8 becomes U+FFFD.
+    /// With keepUtf8 the characters beyond ASCII stay UTF-8; without it each becomes one
+    /// character reference, giving pure ASCII output.
+    static std::string Escape(std::string_view text, bool keepUtf8);
+
+protected:
+    /// Where every output byte goes.
+    virtual void Append(std::string_view bytes);
+
+    /// The closing text that matches the header: "\n</xml>\n" after an `xml` element header,
+    /// else "\n".
+    std::string_view ClosingText() const;
+    void TakeFlags(const CZM_XmlWriterOptions& options);
+
+    bool relativePaths_ = false;
+    bool xmlDeclaration_ = false;
+    bool writeHeader_ = false;
+
+private:
+    template <typename Integer> CZM_XmlWriter& WriteInteger(Integer value);
+
+    std::unique_ptr<CZM_SafeFileWriter> file_;
+    std::filesystem::path path_;
+};

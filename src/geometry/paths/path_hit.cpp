@@ -1,0 +1,12 @@
+#include "geometry/paths/path_hit.h"
+
+void CZM_TalvoPathHit::CopyHit(const CZM_TalvoPathHit& other)
+{
+    segmentKind = other.segmentKind;
+    startNode = other.startNode;
+    endNode = other.endNode;
+    control1 = other.control1;
+    control2 = other.control2;
+    hitX = other.hitX;
+    hitY = other.hitY;
+}

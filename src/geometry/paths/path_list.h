@@ -1,0 +1,201 @@
+// CZM_TalvoPathList: the outline of one drawing object: its paths in order, two cached boxes over
+// all of them (hull and tight), the path being built, and a pointer back to the object that
+// embeds the list.
+//
+// Ownership: an owning list owns its paths and deletes them when they are cleared or removed. A
+// reference list (CZM_TalvoPathListReference) gathers paths owned elsewhere and never deletes
+// them. The path under construction is owned by the list in both kinds until it is added.
+//
+// Building: MoveTo starts each path and finishes the previous one; LineTo and CurveTo extend it;
+// EndPath finishes the last. Finishing adds the path and notifies the owner.
+//
+// The boxes are caches: operations through the list keep them current; a caller that moves nodes
+// directly calls RecomputeBounds or UnionBoundsAndNotify afterwards. Units are storage units
+// (1/96 inch) except for the node searches, which take inches.
+#pragma once
+
+#include "geometry/math/bounds.h"
+#include "geometry/math/matrix.h"
+#include "geometry/math/point.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_flags.h"
+#include "geometry/paths/path_hit.h"
+#include "geometry/paths/path_list_owner.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CZM_TalvoPathListReference;
+
+class CZM_TalvoPathList {
+public:
+    explicit CZM_TalvoPathList(CZM_TalvoPathListOwner* owner = nullptr);
+    virtual ~CZM_TalvoPathList();
+    CZM_TalvoPathList(const CZM_TalvoPathList&) = delete;
+    CZM_TalvoPathList& operator=(const CZM_TalvoPathList&) = delete;
+
+    bool IsReference() const { return isReference_; }
+    CZM_TalvoPathListOwner* GetOwner() const { return owner_; }
+    void SetOwner(CZM_TalvoPathListOwner* owner) { owner_ = owner; }
+
+    // ---- Paths
+    /// Deletes every path and the one under construction, and zeroes the boxes. A reference list
+    /// only forgets its entries.
+    virtual void Clear();
+    /// Adds a finished path (leading control points stripped) and grows the boxes by it: the first
+    /// path sets them; a later path whose hull is all zero leaves them alone. Null adds nothing.
+    /// No notification; the path's own boxes are taken as they are.
+    CZM_TalvoPath* AddPath(std::unique_ptr<CZM_TalvoPath> path);
+    CZM_TalvoPath* GetPath(std::ptrdiff_t index) const;
+    int GetPathCount() const { return static_cast<int>(paths_.size()); }
+    std::span<CZM_TalvoPath* const> Paths() const { return paths_; }
+    /// Removes and deletes a path of this list, re-unites the boxes and notifies. Not in the
+    /// list: nothing.
+    virtual void RemovePath(CZM_TalvoPath* path);
+    void RemovePathAt(std::ptrdiff_t index) { RemovePath(GetPath(index)); }
+    /// RemovePath for many paths at once: one pass over the list, one box union, one notification.
+    virtual void RemovePaths(std::span<CZM_TalvoPath* const> doomed);
+    /// Appends copies of every source path, then (SkipInner) drops the contained paths among all of
+    /// this list's paths, and notifies. Returns the number of source paths visited.
+    int AppendCopies(const CZM_TalvoPathList* source, CZM_PathCopy flags);
+    /// The same for the source path at `index`; true when a copy was added.
+    bool AppendCopyOf(const CZM_TalvoPathList* source, std::ptrdiff_t index, CZM_PathCopy flags);
+    /// Adds every path (skipping inner ones when `outerOnly`) to the destination as it is, giving
+    /// each the owner's stroke colour (white without an owner or for a reference list).
+    void CollectOutlinePaths(CZM_TalvoPathListReference& destination, bool outerOnly);
+
+    // ---- Containment
+    /// Marks every path that lies inside another path of the list Inner, the others Outer (a lone
+    /// path Only), and clears the dirty flag.
+    virtual void ClassifyContainment();
+    /// Deletes the paths of kind Inner (classifying first when dirty), keeping the others' order.
+    /// Boxes and the dirty flag stay; nothing is notified.
+    virtual void RemoveContainedPaths();
+    bool IsContainmentDirty() const { return containmentDirty_; }
+
+    // ---- Bounds and counts
+    const CZM_Bounds& GetHullBounds() const { return hullBounds_; }
+    const CZM_Bounds& GetTightBounds() const { return tightBounds_; }
+    void SetBounds(const CZM_Bounds& hull, const CZM_Bounds& tight);
+    /// Every path recomputes its boxes, then the list's boxes become their union. An empty list
+    /// keeps its boxes. No notification.
+    void RecomputeBounds();
+    /// The list's boxes become the union of the paths' boxes as they are; then the owner is told
+    /// of the bounds and of the changed outline.
+    void UnionBoundsAndNotify();
+    int GetNodeCount() const;
+    /// The segments of all paths: CountAnchors summed.
+    int GetSegmentCount() const;
+    bool HasMultiNodePath() const;
+
+    // ---- Operations on every path
+    /// Returns how many paths are closed afterwards.
+    int CloseAllIfEndsMeet();
+    /// Returns how many paths it closed.
+    int CloseOpenPaths();
+    /// Returns the path count.
+    int ReverseAll();
+    void CommitAll();
+    void ClearHandleMarks();
+    /// Moves every path; boxes re-united and the owner notified, also when empty.
+    void TranslateAll(double dx, double dy);
+    /// Rebase of every path, boxes re-united and notified; nothing at all for an empty list.
+    void RebaseAll(double dx, double dy, double height, bool flip);
+    /// Current points from the original points through the matrix; boxes re-united, no notification.
+    void TransformAll(const CZM_Matrix& matrix);
+    void ApplyPerspectiveAll(const CZM_PerspectiveMatrix& matrix);
+    /// Sets the editing mark of the first path.
+    void SetEditingMark(int mark);
+    void FlattenAll(double step, double factor, bool subdivideLines);
+    bool SmoothAll();
+
+    // ---- Building
+    /// Nothing to prepare; builders call it before their first move.
+    void BeginPath() { }
+    /// Finishes the path under construction by the flags and returns it, or null when there is
+    /// none. A deciding Detach discards the path; DetachEditPath hands it over instead.
+    CZM_TalvoPath* EndPath(CZM_PathEnd flags);
+    /// Takes the path under construction out of the list unfinished; null when there is none.
+    [[nodiscard]] std::unique_ptr<CZM_TalvoPath> DetachEditPath();
+    /// Finishes the path under construction by the flags and starts a new one at (x, y).
+    CZM_TalvoPath* MoveTo(double x, double y, CZM_PathEnd flags);
+    /// The same, starting with the given node.
+    CZM_TalvoPath* MoveToNode(std::unique_ptr<CZM_TalvoPathNode> node, CZM_PathEnd flags);
+    /// A line to (x, y); starts a path (finishing any previous one if its ends meet) when none is
+    /// under construction.
+    void LineTo(double x, double y);
+    void LineToNode(std::unique_ptr<CZM_TalvoPathNode> node);
+    /// A cubic; nothing without a path under construction.
+    void CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1,
+                      std::unique_ptr<CZM_TalvoPathNode> control2, std::unique_ptr<CZM_TalvoPathNode> end);
+    /// First and last point of the path under construction; (0, 0) when there is none.
+    CZM_PointD GetEditPathStart() const;
+    CZM_PointD GetEditPathEnd() const;
+    /// The path being built or drawn, or null.
+    CZM_TalvoPath* GetEditPath() const { return editPath_; }
+    /// Makes a path of this list the one being drawn (the pen keeps its path in the list while it
+    /// draws). A path under construction that is not in the list is deleted first.
+    void SetEditPath(CZM_TalvoPath* pathInList);
+
+    // ---- Hit tests and node searches
+    /// True when the point lies inside an odd number of closed paths, or within 4 units (widened
+    /// by the hit-test extra under Wide) of an open path. OuterOnly skips inner paths.
+    bool HitTestOutline(double x, double y, CZM_HitTest flags);
+    /// The nearest segment over all paths (OuterOnly: outer paths only). True as soon as one lies
+    /// within `tolerance`, else when any path was measured; the hit path's control point counts.
+    bool HitTestSegments(double x, double y, CZM_TalvoPathHit& hit, double tolerance, CZM_HitTest flags,
+                         double* distance);
+    /// True at the first path whose outline passes within `tolerance`, with the same flags.
+    bool HitTestAnyOutline(double x, double y, CZM_TalvoPathHit* hit, double tolerance, CZM_HitTest flags);
+    /// Appends the nodes inside the rectangle (inches) that pass the flags; returns the vector's size.
+    int CollectNodesInRect(double x, double y, double width, double height,
+                           std::vector<CZM_TalvoPathNode*>& nodes, CZM_NodeSearch flags);
+    /// The node nearest to (x, y) inches within a few units, or the hit path's control point.
+    CZM_TalvoPathNode* FindNearestNode(double x, double y, CZM_NodeSearch flags, double* distance);
+    /// The first node within 3 units of (x, y) inches that passes the flags.
+    CZM_TalvoPathNode* FindNodeAt(double x, double y, CZM_NodeSearch flags);
+    /// A path outside the list that the segment hit test and the nearest-node search also consult
+    /// (its node at index 1, when a control point); not owned.
+    CZM_TalvoPath* GetHitPath() const { return hitPath_; }
+    void SetHitPath(CZM_TalvoPath* path) { hitPath_ = path; }
+
+protected:
+    CZM_TalvoPathList(CZM_TalvoPathListOwner* owner, bool isReference);
+
+    /// Tells the owner that the boxes changed (owning lists with an owner only).
+    void NotifyBounds();
+    /// NotifyBounds, then tells the owner that the outline changed.
+    void NotifyBoundsAndOutline();
+    /// The list's boxes become the union of the paths' boxes (all zero when there is none).
+    void UniteBounds();
+    /// Appends a path to `paths_`, links it back and grows the boxes (the AddPath rules).
+    void AppendEntry(CZM_TalvoPath* path);
+    /// Classifies when the dirty flag is set.
+    void ClassifyIfDirty();
+    void DeletePath(CZM_TalvoPath* path);
+
+    std::vector<CZM_TalvoPath*> paths_;  // owned by an owning list
+    CZM_Bounds hullBounds_;
+    CZM_Bounds tightBounds_;
+    bool containmentDirty_ = true;
+
+private:
+    /// Applies the end flags to the path under construction and, unless detached, adds it and
+    /// notifies. The path under construction is gone afterwards.
+    CZM_TalvoPath* FinishEditPath(CZM_PathEnd flags);
+    /// Makes a new path the one under construction.
+    CZM_TalvoPath* StartEditPath(std::unique_ptr<CZM_TalvoPath> path);
+    /// The node search rules shared by CollectNodesInRect and FindNodeAt.
+    bool PassesNodeFlags(const CZM_TalvoPathNode& node, CZM_NodeSearch flags) const;
+    template <typename Visit> void ForEachSearchableNode(CZM_NodeSearch flags, Visit&& visit);
+
+    std::unique_ptr<CZM_TalvoPath> unfinished_;  // the path under construction, not yet in paths_
+    CZM_TalvoPath* editPath_ = nullptr;  // unfinished_, or a path of paths_ that the pen draws
+    CZM_TalvoPath* hitPath_ = nullptr;
+    CZM_TalvoPathListOwner* owner_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoPath>> adopted_;  // handed to a reference list to keep
+    bool isReference_ = false;
+};

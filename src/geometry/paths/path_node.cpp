@@ -1,0 +1,88 @@
+#include "geometry/paths/path_node.h"
+
+#include <cmath>
+
+CZM_TalvoPathNode::CZM_TalvoPathNode(double px, double py, CZM_NodeType nodeType, CZM_NodeKind nodeKind)
+    : x(px)
+    , y(py)
+    , originalX(px)
+    , originalY(py)
+    , type(nodeType)
+    , kind(nodeKind)
+{ }
+
+std::unique_ptr<CZM_TalvoPathNode> CZM_TalvoPathNode::Copy(const CZM_TalvoPathNode& source, bool bake)
+{
+    auto copy = std::make_unique<CZM_TalvoPathNode>(source.x, source.y, source.type, source.kind);
+    if (!bake) {
+        copy->originalX = source.originalX;
+        copy->originalY = source.originalY;
+    }
+    return copy;
+}
+
+void CZM_TalvoPathNode::InitFromNode(const CZM_TalvoPathNode& source)
+{
+    x = originalX = source.x;
+    y = originalY = source.y;
+    type = source.type;
+    kind = source.kind;
+    spareMark = selected = handleMark = false;
+    visible = true;
+    prev = next = nullptr;
+    path = nullptr;
+}
+
+CZM_TalvoPathNode* CZM_TalvoPathNode::PrevAnchor() const
+{
+    for (CZM_TalvoPathNode* node = prev; node != nullptr; node = node->prev) {
+        if (!node->IsControlPoint()) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoPathNode* CZM_TalvoPathNode::NextAnchor() const
+{
+    for (CZM_TalvoPathNode* node = next; node != nullptr; node = node->next) {
+        if (!node->IsControlPoint()) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoPathNode* CZM_TalvoPathNode::GetAnchor() const
+{
+    if (!IsControlPoint()) {
+        return nullptr;
+    }
+    if (next != nullptr && !next->IsControlPoint()) {
+        return next;
+    }
+    if (prev != nullptr && !prev->IsControlPoint()) {
+        return prev;
+    }
+    return nullptr;
+}
+
+bool CZM_TalvoPathNode::HasHandles() const
+{
+    const auto isControl
+        = [](const CZM_TalvoPathNode* node) { return node != nullptr && node->IsControlPoint(); };
+    const bool twoBefore = isControl(prev) && isControl(prev->prev);
+    const bool twoAfter = isControl(next) && isControl(next->next);
+    const bool bothSides = isControl(prev) && isControl(next);
+    return twoBefore || twoAfter || bothSides;
+}
+
+bool CZM_TalvoPathNode::IsNear(double px, double py) const
+{
+    return std::fabs(x - px) <= 3.0 && std::fabs(y - py) <= 3.0;
+}
+
+bool CZM_TalvoPathNode::IsInRect(double left, double top, double width, double height) const
+{
+    return left <= x && x <= left + width && top <= y && y <= top + height;
+}

@@ -1,0 +1,68 @@
+// The clean builds of EngineShape: from a raw graph under a fill rule, and from two clean polygons
+// under a boolean operation.
+#include "geometry/polygon/engine_shape.h"
+#include "geometry/polygon/engine_shape_builder.h"
+
+namespace {
+
+bool HasArea(const EngineShape& shape)
+{
+    return shape.Points().size() >= 2 && shape.Edges().size() >= 2;
+}
+
+}  // namespace
+
+EngineResult EngineShape::BuildFromGraph(const EngineShape& source, EngineFillRule rule, bool invert)
+{
+    if (&source == this) {
+        const EngineShape copy = source;
+        return BuildFromGraph(copy, rule, invert);
+    }
+    Reset(0);
+    hasBackReferences_ = false;
+    if (!HasArea(source))
+        return EngineResult::Done;
+    if (!source.IsEulerian(true))
+        return EngineResult::InvalidInput;
+    EngineShapeBuilder builder;
+    builder.SetBackReferences(source.HasBackReferences());
+    if (!builder.AddShape(source, 0, false))
+        return EngineResult::InvalidInput;
+    return builder.Build(*this, EngineShapeBuilder::FillRule(rule, invert));
+}
+
+EngineResult EngineShape::Boolean(const EngineShape& a, const EngineShape& b, EngineBooleanOp op)
+{
+    if (&a == &b)
+        return EngineResult::InvalidInput;
+    if (&a == this || &b == this) {
+        EngineShape result;
+        const EngineResult code = result.Boolean(a, b, op);
+        *this = std::move(result);
+        return code;
+    }
+    Reset(0);
+    hasBackReferences_ = false;
+    if (a.Type() != EngineShapeType::Polygon || b.Type() != EngineShapeType::Polygon)
+        return EngineResult::InvalidInput;
+
+    // An empty operand leaves the other one as it is where the operation says so.
+    const bool aEmpty = !HasArea(a);
+    const bool bEmpty = !HasArea(b);
+    if (aEmpty || bEmpty) {
+        const bool keepsOther = op == EngineBooleanOp::Union || op == EngineBooleanOp::ExclusiveOr;
+        if (keepsOther && aEmpty && !bEmpty)
+            *this = b;
+        else if ((keepsOther || op == EngineBooleanOp::Difference) && bEmpty && !aEmpty)
+            *this = a;
+        return EngineResult::Done;
+    }
+
+    const bool reverseSecond = op == EngineBooleanOp::Difference || op == EngineBooleanOp::ExclusiveOr;
+    EngineShapeBuilder builder;
+    builder.SetBackReferences(a.HasBackReferences() && b.HasBackReferences());
+    builder.SetOnlyDifferentOperands(true);
+    if (!builder.AddShape(a, 0, false) || !builder.AddShape(b, 1, reverseSecond))
+        return EngineResult::InvalidInput;
+    return builder.Build(*this, EngineShapeBuilder::BooleanRule(op));
+}

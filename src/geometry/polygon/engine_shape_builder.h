@@ -1,0 +1,76 @@
+// EngineShapeBuilder: the snapping and labelling behind EngineShape::BuildFromGraph and
+// EngineShape::Boolean. Edges are taken in integer units of the 1/32 grid, so that every predicate is
+// exact. The grid points of all ends and crossings are "hot": every edge is split at each hot point
+// whose grid square (half-size 0.501) it passes through, which leaves no crossing between the pieces.
+// Coinciding pieces are merged into one weighted edge, winding numbers are propagated around the
+// points and across the faces, and a rule chooses the edges to keep.
+#pragma once
+
+#include "geometry/polygon/engine_shape.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+struct EngineGridPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    friend bool operator==(const EngineGridPoint&, const EngineGridPoint&) = default;
+};
+
+class EngineShapeBuilder {
+public:
+    /// Decides from an edge's left and right winding whether it is kept as it is (+1), kept reversed
+    /// (-1) or removed (0).
+    using Rule = std::function<int(int left, int right)>;
+
+    static Rule FillRule(EngineFillRule rule, bool invert);
+    static Rule BooleanRule(EngineBooleanOp op);
+
+    /// Adds every edge of the shape, reversed when asked, with its weight and back references.
+    /// False, adding nothing, when a point is not finite or lies beyond EngineShape::kCoordinateLimit.
+    [[nodiscard]] bool AddShape(const EngineShape& shape, int operand, bool reversed);
+    /// Only crossings between edges of different operands are searched (each operand is clean).
+    void SetOnlyDifferentOperands(bool on) { onlyDifferentOperands_ = on; }
+    void SetBackReferences(bool on) { backReferences_ = on; }
+
+    /// Fills the result and answers Done, or NotPolygon after emptying it.
+    EngineResult Build(EngineShape& result, const Rule& rule);
+
+private:
+    struct SourceEdge {
+        EngineGridPoint a;
+        EngineGridPoint b;
+        int weight = 1;
+        int operand = 0;
+        EngineEdgeBackData back;
+        // The rounded start and vector of the edge before any reversal, for back-reference parameters.
+        EngineGridPoint origin;
+        EngineGridPoint vector;
+        int hotA = -1;  // hot point indices of a and b
+        int hotB = -1;
+    };
+    struct Piece {
+        int source;
+        int from;  // hot point indices
+        int to;
+    };
+
+    /// Adds points to the hot set, kept sorted by y, then x, and renumbers the source ends.
+    void AddHotPoints(std::vector<EngineGridPoint>& points);
+    int HotIndex(EngineGridPoint p) const;
+    /// Grid points of the proper crossings between the pieces.
+    std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
+    /// Every source edge split at the hot points it passes through.
+    void SnapEdges(std::vector<Piece>& pieces) const;
+    static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
+    /// Winding numbers left and right of every edge of the merged graph.
+    static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
+    std::int64_t cellSize_ = 16;
+
+    std::vector<SourceEdge> sources_;
+    std::vector<EngineGridPoint> hot_;  // sorted by y, then x: the result's points in order
+    bool onlyDifferentOperands_ = false;
+    bool backReferences_ = false;
+};

@@ -1,0 +1,266 @@
+#include "ui/dialogs/dialog_window.h"
+
+#include "ui/controls/control.h"
+#include "ui/dialogs/dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+std::uint32_t ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    std::uint32_t bits = 0;
+    if (modifiers & Qt::ControlModifier) {
+        bits |= KeyModifier::Command;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        bits |= KeyModifier::Shift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        bits |= KeyModifier::Option;
+    }
+    if (modifiers & Qt::MetaModifier) {
+        bits |= KeyModifier::Control;
+    }
+    return bits;
+}
+
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr;
+}
+
+/// The modifiers after a modifier key went down or up (the event reports the state before).
+Qt::KeyboardModifiers ModifiersAfter(const QKeyEvent& key)
+{
+    Qt::KeyboardModifiers state = key.modifiers();
+    Qt::KeyboardModifier changed = Qt::NoModifier;
+    switch (key.key()) {
+    case Qt::Key_Shift:
+        changed = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        changed = Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        changed = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+        changed = Qt::MetaModifier;
+        break;
+    default:
+        break;
+    }
+    return key.type() == QEvent::KeyPress ? (state | changed) : (state & ~changed);
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(CZM_Dialog* owner, QWidget* parent)
+    : QDialog(parent)
+    , owner_(owner)
+{ }
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    if (owner_ != nullptr && owner_->eventRoot_ == this && !owner_->pane_) {
+        if (owner_->Close()) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool ends = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (owner_ != nullptr && ends && event->modifiers() == Qt::NoModifier) {
+        owner_->HandleKeyPress(key);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+DialogEventFilter::DialogEventFilter(CZM_Dialog& owner)
+    : owner_(owner)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+void DialogEventFilter::FocusChanged(QWidget* now)
+{
+    QWidget* root = owner_.eventRoot_.data();
+    if (root == nullptr || now == nullptr || (now != root && !root->isAncestorOf(now))) {
+        return;
+    }
+    // The control is the nearest widget with a signature; its dialog must be this one (the focus
+    // may sit in a pane of its own inside this window).
+    std::uint32_t signature = 0;
+    for (QWidget* widget = now; widget != nullptr; widget = widget->parentWidget()) {
+        if (signature == 0) {
+            signature = WidgetSignature(widget);
+        }
+        if (CZM_Dialog* dialog = CZM_Dialog::FromRootWidget(widget)) {
+            if (dialog == &owner_) {
+                owner_.SetFocusControl(signature);
+            }
+            return;
+        }
+    }
+}
+
+bool DialogEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != owner_.eventRoot_.data()) {
+        return false;
+    }
+    // A sheet receives control hits only.
+    if (!owner_.pane_ && (owner_.creationFlags_ & WindowFlag::Sheet) != 0
+        && (owner_.creationFlags_ & WindowFlag::MovableModal) == 0) {
+        return false;
+    }
+    if (owner_.PreTranslateEvent(event)) {
+        return true;
+    }
+    return Dispatch(event);
+}
+
+bool DialogEventFilter::Dispatch(QEvent* event)
+{
+    QWidget* root = owner_.eventRoot_.data();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return DispatchMouse(event);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return DispatchKey(event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return DispatchDrag(event);
+    case QEvent::Paint:
+        // Painting goes on either way: the handlers only add to what the widgets draw.
+        if (owner_.pane_) {
+            owner_.OnDrawPane();
+        } else {
+            owner_.OnDraw();
+        }
+        return false;
+    case QEvent::WindowActivate:
+        if (!owner_.pane_) {
+            owner_.OnActivate(true);
+        }
+        return false;
+    case QEvent::Resize:
+        if (owner_.geometryEvents_) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            return owner_.OnSize(size.width(), size.height());
+        }
+        return false;
+    case QEvent::Move:
+        if (owner_.geometryEvents_) {
+            return owner_.OnMove(root->geometry().x(), root->geometry().y());
+        }
+        return false;
+    default:
+        if (event->type() >= QEvent::User && event->type() <= QEvent::MaxUser) {
+            return owner_.OnOtherEvent(event);
+        }
+        return false;
+    }
+}
+
+bool DialogEventFilter::DispatchMouse(QEvent* event)
+{
+    const auto& mouse = *static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse.globalPosition().toPoint();
+    const std::uint32_t modifiers = ModifierBits(mouse.modifiers());
+    const int x = global.x();
+    const int y = global.y();
+    if (event->type() == QEvent::MouseMove) {
+        return owner_.OnMouseMove(x, y, modifiers);
+    }
+    int button = 0;
+    if (mouse.button() == Qt::RightButton || (modifiers & KeyModifier::Control) != 0) {
+        button = 2;
+    } else if (mouse.button() == Qt::LeftButton) {
+        button = 1;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (button == 2) {
+            return owner_.OnRightMouseDown(x, y, modifiers);
+        }
+        return button == 1 && owner_.OnMouseDown(x, y, modifiers);
+    case QEvent::MouseButtonDblClick:
+        if (button == 2) {
+            return owner_.OnRightMouseDown(x, y, modifiers);
+        }
+        return button == 1 && (owner_.OnDoubleClick(x, y, modifiers) || owner_.OnMouseDown(x, y, modifiers));
+    case QEvent::MouseButtonRelease:
+        if (button == 2) {
+            return owner_.OnRightMouseUp(x, y, modifiers);
+        }
+        return button == 1 && owner_.OnMouseUp(x, y, modifiers);
+    default:
+        return false;
+    }
+}
+
+bool DialogEventFilter::DispatchKey(QEvent* event)
+{
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (IsModifierKey(key.key())) {
+        return owner_.OnModifiersChanged(ModifierBits(ModifiersAfter(key)));
+    }
+    const CZM_KeyEvent raw {key.key(), key.text().toStdString(), ModifierBits(key.modifiers())};
+    if (event->type() == QEvent::KeyRelease) {
+        return !key.isAutoRepeat() && owner_.OnKeyUp(raw);
+    }
+    if (key.isAutoRepeat()) {
+        owner_.OnKeyRepeat(raw);
+        return false;
+    }
+    return owner_.OnKeyDown(raw);
+}
+
+bool DialogEventFilter::DispatchDrag(QEvent* event)
+{
+    if (!owner_.dragAndDrop_) {
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    if (data == nullptr) {
+        return false;
+    }
+    if (event->type() == QEvent::DragEnter) {
+        owner_.OnDragEnter(*data);
+        drop->acceptProposedAction();
+        return true;
+    }
+    if (event->type() == QEvent::DragMove) {
+        owner_.OnDragWithin(*data);
+        drop->acceptProposedAction();
+        return true;
+    }
+    const QPoint global = owner_.eventRoot_->mapToGlobal(drop->position().toPoint());
+    owner_.OnDragReceive(*data, global.x(), global.y());
+    drop->acceptProposedAction();
+    return true;
+}

@@ -1,0 +1,40 @@
+// The window class of every dialog and the event filter that feeds a dialog's handlers. Private to
+// the dialog code; nothing outside src/ui/dialogs includes this.
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+
+class CZM_Dialog;
+
+/// A QDialog whose close box, Esc and Return go to the dialog object instead of Qt's defaults.
+class DialogWindow final : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(CZM_Dialog* owner, QWidget* parent);
+    void Forget() { owner_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CZM_Dialog* owner_;
+};
+
+/// Watches a dialog's window or pane view and calls the dialog's handlers.
+class DialogEventFilter final : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogEventFilter(CZM_Dialog& owner);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Dispatch(QEvent* event);
+    bool DispatchMouse(QEvent* event);
+    bool DispatchKey(QEvent* event);
+    bool DispatchDrag(QEvent* event);
+    void FocusChanged(QWidget* now);
+
+    CZM_Dialog& owner_;
+};

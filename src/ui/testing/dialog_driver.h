@@ -1,0 +1,46 @@
+// CZM_DialogDriver: works a window as a user would, for tests and the window gallery. It finds
+// controls by signature, clicks, types and chooses through real input events, so a dialog's
+// handlers run exactly as they do for a person.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CZM_Dialog;
+
+class CZM_DialogDriver {
+public:
+    explicit CZM_DialogDriver(QWidget* window);
+    explicit CZM_DialogDriver(const CZM_Dialog& dialog);
+
+    /// Runs the script on the next modal window once it shows (polling the event loop, for at most
+    /// `timeoutMs`); the caller then opens the window. Returns at once.
+    static void WhenModalOpens(std::function<void(CZM_DialogDriver&)> script, int timeoutMs = 5000);
+
+    QWidget* Window() const { return window_.data(); }
+    /// The widget with the signature in this window, panes included, or null.
+    QWidget* Find(std::uint32_t signature) const;
+
+    /// Clicks a button (press and release of the left button at its centre).
+    bool Click(std::uint32_t signature);
+    /// Replaces a field's text by typing it, one key event per character.
+    bool Type(std::uint32_t signature, std::string_view text);
+    /// Chooses an item of a drop list as a user would (the choice is announced).
+    bool Choose(std::uint32_t signature, int index);
+    /// Sends a key to the focused widget of the window (or the window itself).
+    bool PressKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// Clicks the window's close box.
+    bool CloseBox();
+
+    std::string Text(std::uint32_t signature) const;
+    bool IsChecked(std::uint32_t signature) const;
+    bool IsEnabled(std::uint32_t signature) const;
+
+private:
+    QPointer<QWidget> window_;
+};

@@ -1,0 +1,44 @@
+// A real, nearly full disk for tests: a small tmpfs mounted on a private folder. Mounting needs
+// root; where it is refused the test is skipped.
+#pragma once
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/mount.h>
+
+namespace marlo::test {
+
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes)
+    {
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) {
+            ::umount2(dir_.path().c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    std::filesystem::path operator/(std::string_view name) const { return dir_ / name; }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace marlo::test
+
+#define MARLO_REQUIRE_SMALL_DISK(disk)                                                                       \
+    if (!(disk).Mounted()) {                                                                                 \
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root)";                                 \
+    }
