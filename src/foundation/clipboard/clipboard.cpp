@@ -1,5 +1,6 @@
 #include "foundation/clipboard/clipboard.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/images/image.h"
 
 #include <QByteArray>
@@ -52,10 +53,6 @@ std::atomic<int> pastedPictures {0};
 
 }  // namespace
 
-CZM_Clipboard::CZM_Clipboard(std::filesystem::path tempFolder)
-    : tempFolder_(std::move(tempFolder))
-{ }
-
 bool CZM_Clipboard::RegisterFormat(std::string name, int formatId)
 {
     formats_[std::move(name)] = formatId;
@@ -106,10 +103,10 @@ std::optional<std::filesystem::path> CZM_Clipboard::GetImageFile()
     CZM_Image picture;
     if (!picture.AssignFromQImage(qvariant_cast<QImage>(data->imageData())))
         return std::nullopt;
-    const std::filesystem::path path = tempFolder_ / ("cb" + std::to_string(++pastedPictures) + ".png");
-    if (!picture.SavePng(path))
+    CZM_FilePath path;
+    if (!path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true) || !picture.SavePng(path))
         return std::nullopt;
-    return path;
+    return path.GetFsPath();
 }
 
 ZM_ClipboardKind CZM_Clipboard::GetAvailableFormat(ZM_ClipboardRequest requested, int* formatId) const

@@ -30,9 +30,7 @@ constexpr ZM_ClipboardRequest operator|(ZM_ClipboardRequest a, ZM_ClipboardReque
 
 class CZM_Clipboard {
 public:
-    /// Pasted pictures become files "cb1.png", "cb2.png", … in tempFolder (the program's private
-    /// temporary folder); the numbers run on for the life of the process.
-    explicit CZM_Clipboard(std::filesystem::path tempFolder);
+    CZM_Clipboard() = default;
 
     /// Names a data type (a MIME type) with the program's format id; a second call replaces the id.
     bool RegisterFormat(std::string name, int formatId);
@@ -43,8 +41,9 @@ public:
     [[nodiscard]] bool SetText(std::string_view text);
     /// The clipboard's text, cut at its first zero byte; false when it holds none.
     [[nodiscard]] bool GetText(CZM_String& text) const;
-    /// Writes the clipboard's picture as the next "cb%d.png"; none when it holds no picture or the
-    /// file cannot be written.
+    /// Writes the clipboard's picture as the next of "cb1.png", "cb2.png", … in this running copy's
+    /// private temporary folder (the numbers run on for the life of the process); none when the
+    /// clipboard holds no picture or the file cannot be written. The caller owns the file.
     std::optional<std::filesystem::path> GetImageFile();
     /// The first offered type, in the clipboard's order, that is text, a picture or a registered
     /// name this process put there, among the requested kinds; a registered name's format id goes
@@ -53,5 +52,4 @@ public:
 
 private:
     std::map<std::string, int> formats_;
-    std::filesystem::path tempFolder_;
 };

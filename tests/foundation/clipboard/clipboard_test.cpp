@@ -2,6 +2,7 @@
 // QGuiApplication answers. Without a display the test starts a private Xvfb.
 #include "foundation/clipboard/clipboard.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
 
@@ -101,23 +102,39 @@ protected:
             while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
                 number += c;
             close(fds[0]);
-            if (number.empty())
+            if (number.empty()) {
+                Stop(xvfb_);
+                xvfb_ = -1;
                 return;
+            }
             setenv("DISPLAY", (":" + number).c_str(), 1);
         }
+        if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
+            savedPlatform_ = platform;
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         static int argc = 1;
         static char name[] = "foundation_tests";
         static char* argv[] = {name, nullptr};
         application_ = new QGuiApplication(argc, argv);
+        ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("clipboard_test"));
     }
 
     static void TearDownTestSuite()
     {
+        if (!application_)
+            return;
+        CZM_FilePath::RemoveTempSubfolder();
         delete application_;
         application_ = nullptr;
+        // Later tests must not find the environment pointing at a display that is gone.
+        if (xvfb_ > 0)
+            unsetenv("DISPLAY");
         Stop(xvfb_);
         xvfb_ = -1;
+        if (savedPlatform_)
+            setenv("QT_QPA_PLATFORM", savedPlatform_->c_str(), 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
     }
 
     void SetUp() override
@@ -159,9 +176,10 @@ protected:
         = ZM_ClipboardRequest::Text | ZM_ClipboardRequest::Image | ZM_ClipboardRequest::Registered;
     static inline QGuiApplication* application_ = nullptr;
     static inline pid_t xvfb_ = -1;
+    static inline std::optional<std::string> savedPlatform_;
 
     marlo::test::TempDir dir_;
-    CZM_Clipboard clipboard_ {dir_.path()};
+    CZM_Clipboard clipboard_;
     pid_t xclip_ = -1;
 };
 
@@ -196,7 +214,7 @@ TEST_F(ClipboardTest, PastedPicturesBecomeNumberedPngFilesWithTheirAlpha)
     const auto first = clipboard_.GetImageFile();
     const auto second = clipboard_.GetImageFile();
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->parent_path(), dir_.path());
+    EXPECT_EQ(first->parent_path().string() + "/", CZM_FilePath::GetTempSubfolder());
     const int number = std::stoi(first->filename().string().substr(2));
     EXPECT_EQ(first->filename().string(), "cb" + std::to_string(number) + ".png");
     EXPECT_EQ(second->filename().string(), "cb" + std::to_string(number + 1) + ".png");

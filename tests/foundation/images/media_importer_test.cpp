@@ -114,7 +114,9 @@ TEST_F(MediaImporterTest, PrototypesAreSharedAndInstancesAreNew)
     EXPECT_EQ(CZM_MediaImporterRegistry::FindByKind(&key), other);
     EXPECT_EQ(other->FindForFile(path, ZM_ExtensionSet::All), nullptr);
     EXPECT_FALSE(other->AddImporter(nullptr));
-    EXPECT_FALSE(other->RegisterExtensions({"png"}, nullptr, ZM_ExtensionSet::All));
+    ExtensionList png;
+    png.Add("png");
+    EXPECT_FALSE(other->RegisterExtensions(png, nullptr, ZM_ExtensionSet::All));
 }
 
 TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
