@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CZM_ImageJpg image;
     (void)image.DecodeMemory({data, size});
-    (void)ReadJpegIccProfile({data, size});
+    (void)ReadIccProfileFromJpeg({data, size});
     return 0;
 }

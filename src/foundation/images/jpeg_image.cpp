@@ -247,7 +247,7 @@ bool ReadJpegHeader(std::span<const std::uint8_t> data)
     return RunProfileRead(*state, data) && state->errors.code == 0;
 }
 
-std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> data)
+std::vector<std::uint8_t> ReadIccProfileFromJpeg(std::span<const std::uint8_t> data)
 {
     if (data.empty())
         return {};

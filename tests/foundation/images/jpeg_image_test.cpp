@@ -84,12 +84,12 @@ TEST(JpegImageTest, IccProfileChunksReassembleInSequenceOrder)
     Bytes expect = one;
     expect.insert(expect.end(), two.begin(), two.end());
     expect.insert(expect.end(), three.begin(), three.end());
-    EXPECT_EQ(ReadJpegIccProfile(MakeJpeg(file)), expect);
+    EXPECT_EQ(ReadIccProfileFromJpeg(MakeJpeg(file)), expect);
 
     file.app2Markers = {marlo::test::IccChunk(1, 3, one), marlo::test::IccChunk(2, 4, two)};
-    EXPECT_TRUE(ReadJpegIccProfile(MakeJpeg(file)).empty());
+    EXPECT_TRUE(ReadIccProfileFromJpeg(MakeJpeg(file)).empty());
     file.app2Markers.clear();
-    EXPECT_TRUE(ReadJpegIccProfile(MakeJpeg(file)).empty());
+    EXPECT_TRUE(ReadIccProfileFromJpeg(MakeJpeg(file)).empty());
 }
 
 TEST(JpegImageTest, ConverterUsesAProfileAndFallsBackOnlyForCmyk)
