@@ -169,12 +169,14 @@ TEST(JpegImageTest, TruncatedAndForeignDataFail)
 {
     const Bytes whole = MakeJpeg({16, 16, 3, Bytes(16 * 16 * 3, 77)});
     CZM_ImageJpg image;
+    testing::internal::CaptureStderr();  // libjpeg prints why each one fails
     for (std::size_t length = 0; length < whole.size() - 2; length += 7) {
         EXPECT_FALSE(image.DecodeMemory(std::span(whole).first(length))) << length;
         EXPECT_FALSE(image.HasData());
     }
     EXPECT_FALSE(image.DecodeMemory(Bytes {0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
     EXPECT_NE(image.GetLastLibraryError(), 0);
+    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(image.DecodeMemory(whole));
     EXPECT_EQ(image.GetLastLibraryError(), 0);
 }
