@@ -21,7 +21,6 @@
 #include "geometry/paths/path_flags.h"
 #include "geometry/paths/path_node.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
