@@ -106,18 +106,19 @@ std::vector<int> WindingSources(const EngineShape& shape)
             if (other > v) {
                 leaving.push_back(e);
             } else if (EngineSweepNode* node = source.edges[e].node) {
-                nodes.Remove(node);
+                EngineSweepNode::Remove(nodes, node);
                 arrived = true;
             }
         }
         if (leaving.empty())
             continue;
         EngineSweepNode* first = nodes.Add(source, leaving.front(), v);
-        nodes.Insert(first, source.points[v]);
+        EngineSweepNode::Insert(nodes, first, source.points[v]);
         if (!arrived && first->Left())
             result[v] = first->Left()->edge;
         for (std::size_t i = 1; i < leaving.size(); ++i)
-            nodes.InsertAt(nodes.Add(source, leaving[i], v), source.edges[leaving.front()].node, v);
+            EngineSweepNode::InsertAt(nodes, nodes.Add(source, leaving[i], v),
+                                      source.edges[leaving.front()].node, v);
     }
     return result;
 }
