@@ -136,7 +136,8 @@ private:
     void LinkAtEnd(int edge);
     void UnlinkAtStart(int edge);
     void UnlinkAtEnd(int edge);
-    void ReplaceEdgeIndex(int from, int to);
+    /// Points the neighbours and ends of the edge record now stored at `index` at that index.
+    void RelinkEdgeAt(int index);
     int NextIncident(int point, int edge) const;
     int PreviousIncident(int point, int edge) const;
     void CloseSubpath(int first, int start, int kept, bool closed, int lastEdge, const EnginePath& path,
