@@ -294,8 +294,12 @@ void EngineShapeBuilder::SnapEdges(std::vector<Piece>& pieces) const
                                          it->second);
             }
         });
+        // Two points level with each other along the edge lie either side of it: going through both
+        // would zigzag back across the edge, so the first in row order takes it.
         std::sort(through.begin(), through.end());
-        through.erase(std::unique(through.begin(), through.end()), through.end());
+        through.erase(std::unique(through.begin(), through.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      through.end());
         int from = edge.hotA;
         for (const auto& [along, point] : through) {
             pieces.push_back({s, from, point});
