@@ -57,9 +57,10 @@ private:
         int to;
     };
 
-    /// Adds points to the hot set, kept sorted by y, then x, and renumbers the source ends.
-    void AddHotPoints(std::vector<EngineGridPoint>& points);
-    int HotIndex(EngineGridPoint p) const;
+    /// The hot set := the source ends, sorted by y, then x; each source learns its ends' indices.
+    void SetHotEnds();
+    /// Merges points into the hot set and renumbers the source ends; false when none was new.
+    bool AddHotPoints(std::vector<EngineGridPoint>& points);
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
