@@ -5,7 +5,11 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/resources/interface_file.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
 #include <QCursor>
+#include <QProgressBar>
 #include <QVariant>
 
 namespace {
@@ -135,6 +139,16 @@ bool CZM_Control::BindCreated(CZM_Dialog& dialog, std::uint32_t signature, QWidg
     owned_ = true;
     dialog.RouteControlHits(widget);
     widget->show();
+    return true;
+}
+
+bool CZM_Control::BindOwned(QWidget* widget)
+{
+    if (widget == nullptr || !IsUnbound()) {
+        return false;
+    }
+    widget_ = widget;
+    owned_ = true;
     return true;
 }
 
@@ -365,4 +379,73 @@ void CZM_Control::SetScrollPosition(int, int)
 void CZM_Control::Refresh()
 {
     Invalidate();
+}
+
+void CZM_Control::SetControlValue(int value)
+{
+    QWidget* widget = widget_.data();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setChecked(value != 0);
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setValue(value);
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        list->setCurrentIndex(std::clamp(value, 0, list->count()) - 1);
+    }
+}
+
+int CZM_Control::GetControlValue() const
+{
+    QWidget* widget = widget_.data();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+        return slider->value();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->isChecked() ? 1 : 0;
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        return bar->value();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        return list->currentIndex() + 1;
+    }
+    return 0;
+}
+
+void CZM_Control::SetControlRange(int minimum, int maximum)
+{
+    QWidget* widget = widget_.data();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+        const QSignalBlocker quiet(slider);
+        slider->setRange(minimum, maximum);
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setRange(minimum, maximum);
+    }
+}
+
+int CZM_Control::GetControlMinimum() const
+{
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_.data())) {
+        return slider->minimum();
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(widget_.data())) {
+        return bar->minimum();
+    }
+    return 0;
+}
+
+int CZM_Control::GetControlMaximum() const
+{
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_.data())) {
+        return slider->maximum();
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(widget_.data())) {
+        return bar->maximum();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget_.data())) {
+        return list->count();
+    }
+    return 0;
 }

@@ -73,6 +73,13 @@ public:
     virtual void GetScrollPosition(int& x, int& y) const;
     virtual void SetScrollPosition(int x, int y);
     virtual bool OnFocusGained() { return false; }
+    /// The control's one number: a slider's or bar's position, 1 or 0 for a button's state, a
+    /// drop list's 1-based item. Setting it never notifies.
+    void SetControlValue(int value);
+    int GetControlValue() const;
+    void SetControlRange(int minimum, int maximum);
+    int GetControlMinimum() const;
+    int GetControlMaximum() const;
     /// 17 for push and bevel buttons, 16 for every other kind.
     virtual int GetControlKind() const { return 16; }
     virtual void Refresh();
@@ -80,6 +87,8 @@ public:
     /// Finishes a widget created in code: names it {signature, dialog number}, puts it in the dialog's
     /// pane or window, routes its hits to the dialog and takes ownership. False without a widget.
     bool BindCreated(CZM_Dialog& dialog, std::uint32_t signature, QWidget* widget);
+    /// Binds a widget made in code outside any dialog's naming (a part of another control) and owns it.
+    bool BindOwned(QWidget* widget);
     /// Wraps an existing widget without owning it; null changes nothing and returns false.
     bool SetControlRef(QWidget* widget);
     /// Takes the widget out of its parent, keeps it alive for whoever takes it, and unbinds.

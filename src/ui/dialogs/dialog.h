@@ -151,6 +151,8 @@ public:
     /// Routes a widget's user actions to this dialog as control hits. Windows and panes do it for
     /// every widget with a signature; controls created in code do it through BindCreated.
     void RouteControlHits(QWidget* widget);
+    /// Delivers a hit of the widget to the innermost dialog around it, as a user's action would.
+    static void DeliverControlHit(QWidget* widget) { DeliverHitFrom(widget); }
 
     // --- Window state --------------------------------------------------------------------------
 

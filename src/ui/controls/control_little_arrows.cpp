@@ -1,0 +1,53 @@
+#include "ui/controls/control_little_arrows.h"
+
+#include "ui/controls/control_edit_box.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+bool CZM_ControlLittleArrows::CreateBeside()
+{
+    QWidget* field = field_.GetWidget();
+    if (field == nullptr || !IsUnbound()) {
+        return false;
+    }
+    auto* arrows = new QWidget(field->parentWidget());
+    const QRect bounds = field->geometry();
+    arrows->setGeometry(bounds.right() + 1 + 6, bounds.top() - 2, 13, 21);
+    auto* layout = new QVBoxLayout(arrows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const Qt::ArrowType arrow : {Qt::UpArrow, Qt::DownArrow}) {
+        auto* part = new QToolButton(arrows);
+        part->setArrowType(arrow);
+        part->setAutoRepeat(true);
+        part->setObjectName(arrow == Qt::UpArrow ? "up" : "down");
+        part->setFocusPolicy(Qt::NoFocus);
+        part->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(part);
+    }
+    arrows->show();
+    return BindOwned(arrows) && OnAttach();
+}
+
+bool CZM_ControlLittleArrows::OnAttach()
+{
+    QWidget* arrows = GetWidget();
+    if (arrows == nullptr) {
+        return false;
+    }
+    for (auto* part : arrows->findChildren<QToolButton*>()) {
+        const int code = part->arrowType() == Qt::UpArrow ? kUpPart : kDownPart;
+        QObject::connect(part, &QToolButton::clicked, arrows, [this, code] { Hit(code); });
+    }
+    return true;
+}
+
+void CZM_ControlLittleArrows::Hit(int part)
+{
+    if (part == kUpPart) {
+        field_.StepValue(1);
+    } else if (part == kDownPart) {
+        field_.StepValue(-1);
+    }
+}

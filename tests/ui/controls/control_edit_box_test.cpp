@@ -1,0 +1,154 @@
+#include "ui/base/four_char_code.h"
+#include "ui/controls/control_edit_box.h"
+#include "ui/controls/control_little_arrows.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/test_texts.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kField = FourCharCode("eVal");
+
+class FieldWindow : public CZM_Dialog {
+public:
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> focusChanges;
+    void OnFocusChange(std::uint32_t now, std::uint32_t before) override
+    {
+        focusChanges.emplace_back(now, before);
+    }
+};
+
+class EditBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.CreateWindow(0, 0, 300, 100, WindowFlag::ShowNow, nullptr));
+        ASSERT_TRUE(field.CreateField(window, kField, {10, 20, 120, 32}, ""));
+    }
+    QLineEdit* Line() const { return static_cast<QLineEdit*>(field.GetWidget()); }
+    void Press(QString text, int key = 0)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(Line(), &event);
+    }
+
+    marlo::test::ScopedTestTexts texts;
+    FieldWindow window;
+    CZM_ControlEditBox field;
+};
+
+TEST_F(EditBoxTest, InputTypesDecideWhatMayBeTypedWhere)
+{
+    struct Case {
+        EditInputType type;
+        const char* text;
+        int selectStart;  // -1: caret at the end
+        int selectLength;
+        char typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {EditInputType::SignedInteger, "12", -1, 0, '-', "12-"},
+        {EditInputType::SignedInteger, "12-", -1, 0, '-', "12-"},
+        {EditInputType::UnsignedInteger, "12", -1, 0, 'a', "12"},
+        {EditInputType::SignedDecimal, "1.5", 0, 3, '.', "."},
+        {EditInputType::SignedDecimal, "1.5", -1, 0, '.', "1.5"},
+        {EditInputType::UnsignedDecimal, "15", -1, 0, '.', "15."},
+        {EditInputType::UnsignedDecimal, "15", -1, 0, '-', "15"},
+        {EditInputType::Identifier, "ab", 0, 0, '7', "ab"},
+        {EditInputType::Identifier, "ab", 0, 0, '_', "_ab"},
+        {EditInputType::Identifier, "ab", -1, 0, '7', "ab7"},
+        {EditInputType::Letters, "ab", -1, 0, '1', "ab"},
+        {EditInputType::Any, "ab", -1, 0, '%', "ab%"},
+    };
+    for (const Case& c : cases) {
+        field.SetInputType(c.type);
+        field.SetText(c.text, false);
+        if (c.selectStart < 0) {
+            Line()->end(false);
+        } else {
+            Line()->setSelection(c.selectStart, c.selectLength);
+        }
+        Press(QString(QChar(c.typed)));
+        EXPECT_EQ(field.GetFullText(), c.after) << int(c.type) << " " << c.text << " + " << c.typed;
+    }
+}
+
+TEST_F(EditBoxTest, ReturnRunsTheCallbackOnceAndTabTellsTheDialog)
+{
+    static int calls = 0;
+    field.SetEnterCallback([](CZM_ControlEditBox*, void*) { ++calls; }, nullptr);
+    field.SetText("4", false);
+    Press("\r", Qt::Key_Return);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(field.GetFullText(), "4");
+
+    field.SetTabNotify(window, 0xFFFF);
+    Press("\t", Qt::Key_Tab);
+    const auto told = std::make_pair(std::uint32_t(0), kField);
+    EXPECT_NE(std::find(window.focusChanges.begin(), window.focusChanges.end(), told),
+              window.focusChanges.end());
+}
+
+TEST_F(EditBoxTest, StepperStepsWithinTheRangeAndAlwaysFiresItsEvent)
+{
+    int steps = 0;
+    field.StepEvent().Subscribe([&](CZM_ControlEditBox*) { ++steps; });
+    ASSERT_TRUE(field.AttachSpinArrows(0, 100, 1));
+    QRect arrows = field.Arrows()->GetWidget()->geometry();
+    EXPECT_EQ(arrows, QRect(126, 18, 13, 21)) << "6 pixels right of the field";
+
+    field.SetInputType(EditInputType::UnsignedDecimal);
+    field.SetText("99.5", false);
+    field.Arrows()->Hit(CZM_ControlLittleArrows::kUpPart);
+    EXPECT_EQ(field.GetFullText(), "100.00");
+
+    field.SetInputType(EditInputType::UnsignedInteger);
+    field.ClearText(false);
+    field.Arrows()->Hit(CZM_ControlLittleArrows::kDownPart);
+    EXPECT_EQ(field.GetFullText(), "");
+    field.SetInt(1, false);
+    field.StepValue(-1);
+    field.StepValue(-1);
+    EXPECT_EQ(field.GetInt(), 0);
+    EXPECT_EQ(steps, 4);
+}
+
+TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
+{
+    struct Case {
+        double value;
+        int width;
+        int precision;
+        const char* text;
+    };
+    for (const Case& c : {Case {2.5, 0, 0, "2.500000"}, Case {2.5, 0, 1, "2.5"}, Case {2.5, 6, 2, "  2.50"},
+                          Case {2.5, 4, 0, "   2"}}) {
+        field.SetDouble(c.value, c.width, c.precision, false);
+        EXPECT_EQ(field.GetFullText(), c.text);
+    }
+    field.SetText("3.5mm", false);
+    EXPECT_DOUBLE_EQ(field.GetDouble(), 3.5);
+    field.SetText("12abc", false);
+    EXPECT_EQ(field.GetInt(), 12);
+    field.ClearText(false);
+    double value = 7.0;
+    EXPECT_TRUE(field.GetDoubleChecked(value));
+    EXPECT_EQ(value, 7.0);
+    int number = 3;
+    EXPECT_FALSE(field.GetIntChecked(number));
+    EXPECT_EQ(number, 3);
+    const std::string longText(2000, 'w');
+    field.SetText(longText, false);
+    CZM_String whole;
+    EXPECT_EQ(field.GetText(whole), 2000u);
+    field.SetText("?", false);
+    EXPECT_TRUE(field.TextEqualsNoCase("?"));
+}
+
+}  // namespace
