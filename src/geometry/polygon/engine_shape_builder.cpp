@@ -342,7 +342,13 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 {
     result.Reset(0);
     result.hasBackReferences_ = backReferences_;
+    const std::vector<Piece> pieces = SnapRounded();
+    MergePieces(pieces, result);
+    return KeepByRule(result, rule);
+}
 
+std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
+{
     // Cells about as large as an average edge keep both searches near linear.
     std::int64_t total = 0;
     for (const SourceEdge& edge : sources_)
@@ -367,8 +373,12 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
             break;
         SnapEdges(pieces);
     }
+    return pieces;
+}
 
-    // The hot points are already row by row; merge coinciding pieces into weighted edges.
+void EngineShapeBuilder::MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const
+{
+    // The hot points are already row by row; coinciding pieces become one weighted edge.
     result.points_.reserve(hot_.size());
     for (const EngineGridPoint& p : hot_)
         result.AddPoint(static_cast<double>(p.x) / 32.0, static_cast<double>(p.y) / 32.0);
@@ -419,7 +429,10 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     }
     for (EngineShapePoint& point : result.points_)
         point.degreeBeforeFilter = point.inDegree + point.outDegree;
+}
 
+EngineResult EngineShapeBuilder::KeepByRule(EngineShape& result, const Rule& rule)
+{
     std::vector<int> left;
     std::vector<int> right;
     ComputeWindings(result, left, right);

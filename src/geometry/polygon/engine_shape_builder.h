@@ -66,6 +66,13 @@ private:
     /// Every source edge split at the hot points it passes through.
     void SnapEdges(std::vector<Piece>& pieces) const;
     static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
+    /// Hot points and the source edges split at them, until no two pieces cross.
+    std::vector<Piece> SnapRounded();
+    /// The result's points (the hot points) and one weighted edge per set of coinciding pieces.
+    void MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const;
+    /// Keeps, reverses or removes every edge by its windings; NotPolygon (emptied) when the kept
+    /// edges do not form a polygon.
+    static EngineResult KeepByRule(EngineShape& result, const Rule& rule);
     /// Winding numbers left and right of every edge of the merged graph.
     static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
     std::int64_t cellSize_ = 16;
