@@ -2,8 +2,10 @@
 // EngineShape::Boolean. Edges are taken in integer units of the 1/32 grid, so that every predicate is
 // exact. The grid points of all ends and crossings are "hot": every edge is split at each hot point
 // whose grid square (half-size 0.501) it passes through, which leaves no crossing between the pieces.
-// Coinciding pieces are merged into one weighted edge, winding numbers are propagated around the
-// points and across the faces, and a rule chooses the edges to keep.
+// Splitting can bring new crossings only in rare cases, so the pieces are checked again and snapped
+// once more while any appear. Coinciding pieces are merged into one weighted edge; a sweep over the
+// points finds the edge left of each contour's first point, winding numbers spread from there
+// around the points and across the faces, and a rule chooses the edges to keep.
 #pragma once
 
 #include "geometry/polygon/engine_shape.h"
