@@ -1,7 +1,6 @@
-""
-    "Writes picture files with Pillow and, beside each, the RGBA bytes Pillow decodes from it.
+"""Writes picture files with Pillow and, beside each, the RGBA bytes Pillow decodes from it.
 
-    Usage : pil_reference.py FOLDER.Each file NAME gets NAME.rgba; the manifest "files.txt" lists
+Usage: pil_reference.py FOLDER. Each file NAME gets NAME.rgba; the manifest "files.txt" lists
 "NAME WIDTH HEIGHT" per line.
 """
 import random
