@@ -574,6 +574,8 @@ protected:
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);
+    /// A child left: this object's boxes and its ancestors' are united again.
+    void ChildLeft();
     /// Moves the child at `from` to `to` in the parent's list and counts the change.
     void MoveInParent(std::size_t from, std::size_t to);
 

@@ -200,6 +200,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
     return child;
 }
 
+void CZM_TalvoObject::ChildLeft()
+{
+    // The container's own boxes shrink with its children, or selection handles and hit tests
+    // would still cover what left.
+    UniteChildBoxes();
+    PropagateBoundsUp();
+}
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveChild(CZM_TalvoObject* child, int* index)
 {
     const int at = IndexOfChild(child);
@@ -211,7 +219,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveChild(CZM_TalvoObject* c
     child->GetAncestorTransform(ancestors);
     auto removed = TakeChildAt(static_cast<std::size_t>(at), ancestors);
     SetModified();
-    PropagateBoundsUp();
+    ChildLeft();
     return removed;
 }
 
@@ -225,7 +233,7 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
     children_.erase(children_.begin() + at);
     SetModified();
-    PropagateBoundsUp();
+    ChildLeft();
     return true;
 }
 
@@ -241,7 +249,7 @@ void CZM_TalvoObject::DeleteAllChildren()
     children_.clear();
     clipChild_ = nullptr;
     SetModified();
-    PropagateBoundsUp();
+    ChildLeft();
 }
 
 std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObject::RemoveAllChildren()
@@ -256,7 +264,7 @@ std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObject::RemoveAllChildren
         std::reverse(removed.begin(), removed.end());
     }
     SetModified();
-    PropagateBoundsUp();
+    ChildLeft();
     return removed;
 }
 
