@@ -171,6 +171,11 @@ void ClearInterfaceFolders()
     ExtraFolders().clear();
 }
 
+std::vector<std::filesystem::path> InterfaceSearchFolders()
+{
+    return WindowFolders();
+}
+
 std::unique_ptr<QWidget> LoadInterfaceWindow(std::string_view name, const RootFactory& makeRoot)
 {
     const QString path = FindWindowFile(name);

@@ -41,6 +41,8 @@ private:
 /// Folders searched before the built-in windows and icons: a language's own layouts, or a test's.
 void AddInterfaceFolder(const std::filesystem::path& folder);
 void ClearInterfaceFolders();
+/// Every folder searched before the compiled-in files, in order.
+std::vector<std::filesystem::path> InterfaceSearchFolders();
 
 /// Builds the named window (without its ".ui"): the root widget of its file, the texts and icons
 /// of its ids applied, and the window's dialog number given to every control. Null when no folder
