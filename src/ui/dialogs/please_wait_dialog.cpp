@@ -60,6 +60,12 @@ bool CZM_PleaseWaitDialog::OnCommand(std::uint32_t command)
     return false;
 }
 
+bool CZM_PleaseWaitDialog::Close()
+{
+    shown_ = false;  // a worker waiting for the box to show goes on
+    return CZM_Dialog::Close();
+}
+
 void CZM_PleaseWaitDialog::EndWithResult(std::int32_t result)
 {
     shown_ = false;

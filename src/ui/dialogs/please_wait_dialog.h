@@ -29,6 +29,7 @@ public:
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
     bool OnOtherEvent(QEvent* event) override;
+    bool Close() override;
 
     virtual void EndWithResult(std::int32_t result);
     /// From the worker: makes Cancel available or not.
