@@ -18,7 +18,8 @@ import pathlib
 import re
 import sys
 
-LINE = re.compile(r'^(?P<id>[0-9]+)\s+(?P<name>[A-Z][A-Za-z0-9]*)\s+"(?P<text>(?:[^"\\]|\\.)*)"\s*$')
+# Fields are parted by blanks and tabs only, exactly as the program's reader parts them.
+LINE = re.compile(r'^(?P<id>[0-9]+)[ \t]+(?P<name>[A-Z][A-Za-z0-9]*)[ \t]+"(?P<text>(?:[^"\\]|\\.)*)"$')
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
 AREA = re.compile(r"^[a-z][a-z0-9_]*$")
 DEFAULT_LANGUAGE = "English"
@@ -47,12 +48,13 @@ def read_table(path, faults):
     """Returns [(id, name, text, line number)] of one table file."""
     entries = []
     try:
-        lines = path.read_text(encoding="utf-8").splitlines()
+        # Lines end at line feeds only, as the program reads them; other breaks belong to the text.
+        lines = path.read_text(encoding="utf-8").split("\n")
     except UnicodeDecodeError:
         faults.append(f"{path}: not UTF-8")
         return entries
     for number, line in enumerate(lines, start=1):
-        stripped = line.strip()
+        stripped = line.strip(" \t\r")
         if not stripped or stripped.startswith("#"):
             continue
         where = f"{path}:{number}"

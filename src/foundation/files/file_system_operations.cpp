@@ -349,6 +349,29 @@ std::string EncodeTrashPath(std::string_view path)
     return encoded;
 }
 
+/// The trash on the item's own disk: the home trash when the user's data lies there, else the
+/// folder ".Trash-UID" at the top of the item's disk.
+fs::path TrashFolderFor(const fs::path& item)
+{
+    CZM_FilePath data;
+    CZM_FilePath::GetApplicationSupportFolder(FolderDomain::User, data);
+    struct stat itemInfo { };
+    struct stat dataInfo { };
+    if (::lstat(item.c_str(), &itemInfo) != 0 || ::stat(data.GetCText(), &dataInfo) != 0
+        || itemInfo.st_dev == dataInfo.st_dev) {
+        return data.GetFsPath() / "Trash";
+    }
+    fs::path top = item.parent_path();
+    for (fs::path up = top.parent_path(); up != top; up = top.parent_path()) {
+        struct stat upInfo { };
+        if (::stat(up.c_str(), &upInfo) != 0 || upInfo.st_dev != itemInfo.st_dev) {
+            break;
+        }
+        top = up;
+    }
+    return top / (".Trash-" + std::to_string(::getuid()));
+}
+
 /// Claims a free name in the trash by creating its information file exclusively.
 std::optional<std::string> ClaimTrashName(const fs::path& info, const std::string& name,
                                           const std::string& text)
@@ -522,13 +545,11 @@ bool CZM_FilePath::MoveToTrash()
         SetLastFileError(ENOENT);
         return false;
     }
-    // The desktop's home trash: the item goes to Trash/files, a note of where it came from and
-    // when to Trash/info, so that file managers can put it back.
+    // The desktop's trash: the item goes to files/, a note of where it came from and when to
+    // info/, so that file managers can put it back.
     std::error_code error;
     const fs::path item = fs::absolute(WithoutTrailingSlash(GetText()), error);
-    CZM_FilePath data;
-    GetApplicationSupportFolder(FolderDomain::User, data);
-    const fs::path trash = data.GetFsPath() / "Trash";
+    const fs::path trash = TrashFolderFor(item);
     for (const char* part : {"", "files", "info"}) {
         ::mkdir((trash / part).c_str(), 0700);
     }

@@ -5,10 +5,13 @@
 #include "foundation/preferences/preference_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,7 +81,6 @@ std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::ReadOrMakeKey() 
     if (auto key = ReadKey()) {
         return key;
     }
-    // A missing or damaged key opens nothing any more, so a fresh one loses nothing.
     std::vector<std::uint8_t> key(kKeyBytes);
     if (!FillRandom(key)) {
         return std::nullopt;
@@ -87,12 +89,25 @@ std::optional<std::vector<std::uint8_t>> CZM_PreferenceSecrets::ReadOrMakeKey() 
     if (std::filesystem::create_directories(keyFile_.parent_path(), error)) {
         std::filesystem::permissions(keyFile_.parent_path(), std::filesystem::perms::owner_all, error);
     }
+    // The key is written whole under a name of this process first. A missing key is then linked
+    // into place: link() never replaces, so when two running copies make a key at once both use
+    // the one that got there first. A damaged key opens nothing any more and is replaced.
+    const std::filesystem::path draft = keyFile_.native() + ".new-" + std::to_string(::getpid());
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-    if (!CZM_SafeFileWriter::WriteWholeFile(keyFile_, bytes, kKeyFileMode)) {
+    if (!CZM_SafeFileWriter::WriteWholeFile(draft, bytes, kKeyFileMode)) {
         return std::nullopt;
     }
-    ::chmod(keyFile_.c_str(), kKeyFileMode);
-    return key;
+    ::chmod(draft.c_str(), kKeyFileMode);
+    struct stat info { };
+    const bool damagedKeyThere = ::lstat(keyFile_.c_str(), &info) == 0;
+    const bool placed = damagedKeyThere ? ::rename(draft.c_str(), keyFile_.c_str()) == 0
+                                        : ::link(draft.c_str(), keyFile_.c_str()) == 0;
+    const int placeError = errno;
+    std::filesystem::remove(draft, error);
+    if (placed) {
+        return key;
+    }
+    return placeError == EEXIST ? ReadKey() : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>>

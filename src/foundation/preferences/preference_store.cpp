@@ -1,5 +1,7 @@
 #include "foundation/preferences/preference_store.h"
 
+#include "foundation/files/safe_file_writer.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -8,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utf8.h>
@@ -99,9 +103,24 @@ bool CZM_PreferenceStore::Open(std::string_view identifier, PreferenceScope scop
         return false;
     }
     const auto file = DomainFile(identifier);
-    auto settings = std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError) {
+    const QString fileName = QString::fromStdString(file.string());
+    auto settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    settings->allKeys();  // QSettings reads lazily; its status is known only after a read
+    if (settings->status() == QSettings::AccessError) {
         return false;
+    }
+    if (settings->status() == QSettings::FormatError) {
+        // The next write keeps only the lines that could be read, so the damaged file is kept
+        // for the user first. A fresh settings object starts without the (sticky) parse error,
+        // so that a failed write is still reported.
+        std::ifstream damagedFile(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(damagedFile)),
+                                std::istreambuf_iterator<char>());
+        if (!CZM_SafeFileWriter::WriteWholeFile(file.native() + ".damaged", bytes, 0600)) {
+            return false;
+        }
+        settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+        settings->allKeys();
     }
     settings_ = std::move(settings);
     dirty_ = false;

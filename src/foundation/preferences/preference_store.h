@@ -50,8 +50,9 @@ public:
     static std::filesystem::path DomainFile(std::string_view identifier);
 
     /// Opens a domain (empty identifier: the program's own) and reads what is on disk. Only the
-    /// current-user scope opens; a domain file that cannot be read or parsed does not open either,
-    /// so that a damaged file is never overwritten with a partial copy.
+    /// current-user scope opens, and only when the domain file is missing or readable. A file with
+    /// damaged lines opens with what could be read, after a copy of it was kept beside it with the
+    /// ending ".damaged" (the next write keeps only what could be read).
     [[nodiscard]] bool Open(std::string_view identifier = {},
                             PreferenceScope scope = PreferenceScope::CurrentUser);
     /// When open and changed: writes the domain through and closes; true when the write succeeded.

@@ -308,12 +308,11 @@ CZM_FilePath FolderIn(const CZM_FilePath& base, std::string_view name)
     return folder;
 }
 
+// The program's own folders are private to the user. A folder that cannot be made is left to the
+// code that stores into it, which reports the failure where it happens.
 CZM_FilePath CreatedFolder(CZM_FilePath folder)
 {
-    if (!folder.IsFolder()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder.GetFsPath(), error);
-    }
+    (void)folder.CreateFolder();
     return folder;
 }
 

@@ -168,6 +168,11 @@ struct CZM_PreferenceSettings {
     std::int32_t currentWorkspace = 1;
 
     // Run-time values that no key keeps; their owners change them during the run.
+    std::int32_t referencePoint = 0;  // 0..8: row x 3 + column of the selection's reference point
+    bool alignToMat = false;  // align to the page rather than the selection
+    std::int32_t distributeReference = 0;  // 0 the mat, 1 the selection's bounds, 2 the first selected
+    bool showRegistrationMarks = false;
+    std::int32_t currentUnits = 0;  // display units of the current document: 0 in, 1 mm, 2 cm
     std::int32_t objectDisplayMode = 0;  // the view menu's three-way object display
     std::int32_t patternChooserUnits = 0;  // 0 in, 1 mm, 2 cm
     bool fontPreviewsInMenus = true;

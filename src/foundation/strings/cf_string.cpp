@@ -106,8 +106,8 @@ bool CZM_CFString::LoadLocalized(StringId id, TextEncoding encoding)
 {
     encoding_ = encoding;
     ref_.reset();
-    const std::optional<std::string> text = LocalizedTextOrKey(id);
-    if (!text || *text == StringIdKey(id)) {
+    const std::optional<std::string> text = FindLocalizedText(id);
+    if (!text) {
         return false;
     }
     // The tables are UTF-8; a faulty line shows with its bad bytes replaced rather than not at all.

@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr std::string_view kInterfaceFolderName = "windows";
-
 // Written only on the main thread while no worker runs (see the header).
 struct LocalizationState {
     std::unique_ptr<CZM_LocalizationBundle> defaultBundle;
-    std::optional<std::filesystem::path> defaultInterface;
     std::unique_ptr<CZM_LanguageRecord> language;
 };
 
@@ -26,38 +23,23 @@ LocalizationState& State()
 
 bool OpenDefaultLocalization(const std::filesystem::path& resourcesFolder)
 {
-    LocalizationState& state = State();
     auto bundle = CZM_LocalizationBundle::Open(resourcesFolder / "strings" / kDefaultLanguage);
     if (!bundle) {
         return false;
     }
-    state.defaultBundle = std::move(bundle);
-    state.defaultInterface.reset();
-    const std::filesystem::path windows = resourcesFolder / kInterfaceFolderName;
-    std::error_code error;
-    if (!std::filesystem::is_directory(windows, error)) {
-        return false;
-    }
-    state.defaultInterface = windows;
+    State().defaultBundle = std::move(bundle);
     return true;
 }
 
 bool CloseDefaultLocalization()
 {
-    LocalizationState& state = State();
-    state.defaultInterface.reset();
-    state.defaultBundle.reset();
+    State().defaultBundle.reset();
     return true;
 }
 
 const CZM_LocalizationBundle* GetDefaultBundle()
 {
     return State().defaultBundle.get();
-}
-
-std::optional<std::filesystem::path> GetDefaultInterface()
-{
-    return State().defaultInterface;
 }
 
 bool OpenLanguageBundle(const std::filesystem::path& folder)
@@ -115,4 +97,13 @@ std::optional<std::string> LocalizedTextOrKey(StringId id)
     }
     const std::string* text = fallback->FindText(id);
     return text != nullptr ? *text : key;
+}
+
+std::optional<std::string> FindLocalizedText(StringId id)
+{
+    std::optional<std::string> text = LocalizedTextOrKey(id);
+    if (text && *text == StringIdKey(id)) {
+        return std::nullopt;
+    }
+    return text;
 }

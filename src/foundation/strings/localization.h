@@ -10,24 +10,25 @@
 #include "foundation/strings/string_id.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 /// The language that ships with the program, the fallback of every lookup.
 inline constexpr std::string_view kDefaultLanguage = "English";
 
-/// Opens the default bundle from `resourcesFolder`/strings/English and takes
-/// `resourcesFolder`/windows as the default interface. False when the bundle folder is missing,
-/// or when the interface folder is missing (the bundle stays open then).
+/// Opens the default bundle from `resourcesFolder`/strings/English (the resources folder is
+/// CZM_FilePath::SetToResourcesFolder's). False, with any previous default kept, when that
+/// folder is missing. The shipped windows are built into the program and need no opening.
 [[nodiscard]] bool OpenDefaultLocalization(const std::filesystem::path& resourcesFolder);
-/// Releases the default bundle and interface. Always true.
+/// Releases the default bundle. Always true.
 bool CloseDefaultLocalization();
 
 const CZM_LocalizationBundle* GetDefaultBundle();
-/// The folder of the shipped window files, when the default localization found it.
-std::optional<std::filesystem::path> GetDefaultInterface();
 
-/// The open language bundle and the window folder laid out for it, if it has one.
+/// The open language bundle and the folder of windows laid out for it, if it has one; those
+/// windows take the place of the built-in ones of the same name.
 struct CZM_LanguageRecord {
     std::unique_ptr<CZM_LocalizationBundle> bundle;
     std::optional<std::filesystem::path> interface;
@@ -47,5 +48,8 @@ const CZM_LocalizationBundle* GetLanguageBundle();
 /// the id's digits; else the default bundle's, or the id's digits when the default bundle lacks
 /// it too. Nothing when neither answer can be had (no default bundle, no language text).
 std::optional<std::string> LocalizedTextOrKey(StringId id);
+/// The text that a table holds for the id, the language bundle's first (as above); nothing when
+/// no open table holds it. Windows take their texts through this.
+std::optional<std::string> FindLocalizedText(StringId id);
 /// The id's decimal digits, the key under which the tables file the text.
 std::string StringIdKey(StringId id);

@@ -12,9 +12,15 @@ namespace {
 constexpr std::string_view kTableExtension = ".strings";
 constexpr std::string_view kInterfaceFolderName = "windows";
 
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/// Separators, and the carriage return of a line that ended in CR LF.
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r';
+    return IsSeparator(c) || c == '\r';
 }
 
 std::string_view TrimBlanks(std::string_view text)
@@ -28,15 +34,18 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-/// Takes the word up to the next blank and passes over the blanks after it.
+/// Takes the word up to the next separator and passes over the separators after it.
 std::string_view TakeWord(std::string_view& line)
 {
     std::size_t end = 0;
-    while (end < line.size() && !IsBlank(line[end])) {
+    while (end < line.size() && !IsSeparator(line[end])) {
         ++end;
     }
     const std::string_view word = line.substr(0, end);
-    line = TrimBlanks(line.substr(end));
+    while (end < line.size() && IsSeparator(line[end])) {
+        ++end;
+    }
+    line.remove_prefix(end);
     return word;
 }
 

@@ -1,7 +1,8 @@
 // CZM_LocalizationBundle: the interface texts of one language, read from a language folder.
 //
 // A language folder holds one or more table files "*.strings" (one per area of the program) and,
-// optionally, a "windows" folder of window files laid out for that language. A table line is
+// optionally, a "windows" folder of window files laid out for that language (they take the
+// place of the built-in windows of the same name). A table line is
 //
 //     <decimal id> <ConstantName> "<text>"
 //

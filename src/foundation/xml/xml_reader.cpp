@@ -1,9 +1,11 @@
 #include "foundation/xml/xml_reader.h"
 
 #include <climits>
+#include <memory>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include "foundation/files/file_path.h"
 
@@ -11,8 +13,10 @@ namespace {
 
 // No messages, no network, and no size limits, so that project files with large embedded
 // images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
-// why documents that declare entities are refused (see RefuseEntityDeclaration).
-constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET;
+// why documents that declare entities are refused (see RefuseEntityDeclaration). The tree is
+// only ever read, so small texts may be stored inside their nodes.
+constexpr int kParseOptions
+    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
@@ -22,22 +26,45 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
     xmlStopParser(parser);
 }
 
+void IgnoreMessage(void*, const char*, ...)
+{ }
+
+/// Silences the messages that libxml2 prints past the parse options (encoding errors among them)
+/// for as long as it lives.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : handler_(xmlGenericError)
+        , context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
+
 xmlDocPtr ParseMemory(std::string_view text)
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         return nullptr;
     }
-    xmlParserCtxtPtr parser = xmlNewParserCtxt();
-    if (parser == nullptr) {
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(),
+                                                                              xmlFreeParserCtxt);
+    if (!parser) {
         return nullptr;
     }
+    const QuietLibxml quiet;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->_private = nullptr;
-    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
+    xmlDocPtr document = xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr,
                                            nullptr, kParseOptions);
     const bool refused
         = parser->_private != nullptr || parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
-    xmlFreeParserCtxt(parser);
     if (refused && document != nullptr) {
         xmlFreeDoc(document);
         return nullptr;
@@ -74,12 +101,8 @@ bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
 
 bool CZM_XmlReader::LoadMemory(std::string_view text)
 {
-    xmlDocPtr document = ParseMemory(text);
-    if (document == nullptr) {
-        return false;
-    }
-    document_.reset(document);
-    return true;
+    document_.reset(ParseMemory(text));
+    return document_ != nullptr;
 }
 
 bool CZM_XmlReader::GetRoot(CZM_XmlNode& out) const

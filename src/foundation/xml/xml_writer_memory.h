@@ -1,6 +1,7 @@
 // CZM_XmlWriterMemory: a CZM_XmlWriter whose output goes into one growing memory block. Project
 // writers build page data in it, take the bytes, transform them and store only the result; so
-// that the plain text does not linger, every block the writer lets go is wiped first.
+// that the plain text does not linger, every block the writer lets go is wiped first. Having no
+// file to be relative to, it writes paths as they stand.
 #pragma once
 
 #include <cstddef>

@@ -15,12 +15,6 @@ CZM_Bounds CubicBounds(const CZM_TalvoPathNode& from, const CZM_TalvoPathNode& c
     return CZM_TalvoBezierSegment(from.Point(), c1.Point(), c2.Point(), to.Point()).GetBounds();
 }
 
-CZM_PointD MapPerspective(const CZM_PerspectiveMatrix& m, double x, double y)
-{
-    const double w = m[2] * x + m[5] * y + m[8];
-    return {(m[0] * x + m[3] * y + m[6]) / w, (m[1] * x + m[4] * y + m[7]) / w};
-}
-
 }  // namespace
 
 CZM_TalvoPath::CZM_TalvoPath(CZM_Containment containment)
@@ -422,9 +416,7 @@ void CZM_TalvoPath::ApplyMatrix(const CZM_Matrix& matrix)
 void CZM_TalvoPath::ApplyPerspective(const CZM_PerspectiveMatrix& matrix)
 {
     for (const auto& node : nodes_) {
-        const CZM_PointD mapped = MapPerspective(matrix, node->originalX, node->originalY);
-        node->x = mapped.x;
-        node->y = mapped.y;
+        MapPerspectivePoint(matrix, node->originalX, node->originalY, node->x, node->y);
     }
     RebuildHull();
     tightBounds_ = ComputeTightBounds();

@@ -15,12 +15,12 @@
 
 #include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
+#include "geometry/math/perspective.h"
 #include "geometry/math/point.h"
 #include "geometry/paths/path_command.h"
 #include "geometry/paths/path_flags.h"
 #include "geometry/paths/path_node.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,10 +33,6 @@ class CZM_TalvoCommandBuilderBase;
 class CZM_TalvoCutPointMapper;
 class CZM_TalvoPathList;
 struct CZM_TalvoPathHit;
-
-/// Nine doubles m0..m8 in row order: w = m2 x + m5 y + m8, x' = (m0 x + m3 y + m6) / w,
-/// y' = (m1 x + m4 y + m7) / w.
-using CZM_PerspectiveMatrix = std::array<double, 9>;
 
 class CZM_TalvoPath {
 public:

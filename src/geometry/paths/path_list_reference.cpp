@@ -7,7 +7,10 @@ CZM_TalvoPathListReference::CZM_TalvoPathListReference(CZM_TalvoPathListOwner* o
     : CZM_TalvoPathList(owner, true)
 { }
 
-CZM_TalvoPathListReference::~CZM_TalvoPathListReference() = default;
+CZM_TalvoPathListReference::~CZM_TalvoPathListReference()
+{
+    CZM_TalvoPathListReference::Clear();
+}
 
 CZM_TalvoPath* CZM_TalvoPathListReference::AddPath(CZM_TalvoPath* path)
 {

@@ -14,6 +14,7 @@ double LengthSquared(CZM_PointD a)
 }
 
 constexpr int kCubicDepth = 8;
+constexpr double kMaxEvenPieces = 1 << 20;
 
 }  // namespace
 
@@ -174,8 +175,10 @@ void EnginePath::FlattenWith(double tolerance, FlattenMode mode)
 void EnginePath::AddEvenLine(CZM_PointD from, CZM_PointD to, double step, int source)
 {
     const double length = std::sqrt(LengthSquared(to - from));
-    if (!(step > 0.0))
+    if (!(step > 0.0) || !std::isfinite(length))
         return;
+    // A tolerance far below the segment's size would ask for more points than memory holds.
+    step = std::max(step, length / kMaxEvenPieces);
     for (double s = step; s < length; s += step) {
         const double x = (to.x * s + from.x * (length - s)) / length;
         const double y = (to.y * s + from.y * (length - s)) / length;

@@ -143,7 +143,11 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     if (m == 3)
         return EngineCubicFit {q[2], q[1] - q[0], q[2] - q[1]};
 
-    std::vector<double> t(m);
+    // Scratch for the parameters of one attempt, kept between attempts to spare the allocator.
+    thread_local std::vector<double> t;
+    thread_local std::vector<double> refined;
+    t.resize(m);
+    refined.resize(m);
     t[0] = 0.0;
     for (std::size_t i = 1; i < m; ++i)
         t[i] = t[i - 1] + Distance(q[i - 1], q[i]);
@@ -161,7 +165,6 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     if (error >= tolerance * tolerance)
         return std::nullopt;
 
-    std::vector<double> refined(m);
     refined[0] = 0.0;
     for (std::size_t i = 1; i + 1 < m; ++i)
         refined[i] = std::max(refined[i - 1], RefineParameter(q[i], cubic, t[i]));

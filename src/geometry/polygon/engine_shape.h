@@ -58,6 +58,9 @@ class EngineShape {
 public:
     /// Grid step of built shapes, in caller units.
     static constexpr double kGridStep = 1.0 / 32.0;
+    /// Largest coordinate the clean builds take (about 100,000 inches in 1/96 units); beyond it, or
+    /// for a coordinate that is not finite, they answer InvalidInput.
+    static constexpr double kCoordinateLimit = 1e7;
     /// x in single precision, rounded half away from zero to a multiple of 1/32.
     static double RoundToGrid(double x);
 
@@ -86,7 +89,7 @@ public:
     /// Makes this shape the clean polygon of the raw graph `source` under the fill rule; invert turns
     /// the positive rule into the negative one. InvalidInput when the source is not directed-Eulerian;
     /// NotPolygon (and empty) when the result is not; an empty result for a source of fewer than two
-    /// points or edges.
+    /// points or edges; InvalidInput for coordinates beyond kCoordinateLimit.
     [[nodiscard]] EngineResult BuildFromGraph(const EngineShape& source, EngineFillRule rule,
                                               bool invert = false);
 
@@ -96,7 +99,8 @@ public:
 
     /// This shape := the raw graph of every edge of the clean polygon `source` moved sideways by the
     /// signed distance (positive grows the filled region), corners joined. Clean it with
-    /// BuildFromGraph under the positive rule.
+    /// BuildFromGraph under the positive rule. InvalidInput for a raw graph, fewer than two points or
+    /// edges, or a distance that is not finite.
     [[nodiscard]] EngineResult MakeOffset(const EngineShape& source, double distance, EngineJoin join,
                                           double miterLimit);
 

@@ -26,7 +26,8 @@ EngineResult EngineShape::BuildFromGraph(const EngineShape& source, EngineFillRu
         return EngineResult::InvalidInput;
     EngineShapeBuilder builder;
     builder.SetBackReferences(source.HasBackReferences());
-    builder.AddShape(source, 0, false);
+    if (!builder.AddShape(source, 0, false))
+        return EngineResult::InvalidInput;
     return builder.Build(*this, EngineShapeBuilder::FillRule(rule, invert));
 }
 
@@ -61,7 +62,7 @@ EngineResult EngineShape::Boolean(const EngineShape& a, const EngineShape& b, En
     EngineShapeBuilder builder;
     builder.SetBackReferences(a.HasBackReferences() && b.HasBackReferences());
     builder.SetOnlyDifferentOperands(true);
-    builder.AddShape(a, 0, false);
-    builder.AddShape(b, 1, reverseSecond);
+    if (!builder.AddShape(a, 0, false) || !builder.AddShape(b, 1, reverseSecond))
+        return EngineResult::InvalidInput;
     return builder.Build(*this, EngineShapeBuilder::BooleanRule(op));
 }

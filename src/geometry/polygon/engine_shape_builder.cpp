@@ -1,5 +1,7 @@
 #include "geometry/polygon/engine_shape_builder.h"
 
+#include "geometry/polygon/engine_sweep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -84,6 +86,42 @@ bool PassesThrough(EngineGridPoint a, EngineGridPoint b, EngineGridPoint p)
     return along > 0 && along < static_cast<Wide>(vx) * vx + static_cast<Wide>(vy) * vy;
 }
 
+/// For every point whose edges all lead to later points: the edge just left of it on its row, or -1.
+/// The shape's points are sorted by y, then x, and its edges cross nowhere but at points.
+std::vector<int> WindingSources(const EngineShape& shape)
+{
+    const auto points = shape.Points();
+    const auto edges = shape.Edges();
+    EngineSweepSource source = EngineSweepSource::FromShape(shape);
+    EngineSweepEventQueue events(static_cast<int>(edges.size()));
+    EngineSweepNodeList nodes(static_cast<int>(edges.size()), events);
+    std::vector<int> result(points.size(), -1);
+    std::vector<int> leaving;
+    for (int v = 0; v < static_cast<int>(points.size()); ++v) {
+        leaving.clear();
+        bool arrived = false;
+        for (int e = points[v].firstEdge; e >= 0;
+             e = edges[e].start == v ? edges[e].nextAtStart : edges[e].nextAtEnd) {
+            const int other = edges[e].start == v ? edges[e].end : edges[e].start;
+            if (other > v) {
+                leaving.push_back(e);
+            } else if (EngineSweepNode* node = source.edges[e].node) {
+                nodes.Remove(node);
+                arrived = true;
+            }
+        }
+        if (leaving.empty())
+            continue;
+        EngineSweepNode* first = nodes.Add(source, leaving.front(), v);
+        nodes.Insert(first, source.points[v]);
+        if (!arrived && first->Left())
+            result[v] = first->Left()->edge;
+        for (std::size_t i = 1; i < leaving.size(); ++i)
+            nodes.InsertAt(nodes.Add(source, leaving[i], v), source.edges[leaving.front()].node, v);
+    }
+    return result;
+}
+
 }  // namespace
 
 EngineShapeBuilder::Rule EngineShapeBuilder::FillRule(EngineFillRule rule, bool invert)
@@ -122,18 +160,42 @@ EngineShapeBuilder::Rule EngineShapeBuilder::BooleanRule(EngineBooleanOp op)
     return FillRule(EngineFillRule::Positive, false);
 }
 
-int EngineShapeBuilder::HotPoint(EngineGridPoint p)
+namespace {
+
+bool RowOrder(const EngineGridPoint& a, const EngineGridPoint& b)
 {
-    const auto [it, inserted] = hotIndex_.try_emplace(Key(p.x, p.y), static_cast<int>(hot_.size()));
-    if (inserted)
-        hot_.push_back(p);
-    return it->second;
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
-void EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
+}  // namespace
+
+void EngineShapeBuilder::AddHotPoints(std::vector<EngineGridPoint>& points)
+{
+    if (points.empty())
+        return;
+    hot_.insert(hot_.end(), points.begin(), points.end());
+    std::sort(hot_.begin(), hot_.end(), RowOrder);
+    hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
+    for (SourceEdge& edge : sources_) {
+        edge.hotA = HotIndex(edge.a);
+        edge.hotB = HotIndex(edge.b);
+    }
+}
+
+int EngineShapeBuilder::HotIndex(EngineGridPoint p) const
+{
+    return static_cast<int>(std::lower_bound(hot_.begin(), hot_.end(), p, RowOrder) - hot_.begin());
+}
+
+bool EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
 {
     const auto points = shape.Points();
     const auto edges = shape.Edges();
+    const auto usable
+        = [](double v) { return std::isfinite(v) && std::fabs(v) <= EngineShape::kCoordinateLimit; };
+    for (const EngineShapePoint& p : points)
+        if (!usable(p.x) || !usable(p.y))
+            return false;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         SourceEdge edge;
         edge.a = {ToGrid(points[edges[i].start].x), ToGrid(points[edges[i].start].y)};
@@ -150,6 +212,7 @@ void EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool re
             continue;  // both ends on one grid point
         sources_.push_back(edge);
     }
+    return true;
 }
 
 double EngineShapeBuilder::ParameterAt(const SourceEdge& edge, EngineGridPoint p)
@@ -206,7 +269,7 @@ std::vector<EngineGridPoint> EngineShapeBuilder::FindCrossings(const std::vector
     return found;
 }
 
-std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
+void EngineShapeBuilder::SnapEdges(std::vector<Piece>& pieces) const
 {
     std::vector<std::pair<std::uint64_t, int>> cells;
     cells.reserve(hot_.size());
@@ -214,7 +277,7 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
         cells.emplace_back(Key(FloorDiv(hot_[i].x, cellSize_), FloorDiv(hot_[i].y, cellSize_)), i);
     std::sort(cells.begin(), cells.end());
 
-    std::vector<Piece> pieces;
+    pieces.clear();
     std::vector<std::pair<Wide, int>> through;
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
         const SourceEdge& edge = sources_[s];
@@ -232,14 +295,13 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapEdges() const
         });
         std::sort(through.begin(), through.end());
         through.erase(std::unique(through.begin(), through.end()), through.end());
-        int from = hotIndex_.at(Key(edge.a.x, edge.a.y));
+        int from = edge.hotA;
         for (const auto& [along, point] : through) {
             pieces.push_back({s, from, point});
             from = point;
         }
-        pieces.push_back({s, from, hotIndex_.at(Key(edge.b.x, edge.b.y))});
+        pieces.push_back({s, from, edge.hotB});
     }
-    return pieces;
 }
 
 EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
@@ -249,41 +311,40 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 
     // Cells about as large as an average edge keep both searches near linear.
     std::int64_t total = 0;
+    std::vector<EngineGridPoint> ends;
+    ends.reserve(2 * sources_.size());
     for (const SourceEdge& edge : sources_) {
-        HotPoint(edge.a);
-        HotPoint(edge.b);
+        ends.push_back(edge.a);
+        ends.push_back(edge.b);
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
     }
+    AddHotPoints(ends);
+    // No more than a few thousand cells across, whatever the mix of edge lengths.
+    std::int64_t extent = 0;
+    for (const EngineGridPoint& p : hot_)
+        extent = std::max<std::int64_t>({extent, std::llabs(p.x), std::llabs(p.y)});
     if (!sources_.empty())
-        cellSize_ = std::max<std::int64_t>(16, 2 * total / static_cast<std::int64_t>(sources_.size()));
+        cellSize_ = std::max<std::int64_t>(
+            {16, 2 * total / static_cast<std::int64_t>(sources_.size()), extent / 4096});
 
     std::vector<Piece> pieces;
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s)
-        pieces.push_back({s, HotPoint(sources_[s].a), HotPoint(sources_[s].b)});
+        pieces.push_back({s, sources_[s].hotA, sources_[s].hotB});
     for (int round = 0; round < kMaxSnapRounds; ++round) {
         const std::size_t before = hot_.size();
         // Each operand of a boolean is clean, so its own source edges never cross; the pieces after
         // a snapping round are all checked.
-        for (const EngineGridPoint& p : FindCrossings(pieces, round == 0 && onlyDifferentOperands_))
-            HotPoint(p);
+        std::vector<EngineGridPoint> crossings = FindCrossings(pieces, round == 0 && onlyDifferentOperands_);
+        AddHotPoints(crossings);
         if (round > 0 && hot_.size() == before)
             break;
-        pieces = SnapEdges();
+        SnapEdges(pieces);
     }
 
-    // Points row by row, then merge coinciding pieces into weighted edges.
-    std::vector<int> order(hot_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return hot_[a].y != hot_[b].y ? hot_[a].y < hot_[b].y : hot_[a].x < hot_[b].x;
-    });
-    std::vector<int> rank(hot_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        rank[order[i]] = static_cast<int>(i);
-        result.AddPoint(static_cast<double>(hot_[order[i]].x) / 32.0,
-                        static_cast<double>(hot_[order[i]].y) / 32.0);
-    }
+    // The hot points are already row by row; merge coinciding pieces into weighted edges.
+    result.points_.reserve(hot_.size());
+    for (const EngineGridPoint& p : hot_)
+        result.AddPoint(static_cast<double>(p.x) / 32.0, static_cast<double>(p.y) / 32.0);
 
     struct Merged {
         int low;
@@ -293,9 +354,10 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     };
     std::vector<Merged> merged;
     std::unordered_map<std::uint64_t, int> byEnds;
+    byEnds.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        const int from = rank[piece.from];
-        const int to = rank[piece.to];
+        const int from = piece.from;
+        const int to = piece.to;
         if (from == to)
             continue;
         const SourceEdge& source = sources_[piece.source];
@@ -364,24 +426,13 @@ void EngineShapeBuilder::ComputeWindings(EngineShape& shape, std::vector<int>& l
     std::vector<char> known(edges.size(), 0);
     std::vector<char> done(points.size(), 0);
 
-    // Winding just left of a point: the edges crossing its row to its left, +weight for an edge
-    // running down (its left side faces the point), -weight for one running up.
+    // The edge just left of every point that starts a contour, from one sweep over the points.
+    const std::vector<int> source = WindingSources(shape);
     const auto windingLeftOf = [&](int p) {
-        const double px = points[p].x;
-        const double py = points[p].y;
-        int winding = 0;
-        for (std::size_t e = 0; e < edges.size(); ++e) {
-            const EngineShapePoint& a = points[edges[e].start];
-            const EngineShapePoint& b = points[edges[e].end];
-            const double low = std::min(a.y, b.y);
-            const double high = std::max(a.y, b.y);
-            if (!(low < py && py <= high))
-                continue;
-            const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x < px)
-                winding += b.y > a.y ? weights[e] : -weights[e];
-        }
-        return winding;
+        const int e = source[p];
+        if (e < 0)
+            return 0;
+        return edges[e].start < edges[e].end ? left[e] : right[e];
     };
     // Assigns e's windings from the winding of the sector before it in the point's list.
     const auto assignAfterSector = [&](int p, int e, int sector) {

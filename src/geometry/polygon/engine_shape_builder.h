@@ -29,7 +29,8 @@ public:
     static Rule BooleanRule(EngineBooleanOp op);
 
     /// Adds every edge of the shape, reversed when asked, with its weight and back references.
-    void AddShape(const EngineShape& shape, int operand, bool reversed);
+    /// False, adding nothing, when a point is not finite or lies beyond EngineShape::kCoordinateLimit.
+    [[nodiscard]] bool AddShape(const EngineShape& shape, int operand, bool reversed);
     /// Only crossings between edges of different operands are searched (each operand is clean).
     void SetOnlyDifferentOperands(bool on) { onlyDifferentOperands_ = on; }
     void SetBackReferences(bool on) { backReferences_ = on; }
@@ -47,6 +48,8 @@ private:
         // The rounded start and vector of the edge before any reversal, for back-reference parameters.
         EngineGridPoint origin;
         EngineGridPoint vector;
+        int hotA = -1;  // hot point indices of a and b
+        int hotB = -1;
     };
     struct Piece {
         int source;
@@ -54,19 +57,20 @@ private:
         int to;
     };
 
-    int HotPoint(EngineGridPoint p);
+    /// Adds points to the hot set, kept sorted by y, then x, and renumbers the source ends.
+    void AddHotPoints(std::vector<EngineGridPoint>& points);
+    int HotIndex(EngineGridPoint p) const;
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
-    std::vector<Piece> SnapEdges() const;
+    void SnapEdges(std::vector<Piece>& pieces) const;
     static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
     /// Winding numbers left and right of every edge of the merged graph.
     static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
     std::int64_t cellSize_ = 16;
 
     std::vector<SourceEdge> sources_;
-    std::vector<EngineGridPoint> hot_;
-    std::unordered_map<std::uint64_t, int> hotIndex_;
+    std::vector<EngineGridPoint> hot_;  // sorted by y, then x: the result's points in order
     bool onlyDifferentOperands_ = false;
     bool backReferences_ = false;
 };

@@ -52,7 +52,8 @@ EngineResult EngineShape::MakeOffset(const EngineShape& source, double distance,
         weights_ = source.weights_;
         return EngineResult::Done;
     }
-    if (source.points_.size() < 2 || source.edges_.size() < 2 || source.type_ != EngineShapeType::Polygon)
+    if (source.points_.size() < 2 || source.edges_.size() < 2 || source.type_ != EngineShapeType::Polygon
+        || !std::isfinite(distance))
         return EngineResult::InvalidInput;
 
     EngineShape a = source;

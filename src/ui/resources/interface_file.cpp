@@ -81,8 +81,7 @@ private:
     const RootFactory& makeRoot_;
 };
 
-/// The language's own layouts first, then the extra folders, the shipped folder and the compiled-in
-/// windows.
+/// The language's own layouts first, then the extra folders; the compiled-in windows come last.
 std::vector<std::filesystem::path> WindowFolders()
 {
     std::vector<std::filesystem::path> folders;
@@ -91,9 +90,6 @@ std::vector<std::filesystem::path> WindowFolders()
         folders.push_back(*language->interface);
     }
     folders.insert(folders.end(), ExtraFolders().begin(), ExtraFolders().end());
-    if (const auto shipped = GetDefaultInterface()) {
-        folders.push_back(*shipped);
-    }
     return folders;
 }
 

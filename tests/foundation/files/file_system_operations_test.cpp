@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using marlo::test::ReadFileBytes;
@@ -299,4 +300,15 @@ TEST(FileSystemOperationsTest, MovesItemsToTheTrash)
         0U)
         << info;
     EXPECT_FALSE(CZM_FilePath(dir / "missing").MoveToTrash());
+
+    // An item on another disk goes to that disk's own trash.
+    SmallDisk disk(64 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    fs::create_directory(disk / "designs");
+    ASSERT_TRUE(WriteFileBytes(disk / "designs" / "star.svg", "s"));
+    CZM_FilePath onDisk(disk / "designs" / "star.svg");
+    ASSERT_TRUE(onDisk.MoveToTrash());
+    const fs::path diskTrash = disk / (".Trash-" + std::to_string(getuid()));
+    EXPECT_EQ(ReadFileBytes(diskTrash / "files" / "star.svg"), "s");
+    EXPECT_TRUE(fs::exists(diskTrash / "info" / "star.svg.trashinfo"));
 }

@@ -1,134 +1,25 @@
 #include "foundation/net/http_request.h"
 
+#include "support/loopback_http_server.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using marlo::test::LoopbackServer;
 using namespace std::chrono_literals;
 
 // Loopback traffic never goes through a proxy that the environment may name.
 [[maybe_unused]] const bool kNoProxy = setenv("no_proxy", "127.0.0.1", 1) == 0;
 
-/// A one-thread HTTP server on 127.0.0.1 that answers every request with the same raw bytes and
-/// records what it was sent. It serves until destroyed, and never longer than ten seconds.
-class LoopbackServer {
-public:
-    /// `stall`: after the reply, keep the connection open without sending more, until stopped.
-    explicit LoopbackServer(std::string reply, bool stall = false)
-        : reply_(std::move(reply))
-        , stall_(stall)
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 8) != 0
-            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no loopback socket";
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LoopbackServer()
-    {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-
-    std::string Url(const char* path = "/version") const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::vector<std::string> Requests()
-    {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    bool WaitReadable(int fd) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-            pollfd wanted {fd, POLLIN, 0};
-            if (poll(&wanted, 1, 20) > 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static std::string ReadRequest(int fd)
-    {
-        std::string request;
-        char chunk[4096];
-        for (;;) {
-            const auto headerEnd = request.find("\r\n\r\n");
-            if (headerEnd != std::string::npos) {
-                const auto field = request.find("Content-Length: ");
-                const std::size_t body
-                    = field == std::string::npos ? 0 : std::stoul(request.substr(field + 16));
-                if (request.size() >= headerEnd + 4 + body) {
-                    return request;
-                }
-            }
-            const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-            if (got <= 0) {
-                return request;
-            }
-            request.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-    void Serve()
-    {
-        while (WaitReadable(listener_)) {
-            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                continue;
-            }
-            const std::string request = ReadRequest(connection);
-            {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(request);
-            }
-            (void)send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            if (stall_) {
-                WaitReadable(connection);  // until the client gives up or the test ends
-            }
-            close(connection);
-        }
-    }
-
-    std::string reply_;
-    bool stall_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_ {false};
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::thread thread_;
-};
-
 std::string Reply(const std::string& status, const std::string& body, std::size_t announced)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(announced)
-        + "\r\nConnection: close\r\n\r\n" + body;
+    return marlo::test::HttpReply(status, body, announced);
 }
 
 std::string Body(const CZM_HttpRequest& request)

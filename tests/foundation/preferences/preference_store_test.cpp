@@ -205,3 +205,26 @@ TEST(PreferenceStoreTest, AFailedWriteLeavesTheOldFile)
     // The values stay in memory for the process; the file keeps the last good write.
     EXPECT_NE(ReadFileBytes(file).find("a=old"), std::string::npos);
 }
+
+TEST(PreferenceStoreTest, ADamagedDomainOpensAndIsKeptBeforeItIsRewritten)
+{
+    PreferenceTestHome home;
+    const auto file = CZM_PreferenceStore::DomainFile(kDomain);
+    std::filesystem::create_directories(file.parent_path());
+    const std::string damaged = "[General]\nkept=yes\nbroken line\n";
+    ASSERT_TRUE(WriteFileBytes(file, damaged));
+    {
+        CZM_PreferenceStore store;
+        ASSERT_TRUE(store.Open(kDomain));
+        CZM_String kept;
+        EXPECT_TRUE(store.GetString("kept", kept));
+        EXPECT_EQ(kept.str(), "yes");
+        ASSERT_TRUE(store.SetString("added", "1"));
+        EXPECT_TRUE(store.Close());
+    }
+    EXPECT_EQ(ReadFileBytes(file.native() + ".damaged"), damaged);
+    CZM_PreferenceStore store;
+    ASSERT_TRUE(store.Open(kDomain));
+    EXPECT_TRUE(store.HasValue("kept"));
+    EXPECT_TRUE(store.HasValue("added"));
+}

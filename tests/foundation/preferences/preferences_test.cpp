@@ -65,6 +65,9 @@ TEST(PreferencesTest, AnEmptyDomainGivesDefaultsAndRecordsWhereTheProgramLives)
     EXPECT_EQ(preferences.exportBackgroundColor, 0xFFFFFFFFU);
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents/Vel Mara"));
     EXPECT_TRUE(std::filesystem::is_directory(home / "data/VelMara"));
+    struct stat info { };
+    ASSERT_EQ(stat((home / "data/VelMara").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U);
     EXPECT_TRUE(preferences.importFolder.IsFolder());
     EXPECT_EQ(preferences.userLibraryFolder.GetText(), (home / "data/VelMara/Library").native());
     EXPECT_EQ(preferences.myProjectsFolder.GetText(), (home / "Documents/Vel Mara/My Projects").native());

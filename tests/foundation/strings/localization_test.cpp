@@ -27,7 +27,6 @@ protected:
     {
         CloseLanguageBundle();
         CloseDefaultLocalization();
-        std::filesystem::create_directories(resources_ / "windows");
         WriteTable(resources_ / "strings" / "English", "general.strings",
                    "# English texts\n"
                    "1001 Both \"Open\"\n"
@@ -121,20 +120,13 @@ TEST_F(LocalizationTest, WithoutDefaultLocalizationOnlyTheLanguageAnswers)
     EXPECT_FALSE(text.LoadLocalized(kDigitsInLanguage));
 }
 
-TEST_F(LocalizationTest, DefaultLocalizationNeedsItsTablesAndItsWindows)
+TEST_F(LocalizationTest, AMissingDefaultFolderKeepsThePreviousDefault)
 {
     EXPECT_FALSE(OpenDefaultLocalization(temp_ / "missing"));
     EXPECT_EQ(GetDefaultBundle(), nullptr);
-
-    std::filesystem::remove(resources_ / "windows");
-    EXPECT_FALSE(OpenDefaultLocalization(resources_));
-    EXPECT_NE(GetDefaultBundle(), nullptr);  // texts still work without the window folder
-    EXPECT_FALSE(GetDefaultInterface());
+    ASSERT_TRUE(OpenDefaultLocalization(resources_));
+    EXPECT_FALSE(OpenDefaultLocalization(temp_ / "missing"));
     EXPECT_EQ(CZM_String(kBoth).str(), "Open");
-
-    std::filesystem::create_directories(resources_ / "windows");
-    EXPECT_TRUE(OpenDefaultLocalization(resources_));
-    EXPECT_EQ(GetDefaultInterface(), resources_ / "windows");
     EXPECT_TRUE(CloseDefaultLocalization());
     EXPECT_EQ(GetDefaultBundle(), nullptr);
 }

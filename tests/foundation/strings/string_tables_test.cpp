@@ -1,4 +1,6 @@
 // The build step that checks the string tables and writes their constants headers.
+#include "foundation/strings/localization_bundle.h"
+
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,32 @@ TEST(StringTablesTest, RefusesFaultyTablesNamingThePlace)
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
         EXPECT_FALSE(std::filesystem::exists(temp / "out/string_ids/a.h")) << c.name;
+    }
+}
+
+TEST(StringTablesTest, TheBuildAndTheProgramReadLinesAlike)
+{
+    // A line that the build accepts but the program passes over would show an id's digits.
+    for (const char* line : {
+             "10 Open \"Open\"",
+             "10\tOpen\t\"Open\"\r",
+             "  10 Open \"Open\"  ",
+             "10 Open \"a \\\"b\\\" \\\\ \\n\\t\"",
+             "10 Open \"\xe2\x80\xa8 line separator inside\"",
+             "10\xc2\xa0Open \"no-break space between\"",
+             "10 Open \"one\" \"two\"",
+             "10 Open \"end\\\"",
+             "10 open \"Open\"",
+             "+10 Open \"Open\"",
+             "10 Open\"Open\"",
+             "2147483648 Open \"Open\"",
+         }) {
+        TempDir temp;
+        Write(temp / "strings/English/a.strings", std::string(line) + "\n");
+        const bool built = RunChecker(temp / "strings", temp / "out").status == 0;
+        CZM_LocalizationBundle bundle;
+        const bool read = bundle.AddTable(line) == 1;
+        EXPECT_EQ(built, read) << line;
     }
 }
 

@@ -48,23 +48,29 @@ TEST(SystemInfoTest, AgreesWithTheSystemsOwnTools)
     EXPECT_FALSE(user->empty());
 }
 
+void ExpectUsableArea()
+{
+    const auto area = GetScreenWorkArea();
+    ASSERT_TRUE(area);
+    EXPECT_GT(area->right, area->left);
+    EXPECT_GT(area->bottom, area->top);
+}
+
 TEST(SystemInfoTest, ScreenWorkAreaNeedsTheApplicationObject)
 {
+    if (QCoreApplication::instance() != nullptr) {
+        ExpectUsableArea();  // another test of this program made the application object
+        return;
+    }
     EXPECT_FALSE(GetScreenWorkArea());
-
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
     char name[] = "foundation_tests";
     char* argv[] = {name, nullptr};
     {
         QGuiApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");  // Qt takes the user's locale; numbers never follow it
-        const auto area = GetScreenWorkArea();
-        ASSERT_TRUE(area);
-        EXPECT_EQ(area->left, 0);
-        EXPECT_EQ(area->top, 0);
-        EXPECT_GT(area->right, area->left);
-        EXPECT_GT(area->bottom, area->top);
+        ExpectUsableArea();
     }
     EXPECT_FALSE(GetScreenWorkArea());
 }

@@ -170,6 +170,23 @@ TEST(XmlReaderTest, RefusesWhatIsNotAPlainDocument)
     EXPECT_TRUE(plainDoctype.LoadMemory("<!DOCTYPE a><a/>"));
 }
 
+TEST(XmlReaderTest, BrokenInputPrintsNothing)
+{
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "\0\0\0<\0\0\0a\xFF\xFF\xFF\xFF\0\0\0>"s,  // four-byte characters out of range
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>\0\0\0\x04"s,
+        "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"s,
+        "<a>\xC3\x28</a>"s,
+    };
+    for (const std::string& text : texts) {
+        testing::internal::CaptureStderr();
+        CZM_XmlReader reader;
+        EXPECT_FALSE(reader.LoadMemory(text));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 TEST(XmlReaderTest, LoadsFilesAndRefusesBrokenOnes)
 {
     TempDir dir;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -547,4 +548,26 @@ TEST(EngineShapeTest, OffsetsMatchShapelyBuffer)
     ASSERT_EQ(expected.size(), ours.size());
     for (std::size_t i = 0; i < ours.size(); ++i)
         EXPECT_NEAR(ours[i].first, expected[i], ours[i].second / 32.0 + 1e-9) << lines[i];
+}
+
+TEST(EngineShapeTest, UnusableCoordinatesAreRefused)
+{
+    const double bad[]
+        = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 3e7};
+    for (const double value : bad) {
+        EngineShape shape;
+        EXPECT_EQ(shape.BuildFromGraph(RawGraph({{{0, 0}, {10, 0}, {value, 10}}}), EngineFillRule::NonZero),
+                  EngineResult::InvalidInput);
+        EXPECT_TRUE(shape.Edges().empty());
+        EngineShape raw;
+        EXPECT_EQ(raw.MakeOffset(Clean({Rect(0, 0, 10, 10)}), value == 3e7 ? bad[0] : value,
+                                 EngineJoin::Round, 160),
+                  EngineResult::InvalidInput);
+    }
+    // A huge line at a tiny tolerance still flattens in bounded time and memory.
+    EnginePath path;
+    path.MoveTo(0.0, 0.0);
+    path.LineTo(1e9, 0.0);
+    path.FlattenEven(1e-9);
+    EXPECT_LE(path.Polyline().size(), (1u << 20) + 2);
 }

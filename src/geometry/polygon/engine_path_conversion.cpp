@@ -1,0 +1,113 @@
+#include "geometry/polygon/engine_path_conversion.h"
+
+#include "geometry/paths/path_list.h"
+
+#include <vector>
+
+namespace {
+
+/// One path's nodes as engine commands. Control points before an anchor make a cubic (a single
+/// one a quadratic, raised to a cubic); controls left at the end of a closed path curve back to the
+/// first anchor.
+void AppendPath(const CZM_TalvoPath& source, EnginePath& path)
+{
+    const auto& nodes = source.Nodes();
+    std::size_t first = 0;
+    while (first < nodes.size() && nodes[first]->IsControlPoint())
+        ++first;
+    if (first >= nodes.size())
+        return;
+
+    const CZM_PointD start = nodes[first]->Point();
+    CZM_PointD current = start;
+    std::vector<CZM_PointD> controls;
+    bool started = false;
+    const auto segmentTo = [&](CZM_PointD end) {
+        if (!started) {
+            path.MoveTo(start.x, start.y);
+            started = true;
+        }
+        if (controls.empty()) {
+            path.LineTo(end.x, end.y);
+        } else {
+            CZM_PointD c1 = controls.front();
+            CZM_PointD c2 = controls.back();
+            if (controls.size() == 1) {
+                c1 = current + (c1 - current) * (2.0 / 3.0);
+                c2 = end + (controls.front() - end) * (2.0 / 3.0);
+            }
+            const CZM_PointD startD = (c1 - current) * 3.0;
+            const CZM_PointD endD = (end - c2) * 3.0;
+            path.CubicTo(end.x, end.y, startD.x, startD.y, endD.x, endD.y);
+        }
+        controls.clear();
+        current = end;
+    };
+    for (std::size_t i = first + 1; i < nodes.size(); ++i) {
+        if (nodes[i]->IsControlPoint())
+            controls.push_back(nodes[i]->Point());
+        else
+            segmentTo(nodes[i]->Point());
+    }
+    if (source.IsClosed()) {
+        if (!controls.empty())
+            segmentTo(start);
+        if (started)
+            path.Close();
+    }
+}
+
+}  // namespace
+
+void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path)
+{
+    for (const CZM_TalvoPath* source : list.Paths())
+        AppendPath(*source, path);
+}
+
+int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list)
+{
+    int added = 0;
+    bool building = false;
+    CZM_PointD subpathStart;
+    CZM_PointD current;
+    const auto begin = [&]() {
+        if (building)
+            return;
+        list.MoveTo(subpathStart.x, subpathStart.y, CZM_PathEnd::AsIs);
+        building = true;
+        ++added;
+    };
+    for (const EnginePathCommand& command : path.Commands()) {
+        switch (command.kind) {
+        case EngineCommandKind::Move:
+            if (building)
+                list.EndPath(CZM_PathEnd::AsIs);
+            building = false;
+            subpathStart = current = command.end;
+            break;
+        case EngineCommandKind::Line:
+            begin();
+            list.LineTo(command.end.x, command.end.y);
+            current = command.end;
+            break;
+        case EngineCommandKind::Cubic: {
+            begin();
+            const CZM_PointD c1 = current + command.startDerivative * (1.0 / 3.0);
+            const CZM_PointD c2 = command.end - command.endDerivative * (1.0 / 3.0);
+            list.CurveTo(c1.x, c1.y, c2.x, c2.y, command.end.x, command.end.y);
+            current = command.end;
+            break;
+        }
+        case EngineCommandKind::Close:
+            if (building)
+                list.EndPath(CZM_PathEnd::Close);
+            building = false;
+            current = subpathStart;
+            break;
+        }
+    }
+    if (building)
+        list.EndPath(CZM_PathEnd::AsIs);
+    return added;
+}
