@@ -22,7 +22,11 @@ std::optional<CZM_BulgeArc> BulgeToArc(double bulge, double x1, double y1, doubl
     const double mx = (x1 + x2) / 2.0;
     const double my = (y1 + y2) / 2.0;
     arc.centre = {mx - m * dy / chord, my + m * dx / chord};
-    arc.middle = {mx - sagitta * dy / chord, my + sagitta * dx / chord};
+    // A positive bulge turns counter-clockwise (y up), so its arc lies to the right of the chord
+    // from the first point to the second; a negative one lies to the left. The middle point's
+    // offset from the chord follows the bulge's sign.
+    const double toMiddle = bulge < 0.0 ? -sagitta : sagitta;
+    arc.middle = {mx - toMiddle * dy / chord, my + toMiddle * dx / chord};
 
     constexpr double kDegrees = 180.0 / std::numbers::pi;
     double a1 = std::atan2(arc.centre.y - y1, arc.centre.x - x1) * kDegrees;
