@@ -254,13 +254,14 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     }
 
     // The palette sits between the information header (of whatever length) and the pixel data.
-    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them.
+    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them; a
+    // true-colour file's palette (if any) is not needed.
     const std::uint64_t paletteStart = kFileHeaderBytes + static_cast<std::uint64_t>(header.size);
     const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / 4 : 0;
     std::uint64_t entries = header.coloursUsed;
     if (header.bitsPerPixel == 8 && entries == 0)
         entries = std::min<std::uint64_t>(256, room);
-    if (dataOffset < paletteStart || entries > room || (header.bitsPerPixel == 8 && entries > 256)) {
+    if (dataOffset < paletteStart || (header.bitsPerPixel == 8 && (entries > room || entries > 256))) {
         Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
         return false;
     }

@@ -28,9 +28,13 @@ public:
         bool any = false;
         for (const CZM_TalvoPath* path : paths) {
             const CZM_Bounds& box = path->GetTightBounds();
-            if (IsOrdered(box)) {
-                world_ = any ? world_ : box;
+            if (!IsOrdered(box)) {
+                continue;
+            }
+            if (any) {
                 world_.Unite(box);
+            } else {
+                world_ = box;
                 any = true;
             }
         }

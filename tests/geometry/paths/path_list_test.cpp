@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using marlo::test::Polyline;
 using marlo::test::RecordingOwner;
 using marlo::test::Square;
@@ -117,6 +119,62 @@ TEST(PathListTest, ClassifiesNestedPaths)
     EXPECT_EQ(list.GetPath(3)->GetContainment(), CZM_Containment::Outer);
 }
 
+// The classification indexes the boxes instead of testing all pairs; it must mark exactly the
+// paths that the pairwise rule marks, overshooting glyph holes and open paths included.
+TEST(PathListTest, ClassificationMatchesThePairwiseRule)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    CZM_TalvoPathList list;
+    for (int i = 0; i < 400; ++i) {
+        const double x = unit(random) * 2000;
+        const double y = unit(random) * 2000;
+        const double side = 5 + unit(random) * (i % 10 == 0 ? 900 : 120);
+        switch (i % 4) {
+        case 0:
+            list.AddPath(Square(x, y, side));
+            break;
+        case 1:
+            list.AddPath(marlo::test::Circle(x, y, side / 2));
+            break;
+        case 2: {
+            // A square with a hole whose box overshoots the square's by up to 25 units on the
+            // left or the top, as glyph holes do.
+            list.AddPath(Square(x, y, side + 20));
+            const double overshoot = unit(random) * 25;
+            auto hole = Square(x + 10, y + 10, side);
+            const bool left = i % 8 == 2;
+            hole->SetTightBounds(
+                {left ? x - overshoot : x + 10, left ? y + 10 : y - overshoot, x + 10 + side, y + 10 + side});
+            list.AddPath(std::move(hole));
+            break;
+        }
+        default: {
+            auto open = Polyline({{x, y}, {x + side, y + side / 3}, {x + side / 2, y + side}});
+            open->RecomputeBounds();
+            list.AddPath(std::move(open));
+            break;
+        }
+        }
+    }
+    std::vector<bool> expected;
+    for (CZM_TalvoPath* inner : list.Paths()) {
+        bool contained = false;
+        for (const CZM_TalvoPath* outer : list.Paths()) {
+            auto probe = CZM_TalvoPath::Copy(*inner, CZM_PathCopy::Plain);
+            contained = contained || (outer != inner && CZM_TalvoPath::Contains(*outer, *probe, true));
+        }
+        expected.push_back(contained);
+    }
+    list.ClassifyContainment();
+    int holes = 0;
+    for (int i = 0; i < list.GetPathCount(); ++i) {
+        EXPECT_EQ(list.GetPath(i)->IsInner(), expected[static_cast<std::size_t>(i)]) << "path " << i;
+        holes += expected[static_cast<std::size_t>(i)] ? 1 : 0;
+    }
+    EXPECT_GT(holes, 30);
+}
+
 TEST(PathListTest, AppendCopiesDropsContainedPathsOldAndNew)
 {
     CZM_TalvoPathList source;
@@ -172,6 +230,10 @@ TEST(PathListTest, ReferenceListsNeverOwnOrNotify)
         gathered.AddPath(owning->GetPath(2));
         gathered.MoveTo(1, 1, CZM_PathEnd::AsIs);
         gathered.LineTo(2, 2);
+        // Handed over through the base class, a path is kept until the reference list goes.
+        CZM_TalvoPathList& base = gathered;
+        EXPECT_EQ(base.AddPath(Square(0, 0, 1))->GetReferenceList(), &gathered);
+        EXPECT_EQ(gathered.GetPathCount(), 2);
     }
     EXPECT_EQ(owning->GetPath(2)->GetNodeCount(), 5);
 }
