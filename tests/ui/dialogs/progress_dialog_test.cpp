@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <thread>
 
@@ -93,7 +95,11 @@ TEST(ProgressDialog, CancelAndTheCloseBoxStopTheWorkerAndEndWithCancel)
             }
         });
         dialog.SetPollInterval(20);
-        CZM_DialogDriver::WhenModalOpens([closeBox](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens([closeBox, &steps](CZM_DialogDriver& d) {
+            // Let the worker report once, so that the cancel meets a running job.
+            while (steps == 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             if (closeBox) {
                 d.CloseBox();
                 EXPECT_TRUE(d.Window()->isVisible()) << "the window waits for the worker";
