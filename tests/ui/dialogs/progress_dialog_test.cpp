@@ -5,12 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <thread>
