@@ -17,7 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <ios>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>

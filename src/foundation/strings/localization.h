@@ -10,8 +10,10 @@
 #include "foundation/strings/string_id.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 /// The language that ships with the program, the fallback of every lookup.
 inline constexpr std::string_view kDefaultLanguage = "English";

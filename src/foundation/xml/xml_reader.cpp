@@ -1,6 +1,7 @@
 #include "foundation/xml/xml_reader.h"
 
 #include <climits>
+#include <memory>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -52,18 +53,18 @@ xmlDocPtr ParseMemory(std::string_view text)
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         return nullptr;
     }
-    xmlParserCtxtPtr parser = xmlNewParserCtxt();
-    if (parser == nullptr) {
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(),
+                                                                              xmlFreeParserCtxt);
+    if (!parser) {
         return nullptr;
     }
     const QuietLibxml quiet;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->_private = nullptr;
-    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
+    xmlDocPtr document = xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr,
                                            nullptr, kParseOptions);
     const bool refused
         = parser->_private != nullptr || parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
-    xmlFreeParserCtxt(parser);
     if (refused && document != nullptr) {
         xmlFreeDoc(document);
         return nullptr;
@@ -100,12 +101,8 @@ bool CZM_XmlReader::LoadFile(const std::filesystem::path& path)
 
 bool CZM_XmlReader::LoadMemory(std::string_view text)
 {
-    xmlDocPtr document = ParseMemory(text);
-    if (document == nullptr) {
-        return false;
-    }
-    document_.reset(document);
-    return true;
+    document_.reset(ParseMemory(text));
+    return document_ != nullptr;
 }
 
 bool CZM_XmlReader::GetRoot(CZM_XmlNode& out) const

@@ -119,9 +119,9 @@ TEST(BitStreamTest, OtherStreamsAppendWithoutAGap)
     CZM_BitStream written = three;
     written.WriteStream(eleven);
     EXPECT_EQ(BitText(written), "01110110011101");
-    CZM_BitStream part = three;
-    part.WriteStreamBits(eleven, 10);
-    EXPECT_EQ(BitText(part), "0111011001110");
+    CZM_BitStream firstTen = three;
+    firstTen.WriteStreamBits(eleven, 10);
+    EXPECT_EQ(BitText(firstTen), "0111011001110");
     EXPECT_EQ(eleven.GetBitCount(), 11u);  // the source is left as it was
 
     CZM_BitStream aligned;

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,28 @@ namespace {
 using marlo::test::ReadFileBytes;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
+
+/// True for "d.dddddd" with any number of digits before the point and six after it.
+bool IsSixDecimals(std::string_view number)
+{
+    const auto point = number.find('.');
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return point != std::string_view::npos && point > 0 && number.size() - point - 1 == 6
+        && std::all_of(number.begin(), number.begin() + point, digit)
+        && std::all_of(number.begin() + point + 1, number.end(), digit);
+}
+
+/// True for "TALLY_" + year, month, day, hour, minute and second parted by hyphens + ".txt".
+bool IsDatedName(const std::string& name)
+{
+    int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+    char rest[8] = {};
+    return std::sscanf(name.c_str(), "TALLY_%d-%d-%d-%d-%d-%d%7s", &year, &month, &day, &hour, &minute,
+                       &second, rest)
+        == 7
+        && std::string(rest) == ".txt" && year >= 2024 && month >= 1 && month <= 12 && day >= 1 && day <= 31
+        && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 61;
+}
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder)
 {
@@ -79,7 +102,7 @@ TEST(DebugLogTest, RotationMovesTheFileOnceToADatedName)
     const auto files = FilesIn(temp.path());
     ASSERT_EQ(files.size(), 1U);
     const std::string name = files[0].filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(TALLY_\d{4}(-\d{1,2}){5}\.txt)"))) << name;
+    EXPECT_TRUE(IsDatedName(name)) << name;
     EXPECT_EQ(ReadFileBytes(files[0]), "old\nnew\n");
     EXPECT_EQ(log.GetPath(), files[0]);
 
@@ -96,8 +119,9 @@ TEST(DebugLogTest, ElapsedTimeIsAFixedPointLineAndABlankOne)
     log.SetFile(temp / "timing.txt");
     log.StartTimer();
     log.LogElapsed(true);
-    EXPECT_TRUE(std::regex_match(ReadFileBytes(temp / "timing.txt"), std::regex(R"(0\.\d{6} sec\n\n)")))
-        << ReadFileBytes(temp / "timing.txt");
+    const std::string written = ReadFileBytes(temp / "timing.txt");
+    ASSERT_TRUE(written.ends_with(" sec\n\n")) << written;
+    EXPECT_TRUE(IsSixDecimals(std::string_view(written).substr(0, written.size() - 6))) << written;
 }
 
 }  // namespace
