@@ -57,6 +57,12 @@ int RemainingMs(Clock::time_point deadline)
     return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
+bool LinkIsGone(int fd)
+{
+    pollfd entry {fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void ApplyLineBits(termios& line, const CZM_SerialSettings& settings, bool applyFlow)
 {
     if (settings.parity == 2) {
@@ -281,12 +287,12 @@ bool CZM_TerminalPort::Read(std::span<std::uint8_t> buffer, std::size_t& read, c
             read = static_cast<std::size_t>(got);
             return true;
         }
-        if (got == 0)
-            return true;
-        if (errno == EINTR)
+        if (got < 0 && errno == EINTR)
             continue;
-        if (errno != EAGAIN)
+        if (got < 0 && errno != EAGAIN)
             return false;
+        if (got == 0 && LinkIsGone(fd_))
+            return false;  // a hung-up line reads as end of file
         const int remaining = waitForever ? kPollSliceMs : RemainingMs(deadline);
         if (remaining == 0)
             return true;
@@ -301,4 +307,20 @@ bool CZM_TerminalPort::Read(std::span<std::uint8_t> buffer, std::size_t& read, c
 bool CZM_TerminalPort::Flush()
 {
     return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0;
+}
+
+bool WaitUntilWritable(int fd, std::chrono::milliseconds limit, const std::function<bool()>& cancelled)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    const ZM_TerminalWait wait {cancelled, limit};
+    for (;;) {
+        const int remaining = RemainingMs(deadline);
+        const int events = PollSlice(fd, POLLOUT, remaining, wait);
+        if (events < 0 || (events & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            return false;
+        if ((events & POLLOUT) != 0)
+            return true;
+        if (remaining == 0)
+            return false;
+    }
 }

@@ -90,3 +90,7 @@ private:
 /// Sets a line speed that has no B constant of its own (14400, 28800) through the kernel's
 /// arbitrary-rate interface; true when the kernel took it.
 bool SetCustomLineSpeed(int fd, std::uint32_t bitsPerSecond);
+
+/// Waits until the descriptor takes bytes: true when it does, false when the wait ran out, was
+/// cancelled or the link is gone.
+bool WaitUntilWritable(int fd, std::chrono::milliseconds limit, const std::function<bool()>& cancelled);

@@ -1,5 +1,6 @@
 #include "foundation/images/bmp_image.h"
 
+#include "foundation/binary/bit_stream.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
@@ -254,13 +255,14 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     }
 
     // The palette sits between the information header (of whatever length) and the pixel data.
-    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them.
+    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them; a
+    // true-colour file's palette (if any) is not needed.
     const std::uint64_t paletteStart = kFileHeaderBytes + static_cast<std::uint64_t>(header.size);
     const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / 4 : 0;
     std::uint64_t entries = header.coloursUsed;
     if (header.bitsPerPixel == 8 && entries == 0)
         entries = std::min<std::uint64_t>(256, room);
-    if (dataOffset < paletteStart || entries > room || (header.bitsPerPixel == 8 && entries > 256)) {
+    if (dataOffset < paletteStart || (header.bitsPerPixel == 8 && (entries > room || entries > 256))) {
         Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
         return false;
     }
@@ -431,13 +433,14 @@ std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bit
     PutU32(out, 0xFFFFFFFF);  // white
     for (int row = height - 1; row >= 0; --row) {
         const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(row) * width * step;
-        std::vector<std::uint8_t> bits(paddedRow, 0);
+        CZM_BitStream bits;
         for (int x = 0; x < width; ++x, p += step) {
             const bool white = step == 1 ? p[0] > 179 : (p[0] > 179 || p[1] > 179 || p[2] > 179);
-            if (white)
-                bits[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            bits.WriteBits(white ? 1 : 0, 1);
         }
-        out.insert(out.end(), bits.begin(), bits.end());
+        const std::vector<std::uint8_t>& packed = bits.GetBytes(true, nullptr);
+        out.insert(out.end(), packed.begin(), packed.end());
+        out.insert(out.end(), paddedRow - packed.size(), 0);
     }
     return out;
 }

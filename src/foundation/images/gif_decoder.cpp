@@ -42,6 +42,7 @@ CZM_GifDecoder::Error ErrorFromLibrary(int code)
     case D_GIF_ERR_NOT_GIF_FILE:
     case D_GIF_ERR_NO_SCRN_DSCR:
     case D_GIF_ERR_WRONG_RECORD:
+    case D_GIF_ERR_NO_COLOR_MAP:
         return CZM_GifDecoder::Error::NotGif;
     case D_GIF_ERR_NOT_ENOUGH_MEM:
         return CZM_GifDecoder::Error::OutOfMemory;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -29,6 +30,8 @@ public:
     virtual ~CZM_Image() = default;
     CZM_Image(const CZM_Image&) = delete;
     CZM_Image& operator=(const CZM_Image&) = delete;
+    CZM_Image(CZM_Image&&) noexcept = default;
+    CZM_Image& operator=(CZM_Image&&) noexcept = default;
 
     /// Frees the pixel block and the palette; size, depth and resolution stay.
     virtual void FreePixels();

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-// clang-format off: jpeglib needs <cstdio> first
+
+// libjpeg's headers need <cstdio> before them.
 #include <jerror.h>
 #include <jpeglib.h>
-// clang-format on
 
 namespace {
 
@@ -69,9 +69,6 @@ void ConvertRow(DecodeState& state, bool invertInk, std::uint8_t* out)
     case 1:
         for (int x = 0; x < width; ++x, out += 3)
             std::memset(out, in[x], 3);
-        break;
-    case 3:
-        std::memcpy(out, in, static_cast<std::size_t>(width) * 3);
         break;
     default:
         // Adobe writers store CMYK inverted and say so with their marker.
@@ -141,10 +138,12 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
     const bool invertInk = space == JCS_CMYK && state.info.saw_Adobe_marker;
     while (state.info.output_scanline < state.info.output_height) {
         std::uint8_t* out = result.rgb.data() + state.info.output_scanline * rowBytes;
-        JSAMPROW row = state.row.data();
+        // RGB rows are already in the picture's layout: the library writes them in place.
+        JSAMPROW row = result.components == 3 ? out : state.row.data();
         if (jpeg_read_scanlines(&state.info, &row, 1) != 1)
             ERREXIT(&state.info, JERR_INPUT_EOF);
-        ConvertRow(state, invertInk, out);
+        if (result.components != 3)
+            ConvertRow(state, invertInk, out);
     }
     jpeg_finish_decompress(&state.info);
     jpeg_destroy_decompress(&state.info);
@@ -248,7 +247,7 @@ bool ReadJpegHeader(std::span<const std::uint8_t> data)
     return RunProfileRead(*state, data) && state->errors.code == 0;
 }
 
-std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> data)
+std::vector<std::uint8_t> ReadIccProfileFromJpeg(std::span<const std::uint8_t> data)
 {
     if (data.empty())
         return {};

@@ -32,7 +32,7 @@ std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data,
 
 /// The ICC profile embedded in a JPEG's APP2 markers, reassembled in sequence order; empty when the
 /// file has none or its chunks do not agree.
-std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> ReadIccProfileFromJpeg(std::span<const std::uint8_t> data);
 
 class CZM_ImageJpg : public CZM_Image {
 public:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class ZM_MediaImporterKind : int { None = 0, Jpeg = 6, Png = 7, Bmp = 8, Gif = 9, Tiff = 11 };

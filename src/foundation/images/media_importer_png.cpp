@@ -28,7 +28,9 @@ bool CZM_MediaImporterPng::Open(const std::filesystem::path& path)
     background_ = decoded->background;
     xResolution_ = yResolution_ = 72;
     if (decoded->physical) {
-        const auto [x, y, unit] = *decoded->physical;
+        const std::uint32_t x = (*decoded->physical)[0];
+        const std::uint32_t y = (*decoded->physical)[1];
+        const std::uint32_t unit = (*decoded->physical)[2];
         const auto perInch = [unit](std::uint32_t value) {
             return static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
         };

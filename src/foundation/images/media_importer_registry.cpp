@@ -1,12 +1,12 @@
 #include "foundation/images/media_importer_registry.h"
 
+#include "foundation/files/file_path.h"
+
 #include "foundation/images/media_importer_bmp.h"
 #include "foundation/images/media_importer_gif.h"
 #include "foundation/images/media_importer_jpg.h"
 #include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_tiff.h"
-
-#include <strings.h>
 
 namespace {
 
@@ -14,23 +14,6 @@ std::vector<std::unique_ptr<CZM_MediaImporterRegistry>>& Registries()
 {
     static std::vector<std::unique_ptr<CZM_MediaImporterRegistry>> registries;
     return registries;
-}
-
-// The text after the last '.' of the file name; empty when the name has none.
-std::string ExtensionOf(const std::filesystem::path& path)
-{
-    const std::string name = path.filename().string();
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-bool ListHolds(const std::vector<std::string>& extensions, const std::string& extension)
-{
-    for (const std::string& candidate : extensions) {
-        if (strcasecmp(candidate.c_str(), extension.c_str()) == 0)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -57,13 +40,12 @@ void CZM_MediaImporterRegistry::DestroyAll()
     Registries().clear();
 }
 
-bool CZM_MediaImporterRegistry::RegisterExtensions(std::vector<std::string> extensions,
+bool CZM_MediaImporterRegistry::RegisterExtensions(const ExtensionList& extensions,
                                                    CZM_MediaImporter* importer, ZM_ExtensionSet set)
 {
     if (!importer)
         return false;
-    std::erase(extensions, std::string());
-    extensionSets_[static_cast<int>(set) & 1].push_back(Entry {std::move(extensions), importer});
+    extensionSets_[static_cast<int>(set) & 1].push_back(Entry {extensions, importer});
     return true;
 }
 
@@ -78,11 +60,10 @@ bool CZM_MediaImporterRegistry::AddImporter(std::unique_ptr<CZM_MediaImporter> i
 CZM_MediaImporter* CZM_MediaImporterRegistry::FindByExtension(const std::filesystem::path& path,
                                                               ZM_ExtensionSet set) const
 {
-    const std::string extension = ExtensionOf(path);
-    if (extension.empty())
-        return nullptr;
+    ExtensionList extension;
+    extension.SetFromPath(CZM_FilePath(path));
     for (const Entry& entry : extensionSets_[static_cast<int>(set) & 1]) {
-        if (ListHolds(entry.extensions, extension))
+        if (ExtensionListsIntersect(entry.extensions, extension))
             return entry.importer;
     }
     return nullptr;
@@ -119,12 +100,15 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters()
     if (CZM_MediaImporterRegistry* existing = CZM_MediaImporterRegistry::FindByKind(nullptr))
         return existing;
     CZM_MediaImporterRegistry* registry = CZM_MediaImporterRegistry::Create(nullptr);
-    const auto add
-        = [registry](std::unique_ptr<CZM_MediaImporter> importer, std::vector<std::string> extensions) {
-              registry->RegisterExtensions(extensions, importer.get(), ZM_ExtensionSet::StillsOnly);
-              registry->RegisterExtensions(std::move(extensions), importer.get(), ZM_ExtensionSet::All);
-              registry->AddImporter(std::move(importer));
-          };
+    const auto add = [registry](std::unique_ptr<CZM_MediaImporter> importer,
+                                std::initializer_list<std::string_view> names) {
+        ExtensionList extensions;
+        for (std::string_view name : names)
+            extensions.Add(name);
+        registry->RegisterExtensions(extensions, importer.get(), ZM_ExtensionSet::StillsOnly);
+        registry->RegisterExtensions(extensions, importer.get(), ZM_ExtensionSet::All);
+        registry->AddImporter(std::move(importer));
+    };
     add(std::make_unique<CZM_MediaImporterBmp>(), {"bmp"});
     add(std::make_unique<CZM_MediaImporterGif>(), {"gif"});
     add(std::make_unique<CZM_MediaImporterPng>(), {"png"});

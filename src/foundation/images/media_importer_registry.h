@@ -7,6 +7,7 @@
 // The registry is built on the main thread at start-up and only read afterwards, from any thread.
 #pragma once
 
+#include "foundation/files/extension_list.h"
 #include "foundation/images/media_importer.h"
 
 #include <filesystem>
@@ -28,7 +29,7 @@ public:
 
     /// Maps the extensions (without the dot) to a prototype in one set. The prototype must be, or
     /// become, one this registry owns through AddImporter. False without an importer.
-    bool RegisterExtensions(std::vector<std::string> extensions, CZM_MediaImporter* importer,
+    bool RegisterExtensions(const ExtensionList& extensions, CZM_MediaImporter* importer,
                             ZM_ExtensionSet set);
     /// Appends a prototype to the fallback order; the registry owns it. False without one.
     bool AddImporter(std::unique_ptr<CZM_MediaImporter> importer);
@@ -54,7 +55,7 @@ private:
     { }
 
     struct Entry {
-        std::vector<std::string> extensions;
+        ExtensionList extensions;
         CZM_MediaImporter* importer;
     };
 

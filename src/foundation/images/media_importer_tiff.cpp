@@ -2,6 +2,7 @@
 
 #include "foundation/images/image_limits.h"
 
+#include <algorithm>
 #include <memory>
 #include <tiffio.h>
 
@@ -63,13 +64,20 @@ bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
     if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
         return false;
+    // libtiff's RGBA reader hands out colour premultiplied by alpha; pictures hold it straight.
     std::vector<std::uint8_t> pixels(*bytes);
     std::uint8_t* out = pixels.data();
     for (std::uint32_t packed : raster) {
-        *out++ = static_cast<std::uint8_t>(TIFFGetR(packed));
-        *out++ = static_cast<std::uint8_t>(TIFFGetG(packed));
-        *out++ = static_cast<std::uint8_t>(TIFFGetB(packed));
-        *out++ = static_cast<std::uint8_t>(TIFFGetA(packed));
+        const unsigned alpha = TIFFGetA(packed);
+        const auto straight = [alpha](unsigned c) {
+            if (alpha == 255 || alpha == 0)
+                return static_cast<std::uint8_t>(c);
+            return static_cast<std::uint8_t>(std::min(255u, (c * 255 + alpha / 2) / alpha));
+        };
+        *out++ = straight(TIFFGetR(packed));
+        *out++ = straight(TIFFGetG(packed));
+        *out++ = straight(TIFFGetB(packed));
+        *out++ = static_cast<std::uint8_t>(alpha);
     }
     SetPicture(static_cast<int>(width), static_cast<int>(height), 32, std::move(pixels));
     return true;

@@ -1,5 +1,6 @@
 #include "foundation/images/png_image.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
@@ -53,7 +54,7 @@ public:
     png_infop info_ = nullptr;
 };
 
-// Requests the program's transformations; returns the background colour when the file has one.
+// Requests the program's transformations and records the background colour when the file has one.
 void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& result, int bitDepth)
 {
     if (bitDepth == 16)
@@ -156,9 +157,12 @@ bool CZM_ImagePng::LoadFile(const std::filesystem::path& path)
     return bytes && DecodeMemory(*bytes, 0);
 }
 
-bool CZM_ImagePng::LoadBundleImage(const std::filesystem::path& resourcesFolder, std::string_view name)
+bool CZM_ImagePng::LoadBundleImage(std::string_view name)
 {
-    return LoadFile(resourcesFolder / name);
+    CZM_FilePath folder;
+    if (!folder.SetToResourcesFolder())
+        return false;
+    return LoadFile(folder.GetFsPath() / name);
 }
 
 bool CZM_ImagePng::DecodeMemory(std::span<const std::uint8_t> data, int requestedDepth)

@@ -41,8 +41,9 @@ public:
     void FreePixels() override;
     /// Reads the whole file and decodes it at the file's own depth.
     [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
-    /// Loads the named PNG from the application's resources folder.
-    [[nodiscard]] bool LoadBundleImage(const std::filesystem::path& resourcesFolder, std::string_view name);
+    /// Loads the named PNG (an interface bitmap such as "HSplitter.png") from the application's
+    /// resources folder.
+    [[nodiscard]] bool LoadBundleImage(std::string_view name);
     /// Decodes PNG data. requestedDepth 0 keeps the file's own (24, or 32 with alpha); 32 adds
     /// A = 255 to an opaque picture; 24 drops alpha. The samples stay straight (not premultiplied).
     /// On failure the image holds no pixels.

@@ -158,23 +158,21 @@ void EngineShape::UnlinkAtEnd(int edge)
     --p.inDegree;
 }
 
-void EngineShape::ReplaceEdgeIndex(int from, int to)
+void EngineShape::RelinkEdgeAt(int index)
 {
-    // The edge record `from` now lives at `to`: point every neighbour and point at the new index.
-    EngineShapeEdge& e = edges_[to];
+    const EngineShapeEdge& e = edges_[index];
     for (const int point : {e.start, e.end}) {
         const int previous = point == e.start ? e.prevAtStart : e.prevAtEnd;
         const int next = point == e.start ? e.nextAtStart : e.nextAtEnd;
         if (previous >= 0)
-            NextLink(edges_[previous], point) = to;
+            NextLink(edges_[previous], point) = index;
         else
-            points_[point].firstEdge = to;
+            points_[point].firstEdge = index;
         if (next >= 0)
-            PreviousLink(edges_[next], point) = to;
+            PreviousLink(edges_[next], point) = index;
         else
-            points_[point].lastEdge = to;
+            points_[point].lastEdge = index;
     }
-    (void)from;
 }
 
 void EngineShape::RemoveEdge(int edge)
@@ -190,7 +188,7 @@ void EngineShape::RemoveEdge(int edge)
         weights_[edge] = weights_[last];
         if (hasBackReferences_)
             backData_[edge] = backData_[last];
-        ReplaceEdgeIndex(last, edge);
+        RelinkEdgeAt(edge);
     }
     edges_.pop_back();
     weights_.pop_back();

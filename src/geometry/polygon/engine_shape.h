@@ -10,8 +10,12 @@
 
 #include "geometry/polygon/engine_path.h"
 
+#include <optional>
 #include <span>
 #include <vector>
+
+class EngineSweepNodeList;
+struct EngineSweepNode;
 
 /// Result codes of the building operations.
 enum class EngineResult : int { Done = 0, NotPolygon = 4, InvalidInput = 5 };
@@ -108,6 +112,15 @@ public:
     /// untouched unless this is a non-empty directed-Eulerian shape.
     void ConvertToPath(EnginePath& path) const;
 
+    /// Queues the crossing of a sweep node with its neighbour on one side, if their edges cross.
+    static void TestIntersection(EngineSweepNodeList& list, EngineSweepNode* node, bool leftSide,
+                                 bool onlyDifferentSources);
+    /// Where the edges of two neighbouring sweep nodes cross, the left one first: the shared upper
+    /// end of edges that leave one point in the wrong order, an end that touches the other edge as
+    /// they close in, or the proper crossing. Nothing for edges of one source when asked.
+    static std::optional<CZM_PointD>
+    ComputeIntersection(const EngineSweepNode& left, const EngineSweepNode& right, bool onlyDifferentSources);
+
     std::span<const EngineShapePoint> Points() const { return points_; }
     std::span<const EngineShapeEdge> Edges() const { return edges_; }
     EngineShapeType Type() const { return type_; }
@@ -123,7 +136,8 @@ private:
     void LinkAtEnd(int edge);
     void UnlinkAtStart(int edge);
     void UnlinkAtEnd(int edge);
-    void ReplaceEdgeIndex(int from, int to);
+    /// Points the neighbours and ends of the edge record now stored at `index` at that index.
+    void RelinkEdgeAt(int index);
     int NextIncident(int point, int edge) const;
     int PreviousIncident(int point, int edge) const;
     void CloseSubpath(int first, int start, int kept, bool closed, int lastEdge, const EnginePath& path,

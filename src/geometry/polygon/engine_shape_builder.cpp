@@ -106,18 +106,19 @@ std::vector<int> WindingSources(const EngineShape& shape)
             if (other > v) {
                 leaving.push_back(e);
             } else if (EngineSweepNode* node = source.edges[e].node) {
-                nodes.Remove(node);
+                EngineSweepNode::Remove(nodes, node);
                 arrived = true;
             }
         }
         if (leaving.empty())
             continue;
         EngineSweepNode* first = nodes.Add(source, leaving.front(), v);
-        nodes.Insert(first, source.points[v]);
+        EngineSweepNode::Insert(nodes, first, source.points[v]);
         if (!arrived && first->Left())
             result[v] = first->Left()->edge;
         for (std::size_t i = 1; i < leaving.size(); ++i)
-            nodes.InsertAt(nodes.Add(source, leaving[i], v), source.edges[leaving.front()].node, v);
+            EngineSweepNode::InsertAt(nodes, nodes.Add(source, leaving[i], v),
+                                      source.edges[leaving.front()].node, v);
     }
     return result;
 }
@@ -169,22 +170,51 @@ bool RowOrder(const EngineGridPoint& a, const EngineGridPoint& b)
 
 }  // namespace
 
-void EngineShapeBuilder::AddHotPoints(std::vector<EngineGridPoint>& points)
+void EngineShapeBuilder::SetHotEnds()
 {
-    if (points.empty())
-        return;
-    hot_.insert(hot_.end(), points.begin(), points.end());
-    std::sort(hot_.begin(), hot_.end(), RowOrder);
-    hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
-    for (SourceEdge& edge : sources_) {
-        edge.hotA = HotIndex(edge.a);
-        edge.hotB = HotIndex(edge.b);
+    // Every source end, sorted once; equal points share one index.
+    std::vector<std::pair<EngineGridPoint, int>> ends;
+    ends.reserve(2 * sources_.size());
+    for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
+        ends.emplace_back(sources_[s].a, 2 * s);
+        ends.emplace_back(sources_[s].b, 2 * s + 1);
+    }
+    std::sort(ends.begin(), ends.end(),
+              [](const auto& a, const auto& b) { return RowOrder(a.first, b.first); });
+    hot_.clear();
+    for (const auto& [point, slot] : ends) {
+        if (hot_.empty() || !(hot_.back() == point))
+            hot_.push_back(point);
+        SourceEdge& edge = sources_[static_cast<std::size_t>(slot / 2)];
+        (slot % 2 == 0 ? edge.hotA : edge.hotB) = static_cast<int>(hot_.size()) - 1;
     }
 }
 
-int EngineShapeBuilder::HotIndex(EngineGridPoint p) const
+bool EngineShapeBuilder::AddHotPoints(std::vector<EngineGridPoint>& points)
 {
-    return static_cast<int>(std::lower_bound(hot_.begin(), hot_.end(), p, RowOrder) - hot_.begin());
+    std::sort(points.begin(), points.end(), RowOrder);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<EngineGridPoint> merged;
+    merged.reserve(hot_.size() + points.size());
+    std::vector<int> renumbered(hot_.size());
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < hot_.size(); ++i) {
+        while (j < points.size() && RowOrder(points[j], hot_[i]))
+            merged.push_back(points[j++]);
+        if (j < points.size() && points[j] == hot_[i])
+            ++j;
+        renumbered[i] = static_cast<int>(merged.size());
+        merged.push_back(hot_[i]);
+    }
+    merged.insert(merged.end(), points.begin() + static_cast<std::ptrdiff_t>(j), points.end());
+    if (merged.size() == hot_.size())
+        return false;
+    for (SourceEdge& edge : sources_) {
+        edge.hotA = renumbered[static_cast<std::size_t>(edge.hotA)];
+        edge.hotB = renumbered[static_cast<std::size_t>(edge.hotB)];
+    }
+    hot_ = std::move(merged);
+    return true;
 }
 
 bool EngineShapeBuilder::AddShape(const EngineShape& shape, int operand, bool reversed)
@@ -293,8 +323,12 @@ void EngineShapeBuilder::SnapEdges(std::vector<Piece>& pieces) const
                                          it->second);
             }
         });
+        // Two points level with each other along the edge lie either side of it: going through both
+        // would zigzag back across the edge, so the first in row order takes it.
         std::sort(through.begin(), through.end());
-        through.erase(std::unique(through.begin(), through.end()), through.end());
+        through.erase(std::unique(through.begin(), through.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      through.end());
         int from = edge.hotA;
         for (const auto& [along, point] : through) {
             pieces.push_back({s, from, point});
@@ -308,17 +342,18 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
 {
     result.Reset(0);
     result.hasBackReferences_ = backReferences_;
+    const std::vector<Piece> pieces = SnapRounded();
+    MergePieces(pieces, result);
+    return KeepByRule(result, rule);
+}
 
+std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
+{
     // Cells about as large as an average edge keep both searches near linear.
     std::int64_t total = 0;
-    std::vector<EngineGridPoint> ends;
-    ends.reserve(2 * sources_.size());
-    for (const SourceEdge& edge : sources_) {
-        ends.push_back(edge.a);
-        ends.push_back(edge.b);
+    for (const SourceEdge& edge : sources_)
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
-    }
-    AddHotPoints(ends);
+    SetHotEnds();
     // No more than a few thousand cells across, whatever the mix of edge lengths.
     std::int64_t extent = 0;
     for (const EngineGridPoint& p : hot_)
@@ -331,17 +366,19 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s)
         pieces.push_back({s, sources_[s].hotA, sources_[s].hotB});
     for (int round = 0; round < kMaxSnapRounds; ++round) {
-        const std::size_t before = hot_.size();
         // Each operand of a boolean is clean, so its own source edges never cross; the pieces after
         // a snapping round are all checked.
         std::vector<EngineGridPoint> crossings = FindCrossings(pieces, round == 0 && onlyDifferentOperands_);
-        AddHotPoints(crossings);
-        if (round > 0 && hot_.size() == before)
+        if (!AddHotPoints(crossings) && round > 0)
             break;
         SnapEdges(pieces);
     }
+    return pieces;
+}
 
-    // The hot points are already row by row; merge coinciding pieces into weighted edges.
+void EngineShapeBuilder::MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const
+{
+    // The hot points are already row by row; coinciding pieces become one weighted edge.
     result.points_.reserve(hot_.size());
     for (const EngineGridPoint& p : hot_)
         result.AddPoint(static_cast<double>(p.x) / 32.0, static_cast<double>(p.y) / 32.0);
@@ -392,7 +429,10 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     }
     for (EngineShapePoint& point : result.points_)
         point.degreeBeforeFilter = point.inDegree + point.outDegree;
+}
 
+EngineResult EngineShapeBuilder::KeepByRule(EngineShape& result, const Rule& rule)
+{
     std::vector<int> left;
     std::vector<int> right;
     ComputeWindings(result, left, right);

@@ -2,8 +2,10 @@
 // EngineShape::Boolean. Edges are taken in integer units of the 1/32 grid, so that every predicate is
 // exact. The grid points of all ends and crossings are "hot": every edge is split at each hot point
 // whose grid square (half-size 0.501) it passes through, which leaves no crossing between the pieces.
-// Coinciding pieces are merged into one weighted edge, winding numbers are propagated around the
-// points and across the faces, and a rule chooses the edges to keep.
+// Splitting can bring new crossings only in rare cases, so the pieces are checked again and snapped
+// once more while any appear. Coinciding pieces are merged into one weighted edge; a sweep over the
+// points finds the edge left of each contour's first point, winding numbers spread from there
+// around the points and across the faces, and a rule chooses the edges to keep.
 #pragma once
 
 #include "geometry/polygon/engine_shape.h"
@@ -57,14 +59,22 @@ private:
         int to;
     };
 
-    /// Adds points to the hot set, kept sorted by y, then x, and renumbers the source ends.
-    void AddHotPoints(std::vector<EngineGridPoint>& points);
-    int HotIndex(EngineGridPoint p) const;
+    /// The hot set := the source ends, sorted by y, then x; each source learns its ends' indices.
+    void SetHotEnds();
+    /// Merges points into the hot set and renumbers the source ends; false when none was new.
+    bool AddHotPoints(std::vector<EngineGridPoint>& points);
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
     void SnapEdges(std::vector<Piece>& pieces) const;
     static double ParameterAt(const SourceEdge& edge, EngineGridPoint p);
+    /// Hot points and the source edges split at them, until no two pieces cross.
+    std::vector<Piece> SnapRounded();
+    /// The result's points (the hot points) and one weighted edge per set of coinciding pieces.
+    void MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const;
+    /// Keeps, reverses or removes every edge by its windings; NotPolygon (emptied) when the kept
+    /// edges do not form a polygon.
+    static EngineResult KeepByRule(EngineShape& result, const Rule& rule);
     /// Winding numbers left and right of every edge of the merged graph.
     static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
     std::int64_t cellSize_ = 16;

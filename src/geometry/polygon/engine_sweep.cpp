@@ -162,12 +162,11 @@ EngineSweepNode* EngineSweepNodeList::Add(EngineSweepSource& source, int edge, i
         return nullptr;
     EngineSweepNode* node = &nodes_[static_cast<std::size_t>(count_++)];
     *node = EngineSweepNode();
-    ConvertTo(node, source, edge, startPoint);
+    EngineSweepNode::ConvertTo(node, source, edge, startPoint);
     return node;
 }
 
-void EngineSweepNodeList::ConvertTo(EngineSweepNode* node, EngineSweepSource& source, int edge,
-                                    int startPoint)
+void EngineSweepNode::ConvertTo(EngineSweepNode* node, EngineSweepSource& source, int edge, int startPoint)
 {
     node->source = &source;
     node->edge = edge;
@@ -184,10 +183,11 @@ EngineSweepNode* EngineSweepNodeList::Leftmost() const
     return static_cast<EngineSweepNode*>(node);
 }
 
-EngineSweepGap EngineSweepNodeList::Find(CZM_PointD point, const EngineSweepNode& newNode) const
+EngineSweepGap EngineSweepNode::Find(const EngineSweepNodeList& list, CZM_PointD point,
+                                     const EngineSweepNode& newNode)
 {
     using Position = EngineAvlNode::Position;
-    EngineSweepNode* current = Root();
+    EngineSweepNode* current = list.Root();
     while (current) {
         const EngineSweepEdge& edge = current->Edge();
         const CZM_PointD f = edge.Downward();
@@ -217,20 +217,20 @@ EngineSweepGap EngineSweepNodeList::Find(CZM_PointD point, const EngineSweepNode
     return {Position::Leftmost, nullptr, nullptr};
 }
 
-void EngineSweepNodeList::Insert(EngineSweepNode* node, CZM_PointD point)
+void EngineSweepNode::Insert(EngineSweepNodeList& list, EngineSweepNode* node, CZM_PointD point)
 {
-    if (!root_) {
-        EngineAvlNode::Insert(node, root_, EngineAvlNode::Position::Leftmost, nullptr, nullptr, true);
+    if (!list.root_) {
+        EngineAvlNode::Insert(node, list.root_, EngineAvlNode::Position::Leftmost, nullptr, nullptr, true);
         return;
     }
-    const EngineSweepGap gap = Find(point, *node);
+    const EngineSweepGap gap = Find(list, point, *node);
     if (gap.left && gap.right && gap.left->rightEvent && gap.left->rightEvent == gap.right->leftEvent)
-        events_.Remove(gap.left->rightEvent);
-    EngineAvlNode::Insert(node, root_, gap.position, gap.left, gap.right, true);
+        list.events_.Remove(gap.left->rightEvent);
+    EngineAvlNode::Insert(node, list.root_, gap.position, gap.left, gap.right, true);
 }
 
-bool EngineSweepNodeList::PassesThrough(const EngineSweepNode& node, const EngineSweepNode& reference,
-                                        int sourcePoint)
+bool EngineSweepNode::PassesThrough(const EngineSweepNode& node, const EngineSweepNode& reference,
+                                    int sourcePoint)
 {
     const EngineSweepEdge& edge = node.Edge();
     if (node.source == reference.source)
@@ -239,7 +239,8 @@ bool EngineSweepNodeList::PassesThrough(const EngineSweepNode& node, const Engin
     return edge.roundedStart == p || edge.roundedEnd == p;
 }
 
-void EngineSweepNodeList::InsertAt(EngineSweepNode* node, EngineSweepNode* first, int sourcePoint)
+void EngineSweepNode::InsertAt(EngineSweepNodeList& list, EngineSweepNode* node, EngineSweepNode* first,
+                               int sourcePoint)
 {
     using Position = EngineAvlNode::Position;
     const CZM_PointD d = node->Edge().Downward();
@@ -277,22 +278,22 @@ void EngineSweepNodeList::InsertAt(EngineSweepNode* node, EngineSweepNode* first
         }
     }
     if (left && right && left->rightEvent && left->rightEvent == right->leftEvent)
-        events_.Remove(left->rightEvent);
+        list.events_.Remove(left->rightEvent);
     const Position position = !left ? Position::Leftmost : (!right ? Position::Rightmost : Position::Between);
-    EngineAvlNode::Insert(node, root_, position, left, right, true);
+    EngineAvlNode::Insert(node, list.root_, position, left, right, true);
 }
 
-void EngineSweepNodeList::Remove(EngineSweepNode* node)
+void EngineSweepNode::Remove(EngineSweepNodeList& list, EngineSweepNode* node)
 {
-    events_.Remove(node->leftEvent);
-    events_.Remove(node->rightEvent);
-    EngineAvlNode::Remove(node, root_, true);
+    list.events_.Remove(node->leftEvent);
+    list.events_.Remove(node->rightEvent);
+    EngineAvlNode::Remove(node, list.root_, true);
     if (node->Edge().node == node)
         node->Edge().node = nullptr;
-    EngineSweepNode* last = &nodes_[static_cast<std::size_t>(count_ - 1)];
+    EngineSweepNode* last = &list.nodes_[static_cast<std::size_t>(list.count_ - 1)];
     if (last != node)
-        Relocate(last, node);
-    --count_;
+        list.Relocate(last, node);
+    --list.count_;
 }
 
 void EngineSweepNodeList::Relocate(EngineSweepNode* from, EngineSweepNode* to)
@@ -321,7 +322,7 @@ void EngineSweepNodeList::Relocate(EngineSweepNode* from, EngineSweepNode* to)
         to->rightEvent->left = to;
 }
 
-void EngineSweepNodeList::SwapWithRight(EngineSweepNode* node)
+void EngineSweepNode::SwapWithRight(EngineSweepNode* node)
 {
     EngineSweepNode* right = node->Right();
     if (!right)
@@ -334,19 +335,20 @@ void EngineSweepNodeList::SwapWithRight(EngineSweepNode* node)
     right->Edge().node = right;
 }
 
-void EngineSweepNodeList::TestIntersection(EngineSweepNode* node, bool leftSide, bool onlyDifferentSources)
+void EngineShape::TestIntersection(EngineSweepNodeList& list, EngineSweepNode* node, bool leftSide,
+                                   bool onlyDifferentSources)
 {
     EngineSweepNode* left = leftSide ? node->Left() : node;
     EngineSweepNode* right = leftSide ? node : node->Right();
     if (!left || !right)
         return;
     if (const std::optional<CZM_PointD> crossing = ComputeIntersection(*left, *right, onlyDifferentSources))
-        events_.Push(left, right, *crossing);
+        list.events_.Push(left, right, *crossing);
 }
 
-std::optional<CZM_PointD> EngineSweepNodeList::ComputeIntersection(const EngineSweepNode& leftNode,
-                                                                   const EngineSweepNode& rightNode,
-                                                                   bool onlyDifferentSources)
+std::optional<CZM_PointD> EngineShape::ComputeIntersection(const EngineSweepNode& leftNode,
+                                                           const EngineSweepNode& rightNode,
+                                                           bool onlyDifferentSources)
 {
     const EngineSweepEdge& l = leftNode.Edge();
     const EngineSweepEdge& r = rightNode.Edge();

@@ -2,7 +2,8 @@
 // order of increasing y, then x, and keeps the edges that cross it in left-to-right order: a threaded
 // AVL tree of sweep nodes (EngineAvlNode, EngineSweepNode) allocated from a fixed store
 // (EngineSweepNodeList), crossing events between neighbours in a min-heap (EngineSweepEventQueue),
-// and the predicates that place a point among the nodes and find where two neighbours cross.
+// and the predicate that places a point among the nodes. Where two neighbours cross is answered by
+// EngineShape::ComputeIntersection.
 //
 // Geometry comes from an EngineSweepSource: the edges of a graph whose points are sorted by y, then
 // x, with their grid positions. The upper end of an edge is its end with the smaller point index,
@@ -17,6 +18,7 @@
 class EngineShape;
 struct EngineSweepEvent;
 struct EngineSweepNode;
+class EngineSweepNodeList;
 
 /// A node of a threaded AVL tree: in-order neighbours as a doubly linked list, and the tree links.
 struct EngineAvlNode {
@@ -67,6 +69,13 @@ struct EngineSweepSource {
     static EngineSweepSource FromShape(const EngineShape& shape);
 };
 
+/// Where a point falls among the nodes: the position kind and the nodes either side of the gap.
+struct EngineSweepGap {
+    EngineAvlNode::Position position = EngineAvlNode::Position::Between;
+    EngineSweepNode* left = nullptr;
+    EngineSweepNode* right = nullptr;
+};
+
 struct EngineSweepNode : EngineAvlNode {
     EngineSweepEvent* leftEvent = nullptr;  // queued crossing with the left neighbour
     EngineSweepEvent* rightEvent = nullptr;  // queued crossing with the right neighbour
@@ -78,6 +87,25 @@ struct EngineSweepNode : EngineAvlNode {
     EngineSweepEdge& Edge() const { return source->edges[static_cast<std::size_t>(edge)]; }
     EngineSweepNode* Left() const { return static_cast<EngineSweepNode*>(leftNeighbour); }
     EngineSweepNode* Right() const { return static_cast<EngineSweepNode*>(rightNeighbour); }
+
+    /// Where the point falls among the list's nodes, for the new node (ties by direction).
+    static EngineSweepGap Find(const EngineSweepNodeList& list, CZM_PointD point,
+                               const EngineSweepNode& node);
+    /// Places the node at the point's position; the crossing queued across the gap is dropped.
+    static void Insert(EngineSweepNodeList& list, EngineSweepNode* node, CZM_PointD point);
+    /// Places the node among the nodes through the same point as `first`, ordered by direction.
+    static void InsertAt(EngineSweepNodeList& list, EngineSweepNode* node, EngineSweepNode* first,
+                         int sourcePoint);
+    /// Takes the node out of the tree and the store, with its events. The store's last node moves
+    /// into the freed slot: pointers to that node change.
+    static void Remove(EngineSweepNodeList& list, EngineSweepNode* node);
+    /// The node and its right neighbour exchange their edges; events stay as they are.
+    static void SwapWithRight(EngineSweepNode* node);
+    /// Reuses a node for another edge; its events must be gone.
+    static void ConvertTo(EngineSweepNode* node, EngineSweepSource& source, int edge, int startPoint);
+
+private:
+    static bool PassesThrough(const EngineSweepNode& node, const EngineSweepNode& reference, int sourcePoint);
 };
 
 struct EngineSweepEvent {
@@ -116,13 +144,6 @@ private:
     std::vector<EngineSweepEvent*> heap_;
 };
 
-/// Where a point falls among the nodes: the position kind and the nodes either side of the gap.
-struct EngineSweepGap {
-    EngineAvlNode::Position position = EngineAvlNode::Position::Between;
-    EngineSweepNode* left = nullptr;
-    EngineSweepNode* right = nullptr;
-};
-
 /// The nodes crossing the sweep line, from a store as large as the number of source edges.
 class EngineSweepNodeList {
 public:
@@ -132,32 +153,14 @@ public:
 
     /// A new node for the edge, not yet in the tree; null when the store is full.
     EngineSweepNode* Add(EngineSweepSource& source, int edge, int startPoint);
-    /// Where the point falls among the nodes, for the new node N (ties by direction).
-    EngineSweepGap Find(CZM_PointD point, const EngineSweepNode& node) const;
-    /// Places the node at the point's position; the crossing queued across the gap is dropped.
-    void Insert(EngineSweepNode* node, CZM_PointD point);
-    /// Places the node among the nodes through the same point as `first`, ordered by direction.
-    void InsertAt(EngineSweepNode* node, EngineSweepNode* first, int sourcePoint);
-    /// Takes the node out of the tree and the store, with its events. The store's last node moves
-    /// into the freed slot: pointers to that node change.
-    void Remove(EngineSweepNode* node);
-    /// The node and its right neighbour exchange their edges; events stay as they are.
-    static void SwapWithRight(EngineSweepNode* node);
-    /// Reuses a node for another edge; its events must be gone.
-    static void ConvertTo(EngineSweepNode* node, EngineSweepSource& source, int edge, int startPoint);
-
-    /// Queues the crossing of the node with its neighbour on one side, if they cross.
-    void TestIntersection(EngineSweepNode* node, bool leftSide, bool onlyDifferentSources);
-    /// Where the left node's edge and the right node's edge cross, if they do.
-    static std::optional<CZM_PointD>
-    ComputeIntersection(const EngineSweepNode& left, const EngineSweepNode& right, bool onlyDifferentSources);
-
     EngineSweepNode* Root() const { return static_cast<EngineSweepNode*>(root_); }
     EngineSweepNode* Leftmost() const;
     int Count() const { return count_; }
 
 private:
-    static bool PassesThrough(const EngineSweepNode& node, const EngineSweepNode& reference, int sourcePoint);
+    friend struct EngineSweepNode;
+    friend class EngineShape;
+
     void Relocate(EngineSweepNode* from, EngineSweepNode* to);
 
     std::vector<EngineSweepNode> nodes_;  // fixed size: nodes are linked by address

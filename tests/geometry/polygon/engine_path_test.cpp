@@ -244,3 +244,48 @@ TEST(EnginePathTest, RefittedCircleStaysInToleranceWithFewCubics)
     EXPECT_LE(cubics, 24);
     EXPECT_EQ(circle.Commands().back().kind, K::Close);
 }
+
+TEST(EnginePathTest, FittingSkipsStraightRunsWithoutChangingTheResult)
+{
+    // A rounded rectangle: long straight sides (where the fitter skips ahead) between quarter arcs.
+    EnginePath shape;
+    shape.MoveTo(20.0, 0.0);
+    shape.LineTo(180.0, 0.0);
+    shape.CubicTo(200.0, 20.0, 33.0, 0.0, 0.0, 33.0);
+    shape.LineTo(200.0, 80.0);
+    shape.CubicTo(180.0, 100.0, 0.0, 33.0, -33.0, 0.0);
+    shape.LineTo(20.0, 100.0);
+    shape.CubicTo(0.0, 80.0, -33.0, 0.0, 0.0, -33.0);
+    shape.LineTo(0.0, 20.0);
+    shape.CubicTo(20.0, 0.0, 0.0, -33.0, 33.0, 0.0);
+    shape.Close();
+    shape.FlattenEven(0.05);
+
+    // The plain greedy fit, one added point per attempt.
+    std::vector<CZM_PointD> p;
+    for (const EnginePolylinePoint& point : shape.Polyline())
+        p.push_back(point.point);
+    std::vector<std::pair<CZM_PointD, CZM_PointD>> expected;  // end, start derivative
+    for (std::size_t s = 0; s + 1 < p.size();) {
+        std::size_t e = s + 1;
+        EngineCubicFit fit {};
+        while (e + 1 < p.size()) {
+            const auto attempt = EnginePath::AttemptCubicFit(0.05, std::span(p).subspan(s, e - s + 2), fit);
+            if (!attempt)
+                break;
+            fit = *attempt;
+            ++e;
+        }
+        expected.emplace_back(p[e], e - s >= 2 ? fit.startDerivative : CZM_PointD());
+        s = e;
+    }
+
+    shape.FitCurvesToPolyline(0.05);
+    std::vector<std::pair<CZM_PointD, CZM_PointD>> fitted;
+    for (const EnginePathCommand& command : shape.Commands())
+        if (command.kind == K::Line || command.kind == K::Cubic)
+            fitted.emplace_back(command.end,
+                                command.kind == K::Cubic ? command.startDerivative : CZM_PointD());
+    EXPECT_EQ(fitted, expected);
+    EXPECT_LT(fitted.size(), 40u);
+}

@@ -571,3 +571,17 @@ TEST(EngineShapeTest, UnusableCoordinatesAreRefused)
     path.FlattenEven(1e-9);
     EXPECT_LE(path.Polyline().size(), (1u << 20) + 2);
 }
+
+TEST(EngineShapeTest, ADiagonalBetweenTwoLevelGridPointsTakesOneOfThem)
+{
+    // A diagonal grid step from (0, 0) to (1, 1) / 32 touches the squares of both (1, 0) and (0, 1),
+    // which are corners of two small triangles; it is routed through one of them, not both.
+    const double g = 1.0 / 32.0;
+    const std::vector<Ring> rings {{{0, 0}, {g, g}, {0, 8 * g}, {-8 * g, 0}},
+                                   {{g, 0}, {4 * g, -3 * g}, {g, -3 * g}},
+                                   {{0, g}, {-3 * g, 4 * g}, {-3 * g, g}}};
+    const EngineShape shape = Clean(rings);
+    for (const EngineShapeEdge& e : shape.Edges())
+        EXPECT_FALSE(std::fabs(e.dx) == g && std::fabs(e.dy) == g && e.dx != e.dy) << e.dx << ' ' << e.dy;
+    EXPECT_TRUE(shape.IsEulerian(true));
+}

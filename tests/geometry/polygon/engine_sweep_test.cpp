@@ -170,12 +170,12 @@ TEST(EngineSweepTest, NodesFindTheirPlaceAndRemovalMovesTheLastNode)
     EngineSweepEventQueue events(4);
     EngineSweepNodeList nodes(4, events);
     EngineSweepNode* down = nodes.Add(source, 0, 0);
-    nodes.Insert(down, {10, 0});
-    nodes.InsertAt(nodes.Add(source, 1, 0), down, 0);  // down-right: right of straight down
-    nodes.InsertAt(nodes.Add(source, 2, 0), down, 0);  // down-left: left of it
+    EngineSweepNode::Insert(nodes, down, {10, 0});
+    EngineSweepNode::InsertAt(nodes, nodes.Add(source, 1, 0), down, 0);  // down-right: right of straight down
+    EngineSweepNode::InsertAt(nodes, nodes.Add(source, 2, 0), down, 0);  // down-left: left of it
     EngineSweepNode* far = nodes.Add(source, 3, 1);
     EXPECT_FALSE(far->downward);  // stored from its lower end
-    nodes.Insert(far, {30, 0});
+    EngineSweepNode::Insert(nodes, far, {30, 0});
 
     std::vector<int> order;
     for (EngineSweepNode* node = nodes.Leftmost(); node; node = node->Right())
@@ -183,14 +183,14 @@ TEST(EngineSweepTest, NodesFindTheirPlaceAndRemovalMovesTheLastNode)
     EXPECT_EQ(order, (std::vector {2, 0, 1, 3}));
 
     // A point between the fan and the far edge, and one left of everything.
-    const EngineSweepGap middle = nodes.Find({25, 5}, *far);
+    const EngineSweepGap middle = EngineSweepNode::Find(nodes, {25, 5}, *far);
     EXPECT_EQ(middle.position, Position::Between);
     EXPECT_EQ(middle.left->edge, 1);
     EXPECT_EQ(middle.right->edge, 3);
-    EXPECT_EQ(nodes.Find({-5, 5}, *far).position, Position::Leftmost);
+    EXPECT_EQ(EngineSweepNode::Find(nodes, {-5, 5}, *far).position, Position::Leftmost);
 
     // Removing the first node moves the last one (edge 3) into its slot.
-    nodes.Remove(source.edges[0].node);
+    EngineSweepNode::Remove(nodes, source.edges[0].node);
     EXPECT_EQ(source.edges[0].node, nullptr);
     EXPECT_EQ(source.edges[3].node, down);
     EXPECT_EQ(nodes.Count(), 3);
@@ -199,7 +199,7 @@ TEST(EngineSweepTest, NodesFindTheirPlaceAndRemovalMovesTheLastNode)
         order.push_back(node->edge);
     EXPECT_EQ(order, (std::vector {2, 1, 3}));
 
-    EngineSweepNodeList::SwapWithRight(source.edges[2].node);
+    EngineSweepNode::SwapWithRight(source.edges[2].node);
     EXPECT_EQ(nodes.Leftmost()->edge, 1);
     EXPECT_EQ(source.edges[2].node, nodes.Leftmost()->Right());
 }
@@ -219,29 +219,29 @@ TEST(EngineSweepTest, CrossingsOfNeighbours)
     EngineSweepNode* d = nodes.Add(source, 3, 2);  // (5,1) -> (5,20)
 
     // a left of b: they close in and cross at (5, 5).
-    const auto crossing = EngineSweepNodeList::ComputeIntersection(*a, *b, false);
+    const auto crossing = EngineShape::ComputeIntersection(*a, *b, false);
     ASSERT_TRUE(crossing);
     EXPECT_NEAR(crossing->x, 5.0, 1e-12);
     EXPECT_NEAR(crossing->y, 5.0, 1e-12);
-    EXPECT_FALSE(EngineSweepNodeList::ComputeIntersection(*b, *a, false));  // diverging order
-    EXPECT_FALSE(EngineSweepNodeList::ComputeIntersection(*a, *b, true));  // same shape
+    EXPECT_FALSE(EngineShape::ComputeIntersection(*b, *a, false));  // diverging order
+    EXPECT_FALSE(EngineShape::ComputeIntersection(*a, *b, true));  // same shape
 
     // Two edges from one upper point in the wrong order cross at that point.
-    const auto shared = EngineSweepNodeList::ComputeIntersection(*a, *c, false);
+    const auto shared = EngineShape::ComputeIntersection(*a, *c, false);
     ASSERT_TRUE(shared);
     EXPECT_EQ(*shared, CZM_PointD(0, 0));
 
     // Disjoint x ranges never cross; a point-touch below the upper end does not count.
-    EXPECT_FALSE(EngineSweepNodeList::ComputeIntersection(*c, *d, false));
+    EXPECT_FALSE(EngineShape::ComputeIntersection(*c, *d, false));
 
     // TestIntersection queues the crossing and links it to both nodes.
-    nodes.Insert(a, {0, 0});
-    nodes.Insert(b, {10, 0});
-    nodes.TestIntersection(a, false, false);
+    EngineSweepNode::Insert(nodes, a, {0, 0});
+    EngineSweepNode::Insert(nodes, b, {10, 0});
+    EngineShape::TestIntersection(nodes, a, false, false);
     ASSERT_EQ(events.Count(), 1);
     EXPECT_EQ(a->rightEvent, b->leftEvent);
     // Inserting into the gap between them drops that event.
-    nodes.Insert(d, {5, 1});
+    EngineSweepNode::Insert(nodes, d, {5, 1});
     EXPECT_EQ(events.Count(), 0);
     EXPECT_EQ(a->rightEvent, nullptr);
 }

@@ -1,0 +1,150 @@
+#include "foundation/clipboard/clipboard.h"
+
+#include "foundation/files/file_path.h"
+#include "foundation/images/image.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// The type under which PutData leaves this process's token beside the data: the data count as
+// ours only while the token matches, so a second running copy never takes them for its own.
+constexpr char kOwnerType[] = "application/x-marlo-clipboard-owner";
+
+const QByteArray& ProcessToken()
+{
+    static const QByteArray token = [] {
+        std::random_device random;
+        QByteArray bytes = QByteArray::number(static_cast<qint64>(getpid())) + ':';
+        for (int i = 0; i < 4; ++i)
+            bytes += QByteArray::number(random(), 16);
+        return bytes;
+    }();
+    return token;
+}
+
+QClipboard* SystemClipboard()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::clipboard();
+}
+
+bool IsTextType(const QString& type)
+{
+    return type == QLatin1String("text/plain") || type.startsWith(QLatin1String("text/plain;"));
+}
+
+bool IsImageType(const QString& type)
+{
+    return type.startsWith(QLatin1String("image/")) || type == QLatin1String("application/x-qt-image");
+}
+
+std::atomic<int> pastedPictures {0};
+
+}  // namespace
+
+bool CZM_Clipboard::RegisterFormat(std::string name, int formatId)
+{
+    formats_[std::move(name)] = formatId;
+    return true;
+}
+
+bool CZM_Clipboard::PutData(std::string_view name, std::span<const std::uint8_t> bytes)
+{
+    if (formats_.find(std::string(name)) == formats_.end())
+        return false;
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard)
+        return false;
+    auto data = std::make_unique<QMimeData>();
+    data->setData(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    data->setData(QLatin1String(kOwnerType), ProcessToken());
+    clipboard->setMimeData(data.release());  // the clipboard owns it from here
+    return true;
+}
+
+bool CZM_Clipboard::SetText(std::string_view text)
+{
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return true;
+}
+
+bool CZM_Clipboard::GetText(CZM_String& text) const
+{
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasText())
+        return false;
+    const QByteArray bytes = data->text().toUtf8();
+    return text.Assign(bytes.constData());
+}
+
+std::optional<std::filesystem::path> CZM_Clipboard::GetImageFile()
+{
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasImage())
+        return std::nullopt;
+    CZM_Image picture;
+    if (!picture.AssignFromQImage(qvariant_cast<QImage>(data->imageData())))
+        return std::nullopt;
+    CZM_FilePath path;
+    if (!path.SetToTempFile("cb" + std::to_string(++pastedPictures) + ".png", true) || !picture.SavePng(path))
+        return std::nullopt;
+    return path.GetFsPath();
+}
+
+ZM_ClipboardKind CZM_Clipboard::GetAvailableFormat(ZM_ClipboardRequest requested, int* formatId) const
+{
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return ZM_ClipboardKind::Nothing;
+    const auto wants = [requested](ZM_ClipboardRequest kind) {
+        return (static_cast<unsigned>(requested) & static_cast<unsigned>(kind)) != 0;
+    };
+    bool ownerChecked = false;
+    bool ours = false;
+    for (const QString& type : data->formats()) {
+        if (IsTextType(type)) {
+            if (wants(ZM_ClipboardRequest::Text))
+                return ZM_ClipboardKind::Text;
+            continue;
+        }
+        if (IsImageType(type)) {
+            if (wants(ZM_ClipboardRequest::Image))
+                return ZM_ClipboardKind::Image;
+            continue;
+        }
+        if (!wants(ZM_ClipboardRequest::Registered))
+            continue;
+        const auto found = formats_.find(type.toStdString());
+        if (found == formats_.end())
+            continue;
+        if (!ownerChecked) {
+            ours = data->data(QLatin1String(kOwnerType)) == ProcessToken();
+            ownerChecked = true;
+        }
+        if (ours) {
+            if (formatId)
+                *formatId = found->second;
+            return ZM_ClipboardKind::Registered;
+        }
+    }
+    return ZM_ClipboardKind::Nothing;
+}

@@ -1,0 +1,158 @@
+#include "foundation/images/bmp_image.h"
+
+#include "foundation/images/image_test_files.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::BmpFixture;
+using marlo::test::MakeBmp;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PixelsOf(const CZM_Image& image)
+{
+    return {image.GetPixels().begin(), image.GetPixels().end()};
+}
+
+// Two palette entries, B, G, R, A: red and blue.
+const Bytes kRedBlue = {0, 0, 255, 0, 255, 0, 0, 0};
+
+TEST(BmpImageTest, ReadsTheLayoutsInUse)
+{
+    struct Case {
+        const char* name;
+        BmpFixture file;
+        Bytes expect;  // R, G, B rows from the top
+    };
+    const std::vector<Case> cases = {
+        {"24 bits, bottom up, 3 padding bytes",
+         {3, 2, 24, 0, 40, 0, {}, 0, {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0,
+                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}},
+         {13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7}},
+        {"24 bits, top down (negative height)",
+         {1, -2, 24, 0, 40, 0, {}, 0, {1, 2, 3, 0, 4, 5, 6, 0}},
+         {3, 2, 1, 6, 5, 4}},
+        {"8 bits with a 2-entry palette",
+         {2, 1, 8, 0, 40, 2, kRedBlue, 0, {0, 1, 0, 0}},
+         {255, 0, 0, 0, 0, 255}},
+        {"8 bits, 0 colours used still carry 256",
+         {1,
+          1,
+          8,
+          0,
+          40,
+          0,
+          [] {
+              Bytes palette(1024, 0);
+              palette[77 * 4] = 30;  // blue of entry 77
+              return palette;
+          }(),
+          0,
+          {77, 0, 0, 0}},
+         {0, 0, 30}},
+        {"8 bits without room for a palette are grey",
+         {1, 1, 8, 0, 40, 0, {}, 0, {77, 0, 0, 0}},
+         {77, 77, 77}},
+        {"a longer header and a gap before the pixels",
+         {1, 1, 24, 0, 124, 0, {}, 6, {1, 2, 3, 0}},
+         {3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        CZM_ImageBmp image;
+        ASSERT_TRUE(image.DecodeMemory(MakeBmp(c.file))) << c.name;
+        EXPECT_EQ(image.GetBitsPerPixel(), 24) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
+    }
+}
+
+TEST(BmpImageTest, RefusesWhatItCannotReadRight)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        const char* message;
+    };
+    Bytes magic = MakeBmp({1, 1, 24, 0, 40, 0, {}, 0, {1, 2, 3, 0}});
+    magic[0] = 'M';
+    magic[1] = 'B';
+    const std::vector<Case> cases = {
+        {"wrong magic", magic, "with the numeric value 19778"},
+        {"4 bits", MakeBmp({1, 1, 4, 0, 40, 0, kRedBlue, 0, {0, 0, 0, 0}}), "BITSPERPIXEL = 4"},
+        {"32 bits", MakeBmp({1, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 4}}), "BITSPERPIXEL = 32"},
+        {"run-length compressed", MakeBmp({1, 1, 8, 1, 40, 2, kRedBlue, 0, {0, 0, 0, 0}}), "COMPRESSION = 1"},
+        {"core header", MakeBmp({1, 1, 24, 0, 12, 0, {}, 0, {1, 2, 3, 0}}), "BMP_HEADER2_READ failed"},
+        {"index past the palette", MakeBmp({1, 1, 8, 0, 40, 2, kRedBlue, 0, {2, 0, 0, 0}}), "out of range"},
+        {"no width", MakeBmp({0, 1, 24, 0, 40, 0, {}, 0, {}}), "Unusable image size"},
+        {"short padding",
+         [] {
+             Bytes cut = MakeBmp({1, 1, 24, 0, 40, 0, {}, 0, {1, 2, 3, 0}});
+             cut.pop_back();
+             return cut;
+         }(),
+         "padding character 0"},
+    };
+    for (const Case& c : cases) {
+        CZM_ImageBmp image;
+        ASSERT_TRUE(image.Create(1, 1, 24, Bytes {9, 9, 9}));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(image.DecodeMemory(c.data)) << c.name;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ(PixelsOf(image), (Bytes {9, 9, 9})) << c.name << ": a failed read keeps the old pixels";
+    }
+}
+
+TEST(BmpImageTest, EveryTruncationFails)
+{
+    const Bytes whole = MakeBmp({2, 2, 8, 0, 40, 2, kRedBlue, 0, {0, 1, 0, 0, 1, 0, 0, 0}});
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        CZM_ImageBmp image;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(image.DecodeMemory(std::span(whole).first(length))) << length;
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST(BmpImageTest, SaveBmpWritesBottomUpPaddedRowsThatReadBack)
+{
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(SaveBmpFile(1, 1, 24, Bytes {10, 20, 30}, dir / "one.bmp"));
+    const std::string one = marlo::test::ReadFileBytes(dir / "one.bmp");
+    ASSERT_EQ(one.size(), 58u);
+    EXPECT_EQ(one.substr(0, 2), "BM");
+    EXPECT_EQ(Bytes(one.begin() + 54, one.begin() + 57), (Bytes {30, 20, 10}));
+
+    const Bytes rgba = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+    CZM_Image source;
+    ASSERT_TRUE(source.Create(2, 2, 32, Bytes(rgba)));
+    ASSERT_TRUE(SaveBmpFile(2, 2, 32, rgba, dir / "four.bmp"));
+    CZM_ImageBmp back;
+    ASSERT_TRUE(back.LoadFile(dir / "four.bmp"));
+    EXPECT_EQ(PixelsOf(back), (Bytes {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_FALSE(SaveBmpFile(2, 2, 32, Bytes(3), dir / "short.bmp"));
+}
+
+TEST(BmpImageTest, MonochromeThresholdAndRowPadding)
+{
+    // 92 pixels a row: 12 bytes, already a multiple of 4.
+    const Bytes rows = EncodeMonochromeBmpData(92, 1, 24, Bytes(92 * 3, 255));
+    ASSERT_EQ(rows.size(), 62u + 12u);
+    EXPECT_EQ(rows[10], 62);
+    EXPECT_EQ(rows[28], 1);
+
+    const Bytes pixels = {180, 0, 0, 179, 179, 179, 0, 0, 200};
+    const Bytes file = EncodeMonochromeBmpData(3, 1, 24, pixels);
+    ASSERT_EQ(file.size(), 62u + 4u);
+    EXPECT_EQ(file[62], 0b10100000);  // white, black, white
+    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 62), (Bytes {0, 0, 0, 0, 255, 255, 255, 255}));
+
+    marlo::test::TempDir dir;
+    CZM_Image image;
+    ASSERT_TRUE(image.Create(3, 1, 24, Bytes(pixels)));
+    ASSERT_TRUE(image.SaveMonochromeBmp(dir / "mono.bmp"));
+    EXPECT_EQ(marlo::test::ReadFileBytes(dir / "mono.bmp"), std::string(file.begin(), file.end()));
+}
+
+}  // namespace

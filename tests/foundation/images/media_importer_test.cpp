@@ -1,0 +1,295 @@
+#include "foundation/images/media_importer.h"
+
+#include "foundation/images/bmp_image.h"
+#include "foundation/images/image_test_files.h"
+#include "foundation/images/media_importer_jpg.h"
+#include "foundation/images/media_importer_png.h"
+#include "foundation/images/media_importer_registry.h"
+#include "foundation/images/media_importer_tiff.h"
+#include "foundation/images/png_image.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using marlo::test::TempDir;
+
+Bytes PixelsOf(const CZM_Image& image)
+{
+    return {image.GetPixels().begin(), image.GetPixels().end()};
+}
+
+void Write(const std::filesystem::path& path, const Bytes& bytes)
+{
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, std::string(bytes.begin(), bytes.end())));
+}
+
+// A picture whose pixel (x, y) is x, y, x + y: every position can be told from its colour.
+Bytes Ramp(int width, int height, int step)
+{
+    Bytes pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.insert(pixels.end(),
+                          {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>(x + y)});
+            if (step == 4)
+                pixels.push_back(200);
+        }
+    }
+    return pixels;
+}
+
+class MediaImporterTest : public testing::Test {
+protected:
+    void SetUp() override { registry_ = RegisterDefaultMediaImporters(); }
+    void TearDown() override { CZM_MediaImporterRegistry::DestroyAll(); }
+
+    std::unique_ptr<CZM_MediaImporter> Import(const std::filesystem::path& path)
+    {
+        auto importer = registry_->CreateForFile(path, ZM_ExtensionSet::All);
+        if (importer && !importer->Open(path))
+            return nullptr;
+        return importer;
+    }
+
+    TempDir dir_;
+    CZM_MediaImporterRegistry* registry_ = nullptr;
+};
+
+TEST_F(MediaImporterTest, ExtensionsPickTheImporterAndUnclaimedNamesFallBackOnContent)
+{
+    const Bytes png = EncodePngData(1, 1, 24, Bytes {1, 2, 3});
+    Write(dir_ / "content.dat", png);
+    Write(dir_ / "noise.dat", Bytes {1, 2, 3, 4});
+    ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "tagged").string(), {1, 1, 3, {4, 5, 6}}));
+    struct Case {
+        const char* name;
+        ZM_MediaImporterKind kind;
+    };
+    const Case cases[] = {
+        {"photo.JPG", ZM_MediaImporterKind::Jpeg},  {"photo.jpeg", ZM_MediaImporterKind::Jpeg},
+        {"scan.tif", ZM_MediaImporterKind::Tiff},   {"scan.TIFF", ZM_MediaImporterKind::Tiff},
+        {"a.Bmp", ZM_MediaImporterKind::Bmp},       {"a.gif", ZM_MediaImporterKind::Gif},
+        {"content.dat", ZM_MediaImporterKind::Png}, {"tagged", ZM_MediaImporterKind::Tiff},
+    };
+    for (const Case& c : cases) {
+        const CZM_MediaImporter* found = registry_->FindForFile(dir_ / c.name, ZM_ExtensionSet::All);
+        ASSERT_NE(found, nullptr) << c.name;
+        EXPECT_EQ(found->GetKind(), c.kind) << c.name;
+    }
+    EXPECT_EQ(registry_->FindForFile(dir_ / "noise.dat", ZM_ExtensionSet::All), nullptr);
+    EXPECT_EQ(registry_->FindForFile(dir_ / "missing.dat", ZM_ExtensionSet::StillsOnly), nullptr);
+    ASSERT_NE(Import(dir_ / "content.dat"), nullptr);
+}
+
+TEST_F(MediaImporterTest, AClaimedExtensionIsNeverSecondGuessed)
+{
+    Write(dir_ / "x.png", marlo::test::MakeJpeg({8, 8, 3, Bytes(192, 50)}));
+    auto importer = registry_->CreateForFile(dir_ / "x.png", ZM_ExtensionSet::All);
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importer->GetKind(), ZM_MediaImporterKind::Png);
+    EXPECT_FALSE(importer->Open(dir_ / "x.png"));
+    EXPECT_FALSE(importer->HasPixels());
+}
+
+TEST_F(MediaImporterTest, PrototypesAreSharedAndInstancesAreNew)
+{
+    const auto path = dir_ / "a.png";
+    EXPECT_EQ(registry_->FindForFile(path, ZM_ExtensionSet::All),
+              registry_->FindForFile(path, ZM_ExtensionSet::All));
+    auto first = registry_->CreateForFile(path, ZM_ExtensionSet::All);
+    auto second = registry_->CreateForFile(path, ZM_ExtensionSet::All);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_NE(first.get(), registry_->FindForFile(path, ZM_ExtensionSet::All));
+
+    EXPECT_EQ(CZM_MediaImporterRegistry::Create(nullptr), nullptr) << "the null key is taken";
+    EXPECT_EQ(RegisterDefaultMediaImporters(), registry_);
+    int key = 0;
+    CZM_MediaImporterRegistry* other = CZM_MediaImporterRegistry::Create(&key);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(CZM_MediaImporterRegistry::FindByKind(&key), other);
+    EXPECT_EQ(other->FindForFile(path, ZM_ExtensionSet::All), nullptr);
+    EXPECT_FALSE(other->AddImporter(nullptr));
+    ExtensionList png;
+    png.Add("png");
+    EXPECT_FALSE(other->RegisterExtensions(png, nullptr, ZM_ExtensionSet::All));
+}
+
+TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
+{
+    Write(dir_ / "ramp.bmp", EncodeBmpData(40, 30, 24, Ramp(40, 30, 3)));
+    auto importer = Import(dir_ / "ramp.bmp");
+    ASSERT_NE(importer, nullptr);
+
+    CZM_Image image;
+    image.SetHasAlpha(true);
+    const ZM_ImageRect rect {10, 20, 30, 25};
+    ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
+    EXPECT_EQ(image.GetWidth(), 20);
+    EXPECT_EQ(image.GetHeight(), 5);
+    EXPECT_EQ(Bytes(image.GetPixels().begin(), image.GetPixels().begin() + 3), (Bytes {10, 20, 30}));
+    EXPECT_FALSE(image.HasAlpha());
+
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(image.GetWidth(), 40);
+    for (std::size_t i = 3; i < image.GetByteSize(); i += 4)
+        ASSERT_EQ(image.GetPixels()[i], 255);
+
+    const ZM_ImageRect outside {30, 0, 41, 2};
+    EXPECT_FALSE(importer->MakeImage(image, &outside, 24));
+    EXPECT_FALSE(importer->MakeImage(image, nullptr, 16));
+    MediaVideoInfo info;
+    ASSERT_TRUE(importer->GetVideoInfo(info));
+    EXPECT_EQ(info.codecName, "BMP");
+    EXPECT_EQ(info.depth, 24);
+}
+
+TEST_F(MediaImporterTest, JpegResolutionFollowsTheHeaderAndWidePicturesArePrintScans)
+{
+    struct Case {
+        const char* name;
+        int width;
+        std::optional<std::array<int, 3>> density;
+        bool jfif;
+        bool expectKnown;
+        int expectDpi;
+    };
+    const Case cases[] = {
+        {"wide", 2400, std::array<int, 3> {1, 72, 72}, true, true, 300},
+        {"per inch", 1200, std::array<int, 3> {1, 72, 72}, true, true, 72},
+        {"per centimetre", 16, std::array<int, 3> {2, 118, 118}, true, true, 300},
+        {"aspect only", 16, std::array<int, 3> {0, 1, 1}, true, false, 72},
+        {"no JFIF", 16, std::nullopt, false, false, 72},
+    };
+    for (const Case& c : cases) {
+        marlo::test::JpegFixture file {c.width, 8, 1, Bytes(static_cast<std::size_t>(c.width) * 8, 128)};
+        file.density = c.density;
+        file.jfif = c.jfif;
+        Write(dir_ / "r.jpg", marlo::test::MakeJpeg(file));
+        auto importer = Import(dir_ / "r.jpg");
+        ASSERT_NE(importer, nullptr) << c.name;
+        int x = 0;
+        int y = 0;
+        EXPECT_EQ(importer->GetResolution(x, y), c.expectKnown) << c.name;
+        EXPECT_EQ(x, c.expectDpi) << c.name;
+        EXPECT_EQ(y, c.expectDpi) << c.name;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 24));
+        EXPECT_EQ(image.GetXResolution(), c.expectDpi) << c.name;
+    }
+}
+
+TEST_F(MediaImporterTest, JpegTakeImageHandsOverThePixels)
+{
+    Write(dir_ / "t.jpg", marlo::test::MakeJpeg({8, 8, 3, Bytes(192, 60)}));
+    CZM_MediaImporterJpg empty;
+    CZM_Image image;
+    EXPECT_FALSE(empty.TakeImage(image));
+    auto importer = Import(dir_ / "t.jpg");
+    ASSERT_NE(importer, nullptr);
+    ASSERT_TRUE(importer->TakeImage(image));
+    EXPECT_EQ(image.GetWidth(), 8);
+    EXPECT_EQ(image.GetBitsPerPixel(), 24);
+    EXPECT_FALSE(importer->HasPixels());
+    EXPECT_FALSE(importer->MakeImage(image, nullptr, 24));
+}
+
+TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
+{
+    marlo::test::PngFixture rgba {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {9, 8, 7, 0, 1, 2, 3, 128}};
+    rgba.physical = std::array<std::uint32_t, 3> {2835, 11811, 1};
+    Write(dir_ / "a.png", marlo::test::MakePng(rgba));
+    auto importer = Import(dir_ / "a.png");
+    ASSERT_NE(importer, nullptr);
+    CZM_Image image;
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 1, 2, 3, 128}));
+    EXPECT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetXResolution(), 72);
+    EXPECT_EQ(image.GetYResolution(), 300);
+
+    marlo::test::PngFixture keyed {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
+    keyed.background = std::array<std::uint16_t, 3> {255, 255, 255};
+    Write(dir_ / "k.png", marlo::test::MakePng(keyed));
+    ASSERT_TRUE(importer->Open(dir_ / "k.png"));
+    EXPECT_EQ(importer->GetDepth(), 32);
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 250, 255, 255, 255}));
+    EXPECT_TRUE(image.HasAlpha());
+
+    Write(dir_ / "o.png", EncodePngData(1, 1, 24, Bytes {1, 2, 3}));
+    ASSERT_TRUE(importer->Open(dir_ / "o.png"));
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
+}
+
+TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
+{
+    const Bytes rgb = Ramp(4, 3, 3);
+    struct Case {
+        const char* name;
+        std::optional<std::array<float, 2>> resolution;
+        int unit;
+        bool expectKnown;
+        int expectDpi;
+    };
+    const Case cases[] = {
+        {"no tags", std::nullopt, 2, false, 0},
+        {"inch", std::array<float, 2> {299.7F, 299.7F}, 2, true, 299},
+        {"centimetre", std::array<float, 2> {118.0F, 118.0F}, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "p.tif").string(), {4, 3, 3, rgb, c.resolution, c.unit}));
+        auto importer = Import(dir_ / "p.tif");
+        ASSERT_NE(importer, nullptr) << c.name;
+        int x = 0;
+        int y = 0;
+        EXPECT_EQ(importer->GetResolution(x, y), c.expectKnown) << c.name;
+        EXPECT_EQ(x, c.expectDpi) << c.name;
+    }
+    auto importer = Import(dir_ / "p.tif");
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importer->GetDepth(), 32);
+    CZM_Image image;
+    const ZM_ImageRect rect {1, 1, 3, 2};
+    ASSERT_TRUE(importer->MakeImage(image, &rect, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {1, 1, 2, 255, 2, 1, 3, 255}));
+    ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
+    EXPECT_EQ(PixelsOf(image), (Bytes {1, 1, 2, 2, 1, 3}));
+    MediaVideoInfo info;
+    ASSERT_TRUE(importer->GetVideoInfo(info));
+    EXPECT_EQ(info.codecName, "TIFF");
+    EXPECT_EQ(info.depth, 32);
+}
+
+TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
+{
+    ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "whole.tif").string(), {16, 16, 4, Ramp(16, 16, 4)}));
+    const std::string tiff = marlo::test::ReadFileBytes(dir_ / "whole.tif");
+    const std::map<std::string, Bytes> files = {
+        {"t.png", EncodePngData(16, 16, 32, Ramp(16, 16, 4))},
+        {"t.jpg", marlo::test::MakeJpeg({16, 16, 3, Ramp(16, 16, 3)})},
+        {"t.bmp", EncodeBmpData(16, 16, 24, Ramp(16, 16, 3))},
+        {"t.gif",
+         marlo::test::MakeGif(16, 16, 0, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 16, 16, false, Bytes(256, 1)}})},
+        {"t.tif", Bytes(tiff.begin(), tiff.end())},
+    };
+    for (const auto& [name, whole] : files) {
+        Write(dir_ / name, whole);
+        ASSERT_NE(Import(dir_ / name), nullptr) << name;
+        for (const std::size_t keep : {whole.size() / 4, whole.size() / 2, whole.size() - 40}) {
+            Write(dir_ / name, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep)));
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Import(dir_ / name), nullptr) << name << " cut to " << keep;
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "foundation/images/png_image.h"
+
+#include "foundation/images/image_test_files.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace {
+
+using marlo::test::MakePng;
+using marlo::test::PngFixture;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PixelsOf(const CZM_Image& image)
+{
+    return {image.GetPixels().begin(), image.GetPixels().end()};
+}
+
+TEST(PngImageTest, DecodesEachColourTypeToTheImageLayout)
+{
+    struct Case {
+        const char* name;
+        PngFixture file;
+        int requestedDepth;
+        int expectDepth;
+        Bytes expectPixels;
+    };
+    const std::vector<Case> cases = {
+        {"rgba stays straight",
+         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 100, 50, 128, 1, 2, 3, 0}},
+         0,
+         32,
+         {200, 100, 50, 128, 1, 2, 3, 0}},
+        {"rgb", {1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}}, 0, 24, {10, 20, 30}},
+        {"rgb asked for 32 bits", {1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}}, 32, 32, {10, 20, 30, 255}},
+        {"grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 250}}, 0, 24, {7, 7, 7, 250, 250, 250}},
+        {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 40}}, 0, 32, {90, 90, 90, 40}},
+        {"16 bits keep the high byte",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}},
+         0,
+         24,
+         {0x12, 0x56, 0x9A}},
+        {"2-bit grey expands",
+         {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}},
+         0,
+         24,
+         {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        CZM_ImagePng image;
+        ASSERT_TRUE(image.DecodeMemory(MakePng(c.file), c.requestedDepth)) << c.name;
+        EXPECT_EQ(image.GetBitsPerPixel(), c.expectDepth) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expectPixels) << c.name;
+        EXPECT_EQ(image.GetColorType(), c.file.colorType) << c.name;
+    }
+}
+
+TEST(PngImageTest, PaletteTransparencyBecomesAlpha)
+{
+    PngFixture file {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}};
+    file.palette = {{255, 0, 0}, {0, 0, 255}};
+    CZM_ImagePng opaque;
+    ASSERT_TRUE(opaque.DecodeMemory(MakePng(file)));
+    EXPECT_EQ(PixelsOf(opaque), (Bytes {255, 0, 0, 0, 0, 255}));
+
+    file.transparency = {64};
+    CZM_ImagePng translucent;
+    ASSERT_TRUE(translucent.DecodeMemory(MakePng(file)));
+    EXPECT_EQ(PixelsOf(translucent), (Bytes {255, 0, 0, 64, 0, 0, 255, 255}));
+    EXPECT_EQ(translucent.GetAlphaAt(0, 0), 64);
+    EXPECT_EQ(translucent.GetAlphaAt(-1, 0), 0);
+    EXPECT_EQ(translucent.GetAlphaAt(2, 0), 0);
+}
+
+TEST(PngImageTest, BackgroundChunkFlattensAlpha)
+{
+    PngFixture file {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 0, 0, 0}};
+    file.background = {{0, 0, 255}};
+    CZM_ImagePng image;
+    ASSERT_TRUE(image.DecodeMemory(MakePng(file)));
+    EXPECT_EQ(image.GetBitsPerPixel(), 24);
+    EXPECT_EQ(PixelsOf(image), (Bytes {0, 0, 255}));
+    ASSERT_TRUE(image.GetBackground().has_value());
+    EXPECT_EQ(*image.GetBackground(), (std::array<std::uint8_t, 3> {0, 0, 255}));
+}
+
+TEST(PngImageTest, InterlacedFilesDecodeLikePlainOnes)
+{
+    PngFixture file {9, 7, PNG_COLOR_TYPE_RGB, 8, {}};
+    for (int i = 0; i < 9 * 7 * 3; ++i)
+        file.samples.push_back(static_cast<std::uint8_t>(i * 7));
+    CZM_ImagePng plain;
+    CZM_ImagePng interlaced;
+    ASSERT_TRUE(plain.DecodeMemory(MakePng(file)));
+    file.interlaced = true;
+    ASSERT_TRUE(interlaced.DecodeMemory(MakePng(file)));
+    EXPECT_EQ(interlaced.GetInterlaceMethod(), PNG_INTERLACE_ADAM7);
+    EXPECT_EQ(PixelsOf(interlaced), PixelsOf(plain));
+}
+
+TEST(PngImageTest, DamagedAndTruncatedDataFailWithoutPixels)
+{
+    const Bytes whole = MakePng({3, 2, PNG_COLOR_TYPE_RGB, 8, Bytes(18, 99)});
+    CZM_ImagePng image;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        ASSERT_TRUE(image.DecodeMemory(whole));
+        EXPECT_FALSE(image.DecodeMemory(std::span(whole).first(length))) << length << " bytes";
+        EXPECT_FALSE(image.HasData());
+    }
+    Bytes notPng = whole;
+    notPng[0] = 0x88;
+    EXPECT_FALSE(image.DecodeMemory(notPng));
+    Bytes badCrc = whole;
+    badCrc[20] ^= 0x40;  // inside the header chunk
+    EXPECT_FALSE(image.DecodeMemory(badCrc));
+}
+
+TEST(PngImageTest, WritersTurnGreyIntoRgbAndIndicesIntoAPalette)
+{
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(SavePngFile(2, 1, 8, Bytes {10, 20}, dir / "grey.png"));
+    CZM_ImagePng grey;
+    ASSERT_TRUE(grey.LoadFile(dir / "grey.png"));
+    EXPECT_EQ(grey.GetColorType(), PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(PixelsOf(grey), (Bytes {10, 10, 10, 20, 20, 20}));
+
+    const Bytes palette = {0, 0, 255, 0, 255, 0, 0, 0};  // B, G, R, unused: red, blue
+    ASSERT_TRUE(SavePngFile(3, 1, 8, Bytes {1, 0, 1}, dir / "indexed.png", palette));
+    CZM_ImagePng indexed;
+    ASSERT_TRUE(indexed.LoadFile(dir / "indexed.png"));
+    EXPECT_EQ(indexed.GetColorType(), PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(PixelsOf(indexed), (Bytes {0, 0, 255, 255, 0, 0, 0, 0, 255}));
+    EXPECT_FALSE(SavePngFile(1, 1, 8, Bytes {2}, dir / "bad.png", palette)) << "index past the palette";
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+
+    CZM_Image empty;
+    EXPECT_TRUE(empty.EncodePng().empty());
+    EXPECT_FALSE(empty.SavePng(dir / "empty.png"));
+}
+
+TEST(PngImageTest, TenSavesChangeNoPixelAndPassPngcheck)
+{
+    if (!marlo::test::HasProgram("pngcheck"))
+        GTEST_SKIP() << "pngcheck is not installed";
+    marlo::test::TempDir dir;
+    CZM_Image original;
+    Bytes pixels;
+    for (int i = 0; i < 16 * 9; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 37);
+        pixels.insert(pixels.end(),
+                      {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(i),
+                       static_cast<std::uint8_t>(i % 5 == 0 ? 0 : i * 11)});
+    }
+    ASSERT_TRUE(original.Create(16, 9, 32, Bytes(pixels)));
+
+    const auto path = dir / "round.png";
+    ASSERT_TRUE(original.SavePng(path));
+    for (int save = 0; save < 10; ++save) {
+        CZM_ImagePng loaded;
+        ASSERT_TRUE(loaded.LoadFile(path));
+        ASSERT_EQ(PixelsOf(loaded), pixels) << "after save " << save;
+        ASSERT_TRUE(loaded.SavePng(path));
+    }
+    std::string report;
+    EXPECT_EQ(marlo::test::RunProgram({"pngcheck", "-q", path.string()}, &report), 0) << report;
+
+    CZM_ImagePng fromMemory;
+    ASSERT_TRUE(fromMemory.DecodeMemory(original.EncodePng()));
+    EXPECT_EQ(PixelsOf(fromMemory), pixels);
+}
+
+}  // namespace
