@@ -307,8 +307,11 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
     }
     for (const auto& child : children_)
         clone.AddChild(child->Clone(what, properties));
-    if (copyMatrix && Has(what, CZM_CloneFlags::Geometry))
+    if (copyMatrix && Has(what, CZM_CloneFlags::Geometry)) {
+        // The children show the group's matrix only once it is applied to them.
         clone.StoreMatrix(matrix_);
+        clone.RefreshGeometry(CZM_TransformFlags::None);
+    }
 }
 
 void CZM_TalvoObjectGroup_Base::ChildrenMoved(CZM_TransformFlags flags)
