@@ -368,3 +368,25 @@ TEST(ObjectPaint, MatchesAnSvgRendererOnAScene)
                                        (dir / "ours.png").string(), (dir / "theirs.png").string(), "null:"}),
               0);
 }
+
+TEST(ObjectPaint, ClonesPaintTheirGradientAndDashes)
+{
+    CZM_TalvoStrokeStyleList styles(0);
+    ASSERT_TRUE(styles.AddDefaultStyles());
+    auto shape = StyledRect(0, 0, 100, 100);
+    CZM_TalvoGradient gradient;
+    gradient.SetTwoStops(0xFF00FF00, 1.0f, 0xFF00FF00, 1.0f);
+    const CZM_Bounds box = shape->GetTightBox();
+    ASSERT_TRUE(shape->SetFillGradient(&gradient, &box));
+    shape->SetFillType(CZM_FillType::Gradient);
+    shape->SetDashStyle(styles.GetAt(1));
+    const auto clone
+        = shape->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+    ASSERT_TRUE(clone->GetFillGradient());
+    EXPECT_TRUE(clone->GetFillGradient()->Equals(*shape->GetFillGradient()));
+    EXPECT_NE(clone->GetFillGradient(), shape->GetFillGradient()) << "each object owns its gradient";
+    EXPECT_EQ(clone->GetDashStyle(), styles.GetAt(1));
+    EXPECT_FALSE(shape->SetFillGradient(nullptr, nullptr));
+    EXPECT_EQ(shape->GetFillGradient(), nullptr);
+    EXPECT_TRUE(clone->GetFillGradient());
+}
