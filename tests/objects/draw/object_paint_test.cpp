@@ -390,3 +390,16 @@ TEST(ObjectPaint, ClonesPaintTheirGradientAndDashes)
     EXPECT_EQ(shape->GetFillGradient(), nullptr);
     EXPECT_TRUE(clone->GetFillGradient());
 }
+
+TEST(ObjectPaint, ObjectsOffTheSurfaceAreSkippedButTheirStrokesStillReachIn)
+{
+    Canvas canvas;
+    auto outside = StyledRect(-60, 20, -3, 80);
+    outside->SetStrokeWidth(8.0);  // reaches one pixel in
+    outside->Draw(canvas.context, F::Fill | F::Stroke, 0, 0);
+    EXPECT_EQ(canvas.At(0, 50), kBluePixel);
+    auto far = StyledRect(-600, 20, -300, 80);
+    far->Draw(canvas.context, F::Fill | F::Stroke, 0, 0);
+    EXPECT_TRUE(canvas.IsWhite(1, 50));
+    EXPECT_EQ(canvas.context.GetSaveDepth(), 0);
+}
