@@ -403,3 +403,35 @@ TEST(ObjectPaint, ObjectsOffTheSurfaceAreSkippedButTheirStrokesStillReachIn)
     EXPECT_TRUE(canvas.IsWhite(1, 50));
     EXPECT_EQ(canvas.context.GetSaveDepth(), 0);
 }
+
+TEST(ObjectPaint, ASelectedAnchorShowsTheHandlesOfItsCurves)
+{
+    CZM_TalvoObject::SetViewZoom(1.0);
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(20, 50, CZM_PathEnd::AsIs);
+    paths.CurveTo(20, 20, 80, 20, 80, 50);
+    paths.LineTo(80, 80);
+    paths.LineTo(20, 80);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->SetFillType(CZM_FillType::None);
+    CZM_TalvoPath* path = paths.GetPath(0);
+    ASSERT_GE(path->GetNodeCount(), 6);
+    CZM_TalvoPathNode& end = *path->Nodes()[3];  // the curve's end anchor
+    ASSERT_TRUE(end.IsAnchor());
+    end.selected = true;
+    Canvas canvas;
+    shape->Draw(canvas.context, F::Stroke | F::NodeMarkers, 0, 0);
+    EXPECT_TRUE(path->Nodes()[1]->handleMark) << "the far handle of the same curve";
+    EXPECT_TRUE(path->Nodes()[2]->handleMark);
+    EXPECT_FALSE(path->Nodes()[4]->handleMark);
+    EXPECT_LT(canvas.At(83, 20)[0], 200) << "a handle circle of radius 3 at (80, 20)";
+    EXPECT_LT(canvas.At(80, 35)[0], 200) << "and its line to the anchor";
+
+    end.selected = false;
+    Canvas plain;
+    shape->Draw(plain.context, F::Stroke | F::NodeMarkers, 0, 0);
+    EXPECT_FALSE(path->Nodes()[1]->handleMark) << "marks are cleared on every paint";
+    EXPECT_TRUE(plain.IsWhite(83, 20));
+    EXPECT_TRUE(plain.IsWhite(80, 35));
+}
