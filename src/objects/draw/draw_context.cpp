@@ -707,7 +707,7 @@ bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int widt
         if (!image.Resize(static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), false))
             return false;
         for (int pass = 0; pass < 3; ++pass)
-            SharpenImage(image);
+            marlo::draw::SharpenImage(image);
     }
     return image.SavePng(path);
 }
