@@ -1,6 +1,8 @@
 // Identity, class-wide settings and change tracking of drawing objects.
 #include "objects/object.h"
 
+#include "objects/styles/gradient.h"
+
 #include <algorithm>
 
 namespace {
