@@ -592,9 +592,21 @@ protected:
 
     static int& ChangeCounter();
 
-    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
+    // Read by every walk over the tree (hit tests, bounds, collections): kept at the front so a
+    // walk touches few cache lines per object.
     CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
+    bool visible_ = true;
+    bool locked_ = false;
+    bool selected_ = false;
+    bool weld_ = false;
     CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
+    CZM_Bounds hullBox_;
+    CZM_Bounds tightBox_;
+    CZM_TalvoObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    CZM_TalvoPathList paths_ {this};
+
+    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
     CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
     double shadowMiter_ = 1.0;
     CZM_FillType fillType_ = CZM_FillType::Color;
@@ -610,9 +622,6 @@ protected:
     double strokeMiter_ = 10.0;
     CZM_String name_;
     CZM_String libraryName_;
-    CZM_TalvoPathList paths_ {this};
-    CZM_Bounds tightBox_;
-    CZM_Bounds hullBox_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
     CZM_Matrix matrix_;
     CZM_Matrix work1_;  // local-frame work matrices of the transform in the local frame
@@ -628,10 +637,6 @@ protected:
     double sourceScale_ = 1.0;
     int tool_ = 0;
     bool blackout_ = false;
-    bool selected_ = false;
-    bool visible_ = true;
-    bool locked_ = false;
-    bool weld_ = false;
     bool outsideArea_ = false;
     bool expanded_ = false;
     std::uint32_t layerColor_ = 0;
@@ -643,7 +648,6 @@ protected:
     bool permanentGroup_ = false;
     std::unique_ptr<CZM_TalvoObject> pattern_;
     std::unique_ptr<CZM_TalvoGradient> fillGradient_;
-    CZM_TalvoObject* parent_ = nullptr;
     std::unique_ptr<CZM_TalvoObject> shadow_;
     std::unique_ptr<CZM_TalvoObject> linkedPath_;
     std::unique_ptr<CZM_TalvoObject> dash_;
@@ -656,7 +660,6 @@ protected:
     CZM_TalvoObject* clipChild_ = nullptr;
     double shadowSize_;  // inches
     CZM_Bounds outsideExtents_;  // left = min x, right = max x, top = min y, bottom = max y
-    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
     int id_;
     double extentXMin_ = 0.0;
     double extentXMax_ = 0.0;
