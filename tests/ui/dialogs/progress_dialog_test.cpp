@@ -194,4 +194,17 @@ TEST(PleaseWait, CancelEndsTheBoxAtOnceAndTheWorkerStillCloses)
     EXPECT_TRUE(closeReturned);
 }
 
+TEST(PleaseWait, TheCloseBoxIsTheUsersCancel)
+{
+    CZM_ProgressHUD hud;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
+    ProgressHudParams params;
+    EXPECT_TRUE(hud.Show(params, [](CZM_ProgressHUD& running) {
+        while (running.IsShown()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_EQ(hud.Result(), DialogResult::Cancel);
+}
+
 }  // namespace
