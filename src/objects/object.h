@@ -39,6 +39,7 @@
 #include <vector>
 
 class CZM_DrawContext;
+class CZM_TalvoGradient;
 class CZM_TalvoPage;
 class CZM_TalvoGradient;
 class CZM_TalvoPath;
@@ -55,11 +56,11 @@ using CZM_ObjectList = std::vector<CZM_TalvoObject*>;
 using CZM_SelectObject = std::function<void(CZM_TalvoObject& object, bool toggle)>;
 
 /// The appearance a style record carries from one object to another (the style palette, paste
-/// style). Only fill and stroke type and colour for now; records of gradient, pattern and pen
-/// are carried by their own setters.
+/// style). The gradient is the caller's; the object copies it.
 struct CZM_TalvoStyleRecord {
     CZM_FillType fillType = CZM_FillType::Color;
     std::uint32_t fillColor = 0xFF888888;
+    const CZM_TalvoGradient* gradient = nullptr;
     CZM_StrokeType strokeType = CZM_StrokeType::Color;
     std::uint32_t strokeColor = 0xFF888888;
 };
@@ -255,6 +256,13 @@ public:
     virtual CZM_QueryAnswer GetFillType(CZM_FillType& out) const;
     /// Mixed is ignored; None drops the gradient and the pattern fill.
     virtual void SetFillType(CZM_FillType type);
+    /// The object's own gradient (null without one); containers answer for their children.
+    virtual CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const;
+    /// Copies the gradient, fitted to `rect` (internal units) when given; null drops it and answers
+    /// false. The fill type stays.
+    virtual bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect);
+    /// Places the gradient's ramp (inches); nothing without a gradient.
+    virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     using CZM_TalvoPathListOwner::GetStrokeColor;
     /// The colour the outline is drawn in: the pen's under a pen stroke.
     std::uint32_t GetStrokeColor() const override;
@@ -688,6 +696,7 @@ protected:
     CZM_ClipType clipType_ = CZM_ClipType::None;
     bool permanentGroup_ = false;
     std::unique_ptr<CZM_TalvoObject> pattern_;
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
     CZM_TalvoObject* parent_ = nullptr;
     std::unique_ptr<CZM_TalvoObject> shadow_;
     std::unique_ptr<CZM_TalvoObject> linkedPath_;

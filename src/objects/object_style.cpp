@@ -2,6 +2,8 @@
 // beyond its own field (the change record and the generated decorations).
 #include "objects/object.h"
 
+#include "objects/styles/gradient.h"
+
 #include <algorithm>
 
 namespace {
@@ -46,8 +48,37 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
                 decoration->SetFillType(type);
         }
     }
-    if (type == CZM_FillType::None)
+    if (type == CZM_FillType::None) {
+        fillGradient_.reset();
         pattern_.reset();
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) const
+{
+    out = fillGradient_.get();
+    return CZM_QueryAnswer::Same;
+}
+
+bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect)
+{
+    if (!gradient) {
+        fillGradient_.reset();
+        return false;
+    }
+    if (!fillGradient_)
+        fillGradient_ = std::make_unique<CZM_TalvoGradient>();
+    fillGradient_->CopyFrom(*gradient);
+    if (rect)
+        fillGradient_->FitToRect(rect->left, rect->top, rect->right, rect->bottom);
+    SetModified();
+    return true;
+}
+
+void CZM_TalvoObject::SetFillGradientRect(double x1, double y1, double x2, double y2)
+{
+    if (fillGradient_)
+        fillGradient_->SetPointsInches(x1, y1, x2, y2);
 }
 
 std::uint32_t CZM_TalvoObject::GetStrokeColor() const
@@ -267,6 +298,8 @@ void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_S
     if (Has(parts, CZM_StyleParts::Fill)) {
         SetFillType(record.fillType);
         SetFillColor(record.fillColor);
+        if (fillType_ == CZM_FillType::Gradient)
+            SetFillGradient(record.gradient, &tightBox_);
     }
     if (Has(parts, CZM_StyleParts::Stroke)) {
         SetStrokeType(record.strokeType);
