@@ -28,6 +28,7 @@
 #include "geometry/math/point.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_list_owner.h"
+#include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
 
 #include <cstdint>
@@ -40,7 +41,11 @@
 class CZM_DrawContext;
 class CZM_TalvoGradient;
 class CZM_TalvoPage;
+class CZM_TalvoGradient;
 class CZM_TalvoPath;
+struct CZM_TalvoPathNode;
+class CZM_TalvoStrokeStyle;
+struct ZM_ImageRect;
 class CZM_TalvoObject;
 
 /// A caller's list of objects it does not own.
@@ -300,6 +305,55 @@ public:
     /// The shadow size in internal units.
     virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
     void ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts);
+
+    // ---- Gradient fill and dash style (objects/styles/object_fill_style.cpp)
+    /// The gradient of a gradient fill (owned), or null.
+    const CZM_TalvoGradient* GetFillGradient() const { return fillGradient_.get(); }
+    CZM_TalvoGradient* GetFillGradient() { return fillGradient_.get(); }
+    /// Copies the gradient into the object's own (fitted to the box when one is given, internal
+    /// units) and marks the object modified; null drops the gradient and answers false. The fill
+    /// type is left as it is.
+    bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
+    /// Places the gradient from inch coordinates; nothing without a gradient.
+    void SetFillGradientRect(double x1, double y1, double x2, double y2);
+    /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
+    const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
+    /// Stores the style (modified when it changes); a solid style drops the dash object.
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    /// A dash style is set and its first length is not 0.
+    bool HasDash() const;
+
+    // ---- Painting (objects/draw/object_paint.cpp); the caller's transform maps internal units to
+    // device pixels and the context's scale holds its factor
+    /// Paints fill, stroke and markers as the flags ask; a and b are the given fill and stroke
+    /// colours. Decorations stand in for the object; containers paint their children.
+    virtual void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
+    /// The pixels of an image object; nothing for others.
+    virtual void DrawImageContent(CZM_DrawContext& context);
+    /// The object fitted, aspect kept and centred, into a rectangle of device pixels.
+    virtual void DrawFittedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags,
+                                  std::uint32_t a, std::uint32_t b);
+    /// The same fit with hairlines, stroke, fill and no decorations added to the flags.
+    virtual void DrawStretchedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, std::uint32_t a,
+                                     std::uint32_t b, CZM_DrawFlags flags);
+    /// One node's marker: a circle for a control point, a square for an anchor.
+    virtual void DrawNodeMarker(const CZM_TalvoPathNode* node, CZM_DrawContext& context, std::uint32_t color,
+                                CZM_DrawFlags flags);
+    /// Strokes one path, unclosed, in the context's current source and width.
+    virtual void DrawPathOutline(CZM_DrawContext& context, const CZM_TalvoPath& path);
+    /// The Bezier handles around an anchor; each control point painted is marked.
+    virtual void DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNode& node);
+    /// A pattern object paints its tiles into the clip its owner's fill has set; the base paints
+    /// itself filled.
+    virtual void DrawPatternFill(CZM_DrawContext& context, bool forOutput);
+    /// Clears the handle-shown mark of every node of the outline in use.
+    void ClearHandleMarks();
+    /// Marks a node's handle as shown; null does nothing.
+    static void MarkHandle(CZM_TalvoPathNode* node);
+    /// Whether fills leave open paths out (they are stroked on their own); true until the
+    /// preferences say otherwise.
+    static void SetFillClosedOnly(bool closedOnly);
+    static bool GetFillClosedOnly();
 
     // ---- Position, size and rotation (inches, from the tight box)
     double GetLeft() const { return tightBox_.left / kUnitsPerInch; }
@@ -667,4 +721,11 @@ protected:
     double extentYMax_ = 0.0;
     CZM_Matrix extentMatrix_;
     std::vector<int> patternImageIds_;
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
+    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
+
+private:
+    /// The painter of groups, folders and the page root: children in order, clip children
+    /// clipping the siblings after them.
+    void DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
 };

@@ -89,7 +89,7 @@ void AddLinkedPorts(std::vector<ZM_SerialDeviceInfo>& devices)
 std::filesystem::path SerialPortLinkFolder()
 {
     CZM_FilePath folder;
-    (void)folder.SetToApplicationSupport("SerialPorts");
+    (void)folder.SetToApplicationSupport("Marlo/SerialPorts");
     return folder.GetFsPath();
 }
 

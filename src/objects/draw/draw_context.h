@@ -9,6 +9,7 @@
 
 #include "foundation/images/image.h"
 #include "geometry/math/point.h"
+#include "objects/object_codes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +31,6 @@ enum class CZM_SurfaceKind : int {
 };
 
 enum class CZM_FillRule : int { Winding = 0, EvenOdd = 1 };
-enum class CZM_LineCap : int { Butt = 0, Round = 1, Square = 2 };
-enum class CZM_LineJoin : int { Miter = 0, Round = 1, Bevel = 2 };
 enum class CZM_TextAlign : int { Left = 0, Centre = 1, Right = 2 };
 
 class CZM_DrawContext {

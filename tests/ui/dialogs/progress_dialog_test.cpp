@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -93,7 +94,11 @@ TEST(ProgressDialog, CancelAndTheCloseBoxStopTheWorkerAndEndWithCancel)
             }
         });
         dialog.SetPollInterval(20);
-        CZM_DialogDriver::WhenModalOpens([closeBox](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens([closeBox, &steps](CZM_DialogDriver& d) {
+            // Let the worker report once, so that the cancel meets a running job.
+            while (steps == 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             if (closeBox) {
                 d.CloseBox();
                 EXPECT_TRUE(d.Window()->isVisible()) << "the window waits for the worker";
@@ -187,6 +192,19 @@ TEST(PleaseWait, CancelEndsTheBoxAtOnceAndTheWorkerStillCloses)
     });
     EXPECT_EQ(hud.Result(), DialogResult::Cancel);
     EXPECT_TRUE(closeReturned);
+}
+
+TEST(PleaseWait, TheCloseBoxIsTheUsersCancel)
+{
+    CZM_ProgressHUD hud;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
+    ProgressHudParams params;
+    EXPECT_TRUE(hud.Show(params, [](CZM_ProgressHUD& running) {
+        while (running.IsShown()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_EQ(hud.Result(), DialogResult::Cancel);
 }
 
 }  // namespace
