@@ -41,7 +41,6 @@
 class CZM_DrawContext;
 class CZM_TalvoGradient;
 class CZM_TalvoPage;
-class CZM_TalvoGradient;
 class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
@@ -258,11 +257,6 @@ public:
     virtual void SetFillType(CZM_FillType type);
     /// The object's own gradient (null without one); containers answer for their children.
     virtual CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const;
-    /// Copies the gradient, fitted to `rect` (internal units) when given; null drops it and answers
-    /// false. The fill type stays.
-    virtual bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect);
-    /// Places the gradient's ramp (inches); nothing without a gradient.
-    virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     using CZM_TalvoPathListOwner::GetStrokeColor;
     /// The colour the outline is drawn in: the pen's under a pen stroke.
     std::uint32_t GetStrokeColor() const override;
@@ -313,9 +307,9 @@ public:
     /// Copies the gradient into the object's own (fitted to the box when one is given, internal
     /// units) and marks the object modified; null drops the gradient and answers false. The fill
     /// type is left as it is.
-    bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
+    virtual bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
     /// Places the gradient from inch coordinates; nothing without a gradient.
-    void SetFillGradientRect(double x1, double y1, double x2, double y2);
+    virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
     /// Stores the style (modified when it changes); a solid style drops the dash object.
@@ -721,7 +715,6 @@ protected:
     double extentYMax_ = 0.0;
     CZM_Matrix extentMatrix_;
     std::vector<int> patternImageIds_;
-    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
 
 private:

@@ -60,27 +60,6 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) 
     return CZM_QueryAnswer::Same;
 }
 
-bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect)
-{
-    if (!gradient) {
-        fillGradient_.reset();
-        return false;
-    }
-    if (!fillGradient_)
-        fillGradient_ = std::make_unique<CZM_TalvoGradient>();
-    fillGradient_->CopyFrom(*gradient);
-    if (rect)
-        fillGradient_->FitToRect(rect->left, rect->top, rect->right, rect->bottom);
-    SetModified();
-    return true;
-}
-
-void CZM_TalvoObject::SetFillGradientRect(double x1, double y1, double x2, double y2)
-{
-    if (fillGradient_)
-        fillGradient_->SetPointsInches(x1, y1, x2, y2);
-}
-
 std::uint32_t CZM_TalvoObject::GetStrokeColor() const
 {
     return strokeColor_;
