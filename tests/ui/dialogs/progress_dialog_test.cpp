@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -91,7 +92,11 @@ TEST(ProgressDialog, CancelAndTheCloseBoxStopTheWorkerAndEndWithCancel)
             }
         });
         dialog.SetPollInterval(20);
-        CZM_DialogDriver::WhenModalOpens([closeBox](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens([closeBox, &steps](CZM_DialogDriver& d) {
+            // Let the worker report once, so that the cancel meets a running job.
+            while (steps == 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             if (closeBox) {
                 d.CloseBox();
                 EXPECT_TRUE(d.Window()->isVisible()) << "the window waits for the worker";
