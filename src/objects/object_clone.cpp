@@ -4,6 +4,7 @@
 
 #include "objects/groups/object_canvas.h"
 #include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         if (Has(flags, CZM_PropertyFlags::Fill)) {
             target.SetFillType(fillType_);
             target.SetFillColor(fillColor_);
+            target.SetFillGradient(fillGradient_.get(), nullptr);
             target.SetFillAlpha(fillAlpha_);
             target.SetFillGradient(fillGradient_.get(), nullptr);
         }
@@ -96,11 +98,14 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         CZM_FillType type = CZM_FillType::Color;
         std::uint32_t color = 0;
         double alpha = 1.0;
+        const CZM_TalvoGradient* gradient = nullptr;
         GetFillType(type);
         GetFillColor(color);
+        GetFillGradient(gradient);
         GetFillAlpha(alpha);
         target.SetFillType(type);
         target.SetFillColor(color);
+        target.SetFillGradient(gradient, nullptr);
         target.SetFillAlpha(alpha);
     }
     if (Has(flags, CZM_PropertyFlags::Stroke)) {
@@ -153,6 +158,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillColor(fillColor_);
         target.SetStrokeType(strokeType_);
         target.SetStrokeColor(strokeColor_);
+        target.SetFillGradient(fillGradient_.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
         return;
@@ -168,8 +174,10 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     CZM_LineJoin join = CZM_LineJoin::Miter;
     double miter = 1.0;
     CZM_CutDrawType cutDraw = CZM_CutDrawType::Cut;
+    const CZM_TalvoGradient* gradient = nullptr;
     GetFillType(fillType);
     GetFillColor(fillColor);
+    GetFillGradient(gradient);
     GetFillAlpha(fillAlpha);
     GetStrokeType(strokeType);
     GetStrokeColor(strokeColor);
@@ -181,6 +189,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     GetCutDrawType(cutDraw);
     target.SetFillType(fillType);
     target.SetFillColor(fillColor);
+    target.SetFillGradient(gradient, nullptr);
     target.SetFillAlpha(fillAlpha);
     target.SetStrokeType(strokeType);
     target.SetStrokeColor(strokeColor);
@@ -226,6 +235,7 @@ void CZM_TalvoObject::Clear()
     lineFill_.reset();
     pierce_.reset();
     pattern_.reset();
+    fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.
     dash_.reset();
     blackout_ = false;
