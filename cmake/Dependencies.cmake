@@ -5,7 +5,9 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg Bluetooth)
+# The web view has a library of its own: only the windows that show pages pay for the web engine.
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)

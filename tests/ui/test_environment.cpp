@@ -1,5 +1,6 @@
 // Every ui test runs inside one QApplication on the offscreen platform, with the test windows of
 // tests/ui/data searched before the program's own and texts from a small table of the tests.
+#include "foundation/strings/localization.h"
 #include "support/temp_dir.h"
 #include "ui/base/localized_text.h"
 #include "ui/resources/interface_file.h"
@@ -22,6 +23,7 @@ public:
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
         AddInterfaceFolder(marlo::test::SourcePath("tests/ui/data"));
+        ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
     }
     void TearDown() override { app_.reset(); }
 

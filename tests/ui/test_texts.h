@@ -18,7 +18,7 @@ public:
                    {5, "First"},     {6, "Second"}, {10000, "Error"}, {10001, "Warning"},
                    {10024, "Yes"},   {10025, "No"}, {10026, "OK"},    {10027, "Cancel"}};
             const auto found = texts.find(std::uint32_t(IdNumber(id)));
-            return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
+            return found == texts.end() ? FindTableText(id) : std::optional<std::string>(found->second);
         });
         TakeMissingUiTexts();
     }

@@ -1,5 +1,6 @@
 #include "foundation/images/bmp_image.h"
 
+#include "foundation/binary/bit_stream.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
@@ -432,13 +433,14 @@ std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bit
     PutU32(out, 0xFFFFFFFF);  // white
     for (int row = height - 1; row >= 0; --row) {
         const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(row) * width * step;
-        std::vector<std::uint8_t> bits(paddedRow, 0);
+        CZM_BitStream bits;
         for (int x = 0; x < width; ++x, p += step) {
             const bool white = step == 1 ? p[0] > 179 : (p[0] > 179 || p[1] > 179 || p[2] > 179);
-            if (white)
-                bits[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            bits.WriteBits(white ? 1 : 0, 1);
         }
-        out.insert(out.end(), bits.begin(), bits.end());
+        const std::vector<std::uint8_t>& packed = bits.GetBytes(true, nullptr);
+        out.insert(out.end(), packed.begin(), packed.end());
+        out.insert(out.end(), paddedRow - packed.size(), 0);
     }
     return out;
 }

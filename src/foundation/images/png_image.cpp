@@ -54,7 +54,7 @@ public:
     png_infop info_ = nullptr;
 };
 
-// Requests the program's transformations; returns the background colour when the file has one.
+// Requests the program's transformations and records the background colour when the file has one.
 void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& result, int bitDepth)
 {
     if (bitDepth == 16)

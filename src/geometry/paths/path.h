@@ -128,6 +128,53 @@ public:
     /// Hook for callers that edited nodes directly; nothing to do at this level.
     void NotifyChanged() { }
 
+    // ---- Node editing
+    /// Converts an anchor to another node kind, adding or aligning handles. On a closed path the
+    /// first and last node stand for one anchor and convert together. False, and nothing changed,
+    /// for a control point, a node of another path or a path of fewer than three nodes.
+    bool SetNodeKind(CZM_TalvoPathNode* anchor, CZM_NodeKind kind);
+    /// Makes the anchor a cusp without moving anything; same preconditions as SetNodeKind.
+    bool MakeNodeCusp(CZM_TalvoPathNode* anchor);
+    /// Deletes the node and the handles that only it used, joining its neighbours. The boxes are
+    /// left to the caller. False for a null node, one of another path or one without neighbours.
+    bool DeleteNode(CZM_TalvoPathNode* node);
+    /// Takes the last segment (a line's end anchor, or a whole cubic) off the path.
+    bool RemoveLastSegment();
+    /// Moves a control point to (x, y), both points; the anchor's opposite handle follows a
+    /// smooth anchor's direction or mirrors for a symmetric one. Nothing for an anchor.
+    static void MoveHandle(CZM_TalvoPathNode& control, double x, double y);
+
+    // ---- The pen. While drawing, the path ends with the rubber band (the cursor anchor, two
+    // control points and an end anchor that follow the mouse); the cursor is the last fixed anchor.
+    /// Starts a pen path at (x, y): anchor, two control points and the cursor anchor, all there.
+    void BeginPenPath(double x, double y);
+    /// Appends a cubic of pen anchors; the cursor stays.
+    void PenCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    /// Fixes the rubber band (with `commit`, what follows the cursor is dropped and the cursor
+    /// becomes a cusp) and starts a new one from the last node towards (x, y).
+    void PenAddSegment(double x, double y, bool commit);
+    /// The rubber band's end follows (x, y); with `adjust` its first control point does too,
+    /// turning the cursor's incoming handle by the cursor's kind.
+    void PenMoveEnd(double x, double y, bool adjust);
+    /// Stops drawing; with `commit` the rubber band is dropped and a closed path's ends rejoin.
+    void EndPenPath(bool commit);
+    /// Drops the first segment (three nodes) of a path of more than three nodes.
+    void RemoveFirstSegment();
+    /// Moves the cursor and its adjacent control points by (dx, dy) and notifies.
+    void MoveCursorBy(double dx, double dy);
+    void SetCursorNodeKind(CZM_NodeKind kind);
+    /// Fixes a click: a curve whose handles both lie on their anchors becomes a line (unless
+    /// `mode` keeps curves); with `tryClose` a cursor within 10 units of the start closes and
+    /// finishes the path. Returns the cursor, or null when the path was finished.
+    CZM_TalvoPathNode* PenCommit(CZM_PenCloseMode mode, bool tryClose);
+
+    // ---- Shapes
+    /// Appends a circle of four cubics inscribed in the width of `rect`, centred on its height;
+    /// the path is not closed.
+    void AppendCircle(const CZM_Bounds& rect);
+    /// Appends the cubic equal to the quadratic from the last node through (qx, qy) to (x, y).
+    void QuadTo(double qx, double qy, double x, double y);
+
     // ---- Flattening
     /// Appends the outline sampled every `step` units (current points) as new anchors, each point
     /// times `factor`. Samples within 0.5 units of the last accepted point on both axes are dropped.
@@ -205,6 +252,8 @@ private:
     /// Links nodes_[index] to its neighbours in the vector and sets its path.
     void LinkAt(std::size_t index);
     void RebuildHull();
+    /// Deletes the nodes after the pen's cursor (the rubber band).
+    void DropAfterCursor();
 
     std::uint32_t color_ = 0xffffff;  // packed 0x00BBGGRR
     NodeVector nodes_;

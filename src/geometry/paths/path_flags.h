@@ -44,6 +44,20 @@ enum class CZM_NodeKind : int {
     Symmetric = 3,  // collinear handles of equal length
 };
 
+/// Whether a pen click may straighten the segment it fixes.
+enum class CZM_PenCloseMode : int {
+    Straighten = 0,  // a curve whose handles lie on their anchors becomes a line
+    KeepCurves = 1,
+};
+
+/// How the pen path is ended by the list.
+enum class CZM_PenEnd : std::uint32_t {
+    Commit = 0,  // drop the rubber band
+    Close = 1,  // commit, then close the path
+    Abandon = 8,  // stop drawing, keeping the nodes as they are
+};
+template <> struct CZM_IsFlagSet<CZM_PenEnd> : std::true_type { };
+
 /// Whether a path lies inside another path of its list. Outer and Only both mean "not a hole".
 enum class CZM_Containment : int {
     Outer = 0,

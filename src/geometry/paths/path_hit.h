@@ -31,4 +31,11 @@ struct CZM_TalvoPathHit {
 
     /// Copies the segment, its nodes and the hit point; the drag state stays.
     void CopyHit(const CZM_TalvoPathHit& other);
+
+    // ---- Dragging the hit segment (x, y in inches)
+    /// Grabs the hit segment at (x, y): a cubic remembers its shape and the grabbed parameter.
+    void BeginSegmentDrag(double x, double y);
+    /// Bends a grabbed cubic so that the grabbed point follows (x, y), measured from the grab; a
+    /// line moves both its ends with the pointer. The path's boxes follow and its list notifies.
+    void DragSegment(double x, double y);
 };

@@ -140,6 +140,46 @@ public:
     /// draws). A path under construction that is not in the list is deleted first.
     void SetEditPath(CZM_TalvoPath* pathInList);
 
+    // ---- The pen: it draws `GetEditPath()`, which stays in the list while it is drawn. Each
+    // operation below does nothing (false, null or (0, 0)) without one. After begin, end and
+    // commit the boxes are re-united over all paths and the owner is told.
+    /// Finishes any path being drawn and starts a new pen path at (x, y).
+    CZM_TalvoPath* BeginPenPath(double x, double y);
+    void EndPenPath(CZM_PenEnd flags);
+    void PenAddSegment(double x, double y, bool commit);
+    void PenMoveEnd(double x, double y, bool adjust);
+    /// A click of the pen; true when it closed and finished the path.
+    bool PenCommit(CZM_PenCloseMode mode, bool tryClose);
+    void PenRemoveFirstSegment();
+    bool IsCursorNode(const CZM_TalvoPathNode* node) const;
+    /// The cursor's current point, or (0, 0).
+    CZM_PointD GetCursorPoint() const;
+    void SetCursorNodeKind(CZM_NodeKind kind);
+    void MoveCursorBy(double dx, double dy);
+    /// Continues drawing a path of this list from one of its end nodes (a first node is brought
+    /// to the end by reversing the path); with `moveEnd` a rubber band starts from it.
+    bool SetEditPathFromNode(CZM_TalvoPathNode* node, bool moveEnd);
+    /// Takes the closing cubic off the first path for the pen to redraw, handing out its points.
+    bool ResumeLastCurve(CZM_PointD& control1, CZM_PointD& control2, CZM_PointD& end);
+    /// Puts a cubic back onto the end of the first path and draws on from it.
+    bool ResumeWithCurve(CZM_PointD control1, CZM_PointD control2, CZM_PointD end);
+
+    // ---- Shape builders: each finishes the path under construction (closing it if its ends
+    // meet; AddEllipseInRect always closes it), then adds its shape as a closed path and notifies.
+    // Rectangles are {left x1, top y1, right x2, bottom y2} in storage units.
+    void AddRectangle(const CZM_Bounds& rect);
+    /// Corners of radius r, limited to half the width and half the height.
+    void AddRoundedRectangle(const CZM_Bounds& rect, double radius);
+    /// A circle whose diameter is the width, centred on the rectangle's middle height.
+    void AddEllipse(const CZM_Bounds& rect);
+    /// The ellipse inscribed in the rectangle.
+    void AddEllipseInRect(const CZM_Bounds& rect);
+    /// The quadratic from the last node through (qx, qy) to (x, y) as a cubic; nothing without a
+    /// path under construction that has a node.
+    void QuadTo(double qx, double qy, double x, double y);
+    /// The same cubic, its second control point found from the first.
+    void QuadToFromLast(double qx, double qy, double x, double y);
+
     // ---- Hit tests and node searches
     /// True when the point lies inside an odd number of closed paths, or within 4 units (widened
     /// by the hit-test extra under Wide) of an open path. OuterOnly skips inner paths.
@@ -191,6 +231,10 @@ private:
     /// The node search rules shared by CollectNodesInRect and FindNodeAt.
     bool PassesNodeFlags(const CZM_TalvoPathNode& node, CZM_NodeSearch flags) const;
     template <typename Visit> void ForEachSearchableNode(CZM_NodeSearch flags, Visit&& visit);
+    /// Boxes re-united over every path, then the owner told of the bounds.
+    void UnitePenBounds();
+    /// The path being drawn is no longer drawn; one still under construction joins the list.
+    void ReleaseEditPath();
 
     std::unique_ptr<CZM_TalvoPath> unfinished_;  // the path under construction, not yet in paths_
     CZM_TalvoPath* editPath_ = nullptr;  // unfinished_, or a path of paths_ that the pen draws

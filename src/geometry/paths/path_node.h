@@ -68,6 +68,10 @@ struct CZM_TalvoPathNode {
     bool IsNear(double px, double py) const;
     /// True when the current point lies in the rectangle, edges included.
     bool IsInRect(double left, double top, double width, double height) const;
+
+    /// Sets the node kind of an anchor. A corner hides the control points directly before and
+    /// after the node; every other kind shows them.
+    void SetKind(CZM_NodeKind nodeKind);
 };
 
 /// Nodes kept outside any path by tools and conversions; clearing it deletes them.

@@ -19,7 +19,9 @@ TextState& State()
     return state;
 }
 
-std::optional<std::string> FromStringTables(StringId id)
+}  // namespace
+
+std::optional<std::string> FindTableText(StringId id)
 {
     for (const CZM_LocalizationBundle* bundle : {GetLanguageBundle(), GetDefaultBundle()}) {
         if (bundle != nullptr) {
@@ -30,8 +32,6 @@ std::optional<std::string> FromStringTables(StringId id)
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 void SetUiTextSource(UiTextSource source)
 {
@@ -47,7 +47,7 @@ std::optional<std::string> FindUiText(StringId id)
         const std::lock_guard lock(state.mutex);
         source = state.source;
     }
-    std::optional<std::string> text = source ? source(id) : FromStringTables(id);
+    std::optional<std::string> text = source ? source(id) : FindTableText(id);
     if (!text) {
         const std::lock_guard lock(state.mutex);
         if (std::find(state.missing.begin(), state.missing.end(), id) == state.missing.end()) {

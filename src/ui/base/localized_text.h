@@ -15,6 +15,9 @@ using UiTextSource = std::function<std::optional<std::string>(StringId id)>;
 /// Replaces the source of texts; an empty function restores the string tables.
 void SetUiTextSource(UiTextSource source);
 
+/// The text of the id in the open language's tables or the English ones, whatever the source.
+std::optional<std::string> FindTableText(StringId id);
+
 /// The text of a string id, or nothing when no table holds it (the id is then remembered).
 std::optional<std::string> FindUiText(StringId id);
 

@@ -102,7 +102,7 @@ bool CZM_ControlProgressBar::Create(CZM_Dialog& dialog, std::uint32_t signature,
 bool CZM_ControlProgressBar::SetPos(int value, bool redraw)
 {
     if (auto* bar = WidgetAs<QProgressBar>()) {
-        bar->setValue(value);
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));  // the bar stops at its ends
         if (redraw) {
             Refresh();
         }

@@ -30,6 +30,27 @@ std::vector<std::filesystem::path>& ExtraFolders()
     return folders;
 }
 
+std::vector<std::string>& LiteralTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+/// The text a widget shows of its own, for the widget kinds that show one.
+QString OwnText(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        return group->title();
+    }
+    return widget->isWindow() ? widget->windowTitle() : QString();
+}
+
 std::vector<std::string>& MissingIcons()
 {
     static std::vector<std::string> missing;
@@ -102,6 +123,9 @@ std::optional<QString> TextOfProperty(const QWidget* widget, const char* propert
 void ApplyText(QWidget* widget)
 {
     const std::optional<QString> text = TextOfProperty(widget, kStringIdProperty);
+    if (!text && !OwnText(widget).trimmed().isEmpty()) {
+        LiteralTexts().push_back(OwnText(widget).toStdString());
+    }
     if (text) {
         if (widget->isWindow()) {
             widget->setWindowTitle(*text);
@@ -165,6 +189,11 @@ void AddInterfaceFolder(const std::filesystem::path& folder)
 void ClearInterfaceFolders()
 {
     ExtraFolders().clear();
+}
+
+std::vector<std::filesystem::path> InterfaceSearchFolders()
+{
+    return WindowFolders();
 }
 
 std::unique_ptr<QWidget> LoadInterfaceWindow(std::string_view name, const RootFactory& makeRoot)
@@ -235,6 +264,11 @@ QIcon LoadNamedIcon(std::string_view name)
     }
     MissingIcons().emplace_back(name);
     return {};
+}
+
+std::vector<std::string> TakeLiteralTexts()
+{
+    return std::exchange(LiteralTexts(), {});
 }
 
 std::vector<std::string> TakeMissingIcons()

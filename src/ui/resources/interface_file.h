@@ -7,7 +7,7 @@
 //   stringId      the string id of the widget's text (window title, label, button, group, tab page)
 //   tipId         the string id of its tool tip
 //   stringIds     a combo box's item texts, as ids separated by commas
-//   icon          the base name of an icon in resources/icons (SVG, else PNG)
+//   iconName      the base name of an icon in resources/icons (SVG, else PNG)
 #pragma once
 
 #include <QWidget>
@@ -25,7 +25,7 @@ inline constexpr char kPaneIdProperty[] = "paneId";
 inline constexpr char kStringIdProperty[] = "stringId";
 inline constexpr char kToolTipIdProperty[] = "tipId";
 inline constexpr char kStringIdsProperty[] = "stringIds";
-inline constexpr char kIconProperty[] = "icon";
+inline constexpr char kIconProperty[] = "iconName";
 
 /// The handle start-up opens before loading windows and menus.
 class CZM_NibLoader {
@@ -41,6 +41,8 @@ private:
 /// Folders searched before the built-in windows and icons: a language's own layouts, or a test's.
 void AddInterfaceFolder(const std::filesystem::path& folder);
 void ClearInterfaceFolders();
+/// Every folder searched before the compiled-in files, in order.
+std::vector<std::filesystem::path> InterfaceSearchFolders();
 
 /// Builds the named window (without its ".ui"): the root widget of its file, the texts and icons
 /// of its ids applied, and the window's dialog number given to every control. Null when no folder
@@ -54,6 +56,9 @@ std::vector<std::string> InterfaceWindowNames();
 
 /// Sets the texts, tool tips and icons that the widgets at and below the root name by id.
 void ApplyInterfaceTexts(QWidget* root);
+/// Texts that window files lay into widgets without a string id, since the last call: they would
+/// show in every language as they stand.
+std::vector<std::string> TakeLiteralTexts();
 
 /// The icon of a base name from resources/icons; a missing icon gives a null icon and is
 /// remembered for the window gallery.

@@ -2,6 +2,7 @@
 
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/menus/menu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -39,6 +41,38 @@ void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> scr
         }
     });
     timer->start(5);
+}
+
+void CZM_DialogDriver::WhenMenuOpens(std::function<void(QMenu&)> script, int timeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, script = std::move(script)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr && menu->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            script(*menu);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
+bool CZM_DialogDriver::ChooseMenuItem(QMenu& menu, std::uint32_t command)
+{
+    for (QAction* action : menu.actions()) {
+        if (MenuItemCommand(action) == command && action->isEnabled()) {
+            menu.setActiveAction(action);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&menu, &press);
+            return true;
+        }
+    }
+    return false;
 }
 
 QWidget* CZM_DialogDriver::Find(std::uint32_t signature) const

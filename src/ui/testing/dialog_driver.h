@@ -12,6 +12,7 @@
 #include <string_view>
 
 class CZM_Dialog;
+class QMenu;
 
 class CZM_DialogDriver {
 public:
@@ -21,6 +22,11 @@ public:
     /// Runs the script on the next modal window once it shows (polling the event loop, for at most
     /// `timeoutMs`); the caller then opens the window. Returns at once.
     static void WhenModalOpens(std::function<void(CZM_DialogDriver&)> script, int timeoutMs = 5000);
+
+    /// Runs the script on the next pop-up menu once it shows.
+    static void WhenMenuOpens(std::function<void(QMenu&)> script, int timeoutMs = 5000);
+    /// Chooses the item with the command in an open menu, as the keyboard would; false without one.
+    static bool ChooseMenuItem(QMenu& menu, std::uint32_t command);
 
     QWidget* Window() const { return window_.data(); }
     /// The widget with the signature in this window, panes included, or null.

@@ -60,7 +60,7 @@ public:
 std::vector<std::string> Emit(const CZM_TalvoPath& path, int tool, bool acceptMark = false)
 {
     RecordingBuilder builder;
-    builder.SetCurrentTool(tool);
+    builder.SetToolIndex(tool);
     builder.acceptMark = acceptMark;
     const TestCutter cutter;
     EXPECT_TRUE(path.EmitToCommandBuilder(&cutter, builder));

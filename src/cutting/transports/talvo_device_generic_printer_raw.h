@@ -1,0 +1,43 @@
+// CZM_TalvoDevice_GenericPrinterRaw: a cutter behind a print queue (connection kind 4). A queue
+// listed by the printer enumerator (port number 999) gets the job spooled to a private file, which
+// SubmitSpool hands to the print system raw, so the cutter receives exactly the bytes written. Any
+// other port is a USB device found by its ids and written to directly.
+#pragma once
+
+#include "cutting/transports/device_lib_usb.h"
+#include "cutting/transports/talvo_device_generic_base.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class CZM_SafeFileWriter;
+
+class CZM_TalvoDevice_GenericPrinterRaw : public CZM_TalvoDevice_GenericBase {
+public:
+    explicit CZM_TalvoDevice_GenericPrinterRaw(const CZM_TalvoConnectedCutter* cutter);
+    ~CZM_TalvoDevice_GenericPrinterRaw() override;
+
+    /// The USB device with those ids.
+    bool Find(std::uint32_t vendorId, std::uint32_t productId, std::string_view name) override;
+    bool Configure(const CZM_SerialSettings& settings) override;
+    bool Open(const CZM_SerialSettings& settings) override;
+    /// Spooling: removes the spool file (a job not submitted is dropped); else releases the USB
+    /// device. True.
+    bool Close() override;
+    bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
+    bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
+
+    /// Puts the spool file in place and queues it on the port record's queue. False without a
+    /// spool, when the file could not be completed or when the print system refuses the job.
+    bool SubmitSpool();
+    /// Whether a job is being spooled (SubmitSpool has something to send).
+    bool IsSpooling() const { return spoolPath_.has_value(); }
+    const std::optional<std::filesystem::path>& GetSpoolPath() const { return spoolPath_; }
+
+private:
+    CZM_DeviceLibUsb usb_;
+    std::string title_;  // shown by the open log line
+    std::optional<std::filesystem::path> spoolPath_;
+    std::unique_ptr<CZM_SafeFileWriter> spool_;  // the open spool file
+};

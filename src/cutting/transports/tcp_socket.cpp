@@ -1,0 +1,109 @@
+#include "cutting/transports/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kPollSliceMs = 100;
+}
+
+bool CZM_TCPSocket::Open()
+{
+    Close();
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
+    const std::string host = mode_ == SocketMode::Stream ? host_ : std::string("0.0.0.0");
+    if (port_ <= 0 || port_ > 65535 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+        return false;
+    fd_ = ::socket(AF_INET, (mode_ == SocketMode::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return false;
+    int result;
+    do
+        result = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CZM_TCPSocket::Close()
+{
+    if (fd_ >= 0) {
+        // Let queued bytes reach the peer before the descriptor goes.
+        (void)::shutdown(fd_, SHUT_WR);
+        ::close(fd_);
+    }
+    fd_ = -1;
+    return true;
+}
+
+bool CZM_TCPSocket::WaitWritable(std::chrono::milliseconds limit) const
+{
+    auto left = limit;
+    for (;;) {
+        if (cancelled_ && cancelled_())
+            return false;
+        const auto slice = std::min<std::chrono::milliseconds>(left, std::chrono::milliseconds(kPollSliceMs));
+        pollfd entry {fd_, POLLOUT, 0};
+        if (::poll(&entry, 1, static_cast<int>(slice.count())) > 0 && (entry.revents & POLLOUT) != 0)
+            return true;
+        if ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            return true;  // let send report the broken connection
+        left -= slice;
+        if (left.count() <= 0)
+            return false;
+    }
+}
+
+bool CZM_TCPSocket::Write(std::span<const std::uint8_t> bytes, std::size_t& written)
+{
+    written = 0;
+    if (fd_ < 0)
+        return false;
+    int refusalsLeft = kWriteRefusals;
+    while (written < bytes.size()) {
+        if (cancelled_ && cancelled_())
+            return false;
+        if (!WaitWritable(kRefusalPause)) {
+            if (cancelled_ && cancelled_())
+                return false;
+            if (--refusalsLeft < 0)
+                return false;
+            continue;
+        }
+        const ssize_t sent
+            = ::send(fd_, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            written += static_cast<std::size_t>(sent);
+            refusalsLeft = kWriteRefusals;
+        } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;  // reset, broken pipe: the cutter is gone
+        }
+    }
+    return true;
+}
+
+bool CZM_TCPSocket::Read(std::span<std::uint8_t> buffer, std::size_t& read, std::chrono::milliseconds wait)
+{
+    read = 0;
+    if (fd_ < 0)
+        return false;
+    pollfd entry {fd_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(wait.count())) <= 0)
+        return true;
+    const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (got < 0)
+        return errno == EAGAIN || errno == EINTR;
+    if (got == 0)
+        return false;  // the peer ended the stream
+    read = static_cast<std::size_t>(got);
+    return true;
+}

@@ -1,0 +1,57 @@
+// CZM_TCPSocket: a TCP stream to a cutter or print server at a dotted IPv4 address.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class SocketMode : std::int32_t {
+    Stream = 0,
+    Datagram = 1,
+};
+
+class CZM_TCPSocket {
+public:
+    /// Consecutive refusals, each followed by a pause, before a write counts the peer as dead.
+    static constexpr int kWriteRefusals = 10;
+    static constexpr std::chrono::milliseconds kRefusalPause {200};
+
+    explicit CZM_TCPSocket(SocketMode mode = SocketMode::Stream)
+        : mode_(mode)
+    { }
+    virtual ~CZM_TCPSocket() { Close(); }
+    CZM_TCPSocket(const CZM_TCPSocket&) = delete;
+    CZM_TCPSocket& operator=(const CZM_TCPSocket&) = delete;
+
+    void SetHost(std::string_view host) { host_ = host; }
+    void SetPort(std::int32_t port) { port_ = port; }
+    const std::string& GetHost() const { return host_; }
+    std::int32_t GetPort() const { return port_; }
+
+    /// Connects; a host that is not a dotted IPv4 address fails.
+    bool Open();
+    /// True, also when nothing is open.
+    bool Close();
+    /// Sends every byte; fails when the peer ends the stream, the connection breaks, the write is
+    /// cancelled, or the peer takes nothing through kWriteRefusals pauses in a row.
+    bool Write(std::span<const std::uint8_t> bytes, std::size_t& written);
+    /// Waits up to `wait` for bytes and reads what is there; false when the peer ended the stream
+    /// or the connection broke.
+    bool Read(std::span<std::uint8_t> buffer, std::size_t& read,
+              std::chrono::milliseconds wait = std::chrono::milliseconds(500));
+
+    bool IsOpen() const { return fd_ >= 0; }
+    void SetCancelCheck(std::function<bool()> check) { cancelled_ = std::move(check); }
+
+private:
+    bool WaitWritable(std::chrono::milliseconds limit) const;
+
+    std::string host_;
+    SocketMode mode_;
+    std::int32_t port_ = 0;
+    int fd_ = -1;
+    std::function<bool()> cancelled_;
+};

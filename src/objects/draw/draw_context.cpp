@@ -1,0 +1,713 @@
+#include "objects/draw/draw_context.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/images/image_limits.h"
+#include "foundation/images/png_image.h"
+#include "objects/draw/image_sharpen.h"
+#include "objects/styles/gradient.h"
+
+#include <cairo.h>
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+double Red(std::uint32_t packed)
+{
+    return (packed & 0xFF) / 255.0;
+}
+double Green(std::uint32_t packed)
+{
+    return (packed >> 8 & 0xFF) / 255.0;
+}
+double Blue(std::uint32_t packed)
+{
+    return (packed >> 16 & 0xFF) / 255.0;
+}
+
+struct KindFormat {
+    cairo_format_t format;
+    int bitsPerPixel;
+};
+
+std::optional<KindFormat> FormatOf(CZM_SurfaceKind kind)
+{
+    switch (kind) {
+    case CZM_SurfaceKind::Argb32:
+    case CZM_SurfaceKind::Argb32Screen:
+        return KindFormat {CAIRO_FORMAT_ARGB32, 32};
+    case CZM_SurfaceKind::Rgb24Screen:
+        return KindFormat {CAIRO_FORMAT_RGB24, 24};
+    case CZM_SurfaceKind::Mask8:
+        return KindFormat {CAIRO_FORMAT_A8, 8};
+    case CZM_SurfaceKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+cairo_status_t AppendToVector(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Texts reach cairo only as valid UTF-8: anything else would put the context in error for good.
+std::string ValidUtf8(std::string_view text)
+{
+    std::string valid;
+    if (utf8::is_valid(text.begin(), text.end()))
+        return std::string(text);
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), 0xFFFD);
+    return valid;
+}
+
+}  // namespace
+
+void CZM_DrawContext::ContextDeleter::operator()(_cairo* context) const
+{
+    cairo_destroy(context);
+}
+
+void CZM_DrawContext::SurfaceDeleter::operator()(_cairo_surface* surface) const
+{
+    cairo_surface_destroy(surface);
+}
+
+CZM_DrawContext::CZM_DrawContext()
+{
+    BecomeInert();
+}
+
+// The members' deleters destroy the context, then the surface.
+CZM_DrawContext::~CZM_DrawContext() = default;
+
+bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (surface_ && kind == kind_ && width == GetWidth() && height == GetHeight())
+        return true;
+
+    Release();
+    kind_ = kind;
+    const std::optional<KindFormat> format = FormatOf(kind);
+    // No surface holds more pixels than a picture may, nor more than cairo can address.
+    if (!format || width > kMaxSide || height > kMaxSide || !marlo::images::ImageByteCount(width, height, 4))
+        return false;
+    context_.reset();
+
+    surface_.reset(cairo_image_surface_create(format->format, width, height));
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return false;
+    }
+    context_.reset(cairo_create(surface_.get()));
+    if (cairo_status(context_.get()) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return false;
+    }
+    bitsPerPixel_ = format->bitsPerPixel;
+    bounds_ = {0, 0, width, height};
+    saveDepth_ = 0;
+    cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    return true;
+}
+
+void CZM_DrawContext::Release()
+{
+    BecomeInert();
+}
+
+void CZM_DrawContext::BecomeInert()
+{
+    context_.reset();
+    surface_.reset();
+    bounds_ = {};
+    bitsPerPixel_ = 0;
+    saveDepth_ = 0;
+    // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
+    // call and paints nothing, where a missing one would crash. It holds the only reference.
+    cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
+    context_.reset(cairo_create(nothing));
+    cairo_surface_destroy(nothing);
+}
+
+// Transform and state ----------------------------------------------------------------------------
+
+void CZM_DrawContext::Translate(double dx, double dy)
+{
+    cairo_translate(context_.get(), dx, dy);
+}
+
+void CZM_DrawContext::Scale(double sx, double sy)
+{
+    cairo_scale(context_.get(), sx, sy);
+}
+
+void CZM_DrawContext::Rotate(double degrees)
+{
+    cairo_rotate(context_.get(), degrees * std::numbers::pi / 180.0);
+}
+
+void CZM_DrawContext::Save()
+{
+    cairo_save(context_.get());
+    ++saveDepth_;
+}
+
+void CZM_DrawContext::Restore()
+{
+    cairo_restore(context_.get());
+    --saveDepth_;
+}
+
+void CZM_DrawContext::SetFillRule(CZM_FillRule rule)
+{
+    switch (rule) {
+    case CZM_FillRule::EvenOdd:
+        cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
+        break;
+    case CZM_FillRule::Winding:
+        cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_WINDING);
+        break;
+    }
+}
+
+// Colour -----------------------------------------------------------------------------------------
+
+void CZM_DrawContext::SetColor(std::uint32_t packed)
+{
+    cairo_set_source_rgb(context_.get(), Red(packed), Green(packed), Blue(packed));
+}
+
+void CZM_DrawContext::SetColorAlpha(std::uint32_t packed, double alpha)
+{
+    cairo_set_source_rgba(context_.get(), Red(packed), Green(packed), Blue(packed), alpha);
+}
+
+void CZM_DrawContext::SetGray(int level)
+{
+    const double grey = (level & 0xFF) / 255.0;
+    cairo_set_source_rgb(context_.get(), grey, grey, grey);
+}
+
+void CZM_DrawContext::PaintColor(std::uint32_t packed)
+{
+    SetColor(packed);
+    cairo_paint(context_.get());
+}
+
+void CZM_DrawContext::ClearAll()
+{
+    cairo_save(context_.get());
+    cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(context_.get());
+    cairo_restore(context_.get());
+}
+
+// Line state -------------------------------------------------------------------------------------
+
+void CZM_DrawContext::SetLineWidth(double width)
+{
+    cairo_set_line_width(context_.get(), width);
+}
+
+void CZM_DrawContext::SetMiterLimit(double limit)
+{
+    cairo_set_miter_limit(context_.get(), limit);
+}
+
+void CZM_DrawContext::SetLineCap(CZM_LineCap cap)
+{
+    switch (cap) {
+    case CZM_LineCap::Butt:
+        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_BUTT);
+        break;
+    case CZM_LineCap::Round:
+        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_ROUND);
+        break;
+    case CZM_LineCap::Square:
+        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_SQUARE);
+        break;
+    }
+}
+
+void CZM_DrawContext::SetLineJoin(CZM_LineJoin join)
+{
+    switch (join) {
+    case CZM_LineJoin::Miter:
+        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_MITER);
+        break;
+    case CZM_LineJoin::Round:
+        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_ROUND);
+        break;
+    case CZM_LineJoin::Bevel:
+        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_BEVEL);
+        break;
+    }
+}
+
+void CZM_DrawContext::SetDash(std::span<const double> lengths)
+{
+    double total = 0.0;
+    for (const double length : lengths) {
+        if (!std::isfinite(length) || length < 0.0) {
+            total = 0.0;
+            break;
+        }
+        total += length;
+    }
+    if (lengths.empty() || !(total > 0.0) || !std::isfinite(total)) {
+        cairo_set_dash(context_.get(), nullptr, 0, 0.0);
+        return;
+    }
+    cairo_set_dash(context_.get(), lengths.data(), static_cast<int>(lengths.size()), 0.0);
+}
+
+void CZM_DrawContext::SetDotted(int mode)
+{
+    if (mode == 1) {
+        static constexpr double kDots[] = {2.0, 2.0};
+        SetDash(kDots);
+    } else if (mode == 0) {
+        SetDash({});
+    }
+}
+
+// Path -------------------------------------------------------------------------------------------
+
+void CZM_DrawContext::MoveTo(double x, double y)
+{
+    cairo_move_to(context_.get(), x, y);
+}
+
+void CZM_DrawContext::LineTo(double x, double y)
+{
+    cairo_line_to(context_.get(), x, y);
+}
+
+void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
+{
+    cairo_curve_to(context_.get(), c1x, c1y, c2x, c2y, x, y);
+}
+
+void CZM_DrawContext::ClosePath()
+{
+    cairo_close_path(context_.get());
+}
+
+void CZM_DrawContext::DashedLineTo(double x, double y, double length)
+{
+    const double dash[] = {length, length};
+    SetDash(dash);
+    LineTo(x, y);
+}
+
+void CZM_DrawContext::AddCircle(double cx, double cy, double r)
+{
+    cairo_new_sub_path(context_.get());
+    cairo_arc(context_.get(), cx, cy, r, 0.0, 2.0 * std::numbers::pi);
+}
+
+void CZM_DrawContext::AddRect(double x, double y, double w, double h)
+{
+    cairo_rectangle(context_.get(), x, y, w, h);
+}
+
+void CZM_DrawContext::AddRectI(const ZM_ImageRect& rect)
+{
+    AddRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void CZM_DrawContext::ClipToRect(double x, double y, double w, double h)
+{
+    AddRect(x, y, w, h);
+    cairo_clip(context_.get());
+}
+
+// Painting ---------------------------------------------------------------------------------------
+
+void CZM_DrawContext::Stroke(bool keepPath)
+{
+    if (keepPath)
+        cairo_stroke_preserve(context_.get());
+    else
+        cairo_stroke(context_.get());
+}
+
+void CZM_DrawContext::Fill(bool keepPath)
+{
+    if (keepPath)
+        cairo_fill_preserve(context_.get());
+    else
+        cairo_fill(context_.get());
+}
+
+void CZM_DrawContext::Clip(bool keepPath)
+{
+    if (keepPath)
+        cairo_clip_preserve(context_.get());
+    else
+        cairo_clip(context_.get());
+}
+
+void CZM_DrawContext::SaveAndClip(bool keepPath)
+{
+    Save();
+    Clip(keepPath);
+}
+
+void CZM_DrawContext::RestoreClip()
+{
+    Restore();
+}
+
+void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath)
+{
+    const CZM_TalvoGradient::PointSet& p = gradient.GetCurrentPoints();
+    cairo_pattern_t* pattern = gradient.GetType() == CZM_GradientType::Radial
+        ? cairo_pattern_create_radial(p.a.x, p.a.y, gradient.GetStartRadius(), p.b.x, p.b.y,
+                                      gradient.GetEndRadius())
+        : cairo_pattern_create_linear(p.a.x, p.a.y, p.b.x, p.b.y);
+    for (const CZM_GradientStop& stop : gradient.GetStops()) {
+        cairo_pattern_add_color_stop_rgba(pattern, stop.offset, Red(stop.color), Green(stop.color),
+                                          Blue(stop.color), stop.opacity * alpha);
+    }
+    Save();
+    cairo_set_source(context_.get(), pattern);
+    Fill(keepPath);
+    Restore();
+    cairo_pattern_destroy(pattern);
+}
+
+void CZM_DrawContext::SetFont(std::string_view family, double size)
+{
+    const std::string name = ValidUtf8(family);
+    cairo_select_font_face(context_.get(), name.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(context_.get(), size);
+}
+
+void CZM_DrawContext::ShowText(std::string_view text, int x, int y)
+{
+    const std::string valid = ValidUtf8(text);
+    cairo_move_to(context_.get(), x, y);
+    cairo_show_text(context_.get(), valid.c_str());
+}
+
+void CZM_DrawContext::ShowTextInRect(std::string_view text, const ZM_ImageRect& rect, CZM_TextAlign align)
+{
+    const std::string valid = ValidUtf8(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(context_.get(), valid.c_str(), &extents);
+    double x = rect.left;
+    if (align == CZM_TextAlign::Centre)
+        x = rect.left + rect.Width() * 0.5 - 0.5 * extents.width;
+    else if (align == CZM_TextAlign::Right)
+        x = rect.left + rect.Width() - extents.width;
+    cairo_move_to(context_.get(), x, rect.bottom);
+    cairo_show_text(context_.get(), valid.c_str());
+}
+
+// Rectangle helpers ------------------------------------------------------------------------------
+
+void CZM_DrawContext::FillRect(const ZM_ImageRect& rect, std::uint32_t packed)
+{
+    SetColor(packed);
+    AddRectI(rect);
+    Fill();
+}
+
+void CZM_DrawContext::StrokeRect(const ZM_ImageRect& rect, std::uint32_t packed)
+{
+    SetColor(packed);
+    AddRectI(rect);
+    Stroke();
+}
+
+void CZM_DrawContext::FillRectD(double x1, double y1, double x2, double y2, std::uint32_t packed)
+{
+    SetColor(packed);
+    AddRect(x1, y1, x2 - x1, y2 - y1);
+    Fill();
+}
+
+void CZM_DrawContext::FillRectAlpha(const ZM_ImageRect& rect, std::uint32_t packed, double alpha)
+{
+    Save();
+    SetColorAlpha(packed, alpha);
+    cairo_set_operator(context_.get(), CAIRO_OPERATOR_OVER);
+    AddRectI(rect);
+    Fill();
+    Restore();
+}
+
+void CZM_DrawContext::FillRoundedRect(const ZM_ImageRect& rect, double radius, std::uint32_t packed)
+{
+    const double l = rect.left;
+    const double t = rect.top;
+    const double r = rect.right;
+    const double b = rect.bottom;
+    SetColor(packed);
+    MoveTo(l + radius, t);
+    LineTo(r - radius, t);
+    CurveTo(r, t, r, t, r, t + radius);
+    LineTo(r, b - radius);
+    CurveTo(r, b, r, b, r - radius, b);
+    LineTo(l + radius, b);
+    CurveTo(l, b, l, b, l, b - radius);
+    LineTo(l, t + radius);
+    CurveTo(l, t, l, t, l + radius, t);
+    ClosePath();
+    Fill();
+}
+
+void CZM_DrawContext::DrawBevelFrame(const ZM_ImageRect& rect)
+{
+    const double l = rect.left;
+    const double t = rect.top;
+    const double r = rect.right;
+    const double b = rect.bottom;
+    SetLineWidth(1.0);
+    const auto polyline = [this](std::initializer_list<CZM_PointD> points) {
+        bool first = true;
+        for (const CZM_PointD& p : points) {
+            if (first)
+                MoveTo(p.x, p.y);
+            else
+                LineTo(p.x, p.y);
+            first = false;
+        }
+        Stroke();
+    };
+    SetGray(130);
+    polyline({{r, t}, {l, t}, {l, b}});
+    SetGray(0);
+    polyline({{r, t + 1.5}, {l - 1.5, t + 1.5}, {l - 1.5, b - 1.5}});
+    SetGray(255);
+    polyline({{l, b}, {r, b}, {r, t}});
+    SetGray(195);
+    polyline({{l + 1.5, b - 1.5}, {r - 1.5, b - 1.5}, {r - 1.5, t - 1.5}});
+}
+
+// Compositing ------------------------------------------------------------------------------------
+
+void CZM_DrawContext::PaintOnto(double x, double y, CZM_DrawContext& target) const
+{
+    if (!surface_ || !target.context_)
+        return;
+    cairo_set_source_surface(target.context_.get(), surface_.get(), x, y);
+    cairo_paint(target.context_.get());
+}
+
+void CZM_DrawContext::PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const
+{
+    if (!surface_ || !target.context_)
+        return;
+    cairo_set_source_surface(target.context_.get(), surface_.get(), x, y);
+    cairo_paint_with_alpha(target.context_.get(), alpha);
+}
+
+void CZM_DrawContext::PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,
+                                      CZM_DrawContext& target) const
+{
+    if (!surface_ || !target.context_)
+        return;
+    cairo_set_source_surface(target.context_.get(), surface_.get(), dx - sx, dy - sy);
+    cairo_rectangle(target.context_.get(), dx, dy, w, h);
+    cairo_fill(target.context_.get());
+}
+
+void CZM_DrawContext::PaintRectOnto(const CZM_Point<int>* source, CZM_DrawContext& target,
+                                    const ZM_ImageRect* destination) const
+{
+    if (!surface_ || !target.context_)
+        return;
+    const CZM_Point<int> from = source ? *source : CZM_Point<int>(bounds_.left, bounds_.top);
+    const ZM_ImageRect to = destination ? *destination : target.bounds_;
+    cairo_set_source_surface(target.context_.get(), surface_.get(), to.left - from.x, to.top - from.y);
+    cairo_rectangle(target.context_.get(), to.left, to.top, to.Width(), to.Height());
+    cairo_fill(target.context_.get());
+}
+
+void CZM_DrawContext::Flush()
+{
+    if (surface_)
+        cairo_surface_flush(surface_.get());
+}
+
+void CZM_DrawContext::MarkDirty()
+{
+    if (surface_)
+        cairo_surface_mark_dirty(surface_.get());
+}
+
+void CZM_DrawContext::MarkDirtyRect(const ZM_ImageRect& rect)
+{
+    if (surface_)
+        cairo_surface_mark_dirty_rectangle(surface_.get(), rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+// Pixels -----------------------------------------------------------------------------------------
+
+std::span<std::uint8_t> CZM_DrawContext::GetPixels()
+{
+    if (!surface_)
+        return {};
+    Flush();
+    unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    if (!data)
+        return {};
+    return {data, static_cast<std::size_t>(GetStride()) * static_cast<std::size_t>(GetHeight())};
+}
+
+int CZM_DrawContext::GetStride() const
+{
+    return surface_ ? cairo_image_surface_get_stride(surface_.get()) : 0;
+}
+
+bool CZM_DrawContext::CopyToImage(CZM_Image& image)
+{
+    if (bitsPerPixel_ < 24)
+        return false;
+    const std::span<std::uint8_t> pixels = GetPixels();
+    if (pixels.empty() || !image.Create(GetWidth(), GetHeight(), 32))
+        return false;
+    const bool opaque = kind_ == CZM_SurfaceKind::Rgb24Screen;
+    const auto stride = static_cast<std::size_t>(GetStride());
+    std::span<std::uint8_t> out = image.GetPixels();
+    std::size_t o = 0;
+    for (int y = 0; y < GetHeight(); ++y) {
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < GetWidth(); ++x, o += 4) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            out[o] = p[2];
+            out[o + 1] = p[1];
+            out[o + 2] = p[0];
+            out[o + 3] = opaque ? 255 : p[3];
+        }
+    }
+    image.SetHasAlpha(!opaque);
+    return true;
+}
+
+std::unique_ptr<CZM_Image> CZM_DrawContext::ToImage()
+{
+    auto image = std::make_unique<CZM_Image>();
+    if (!CopyToImage(*image))
+        return nullptr;
+    std::span<std::uint8_t> pixels = image->GetPixels();
+    for (std::size_t o = 0; o + 3 < pixels.size(); o += 4) {
+        const unsigned a = pixels[o + 3];
+        if (a == 0 || a == 255)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            pixels[o + k] = static_cast<std::uint8_t>(std::min(255u, pixels[o + k] * 255u / a));
+    }
+    return image;
+}
+
+bool CZM_DrawContext::DrawImage(const CZM_Image& image, int x, int y, bool bottomUp)
+{
+    const int depth = image.GetBitsPerPixel();
+    if (bitsPerPixel_ < 24 || !image.HasData() || (depth != 8 && depth != 24 && depth != 32))
+        return false;
+    const std::span<std::uint8_t> pixels = GetPixels();
+    if (pixels.empty())
+        return false;
+    // The part of the image that lands on the surface, in image coordinates.
+    const int firstColumn = std::max(0, -x);
+    const int firstRow = std::max(0, -y);
+    const int lastColumn = std::min(image.GetWidth(), GetWidth() - x);
+    const int lastRow = std::min(image.GetHeight(), GetHeight() - y);
+    const auto stride = static_cast<std::size_t>(GetStride());
+    const auto rowBytes = static_cast<std::size_t>(image.GetRowBytes());
+    const int bytes = image.GetBytesPerPixel();
+    const std::span<const std::uint8_t> source = image.GetPixels();
+    for (int row = firstRow; row < lastRow; ++row) {
+        const int sourceRow = bottomUp ? image.GetHeight() - 1 - row : row;
+        const std::uint8_t* in = source.data() + static_cast<std::size_t>(sourceRow) * rowBytes;
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y + row) * stride;
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            const std::uint8_t* p = in + static_cast<std::size_t>(column) * bytes;
+            std::uint8_t* q = out + static_cast<std::size_t>(x + column) * 4;
+            if (depth == 32) {
+                const unsigned a = p[3];
+                q[0] = static_cast<std::uint8_t>(p[2] * a / 255);
+                q[1] = static_cast<std::uint8_t>(p[1] * a / 255);
+                q[2] = static_cast<std::uint8_t>(p[0] * a / 255);
+                q[3] = static_cast<std::uint8_t>(a);
+            } else if (depth == 24) {
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                q[3] = 255;
+            } else {
+                q[0] = q[1] = q[2] = p[0];
+                q[3] = 255;
+            }
+        }
+    }
+    MarkDirty();
+    return true;
+}
+
+// PNG output -------------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> CZM_DrawContext::EncodePng()
+{
+    std::vector<std::uint8_t> bytes;
+    if (!surface_)
+        return bytes;
+    Flush();
+    bytes.reserve(static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight()) / 2 + 1024);
+    if (cairo_surface_write_to_png_stream(surface_.get(), AppendToVector, &bytes) != CAIRO_STATUS_SUCCESS)
+        bytes.clear();
+    return bytes;
+}
+
+bool CZM_DrawContext::WritePng(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = EncodePng();
+    if (bytes.empty())
+        return false;
+    return CZM_SafeFileWriter::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    const std::vector<std::uint8_t> bytes = EncodePng();
+    CZM_ImagePng image;
+    if (bytes.empty() || !image.DecodeMemory(bytes))
+        return false;
+    const long long w = image.GetWidth();
+    const long long h = image.GetHeight();
+    long long fittedWidth = w;
+    long long fittedHeight = h;
+    if (width != w) {
+        fittedWidth = width;
+        fittedHeight = width * h / w;
+    }
+    // Taller than the box (also when the width already fits): fit the height instead.
+    if (fittedHeight > height) {
+        fittedHeight = height;
+        fittedWidth = height * w / h;
+    }
+    fittedWidth = std::max(1LL, fittedWidth);
+    fittedHeight = std::max(1LL, fittedHeight);
+    if (fittedWidth != w || fittedHeight != h) {
+        if (!image.Resize(static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), false))
+            return false;
+        for (int pass = 0; pass < 3; ++pass)
+            marlo::draw::SharpenImage(image);
+    }
+    return image.SavePng(path);
+}

@@ -1,0 +1,221 @@
+// CZM_DrawContext: the one 2-D drawing context through which the canvas, thumbnails, previews,
+// list icons, swatches and image exports are painted. It owns a cairo image surface and a cairo
+// context on it. Coordinates are device pixels of the surface unless the caller has set a
+// transform; colours are packed 0x00BBGGRR (the top byte is never read).
+//
+// The user interface wraps the pixels of the screen kinds in a QImage without a copy (GetPixels,
+// GetStride); nothing here needs a display.
+#pragma once
+
+#include "foundation/images/image.h"
+#include "geometry/math/point.h"
+#include "objects/object_codes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+
+struct _cairo;
+struct _cairo_surface;
+class CZM_TalvoGradient;
+
+/// What Create makes. The stored values are those the callers pass.
+enum class CZM_SurfaceKind : int {
+    None = 0,
+    Argb32 = 1,  // pictures read back: PNG output, images, pattern tiles; premultiplied B, G, R, A
+    Rgb24Screen = 2,  // on-screen buffers without alpha; 4 bytes per pixel, the fourth unused
+    Mask8 = 5,  // brush and eraser masks: one alpha byte per pixel
+    Argb32Screen = 6,  // on-screen buffers with alpha
+};
+
+enum class CZM_FillRule : int { Winding = 0, EvenOdd = 1 };
+enum class CZM_TextAlign : int { Left = 0, Centre = 1, Right = 2 };
+
+class CZM_DrawContext {
+public:
+    /// Largest side cairo can draw; Create refuses anything larger.
+    static constexpr int kMaxSide = 32767;
+
+    /// No surface yet: drawing calls are accepted and change nothing until Create succeeds.
+    CZM_DrawContext();
+    ~CZM_DrawContext();
+    CZM_DrawContext(const CZM_DrawContext&) = delete;
+    CZM_DrawContext& operator=(const CZM_DrawContext&) = delete;
+
+    // Lifecycle ----------------------------------------------------------------------------------
+
+    /// Makes a width × height surface of the kind (sides below 1 count as 1). A surface of the
+    /// same size and kind is kept as it is, pixels included, so screen buffers survive repaints.
+    /// False, with no surface left, for an unknown kind or a surface too large to allocate; the
+    /// record then ignores drawing as before Create.
+    [[nodiscard]] bool Create(int width, int height, CZM_SurfaceKind kind);
+    /// Destroys the context, then the surface; later drawing changes nothing.
+    void Release();
+    bool IsValid() const { return surface_ != nullptr; }
+
+    CZM_SurfaceKind GetKind() const { return kind_; }
+    /// (0, 0, width, height) after Create.
+    const ZM_ImageRect& GetBounds() const { return bounds_; }
+    int GetWidth() const { return bounds_.Width(); }
+    int GetHeight() const { return bounds_.Height(); }
+    /// 32, 24 or 8 by kind.
+    int GetBitsPerPixel() const { return bitsPerPixel_; }
+
+    /// Pixels per inch of the picture; 96 × 96 until set.
+    double GetResolutionX() const { return resolutionX_; }
+    double GetResolutionY() const { return resolutionY_; }
+    void SetResolution(double x, double y)
+    {
+        resolutionX_ = x;
+        resolutionY_ = y;
+    }
+    /// The user-to-device scale the current painter has applied; painters divide line widths by
+    /// it so that a hairline (1 / scale) stays one device pixel wide. 1 until set.
+    double GetScale() const { return scale_; }
+    void SetScale(double scale) { scale_ = scale; }
+
+    // Transform and state ------------------------------------------------------------------------
+
+    void Translate(double dx, double dy);
+    void Scale(double sx, double sy);
+    void Rotate(double degrees);
+    void Save();
+    void Restore();
+    /// Saves not yet restored.
+    int GetSaveDepth() const { return saveDepth_; }
+    void SetFillRule(CZM_FillRule rule);
+
+    // Colour -------------------------------------------------------------------------------------
+
+    void SetColor(std::uint32_t packed);
+    void SetColorAlpha(std::uint32_t packed, double alpha);
+    /// The low byte of level as a grey level for all three channels.
+    void SetGray(int level);
+    /// Sets the opaque colour and paints the whole current clip.
+    void PaintColor(std::uint32_t packed);
+    /// Makes the surface fully transparent (black for the RGB kind).
+    void ClearAll();
+
+    // Line state ---------------------------------------------------------------------------------
+
+    void SetLineWidth(double width);
+    void SetMiterLimit(double limit);
+    void SetLineCap(CZM_LineCap cap);
+    void SetLineJoin(CZM_LineJoin join);
+    /// Dash lengths in user units from offset 0; an empty list is solid. A list cairo cannot draw
+    /// (a negative or non-finite length, or all zero) draws solid instead of disabling the context.
+    void SetDash(std::span<const double> lengths);
+    /// 1 sets the dash {2, 2}, 0 solid; other values change nothing.
+    void SetDotted(int mode);
+
+    // Path ---------------------------------------------------------------------------------------
+
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void ClosePath();
+    /// Sets the dash {length, length} and adds a line to (x, y).
+    void DashedLineTo(double x, double y, double length);
+    void AddCircle(double cx, double cy, double r);
+    void AddRect(double x, double y, double w, double h);
+    void AddRectI(const ZM_ImageRect& rect);
+    /// Clips to the rectangle; the path is cleared.
+    void ClipToRect(double x, double y, double w, double h);
+
+    // Painting -----------------------------------------------------------------------------------
+
+    void Stroke(bool keepPath = false);
+    void Fill(bool keepPath = false);
+    void Clip(bool keepPath = false);
+    /// Save, then Clip; always paired with RestoreClip.
+    void SaveAndClip(bool keepPath = false);
+    void RestoreClip();
+    /// Fills the current path with the gradient at its current points, each stop's opacity times
+    /// alpha. The source set before the call is in force after it.
+    void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);
+    /// Selects a face by family name, upright and regular, at size user units.
+    void SetFont(std::string_view family, double size);
+    /// The UTF-8 text with its baseline starting at (x, y).
+    void ShowText(std::string_view text, int x, int y);
+    /// The text aligned in the rectangle, its baseline on the bottom edge.
+    void ShowTextInRect(std::string_view text, const ZM_ImageRect& rect, CZM_TextAlign align);
+
+    // Rectangle helpers --------------------------------------------------------------------------
+
+    void FillRect(const ZM_ImageRect& rect, std::uint32_t packed);
+    void StrokeRect(const ZM_ImageRect& rect, std::uint32_t packed);
+    void FillRectD(double x1, double y1, double x2, double y2, std::uint32_t packed);
+    void FillRectAlpha(const ZM_ImageRect& rect, std::uint32_t packed, double alpha);
+    /// Fills the rectangle with corners rounded by radius (each corner one cubic).
+    void FillRoundedRect(const ZM_ImageRect& rect, double radius, std::uint32_t packed);
+    /// The sunken two-tone frame of wells and swatches.
+    void DrawBevelFrame(const ZM_ImageRect& rect);
+
+    // Compositing onto another context (this one is the source) -----------------------------------
+
+    /// Paints this surface onto the target with its top-left at (x, y).
+    void PaintOnto(double x, double y, CZM_DrawContext& target) const;
+    void PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const;
+    /// Copies the w × h region at (sx, sy) of this surface to (dx, dy) of the target.
+    void PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,
+                         CZM_DrawContext& target) const;
+    /// Copies into the destination rectangle (the target's bounds when null) this surface's area
+    /// that starts at the source point (this surface's top-left when null).
+    void PaintRectOnto(const CZM_Point<int>* source, CZM_DrawContext& target,
+                       const ZM_ImageRect* destination) const;
+
+    /// Tell cairo about drawing done outside it, or finish its own before reading pixels.
+    void Flush();
+    void MarkDirty();
+    void MarkDirtyRect(const ZM_ImageRect& rect);
+
+    // Pixels -------------------------------------------------------------------------------------
+
+    /// The surface's pixel rows (stride bytes each); empty without a surface.
+    std::span<std::uint8_t> GetPixels();
+    int GetStride() const;
+    /// Makes the image width × height at 32 bits, R, G, B, A with the alpha as it is and the
+    /// colour bytes still premultiplied. False without a 32-bit surface.
+    [[nodiscard]] bool CopyToImage(CZM_Image& image);
+    /// A 32-bit image with straight colour (premultiplication undone); null without a 32-bit surface.
+    std::unique_ptr<CZM_Image> ToImage();
+    /// Copies an 8-, 24- or 32-bit image into the surface with its top-left at (x, y), clipped on
+    /// every side; bottomUp reads the image's rows from the last. False without a 4-byte surface.
+    bool DrawImage(const CZM_Image& image, int x, int y, bool bottomUp);
+
+    // PNG output ---------------------------------------------------------------------------------
+
+    [[nodiscard]] bool WritePng(const std::filesystem::path& path);
+    /// Writes the picture fitted into the width × height box, keeping its aspect; a resampled
+    /// picture is sharpened three times. False for an empty box or a failed write.
+    [[nodiscard]] bool WritePngScaled(const std::filesystem::path& path, int width, int height);
+    /// The PNG bytes of the surface; empty on failure.
+    std::vector<std::uint8_t> EncodePng();
+
+    /// The cairo context, for painters that draw what these calls do not cover. Without a surface
+    /// it draws into nothing.
+    _cairo* GetCairo() const { return context_.get(); }
+
+private:
+    /// Drops surface and context and puts a context on an empty surface in their place.
+    void BecomeInert();
+
+    struct ContextDeleter {
+        void operator()(_cairo* context) const;
+    };
+    struct SurfaceDeleter {
+        void operator()(_cairo_surface* surface) const;
+    };
+
+    std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
+    std::unique_ptr<_cairo, ContextDeleter> context_;
+    ZM_ImageRect bounds_;
+    int bitsPerPixel_ = 0;
+    int saveDepth_ = 0;
+    double resolutionX_ = 96.0;
+    double resolutionY_ = 96.0;
+    double scale_ = 1.0;
+    CZM_SurfaceKind kind_ = CZM_SurfaceKind::None;
+};

@@ -1,0 +1,519 @@
+// Painting of drawing objects: the base painter with its flags, the container painter, the
+// fit-into-a-rectangle painters and the node markers and handles of node editing.
+#include "objects/object.h"
+
+#include "objects/draw/draw_context.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using F = CZM_DrawFlags;
+
+constexpr std::uint32_t kGrey = 0xFF888888;
+constexpr std::uint32_t kRed = 0xFF0000FF;
+constexpr std::uint32_t kBlue = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kPurple = 0xFFD20063;
+constexpr std::uint32_t kLightBlue = 0xFFFF5555;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// Fills leave open paths out; the preferences copy "fill_closed_only" here. Main thread only.
+bool gFillClosedOnly = true;
+
+bool IsBlackout(CZM_ObjectStyle style)
+{
+    return style == CZM_ObjectStyle::Blackout || style == CZM_ObjectStyle::ShadowBlackout;
+}
+
+/// Adds the path's current points to the context path: leading control points skipped, anchors as
+/// lines, a control point and the two nodes after it as one cubic.
+void EmitPath(CZM_DrawContext& context, const CZM_TalvoPath& path)
+{
+    const auto& nodes = path.Nodes();
+    std::size_t i = 0;
+    while (i < nodes.size() && nodes[i]->IsControlPoint())
+        ++i;
+    if (i == nodes.size())
+        return;
+    context.MoveTo(nodes[i]->x, nodes[i]->y);
+    for (++i; i < nodes.size();) {
+        const CZM_TalvoPathNode& node = *nodes[i];
+        if (node.IsAnchor()) {
+            context.LineTo(node.x, node.y);
+            ++i;
+            continue;
+        }
+        if (i + 2 >= nodes.size())
+            break;
+        const CZM_TalvoPathNode& c2 = *nodes[i + 1];
+        const CZM_TalvoPathNode& end = *nodes[i + 2];
+        context.CurveTo(node.x, node.y, c2.x, c2.y, end.x, end.y);
+        i += 3;
+    }
+}
+
+/// True when the box, widened by margin, misses the area the context can still paint.
+bool OutsideClip(CZM_DrawContext& context, const CZM_Bounds& box, double margin)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr || box.IsAllZero())
+        return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return box.right + margin < x1 || box.left - margin > x2 || box.bottom + margin < y1
+        || box.top - margin > y2;
+}
+
+/// Keeps the context's scale across a painter that changes it.
+class ScaleKeeper {
+public:
+    explicit ScaleKeeper(CZM_DrawContext& context)
+        : context_(context)
+        , scale_(context.GetScale())
+    { }
+    ~ScaleKeeper() { context_.SetScale(scale_); }
+    ScaleKeeper(const ScaleKeeper&) = delete;
+    ScaleKeeper& operator=(const ScaleKeeper&) = delete;
+
+private:
+    CZM_DrawContext& context_;
+    double scale_;
+};
+
+/// The aspect-keeping fit of a w × h inch picture into a rectangle of W × H inches.
+struct Fit {
+    double width = 0.0;
+    double height = 0.0;
+};
+
+Fit FitInto(double w, double h, double boxWidth, double boxHeight)
+{
+    Fit fit {boxWidth, h / w * boxWidth};
+    if (fit.height > boxHeight)
+        fit = {w / h * boxHeight, boxHeight};
+    return fit;
+}
+
+}  // namespace
+
+void CZM_TalvoObject::SetFillClosedOnly(bool closedOnly)
+{
+    gFillClosedOnly = closedOnly;
+}
+
+bool CZM_TalvoObject::GetFillClosedOnly()
+{
+    return gFillClosedOnly;
+}
+
+void CZM_TalvoObject::DrawImageContent(CZM_DrawContext&)
+{ }
+
+void CZM_TalvoObject::DrawPatternFill(CZM_DrawContext& context, bool forOutput)
+{
+    Draw(context, F::Fill | (forOutput ? F::Output : F::None), fillColor_, strokeColor_);
+}
+
+void CZM_TalvoObject::ClearHandleMarks()
+{
+    for (CZM_TalvoPath* path : GetOutlineInUse().Paths()) {
+        for (const auto& node : path->Nodes())
+            node->handleMark = false;
+    }
+}
+
+void CZM_TalvoObject::MarkHandle(CZM_TalvoPathNode* node)
+{
+    if (node)
+        node->handleMark = true;
+}
+
+void CZM_TalvoObject::DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                   std::uint32_t b)
+{
+    // The root and layer folders pass everything on; groups paint only when asked for their
+    // contents, and only while visible.
+    const bool passThrough = kind_ == CZM_ObjectKind::Root || kind_ == CZM_ObjectKind::LayerFolder;
+    if (!passThrough) {
+        if (!Has(flags, F::Contents) || (!visible_ && !Has(flags, F::DrawHidden)))
+            return;
+    }
+    bool clipping = false;
+    for (const auto& child : children_) {
+        const bool clipChild = !passThrough && child->GetKind() == CZM_ObjectKind::ClipChild;
+        if (clipChild && clipping) {
+            context.RestoreClip();
+            clipping = false;
+        }
+        child->Draw(context, flags, a, b);
+        if (clipChild) {
+            // The clip child leaves its outline as the context path; later siblings paint inside it.
+            for (CZM_TalvoPath* path : child->GetOutlineInUse().Paths()) {
+                EmitPath(context, *path);
+                if (path->IsClosed())
+                    context.ClosePath();
+            }
+            context.SaveAndClip(false);
+            clipping = true;
+        }
+    }
+    if (clipping)
+        context.RestoreClip();
+}
+
+void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b)
+{
+    if (IsGroup()) {
+        DrawChildren(context, flags, a, b);
+        return;
+    }
+    // 1. Filters.
+    if ((Has(flags, F::SelectedOnly) && !IsSelected()) || (Has(flags, F::UnselectedOnly) && IsSelected()))
+        return;
+    if (Has(flags, F::Output) && cutDrawType_ == CZM_CutDrawType::Score)
+        return;
+    if (!visible_ && !Has(flags, F::DrawHidden))
+        return;
+
+    // 2. Dashed objects are only stroked.
+    if (HasDash())
+        flags = Without(flags, F::Fill) | F::Stroke;
+
+    // 3. Generated decorations stand in for the object.
+    if (!Has(flags, F::NoDecorations)) {
+        if (rhinestone_ && !HasAny(flags, F::DrawHidden | F::NoRhinestone)) {
+            rhinestone_->Draw(context, flags, fillColor_, fillColor_);
+            return;
+        }
+        if (!Has(flags, F::Highlight)) {
+            CZM_TalvoObject* standIn = lattice_ ? lattice_.get()
+                : lineFill_                     ? lineFill_.get()
+                                                : pierce_.get();
+            if (standIn) {
+                standIn->Draw(context, rhinestone_ ? Without(flags, F::Fill) | F::Stroke : flags, a, b);
+                return;
+            }
+        }
+        if (rhinestone_)
+            flags = Without(flags, F::Fill) | F::Stroke;
+    }
+
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const bool outlineMode = Has(flags, F::OutlineMode);
+    if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : strokeWidth_) + 16.0 / scale))
+        return;
+
+    // 4. - 9. Sources and widths.
+    context.Save();
+    if (fillType_ == CZM_FillType::None)
+        flags = Without(flags, F::Fill);
+    double fillAlpha = outlineMode ? 1.0 : fillAlpha_;
+    const double strokeAlpha = outlineMode ? 1.0 : strokeAlpha_;
+    const double lineWidth = outlineMode ? 1.0 : strokeWidth_;
+    std::uint32_t strokeColor = GetStrokeColor();
+    if (Has(flags, F::GreyWhenUnstroked) && !HasAny(flags, F::OutlineMode | F::Highlight)
+        && strokeType_ == CZM_StrokeType::None)
+        strokeColor = kGrey;
+    if (linkedPath_)
+        flags = Without(flags, F::Fill) | F::Stroke;
+    if (Has(flags, F::Faded))
+        fillAlpha *= GetFadedAlpha();
+    context.SetColorAlpha(Has(flags, F::GivenFillColor) ? a : fillColor_, fillAlpha);
+
+    // 10. Whether to stroke.
+    const bool stroke = HasAny(flags, F::OutlineMode | F::GreyWhenUnstroked | F::Highlight)
+        || (Has(flags, F::Stroke) && strokeType_ != CZM_StrokeType::None);
+    const bool fill = Has(flags, F::Fill);
+
+    // 11. - 12. One context path of the outline in use; blackout styles paint without holes.
+    const CZM_TalvoPathList& outline = GetOutlinePaths(CZM_OutlineRequest::Shadow);
+    const bool skipInner = IsBlackout(style_);
+    std::vector<const CZM_TalvoPath*> setAside;
+    const auto buildPath = [&](bool collectOpen) {
+        for (const CZM_TalvoPath* path : outline.Paths()) {
+            if (skipInner && path->IsInner())
+                continue;
+            if (fill && gFillClosedOnly && !path->IsClosed()) {
+                if (collectOpen)
+                    setAside.push_back(path);
+                continue;
+            }
+            EmitPath(context, *path);
+            if (path->IsClosed())
+                context.ClosePath();
+        }
+    };
+    if (fill || stroke)
+        buildPath(true);
+
+    // 13. Fill, keeping the path when it is still to be stroked.
+    if (fill) {
+        const CZM_TalvoGradient* gradient = fillGradient_.get();
+        if (fillType_ == CZM_FillType::Gradient && gradient) {
+            context.FillWithGradient(*gradient, fillAlpha, stroke);
+        } else if (fillType_ == CZM_FillType::Pattern && pattern_) {
+            const CZM_PointD position = GetPosition();
+            pattern_->SetPosition(position.x, position.y);
+            // The pattern paints paths of its own, so the outline is rebuilt for the stroke.
+            context.SaveAndClip(false);
+            pattern_->DrawPatternFill(context, Has(flags, F::Output));
+            context.RestoreClip();
+            cairo_new_path(context.GetCairo());
+            if (stroke)
+                buildPath(false);
+        } else {
+            context.Fill(stroke);
+        }
+    }
+
+    // 14. Stroke.
+    if (stroke) {
+        context.SetMiterLimit(1.0);
+        const double hairline = 1.0 / scale;
+        if (!outlineMode && !Has(flags, F::Highlight)) {
+            context.SetLineCap(strokeCap_);
+            context.SetLineJoin(strokeJoin_);
+            context.SetMiterLimit(strokeMiter_);
+            context.SetLineWidth(lineWidth);
+            context.SetColorAlpha(Has(flags, F::GivenStrokeColor) ? b : strokeColor, strokeAlpha);
+        } else if (!outlineMode) {
+            if (!Has(flags, F::DrawHidden))
+                context.SetLineWidth(hairline);
+            context.SetColor(b);
+        } else if (Has(flags, F::GivenStrokeColor)) {
+            context.SetColor(b);
+        } else {
+            switch (cutDrawType_) {
+            case CZM_CutDrawType::Cut:
+            case CZM_CutDrawType::PrintCutCut:
+                context.SetLineWidth(hairline);
+                context.SetColor(kRed);
+                break;
+            case CZM_CutDrawType::Draw:
+                if (!Has(flags, F::ThinDrawLines)) {
+                    context.SetMiterLimit(5.0);
+                    context.SetLineWidth(10.0 / scale);
+                    context.SetColorAlpha(GetStrokeColor(), 0.6);
+                    context.Stroke(true);
+                    context.SetMiterLimit(10.0);
+                }
+                context.SetLineWidth(hairline);
+                context.SetColor(kBlue);
+                break;
+            case CZM_CutDrawType::PrintCutPrint:
+                context.SetLineWidth(hairline);
+                context.SetColor(kBlack);
+                break;
+            case CZM_CutDrawType::ColorLayerKeyCut:
+                context.SetColor(kPurple);
+                break;
+            case CZM_CutDrawType::Score:
+            default:
+                context.SetLineWidth(hairline);
+                context.SetColor(kGreen);
+                break;
+            }
+        }
+        if (dashStyle_) {
+            const std::vector<double> dash = dashStyle_->GetDash();
+            context.SetDash(dash);
+        }
+        if (Has(flags, F::Hairline))
+            context.SetLineWidth(hairline);
+        context.Stroke();
+        if (dashStyle_)
+            context.SetDotted(0);
+        for (const CZM_TalvoPath* path : setAside)
+            DrawPathOutline(context, *path);
+    } else {
+        cairo_new_path(context.GetCairo());
+    }
+
+    // 15. Node markers of node editing.
+    if (Has(flags, F::NodeMarkers) && HasEditableNodes()) {
+        ClearHandleMarks();
+        context.Save();
+        context.SetLineWidth(1.0 / scale);
+        const bool small = Has(flags, F::SmallMarkers);
+        const double half = (small ? 2.0 : 3.0) / scale;
+        const double size = (small ? 4.0 : 6.0) / scale;
+        const auto square = [&](const CZM_TalvoPathNode& node, bool selected) {
+            context.SetColor(selected ? kLightBlue : kWhite);
+            context.AddRect(node.x - half, node.y - half, size, size);
+            context.Fill(true);
+            context.SetColor(kBlack);
+            context.Stroke();
+        };
+        for (const CZM_TalvoPath* path : outline.Paths()) {
+            if ((skipInner && path->IsInner()) || path->GetNodeCount() == 0)
+                continue;
+            CZM_TalvoPathNode* first = path->GetFirstNode();
+            CZM_TalvoPathNode* last = path->GetLastNode();
+            bool closeMark = false;
+            std::size_t start = 0;
+            if (path->IsClosed()) {
+                start = 1;
+                if ((first->selected || last->selected) && first->HasHandles())
+                    DrawNodeHandles(context, *first);
+                closeMark = first->selected && !last->selected;
+            }
+            for (std::size_t i = start; i < path->Nodes().size(); ++i) {
+                CZM_TalvoPathNode& node = *path->Nodes()[i];
+                if (node.IsAnchor())
+                    square(node, node.selected);
+                if (!node.selected)
+                    continue;
+                if (node.IsAnchor()) {
+                    if (node.HasHandles())
+                        DrawNodeHandles(context, node);
+                } else if (node.next && node.next->HasHandles()) {
+                    DrawNodeHandles(context, *node.next);
+                } else if (node.prev && node.prev->HasHandles()) {
+                    DrawNodeHandles(context, *node.prev);
+                }
+            }
+            if (closeMark && last->IsAnchor())
+                square(*last, true);
+        }
+        context.Restore();
+    }
+    context.Restore();
+}
+
+void CZM_TalvoObject::DrawPathOutline(CZM_DrawContext& context, const CZM_TalvoPath& path)
+{
+    if (path.GetNodeCount() == 0)
+        return;
+    EmitPath(context, path);
+    context.Stroke();
+}
+
+void CZM_TalvoObject::DrawNodeMarker(const CZM_TalvoPathNode* node, CZM_DrawContext& context,
+                                     std::uint32_t color, CZM_DrawFlags flags)
+{
+    if (!node || !HasEditableNodes())
+        return;
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const bool small = Has(flags, F::SmallMarkers);
+    const double half = std::trunc((small ? 2.0 : 5.0) / scale);
+    const double size = std::trunc((small ? 4.0 : 8.0) / scale);
+    context.Save();
+    context.SetColor(color);
+    if (node->IsControlPoint())
+        context.AddCircle(node->x, node->y, half);
+    else
+        context.AddRect(node->x - half, node->y - half, size, size);
+    context.Fill(true);
+    context.SetColor(kBlack);
+    context.SetLineWidth(1.0 / scale);
+    context.Stroke();
+    context.Restore();
+}
+
+void CZM_TalvoObject::DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNode& node)
+{
+    const double r = 3.0 / GetViewZoom();
+    const auto paint = [&](CZM_TalvoPathNode& control, const CZM_TalvoPathNode& anchor) {
+        context.AddCircle(control.x, control.y, r);
+        context.Stroke();
+        context.MoveTo(control.x, control.y);
+        context.LineTo(anchor.x, anchor.y);
+        context.Stroke();
+        MarkHandle(&control);
+    };
+    // An anchor at the end of a path whose first node is an anchor does not reach round.
+    const auto excepted = [](const CZM_TalvoPathNode& anchor) {
+        const CZM_TalvoPath* path = anchor.path;
+        return path && &anchor == path->GetLastNode() && path->GetFirstNode()->IsAnchor();
+    };
+    const CZM_TalvoPath* path = node.path;
+
+    // Backward: the control point before the anchor, and the one of the anchor before.
+    CZM_TalvoPathNode* before = node.prev;
+    if (path && &node == path->GetFirstNode() && path->IsClosed())
+        before = path->GetLastNode()->prev;
+    if (before && before->IsControlPoint()) {
+        paint(*before, node);
+        CZM_TalvoPathNode* other = before->prev;
+        CZM_TalvoPathNode* anchor = other ? other->prev : nullptr;
+        if (other && other->IsControlPoint() && anchor && anchor->HasHandles() && !excepted(*anchor))
+            paint(*other, *anchor);
+    }
+
+    // Forward: the control point after the anchor, and the one of the anchor after.
+    CZM_TalvoPathNode* after = node.next;
+    if (path && &node == path->GetLastNode()) {
+        if (path->IsClosed()) {
+            after = path->GetFirstNode()->next;
+        } else {
+            const CZM_TalvoPath* editPath = GetOutlineInUse().GetEditPath();
+            after = editPath && editPath->GetFirstNode() ? editPath->GetFirstNode()->next : nullptr;
+        }
+    }
+    if (after && after->IsControlPoint()) {
+        paint(*after, node);
+        CZM_TalvoPathNode* other = after->next;
+        CZM_TalvoPathNode* anchor = other ? other->next : nullptr;
+        if (other && other->IsControlPoint() && anchor && anchor->HasHandles() && !excepted(*anchor))
+            paint(*other, *anchor);
+    }
+}
+
+void CZM_TalvoObject::DrawFittedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect,
+                                       CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b)
+{
+    const double boxWidth = rect.Width() / kUnitsPerInch;
+    const double boxHeight = rect.Height() / kUnitsPerInch;
+    if (!(boxWidth > 0.0) || !(boxHeight > 0.0))
+        return;  // nothing fits, and a zero scale would disable the context
+    const double w = GetWidth() == 0.0 ? 1.0 : GetWidth();
+    const double h = GetHeight() == 0.0 ? 1.0 : GetHeight();
+    const CZM_PointD position = GetPosition();
+    const Fit fit = FitInto(w, h, boxWidth, boxHeight);
+    const double s = fit.width / w;
+    if (!(s > 0.0) || !std::isfinite(s))
+        return;
+    ScaleKeeper keepScale(context);
+    context.Save();
+    context.Scale(s, s);
+    context.SetScale(s);
+    context.Translate(-(position.x * kUnitsPerInch - (boxWidth - fit.width) * 0.5 * kUnitsPerInch / s),
+                      -(position.y * kUnitsPerInch - (boxHeight - fit.height) * 0.5 * kUnitsPerInch / s));
+    context.Translate(rect.left / s, rect.top / s);
+    context.SetLineWidth(1.0 / s);
+    Draw(context, flags, a, b);
+    context.Restore();
+}
+
+void CZM_TalvoObject::DrawStretchedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, std::uint32_t a,
+                                          std::uint32_t b, CZM_DrawFlags flags)
+{
+    const double boxWidth = rect.Width() / kUnitsPerInch;
+    const double boxHeight = rect.Height() / kUnitsPerInch;
+    if (!(boxWidth > 0.0) || !(boxHeight > 0.0))
+        return;
+    const double w = GetWidth() == 0.0 ? 1.0 : GetWidth();
+    const double h = GetHeight() == 0.0 ? 1.0 : GetHeight();
+    const CZM_PointD position = GetPosition();
+    const Fit fit = FitInto(w, h, boxWidth, boxHeight);
+    const double sx = fit.width / w;
+    const double sy = fit.height / h;
+    if (!(sx > 0.0) || !(sy > 0.0) || !std::isfinite(sx) || !std::isfinite(sy))
+        return;
+    ScaleKeeper keepScale(context);
+    context.Save();
+    context.Scale(sx, sy);
+    context.SetScale(std::min(sx, sy));
+    context.Translate(-(position.x * kUnitsPerInch - (boxWidth - fit.width) * 0.5 * kUnitsPerInch / sx),
+                      -(position.y * kUnitsPerInch - (boxHeight - fit.height) * 0.5 * kUnitsPerInch / sy));
+    context.Translate(rect.left / sx, rect.top / sy);
+    Draw(context, flags | F::Stroke | F::Fill | F::Contents | F::Hairline | F::NoDecorations, a, b);
+    context.Restore();
+}

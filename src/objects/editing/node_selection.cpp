@@ -1,0 +1,279 @@
+#include "objects/editing/node_selection.h"
+
+#include "geometry/paths/drawing_settings.h"
+#include "geometry/paths/path.h"
+#include "objects/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+using Node = CZM_TalvoPathNode;
+using NodeSet = std::unordered_set<const Node*>;
+
+bool IsControl(const Node* node)
+{
+    return node != nullptr && node->IsControlPoint();
+}
+
+void Shift(Node& node, double dx, double dy)
+{
+    node.x += dx;
+    node.y += dy;
+    node.originalX += dx;
+    node.originalY += dy;
+}
+
+/// Appends `item` unless it is there already; for the short lists of objects and paths an edit
+/// touches, with a set beside them when they may grow long.
+template <typename T> void AppendOnce(std::vector<T*>& list, std::unordered_set<T*>& seen, T* item)
+{
+    if (seen.insert(item).second) {
+        list.push_back(item);
+    }
+}
+
+/// MoveNodeBy that moves each node at most once: nodes in `moved` stay where they are, and the
+/// ones it moves join it.
+void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
+{
+    const auto shift = [&](Node& n) {
+        if (moved.insert(&n).second) {
+            Shift(n, dx, dy);
+        }
+    };
+    if (moved.contains(&node)) {
+        return;
+    }
+    shift(node);
+
+    if (node.IsControlPoint()) {
+        Node* anchor = nullptr;
+        Node* opposite = nullptr;
+        if (node.prev != nullptr && node.prev->IsAnchor()) {
+            anchor = node.prev;
+            opposite = anchor->prev;
+        } else if (node.next != nullptr && node.next->IsAnchor()) {
+            anchor = node.next;
+            opposite = anchor->next;
+        }
+        if (anchor == nullptr || !IsControl(opposite)) {
+            return;  // no handle on the far side of the anchor
+        }
+        if (anchor->kind != CZM_NodeKind::Smooth && anchor->kind != CZM_NodeKind::Symmetric) {
+            return;
+        }
+        const CZM_PointD a = anchor->OriginalPoint();
+        const CZM_PointD c = node.OriginalPoint();
+        const CZM_PointD away = a - c;
+        const double norm = std::hypot(away.x, away.y);
+        if (norm == 0.0) {
+            return;  // the handle sits on its anchor: no direction to align with
+        }
+        const double length = anchor->kind == CZM_NodeKind::Symmetric
+            ? norm
+            : std::hypot(opposite->originalX - a.x, opposite->originalY - a.y);
+        opposite->SetBothPoints(a + away * (length / norm));
+        return;
+    }
+    if (node.HasHandles()) {
+        if (IsControl(node.next)) {
+            shift(*node.next);
+        }
+        if (IsControl(node.prev)) {
+            shift(*node.prev);
+        }
+    }
+}
+
+}  // namespace
+
+CZM_TalvoNodeSelection::~CZM_TalvoNodeSelection()
+{
+    Clear();
+}
+
+void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoObject* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
+                                        CZM_NodeToggle flags)
+{
+    if (object == nullptr || node == nullptr) {
+        return;
+    }
+    if (node->IsControlPoint() && Has(flags, CZM_NodeToggle::IgnoreControls)) {
+        return;
+    }
+    if (const auto found = anchorCounts_.find(node); found != anchorCounts_.end()) {
+        if (!Has(flags, CZM_NodeToggle::Toggle)) {
+            return;
+        }
+        const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                        [node](const auto& e) { return e->anchor == node; });
+        if (--found->second == 0) {
+            anchorCounts_.erase(found);
+            node->selected = false;
+        }
+        entries_.erase(entry);
+        return;
+    }
+
+    auto entry = std::make_unique<CZM_TalvoNodeSelectionEntry>();
+    entry->object = object;
+    entry->path = path;
+    entry->anchor = node;
+    if (node->IsControlPoint()) {
+        entry->control = node;
+        entry->anchor = node->GetAnchor();
+    }
+    if (entry->anchor == nullptr) {
+        return;
+    }
+    entry->anchor->selected = true;
+    ++anchorCounts_[entry->anchor];
+    entries_.push_back(std::move(entry));
+}
+
+void CZM_TalvoNodeSelection::ClearControlNodes()
+{
+    for (const auto& entry : entries_) {
+        entry->control = nullptr;
+    }
+}
+
+void CZM_TalvoNodeSelection::Clear()
+{
+    for (const auto& entry : entries_) {
+        if (entry->anchor != nullptr) {
+            entry->anchor->selected = false;
+        }
+    }
+    entries_.clear();
+    anchorCounts_.clear();
+}
+
+bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
+{
+    return entries_.size() == 1 && entries_.front()->anchor->HasHandles();
+}
+
+void CZM_TalvoNodeSelection::ExpandOwnerStyles()
+{
+    std::unordered_set<CZM_TalvoObject*> owners;
+    for (const auto& entry : entries_) {
+        if (owners.insert(entry->object).second) {
+            entry->object->ExpandStyle();
+        }
+    }
+}
+
+int CZM_TalvoNodeSelection::MakeSelectedNodesCusp()
+{
+    int count = 0;
+    for (const auto& entry : entries_) {
+        count += entry->path != nullptr && entry->path->MakeNodeCusp(entry->anchor) ? 1 : 0;
+    }
+    return count;
+}
+
+int CZM_TalvoNodeSelection::SetNodeKind(CZM_NodeKind kind)
+{
+    int count = 0;
+    for (const auto& entry : entries_) {
+        count += entry->path != nullptr && entry->path->SetNodeKind(entry->anchor, kind) ? 1 : 0;
+    }
+    return count;
+}
+
+void CZM_TalvoNodeSelection::MoveNodeBy(CZM_TalvoPathNode& node, double dx, double dy)
+{
+    NodeSet moved;
+    MoveNodeOnce(node, dx, dy, moved);
+}
+
+void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
+{
+    dx *= kStorageUnitsPerInch;
+    dy *= kStorageUnitsPerInch;
+    NodeSet moved;
+    std::vector<CZM_TalvoPath*> paths;
+    std::unordered_set<CZM_TalvoPath*> seenPaths;
+    std::vector<CZM_TalvoObject*> objects;
+    std::unordered_set<CZM_TalvoObject*> seenObjects;
+
+    for (const auto& entry : entries_) {
+        Node& node = entry->control != nullptr ? *entry->control : *entry->anchor;
+        CZM_TalvoPath* path = node.path;
+        MoveNodeOnce(node, dx, dy, moved);
+        if (path != nullptr) {
+            AppendOnce(paths, seenPaths, path);
+            // A closed path's first and last nodes are one point: move the twin too, then make
+            // the two coincide exactly.
+            Node* twin = nullptr;
+            if (path->IsClosed() && node.IsLast()) {
+                twin = path->GetFirstNode();
+            } else if (path->IsClosed() && node.IsFirst()) {
+                twin = path->GetLastNode();
+            }
+            if (twin != nullptr && twin != &node) {
+                MoveNodeOnce(*twin, dx, dy, moved);
+                twin->x = node.x;
+                twin->y = node.y;
+                twin->originalX = node.originalX;
+                twin->originalY = node.originalY;
+            }
+        }
+        AppendOnce(objects, seenObjects, entry->object);
+    }
+    for (CZM_TalvoPath* path : paths) {
+        path->RecomputeBoundsAndNotify();
+    }
+    for (CZM_TalvoObject* object : objects) {
+        object->NotifyPathGroup();
+    }
+}
+
+void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& emptied,
+                                                 PathOwners* survivors)
+{
+    std::vector<CZM_TalvoObject*> notify;
+    std::unordered_set<CZM_TalvoObject*> seenNotify;
+    std::vector<CZM_TalvoNodeSelectionEntry*> finished;  // one entry per path to remove
+    std::unordered_set<CZM_TalvoPath*> finishedPaths;
+    NodeSet deleted;  // an anchor listed twice is deleted once
+
+    for (const auto& entry : entries_) {
+        Node* anchor = std::exchange(entry->anchor, nullptr);
+        CZM_TalvoPath* path = entry->path;
+        if (path == nullptr || !deleted.insert(anchor).second) {
+            continue;
+        }
+        if (survivors != nullptr) {
+            (*survivors)[path] = entry->object;
+        }
+        static_cast<void>(path->DeleteNode(anchor));
+        if (path->CountAnchors() >= 2) {
+            AppendOnce(notify, seenNotify, entry->object);
+        } else {
+            if (survivors != nullptr) {
+                survivors->erase(path);
+            }
+            if (finishedPaths.insert(path).second) {
+                finished.push_back(entry.get());
+            }
+        }
+        entry->object->RefreshGeometry(CZM_TransformFlags::None);
+    }
+
+    std::unordered_set<CZM_TalvoObject*> seenEmptied(emptied.begin(), emptied.end());
+    for (const CZM_TalvoNodeSelectionEntry* entry : finished) {
+        entry->object->GetPathList().RemovePath(entry->path);
+        if (entry->object->GetShapeOutline().GetPathCount() == 0) {
+            AppendOnce(emptied, seenEmptied, entry->object);
+        }
+    }
+    Clear();
+    for (CZM_TalvoObject* object : notify) {
+        object->NotifyPathGroup();
+    }
+}

@@ -1,0 +1,357 @@
+// Containers answer style queries for their children: Same with the common value, Empty without
+// children, Mixed when they differ. Setters go to every child, first to last.
+#include "objects/groups/object_group_base.h"
+
+#include "objects/styles/gradient.h"
+
+#include <cmath>
+
+namespace {
+
+/// Asks the first child into `out`, then compares every further child's answer with it. The
+/// scratch value is not reset between children: a child without children of its own writes
+/// nothing and so compares as the previous child's value (or `start` for the second child).
+template <typename T>
+CZM_QueryAnswer Aggregate(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children, T& out, T start,
+                          CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const)
+{
+    if (children.empty())
+        return CZM_QueryAnswer::Empty;
+    if ((children.front().get()->*get)(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    T scratch = start;
+    for (std::size_t i = 1; i < children.size(); ++i) {
+        if ((children[i].get()->*get)(scratch) == CZM_QueryAnswer::Mixed)
+            return CZM_QueryAnswer::Mixed;
+        // Exact comparison: any difference, or a NaN, is mixed.
+        if (!(scratch == out))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+template <typename Set> bool AllAgree(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children, Set set)
+{
+    bool all = true;
+    for (const auto& child : children)
+        all = set(*child) && all;
+    return all;
+}
+
+}  // namespace
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillColor(std::uint32_t& out) const
+{
+    return Aggregate<std::uint32_t>(children_, out, 0, &CZM_TalvoObject::GetFillColor);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillType(CZM_FillType& out) const
+{
+    return Aggregate<CZM_FillType>(children_, out, CZM_FillType::Color, &CZM_TalvoObject::GetFillType);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeColor(std::uint32_t& out) const
+{
+    return Aggregate<std::uint32_t>(children_, out, 0, &CZM_TalvoObject::GetStrokeColor);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeType(CZM_StrokeType& out) const
+{
+    return Aggregate<CZM_StrokeType>(children_, out, CZM_StrokeType::Color, &CZM_TalvoObject::GetStrokeType);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeWidth(double& out) const
+{
+    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetStrokeWidth);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillAlpha(double& out) const
+{
+    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetFillAlpha);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeAlpha(double& out) const
+{
+    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetStrokeAlpha);
+}
+
+// Cap, join and miter have no natural start value: an empty sub-group after the first child
+// answers Mixed for them.
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeCap(CZM_LineCap& out) const
+{
+    return Aggregate<CZM_LineCap>(children_, out, static_cast<CZM_LineCap>(-1),
+                                  &CZM_TalvoObject::GetStrokeCap);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeJoin(CZM_LineJoin& out) const
+{
+    return Aggregate<CZM_LineJoin>(children_, out, static_cast<CZM_LineJoin>(-1),
+                                   &CZM_TalvoObject::GetStrokeJoin);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeMiter(double& out) const
+{
+    return Aggregate<double>(children_, out, std::nan(""), &CZM_TalvoObject::GetStrokeMiter);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetCutDrawType(CZM_CutDrawType& out) const
+{
+    return Aggregate<CZM_CutDrawType>(children_, out, CZM_CutDrawType::Cut, &CZM_TalvoObject::GetCutDrawType);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStyle(CZM_ObjectStyle& out) const
+{
+    return Aggregate<CZM_ObjectStyle>(children_, out, CZM_ObjectStyle::Normal, &CZM_TalvoObject::GetStyle);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowSize(double& out) const
+{
+    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetShadowSize);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowMiter(double& out) const
+{
+    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetShadowMiter);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowType(CZM_ShadowCorner& out) const
+{
+    return Aggregate<CZM_ShadowCorner>(children_, out, CZM_ShadowCorner::Pointed,
+                                       &CZM_TalvoObject::GetShadowType);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetWeld(bool& out) const
+{
+    return Aggregate<bool>(children_, out, false, &CZM_TalvoObject::GetWeld);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetTool(int& out) const
+{
+    return Aggregate<int>(children_, out, 0, &CZM_TalvoObject::GetTool);
+}
+
+CZM_TalvoObjectGroup_Base::CZM_TalvoObjectGroup_Base()
+{
+    SetKind(CZM_ObjectKind::Group);
+}
+
+bool CZM_TalvoObjectGroup_Base::GetTextAndPathChildren(CZM_TalvoObject*& text, CZM_TalvoObject*& other) const
+{
+    text = nullptr;
+    other = nullptr;
+    if (children_.size() != 2)
+        return false;
+    const auto isTextOnPath
+        = [](const CZM_TalvoObject& child) { return child.IsTextGroup() && child.IsTextOnPath(); };
+    if (isTextOnPath(*children_[0])) {
+        text = children_[0].get();
+        other = children_[1].get();
+        return true;
+    }
+    if (isTextOnPath(*children_[1])) {
+        text = children_[1].get();
+        other = children_[0].get();
+        return true;
+    }
+    return false;
+}
+
+void CZM_TalvoObjectGroup_Base::Reapply()
+{
+    SetTransform(matrix_, CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObjectGroup_Base::ReversePaths()
+{
+    for (auto& child : children_)
+        child->ReversePaths();
+}
+
+void CZM_TalvoObjectGroup_Base::CloseOpenPaths()
+{
+    for (auto& child : children_)
+        child->CloseOpenPaths();
+}
+
+void CZM_TalvoObjectGroup_Base::SetFillColor(std::uint32_t color)
+{
+    for (auto& child : children_)
+        child->SetFillColor(color);
+}
+
+void CZM_TalvoObjectGroup_Base::SetFillType(CZM_FillType type)
+{
+    for (auto& child : children_)
+        child->SetFillType(type);
+}
+
+void CZM_TalvoObjectGroup_Base::SetStrokeColor(std::uint32_t color)
+{
+    for (auto& child : children_)
+        child->SetStrokeColor(color);
+}
+
+void CZM_TalvoObjectGroup_Base::SetStrokeType(CZM_StrokeType type)
+{
+    for (auto& child : children_)
+        child->SetStrokeType(type);
+}
+
+bool CZM_TalvoObjectGroup_Base::SetStrokeWidth(double width)
+{
+    return AllAgree(children_, [width](CZM_TalvoObject& child) { return child.SetStrokeWidth(width); });
+}
+
+bool CZM_TalvoObjectGroup_Base::SetFillAlpha(double alpha)
+{
+    return AllAgree(children_, [alpha](CZM_TalvoObject& child) { return child.SetFillAlpha(alpha); });
+}
+
+bool CZM_TalvoObjectGroup_Base::SetStrokeAlpha(double alpha)
+{
+    return AllAgree(children_, [alpha](CZM_TalvoObject& child) { return child.SetStrokeAlpha(alpha); });
+}
+
+void CZM_TalvoObjectGroup_Base::SetStrokeCap(CZM_LineCap cap)
+{
+    for (auto& child : children_)
+        child->SetStrokeCap(cap);
+}
+
+void CZM_TalvoObjectGroup_Base::SetStrokeJoin(CZM_LineJoin join)
+{
+    for (auto& child : children_)
+        child->SetStrokeJoin(join);
+}
+
+bool CZM_TalvoObjectGroup_Base::SetStrokeMiter(double miter)
+{
+    return AllAgree(children_, [miter](CZM_TalvoObject& child) { return child.SetStrokeMiter(miter); });
+}
+
+void CZM_TalvoObjectGroup_Base::SetCutDrawType(CZM_CutDrawType type)
+{
+    for (auto& child : children_)
+        child->SetCutDrawType(type);
+}
+
+void CZM_TalvoObjectGroup_Base::SetStyle(CZM_ObjectStyle style)
+{
+    CZM_TalvoObject* text = nullptr;
+    CZM_TalvoObject* other = nullptr;
+    if (GetTextAndPathChildren(text, other)) {
+        text->SetStyle(style);  // the path a text follows keeps its own style
+    } else {
+        for (auto& child : children_)
+            child->SetStyle(style);
+    }
+    Reapply();
+}
+
+bool CZM_TalvoObjectGroup_Base::SetShadowSize(double inches)
+{
+    for (auto& child : children_)
+        child->SetShadowSize(inches);
+    Reapply();
+    return true;
+}
+
+bool CZM_TalvoObjectGroup_Base::SetShadowMiter(double miter)
+{
+    for (auto& child : children_)
+        child->SetShadowMiter(miter);
+    Reapply();
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::SetShadowType(CZM_ShadowCorner type)
+{
+    CZM_TalvoObject* text = nullptr;
+    CZM_TalvoObject* other = nullptr;
+    if (GetTextAndPathChildren(text, other)) {
+        text->SetShadowType(type);
+    } else {
+        for (auto& child : children_)
+            child->SetShadowType(type);
+    }
+    Reapply();
+}
+
+bool CZM_TalvoObjectGroup_Base::SetWeld(bool weld)
+{
+    CZM_TalvoObject::SetWeld(weld);
+    for (auto& child : children_)
+        child->SetWeld(weld);
+    return weld;
+}
+
+void CZM_TalvoObjectGroup_Base::SetTool(int tool)
+{
+    CZM_TalvoObject::SetTool(tool);
+    for (auto& child : children_)
+        child->SetTool(tool);
+}
+
+void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_CloneFlags what,
+                                                   CZM_PropertyFlags properties, bool copyMatrix) const
+{
+    if (Has(what, CZM_CloneFlags::KeepId))
+        ShareId(*this, clone);
+    if (Has(properties, CZM_PropertyFlags::Names)) {
+        clone.SetLibraryName(libraryName_);
+        clone.SetName(name_);
+    }
+    if (Has(properties, CZM_PropertyFlags::LayerAttributes)) {
+        clone.SetVisible(visible_);
+        clone.SetLocked(locked_);
+        clone.SetExpanded(expanded_);
+        clone.SetLayerColor(layerColor_);
+    }
+    for (const auto& child : children_)
+        clone.AddChild(child->Clone(what, properties));
+    if (copyMatrix && Has(what, CZM_CloneFlags::Geometry)) {
+        // The children show the group's matrix only once it is applied to them.
+        clone.StoreMatrix(matrix_);
+        clone.RefreshGeometry(CZM_TransformFlags::None);
+    }
+}
+
+void CZM_TalvoObjectGroup_Base::ChildrenMoved(CZM_TransformFlags flags)
+{
+    UniteChildBoxes();
+    if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        PropagateBoundsUp();
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillGradient(const CZM_TalvoGradient*& out) const
+{
+    out = nullptr;
+    if (children_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (children_.front()->GetFillGradient(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        const CZM_TalvoGradient* scratch = nullptr;
+        const CZM_QueryAnswer answer = children_[i]->GetFillGradient(scratch);
+        if (!out && scratch) {
+            out = scratch;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (answer == CZM_QueryAnswer::Mixed || !scratch || out->Differs(*scratch))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+bool CZM_TalvoObjectGroup_Base::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect)
+{
+    for (auto& child : children_)
+        child->SetFillGradient(gradient, rect);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double x2, double y2)
+{
+    for (auto& child : children_)
+        child->SetFillGradientRect(x1, y1, x2, y2);
+}

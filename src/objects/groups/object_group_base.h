@@ -1,0 +1,70 @@
+// CZM_TalvoObjectGroup_Base: the base of every container (plain groups, text groups, groups on a
+// path, canvas objects, layer folders). It owns its children through the object's child list and
+// makes the style, weld and tool operations answer for the children and pass changes on to them,
+// so a panel can show one common value, no value or a mixed state, and change every child at once.
+#pragma once
+
+#include "objects/object.h"
+
+class CZM_TalvoObjectGroup_Base : public CZM_TalvoObject {
+public:
+    CZM_TalvoObjectGroup_Base();
+
+    bool IsGroup() const override { return true; }
+    /// For a pair of a text laid on a path and another child: that text and the other child.
+    bool GetTextAndPathChildren(CZM_TalvoObject*& text, CZM_TalvoObject*& other) const;
+
+    void ReversePaths() override;
+    void CloseOpenPaths() override;
+
+    CZM_QueryAnswer GetFillColor(std::uint32_t& out) const override;
+    void SetFillColor(std::uint32_t color) override;
+    CZM_QueryAnswer GetFillType(CZM_FillType& out) const override;
+    void SetFillType(CZM_FillType type) override;
+    using CZM_TalvoObject::GetFillGradient;
+    CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const override;
+    bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect) override;
+    void SetFillGradientRect(double x1, double y1, double x2, double y2) override;
+    using CZM_TalvoObject::GetStrokeColor;
+    CZM_QueryAnswer GetStrokeColor(std::uint32_t& out) const override;
+    void SetStrokeColor(std::uint32_t color) override;
+    CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const override;
+    void SetStrokeType(CZM_StrokeType type) override;
+    CZM_QueryAnswer GetStrokeWidth(double& out) const override;
+    bool SetStrokeWidth(double width) override;
+    CZM_QueryAnswer GetFillAlpha(double& out) const override;
+    bool SetFillAlpha(double alpha) override;
+    CZM_QueryAnswer GetStrokeAlpha(double& out) const override;
+    bool SetStrokeAlpha(double alpha) override;
+    CZM_QueryAnswer GetStrokeCap(CZM_LineCap& out) const override;
+    void SetStrokeCap(CZM_LineCap cap) override;
+    CZM_QueryAnswer GetStrokeJoin(CZM_LineJoin& out) const override;
+    void SetStrokeJoin(CZM_LineJoin join) override;
+    CZM_QueryAnswer GetStrokeMiter(double& out) const override;
+    bool SetStrokeMiter(double miter) override;
+    CZM_QueryAnswer GetCutDrawType(CZM_CutDrawType& out) const override;
+    void SetCutDrawType(CZM_CutDrawType type) override;
+    CZM_QueryAnswer GetStyle(CZM_ObjectStyle& out) const override;
+    void SetStyle(CZM_ObjectStyle style) override;
+    CZM_QueryAnswer GetShadowSize(double& out) const override;
+    bool SetShadowSize(double inches) override;
+    CZM_QueryAnswer GetShadowMiter(double& out) const override;
+    bool SetShadowMiter(double miter) override;
+    CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const override;
+    void SetShadowType(CZM_ShadowCorner type) override;
+    CZM_QueryAnswer GetWeld(bool& out) const override;
+    bool SetWeld(bool weld) override;
+    CZM_QueryAnswer GetTool(int& out) const override;
+    void SetTool(int tool) override;
+
+protected:
+    /// The container part of cloning: id, names and layer attributes by the flags, then clones of
+    /// every child in order; the matrix only when asked.
+    void CloneContainerInto(CZM_TalvoObject& clone, CZM_CloneFlags what, CZM_PropertyFlags properties,
+                            bool copyMatrix) const;
+    /// Every child has moved without refreshing its ancestors: unite them once, then climb unless
+    /// the caller asked not to.
+    void ChildrenMoved(CZM_TransformFlags flags);
+    /// Every child re-maps its outline through this container's matrix after a style change.
+    void Reapply();
+};

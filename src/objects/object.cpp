@@ -1,0 +1,222 @@
+// Identity, class-wide settings and change tracking of drawing objects.
+#include "objects/object.h"
+
+#include "objects/styles/gradient.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ObjectSettings {
+    double defaultShadowSize = 0.05;  // inches
+    bool defaultKeepAspectRatio = false;
+    double fadedAlpha = 0.8;
+    double viewZoom = 1.0;
+    CZM_PointD renderResolution {96.0, 96.0};
+    int nextId = 1;
+};
+
+ObjectSettings& Settings()
+{
+    static ObjectSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+int& CZM_TalvoObject::ChangeCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+int CZM_TalvoObject::GetChangeCount(bool reset)
+{
+    const int count = ChangeCounter();
+    if (reset)
+        ChangeCounter() = 0;
+    return count;
+}
+
+void CZM_TalvoObject::ResetChangeCount()
+{
+    ChangeCounter() = 0;
+}
+
+void CZM_TalvoObject::AddToChangeCount(int n)
+{
+    ChangeCounter() += n;
+}
+
+void CZM_TalvoObject::SetDefaultShadowSize(double inches)
+{
+    Settings().defaultShadowSize = inches;
+}
+
+double CZM_TalvoObject::GetDefaultShadowSize()
+{
+    return Settings().defaultShadowSize;
+}
+
+void CZM_TalvoObject::SetDefaultKeepAspectRatio(bool keep)
+{
+    Settings().defaultKeepAspectRatio = keep;
+}
+
+bool CZM_TalvoObject::GetDefaultKeepAspectRatio()
+{
+    return Settings().defaultKeepAspectRatio;
+}
+
+void CZM_TalvoObject::SetFadedAlpha(double alpha)
+{
+    Settings().fadedAlpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+double CZM_TalvoObject::GetFadedAlpha()
+{
+    return Settings().fadedAlpha;
+}
+
+void CZM_TalvoObject::SetViewZoom(double zoom)
+{
+    Settings().viewZoom = zoom;
+}
+
+double CZM_TalvoObject::GetViewZoom()
+{
+    return Settings().viewZoom;
+}
+
+void CZM_TalvoObject::SetRenderResolution(double x, double y)
+{
+    Settings().renderResolution = {x, y};
+}
+
+CZM_PointD CZM_TalvoObject::GetRenderResolution()
+{
+    return Settings().renderResolution;
+}
+
+bool CZM_TalvoObject::IsContainerKind(CZM_ObjectKind kind)
+{
+    return kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::LayerFolder
+        || kind == CZM_ObjectKind::ClipChild;
+}
+
+CZM_TalvoObject::CZM_TalvoObject()
+    : keepAspectRatio_(Settings().defaultKeepAspectRatio)
+    , shadowSize_(Settings().defaultShadowSize)
+    , id_(Settings().nextId++)
+{ }
+
+CZM_TalvoObject::~CZM_TalvoObject()
+{
+    // Children go first and learn that their parent is gone before they are destroyed, so no
+    // child ever reaches back into a half-destroyed container.
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+    children_.clear();
+}
+
+void CZM_TalvoObject::SetName(std::string_view name)
+{
+    name_ = CZM_String(name);
+}
+
+void CZM_TalvoObject::SetLibraryName(std::string_view name)
+{
+    libraryName_ = CZM_String(name);
+}
+
+void CZM_TalvoObject::SetExpanded(bool expanded)
+{
+    expanded_ = expanded && !IsTextGroup();
+}
+
+void CZM_TalvoObject::SetModified()
+{
+    ++ChangeCounter();
+    modified_ = true;
+    if (parent_)
+        parent_->SetModified();
+}
+
+void CZM_TalvoObject::AddPatternImageId(int id, bool keepOthers)
+{
+    if (!keepOthers)
+        patternImageIds_.clear();
+    if (id == 0)
+        return;
+    const auto at = std::lower_bound(patternImageIds_.begin(), patternImageIds_.end(), id);
+    if (at == patternImageIds_.end() || *at != id)
+        patternImageIds_.insert(at, id);
+}
+
+void CZM_TalvoObject::MergePatternImageIds(const CZM_TalvoObject& other)
+{
+    for (int id : other.patternImageIds_)
+        AddPatternImageId(id, true);
+}
+
+bool CZM_TalvoObject::UsesPatternImages() const
+{
+    if (!patternImageIds_.empty())
+        return true;
+    return std::any_of(children_.begin(), children_.end(),
+                       [](const auto& child) { return child->UsesPatternImages(); });
+}
+
+void CZM_TalvoObject::SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow)
+{
+    shadow_ = std::move(shadow);
+    if (shadow_)
+        shadow_->decorationOwner_ = this;
+}
+
+namespace {
+
+void Install(std::unique_ptr<CZM_TalvoObject>& slot, std::unique_ptr<CZM_TalvoObject> object,
+             CZM_TalvoObject* owner)
+{
+    slot = std::move(object);
+    if (slot)
+        slot->SetDecorationOwner(owner);
+}
+
+}  // namespace
+
+void CZM_TalvoObject::SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(rhinestone_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(lattice_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(lineFill_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetPierceObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(pierce_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetDashObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(dash_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetPatternObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    Install(pattern_, std::move(object), this);
+}
+
+void CZM_TalvoObject::SetLinkedPathObject(std::unique_ptr<CZM_TalvoObject> object)
+{
+    linkedPath_ = std::move(object);
+}

@@ -1,0 +1,724 @@
+// CZM_TalvoObject: the base of every drawing object: the page root, layer folders, groups,
+// shapes, paths, glyphs, texts, images and the decorations generated from an object's settings.
+//
+// Units: geometry inside an object is kept in internal units of 1/96 inch (kUnitsPerInch);
+// positions and sizes cross this interface in inches, tolerances in internal units. Packed colours
+// are 0x00BBGGRR; a top byte of 0xFF is ignored by the colour operations.
+//
+// Ownership: an object owns its outline (the embedded path list), its generated objects (shadow,
+// decorations, pattern object) and, when it is a container, its children. It never owns its
+// parent, page or decoration owner. Every child is held once, by its parent's child list.
+//
+// The outline: every node keeps an original and a current point; the current point is the
+// original mapped through the object matrix (see the transform operations). The two cached boxes,
+// tight (curves) and hull (all nodes), follow the outline in use.
+//
+// Change tracking: one program-wide counter tells a command whether its edit changed anything.
+// "Modified" setters call SetModified (counter, modified flag, every ancestor); "counted" setters
+// only bump the counter.
+//
+// Implementation by concern: object.cpp (identity, class-wide settings), object_tree.cpp,
+// object_flags.cpp, object_position.cpp, object_transform.cpp, object_bounds.cpp,
+// object_queries.cpp, object_walkers.cpp, object_clone.cpp, object_style.cpp.
+#pragma once
+
+#include "foundation/strings/string.h"
+#include "geometry/math/bounds.h"
+#include "geometry/math/matrix.h"
+#include "geometry/math/point.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_list_owner.h"
+#include "objects/draw/draw_flags.h"
+#include "objects/object_codes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class CZM_DrawContext;
+class CZM_TalvoGradient;
+class CZM_TalvoPage;
+class CZM_TalvoPath;
+struct CZM_TalvoPathNode;
+class CZM_TalvoStrokeStyle;
+struct ZM_ImageRect;
+class CZM_TalvoObject;
+
+/// A caller's list of objects it does not own.
+using CZM_ObjectList = std::vector<CZM_TalvoObject*>;
+
+/// Called by the page walkers for every object they select; `toggle` asks to invert membership.
+/// The page passes its selection's Add here.
+using CZM_SelectObject = std::function<void(CZM_TalvoObject& object, bool toggle)>;
+
+/// The appearance a style record carries from one object to another (the style palette, paste
+/// style). The gradient is the caller's; the object copies it.
+struct CZM_TalvoStyleRecord {
+    CZM_FillType fillType = CZM_FillType::Color;
+    std::uint32_t fillColor = 0xFF888888;
+    const CZM_TalvoGradient* gradient = nullptr;
+    CZM_StrokeType strokeType = CZM_StrokeType::Color;
+    std::uint32_t strokeColor = 0xFF888888;
+};
+
+/// What ApplyStyleRecord takes from a record.
+enum class CZM_StyleParts : std::uint32_t { None = 0, Fill = 1, Stroke = 2 };
+template <> struct CZM_IsFlagSet<CZM_StyleParts> : std::true_type { };
+
+class CZM_TalvoObject : public CZM_TalvoPathListOwner {
+public:
+    // ---- Class-wide constants and settings (main thread only)
+    static constexpr double kUnitsPerInch = 96.0;
+    static constexpr double kHitTestExtra = 1.0;  // internal units added to wide outline hit tests
+    static constexpr std::uint32_t kDefaultColor = 0xFF888888;  // fill and stroke of a new object
+    static constexpr int kThumbnailSize = 26;  // pixels, when a caller asks for size 0
+
+    /// The change counter; with `reset` it is zeroed after reading.
+    static int GetChangeCount(bool reset);
+    static void ResetChangeCount();
+    /// For edits that bypass the setters (a node drag).
+    static void AddToChangeCount(int n);
+    static double GetHitTestExtra() { return kHitTestExtra; }
+    /// Defaults of new objects; existing objects keep their values.
+    static void SetDefaultShadowSize(double inches);
+    static double GetDefaultShadowSize();
+    static void SetDefaultKeepAspectRatio(bool keep);
+    static bool GetDefaultKeepAspectRatio();
+    /// Alpha factor of objects painted faded, clamped to 0..1.
+    static void SetFadedAlpha(double alpha);
+    static double GetFadedAlpha();
+    /// The canvas zoom, for sizes that stay constant on screen (node handles).
+    static void SetViewZoom(double zoom);
+    static double GetViewZoom();
+    /// Pixels per inch of the renderer; 96 on screen.
+    static void SetRenderResolution(double x, double y);
+    static CZM_PointD GetRenderResolution();
+
+    /// True for the kinds that hold children as a container: group, layer folder, clip child.
+    static bool IsContainerKind(CZM_ObjectKind kind);
+
+    // ---- Construction
+    CZM_TalvoObject();
+    virtual ~CZM_TalvoObject();
+    CZM_TalvoObject(const CZM_TalvoObject&) = delete;
+    CZM_TalvoObject& operator=(const CZM_TalvoObject&) = delete;
+
+    // ---- Identity
+    /// Unique per run, taken from a counter at construction and never reused (clones may share).
+    int GetId() const { return id_; }
+    CZM_ObjectKind GetKind() const { return kind_; }
+    bool IsContainerKind() const { return IsContainerKind(kind_); }
+    bool IsTextGroup() const { return kind_ == CZM_ObjectKind::Text; }
+    /// True for every container class (groups, folders, the root).
+    virtual bool IsGroup() const { return false; }
+    const CZM_String& GetName() const { return name_; }
+    void SetName(std::string_view name);
+    const CZM_String& GetLibraryName() const { return libraryName_; }
+    void SetLibraryName(std::string_view name);
+    void SetAuxiliaryValue(int value) { auxiliaryValue_ = value; }
+    int GetAuxiliaryValue() const { return auxiliaryValue_; }
+    void SetPermanentGroup(bool permanent) { permanentGroup_ = permanent; }
+    bool IsPermanentGroup() const { return permanentGroup_; }
+    /// Open in the layers tree; a text group stays closed.
+    void SetExpanded(bool expanded);
+    bool IsExpanded() const { return expanded_; }
+    int GetLayersPanelRow() const { return layersPanelRow_; }
+    void SetLayersPanelRow(int row) { layersPanelRow_ = row; }
+    /// Position in the page's depth-first numbering; selections sort by it.
+    int GetOrderIndex() const { return orderIndex_; }
+    void SetOrderIndex(int index) { orderIndex_ = index; }
+    /// Ids of the pattern images the object's fills use, sorted, without 0 or duplicates.
+    const std::vector<int>& GetPatternImageIds() const { return patternImageIds_; }
+    /// Adds an id (0 and duplicates are ignored); without `keepOthers` the list is emptied first.
+    void AddPatternImageId(int id, bool keepOthers);
+    /// Adds the other object's ids.
+    void MergePatternImageIds(const CZM_TalvoObject& other);
+    /// True when this object or any descendant lists a pattern image.
+    bool UsesPatternImages() const;
+
+    // ---- Change tracking
+    /// Counts the change, marks this object and every ancestor modified.
+    virtual void SetModified();
+    /// The thumbnail is out of date.
+    bool IsModified() const { return modified_; }
+    void ClearModified() { modified_ = false; }
+
+    // ---- Tree: links
+    CZM_TalvoObject* GetParent() const { return parent_; }
+    /// Stores the parent link; nothing else (the tree operations call it).
+    virtual void SetParent(CZM_TalvoObject* parent);
+    CZM_TalvoPage* GetPage() const { return page_; }
+    /// Stores the page in this object and every descendant.
+    void SetPage(CZM_TalvoPage* page);
+    std::uint32_t GetLayerColor() const { return layerColor_; }
+    /// Stores the colour (counted when it changes) and passes it down; a layer folder keeps its
+    /// children's colours.
+    void SetLayerColor(std::uint32_t color);
+    /// The object this decoration was generated from, or null.
+    CZM_TalvoObject* GetDecorationOwner() const { return decorationOwner_; }
+    void SetDecorationOwner(CZM_TalvoObject* owner) { decorationOwner_ = owner; }
+
+    // ---- Tree: lookups
+    const std::vector<std::unique_ptr<CZM_TalvoObject>>& Children() const { return children_; }
+    int GetChildCount() const { return static_cast<int>(children_.size()); }
+    bool HasChildren() const { return !children_.empty(); }
+    /// Index of a direct child; -1 for null or a stranger.
+    int IndexOfChild(const CZM_TalvoObject* child) const;
+    /// Null outside 0..count-1.
+    CZM_TalvoObject* GetChild(int index) const;
+    /// The first direct child with the id (no recursion); writes its index when found.
+    CZM_TalvoObject* FindChildById(int id, int* index = nullptr) const;
+    /// The child of kind ClipChild that clips this container, or null.
+    CZM_TalvoObject* GetClipChild() const { return clipChild_; }
+    /// The ancestor just below the page root (or the topmost one without a root); null when the
+    /// parent is the root or there is no parent.
+    CZM_TalvoObject* GetTopLevelAncestor() const;
+    /// GetTopLevelAncestor, but null unless the parent is a container other than the root.
+    CZM_TalvoObject* GetTopGroup() const;
+    /// The nearest layer-folder ancestor, or null.
+    CZM_TalvoObject* GetLayerFolder() const;
+    /// Ancestors below the root: 0 for a layer.
+    int GetDepth() const;
+    /// The sibling before this object; writes max(index - 1, 0).
+    CZM_TalvoObject* GetPreviousSibling(int* index = nullptr) const;
+    /// The product of the ancestors' matrices, the parent's first; identity without a parent.
+    void GetAncestorTransform(CZM_Matrix& out) const;
+
+    // ---- Tree: changes
+    /// Takes ownership and inserts at `index` (negative: first; past the end: last). The child
+    /// joins this object's page and, below a plain container, its layer colour; the boxes of this
+    /// object and its ancestors grow by the child's. Null: nothing, null answer.
+    virtual CZM_TalvoObject* InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index);
+    CZM_TalvoObject* AddChild(std::unique_ptr<CZM_TalvoObject> child);
+    /// Puts `replacement` at old's place and hands old back, keeping its place on the page. Null
+    /// when old is not a child (replacement is then destroyed) or either is null.
+    std::unique_ptr<CZM_TalvoObject> ReplaceChild(CZM_TalvoObject* old,
+                                                  std::unique_ptr<CZM_TalvoObject> replacement);
+    /// Takes a child out and hands it back with its ancestors' transform stored in its matrix, so
+    /// it keeps its place on the page. Null for a stranger, which changes nothing.
+    virtual std::unique_ptr<CZM_TalvoObject> RemoveChild(CZM_TalvoObject* child, int* index = nullptr);
+    /// Removes and destroys a child; false for a stranger.
+    bool DeleteChild(CZM_TalvoObject* child);
+    /// The parent's RemoveChild of this object; null without a parent.
+    std::unique_ptr<CZM_TalvoObject> RemoveFromParent();
+    /// Destroys every child.
+    void DeleteAllChildren();
+    /// Hands every child back, each carrying the ancestors' transform in its matrix.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren();
+    /// Destroys every empty container below this object, one level of emptiness per call.
+    void RemoveEmptyGroups();
+    /// Z-order within the parent; each counts a real move once.
+    virtual void BringToFront();
+    virtual void BringForward();
+    virtual void SendBackward();
+    virtual void SendToBack();
+    /// Sorts ascending by order index.
+    static void SortObjectsByOrder(CZM_ObjectList& list);
+    static void RemoveNullObjects(CZM_ObjectList& list);
+    /// A group laid on a path re-fits its text when its path child changes; nothing elsewhere.
+    virtual void RefitTextToPath() { }
+    /// True for a text group laid on a path (the text classes answer).
+    virtual bool IsTextOnPath() const { return false; }
+
+    // ---- Flags
+    /// A generated decoration answers for its owner.
+    virtual bool IsSelected() const;
+    /// Not counted; reaches the dash and lattice objects and, with `recursive`, the children.
+    virtual void SetSelected(bool selected, bool recursive);
+    bool IsVisible() const { return visible_; }
+    /// Counted when it changes; always passed to the children.
+    virtual void SetVisible(bool visible);
+    /// Inverts this flag (counted) and each child's own flag.
+    virtual void ToggleVisible();
+    bool IsLocked() const { return locked_; }
+    virtual void SetLocked(bool locked);
+    virtual void ToggleLocked();
+    virtual CZM_QueryAnswer GetClipType(CZM_ClipType& out) const;
+    virtual CZM_ClipType SetClipType(CZM_ClipType type);
+    virtual CZM_QueryAnswer GetWeld(bool& out) const;
+    virtual bool SetWeld(bool weld);
+    virtual CZM_QueryAnswer GetTool(int& out) const;
+    /// A negative tool becomes 0.
+    virtual void SetTool(int tool);
+    CZM_LatticeUpdate GetLatticeUpdateState() const { return latticeUpdate_; }
+    /// Sets the pending lattice work of this object and every descendant.
+    void SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state);
+    bool IsOutsideArea() const { return outsideArea_; }
+
+    // ---- Style (getters answer Same; containers answer for their children)
+    virtual void UpdateNameFromContent() { }
+    virtual CZM_QueryAnswer GetFillColor(std::uint32_t& out) const;
+    virtual void SetFillColor(std::uint32_t color);
+    virtual CZM_QueryAnswer GetFillType(CZM_FillType& out) const;
+    /// Mixed is ignored; None drops the gradient and the pattern fill.
+    virtual void SetFillType(CZM_FillType type);
+    /// The object's own gradient (null without one); containers answer for their children.
+    virtual CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const;
+    using CZM_TalvoPathListOwner::GetStrokeColor;
+    /// The colour the outline is drawn in: the pen's under a pen stroke.
+    std::uint32_t GetStrokeColor() const override;
+    virtual CZM_QueryAnswer GetStrokeColor(std::uint32_t& out) const;
+    virtual void SetStrokeColor(std::uint32_t color);
+    virtual CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const;
+    virtual void SetStrokeType(CZM_StrokeType type);
+    virtual CZM_QueryAnswer GetStrokeWidth(double& out) const;
+    /// Refuses a width <= 0 (internal units).
+    virtual bool SetStrokeWidth(double width);
+    virtual CZM_QueryAnswer GetFillAlpha(double& out) const;
+    /// Stores max(alpha, 0); false for a negative alpha.
+    virtual bool SetFillAlpha(double alpha);
+    virtual CZM_QueryAnswer GetStrokeAlpha(double& out) const;
+    virtual bool SetStrokeAlpha(double alpha);
+    virtual CZM_QueryAnswer GetStrokeCap(CZM_LineCap& out) const;
+    virtual void SetStrokeCap(CZM_LineCap cap);
+    virtual CZM_QueryAnswer GetStrokeJoin(CZM_LineJoin& out) const;
+    virtual void SetStrokeJoin(CZM_LineJoin join);
+    virtual CZM_QueryAnswer GetStrokeMiter(double& out) const;
+    /// Refuses a negative limit.
+    virtual bool SetStrokeMiter(double miter);
+    virtual CZM_QueryAnswer GetCutDrawType(CZM_CutDrawType& out) const;
+    /// Counted when it changes; Mixed is ignored.
+    virtual void SetCutDrawType(CZM_CutDrawType type);
+    virtual CZM_QueryAnswer GetStyle(CZM_ObjectStyle& out) const;
+    /// Stores the style kind (modified when it changes); an object whose stored style is Mixed
+    /// ignores it. Normal drops the shadow object.
+    virtual void SetStyle(CZM_ObjectStyle style);
+    /// Makes the shadow or blackout outline the object's own and returns to Normal.
+    virtual void ExpandStyle();
+    virtual CZM_QueryAnswer GetShadowSize(double& out) const;
+    /// Inches; always true. A new size drops the shadow object.
+    virtual bool SetShadowSize(double inches);
+    virtual CZM_QueryAnswer GetShadowMiter(double& out) const;
+    virtual bool SetShadowMiter(double miter);
+    virtual CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const;
+    /// Counted when it changes.
+    virtual void SetShadowType(CZM_ShadowCorner type);
+    /// The shadow size in internal units.
+    virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
+    void ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts);
+
+    // ---- Gradient fill and dash style (objects/styles/object_fill_style.cpp)
+    /// The gradient of a gradient fill (owned), or null.
+    const CZM_TalvoGradient* GetFillGradient() const { return fillGradient_.get(); }
+    CZM_TalvoGradient* GetFillGradient() { return fillGradient_.get(); }
+    /// Copies the gradient into the object's own (fitted to the box when one is given, internal
+    /// units) and marks the object modified; null drops the gradient and answers false. The fill
+    /// type is left as it is.
+    virtual bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
+    /// Places the gradient from inch coordinates; nothing without a gradient.
+    virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
+    /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
+    const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
+    /// Stores the style (modified when it changes); a solid style drops the dash object.
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    /// A dash style is set and its first length is not 0.
+    bool HasDash() const;
+
+    // ---- Painting (objects/draw/object_paint.cpp); the caller's transform maps internal units to
+    // device pixels and the context's scale holds its factor
+    /// Paints fill, stroke and markers as the flags ask; a and b are the given fill and stroke
+    /// colours. Decorations stand in for the object; containers paint their children.
+    virtual void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
+    /// The pixels of an image object; nothing for others.
+    virtual void DrawImageContent(CZM_DrawContext& context);
+    /// The object fitted, aspect kept and centred, into a rectangle of device pixels.
+    virtual void DrawFittedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags,
+                                  std::uint32_t a, std::uint32_t b);
+    /// The same fit with hairlines, stroke, fill and no decorations added to the flags.
+    virtual void DrawStretchedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, std::uint32_t a,
+                                     std::uint32_t b, CZM_DrawFlags flags);
+    /// One node's marker: a circle for a control point, a square for an anchor.
+    virtual void DrawNodeMarker(const CZM_TalvoPathNode* node, CZM_DrawContext& context, std::uint32_t color,
+                                CZM_DrawFlags flags);
+    /// Strokes one path, unclosed, in the context's current source and width.
+    virtual void DrawPathOutline(CZM_DrawContext& context, const CZM_TalvoPath& path);
+    /// The Bezier handles around an anchor; each control point painted is marked.
+    virtual void DrawNodeHandles(CZM_DrawContext& context, CZM_TalvoPathNode& node);
+    /// A pattern object paints its tiles into the clip its owner's fill has set; the base paints
+    /// itself filled.
+    virtual void DrawPatternFill(CZM_DrawContext& context, bool forOutput);
+    /// Clears the handle-shown mark of every node of the outline in use.
+    void ClearHandleMarks();
+    /// Marks a node's handle as shown; null does nothing.
+    static void MarkHandle(CZM_TalvoPathNode* node);
+    /// Whether fills leave open paths out (they are stroked on their own); true until the
+    /// preferences say otherwise.
+    static void SetFillClosedOnly(bool closedOnly);
+    static bool GetFillClosedOnly();
+
+    // ---- Position, size and rotation (inches, from the tight box)
+    double GetLeft() const { return tightBox_.left / kUnitsPerInch; }
+    double GetTop() const { return tightBox_.top / kUnitsPerInch; }
+    CZM_PointD GetPosition() const { return {GetLeft(), GetTop()}; }
+    /// The position less the parent's.
+    CZM_PointD GetPositionInParent() const;
+    CZM_PointD GetCenter() const;
+    double GetWidth() const { return tightBox_.Width() / kUnitsPerInch; }
+    double GetHeight() const { return tightBox_.Height() / kUnitsPerInch; }
+    virtual bool SetPosition(double x, double y);
+    virtual bool SetLeft(double x);
+    virtual bool SetTop(double y);
+    /// A negative size mirrors the object; keep-aspect lets the changed side decide.
+    virtual bool SetSize(double width, double height);
+    virtual bool SetWidth(double width);
+    virtual bool SetHeight(double height);
+    /// Turns about the rotation centre; under Skew only the x axis turns.
+    virtual bool Rotate(double degrees);
+    virtual bool RotateXY(double degreesX, double degreesY);
+    CZM_RotateType GetRotateType() const { return rotateType_; }
+    void SetRotateType(CZM_RotateType type) { rotateType_ = type; }
+    bool GetKeepAspectRatio() const { return keepAspectRatio_; }
+    void SetKeepAspectRatio(bool keep) { keepAspectRatio_ = keep; }
+    /// Inches.
+    CZM_PointD GetRotationCenter() const { return rotationCenter_; }
+    void SetRotationCenter(double x, double y) { rotationCenter_ = {x, y}; }
+    CZM_PointD GetSourceOrigin() const { return sourceOrigin_; }
+    virtual void SetSourceOriginX(double x) { sourceOrigin_.x = x; }
+    virtual void SetSourceOriginY(double y) { sourceOrigin_.y = y; }
+    double GetSourceScale() const { return sourceScale_; }
+    void ResetSourceScale() { sourceScale_ = 1.0; }
+    /// The current geometry becomes the original geometry of this object and its subtree; the
+    /// matrices return to the identity (the saved matrix stays).
+    virtual void CommitTransform();
+
+    // ---- Transforms (matrices in internal units; see CZM_TransformFlags)
+    const CZM_Matrix& GetMatrix() const { return matrix_; }
+    /// Stores the object matrix; nothing is mapped (readers and clones map afterwards).
+    void StoreMatrix(const CZM_Matrix& m) { matrix_ = m; }
+    /// This object's matrix times its ancestors'.
+    void GetFullTransform(CZM_Matrix& out) const;
+    /// m := m x the matrices from the outermost ancestor of `object` down to `object`.
+    static void AccumulateAncestorMatrices(const CZM_TalvoObject* object, CZM_Matrix& m);
+    /// Reverses every own path; counted when there is one.
+    virtual void ReversePaths();
+    /// Closes every open own path; counted when one was closed.
+    virtual void CloseOpenPaths();
+    /// Mirrors in place, or about the vertical line at x (inches).
+    virtual void FlipHorizontal(bool aboutLine, double x);
+    virtual void FlipVertical(bool aboutLine, double y);
+    /// The primitive of every edit: the outline shows M x T; with Store M keeps the product.
+    virtual void Transform(const CZM_Matrix& t, CZM_TransformFlags flags);
+    /// Replaces rather than composes.
+    virtual void SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags);
+    /// Composes and maps, or with Commit bakes the outline and resets the matrices.
+    virtual void ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags);
+    /// Inches.
+    virtual void Translate(double dx, double dy, CZM_TransformFlags flags);
+    /// Degrees, about the rotation centre; different angles skew.
+    virtual void RotateAboutCenter(double degreesX, double degreesY, CZM_TransformFlags flags);
+    /// About the internal-unit origin.
+    virtual void Scale(double sx, double sy, CZM_TransformFlags flags);
+    virtual void TranslateInLocalFrame(double dx, double dy, CZM_TransformFlags flags);
+    virtual void ScaleInLocalFrame(double sx, double sy, CZM_TransformFlags flags);
+    virtual void TransformInLocalFrame(const CZM_Matrix& t, CZM_TransformFlags flags);
+    /// Applies T to the current points, not from the originals.
+    virtual void TransformPaths(const CZM_Matrix& t, CZM_TransformFlags flags);
+    /// Re-maps the outline through M and refreshes the boxes.
+    virtual void RefreshGeometry(CZM_TransformFlags flags);
+    virtual void ReapplyTransform(CZM_TransformFlags flags);
+    /// ReapplyTransform on the highest ancestor below the root (or this object).
+    virtual void ReapplyTopGroupTransform(CZM_TransformFlags flags);
+    /// Re-maps the highest ancestor below the root.
+    virtual void RefreshTopGroup();
+    virtual void SaveTransform();
+    virtual void RestoreTransform();
+    /// Moves this object's matrix into its children's matrices; a leaf only resets its frame.
+    virtual void PushTransformToChildren();
+    /// Containers only: every child takes this matrix into its own.
+    virtual void PushTransformToChildrenGroupsOnly();
+    /// A leaf stores M x P; a container passes M x P down and resets its own matrix.
+    virtual void ApplyParentTransform(const CZM_Matrix& p);
+    /// Shows the outline through M x the ancestor's matrix (and, upward, its ancestors').
+    virtual void ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bool upward);
+    /// Called on a leaf when its parent's transform is pushed down.
+    virtual void OnTransformReset() { }
+    /// Bakes the chosen outline lists of this subtree and resets the matrices.
+    virtual void CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags);
+    /// Both points of every node of `list` become its original through M.
+    virtual void TransformRects(CZM_TalvoPathList& list);
+    /// The local frame of the transform; glyphs and highlight boxes compose a work matrix.
+    virtual void MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const;
+    /// Shifts the originals by (-dx, -dy) and, with flip, mirrors y to height - y; children first.
+    virtual void RebaseCoordinates(double dx, double dy, double height, bool flip);
+    /// Turns the x axis by degreesX and the y axis by degreesY about `center` (internal units):
+    /// equal angles rotate, a point on the positive x axis moving toward negative y.
+    static CZM_Matrix RotationAbout(double degreesX, double degreesY, CZM_PointD center);
+    /// Moves every object by (dx, dy) inches into its matrix and refreshes each ancestor's boxes
+    /// once, however many of its children moved.
+    static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
+
+    // ---- Bounds and extents (internal units)
+    const CZM_Bounds& GetTightBox() const { return tightBox_; }
+    const CZM_Bounds& GetHullBox() const { return hullBox_; }
+    void SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight);
+    /// Left, right, top, bottom of the tight box, in that order.
+    void GetBoundsRaw(double& left, double& right, double& top, double& bottom) const;
+    /// UpdateBoundsFromChildren, then UpdateParentBounds.
+    virtual void UpdateBounds();
+    /// Re-unites the boxes of this subtree's containers from the leaves up.
+    virtual void UpdateBoundsFromChildren();
+    /// Re-unites the boxes of every ancestor from its children's cached boxes.
+    virtual void UpdateParentBounds();
+    /// Refreshes the parent's boxes from its non-empty children, then climbs.
+    virtual void PropagateBoundsUp();
+    /// Sets the boxes to the union of the children's (all of them), optionally recomputing the
+    /// leaves' path boxes first.
+    virtual void UnionChildBounds(bool recursive);
+    /// Recomputes the own path list's boxes and passes the change up.
+    virtual void RecomputePathBounds();
+    /// The boxes from the given list, then PropagateBoundsUp.
+    virtual void SetBoundsFromPathList(const CZM_TalvoPathList& list);
+    /// Path list owner: the boxes from the own list, then UpdateBounds.
+    void RestoreBoundsFromPaths() override;
+    /// Path list owner: a group laid on a path re-fits its text.
+    void NotifyPathGroup() override;
+    /// The union of the listed objects' non-empty tight boxes, in inches; false for no objects.
+    static bool GetUnionBounds(std::span<CZM_TalvoObject* const> objects, CZM_Bounds& out);
+    /// Bounds of auxiliary artwork (a canvas template's), inches; false and zero when none.
+    virtual bool GetAuxiliaryBounds(CZM_Bounds& out) const;
+    /// Widens the box (internal units); true when there is any.
+    virtual bool ComputeAuxiliaryBounds(CZM_Bounds& box) const;
+    /// Extent of the subtree under a matrix (containers keep it).
+    void GetTransformedExtent(double& xmin, double& xmax, double& ymin, double& ymax) const;
+    void ResetTransformedExtent();
+    virtual void RecomputeTransformedExtent(double sx, double sy);
+    virtual void OffsetTransformedExtent(double dx, double dy);
+    virtual void UpdateTransformedExtent(const CZM_Matrix& m);
+    /// Appends the object to `out` when its outline leaves the rectangle (inches). Welded
+    /// objects are skipped.
+    virtual void CollectIfOutsideArea(double left, double right, double top, double bottom,
+                                      CZM_ObjectList& out);
+    /// Nodes (control points included) of the outline in use.
+    virtual int GetOwnPointCount() const;
+    /// Segments of the outline in use.
+    virtual int GetOwnNodeCount() const;
+
+    // ---- Outlines and counts
+    CZM_TalvoPathList& GetPathList() { return paths_; }
+    const CZM_TalvoPathList& GetPathList() const { return paths_; }
+    /// The list that is counted, cut and hit: the first decoration's, else the shadow's under a
+    /// shadow style, else the own.
+    const CZM_TalvoPathList& GetOutlineInUse() const;
+    /// The shadow's list under a shadow style, else the own: what is mapped and hit-tested.
+    const CZM_TalvoPathList& GetShapeOutline() const;
+    CZM_TalvoPathList& GetShapeOutline();
+    /// The list a caller asks for by flags.
+    const CZM_TalvoPathList& GetOutlinePaths(CZM_OutlineRequest request) const;
+    virtual int GetPathCount(bool recursive) const;
+    virtual int GetPointCount(bool recursive) const;
+    virtual int GetNodeCount(bool recursive) const;
+    int GetPathCountRaw() const { return paths_.GetPathCount(); }
+    /// The own list becomes copies of `source`'s paths; null leaves it alone.
+    void SetPaths(const CZM_TalvoPathList* source, CZM_PathCopy flags);
+    bool IsSinglePath() const { return GetOutlineInUse().GetPathCount() == 1; }
+    /// Closes the paths whose ends meet; answers how many are closed.
+    int CloseTouchingPaths();
+    CZM_TalvoObject* GetShadowObject() const { return shadow_.get(); }
+    /// Installs the generated shadow or blackout outline (owned).
+    void SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow);
+    bool GetBlackoutFlag() const { return blackout_; }
+    void SetBlackoutFlag(bool blackout) { blackout_ = blackout; }
+    /// The generated decorations, owned: the outline in use follows the first that exists.
+    CZM_TalvoObject* GetRhinestoneObject() const { return rhinestone_.get(); }
+    CZM_TalvoObject* GetLatticeObject() const { return lattice_.get(); }
+    CZM_TalvoObject* GetLineFillObject() const { return lineFill_.get(); }
+    CZM_TalvoObject* GetPierceObject() const { return pierce_.get(); }
+    CZM_TalvoObject* GetDashObject() const { return dash_.get(); }
+    CZM_TalvoObject* GetPatternObject() const { return pattern_.get(); }
+    CZM_TalvoObject* GetLinkedPathObject() const { return linkedPath_.get(); }
+    void SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetPierceObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetDashObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetPatternObject(std::unique_ptr<CZM_TalvoObject> object);
+    void SetLinkedPathObject(std::unique_ptr<CZM_TalvoObject> object);
+    /// The path object a text follows, or the text that follows this path; not owned.
+    CZM_TalvoObject* GetPathLink() const { return pathLink_; }
+    void SetPathLink(CZM_TalvoObject* link) { pathLink_ = link; }
+
+    // ---- Predicates
+    /// Not a rhinestone, image or pierce object.
+    virtual bool HasVectorOutline() const;
+    virtual bool CanBeCut() const;
+    virtual bool IsPrintable() const;
+    virtual bool HasStroke() const;
+    virtual bool HasFill() const;
+    virtual bool HasEditableNodes() const { return true; }
+
+    // ---- Collections (append to a caller's list)
+    virtual void CollectIfCuttable(CZM_ObjectList& out);
+    virtual void CollectIfPrintable(CZM_ObjectList& out);
+    virtual void CollectIfStroked(CZM_ObjectList& out);
+    virtual void CollectIfFilled(CZM_ObjectList& out);
+    virtual void CollectImages(CZM_ObjectList& out);
+    virtual void CollectVisibleLeaves(CZM_ObjectList& out, bool skipImages);
+    virtual void CollectAllVisibleLeaves(CZM_ObjectList& out);
+    /// Every object without children below (and including) this one, by the filter.
+    void CollectLeaves(CZM_ObjectList& out, CZM_LeafFilter filter);
+
+    // ---- Hit and area tests (points in inches, tolerances in internal units)
+    virtual bool HitTestBounds(double x, double y, double toleranceX, double toleranceY) const;
+    /// The first child hit, in list order, else this object when its box is hit.
+    virtual CZM_TalvoObject* HitTest(double x, double y, double toleranceX, double toleranceY);
+    /// The outline itself; blackout styles count the interior without holes.
+    virtual bool HitTestOutline(double x, double y, CZM_HitTest flags);
+    /// Even-odd test of (x, y) inches against a closed polygon in internal units.
+    static bool IsPointInPolygon(double x, double y, std::span<const CZM_PointD> polygon);
+    /// Rectangle in inches, either sign of size; wholly: strictly inside on the right and bottom.
+    virtual bool IntersectsRect(double x, double y, double width, double height, bool wholly) const;
+    /// Lasso test against a closed path (internal units).
+    virtual bool IsInsidePath(const CZM_TalvoPath& lasso, bool wholly);
+    bool OverlapsBox(const CZM_TalvoObject* other) const;
+    bool ContainsBox(const CZM_TalvoObject* other) const;
+    /// True when the normalised rectangle (inches) fits within the object's size.
+    bool TestRectAgainstSize(double x, double y, double width, double height) const;
+
+    // ---- Page walkers (called on the root; children front to back; folders are descended)
+    CZM_TalvoObject* FindObjectAt(double x, double y, const CZM_SelectObject& select, double toleranceX,
+                                  double toleranceY, CZM_PickFlags flags);
+    CZM_TalvoObject* PickObjectAt(double x, double y, const CZM_SelectObject& select, double toleranceX,
+                                  double toleranceY, CZM_PickFlags flags);
+    int SelectInRect(double x, double y, double width, double height, const CZM_SelectObject& select,
+                     CZM_PickFlags flags);
+    int SelectEditableInRect(double x, double y, double width, double height, const CZM_SelectObject& select,
+                             CZM_PickFlags flags);
+    int SelectInsidePath(const CZM_TalvoPath& lasso, const CZM_SelectObject& select, CZM_PickFlags flags);
+    /// Inches.
+    int SelectAlongLine(double x1, double y1, double x2, double y2, const CZM_SelectObject& select);
+
+    // ---- Copies
+    /// A fresh object of the same class with the defaults.
+    virtual std::unique_ptr<CZM_TalvoObject> NewInstance() const;
+    /// A new instance with the fill and stroke type and colour, and optionally the matrix.
+    virtual std::unique_ptr<CZM_TalvoObject> CloneShell(bool withTransform) const;
+    virtual std::unique_ptr<CZM_TalvoObject> Clone(CZM_CloneFlags what, CZM_PropertyFlags properties) const;
+    /// Containers rebuild a plain group tree; leaves answer null.
+    virtual std::unique_ptr<CZM_TalvoObject> CloneGroupHierarchy(bool canvas) const;
+    virtual void CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const;
+    /// The short appearance copy.
+    void CopyStyleTo(CZM_TalvoObject& target) const;
+    /// A new shape (or canvas) with copies of the outline in use, original points baked from the
+    /// current ones; not inserted anywhere.
+    virtual std::unique_ptr<CZM_TalvoObject> ConvertToShape(bool canvas) const;
+    /// Hides the direct children named like the part layers of imported designs.
+    virtual int HidePartLayers();
+
+    // ---- Clearing
+    /// Empties the outline and drops everything generated from it; boxes, style and children stay.
+    virtual void Clear();
+    /// Empties the outline and the boxes and drops the shadow.
+    virtual void ClearPaths();
+    bool ClearIf(bool clear);
+
+protected:
+    void SetKind(CZM_ObjectKind kind) { kind_ = kind; }
+    void AdoptId(int id) { id_ = id; }
+    /// A clone that shares its source's id.
+    static void ShareId(const CZM_TalvoObject& from, CZM_TalvoObject& to) { to.id_ = from.id_; }
+    /// Copies the outline in use's boxes into this object.
+    void TakeBoxesFromOutline();
+    /// The boxes become the union of the non-empty children's cached boxes (zero when none).
+    void UniteChildBoxes();
+    /// This object's boxes grew: each ancestor grows by its child's, as long as they change.
+    void GrowAncestorBoxes();
+    /// Maps the own list (and the shadow's) from the originals through `m`.
+    void MapOutlineFromOriginals(const CZM_Matrix& m);
+    void ResetMatrices();
+    /// Hands out a child by index, ancestors' transform stored, parent cleared.
+    std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);
+    /// A child left: this object's boxes and its ancestors' are united again.
+    void ChildLeft();
+    /// Moves the child at `from` to `to` in the parent's list and counts the change.
+    void MoveInParent(std::size_t from, std::size_t to);
+
+    // The walkers' shared descent: children front to back, folders descended.
+    template <typename Visit> bool VisitPickable(Visit&& visit);
+
+    static int& ChangeCounter();
+
+    // Read by every walk over the tree (hit tests, bounds, collections): kept at the front so a
+    // walk touches few cache lines per object.
+    CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
+    bool visible_ = true;
+    bool locked_ = false;
+    bool selected_ = false;
+    bool weld_ = false;
+    CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
+    CZM_Bounds hullBox_;
+    CZM_Bounds tightBox_;
+    CZM_TalvoObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    CZM_TalvoPathList paths_ {this};
+
+    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
+    CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
+    double shadowMiter_ = 1.0;
+    CZM_FillType fillType_ = CZM_FillType::Color;
+    CZM_StrokeType strokeType_ = CZM_StrokeType::Color;
+    CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
+    std::uint32_t fillColor_ = kDefaultColor;
+    std::uint32_t strokeColor_ = kDefaultColor;
+    double fillAlpha_ = 1.0;
+    double strokeAlpha_ = 1.0;
+    double strokeWidth_ = 1.0;  // internal units
+    CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
+    CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
+    double strokeMiter_ = 10.0;
+    CZM_String name_;
+    CZM_String libraryName_;
+    CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
+    CZM_Matrix matrix_;
+    CZM_Matrix work1_;  // local-frame work matrices of the transform in the local frame
+    CZM_Matrix work2_;
+    CZM_Matrix work3_;
+    CZM_Matrix work4_;
+    CZM_Matrix savedMatrix_;
+    CZM_PointD storedSourceOrigin_ {1.0, 1.0};
+    CZM_PointD sourceOrigin_ {1.0, 1.0};  // internal units
+    CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
+    bool keepAspectRatio_;
+    int auxiliaryValue_ = 0;
+    double sourceScale_ = 1.0;
+    int tool_ = 0;
+    bool blackout_ = false;
+    bool outsideArea_ = false;
+    bool expanded_ = false;
+    std::uint32_t layerColor_ = 0;
+    int layersPanelRow_ = 0;
+    CZM_TalvoPage* page_ = nullptr;
+    int orderIndex_ = 0;
+    bool modified_ = true;
+    CZM_ClipType clipType_ = CZM_ClipType::None;
+    bool permanentGroup_ = false;
+    std::unique_ptr<CZM_TalvoObject> pattern_;
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
+    std::unique_ptr<CZM_TalvoObject> shadow_;
+    std::unique_ptr<CZM_TalvoObject> linkedPath_;
+    std::unique_ptr<CZM_TalvoObject> dash_;
+    std::unique_ptr<CZM_TalvoObject> rhinestone_;
+    std::unique_ptr<CZM_TalvoObject> lattice_;
+    std::unique_ptr<CZM_TalvoObject> lineFill_;
+    std::unique_ptr<CZM_TalvoObject> pierce_;
+    CZM_TalvoObject* decorationOwner_ = nullptr;
+    CZM_TalvoObject* pathLink_ = nullptr;
+    CZM_TalvoObject* clipChild_ = nullptr;
+    double shadowSize_;  // inches
+    CZM_Bounds outsideExtents_;  // left = min x, right = max x, top = min y, bottom = max y
+    int id_;
+    double extentXMin_ = 0.0;
+    double extentXMax_ = 0.0;
+    double extentYMin_ = 0.0;
+    double extentYMax_ = 0.0;
+    CZM_Matrix extentMatrix_;
+    std::vector<int> patternImageIds_;
+    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
+
+private:
+    /// The painter of groups, folders and the page root: children in order, clip children
+    /// clipping the siblings after them.
+    void DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
+};

@@ -1,0 +1,222 @@
+// Bounds upkeep: the tight and hull boxes of leaves follow their outline, a container's are the
+// union of its non-empty children's; the transformed extent; the outside-area test.
+#include "objects/object.h"
+
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
+{
+    hullBox_ = hull;
+    tightBox_ = tight;
+}
+
+void CZM_TalvoObject::GetBoundsRaw(double& left, double& right, double& top, double& bottom) const
+{
+    left = tightBox_.left;
+    right = tightBox_.right;
+    top = tightBox_.top;
+    bottom = tightBox_.bottom;
+}
+
+void CZM_TalvoObject::UniteChildBoxes()
+{
+    bool any = false;
+    for (const auto& child : children_) {
+        if (child->hullBox_.IsAllZero())
+            continue;
+        if (!any) {
+            hullBox_ = child->hullBox_;
+            tightBox_ = child->tightBox_;
+            any = true;
+        } else {
+            hullBox_.Unite(child->hullBox_);
+            tightBox_.Unite(child->tightBox_);
+        }
+    }
+    if (!any) {
+        hullBox_ = {};
+        tightBox_ = {};
+    }
+}
+
+void CZM_TalvoObject::UpdateBounds()
+{
+    UpdateBoundsFromChildren();
+    UpdateParentBounds();
+}
+
+void CZM_TalvoObject::UpdateBoundsFromChildren()
+{
+    if (children_.empty())
+        return;
+    for (auto& child : children_)
+        child->UpdateBoundsFromChildren();
+    UniteChildBoxes();
+}
+
+void CZM_TalvoObject::UpdateParentBounds()
+{
+    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_)
+        ancestor->UniteChildBoxes();
+}
+
+void CZM_TalvoObject::PropagateBoundsUp()
+{
+    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_)
+        ancestor->UniteChildBoxes();
+}
+
+void CZM_TalvoObject::UnionChildBounds(bool recursive)
+{
+    for (auto& child : children_) {
+        if (child->HasChildren())
+            child->UnionChildBounds(recursive);
+    }
+    if (!children_.empty()) {
+        hullBox_ = children_.front()->hullBox_;
+        tightBox_ = children_.front()->tightBox_;
+        for (std::size_t i = 1; i < children_.size(); ++i) {
+            hullBox_.Unite(children_[i]->hullBox_);
+            tightBox_.Unite(children_[i]->tightBox_);
+        }
+    } else if (recursive) {
+        auto& inUse = const_cast<CZM_TalvoPathList&>(GetOutlineInUse());
+        inUse.RecomputeBounds();
+        if (&inUse != &paths_)
+            paths_.RecomputeBounds();
+    }
+}
+
+void CZM_TalvoObject::RecomputePathBounds()
+{
+    paths_.RecomputeBounds();
+    if (shadow_)
+        shadow_->RecomputePathBounds();
+    else
+        PropagateBoundsUp();
+}
+
+void CZM_TalvoObject::SetBoundsFromPathList(const CZM_TalvoPathList& list)
+{
+    hullBox_ = list.GetHullBounds();
+    tightBox_ = list.GetTightBounds();
+    PropagateBoundsUp();
+}
+
+void CZM_TalvoObject::RestoreBoundsFromPaths()
+{
+    hullBox_ = paths_.GetHullBounds();
+    tightBox_ = paths_.GetTightBounds();
+    UpdateBounds();
+}
+
+bool CZM_TalvoObject::GetUnionBounds(std::span<CZM_TalvoObject* const> objects, CZM_Bounds& out)
+{
+    out = {};
+    if (objects.empty())
+        return false;
+    bool any = false;
+    for (const CZM_TalvoObject* object : objects) {
+        if (!object || object->tightBox_.IsAllZero())
+            continue;
+        if (!any)
+            out = object->tightBox_;
+        else
+            out.Unite(object->tightBox_);
+        any = true;
+    }
+    out = {out.left / kUnitsPerInch, out.top / kUnitsPerInch, out.right / kUnitsPerInch,
+           out.bottom / kUnitsPerInch};
+    return true;
+}
+
+bool CZM_TalvoObject::GetAuxiliaryBounds(CZM_Bounds& out) const
+{
+    CZM_Bounds box {9999999.0, 9999999.0, -9999999.0, -9999999.0};
+    if (!ComputeAuxiliaryBounds(box)) {
+        out = {};
+        return false;
+    }
+    out = {box.left / kUnitsPerInch, box.top / kUnitsPerInch, box.right / kUnitsPerInch,
+           box.bottom / kUnitsPerInch};
+    return true;
+}
+
+bool CZM_TalvoObject::ComputeAuxiliaryBounds(CZM_Bounds& /*box*/) const
+{
+    return false;
+}
+
+void CZM_TalvoObject::GetTransformedExtent(double& xmin, double& xmax, double& ymin, double& ymax) const
+{
+    xmin = extentXMin_;
+    xmax = extentXMax_;
+    ymin = extentYMin_;
+    ymax = extentYMax_;
+}
+
+void CZM_TalvoObject::ResetTransformedExtent()
+{
+    extentXMin_ = 99999999.0;
+    extentYMin_ = 99999999.0;
+    extentXMax_ = -99999999.0;
+    extentYMax_ = -99999999.0;
+}
+
+void CZM_TalvoObject::RecomputeTransformedExtent(double /*sx*/, double /*sy*/)
+{ }
+
+void CZM_TalvoObject::OffsetTransformedExtent(double /*dx*/, double /*dy*/)
+{ }
+
+void CZM_TalvoObject::UpdateTransformedExtent(const CZM_Matrix& /*m*/)
+{ }
+
+void CZM_TalvoObject::CollectIfOutsideArea(double left, double right, double top, double bottom,
+                                           CZM_ObjectList& out)
+{
+    if (weld_)
+        return;
+    // The outline that is cut decides: a shadow or decoration may reach further than the own
+    // paths. The extremes of the point set are those of its hull, so no hull is built.
+    const CZM_TalvoPathList& outline = GetOutlineInUse();
+    int points = 0;
+    double minX = 999999.0;
+    double minY = 999999.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    for (const CZM_TalvoPath* path : outline.Paths()) {
+        for (const auto& node : path->Nodes()) {
+            const double x = std::trunc(node->x);
+            const double y = std::trunc(node->y);
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+            ++points;
+        }
+    }
+    outsideArea_ = false;
+    if (points < 2)
+        return;
+    outsideExtents_ = {minX, minY, maxX, maxY};
+    if (minY < top * kUnitsPerInch || maxY > bottom * kUnitsPerInch || minX < left * kUnitsPerInch
+        || maxX > right * kUnitsPerInch) {
+        outsideArea_ = true;
+        out.push_back(this);
+    }
+}
+
+int CZM_TalvoObject::GetOwnPointCount() const
+{
+    return GetShapeOutline().GetNodeCount();
+}
+
+int CZM_TalvoObject::GetOwnNodeCount() const
+{
+    return GetShapeOutline().GetSegmentCount();
+}

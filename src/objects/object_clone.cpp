@@ -1,0 +1,262 @@
+// Copies and clearing: fresh instances, clones, property and style copies, conversion to a
+// shape, and emptying an object.
+#include "objects/object.h"
+
+#include "objects/groups/object_canvas.h"
+#include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObject>();
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::CloneShell(bool withTransform) const
+{
+    auto shell = NewInstance();
+    shell->SetFillType(fillType_);
+    shell->SetFillColor(fillColor_);
+    shell->SetStrokeType(strokeType_);
+    shell->SetStrokeColor(strokeColor_);
+    if (withTransform)
+        shell->SetTransform(matrix_, CZM_TransformFlags::Store);
+    return shell;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::Clone(CZM_CloneFlags what,
+                                                        CZM_PropertyFlags properties) const
+{
+    auto clone = NewInstance();
+    if (Has(what, CZM_CloneFlags::KeepId))
+        clone->AdoptId(id_);
+    if (Has(what, CZM_CloneFlags::Geometry)) {
+        clone->paths_.AppendCopies(&paths_, CZM_PathCopy::Plain);
+        clone->matrix_ = matrix_;
+        clone->hullBox_ = hullBox_;
+        clone->tightBox_ = tightBox_;
+        clone->SetTransform(matrix_, CZM_TransformFlags::Store);
+    }
+    clone->patternImageIds_ = patternImageIds_;
+    CopyPropertiesTo(*clone, properties);
+    return clone;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::CloneGroupHierarchy(bool /*canvas*/) const
+{
+    return nullptr;
+}
+
+void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
+{
+    if (children_.empty()) {
+        if (Has(flags, CZM_PropertyFlags::Fill)) {
+            target.SetFillType(fillType_);
+            target.SetFillColor(fillColor_);
+            target.SetFillGradient(fillGradient_.get(), nullptr);
+            target.SetFillAlpha(fillAlpha_);
+            target.SetFillGradient(fillGradient_.get(), nullptr);
+        }
+        if (Has(flags, CZM_PropertyFlags::Stroke)) {
+            target.SetStrokeType(strokeType_);
+            target.SetStrokeColor(strokeColor_);
+            target.SetStrokeWidth(strokeWidth_);
+            target.SetStrokeAlpha(strokeAlpha_);
+            target.SetStrokeCap(strokeCap_);
+            target.SetStrokeJoin(strokeJoin_);
+            target.SetStrokeMiter(strokeMiter_);
+            target.SetDashStyle(dashStyle_);
+        }
+        if (Has(flags, CZM_PropertyFlags::Names)) {
+            target.SetLibraryName(libraryName_);
+            target.SetName(name_);
+        }
+        if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
+            target.SetVisible(visible_);
+            target.SetLocked(locked_);
+            target.SetLayerColor(layerColor_);
+        }
+        if (Has(flags, CZM_PropertyFlags::Shadow)) {
+            target.SetShadowSize(shadowSize_);
+            target.SetShadowType(shadowType_);
+        }
+        if (Has(flags, CZM_PropertyFlags::Style))
+            target.SetStyle(style_);
+        target.SetWeld(weld_);
+        target.SetCutDrawType(cutDrawType_);
+        target.SetClipType(clipType_);
+        target.SetTool(tool_);
+        return;
+    }
+
+    // A container answers through its getters, which speak for all its children; values that
+    // differ leave the start values below.
+    if (Has(flags, CZM_PropertyFlags::Fill)) {
+        CZM_FillType type = CZM_FillType::Color;
+        std::uint32_t color = 0;
+        double alpha = 1.0;
+        const CZM_TalvoGradient* gradient = nullptr;
+        GetFillType(type);
+        GetFillColor(color);
+        GetFillGradient(gradient);
+        GetFillAlpha(alpha);
+        target.SetFillType(type);
+        target.SetFillColor(color);
+        target.SetFillGradient(gradient, nullptr);
+        target.SetFillAlpha(alpha);
+    }
+    if (Has(flags, CZM_PropertyFlags::Stroke)) {
+        CZM_StrokeType type = CZM_StrokeType::Color;
+        std::uint32_t color = 0;
+        double width = 1.0;
+        double alpha = 1.0;
+        double miter = 1.0;
+        CZM_LineCap cap = CZM_LineCap::Butt;
+        CZM_LineJoin join = CZM_LineJoin::Miter;
+        GetStrokeType(type);
+        GetStrokeColor(color);
+        GetStrokeWidth(width);
+        GetStrokeAlpha(alpha);
+        GetStrokeCap(cap);
+        GetStrokeJoin(join);
+        GetStrokeMiter(miter);
+        target.SetStrokeType(type);
+        target.SetStrokeColor(color);
+        target.SetStrokeWidth(width);
+        target.SetStrokeAlpha(alpha);
+        target.SetStrokeCap(cap);
+        target.SetStrokeJoin(join);
+        target.SetStrokeMiter(miter);
+    }
+    if (Has(flags, CZM_PropertyFlags::Names)) {
+        target.SetLibraryName(libraryName_);
+        target.SetName(name_);
+    }
+    if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
+        target.SetVisible(visible_);
+        target.SetLocked(locked_);
+        target.SetLayerColor(layerColor_);
+        target.SetExpanded(expanded_);
+    }
+    CZM_CutDrawType cutDraw = CZM_CutDrawType::Cut;
+    CZM_ClipType clip = CZM_ClipType::None;
+    GetCutDrawType(cutDraw);
+    GetClipType(clip);
+    target.SetCutDrawType(cutDraw);
+    target.SetWeld(weld_);
+    target.SetTool(tool_);
+    target.SetClipType(clip);
+}
+
+void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
+{
+    if (children_.empty()) {
+        target.SetFillType(fillType_);
+        target.SetFillColor(fillColor_);
+        target.SetStrokeType(strokeType_);
+        target.SetStrokeColor(strokeColor_);
+        target.SetFillGradient(fillGradient_.get(), nullptr);
+        target.SetStrokeWidth(strokeWidth_);
+        target.SetCutDrawType(cutDrawType_);
+        return;
+    }
+    CZM_FillType fillType = CZM_FillType::Color;
+    std::uint32_t fillColor = 0;
+    double fillAlpha = 1.0;
+    CZM_StrokeType strokeType = CZM_StrokeType::Color;
+    std::uint32_t strokeColor = 0;
+    double width = 1.0;
+    double strokeAlpha = 1.0;
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    double miter = 1.0;
+    CZM_CutDrawType cutDraw = CZM_CutDrawType::Cut;
+    const CZM_TalvoGradient* gradient = nullptr;
+    GetFillType(fillType);
+    GetFillColor(fillColor);
+    GetFillGradient(gradient);
+    GetFillAlpha(fillAlpha);
+    GetStrokeType(strokeType);
+    GetStrokeColor(strokeColor);
+    GetStrokeWidth(width);
+    GetStrokeAlpha(strokeAlpha);
+    GetStrokeCap(cap);
+    GetStrokeJoin(join);
+    GetStrokeMiter(miter);
+    GetCutDrawType(cutDraw);
+    target.SetFillType(fillType);
+    target.SetFillColor(fillColor);
+    target.SetFillGradient(gradient, nullptr);
+    target.SetFillAlpha(fillAlpha);
+    target.SetStrokeType(strokeType);
+    target.SetStrokeColor(strokeColor);
+    target.SetStrokeWidth(width);
+    target.SetStrokeAlpha(strokeAlpha);
+    target.SetStrokeCap(cap);
+    target.SetStrokeJoin(join);
+    target.SetStrokeMiter(miter);
+    target.SetCutDrawType(cutDraw);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ConvertToShape(bool canvas) const
+{
+    std::unique_ptr<CZM_TalvoObject> shape;
+    if (canvas)
+        shape = std::make_unique<CZM_TalvoObjectCanvas>();
+    else
+        shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->paths_.Clear();
+    shape->paths_.AppendCopies(&GetOutlineInUse(), CZM_PathCopy::BakeCurrent);
+    return shape;
+}
+
+int CZM_TalvoObject::HidePartLayers()
+{
+    static constexpr std::array<std::string_view, 4> kPartLayers
+        = {"Pieces", "Piece", "Embellishments", "Embellishment"};
+    for (auto& child : children_) {
+        const std::string_view name = child->name_;
+        if (std::find(kPartLayers.begin(), kPartLayers.end(), name) != kPartLayers.end())
+            child->SetVisible(false);
+    }
+    return 0;
+}
+
+void CZM_TalvoObject::Clear()
+{
+    paths_.Clear();
+    shadow_.reset();
+    linkedPath_.reset();
+    rhinestone_.reset();
+    lattice_.reset();
+    lineFill_.reset();
+    pierce_.reset();
+    pattern_.reset();
+    fillGradient_.reset();
+    // The dash pieces are generated from the outline that was just emptied.
+    dash_.reset();
+    blackout_ = false;
+    selected_ = false;
+    matrix_.SetIdentity();
+    clipChild_ = nullptr;
+}
+
+void CZM_TalvoObject::ClearPaths()
+{
+    paths_.Clear();
+    hullBox_ = {};
+    tightBox_ = {};
+    shadow_.reset();
+    blackout_ = false;
+}
+
+bool CZM_TalvoObject::ClearIf(bool clear)
+{
+    if (!clear)
+        return false;
+    Clear();
+    return true;
+}

@@ -1,0 +1,111 @@
+// Object flags: selected, visible, locked, clip type, weld and tool, and how far each setter
+// reaches into children and decorations.
+#include "objects/object.h"
+
+#include <algorithm>
+
+bool CZM_TalvoObject::IsSelected() const
+{
+    return decorationOwner_ ? decorationOwner_->IsSelected() : selected_;
+}
+
+void CZM_TalvoObject::SetSelected(bool selected, bool recursive)
+{
+    selected_ = selected;
+    if (dash_)
+        dash_->SetSelected(selected, false);
+    if (lattice_)
+        lattice_->SetSelected(selected, false);
+    if (recursive) {
+        for (auto& child : children_)
+            child->SetSelected(selected, true);
+    }
+}
+
+void CZM_TalvoObject::SetVisible(bool visible)
+{
+    if (visible != visible_) {
+        visible_ = visible;
+        ++ChangeCounter();
+    }
+    for (auto& child : children_)
+        child->SetVisible(visible);
+}
+
+void CZM_TalvoObject::ToggleVisible()
+{
+    visible_ = !visible_;
+    ++ChangeCounter();
+    for (auto& child : children_)
+        child->ToggleVisible();
+}
+
+void CZM_TalvoObject::SetLocked(bool locked)
+{
+    if (locked != locked_) {
+        locked_ = locked;
+        ++ChangeCounter();
+    }
+    for (auto& child : children_)
+        child->SetLocked(locked);
+}
+
+void CZM_TalvoObject::ToggleLocked()
+{
+    locked_ = !locked_;
+    ++ChangeCounter();
+    for (auto& child : children_)
+        child->ToggleLocked();
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetClipType(CZM_ClipType& out) const
+{
+    out = clipType_;
+    return CZM_QueryAnswer::Same;
+}
+
+CZM_ClipType CZM_TalvoObject::SetClipType(CZM_ClipType type)
+{
+    if (type != clipType_) {
+        clipType_ = type;
+        ++ChangeCounter();
+    }
+    return type;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetWeld(bool& out) const
+{
+    out = weld_;
+    return CZM_QueryAnswer::Same;
+}
+
+bool CZM_TalvoObject::SetWeld(bool weld)
+{
+    if (weld != weld_) {
+        weld_ = weld;
+        ++ChangeCounter();
+    }
+    return weld;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetTool(int& out) const
+{
+    out = tool_;
+    return CZM_QueryAnswer::Same;
+}
+
+void CZM_TalvoObject::SetTool(int tool)
+{
+    tool = std::max(tool, 0);
+    if (tool != tool_) {
+        tool_ = tool;
+        ++ChangeCounter();
+    }
+}
+
+void CZM_TalvoObject::SetLatticeUpdateStateRecursive(CZM_LatticeUpdate state)
+{
+    latticeUpdate_ = state;
+    for (auto& child : children_)
+        child->SetLatticeUpdateStateRecursive(state);
+}

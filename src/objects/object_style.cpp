@@ -1,0 +1,287 @@
+// Object style: fill, stroke, cut/draw type and the style kind, with what each setter reaches
+// beyond its own field (the change record and the generated decorations).
+#include "objects/object.h"
+
+#include "objects/styles/gradient.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T> CZM_QueryAnswer Answer(T& out, const T& value)
+{
+    out = value;
+    return CZM_QueryAnswer::Same;
+}
+
+}  // namespace
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillColor(std::uint32_t& out) const
+{
+    return Answer(out, fillColor_);
+}
+
+void CZM_TalvoObject::SetFillColor(std::uint32_t color)
+{
+    if (color == fillColor_)
+        return;
+    SetModified();
+    fillColor_ = color;
+    if (lattice_)
+        lattice_->SetFillColor(color);
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillType(CZM_FillType& out) const
+{
+    return Answer(out, fillType_);
+}
+
+void CZM_TalvoObject::SetFillType(CZM_FillType type)
+{
+    if (type == CZM_FillType::Mixed)
+        return;
+    if (type != fillType_) {
+        SetModified();
+        fillType_ = type;
+        for (CZM_TalvoObject* decoration : {lattice_.get(), lineFill_.get()}) {
+            if (decoration)
+                decoration->SetFillType(type);
+        }
+    }
+    if (type == CZM_FillType::None) {
+        fillGradient_.reset();
+        pattern_.reset();
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) const
+{
+    out = fillGradient_.get();
+    return CZM_QueryAnswer::Same;
+}
+
+std::uint32_t CZM_TalvoObject::GetStrokeColor() const
+{
+    return strokeColor_;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeColor(std::uint32_t& out) const
+{
+    return Answer(out, GetStrokeColor());
+}
+
+void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
+{
+    if (color == strokeColor_)
+        return;
+    SetModified();
+    strokeColor_ = color;
+    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+        if (decoration)
+            decoration->SetStrokeColor(color);
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeType(CZM_StrokeType& out) const
+{
+    return Answer(out, strokeType_);
+}
+
+void CZM_TalvoObject::SetStrokeType(CZM_StrokeType type)
+{
+    if (type == CZM_StrokeType::Mixed || type == strokeType_)
+        return;
+    SetModified();
+    strokeType_ = type;
+    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+        if (decoration)
+            decoration->SetStrokeType(type);
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeWidth(double& out) const
+{
+    return Answer(out, strokeWidth_);
+}
+
+bool CZM_TalvoObject::SetStrokeWidth(double width)
+{
+    if (!(width > 0))
+        return false;
+    if (width != strokeWidth_) {
+        strokeWidth_ = width;
+        if (lineFill_)
+            lineFill_->SetStrokeWidth(width);
+        SetModified();
+    }
+    return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillAlpha(double& out) const
+{
+    return Answer(out, fillAlpha_);
+}
+
+bool CZM_TalvoObject::SetFillAlpha(double alpha)
+{
+    fillAlpha_ = std::max(alpha, 0.0);
+    return alpha >= 0;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeAlpha(double& out) const
+{
+    return Answer(out, strokeAlpha_);
+}
+
+bool CZM_TalvoObject::SetStrokeAlpha(double alpha)
+{
+    strokeAlpha_ = std::max(alpha, 0.0);
+    if (lineFill_)
+        lineFill_->SetStrokeAlpha(strokeAlpha_);
+    return alpha >= 0;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeCap(CZM_LineCap& out) const
+{
+    return Answer(out, strokeCap_);
+}
+
+void CZM_TalvoObject::SetStrokeCap(CZM_LineCap cap)
+{
+    strokeCap_ = cap;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeJoin(CZM_LineJoin& out) const
+{
+    return Answer(out, strokeJoin_);
+}
+
+void CZM_TalvoObject::SetStrokeJoin(CZM_LineJoin join)
+{
+    strokeJoin_ = join;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokeMiter(double& out) const
+{
+    return Answer(out, strokeMiter_);
+}
+
+bool CZM_TalvoObject::SetStrokeMiter(double miter)
+{
+    if (miter < 0)
+        return false;
+    strokeMiter_ = miter;
+    return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetCutDrawType(CZM_CutDrawType& out) const
+{
+    return Answer(out, cutDrawType_);
+}
+
+void CZM_TalvoObject::SetCutDrawType(CZM_CutDrawType type)
+{
+    if (type == CZM_CutDrawType::Mixed)
+        return;
+    if (type != cutDrawType_) {
+        ++ChangeCounter();
+        cutDrawType_ = type;
+    }
+    for (CZM_TalvoObject* decoration : {rhinestone_.get(), lattice_.get(), lineFill_.get()}) {
+        if (decoration)
+            decoration->SetCutDrawType(type);
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStyle(CZM_ObjectStyle& out) const
+{
+    return Answer(out, style_);
+}
+
+void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
+{
+    if (style_ == CZM_ObjectStyle::Mixed)
+        return;
+    if (style != style_) {
+        style_ = style;
+        SetModified();
+    }
+    if (style_ == CZM_ObjectStyle::Normal)
+        shadow_.reset();
+    // The outline in use may have changed: map it again and refresh the boxes.
+    SetTransform(matrix_, CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObject::ExpandStyle()
+{
+    if (style_ == CZM_ObjectStyle::Normal)
+        return;
+    if (shadow_) {
+        const bool blackout
+            = style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout;
+        const CZM_PathCopy flags
+            = blackout ? CZM_PathCopy::BakeCurrent | CZM_PathCopy::SkipInner : CZM_PathCopy::BakeCurrent;
+        paths_.Clear();
+        paths_.AppendCopies(&shadow_->paths_, flags);
+        shadow_.reset();
+    }
+    style_ = CZM_ObjectStyle::Normal;
+    SetModified();
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetShadowSize(double& out) const
+{
+    return Answer(out, shadowSize_);
+}
+
+bool CZM_TalvoObject::SetShadowSize(double inches)
+{
+    if (inches == shadowSize_)
+        return true;
+    shadowSize_ = inches;
+    SetModified();
+    shadow_.reset();
+    return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetShadowMiter(double& out) const
+{
+    return Answer(out, shadowMiter_);
+}
+
+bool CZM_TalvoObject::SetShadowMiter(double miter)
+{
+    if (miter < 0)
+        return false;
+    shadowMiter_ = miter;
+    SetModified();
+    shadow_.reset();
+    return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetShadowType(CZM_ShadowCorner& out) const
+{
+    return Answer(out, shadowType_);
+}
+
+void CZM_TalvoObject::SetShadowType(CZM_ShadowCorner type)
+{
+    if (type != shadowType_) {
+        shadowType_ = type;
+        ++ChangeCounter();
+    }
+}
+
+void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts)
+{
+    if (Has(parts, CZM_StyleParts::Fill)) {
+        SetFillType(record.fillType);
+        SetFillColor(record.fillColor);
+        if (fillType_ == CZM_FillType::Gradient)
+            SetFillGradient(record.gradient, &tightBox_);
+    }
+    if (Has(parts, CZM_StyleParts::Stroke)) {
+        SetStrokeType(record.strokeType);
+        SetStrokeColor(record.strokeColor);
+    }
+}

@@ -1,0 +1,411 @@
+// Object transforms. The outline is never edited in place by a move, scale or turn: every node's
+// current point is its original point mapped through a matrix composed from the object matrix M
+// and the edit. Without Store an edit is a preview; with Store M keeps the product; a commit
+// bakes the current points into the originals and resets the matrices.
+#include "objects/object.h"
+
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
+#include "objects/styles/gradient.h"
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <unordered_set>
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    CZM_Matrix out;
+    CZM_Matrix::Multiply(a, b, out);
+    return out;
+}
+
+CZM_Matrix TranslationInches(double dx, double dy)
+{
+    return CZM_Matrix::Translation(dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch);
+}
+
+/// Current points := t applied to the current points, then every box recomputed.
+void MapCurrentPoints(CZM_TalvoPathList& list, const CZM_Matrix& t)
+{
+    for (CZM_TalvoPath* path : list.Paths()) {
+        for (const auto& node : path->Nodes()) {
+            const CZM_PointD mapped = t.Map(node->Point());
+            node->x = mapped.x;
+            node->y = mapped.y;
+        }
+    }
+    list.RecomputeBounds();
+}
+
+void CommitList(CZM_TalvoPathList& list)
+{
+    list.CommitAll();
+}
+
+}  // namespace
+
+CZM_Matrix CZM_TalvoObject::RotationAbout(double degreesX, double degreesY, CZM_PointD center)
+{
+    const double a = degreesX * kRadiansPerDegree;
+    const double b = degreesY * kRadiansPerDegree;
+    const double cx = center.x;
+    const double cy = center.y;
+    CZM_Matrix e;
+    e.m[0][0] = std::cos(a);
+    e.m[0][1] = -std::sin(b);
+    e.m[1][0] = std::sin(a);
+    e.m[1][1] = std::cos(b);
+    e.m[2][0] = cx - cx * std::cos(a) - cy * std::sin(a);
+    e.m[2][1] = cy + cx * std::sin(b) - cy * std::cos(b);
+    return e;
+}
+
+void CZM_TalvoObject::GetFullTransform(CZM_Matrix& out) const
+{
+    CZM_Matrix ancestors;
+    GetAncestorTransform(ancestors);
+    out = Product(matrix_, ancestors);
+}
+
+void CZM_TalvoObject::AccumulateAncestorMatrices(const CZM_TalvoObject* object, CZM_Matrix& m)
+{
+    if (!object)
+        return;
+    std::vector<const CZM_TalvoObject*> chain;
+    for (const CZM_TalvoObject* at = object; at; at = at->parent_)
+        chain.push_back(at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        m = Product(m, (*it)->matrix_);
+}
+
+void CZM_TalvoObject::ResetMatrices()
+{
+    matrix_.SetIdentity();
+    work1_.SetIdentity();
+    work2_.SetIdentity();
+    work3_.SetIdentity();
+    work4_.SetIdentity();
+}
+
+void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)
+{
+    paths_.TransformAll(m);
+    if (shadow_)
+        shadow_->paths_.TransformAll(m);
+}
+
+void CZM_TalvoObject::TakeBoxesFromOutline()
+{
+    const CZM_TalvoPathList& outline = GetShapeOutline();
+    tightBox_ = outline.GetTightBounds();
+    hullBox_ = outline.GetHullBounds();
+}
+
+void CZM_TalvoObject::ReversePaths()
+{
+    if (paths_.ReverseAll() > 0)
+        ++ChangeCounter();
+}
+
+void CZM_TalvoObject::CloseOpenPaths()
+{
+    if (paths_.CloseOpenPaths() > 0)
+        ++ChangeCounter();
+}
+
+void CZM_TalvoObject::FlipHorizontal(bool aboutLine, double x)
+{
+    double left = GetLeft();
+    const double top = GetTop();
+    const double width = GetWidth();
+    if (aboutLine)
+        left = x - (left + width) + x;
+    SetSize(-width, GetHeight());
+    SetPosition(left, top);
+    SetModified();
+}
+
+void CZM_TalvoObject::FlipVertical(bool aboutLine, double y)
+{
+    const double left = GetLeft();
+    double top = GetTop();
+    const double height = GetHeight();
+    if (aboutLine)
+        top = y - (top + height) + y;
+    SetSize(GetWidth(), -height);
+    SetPosition(left, top);
+    SetModified();
+}
+
+void CZM_TalvoObject::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    const CZM_Matrix n = Product(matrix_, t);
+    if (Has(flags, CZM_TransformFlags::Store))
+        matrix_ = n;
+    MapOutlineFromOriginals(n);
+    TakeBoxesFromOutline();
+    if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        PropagateBoundsUp();
+    if (fillGradient_)
+        fillGradient_->Transform(t, Has(flags, CZM_TransformFlags::Store));
+}
+
+void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (Has(flags, CZM_TransformFlags::Store))
+        matrix_ = t;
+    if (Has(flags, CZM_TransformFlags::MatrixOnly))
+        return;
+    paths_.TransformAll(t);
+    if (shadow_)
+        shadow_->Transform(t, CZM_TransformFlags::None);
+    SetBoundsFromPathList(GetShapeOutline());
+}
+
+void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    const bool touchPaths = !Has(flags, CZM_TransformFlags::MatrixOnly);
+    if (Has(flags, CZM_TransformFlags::Commit)) {
+        if (touchPaths) {
+            CommitList(paths_);
+            if (shadow_)
+                CommitList(shadow_->paths_);
+        }
+        ResetMatrices();
+    } else {
+        const CZM_Matrix n = Product(matrix_, t);
+        if (touchPaths)
+            MapOutlineFromOriginals(n);
+        matrix_ = n;
+    }
+    if (fillGradient_)
+        fillGradient_->Commit();
+}
+
+void CZM_TalvoObject::Translate(double dx, double dy, CZM_TransformFlags flags)
+{
+    Transform(TranslationInches(dx, dy), flags);
+}
+
+void CZM_TalvoObject::TranslateInLocalFrame(double dx, double dy, CZM_TransformFlags flags)
+{
+    TransformInLocalFrame(TranslationInches(dx, dy), flags);
+}
+
+void CZM_TalvoObject::Scale(double sx, double sy, CZM_TransformFlags flags)
+{
+    Transform(CZM_Matrix::Scaling(sx, sy), flags);
+}
+
+void CZM_TalvoObject::ScaleInLocalFrame(double sx, double sy, CZM_TransformFlags flags)
+{
+    TransformInLocalFrame(CZM_Matrix::Scaling(sx, sy), flags);
+}
+
+void CZM_TalvoObject::RotateAboutCenter(double degreesX, double degreesY, CZM_TransformFlags flags)
+{
+    const CZM_PointD center {rotationCenter_.x * kUnitsPerInch, rotationCenter_.y * kUnitsPerInch};
+    Transform(RotationAbout(degreesX, degreesY, center), flags);
+}
+
+void CZM_TalvoObject::MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const
+{
+    out = in;
+}
+
+void CZM_TalvoObject::TransformInLocalFrame(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    const CZM_Matrix n = Product(matrix_, t);
+    CZM_Matrix local;
+    MapLocalFrame(work1_, local);
+    const CZM_Matrix r = Product(Product(Product(local, work2_), n), work4_);
+    if (Has(flags, CZM_TransformFlags::Store))
+        matrix_ = n;
+    if (Has(flags, CZM_TransformFlags::MatrixOnly))
+        return;
+    MapOutlineFromOriginals(r);
+    TakeBoxesFromOutline();
+    PropagateBoundsUp();
+}
+
+void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    SetModified();
+    CZM_TalvoPathList& outline = GetShapeOutline();
+    MapCurrentPoints(outline, t);
+    if (Has(flags, CZM_TransformFlags::CommitMapped))
+        CommitList(outline);
+    TakeBoxesFromOutline();
+    PropagateBoundsUp();
+}
+
+void CZM_TalvoObject::RefreshGeometry(CZM_TransformFlags flags)
+{
+    Transform(CZM_Matrix(), flags);
+}
+
+void CZM_TalvoObject::ReapplyTransform(CZM_TransformFlags flags)
+{
+    ApplyMatrix(CZM_Matrix(), flags);
+}
+
+void CZM_TalvoObject::ReapplyTopGroupTransform(CZM_TransformFlags flags)
+{
+    CZM_TalvoObject* top = GetTopLevelAncestor();
+    (top ? top : this)->ReapplyTransform(flags);
+}
+
+void CZM_TalvoObject::RefreshTopGroup()
+{
+    if (CZM_TalvoObject* top = GetTopLevelAncestor())
+        top->Transform(CZM_Matrix(), CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObject::SaveTransform()
+{
+    savedMatrix_ = matrix_;
+    for (auto& child : children_)
+        child->SaveTransform();
+    if (fillGradient_)
+        fillGradient_->SaveMatrix();
+}
+
+void CZM_TalvoObject::RestoreTransform()
+{
+    SetTransform(savedMatrix_, CZM_TransformFlags::StoreNoPropagate);
+    UpdateBounds();
+    if (fillGradient_)
+        fillGradient_->RestoreMatrix();
+}
+
+void CZM_TalvoObject::PushTransformToChildren()
+{
+    if (children_.empty()) {
+        OnTransformReset();
+        return;
+    }
+    // Each child stores the matrix it receives: were it only shown, the child would jump back to
+    // its old place at the next refresh once this matrix is reset below.
+    for (auto& child : children_) {
+        child->Transform(matrix_, CZM_TransformFlags::StoreNoPropagate);
+        child->PushTransformToChildren();
+    }
+    matrix_.SetIdentity();
+}
+
+void CZM_TalvoObject::ApplyParentTransform(const CZM_Matrix& p)
+{
+    if (!IsContainerKind()) {
+        Transform(p, CZM_TransformFlags::StoreNoPropagate);
+        return;
+    }
+    const CZM_Matrix n = Product(matrix_, p);
+    for (auto& child : children_)
+        child->ApplyParentTransform(n);
+    matrix_.SetIdentity();
+}
+
+void CZM_TalvoObject::PushTransformToChildrenGroupsOnly()
+{
+    if (!IsContainerKind())
+        return;
+    for (auto& child : children_)
+        child->ApplyParentTransform(matrix_);
+    matrix_.SetIdentity();
+}
+
+void CZM_TalvoObject::ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bool upward)
+{
+    for (; ancestor; ancestor = upward ? ancestor->parent_ : nullptr)
+        Transform(ancestor->matrix_, CZM_TransformFlags::MatrixOnly);
+}
+
+void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags)
+{
+    const CZM_Matrix n = Product(matrix_, p);
+    if (Has(flags, CZM_TransformFlags::MatrixOnly)) {
+        CZM_TalvoObject* decoration = rhinestone_ ? rhinestone_.get()
+            : lattice_                            ? lattice_.get()
+            : lineFill_                           ? lineFill_.get()
+            : pierce_                             ? pierce_.get()
+                                                  : nullptr;
+        CommitList(decoration ? decoration->paths_ : GetShapeOutline());
+    } else {
+        if (Has(flags, CZM_TransformFlags::Commit))
+            CommitList(paths_);
+        if (Has(flags, CZM_TransformFlags::Store) && shadow_)
+            CommitList(shadow_->paths_);
+    }
+    for (auto& child : children_)
+        child->CommitTransformParts(n, flags);
+    ResetMatrices();
+}
+
+void CZM_TalvoObject::TransformRects(CZM_TalvoPathList& list)
+{
+    for (CZM_TalvoPath* path : list.Paths()) {
+        for (const auto& node : path->Nodes())
+            node->SetBothPoints(matrix_.Map(node->OriginalPoint()));
+    }
+}
+
+void CZM_TalvoObject::RebaseCoordinates(double dx, double dy, double height, bool flip)
+{
+    for (auto& child : children_)
+        child->RebaseCoordinates(dx, dy, height, flip);
+    paths_.RebaseAll(dx, dy, height, flip);
+}
+
+void CZM_TalvoObject::CommitTransform()
+{
+    CommitList(paths_);
+    if (shadow_)
+        CommitList(shadow_->paths_);
+    for (auto& child : children_)
+        child->CommitTransform();
+    ResetMatrices();
+}
+
+void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
+{
+    // Every object moves without touching its ancestors; then each distinct ancestor re-unites its
+    // children once, the deepest first, so a layer of n moved children costs n, not n squared.
+    std::map<int, std::vector<CZM_TalvoObject*>, std::greater<>> byDepth;
+    std::unordered_set<CZM_TalvoObject*> queued;
+    auto depthOf = [](const CZM_TalvoObject* object) {
+        int depth = 0;
+        for (const CZM_TalvoObject* at = object->parent_; at; at = at->parent_)
+            ++depth;
+        return depth;
+    };
+    auto queue = [&](CZM_TalvoObject* object) {
+        if (object && queued.insert(object).second)
+            byDepth[depthOf(object)].push_back(object);
+    };
+    for (CZM_TalvoObject* object : objects) {
+        if (!object)
+            continue;
+        object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
+        queue(object->parent_);
+    }
+    while (!byDepth.empty()) {
+        auto deepest = byDepth.begin();
+        std::vector<CZM_TalvoObject*> level = std::move(deepest->second);
+        byDepth.erase(deepest);
+        for (CZM_TalvoObject* ancestor : level) {
+            ancestor->UniteChildBoxes();
+            queue(ancestor->parent_);
+        }
+    }
+}

@@ -1,0 +1,349 @@
+// The object tree: children in drawing order, the links to parent and page, z-order and lookups.
+#include "objects/object.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsFolderOrRoot(CZM_ObjectKind kind)
+{
+    return kind == CZM_ObjectKind::LayerFolder || kind == CZM_ObjectKind::Root;
+}
+
+}  // namespace
+
+void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
+{
+    parent_ = parent;
+}
+
+void CZM_TalvoObject::SetPage(CZM_TalvoPage* page)
+{
+    page_ = page;
+    for (auto& child : children_)
+        child->SetPage(page);
+}
+
+void CZM_TalvoObject::SetLayerColor(std::uint32_t color)
+{
+    if (color != layerColor_) {
+        layerColor_ = color;
+        ++ChangeCounter();
+    }
+    if (kind_ == CZM_ObjectKind::LayerFolder)
+        return;
+    for (auto& child : children_)
+        child->SetLayerColor(color);
+}
+
+int CZM_TalvoObject::IndexOfChild(const CZM_TalvoObject* child) const
+{
+    if (!child || child->parent_ != this)
+        return -1;
+    const auto at = std::find_if(children_.begin(), children_.end(),
+                                 [child](const auto& entry) { return entry.get() == child; });
+    return at == children_.end() ? -1 : static_cast<int>(at - children_.begin());
+}
+
+CZM_TalvoObject* CZM_TalvoObject::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+}
+
+CZM_TalvoObject* CZM_TalvoObject::FindChildById(int id, int* index) const
+{
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->id_ == id) {
+            if (index)
+                *index = static_cast<int>(i);
+            return children_[i].get();
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoObject* CZM_TalvoObject::GetTopLevelAncestor() const
+{
+    if (!parent_ || parent_->kind_ == CZM_ObjectKind::Root)
+        return nullptr;
+    CZM_TalvoObject* top = parent_;
+    while (top->parent_ && top->parent_->kind_ != CZM_ObjectKind::Root)
+        top = top->parent_;
+    return top;
+}
+
+CZM_TalvoObject* CZM_TalvoObject::GetTopGroup() const
+{
+    if (!parent_ || parent_->kind_ == CZM_ObjectKind::Root || !parent_->IsGroup())
+        return nullptr;
+    return GetTopLevelAncestor();
+}
+
+CZM_TalvoObject* CZM_TalvoObject::GetLayerFolder() const
+{
+    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor->kind_ == CZM_ObjectKind::LayerFolder)
+            return ancestor;
+    }
+    return nullptr;
+}
+
+int CZM_TalvoObject::GetDepth() const
+{
+    int depth = 0;
+    for (const CZM_TalvoObject* ancestor = parent_; ancestor && ancestor->kind_ != CZM_ObjectKind::Root;
+         ancestor = ancestor->parent_)
+        ++depth;
+    return depth;
+}
+
+CZM_TalvoObject* CZM_TalvoObject::GetPreviousSibling(int* index) const
+{
+    if (!parent_)
+        return nullptr;
+    const int at = parent_->IndexOfChild(this);
+    if (index)
+        *index = std::max(at - 1, 0);
+    return at >= 1 ? parent_->GetChild(at - 1) : nullptr;
+}
+
+void CZM_TalvoObject::GetAncestorTransform(CZM_Matrix& out) const
+{
+    // For row vectors the parent's matrix applies first: out = M_parent x ... x M_topmost.
+    out.SetIdentity();
+    for (const CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(out, ancestor->matrix_, product);
+        out = product;
+    }
+}
+
+CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index)
+{
+    if (!child)
+        return nullptr;
+    CZM_TalvoObject* added = child.get();
+    if (added->kind_ == CZM_ObjectKind::ClipChild)
+        clipChild_ = added;
+    if (!IsFolderOrRoot(kind_))
+        added->SetLayerColor(layerColor_);
+    added->SetParent(this);
+    added->SetPage(page_);
+
+    const auto count = static_cast<int>(children_.size());
+    const int position = std::clamp(index, 0, count);
+    children_.insert(children_.begin() + position, std::move(child));
+
+    const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
+    if (!emptyContainer) {
+        if (hullBox_.IsAllZero() || children_.size() == 1) {
+            hullBox_ = added->hullBox_;
+            tightBox_ = added->tightBox_;
+        } else if (!added->hullBox_.IsAllZero()) {
+            hullBox_.Unite(added->hullBox_);
+            tightBox_.Unite(added->tightBox_);
+        }
+        GrowAncestorBoxes();
+    }
+    SetModified();
+    return added;
+}
+
+void CZM_TalvoObject::GrowAncestorBoxes()
+{
+    // A union can only widen when a box is added, so each ancestor unites its old boxes with the
+    // grown child's instead of re-uniting all its children; the climb stops where nothing changes.
+    for (CZM_TalvoObject *child = this, *object = parent_; object; child = object, object = object->parent_) {
+        if (child->hullBox_.IsAllZero())
+            return;
+        const CZM_Bounds hull = object->hullBox_;
+        const CZM_Bounds tight = object->tightBox_;
+        if (object->hullBox_.IsAllZero() || object->children_.size() == 1) {
+            object->hullBox_ = child->hullBox_;
+            object->tightBox_ = child->tightBox_;
+        } else {
+            object->hullBox_.Unite(child->hullBox_);
+            object->tightBox_.Unite(child->tightBox_);
+        }
+        if (object->hullBox_ == hull && object->tightBox_ == tight)
+            return;
+    }
+}
+
+CZM_TalvoObject* CZM_TalvoObject::AddChild(std::unique_ptr<CZM_TalvoObject> child)
+{
+    return InsertChild(std::move(child), GetChildCount());
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ReplaceChild(CZM_TalvoObject* old,
+                                                               std::unique_ptr<CZM_TalvoObject> replacement)
+{
+    const int at = IndexOfChild(old);
+    if (at < 0 || !replacement)
+        return nullptr;
+    InsertChild(std::move(replacement), at);
+    return RemoveChild(old);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index, const CZM_Matrix& ancestors)
+{
+    std::unique_ptr<CZM_TalvoObject> child = std::move(children_[index]);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (child.get() == clipChild_)
+        clipChild_ = nullptr;
+    // The child leaves with its ancestors' transform stored in its own matrix, so it neither
+    // moves now nor jumps back when it is next refreshed.
+    child->Transform(ancestors, CZM_TransformFlags::StoreNoPropagate);
+    child->SetParent(nullptr);
+    return child;
+}
+
+void CZM_TalvoObject::ChildLeft()
+{
+    // The container's own boxes shrink with its children, or selection handles and hit tests
+    // would still cover what left.
+    UniteChildBoxes();
+    PropagateBoundsUp();
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveChild(CZM_TalvoObject* child, int* index)
+{
+    const int at = IndexOfChild(child);
+    if (at < 0)
+        return nullptr;
+    if (index)
+        *index = at;
+    CZM_Matrix ancestors;
+    child->GetAncestorTransform(ancestors);
+    auto removed = TakeChildAt(static_cast<std::size_t>(at), ancestors);
+    SetModified();
+    ChildLeft();
+    return removed;
+}
+
+bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
+{
+    const int at = IndexOfChild(child);
+    if (at < 0)
+        return false;
+    if (child == clipChild_)
+        clipChild_ = nullptr;
+    children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
+    children_.erase(children_.begin() + at);
+    SetModified();
+    ChildLeft();
+    return true;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveFromParent()
+{
+    return parent_ ? parent_->RemoveChild(this) : nullptr;
+}
+
+void CZM_TalvoObject::DeleteAllChildren()
+{
+    for (auto& child : children_)
+        child->SetParent(nullptr);
+    children_.clear();
+    clipChild_ = nullptr;
+    SetModified();
+    ChildLeft();
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObject::RemoveAllChildren()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> removed;
+    if (!children_.empty()) {
+        CZM_Matrix ancestors;
+        children_.front()->GetAncestorTransform(ancestors);
+        removed.reserve(children_.size());
+        while (!children_.empty())
+            removed.push_back(TakeChildAt(children_.size() - 1, ancestors));
+        std::reverse(removed.begin(), removed.end());
+    }
+    SetModified();
+    ChildLeft();
+    return removed;
+}
+
+void CZM_TalvoObject::RemoveEmptyGroups()
+{
+    std::vector<CZM_TalvoObject*> walk;
+    walk.reserve(children_.size());
+    for (auto& child : children_)
+        walk.push_back(child.get());
+    for (CZM_TalvoObject* child : walk) {
+        if (!child->IsContainerKind())
+            continue;
+        if (child->HasChildren())
+            child->RemoveEmptyGroups();
+        else
+            DeleteChild(child);
+    }
+}
+
+void CZM_TalvoObject::MoveInParent(std::size_t from, std::size_t to)
+{
+    auto& siblings = parent_->children_;
+    auto moving = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    ++ChangeCounter();
+}
+
+void CZM_TalvoObject::BringToFront()
+{
+    if (!parent_ || parent_->children_.size() < 2)
+        return;
+    const int at = parent_->IndexOfChild(this);
+    const int last = parent_->GetChildCount() - 1;
+    if (at >= 0 && at < last)
+        MoveInParent(static_cast<std::size_t>(at), static_cast<std::size_t>(last));
+}
+
+void CZM_TalvoObject::BringForward()
+{
+    if (!parent_ || parent_->children_.size() < 2)
+        return;
+    const int at = parent_->IndexOfChild(this);
+    if (at >= 0 && at < parent_->GetChildCount() - 1)
+        MoveInParent(static_cast<std::size_t>(at), static_cast<std::size_t>(at + 1));
+}
+
+void CZM_TalvoObject::SendBackward()
+{
+    if (!parent_ || parent_->children_.size() < 2)
+        return;
+    const int at = parent_->IndexOfChild(this);
+    if (at >= 1)
+        MoveInParent(static_cast<std::size_t>(at), static_cast<std::size_t>(at - 1));
+}
+
+void CZM_TalvoObject::SendToBack()
+{
+    if (!parent_ || parent_->children_.size() < 2)
+        return;
+    const int at = parent_->IndexOfChild(this);
+    if (at >= 1)
+        MoveInParent(static_cast<std::size_t>(at), 0);
+}
+
+void CZM_TalvoObject::SortObjectsByOrder(CZM_ObjectList& list)
+{
+    std::sort(list.begin(), list.end(), [](const CZM_TalvoObject* a, const CZM_TalvoObject* b) {
+        return a->orderIndex_ < b->orderIndex_;
+    });
+}
+
+void CZM_TalvoObject::RemoveNullObjects(CZM_ObjectList& list)
+{
+    std::erase(list, nullptr);
+}
+
+void CZM_TalvoObject::NotifyPathGroup()
+{
+    if (parent_ && parent_->kind_ == CZM_ObjectKind::GroupPath)
+        parent_->RefitTextToPath();
+}

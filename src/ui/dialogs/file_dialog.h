@@ -1,0 +1,153 @@
+// Open, save, choose-file and choose-folder dialogs. The caller fills CZM_FileDialogOptions (title,
+// labels, start folder, file name and the named filters of the file-type pop-up), runs the dialog
+// modally and reads the chosen paths and filter from a CZM_FileDialogReply. Patterns match without
+// regard to case, and a file with the wrong extension is hidden in open dialogs.
+#pragma once
+
+#include "foundation/files/file_path.h"
+#include "foundation/strings/string.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFileDialog;
+class QWidget;
+
+namespace FileDialogFlag {
+inline constexpr std::uint32_t StartFolder = 0x2;
+inline constexpr std::uint32_t FileName = 0x4;
+inline constexpr std::uint32_t Title = 0x8;
+inline constexpr std::uint32_t ActionLabel = 0x10;
+inline constexpr std::uint32_t CancelLabel = 0x20;
+inline constexpr std::uint32_t Message = 0x40;
+inline constexpr std::uint32_t Filters = 0x80;
+inline constexpr std::uint32_t Several = 0x100;
+inline constexpr std::uint32_t DefaultExtension = 0x200;
+}  // namespace FileDialogFlag
+
+/// One entry of the pop-up: a name and the extensions it accepts ("*" for any).
+class CZM_FileFilter {
+public:
+    CZM_FileFilter(std::string name, const std::vector<std::string>& patterns);
+    const std::string& Name() const { return name_; }
+    /// Every accepted extension, patterns and their aliases ("*.jpg" gives jpg and jpeg).
+    std::vector<std::string> Extensions() const;
+    /// True when any extension is empty or "*" or equals this one ignoring case.
+    bool MatchesExtension(std::string_view extension) const;
+
+private:
+    std::string name_;
+    std::vector<std::vector<std::string>> groups_;  // one group per pattern: it and its aliases
+};
+
+class CZM_FileFilterList {
+public:
+    static constexpr int kAppend = 0xFFFF;
+
+    /// A negative index puts the filter first, an index inside the list before that filter, a
+    /// larger one last.
+    bool AddFilter(std::string_view name, const std::vector<std::string>& patterns, int index = kAppend);
+    /// A filter named by the pattern's file type (unnamed when `noName` is set).
+    bool AddFilterForType(std::string_view pattern, bool noName, int index = kAppend);
+    bool AddAllFilesFilter(int index = kAppend);
+    /// Assembles a filter pattern by pattern; AddPattern(nullptr) adds it at the end.
+    void BeginFilter(std::string_view name);
+    void AddPattern(const char* pattern);
+
+    int GetCount() const { return int(filters_.size()); }
+    const CZM_FileFilter* GetFilter(int index) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::vector<CZM_FileFilter> filters_;
+    std::string pendingName_;
+    std::vector<std::string> pendingPatterns_;
+};
+
+struct CZM_FileDialogOptions {
+    std::uint32_t flags = 0;
+    CZM_String defaultExtension;  // without the dot
+    CZM_FileFilterList filters;
+    CZM_FilePath startFolder;
+    CZM_String fileName;
+    CZM_String title;
+    CZM_String actionLabel;
+    CZM_String cancelLabel;
+    CZM_String message;
+};
+
+struct CZM_FileDialogReply {
+    int filterIndex = 0;
+    int pathCount = 0;
+    CZM_FilePath firstPath;
+    std::vector<CZM_FilePath> furtherPaths;
+    bool hasResult = false;
+
+    /// The chosen paths in order; empty without a result.
+    void GetPaths(std::vector<CZM_FilePath>& paths) const;
+};
+
+class CZM_FileDialog {
+public:
+    enum class Kind { Save = 0, OpenFiles = 1, ChooseFile = 2, ChooseFolder = 3 };
+
+    void InitSave() { kind_ = Kind::Save; }
+    void InitOpen() { kind_ = Kind::OpenFiles; }
+    void InitChooseFile() { kind_ = Kind::ChooseFile; }
+    void InitChooseFolder() { kind_ = Kind::ChooseFolder; }
+
+    /// Runs the dialog modally; true when the user accepted with a path.
+    bool Run(const CZM_FileDialogOptions& options, CZM_FileDialogReply& reply, QWidget* parent);
+    int CurrentFilter() const { return currentFilter_; }
+
+private:
+    Kind kind_ = Kind::OpenFiles;
+    int currentFilter_ = 0;
+};
+
+/// The save dialog of the Export command: its pop-up of formats switches the name's extension.
+class CZM_ExportFileDialog {
+public:
+    /// The extensions of the formats, in pop-up order.
+    static const std::vector<std::string>& FormatExtensions();
+    bool Run(CZM_FileDialogReply& reply, QWidget* parent);
+    /// The name with its extension replaced by the format's (appended when it has none).
+    static std::string NameForFormat(std::string_view name, int format);
+
+private:
+    int format_ = 0;
+};
+
+/// The pop-up text Qt is given for a filter: its name, then its patterns for Qt to match.
+std::string QtFilterText(const CZM_FileFilter& filter);
+/// The name with everything after its last dot replaced (cut at the dot for an empty extension;
+/// appended after a new dot when it has none).
+std::string ReplaceNameExtension(std::string_view name, std::string_view extension);
+
+/// The filter sets of the main window's open and save dialogs.
+class CZM_TalvoChooseFileUI {
+public:
+    virtual ~CZM_TalvoChooseFileUI() = default;
+    virtual bool AddProjectFilters();
+    virtual bool AddImportFilters();
+    virtual bool AddImageFilters();
+    CZM_FileDialogOptions& Options() { return options_; }
+
+private:
+    CZM_FileDialogOptions options_;
+};
+
+class CZM_TalvoSaveFileUI {
+public:
+    CZM_TalvoSaveFileUI();
+    virtual ~CZM_TalvoSaveFileUI() = default;
+    virtual bool AddProjectFilters();
+    virtual bool AddExportFilters();
+    CZM_FileDialogOptions& Options() { return *options_; }
+
+private:
+    std::unique_ptr<CZM_FileDialogOptions> options_;
+};

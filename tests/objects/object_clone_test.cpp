@@ -1,0 +1,168 @@
+#include "object_fixtures.h"
+#include "objects/groups/object_canvas.h"
+#include "objects/groups/object_group_folder.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+TEST(ObjectClone, WithoutGeometryCopiesOnlyTheProperties)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    shape->SetFillColor(0x0000FF);
+    shape->SetName("leaf");
+    auto bare = shape->Clone(CZM_CloneFlags::None, CZM_PropertyFlags::Fill);
+    EXPECT_EQ(bare->GetKind(), CZM_ObjectKind::Shape);
+    EXPECT_NE(bare->GetId(), shape->GetId());
+    EXPECT_EQ(bare->GetPathList().GetPathCount(), 0);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(bare->GetMatrix()));
+    std::uint32_t fill = 0;
+    bare->GetFillColor(fill);
+    EXPECT_EQ(fill, 0x0000FFu);
+    EXPECT_EQ(std::string_view(bare->GetName()), "");
+
+    auto full = shape->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, CZM_PropertyFlags::Names);
+    EXPECT_EQ(full->GetId(), shape->GetId());
+    EXPECT_EQ(full->GetTightBox(), shape->GetTightBox());
+    EXPECT_EQ(full->GetMatrix(), shape->GetMatrix());
+    EXPECT_EQ(std::string_view(full->GetName()), "leaf");
+}
+
+TEST(ObjectClone, NestedGroupsKeepTheirGeometry)
+{
+    auto outer = MakeGroup();
+    auto* inner = outer->AddChild(MakeGroup());
+    inner->AddChild(MakeRect(0, 0, 10, 10));
+    inner->AddChild(MakeRect(20, 30, 40, 50));
+    outer->AddChild(MakeRect(-5, -5, 0, 0));
+    outer->Translate(1, 0, CZM_TransformFlags::Store);
+    outer->GetChild(1)->AddPatternImageId(7, true);
+
+    auto copy = outer->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Names);
+    EXPECT_EQ(copy->GetChildCount(), 2);
+    EXPECT_EQ(copy->GetChild(0)->GetChildCount(), 2);
+    EXPECT_EQ(copy->GetTightBox(), outer->GetTightBox());
+    EXPECT_EQ(copy->GetMatrix(), outer->GetMatrix());
+    EXPECT_TRUE(copy->UsesPatternImages());
+    // The copy is independent: moving it leaves the source alone.
+    copy->Translate(1, 0, CZM_TransformFlags::Store);
+    EXPECT_EQ(outer->GetTightBox().left, 91);
+
+    CZM_TalvoObjectGroupFolder folder;
+    folder.AddChild(MakeRect(0, 0, 1, 1));
+    folder.StoreMatrix(CZM_Matrix::Translation(9, 9));
+    auto folderCopy = folder.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::None);
+    EXPECT_EQ(folderCopy->GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(folderCopy->GetMatrix()));
+}
+
+TEST(ObjectClone, PropertyCopiesFromLeavesAndGroups)
+{
+    auto source = MakeRect(0, 0, 1, 1);
+    source->SetStrokeColor(0x00FF00);
+    source->SetStrokeAlpha(0.25);
+    source->SetFillColor(0xFF0000);
+    source->SetShadowSize(0.2);
+    source->SetWeld(true);
+    source->SetVisible(false);
+    auto target = MakeRect(0, 0, 1, 1);
+    source->CopyPropertiesTo(*target, CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Shadow);
+    std::uint32_t color = 0;
+    double value = 0;
+    target->GetStrokeColor(color);
+    EXPECT_EQ(color, 0x00FF00u);
+    target->GetFillColor(color);
+    EXPECT_EQ(color, CZM_TalvoObject::kDefaultColor);
+    target->GetShadowSize(value);
+    EXPECT_EQ(value, 0.2);
+    bool weld = false;
+    target->GetWeld(weld);
+    EXPECT_TRUE(weld);
+    EXPECT_TRUE(target->IsVisible());
+
+    // From a group: its getters speak for the children, and shadow settings are not copied.
+    auto group = MakeGroup();
+    group->AddChild(
+        source->Clone(CZM_CloneFlags::None, CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Shadow));
+    auto fromGroup = MakeRect(0, 0, 1, 1);
+    group->CopyPropertiesTo(*fromGroup, CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Shadow);
+    fromGroup->GetStrokeColor(color);
+    EXPECT_EQ(color, 0x00FF00u);
+    fromGroup->GetShadowSize(value);
+    EXPECT_EQ(value, CZM_TalvoObject::GetDefaultShadowSize());
+}
+
+TEST(ObjectClone, StyleCopyFromALeafLeavesAlphasAlone)
+{
+    auto source = MakeRect(0, 0, 1, 1);
+    source->SetFillAlpha(0.3);
+    source->SetStrokeWidth(4);
+    source->SetStrokeJoin(CZM_LineJoin::Bevel);
+    auto target = MakeRect(0, 0, 1, 1);
+    source->CopyStyleTo(*target);
+    double alpha = 0;
+    double width = 0;
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    target->GetFillAlpha(alpha);
+    target->GetStrokeWidth(width);
+    target->GetStrokeJoin(join);
+    EXPECT_EQ(alpha, 1.0);
+    EXPECT_EQ(width, 4.0);
+    EXPECT_EQ(join, CZM_LineJoin::Miter);
+
+    auto group = MakeGroup();
+    group->AddChild(std::move(source));
+    group->CopyStyleTo(*target);
+    target->GetFillAlpha(alpha);
+    target->GetStrokeJoin(join);
+    EXPECT_EQ(alpha, 0.3);
+    EXPECT_EQ(join, CZM_LineJoin::Bevel);
+}
+
+TEST(ObjectClone, ConvertToShapeBakesTheOutlineInUse)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->SetLatticeObject(MakeRect(2, 2, 4, 4));
+    shape->GetLatticeObject()->Transform(CZM_Matrix::Translation(100, 0), CZM_TransformFlags::Store);
+    auto converted = shape->ConvertToShape(false);
+    EXPECT_EQ(converted->GetKind(), CZM_ObjectKind::Shape);
+    EXPECT_EQ(converted->GetTightBox(), (CZM_Bounds {102, 2, 104, 4}));
+    const auto* node = converted->GetPathList().GetPath(0)->GetFirstNode();
+    EXPECT_EQ(node->OriginalPoint(), node->Point());
+    EXPECT_EQ(shape->ConvertToShape(true)->GetKind(), CZM_ObjectKind::Canvas);
+}
+
+TEST(ObjectClone, HidePartLayersMatchesNamesExactly)
+{
+    auto group = MakeGroup();
+    auto* pieces = group->AddChild(MakeRect(0, 0, 1, 1));
+    pieces->SetName("Pieces");
+    auto* lower = group->AddChild(MakeRect(0, 0, 1, 1));
+    lower->SetName("pieces");
+    EXPECT_EQ(group->HidePartLayers(), 0);
+    EXPECT_FALSE(pieces->IsVisible());
+    EXPECT_TRUE(lower->IsVisible());
+}
+
+TEST(ObjectClone, ClearKeepsBoxesAndStyleClearPathsDoesNot)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->SetFillColor(0x123456);
+    shape->SetDashObject(MakeRect(0, 0, 1, 1));
+    shape->SetLatticeObject(MakeRect(0, 0, 1, 1));
+    shape->Clear();
+    EXPECT_EQ(shape->GetPathList().GetPathCount(), 0);
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {0, 0, 10, 10}));
+    EXPECT_EQ(shape->GetLatticeObject(), nullptr);
+    EXPECT_EQ(shape->GetDashObject(), nullptr);
+    std::uint32_t fill = 0;
+    shape->GetFillColor(fill);
+    EXPECT_EQ(fill, 0x123456u);
+
+    auto other = MakeRect(0, 0, 10, 10);
+    other->ClearPaths();
+    EXPECT_TRUE(other->GetTightBox().IsAllZero());
+    EXPECT_FALSE(other->ClearIf(false));
+}

@@ -1,0 +1,232 @@
+#include "object_fixtures.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakePolygon;
+using marlo::test::MakeRect;
+
+namespace {
+
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+/// A lasso path through the points (internal units), closed.
+std::unique_ptr<CZM_TalvoObjectShape> Lasso(std::initializer_list<CZM_PointD> points)
+{
+    return MakePolygon(points);
+}
+
+/// A container that clips the siblings drawn after it.
+struct ClipChild : CZM_TalvoObjectGroup {
+    ClipChild() { SetKind(CZM_ObjectKind::ClipChild); }
+};
+
+}  // namespace
+
+TEST(ObjectHitTest, ThinBoxesStillHit)
+{
+    auto line = std::make_unique<CZM_TalvoObjectShape>();
+    line->GetPathList().MoveTo(96, 0, CZM_PathEnd::AsIs);
+    line->GetPathList().LineTo(96, 96);
+    line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    EXPECT_TRUE(line->HitTestBounds(96.5 / kInch, 0.5, 0, 0));
+    EXPECT_FALSE(line->HitTestBounds(98.0 / kInch, 0.5, 0, 0));
+    EXPECT_TRUE(line->HitTestBounds(98.0 / kInch, 0.5, 2, 0));
+}
+
+TEST(ObjectHitTest, GroupAnswersItsFirstChildHit)
+{
+    auto group = MakeGroup();
+    auto* first = group->AddChild(MakeRect(0, 0, 96, 96));
+    group->AddChild(MakeRect(48, 0, 144, 96));
+    EXPECT_EQ(group->HitTest(0.75, 0.5, 0, 0), first);
+    EXPECT_EQ(group->HitTest(1.25, 0.5, 0, 0), group->GetChild(1));
+    EXPECT_EQ(group->HitTest(3, 3, 0, 0), nullptr);
+}
+
+TEST(ObjectHitTest, OutlineOfABlackoutIgnoresHoles)
+{
+    auto ring = MakeRect(0, 0, 96, 96);
+    CZM_TalvoPathList& paths = ring->GetPathList();
+    paths.MoveTo(24, 24, CZM_PathEnd::AsIs);
+    paths.LineTo(72, 24);
+    paths.LineTo(72, 72);
+    paths.LineTo(24, 72);
+    paths.EndPath(CZM_PathEnd::Close);
+    paths.ClassifyContainment();
+    EXPECT_FALSE(ring->HitTestOutline(0.5, 0.5, CZM_HitTest::Plain));
+    EXPECT_TRUE(ring->HitTestOutline(0.1, 0.5, CZM_HitTest::Plain));
+    ring->SetStyle(CZM_ObjectStyle::Blackout);
+    EXPECT_TRUE(ring->HitTestOutline(0.5, 0.5, CZM_HitTest::Plain));
+}
+
+TEST(ObjectHitTest, RectanglesInEitherDirection)
+{
+    auto shape = MakeRect(96, 96, 192, 192);
+    struct Case {
+        double x, y, w, h;
+        bool wholly, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 3, true, true},  {3, 3, -3, -3, true, true}, {0, 0, 2, 2, true, false},
+        {0, 0, 2, 2, false, true}, {0, 0, 1, 1, false, true},  {2.5, 0, 1, 1, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shape->IntersectsRect(c.x, c.y, c.w, c.h, c.wholly), c.expected)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h << (c.wholly ? " wholly" : "");
+}
+
+TEST(ObjectHitTest, LassoNeedsToTouchThePathsNotTheBox)
+{
+    // An L shape whose box overlaps the lasso while its arms stay clear of it.
+    auto shape = MakePolygon({{0, 0}, {20, 0}, {20, 80}, {100, 80}, {100, 100}, {0, 100}});
+    auto clear = Lasso({{40, 10}, {90, 10}, {90, 60}, {40, 60}});
+    EXPECT_FALSE(shape->IsInsidePath(*clear->GetPathList().GetPath(0), false));
+    auto crossing = Lasso({{10, 10}, {90, 10}, {90, 60}, {10, 60}});
+    EXPECT_TRUE(shape->IsInsidePath(*crossing->GetPathList().GetPath(0), false));
+    EXPECT_FALSE(shape->IsInsidePath(*crossing->GetPathList().GetPath(0), true));
+    auto around = Lasso({{-10, -10}, {110, -10}, {110, 110}, {-10, 110}});
+    EXPECT_TRUE(shape->IsInsidePath(*around->GetPathList().GetPath(0), true));
+    // The test leaves the object's own containment marks alone.
+    EXPECT_FALSE(shape->GetPathList().GetPath(0)->IsInner());
+}
+
+TEST(ObjectHitTest, PointInPolygonIsHalfOpen)
+{
+    const CZM_PointD square[] = {{0, 0}, {96, 0}, {96, 96}, {0, 96}};
+    EXPECT_TRUE(CZM_TalvoObject::IsPointInPolygon(0.5, 0.5, square));
+    EXPECT_TRUE(CZM_TalvoObject::IsPointInPolygon(0.5, 0.0, square));
+    EXPECT_FALSE(CZM_TalvoObject::IsPointInPolygon(0.5, 1.0, square));
+    EXPECT_FALSE(CZM_TalvoObject::IsPointInPolygon(0.5, 0.5, {}));
+}
+
+TEST(ObjectHitTest, BoxOverlapAndContainment)
+{
+    auto a = MakeRect(0, 0, 10, 10);
+    auto b = MakeRect(10, 0, 20, 10);
+    EXPECT_TRUE(a->OverlapsBox(b.get()));
+    EXPECT_FALSE(a->ContainsBox(b.get()));
+    EXPECT_TRUE(a->ContainsBox(a.get()));
+    EXPECT_FALSE(a->OverlapsBox(nullptr));
+}
+
+TEST(ObjectQueries, CutPrintStrokeAndFillPredicates)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    EXPECT_TRUE(shape->CanBeCut());
+    shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    EXPECT_FALSE(shape->CanBeCut());
+    EXPECT_TRUE(shape->IsPrintable());
+    shape->SetCutDrawType(CZM_CutDrawType::PrintCutCut);
+    EXPECT_FALSE(shape->IsPrintable());
+
+    auto dot = std::make_unique<CZM_TalvoObjectShape>();
+    dot->GetPathList().MoveTo(1, 1, CZM_PathEnd::AsIs);
+    dot->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    EXPECT_FALSE(dot->CanBeCut());
+
+    auto baseline = MakeRect(0, 0, 10, 10);
+    baseline->SetLinkedPathObject(MakeRect(0, 0, 10, 10));
+    EXPECT_FALSE(baseline->CanBeCut());
+    EXPECT_FALSE(baseline->HasFill());
+
+    shape->SetFillType(CZM_FillType::None);
+    EXPECT_FALSE(shape->HasFill());
+    shape->SetVisible(false);
+    EXPECT_FALSE(shape->HasStroke());
+}
+
+TEST(ObjectQueries, CountsFollowTheDecorationInUse)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    EXPECT_EQ(shape->GetPathCount(false), 1);
+    auto lattice = MakeRect(0, 0, 10, 10);
+    lattice->GetPathList().MoveTo(2, 2, CZM_PathEnd::AsIs);
+    lattice->GetPathList().LineTo(4, 4);
+    lattice->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    shape->SetLatticeObject(std::move(lattice));
+    EXPECT_EQ(shape->GetPathCount(false), 2);
+    EXPECT_EQ(shape->GetPathCountRaw(), 1);
+
+    auto group = MakeGroup();
+    group->AddChild(std::move(shape));
+    group->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(group->GetPathCount(true), 3);
+    EXPECT_EQ(group->GetPointCount(false), 0);
+}
+
+TEST(ObjectQueries, CollectionsWalkContainersAndHonourClipChildren)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* a = folder->AddChild(MakeRect(0, 0, 1, 1));
+    auto* group = folder->AddChild(MakeGroup());
+    auto* b = group->AddChild(MakeRect(0, 0, 1, 1));
+    auto* hidden = group->AddChild(MakeRect(0, 0, 1, 1));
+    hidden->SetVisible(false);
+
+    CZM_ObjectList cuttable;
+    root.CollectIfCuttable(cuttable);
+    EXPECT_EQ(cuttable, (CZM_ObjectList {a, b}));
+
+    CZM_ObjectList leaves;
+    root.CollectLeaves(leaves, CZM_LeafFilter::SkipHidden);
+    EXPECT_EQ(leaves, (CZM_ObjectList {a, b}));
+
+    // A clipped group prints as one unit and is not cut piecewise.
+    group->AddChild(std::make_unique<ClipChild>());
+    ASSERT_NE(group->GetClipChild(), nullptr);
+    CZM_ObjectList printable;
+    root.CollectIfPrintable(printable);
+    EXPECT_EQ(printable, (CZM_ObjectList {a, group}));
+    cuttable.clear();
+    root.CollectIfCuttable(cuttable);
+    EXPECT_EQ(cuttable, (CZM_ObjectList {a}));
+}
+
+TEST(ObjectWalkers, PickFrontToBackThroughFolders)
+{
+    CZM_TalvoObjectRoot root;
+    auto* back = root.AddChild(MakeRect(0, 0, 96, 96));
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* front = folder->AddChild(MakeRect(48, 0, 144, 96));
+    CZM_ObjectList selected;
+    std::vector<bool> toggles;
+    const CZM_SelectObject select = [&](CZM_TalvoObject& object, bool toggle) {
+        selected.push_back(&object);
+        toggles.push_back(toggle);
+    };
+
+    EXPECT_EQ(root.FindObjectAt(0.75, 0.5, select, 0, 0, CZM_PickFlags::Toggle), front);
+    EXPECT_EQ(root.FindObjectAt(0.25, 0.5, nullptr, 0, 0, CZM_PickFlags::None), back);
+    EXPECT_EQ(selected, (CZM_ObjectList {front}));
+    EXPECT_EQ(toggles, (std::vector<bool> {true}));
+
+    front->SetLocked(true);
+    EXPECT_EQ(root.PickObjectAt(0.75, 0.5, nullptr, 0, 0, CZM_PickFlags::None), back);
+    root.SetLocked(false);
+
+    selected.clear();
+    EXPECT_EQ(root.SelectInRect(-0.1, -0.1, 1.2, 1.2, select, CZM_PickFlags::None), 1);
+    EXPECT_EQ(selected, (CZM_ObjectList {back}));
+    EXPECT_EQ(root.SelectInRect(0.9, 0.1, 0.2, 0.2, nullptr, CZM_PickFlags::Touching), 2);
+    EXPECT_EQ(root.SelectAlongLine(-1, 0.5, 3, 0.5, nullptr), 2);
+    EXPECT_EQ(root.SelectAlongLine(1.2, 0.2, 1.3, 0.3, nullptr), 1);
+
+    auto lasso = Lasso({{-10, -10}, {100, -10}, {100, 100}, {-10, 100}});
+    EXPECT_EQ(root.SelectInsidePath(*lasso->GetPathList().GetPath(0), nullptr, CZM_PickFlags::None), 1);
+}
+
+TEST(ObjectWalkers, OutlinePickSkipsTheHollowOfARing)
+{
+    CZM_TalvoObjectRoot root;
+    auto* line = root.AddChild(std::make_unique<CZM_TalvoObjectShape>());
+    line->GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    line->GetPathList().LineTo(96, 96);
+    line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    EXPECT_EQ(root.PickObjectAt(0.9, 0.1, nullptr, 0, 0, CZM_PickFlags::None), line);
+    EXPECT_EQ(root.PickObjectAt(0.9, 0.1, nullptr, 0, 0, CZM_PickFlags::TestOutline), nullptr);
+    EXPECT_EQ(root.PickObjectAt(0.5, 0.5, nullptr, 0, 0, CZM_PickFlags::TestOutline), line);
+}

@@ -1,0 +1,246 @@
+#include "object_fixtures.h"
+#include "objects/styles/gradient.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakePolygon;
+using marlo::test::MakeRect;
+
+TEST(ObjectStyle, ValueSettersRefuseAndClamp)
+{
+    CZM_TalvoObject object;
+    double value = 0;
+    EXPECT_FALSE(object.SetFillAlpha(-0.5));
+    object.GetFillAlpha(value);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_TRUE(object.SetFillAlpha(1.7));
+    object.GetFillAlpha(value);
+    EXPECT_EQ(value, 1.7);
+    EXPECT_FALSE(object.SetStrokeWidth(0));
+    object.GetStrokeWidth(value);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_FALSE(object.SetStrokeMiter(-1));
+
+    object.ClearModified();
+    EXPECT_TRUE(object.SetStrokeWidth(1.0));
+    EXPECT_FALSE(object.IsModified());
+}
+
+TEST(ObjectStyle, MixedCodesAreIgnoredAndChangesCounted)
+{
+    CZM_TalvoObject object;
+    object.SetFillType(CZM_FillType::Mixed);
+    object.SetStrokeType(CZM_StrokeType::Mixed);
+    object.SetCutDrawType(CZM_CutDrawType::Mixed);
+    CZM_FillType fill = CZM_FillType::None;
+    object.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::Color);
+
+    CZM_TalvoObject::ResetChangeCount();
+    object.SetCutDrawType(CZM_CutDrawType::Score);
+    object.SetCutDrawType(CZM_CutDrawType::Score);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 1);
+}
+
+TEST(ObjectStyle, NoFillDropsThePatternObject)
+{
+    auto shape = MakeRect(0, 0, 1, 1);
+    shape->SetPatternObject(MakeRect(0, 0, 1, 1));
+    shape->SetFillType(CZM_FillType::None);
+    EXPECT_EQ(shape->GetPatternObject(), nullptr);
+}
+
+TEST(ObjectStyle, SettersReachTheDecorations)
+{
+    auto shape = MakeRect(0, 0, 1, 1);
+    shape->SetLatticeObject(MakeRect(0, 0, 1, 1));
+    shape->SetFillColor(0x445566);
+    shape->SetCutDrawType(CZM_CutDrawType::Draw);
+    std::uint32_t color = 0;
+    shape->GetLatticeObject()->GetFillColor(color);
+    EXPECT_EQ(color, 0x445566u);
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    shape->GetLatticeObject()->GetCutDrawType(type);
+    EXPECT_EQ(type, CZM_CutDrawType::Draw);
+}
+
+TEST(ObjectStyle, MixedStyleIsKeptUntilExpanded)
+{
+    struct MixedStyle : CZM_TalvoObjectShape {
+        MixedStyle() { style_ = CZM_ObjectStyle::Mixed; }
+    };
+    MixedStyle object;
+    object.SetStyle(CZM_ObjectStyle::Shadow);
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    object.GetStyle(style);
+    EXPECT_EQ(style, CZM_ObjectStyle::Mixed);
+    object.ExpandStyle();
+    object.GetStyle(style);
+    EXPECT_EQ(style, CZM_ObjectStyle::Normal);
+}
+
+TEST(ObjectStyle, ExpandMakesTheShadowOutlineOwn)
+{
+    auto shape = MakeRect(10, 10, 20, 20);
+    shape->SetShadowObject(MakeRect(5, 5, 25, 25));
+    shape->SetStyle(CZM_ObjectStyle::Shadow);
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {5, 5, 25, 25}));
+    shape->ExpandStyle();
+    EXPECT_EQ(shape->GetShadowObject(), nullptr);
+    EXPECT_EQ(shape->GetPathList().GetPathCount(), 1);
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {5, 5, 25, 25}));
+
+    // Back to normal: the shadow goes and the own outline is in use again.
+    auto other = MakeRect(10, 10, 20, 20);
+    other->SetShadowObject(MakeRect(5, 5, 25, 25));
+    other->SetStyle(CZM_ObjectStyle::Shadow);
+    other->SetStyle(CZM_ObjectStyle::Normal);
+    EXPECT_EQ(other->GetShadowObject(), nullptr);
+    EXPECT_EQ(other->GetTightBox(), (CZM_Bounds {10, 10, 20, 20}));
+}
+
+TEST(ObjectStyle, ShadowSizeOfTheSameValueKeepsTheShadow)
+{
+    auto shape = MakeRect(0, 0, 1, 1);
+    shape->SetShadowObject(MakeRect(0, 0, 2, 2));
+    EXPECT_TRUE(shape->SetShadowSize(CZM_TalvoObject::GetDefaultShadowSize()));
+    EXPECT_NE(shape->GetShadowObject(), nullptr);
+    EXPECT_TRUE(shape->SetShadowSize(0.5));
+    EXPECT_EQ(shape->GetShadowObject(), nullptr);
+    EXPECT_DOUBLE_EQ(shape->GetShadowSizeInternal(), 48.0);
+}
+
+TEST(ObjectStyle, StyleRecordAppliesFillAndStrokeSeparately)
+{
+    CZM_TalvoObject object;
+    CZM_TalvoStyleRecord record;
+    record.fillType = CZM_FillType::None;
+    record.strokeColor = 0x0000FF;
+    object.ApplyStyleRecord(record, CZM_StyleParts::Stroke);
+    CZM_FillType fill = CZM_FillType::Color;
+    object.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::Color);
+    EXPECT_EQ(object.GetStrokeColor(), 0x0000FFu);
+}
+
+TEST(GroupStyle, AnswersSameEmptyOrMixed)
+{
+    auto empty = MakeGroup();
+    double width = 42;
+    EXPECT_EQ(empty->GetStrokeWidth(width), CZM_QueryAnswer::Empty);
+    EXPECT_EQ(width, 42);
+
+    auto one = MakeGroup();
+    one->AddChild(MakeRect(0, 0, 1, 1))->SetStrokeWidth(3);
+    EXPECT_EQ(one->GetStrokeWidth(width), CZM_QueryAnswer::Same);
+    EXPECT_EQ(width, 3);
+
+    auto two = MakeGroup();
+    two->AddChild(MakeRect(0, 0, 1, 1))->SetStrokeWidth(1.0);
+    two->AddChild(MakeRect(0, 0, 1, 1))->SetStrokeWidth(1.0000001);
+    EXPECT_EQ(two->GetStrokeWidth(width), CZM_QueryAnswer::Mixed);
+
+    // A nested group of differing children makes its parent mixed too.
+    auto outer = MakeGroup();
+    outer->AddChild(std::move(two));
+    EXPECT_EQ(outer->GetStrokeWidth(width), CZM_QueryAnswer::Mixed);
+
+    // An empty sub-group compares as the start value: width 1 for the second child.
+    auto withEmpty = MakeGroup();
+    withEmpty->AddChild(MakeRect(0, 0, 1, 1));
+    withEmpty->AddChild(MakeGroup());
+    EXPECT_EQ(withEmpty->GetStrokeWidth(width), CZM_QueryAnswer::Same);
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    EXPECT_EQ(withEmpty->GetStrokeCap(cap), CZM_QueryAnswer::Mixed);
+}
+
+TEST(GroupStyle, SettersReachEveryChildAndAnswerTogether)
+{
+    auto group = MakeGroup();
+    auto* a = group->AddChild(MakeRect(0, 0, 1, 1));
+    auto* b = group->AddChild(MakeRect(0, 0, 1, 1));
+    struct Refusing : CZM_TalvoObjectShape {
+        bool SetStrokeWidth(double) override { return false; }
+    };
+    group->AddChild(std::make_unique<Refusing>());
+    EXPECT_FALSE(group->SetStrokeWidth(5));
+    double width = 0;
+    a->GetStrokeWidth(width);
+    EXPECT_EQ(width, 5);
+    b->GetStrokeWidth(width);
+    EXPECT_EQ(width, 5);
+
+    group->SetTool(3);
+    int tool = 0;
+    EXPECT_EQ(group->GetTool(tool), CZM_QueryAnswer::Same);
+    EXPECT_EQ(tool, 3);
+}
+
+TEST(GroupStyle, TextOnAPathTakesTheStyleAlone)
+{
+    struct TextOnPath : CZM_TalvoObjectGroup {
+        TextOnPath() { SetKind(CZM_ObjectKind::Text); }
+        bool IsTextOnPath() const override { return true; }
+    };
+    auto group = MakeGroup();
+    auto* path = group->AddChild(MakeRect(0, 0, 1, 1));
+    auto* text = group->AddChild(std::make_unique<TextOnPath>());
+    text->AddChild(MakeRect(0, 0, 1, 1));
+    group->SetStyle(CZM_ObjectStyle::Blackout);
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    path->GetStyle(style);
+    EXPECT_EQ(style, CZM_ObjectStyle::Normal);
+    text->GetChild(0)->GetStyle(style);
+    EXPECT_EQ(style, CZM_ObjectStyle::Blackout);
+}
+
+TEST(ObjectStyle, TheObjectKeepsItsOwnGradientCopy)
+{
+    CZM_TalvoGradient gradient;
+    gradient.SetTwoStops(0x0000FF, 1.0f, 0x00FF00, 1.0f);
+    auto shape = MakeRect(0, 0, 96, 96);
+    EXPECT_TRUE(shape->SetFillGradient(&gradient, nullptr));
+    const CZM_TalvoGradient* held = nullptr;
+    shape->GetFillGradient(held);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, &gradient);
+    EXPECT_FALSE(held->Differs(gradient));
+
+    // The ramp moves with a stored transform.
+    const auto before = held->GetCurrentPoints();
+    shape->Translate(1, 0, CZM_TransformFlags::Store);
+    EXPECT_NE(held->GetCurrentPoints(), before);
+
+    shape->SetFillType(CZM_FillType::None);
+    shape->GetFillGradient(held);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_FALSE(shape->SetFillGradient(nullptr, nullptr));
+}
+
+TEST(GroupStyle, GradientAnswers)
+{
+    CZM_TalvoGradient red;
+    red.SetTwoStops(0x0000FF, 1.0f, 0x0000FF, 0.5f);
+    const CZM_TalvoGradient* out = &red;
+
+    auto single = MakeGroup();
+    single->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(single->GetFillGradient(out), CZM_QueryAnswer::Same);
+    EXPECT_EQ(out, nullptr);
+
+    auto none = MakeGroup();
+    none->AddChild(MakeRect(0, 0, 1, 1));
+    none->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(none->GetFillGradient(out), CZM_QueryAnswer::Mixed);
+
+    auto second = MakeGroup();
+    second->AddChild(MakeRect(0, 0, 1, 1));
+    second->AddChild(MakeRect(0, 0, 1, 1))->SetFillGradient(&red, nullptr);
+    EXPECT_EQ(second->GetFillGradient(out), CZM_QueryAnswer::Mixed);
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->Differs(red));
+
+    second->SetFillGradient(&red, nullptr);
+    EXPECT_EQ(second->GetFillGradient(out), CZM_QueryAnswer::Same);
+}

@@ -1,0 +1,209 @@
+#include "object_fixtures.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakePolygon;
+using marlo::test::MakeRect;
+
+namespace {
+
+CZM_PointD FirstPoint(const CZM_TalvoObject& object)
+{
+    return object.GetPathList().GetPath(0)->GetFirstNode()->Point();
+}
+
+CZM_PointD FirstOriginal(const CZM_TalvoObject& object)
+{
+    return object.GetPathList().GetPath(0)->GetFirstNode()->OriginalPoint();
+}
+
+}  // namespace
+
+TEST(ObjectTransform, PreviewsDoNotAccumulateStoredEditsDo)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::None);
+    shape->Transform(CZM_Matrix::Translation(7, 0), CZM_TransformFlags::None);
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {7, 0}));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetMatrix()));
+
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    shape->Transform(CZM_Matrix::Translation(7, 0), CZM_TransformFlags::Store);
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {12, 0}));
+    EXPECT_EQ(FirstOriginal(*shape), (CZM_PointD {0, 0}));
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {12, 0, 22, 10}));
+}
+
+TEST(ObjectTransform, ZeroTranslationRefreshesWithoutMarking)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::None);
+    shape->ClearModified();
+    shape->Translate(0, 0, CZM_TransformFlags::Store);
+    EXPECT_FALSE(shape->IsModified());
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {0, 0}));
+}
+
+TEST(ObjectTransform, SetTransformMatrixOnlyLeavesTheOutline)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->SetTransform(CZM_Matrix::Translation(3, 4),
+                        CZM_TransformFlags::Store | CZM_TransformFlags::MatrixOnly);
+    EXPECT_EQ(shape->GetMatrix(), CZM_Matrix::Translation(3, 4));
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {0, 0}));
+}
+
+TEST(ObjectTransform, CommitBakesWhatIsShown)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 5), CZM_TransformFlags::Store);
+    shape->ApplyMatrix(CZM_Matrix::Scaling(9, 9), CZM_TransformFlags::Commit);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetMatrix()));
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {5, 5}));
+    EXPECT_EQ(FirstOriginal(*shape), (CZM_PointD {5, 5}));
+}
+
+TEST(ObjectTransform, QuarterTurnAboutTheCentre)
+{
+    auto shape = MakePolygon({{49, 30}, {60, 30}, {60, 40}});
+    shape->SetRotationCenter(48.0 / 96.0, 30.0 / 96.0);
+    shape->RotateAboutCenter(90, 90, CZM_TransformFlags::Store);
+    const CZM_PointD p = FirstPoint(*shape);
+    EXPECT_NEAR(p.x, 48.0, 1e-9);
+    EXPECT_NEAR(p.y, 29.0, 1e-9);
+}
+
+TEST(ObjectTransform, SaveAndRestoreSurviveACommit)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    shape->SaveTransform();
+    shape->CommitTransform();
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetMatrix()));
+    shape->RestoreTransform();
+    EXPECT_EQ(shape->GetMatrix(), CZM_Matrix::Translation(5, 0));
+}
+
+TEST(ObjectTransform, RebaseShiftsAndFlipsTheOriginals)
+{
+    auto shape = MakePolygon({{10, 20}, {30, 120}, {10, 120}});
+    shape->RebaseCoordinates(10, 20, 500, true);
+    const auto& nodes = shape->GetPathList().GetPath(0)->Nodes();
+    EXPECT_EQ(nodes[0]->OriginalPoint(), (CZM_PointD {0, 500}));
+    EXPECT_EQ(nodes[1]->OriginalPoint(), (CZM_PointD {20, 400}));
+    EXPECT_EQ(nodes[1]->Point(), (CZM_PointD {20, 400}));
+    EXPECT_EQ(shape->GetTightBox().bottom, 500);
+}
+
+TEST(ObjectTransform, GroupShowsItsMatrixThroughItsChildren)
+{
+    CZM_TalvoObjectRoot root;
+    auto* group = root.AddChild(MakeGroup());
+    auto* a = group->AddChild(MakeRect(0, 0, 10, 10));
+    group->AddChild(MakeRect(20, 0, 30, 10));
+    group->Translate(1, 0, CZM_TransformFlags::Store);
+    EXPECT_EQ(group->GetMatrix(), CZM_Matrix::Translation(96, 0));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(a->GetMatrix()));
+    EXPECT_EQ(a->GetTightBox(), (CZM_Bounds {96, 0, 106, 10}));
+    EXPECT_EQ(group->GetTightBox(), (CZM_Bounds {96, 0, 126, 10}));
+    EXPECT_EQ(root.GetTightBox(), (CZM_Bounds {96, 0, 126, 10}));
+
+    // Pushing the matrix down stores it in the children, so a refresh keeps them in place.
+    group->CZM_TalvoObject::PushTransformToChildren();
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(group->GetMatrix()));
+    group->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_EQ(a->GetTightBox(), (CZM_Bounds {96, 0, 106, 10}));
+}
+
+TEST(ObjectTransform, DetachedChildKeepsItsPlace)
+{
+    CZM_TalvoObjectRoot root;
+    auto* group = root.AddChild(MakeGroup());
+    auto* a = group->AddChild(MakeRect(0, 0, 10, 10));
+    group->AddChild(MakeRect(20, 0, 30, 10));
+    group->Translate(1, 0, CZM_TransformFlags::Store);
+
+    auto* asGroup = static_cast<CZM_TalvoObjectGroup*>(group);
+    auto stranger = MakeRect(0, 0, 1, 1);
+    EXPECT_EQ(asGroup->DetachChild(stranger.get()), nullptr);
+    auto detached = asGroup->DetachChild(a);
+    ASSERT_TRUE(detached);
+    detached->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_EQ(detached->GetTightBox(), (CZM_Bounds {96, 0, 106, 10}));
+    EXPECT_EQ(group->GetTightBox(), (CZM_Bounds {116, 0, 126, 10}));
+}
+
+TEST(ObjectTransform, FolderPassesEverythingThrough)
+{
+    CZM_TalvoObjectGroupFolder folder;
+    auto* a = folder.AddChild(MakeRect(0, 0, 10, 10));
+    folder.Translate(1, 0, CZM_TransformFlags::Store);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(folder.GetMatrix()));
+    EXPECT_EQ(a->GetMatrix(), CZM_Matrix::Translation(96, 0));
+    EXPECT_EQ(folder.GetTightBox(), (CZM_Bounds {96, 0, 106, 10}));
+}
+
+TEST(ObjectTransform, ReapplyTopGroupActsBelowTheRoot)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* group = folder->AddChild(MakeGroup());
+    auto* leaf = group->AddChild(MakeRect(0, 0, 10, 10));
+    leaf->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    leaf->ReapplyTopGroupTransform(CZM_TransformFlags::Commit);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(leaf->GetMatrix()));
+    EXPECT_EQ(FirstOriginal(*leaf), (CZM_PointD {5, 0}));
+}
+
+TEST(ObjectTransform, TranslateEachMovesALayerWithOneUnionPerAncestor)
+{
+    CZM_TalvoObjectRoot root;
+    auto* layer = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* group = layer->AddChild(MakeGroup());
+    CZM_ObjectList moving;
+    moving.push_back(group->AddChild(MakeRect(0, 0, 10, 10)));
+    moving.push_back(layer->AddChild(MakeRect(20, 0, 30, 10)));
+    layer->AddChild(MakeRect(100, 100, 110, 110));
+    CZM_TalvoObject::TranslateEach(moving, 1, 0);
+    EXPECT_EQ(group->GetTightBox(), (CZM_Bounds {96, 0, 106, 10}));
+    EXPECT_EQ(layer->GetTightBox(), (CZM_Bounds {96, 0, 126, 110}));
+    EXPECT_EQ(root.GetTightBox(), layer->GetTightBox());
+    EXPECT_EQ(moving[1]->GetMatrix(), CZM_Matrix::Translation(96, 0));
+}
+
+TEST(ObjectTransform, RotatedBoxesMatchShapely)
+{
+    if (!marlo::test::HasProgram("python3"))
+        GTEST_SKIP() << "python3 is not installed";
+    auto shape = MakePolygon({{0, 0}, {96, 0}, {96, 48}, {30, 70}});
+    shape->SetRotationCenter(0.5, 0.25);
+    shape->Rotate(30);
+    const CZM_Bounds box = shape->GetTightBox();
+
+    std::string output;
+    const int status
+        = marlo::test::RunProgram({"/usr/bin/python3", "-c",
+                                   "from shapely.geometry import Polygon\n"
+                                   "from shapely import affinity\n"
+                                   "p = Polygon([(0,0),(96,0),(96,48),(30,70)])\n"
+                                   // Counter-clockwise on a y-down page is clockwise in shapely's y-up frame.
+                                   "r = affinity.rotate(p, -30, origin=(48, 24))\n"
+                                   "print(' '.join(repr(v) for v in r.bounds))\n"},
+                                  &output);
+    ASSERT_EQ(status, 0) << output;
+    std::istringstream in(output);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    in >> left >> top >> right >> bottom;
+    EXPECT_NEAR(box.left, left, 1e-9);
+    EXPECT_NEAR(box.top, top, 1e-9);
+    EXPECT_NEAR(box.right, right, 1e-9);
+    EXPECT_NEAR(box.bottom, bottom, 1e-9);
+}

@@ -1,0 +1,305 @@
+#include "object_fixtures.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+namespace {
+
+CZM_Bounds Tight(const CZM_TalvoObject& object)
+{
+    return object.GetTightBox();
+}
+
+}  // namespace
+
+TEST(ObjectIdentity, IdsAreTakenInOrderAndNeverReused)
+{
+    auto first = std::make_unique<CZM_TalvoObject>();
+    const int firstId = first->GetId();
+    first.reset();
+    for (int i = 0; i < 1000; ++i)
+        CZM_TalvoObject discarded;
+    CZM_TalvoObject a;
+    CZM_TalvoObject b;
+    EXPECT_EQ(b.GetId(), a.GetId() + 1);
+    EXPECT_EQ(a.GetId(), firstId + 1001);
+}
+
+TEST(ObjectIdentity, NewObjectHasTheDefaults)
+{
+    CZM_TalvoObject object;
+    EXPECT_EQ(object.GetKind(), CZM_ObjectKind::Base);
+    EXPECT_TRUE(object.IsVisible());
+    EXPECT_FALSE(object.IsLocked());
+    EXPECT_TRUE(object.IsModified());
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(object.GetMatrix()));
+    std::uint32_t fill = 0;
+    object.GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFF888888u);
+}
+
+TEST(ObjectChangeCount, ReadsWithAndWithoutReset)
+{
+    CZM_TalvoObject::ResetChangeCount();
+    CZM_TalvoObject::AddToChangeCount(3);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(false), 3);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(false), 3);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 3);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(false), 0);
+}
+
+TEST(ObjectChangeCount, SetModifiedMarksEveryAncestor)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* group = folder->AddChild(MakeGroup());
+    auto* leaf = group->AddChild(MakeRect(0, 0, 10, 10));
+    for (CZM_TalvoObject* object : {static_cast<CZM_TalvoObject*>(&root), folder, group, leaf})
+        object->ClearModified();
+    CZM_TalvoObject::ResetChangeCount();
+    leaf->SetModified();
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 4);
+    for (CZM_TalvoObject* object : {static_cast<CZM_TalvoObject*>(&root), folder, group, leaf})
+        EXPECT_TRUE(object->IsModified());
+}
+
+TEST(ObjectIdentity, ContainerKindsAndExpandedTextGroups)
+{
+    for (auto kind : {CZM_ObjectKind::Group, CZM_ObjectKind::LayerFolder, CZM_ObjectKind::ClipChild})
+        EXPECT_TRUE(CZM_TalvoObject::IsContainerKind(kind));
+    for (auto kind : {CZM_ObjectKind::Base, CZM_ObjectKind::Text, CZM_ObjectKind::GroupPath,
+                      CZM_ObjectKind::Root, CZM_ObjectKind::Canvas})
+        EXPECT_FALSE(CZM_TalvoObject::IsContainerKind(kind));
+
+    auto group = MakeGroup();
+    group->SetExpanded(true);
+    EXPECT_TRUE(group->IsExpanded());
+}
+
+TEST(ObjectTree, InsertPositionsClampToTheList)
+{
+    struct Case {
+        int index;
+        int expected;
+    };
+    for (const Case c : {Case {-5, 0}, Case {0, 0}, Case {2, 2}, Case {99, 3}}) {
+        auto group = MakeGroup();
+        for (int i = 0; i < 3; ++i)
+            group->AddChild(MakeRect(i, 0, i + 1, 1));
+        CZM_TalvoObject* added = group->InsertChild(MakeRect(0, 0, 1, 1), c.index);
+        EXPECT_EQ(group->IndexOfChild(added), c.expected) << "index " << c.index;
+        EXPECT_EQ(added->GetParent(), group.get());
+    }
+}
+
+TEST(ObjectTree, InsertGrowsTheBoxesOfEveryAncestor)
+{
+    CZM_TalvoObjectRoot root;
+    auto* group = root.AddChild(MakeGroup());
+    group->AddChild(MakeRect(0, 0, 10, 10));
+    group->AddChild(MakeRect(20, 5, 30, 40));
+    EXPECT_EQ(Tight(*group), (CZM_Bounds {0, 0, 30, 40}));
+    EXPECT_EQ(Tight(root), (CZM_Bounds {0, 0, 30, 40}));
+
+    // A child without geometry and an empty group leave the boxes alone.
+    group->AddChild(std::make_unique<CZM_TalvoObjectShape>());
+    group->AddChild(MakeGroup());
+    EXPECT_EQ(Tight(root), (CZM_Bounds {0, 0, 30, 40}));
+
+    // The first child of an empty group gives its boxes, even all-zero ones.
+    auto empty = MakeGroup();
+    empty->AddChild(std::make_unique<CZM_TalvoObjectShape>());
+    EXPECT_TRUE(empty->GetHullBox().IsAllZero());
+}
+
+TEST(ObjectTree, InsertingAnEmptyGroupStillMarksModified)
+{
+    auto group = MakeGroup();
+    group->AddChild(MakeRect(0, 0, 1, 1));
+    CZM_TalvoObject::ResetChangeCount();
+    group->AddChild(MakeGroup());
+    EXPECT_GT(CZM_TalvoObject::GetChangeCount(true), 0);
+    EXPECT_EQ(Tight(*group), (CZM_Bounds {0, 0, 1, 1}));
+}
+
+TEST(ObjectTree, LayerColourStopsAtAFolder)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    folder->SetLayerColor(0x0000FF);
+    auto own = MakeRect(0, 0, 1, 1);
+    own->SetLayerColor(0x00FF00);
+    auto* kept = folder->AddChild(std::move(own));
+    EXPECT_EQ(kept->GetLayerColor(), 0x00FF00u);
+
+    auto* group = folder->AddChild(MakeGroup());
+    group->SetLayerColor(0x123456);
+    auto* inherited = group->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(inherited->GetLayerColor(), 0x123456u);
+}
+
+TEST(ObjectTree, RemovedChildKeepsItsPlaceOnThePage)
+{
+    CZM_TalvoObjectRoot root;
+    auto* group = root.AddChild(MakeGroup());
+    auto* child = group->AddChild(MakeRect(0, 0, 10, 10));
+    group->AddChild(MakeRect(50, 0, 60, 10));
+    group->Translate(10.0 / 96.0, 0, CZM_TransformFlags::Store);
+    ASSERT_EQ(Tight(*child).left, 10.0);
+
+    auto removed = group->RemoveChild(child);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->GetParent(), nullptr);
+    EXPECT_DOUBLE_EQ(removed->GetMatrix().m[2][0], 10.0);
+    // A later refresh maps from the stored matrix: the child does not jump back.
+    removed->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_DOUBLE_EQ(Tight(*removed).left, 10.0);
+    EXPECT_EQ(Tight(*group), (CZM_Bounds {60, 0, 70, 10}));
+    EXPECT_EQ(Tight(root), (CZM_Bounds {60, 0, 70, 10}));
+}
+
+TEST(ObjectTree, RemovingAStrangerChangesNothing)
+{
+    auto group = MakeGroup();
+    group->AddChild(MakeRect(0, 0, 1, 1));
+    auto stranger = MakeRect(5, 5, 6, 6);
+    CZM_TalvoObject::ResetChangeCount();
+    EXPECT_EQ(group->RemoveChild(stranger.get()), nullptr);
+    EXPECT_FALSE(group->DeleteChild(stranger.get()));
+    EXPECT_EQ(group->RemoveChild(nullptr), nullptr);
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 0);
+    EXPECT_EQ(group->GetChildCount(), 1);
+}
+
+TEST(ObjectTree, ReplaceChildHandsTheOldOneBack)
+{
+    auto group = MakeGroup();
+    auto* a = group->AddChild(MakeRect(0, 0, 1, 1));
+    group->AddChild(MakeRect(2, 0, 3, 1));
+    auto old = group->ReplaceChild(a, MakeRect(10, 10, 11, 11));
+    ASSERT_EQ(old.get(), a);
+    EXPECT_EQ(group->GetChildCount(), 2);
+    EXPECT_EQ(Tight(*group->GetChild(0)), (CZM_Bounds {10, 10, 11, 11}));
+
+    auto stranger = MakeRect(0, 0, 1, 1);
+    EXPECT_EQ(group->ReplaceChild(stranger.get(), MakeRect(0, 0, 1, 1)), nullptr);
+    EXPECT_EQ(group->GetChildCount(), 2);
+}
+
+TEST(ObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
+{
+    struct Case {
+        const char* name;
+        int start;
+        void (CZM_TalvoObject::*move)();
+        int end;
+    };
+    const Case cases[] = {
+        {"front", 0, &CZM_TalvoObject::BringToFront, 2},
+        {"forward", 0, &CZM_TalvoObject::BringForward, 1},
+        {"backward", 2, &CZM_TalvoObject::SendBackward, 1},
+        {"back", 2, &CZM_TalvoObject::SendToBack, 0},
+        {"forward last", 2, &CZM_TalvoObject::BringForward, 2},
+        {"backward first", 0, &CZM_TalvoObject::SendBackward, 0},
+    };
+    for (const Case& c : cases) {
+        auto group = MakeGroup();
+        for (int i = 0; i < 3; ++i)
+            group->AddChild(MakeRect(i, 0, i + 1, 1));
+        CZM_TalvoObject* moving = group->GetChild(c.start);
+        CZM_TalvoObject::ResetChangeCount();
+        (moving->*c.move)();
+        EXPECT_EQ(group->IndexOfChild(moving), c.end) << c.name;
+        EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), c.start == c.end ? 0 : 1) << c.name;
+    }
+}
+
+TEST(ObjectTree, RemoveEmptyGroupsTakesOneLevelPerCall)
+{
+    auto outer = MakeGroup();
+    auto* middle = outer->AddChild(MakeGroup());
+    middle->AddChild(MakeGroup());
+    outer->RemoveEmptyGroups();
+    ASSERT_EQ(outer->GetChildCount(), 1);
+    EXPECT_EQ(middle->GetChildCount(), 0);
+    outer->RemoveEmptyGroups();
+    EXPECT_EQ(outer->GetChildCount(), 0);
+}
+
+TEST(ObjectTree, LookupsAndAncestors)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    auto* group = folder->AddChild(MakeGroup());
+    auto* leaf = group->AddChild(MakeRect(0, 0, 1, 1));
+    auto* sibling = group->AddChild(MakeRect(0, 0, 1, 1));
+
+    EXPECT_EQ(root.FindChildById(leaf->GetId()), nullptr);
+    int index = -1;
+    EXPECT_EQ(group->FindChildById(sibling->GetId(), &index), sibling);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(root.FindObjectById(leaf->GetId()), leaf);
+    EXPECT_EQ(root.FindObjectById(0), nullptr);
+
+    EXPECT_EQ(leaf->GetTopLevelAncestor(), folder);
+    EXPECT_EQ(leaf->GetTopGroup(), folder);
+    EXPECT_EQ(folder->GetTopLevelAncestor(), nullptr);
+    EXPECT_EQ(leaf->GetLayerFolder(), folder);
+    EXPECT_EQ(leaf->GetDepth(), 2);
+    EXPECT_EQ(folder->GetDepth(), 0);
+    EXPECT_EQ(sibling->GetPreviousSibling(&index), leaf);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(leaf->GetPreviousSibling(&index), nullptr);
+    EXPECT_EQ(group->GetChild(-1), nullptr);
+    EXPECT_EQ(group->GetChild(2), nullptr);
+}
+
+TEST(ObjectTree, AncestorTransformAppliesTheParentFirst)
+{
+    auto outer = MakeGroup();
+    auto* inner = outer->AddChild(MakeGroup());
+    auto* leaf = inner->AddChild(MakeRect(0, 0, 1, 1));
+    outer->StoreMatrix(CZM_Matrix::Translation(5, 0));
+    inner->StoreMatrix(CZM_Matrix::Scaling(2, 2));
+    CZM_Matrix m;
+    leaf->GetAncestorTransform(m);
+    // Scale first, then move: (1, 0) goes to (7, 0).
+    EXPECT_EQ(m.Map({1, 0}), (CZM_PointD {7, 0}));
+}
+
+TEST(ObjectTree, PageReachesTheWholeSubtree)
+{
+    auto* page = reinterpret_cast<CZM_TalvoPage*>(0x1000);
+    auto group = MakeGroup();
+    auto* inner = group->AddChild(MakeGroup());
+    auto* leaf = inner->AddChild(MakeRect(0, 0, 1, 1));
+    group->SetPage(page);
+    EXPECT_EQ(leaf->GetPage(), page);
+    auto* late = inner->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(late->GetPage(), page);
+}
+
+TEST(ObjectTree, PatternImageIdsStaySortedWithoutDuplicates)
+{
+    CZM_TalvoObject a;
+    a.AddPatternImageId(5, true);
+    a.AddPatternImageId(0, true);
+    a.AddPatternImageId(2, true);
+    a.AddPatternImageId(5, true);
+    EXPECT_EQ(a.GetPatternImageIds(), (std::vector<int> {2, 5}));
+    CZM_TalvoObject b;
+    b.AddPatternImageId(9, true);
+    b.AddPatternImageId(3, false);
+    b.MergePatternImageIds(a);
+    EXPECT_EQ(b.GetPatternImageIds(), (std::vector<int> {2, 3, 5}));
+
+    auto group = MakeGroup();
+    auto* child = group->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_FALSE(group->UsesPatternImages());
+    child->AddPatternImageId(4, true);
+    EXPECT_TRUE(group->UsesPatternImages());
+}

@@ -1,0 +1,147 @@
+#include "objects/styles/stroke_style.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::ReadFileBytes;
+using marlo::test::TempDir;
+using marlo::test::WriteFileBytes;
+using Lengths = CZM_TalvoStrokeStyle::Lengths;
+
+namespace {
+
+class StrokeStyleRegistry : public ::testing::Test {
+protected:
+    void SetUp() override { DeleteAllStrokeStyleLists(); }
+    void TearDown() override { DeleteAllStrokeStyleLists(); }
+};
+
+}  // namespace
+
+TEST(StrokeStyle, CountsLeadingLengthsAndCompletesAnOddPair)
+{
+    struct Case {
+        Lengths in;
+        Lengths out;
+        int count;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{0, 4, 4}, {0, 4, 4}, 0},
+        {{5}, {5, 5}, 2},
+        {{6, 3, 2}, {6, 3, 2, 2}, 4},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}, 10},
+    };
+    for (const Case& c : cases) {
+        const CZM_TalvoStrokeStyle style(c.in);
+        EXPECT_EQ(style.GetLengths(), c.out);
+        EXPECT_EQ(style.GetCount(), c.count);
+        EXPECT_EQ(style.GetDash().size(), static_cast<std::size_t>(c.count));
+    }
+}
+
+TEST(StrokeStyle, EqualityComparesFlagsAndCountedLengthsOnly)
+{
+    CZM_TalvoStrokeStyle a(Lengths {6, 3});
+    CZM_TalvoStrokeStyle b(Lengths {6, 3, 0, 0, 7});
+    a.SetCustom(true);
+    b.SetCustom(true);
+    EXPECT_TRUE(a == b);
+    const CZM_TalvoStrokeStyle solid;
+    CZM_TalvoStrokeStyle customSolid;
+    customSolid.SetCustom(true);
+    EXPECT_TRUE(CZM_TalvoStrokeStyle(Lengths {}) == solid);
+    EXPECT_FALSE(customSolid == solid);
+    EXPECT_FALSE(CZM_TalvoStrokeStyle(Lengths {6, 3}) == CZM_TalvoStrokeStyle(Lengths {6, 4}));
+}
+
+TEST_F(StrokeStyleRegistry, ListsAreKeyedAndStartWithTheBuiltInStyles)
+{
+    CZM_TalvoStrokeStyleList* list = CreateStrokeStyleList(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(CreateStrokeStyleList(0), nullptr);
+    EXPECT_EQ(GetStrokeStyleList(0), list);
+    EXPECT_EQ(GetStrokeStyleList(1), nullptr);
+    ASSERT_TRUE(list->AddDefaultStyles());
+    ASSERT_EQ(list->GetCount(), 6);
+    EXPECT_TRUE(list->GetAt(0)->IsSolid());
+    EXPECT_EQ(list->GetAt(1)->GetDash(), (std::vector<double> {6, 6}));
+    EXPECT_EQ(list->GetAt(5)->GetDash(), (std::vector<double> {2, 2}));
+    EXPECT_EQ(list->GetAt(-1), nullptr);
+    EXPECT_EQ(list->GetAt(6), nullptr);
+    EXPECT_FALSE(list->Add(nullptr));
+
+    const CZM_TalvoStrokeStyle copy(Lengths {6, 3});
+    EXPECT_EQ(list->FindEqual(copy), list->GetAt(2));
+    EXPECT_EQ(list->IndexOf(&copy), -1) << "identity, not equality";
+    EXPECT_EQ(list->IndexOf(list->GetAt(2)), 2);
+
+    // Readers of stored objects: built-in styles resolve to the list's own, custom ones are added once.
+    EXPECT_EQ(list->Resolve(copy), list->GetAt(2));
+    EXPECT_EQ(list->Resolve(CZM_TalvoStrokeStyle(Lengths {9, 1})), nullptr);
+    CZM_TalvoStrokeStyle custom(Lengths {9, 1});
+    custom.SetCustom(true);
+    CZM_TalvoStrokeStyle* added = list->Resolve(custom);
+    EXPECT_EQ(list->IndexOf(added), 6);
+    EXPECT_EQ(list->Resolve(custom), added);
+    EXPECT_EQ(list->GetCount(), 7);
+}
+
+TEST_F(StrokeStyleRegistry, CustomStylesFileRoundTrips)
+{
+    TempDir dir;
+    CZM_TalvoStrokeStyleList* list = CreateStrokeStyleList(0);
+    ASSERT_TRUE(list->AddDefaultStyles());
+    EXPECT_FALSE(list->LoadCustomStyles()) << "no folder";
+    list->SetFolder(dir.path().string() + "/");
+    EXPECT_EQ(list->GetCustomStylesFile(), dir / "custom_strokes.xml");
+    EXPECT_FALSE(list->LoadCustomStyles()) << "no file";
+    EXPECT_EQ(list->GetCount(), 6);
+
+    ASSERT_TRUE(list->SaveCustomStyles());
+    EXPECT_EQ(ReadFileBytes(dir / "custom_strokes.xml"),
+              "<xml version=\"1.0\" encoding=\"UTF-8\">\n\n</xml>\n");
+
+    auto style = std::make_unique<CZM_TalvoStrokeStyle>(Lengths {6, 3, 0.125});
+    style->SetCustom(true);
+    ASSERT_TRUE(list->Add(std::move(style)));
+    ASSERT_TRUE(list->SaveCustomStyles());
+    EXPECT_EQ(
+        ReadFileBytes(dir / "custom_strokes.xml"),
+        "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+        "<custom_stroke sz=\"4\" p0=\"6\" p1=\"3\" p2=\"0.125\" p3=\"0.125\" p4=\"0\" p5=\"0\" p6=\"0\" "
+        "p7=\"0\" p8=\"0\" p9=\"0\" />\n\n</xml>\n");
+    if (marlo::test::HasProgram("xmllint")) {
+        EXPECT_EQ(marlo::test::RunProgram({"xmllint", "--noout", (dir / "custom_strokes.xml").string()}), 0);
+    }
+
+    ASSERT_TRUE(list->LoadCustomStyles());
+    ASSERT_EQ(list->GetCount(), 8) << "loading appends without a duplicate test";
+    EXPECT_TRUE(*list->GetAt(7) == *list->GetAt(6));
+    EXPECT_TRUE(list->GetAt(7)->IsCustom());
+}
+
+TEST_F(StrokeStyleRegistry, ReadingTakesMissingLengthsAsZeroAndRefusesUndrawableOnes)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "custom_strokes.xml",
+                               "<anything>"
+                               "<custom_stroke sz=\"7\" p0=\"4\"/>"
+                               "<other p0=\"5\"/>"
+                               "<custom_stroke p0=\"-3\" p1=\"2\"/>"
+                               "<custom_stroke p0=\"1e-300\" p1=\"1e-300\"/>"
+                               "<custom_stroke p0=\"1e300\" p1=\"2\"/>"
+                               "<custom_stroke p0=\"inf\"/>"
+                               "<custom_stroke p0=\"2\" p1=\"1\" p2=\"-1\"/>"
+                               "<custom_stroke p0=\"3\" p1=\"0\" p2=\"-1\"/>"
+                               "</anything>"));
+    CZM_TalvoStrokeStyleList list(0);
+    list.SetFolder(dir.path());
+    ASSERT_TRUE(list.LoadCustomStyles());
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->GetDash(), (std::vector<double> {4, 4}));
+    EXPECT_TRUE(list.GetAt(0)->IsCustom());
+    EXPECT_EQ(list.GetAt(1)->GetDash(), (std::vector<double> {3, 3})) << "lengths after the end are not read";
+}

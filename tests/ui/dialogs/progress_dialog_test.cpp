@@ -1,0 +1,210 @@
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/please_wait_dialog.h"
+#include "ui/dialogs/talvo_progress_dialog.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "string_ids/framework.h"
+
+namespace {
+
+constexpr std::uint32_t kPause = FourCharCode("bPau");
+
+/// Seen on the main thread, as the window showed it when a worker call returned.
+struct Shown {
+    std::string status;
+    int maximum = -1;
+    int value = -1;
+};
+
+Shown Read(QWidget* window)
+{
+    Shown shown;
+    for (auto* label : window->findChildren<QLabel*>()) {
+        if (label->property("sig").toString() == "sSta") {
+            shown.status = label->text().toStdString();
+        }
+    }
+    if (auto* bar = window->findChild<QProgressBar*>()) {
+        shown.maximum = bar->maximum();
+        shown.value = bar->value();
+    }
+    return shown;
+}
+
+QWidget* ProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == "IDD_PROGRESS") {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ProgressDialog, EveryWorkerCallIsShownWhenItReturnsAndTheJobEndsTheDialog)
+{
+    std::vector<Shown> seen;
+    CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
+        progress.EnableCancel(true);
+        progress.SetStatusText(CZM_String("Cutting page 1"));
+        progress.SetRange(5, 50);
+        // The worker may not touch widgets; it asks the main thread to look for it.
+        const auto snapshot = [&] {
+            QMetaObject::invokeMethod(
+                qApp, [&] { seen.push_back(Read(ProgressWindow())); }, Qt::BlockingQueuedConnection);
+        };
+        snapshot();
+        progress.StepPosition(45);
+        progress.StepPosition(45);
+        snapshot();
+        EXPECT_EQ(progress.GetPosition(), 50);
+        progress.SetStatusText(CZM_String());
+        snapshot();
+    });
+    dialog.SetPollInterval(20);
+    EXPECT_EQ(dialog.Run(), DialogResult::Ok);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].status, "Cutting page 1");
+    EXPECT_EQ(seen[0].maximum, 50) << "the range starts at 0";
+    EXPECT_EQ(seen[1].value, 50) << "the bar stops at its maximum";
+    EXPECT_EQ(seen[2].status, "");
+}
+
+TEST(ProgressDialog, CancelAndTheCloseBoxStopTheWorkerAndEndWithCancel)
+{
+    for (const bool closeBox : {false, true}) {
+        std::atomic<int> steps {0};
+        CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
+            progress.EnableCancel(true);
+            while (!progress.Cancelled()) {
+                progress.StepPosition(1);
+                ++steps;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        dialog.SetPollInterval(20);
+        CZM_DialogDriver::WhenModalOpens([closeBox, &steps](CZM_DialogDriver& d) {
+            // Let the worker report once, so that the cancel meets a running job.
+            while (steps == 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            if (closeBox) {
+                d.CloseBox();
+                EXPECT_TRUE(d.Window()->isVisible()) << "the window waits for the worker";
+            } else {
+                d.Click(CommonCommand::Cancel);
+            }
+        });
+        EXPECT_EQ(dialog.Run(), DialogResult::Cancel) << (closeBox ? "close box" : "Cancel");
+        EXPECT_TRUE(dialog.Cancelled());
+        EXPECT_GT(steps, 0);
+    }
+}
+
+TEST(ProgressDialog, PauseTogglesAndStaysAvailableToResume)
+{
+    std::atomic<bool> release {false};
+    std::vector<bool> pausedSeen;
+    CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
+        progress.EnableCancel(true);
+        progress.EnablePause(true);
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    dialog.SetPollInterval(20);
+    std::string firstTitle;
+    std::string secondTitle;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        // Wait for the worker's EnableCancel to reach the window.
+        QTimer::singleShot(100, [&, window = d.Window()] {
+            CZM_DialogDriver driver(window);
+            driver.Click(kPause);
+            pausedSeen.push_back(dialog.Paused());
+            firstTitle = driver.Text(kPause);
+            EXPECT_TRUE(driver.IsEnabled(kPause));
+            driver.Click(kPause);
+            pausedSeen.push_back(dialog.Paused());
+            secondTitle = driver.Text(kPause);
+            release = true;
+        });
+    });
+    EXPECT_EQ(dialog.Run(), DialogResult::Ok);
+    EXPECT_EQ(pausedSeen, (std::vector<bool> {true, false}));
+    EXPECT_EQ(firstTitle, "Resume");
+    EXPECT_EQ(secondTitle, "Pause");
+}
+
+TEST(ProgressDialog, CallsFromTheMainThreadApplyAtOnce)
+{
+    CZM_TalvoProgressDialog dialog;
+    ASSERT_TRUE(dialog.CreateModeless(CZM_TalvoProgressDialog::kWindowName, nullptr,
+                                      CZM_TalvoProgressDialog::kDialogNumber));
+    dialog.SetRange(0, 10);
+    dialog.SetPosition(4);
+    dialog.Finish();  // nothing pending: returns at once
+    EXPECT_EQ(dialog.GetPosition(), 4);
+    EXPECT_EQ(Read(dialog.GetWindowRef()).maximum, 10);
+}
+
+TEST(PleaseWait, TheBoxIsAlwaysSeenThenClosedByItsWorker)
+{
+    std::atomic<bool> wasShown {false};
+    CZM_ProgressHUD hud;
+    ProgressHudParams params;
+    InitProgressHudParams(params);
+    EXPECT_TRUE(hud.Show(params, [&](CZM_ProgressHUD& running) { wasShown = running.IsShown(); }));
+    EXPECT_TRUE(wasShown);
+    EXPECT_EQ(hud.Result(), DialogResult::Ok);
+    EXPECT_FALSE(hud.IsShown());
+}
+
+TEST(PleaseWait, CancelEndsTheBoxAtOnceAndTheWorkerStillCloses)
+{
+    CZM_ProgressHUD hud;
+    std::atomic<bool> cancelled {false};
+    std::atomic<bool> closeReturned {false};
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        QTimer::singleShot(50, [&, window = d.Window()] {
+            CZM_DialogDriver driver(window);
+            EXPECT_TRUE(driver.Click(CommonCommand::Cancel));
+            cancelled = true;
+        });
+    });
+    ProgressHudParams params;
+    hud.Show(params, [&](CZM_ProgressHUD& running) {
+        running.EnableCancel(true);
+        while (!cancelled) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        closeReturned = running.Close();
+    });
+    EXPECT_EQ(hud.Result(), DialogResult::Cancel);
+    EXPECT_TRUE(closeReturned);
+}
+
+TEST(PleaseWait, TheCloseBoxIsTheUsersCancel)
+{
+    CZM_ProgressHUD hud;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
+    ProgressHudParams params;
+    EXPECT_TRUE(hud.Show(params, [](CZM_ProgressHUD& running) {
+        while (running.IsShown()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_EQ(hud.Result(), DialogResult::Cancel);
+}
+
+}  // namespace
