@@ -42,6 +42,8 @@ struct CZM_TalvoCutRequest {
     /// overcut off and 0 takes them from the tool.
     int subJobKind = 0;
     int matOrientation = 0;  // 0 horizontal, 1 vertical
+    double matWidth = 0.0;  // inches, as the mat is turned for the cut
+    double matHeight = 0.0;
     CZM_TalvoCutCopies copies;
     bool mirrorVertically = false;  // the cut job's first view flag
     bool mirrorHorizontally = false;  // its second

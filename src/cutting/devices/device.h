@@ -112,6 +112,8 @@ public:
     bool IsPortOpen() const { return portOpen_; }
     bool IsCancelled() const { return cancelled_; }
     CZM_TalvoCutter* GetCutter() const { return cutter_; }
+    /// The model this device serves until a job names another.
+    void SetCutter(CZM_TalvoCutter* cutter) { cutter_ = cutter; }
     CZM_TalvoCommandBuilderBase* GetCommandBuilder() const { return builder_.get(); }
     void SetConnection(CZM_TalvoUsb_Base* connection) { connection_ = connection; }
     CZM_TalvoUsb_Base* GetConnection() const { return connection_; }
