@@ -252,6 +252,8 @@ private:
     /// Links nodes_[index] to its neighbours in the vector and sets its path.
     void LinkAt(std::size_t index);
     void RebuildHull();
+    /// Deletes the nodes after the pen's cursor (the rubber band).
+    void DropAfterCursor();
 
     std::uint32_t color_ = 0xffffff;  // packed 0x00BBGGRR
     NodeVector nodes_;

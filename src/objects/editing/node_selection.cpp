@@ -1,6 +1,8 @@
-#include "geometry/editing/node_selection.h"
+#include "objects/editing/node_selection.h"
 
 #include "geometry/paths/drawing_settings.h"
+#include "geometry/paths/path.h"
+#include "objects/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,8 +95,8 @@ CZM_TalvoNodeSelection::~CZM_TalvoNodeSelection()
     Clear();
 }
 
-void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoNodeOwner* object, CZM_TalvoPathNode* node,
-                                        CZM_TalvoPath* path, CZM_NodeToggle flags)
+void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoObject* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
+                                        CZM_NodeToggle flags)
 {
     if (object == nullptr || node == nullptr) {
         return;
@@ -157,7 +159,7 @@ bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
 
 void CZM_TalvoNodeSelection::ExpandOwnerStyles()
 {
-    std::unordered_set<CZM_TalvoNodeOwner*> owners;
+    std::unordered_set<CZM_TalvoObject*> owners;
     for (const auto& entry : entries_) {
         if (owners.insert(entry->object).second) {
             entry->object->ExpandStyle();
@@ -196,8 +198,8 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
     NodeSet moved;
     std::vector<CZM_TalvoPath*> paths;
     std::unordered_set<CZM_TalvoPath*> seenPaths;
-    std::vector<CZM_TalvoNodeOwner*> objects;
-    std::unordered_set<CZM_TalvoNodeOwner*> seenObjects;
+    std::vector<CZM_TalvoObject*> objects;
+    std::unordered_set<CZM_TalvoObject*> seenObjects;
 
     for (const auto& entry : entries_) {
         Node& node = entry->control != nullptr ? *entry->control : *entry->anchor;
@@ -226,16 +228,16 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
     for (CZM_TalvoPath* path : paths) {
         path->RecomputeBoundsAndNotify();
     }
-    for (CZM_TalvoNodeOwner* object : objects) {
+    for (CZM_TalvoObject* object : objects) {
         object->NotifyPathGroup();
     }
 }
 
-void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoNodeOwner*>& emptied,
+void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& emptied,
                                                  PathOwners* survivors)
 {
-    std::vector<CZM_TalvoNodeOwner*> notify;
-    std::unordered_set<CZM_TalvoNodeOwner*> seenNotify;
+    std::vector<CZM_TalvoObject*> notify;
+    std::unordered_set<CZM_TalvoObject*> seenNotify;
     std::vector<CZM_TalvoNodeSelectionEntry*> finished;  // one entry per path to remove
     std::unordered_set<CZM_TalvoPath*> finishedPaths;
     NodeSet deleted;  // an anchor listed twice is deleted once
@@ -260,18 +262,18 @@ void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoNodeOwner*
                 finished.push_back(entry.get());
             }
         }
-        entry->object->RefreshGeometry(0);
+        entry->object->RefreshGeometry(CZM_TransformFlags::None);
     }
 
-    std::unordered_set<CZM_TalvoNodeOwner*> seenEmptied(emptied.begin(), emptied.end());
+    std::unordered_set<CZM_TalvoObject*> seenEmptied(emptied.begin(), emptied.end());
     for (const CZM_TalvoNodeSelectionEntry* entry : finished) {
-        entry->object->RemovePath(entry->path);
-        if (entry->object->CountOutlinePaths() == 0) {
+        entry->object->GetPathList().RemovePath(entry->path);
+        if (entry->object->GetShapeOutline().GetPathCount() == 0) {
             AppendOnce(emptied, seenEmptied, entry->object);
         }
     }
     Clear();
-    for (CZM_TalvoNodeOwner* object : notify) {
+    for (CZM_TalvoObject* object : notify) {
         object->NotifyPathGroup();
     }
 }
