@@ -98,6 +98,134 @@ template <typename Place> std::unique_ptr<Node> MakeControl(Place&& place)
     return control;
 }
 
+/// Places a point `fraction` of the way from `from` to `to`.
+auto Fraction(const Node& from, const Node& to, double fraction)
+{
+    return [&from, &to, fraction](const PointSpace& s) {
+        CZM_PointD out;
+        const CZM_PointD a = s.Get(from);
+        const CZM_PointD b = s.Get(to);
+        MovePointAlong(a, b, a, fraction * PointDistance(a, b), out);
+        return out;
+    };
+}
+
+/// The handle edits of converting one anchor, given as the node L where its incoming segment
+/// ends and the node F where its outgoing segment starts.
+class NodeConversion {
+public:
+    NodeConversion(CZM_TalvoPath& path, Node& last, Node& first)
+        : path_(path)
+        , last_(last)
+        , first_(first)
+        , before_(last.prev)
+        , after_(first.next)
+    { }
+
+    /// The handles next to the anchor move onto it.
+    void ToCorner()
+    {
+        for (const PointSpace& s : kSpaces) {
+            if (IsControl(after_)) {
+                s.Set(*after_, s.Get(first_));
+            }
+            if (IsControl(before_)) {
+                s.Set(*before_, s.Get(last_));
+            }
+        }
+    }
+
+    /// Lines on either side become cubics with handles a quarter of the way along; an outgoing
+    /// cubic's first handle moves onto the anchor.
+    void ToCusp()
+    {
+        if (IsAnchor(before_)) {
+            InsertIncoming(MakeControl(Fraction(*before_, last_, 0.25)),
+                           MakeControl(Fraction(*before_, last_, 0.75)));
+        }
+        if (IsAnchor(after_)) {
+            InsertOutgoing(MakeControl(Fraction(first_, *after_, 0.25)),
+                           MakeControl(Fraction(first_, *after_, 0.75)));
+        } else if (IsControl(after_)) {
+            for (const PointSpace& s : kSpaces) {
+                s.Set(*after_, s.Get(first_));
+            }
+        }
+    }
+
+    /// The handles line up through the anchor; a symmetric anchor's are also of equal length.
+    void ToSmooth(bool symmetric)
+    {
+        Node* const e = before_;  // Cin of an incoming cubic, or the anchor E of a line
+        Node* const n = after_;  // Cout of an outgoing cubic, or the anchor N of a line
+        const auto on = [](const Node& node) { return [&node](const PointSpace& s) { return s.Get(node); }; };
+        if (IsControl(e) && IsControl(n)) {
+            for (const PointSpace& s : kSpaces) {
+                const CZM_PointD cin = s.Get(*e);
+                const CZM_PointD l = s.Get(last_);
+                if (cin == l) {
+                    continue;  // no incoming direction to follow
+                }
+                const CZM_PointD direction = l - cin;
+                const CZM_PointD f = s.Get(first_);
+                s.Set(*n,
+                      symmetric ? Along(l, direction, Length(direction))
+                                : Along(f, direction, Length(s.Get(*n) - f)));
+            }
+        } else if (IsControl(e) && IsAnchor(n)) {
+            InsertOutgoing(MakeControl([&](const PointSpace& s) {
+                               const CZM_PointD f = s.Get(first_);
+                               return Along(f, f - s.Get(*e), Length(s.Get(*e) - s.Get(last_)));
+                           }),
+                           MakeControl(on(*n)));
+        } else if (IsAnchor(e) && IsControl(n)) {
+            InsertIncoming(MakeControl(on(*e)), MakeControl([&](const PointSpace& s) {
+                               const CZM_PointD l = s.Get(last_);
+                               return Along(l, l - s.Get(*n), Length(s.Get(*n) - s.Get(first_)));
+                           }));
+        } else if (IsAnchor(e) && IsAnchor(n)) {
+            // Both handles parallel to the line from E to N, a quarter of the adjacent lengths.
+            InsertIncoming(MakeControl(on(*e)), MakeControl([&](const PointSpace& s) {
+                               const CZM_PointD l = s.Get(last_);
+                               const CZM_PointD ep = s.Get(*e);
+                               CZM_PointD m;
+                               PointMidpoint(ep, s.Get(*n), m);
+                               return Along(l, ep - m, 0.25 * Length(ep - l));
+                           }));
+            InsertOutgoing(MakeControl([&](const PointSpace& s) {
+                               const CZM_PointD f = s.Get(first_);
+                               const CZM_PointD ep = s.Get(*e);
+                               const CZM_PointD np = s.Get(*n);
+                               const double b
+                                   = 0.25 * (symmetric ? Length(ep - s.Get(last_)) : Length(np - f));
+                               return Along(f, np - ep, b);
+                           }),
+                           MakeControl(on(*n)));
+        }
+    }
+
+private:
+    // New handles go into the incoming segment (before L) or the outgoing one (after F), so the
+    // node vector keeps the segment order.
+    void InsertIncoming(std::unique_ptr<Node> c1, std::unique_ptr<Node> c2)
+    {
+        path_.InsertNodeBefore(*path_.IndexOf(&last_), std::move(c1));
+        path_.InsertNodeBefore(*path_.IndexOf(&last_), std::move(c2));
+    }
+    void InsertOutgoing(std::unique_ptr<Node> c1, std::unique_ptr<Node> c2)
+    {
+        const std::size_t at = *path_.IndexOf(&first_) + 1;
+        path_.InsertNodeBefore(at, std::move(c2));
+        path_.InsertNodeBefore(at, std::move(c1));
+    }
+
+    CZM_TalvoPath& path_;
+    Node& last_;
+    Node& first_;
+    Node* const before_;
+    Node* const after_;
+};
+
 }  // namespace
 
 bool CZM_TalvoPath::SetNodeKind(CZM_TalvoPathNode* anchor, CZM_NodeKind kind)
@@ -106,120 +234,19 @@ bool CZM_TalvoPath::SetNodeKind(CZM_TalvoPathNode* anchor, CZM_NodeKind kind)
         return false;
     }
     const auto [last, first] = EndsOf(*this, anchor);
-    // Inserts control points into the incoming segment (before L) or the outgoing one (after F),
-    // keeping the node vector in segment order.
-    const auto insertIncoming = [&](std::unique_ptr<Node> c1, std::unique_ptr<Node> c2) {
-        InsertNodeBefore(*IndexOf(last), std::move(c1));
-        InsertNodeBefore(*IndexOf(last), std::move(c2));
-    };
-    const auto insertOutgoing = [&](std::unique_ptr<Node> c1, std::unique_ptr<Node> c2) {
-        const std::size_t at = *IndexOf(first) + 1;
-        InsertNodeBefore(at, std::move(c2));
-        InsertNodeBefore(at, std::move(c1));
-    };
-
-    Node* const before = last->prev;  // Cin of an incoming cubic, or the anchor E of a line
-    Node* const after = first->next;  // Cout of an outgoing cubic, or the anchor N of a line
+    NodeConversion conversion(*this, *last, *first);
     switch (kind) {
     case CZM_NodeKind::Corner:
-        for (const PointSpace& space : kSpaces) {
-            if (IsControl(after)) {
-                space.Set(*after, space.Get(*first));
-            }
-            if (IsControl(before)) {
-                space.Set(*before, space.Get(*last));
-            }
-        }
+        conversion.ToCorner();
         break;
     case CZM_NodeKind::Cusp:
-        if (IsAnchor(before)) {
-            const auto at = [&](double fraction) {
-                return [=](const PointSpace& s) {
-                    CZM_PointD out;
-                    const CZM_PointD e = s.Get(*before);
-                    const CZM_PointD l = s.Get(*last);
-                    MovePointAlong(e, l, e, fraction * PointDistance(e, l), out);
-                    return out;
-                };
-            };
-            insertIncoming(MakeControl(at(0.25)), MakeControl(at(0.75)));
-        }
-        if (IsAnchor(after)) {
-            const auto at = [&](double fraction) {
-                return [=](const PointSpace& s) {
-                    CZM_PointD out;
-                    const CZM_PointD f = s.Get(*first);
-                    const CZM_PointD n = s.Get(*after);
-                    MovePointAlong(f, n, f, fraction * PointDistance(f, n), out);
-                    return out;
-                };
-            };
-            insertOutgoing(MakeControl(at(0.25)), MakeControl(at(0.75)));
-        } else if (IsControl(after)) {
-            for (const PointSpace& space : kSpaces) {
-                space.Set(*after, space.Get(*first));
-            }
-        }
+        conversion.ToCusp();
         break;
     case CZM_NodeKind::Smooth:
-    case CZM_NodeKind::Symmetric: {
-        const bool symmetric = kind == CZM_NodeKind::Symmetric;
-        if (IsControl(before) && IsControl(after)) {
-            for (const PointSpace& s : kSpaces) {
-                const CZM_PointD cin = s.Get(*before);
-                const CZM_PointD cout = s.Get(*after);
-                const CZM_PointD l = s.Get(*last);
-                const CZM_PointD f = s.Get(*first);
-                if (cin == l) {
-                    continue;  // no incoming direction to follow
-                }
-                const CZM_PointD direction = l - cin;
-                s.Set(*after,
-                      symmetric ? Along(l, direction, Length(direction))
-                                : Along(f, direction, Length(cout - f)));
-            }
-        } else if (IsControl(before) && IsAnchor(after)) {
-            Node* const n = after;
-            insertOutgoing(MakeControl([&](const PointSpace& s) {
-                               const CZM_PointD f = s.Get(*first);
-                               return Along(f, f - s.Get(*before), Length(s.Get(*before) - s.Get(*last)));
-                           }),
-                           MakeControl([&](const PointSpace& s) { return s.Get(*n); }));
-        } else if (IsAnchor(before) && IsControl(after)) {
-            Node* const e = before;
-            insertIncoming(MakeControl([&](const PointSpace& s) { return s.Get(*e); }),
-                           MakeControl([&](const PointSpace& s) {
-                               const CZM_PointD l = s.Get(*last);
-                               return Along(l, l - s.Get(*after), Length(s.Get(*after) - s.Get(*first)));
-                           }));
-        } else if (IsAnchor(before) && IsAnchor(after)) {
-            Node* const e = before;
-            Node* const n = after;
-            const auto midpoint = [&](const PointSpace& s) {
-                CZM_PointD m;
-                PointMidpoint(s.Get(*e), s.Get(*n), m);
-                return m;
-            };
-            insertIncoming(MakeControl([&](const PointSpace& s) { return s.Get(*e); }),
-                           MakeControl([&](const PointSpace& s) {
-                               const CZM_PointD l = s.Get(*last);
-                               const CZM_PointD ep = s.Get(*e);
-                               return Along(l, ep - midpoint(s), 0.25 * Length(ep - l));
-                           }));
-            insertOutgoing(MakeControl([&](const PointSpace& s) {
-                               const CZM_PointD f = s.Get(*first);
-                               const CZM_PointD ep = s.Get(*e);
-                               const CZM_PointD np = s.Get(*n);
-                               const double b
-                                   = symmetric ? 0.25 * Length(ep - s.Get(*last)) : 0.25 * Length(np - f);
-                               return Along(f, np - ep, b);
-                           }),
-                           MakeControl([&](const PointSpace& s) { return s.Get(*n); }));
-        }
+    case CZM_NodeKind::Symmetric:
+        conversion.ToSmooth(kind == CZM_NodeKind::Symmetric);
         break;
     }
-    }
-
     last->SetKind(kind);
     if (first != last) {
         first->SetKind(kind);

@@ -29,6 +29,13 @@ constexpr double kCloseDistance = 10.0;
 
 }  // namespace
 
+void CZM_TalvoPath::DropAfterCursor()
+{
+    if (const std::optional<std::size_t> cursor = IndexOf(cursorNode_)) {
+        EraseNodes(*cursor + 1, nodes_.size() - *cursor - 1);
+    }
+}
+
 void CZM_TalvoPath::BeginPenPath(double x, double y)
 {
     AddNode(PenAnchor(x, y));
@@ -52,8 +59,7 @@ void CZM_TalvoPath::PenAddSegment(double x, double y, bool commit)
     if (cursorNode_ != nullptr) {
         cursorNode_->selected = false;
         if (commit) {
-            const std::size_t cursor = *IndexOf(cursorNode_);
-            EraseNodes(cursor + 1, nodes_.size() - cursor - 1);
+            DropAfterCursor();
             cursorNode_->SetKind(CZM_NodeKind::Cusp);
         }
     }
@@ -94,8 +100,7 @@ void CZM_TalvoPath::EndPenPath(bool commit)
     if (commit) {
         if (cursorNode_ != nullptr) {
             cursorNode_->selected = false;
-            const std::size_t cursor = *IndexOf(cursorNode_);
-            EraseNodes(cursor + 1, nodes_.size() - cursor - 1);
+            DropAfterCursor();
         }
         CZM_TalvoPathNode* first = GetAnchorFromStart(0);
         CZM_TalvoPathNode* last = GetAnchorFromEnd(0);
@@ -158,8 +163,8 @@ CZM_TalvoPathNode* CZM_TalvoPath::PenCommit(CZM_PenCloseMode mode, bool tryClose
         CZM_TalvoPathNode* c2 = cursor->prev;
         CZM_TalvoPathNode* c1 = c2 != nullptr ? c2->prev : nullptr;
         CZM_TalvoPathNode* q = c1 != nullptr ? c1->prev : nullptr;
-        if (c2->IsControlPoint() && c1 != nullptr && c1->IsControlPoint() && q != nullptr && q->IsAnchor()
-            && OnAnchor(*c1, *q) && OnAnchor(*c2, *cursor)) {
+        if (c2 != nullptr && c2->IsControlPoint() && c1 != nullptr && c1->IsControlPoint() && q != nullptr
+            && q->IsAnchor() && OnAnchor(*c1, *q) && OnAnchor(*c2, *cursor)) {
             EraseNodes(*IndexOf(c1), 2);
         }
     }

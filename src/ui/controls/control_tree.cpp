@@ -1,6 +1,10 @@
 #include "ui/controls/control_tree.h"
 
+#include "ui/dialogs/dialog.h"
+#include "ui/resources/cursor.h"
+
 #include <QCursor>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -9,6 +13,52 @@ namespace {
 constexpr int kIdRole = Qt::UserRole + 2;
 
 }  // namespace
+
+/// Turns drops of the tree's own rows into moves of its records.
+class TreeDropFilter final : public QObject {
+public:
+    TreeDropFilter(CZM_ControlTree& tree, QTreeWidget& widget)
+        : tree_(tree)
+        , widget_(widget)
+    { }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove
+            && event->type() != QEvent::Drop) {
+            return false;
+        }
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->source() != &widget_) {
+            return false;
+        }
+        std::uint32_t modifiers = 0;
+        if (drop->modifiers() & Qt::AltModifier) {
+            modifiers |= 0x800;
+        }
+        if (drop->modifiers() & Qt::ControlModifier) {
+            modifiers |= 0x100;
+        }
+        if (event->type() != QEvent::Drop) {
+            if (tree_.OnDragCursor(modifiers)) {
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+        std::vector<std::int32_t> ids;
+        for (QTreeWidgetItem* row : widget_.selectedItems()) {
+            ids.push_back(row->data(0, Qt::UserRole + 2).toInt());
+        }
+        QTreeWidgetItem* target = widget_.itemAt(drop->position().toPoint());
+        tree_.CanAcceptDrag(ids, target != nullptr ? target->data(0, Qt::UserRole + 2).toInt() : 0);
+        drop->setDropAction(Qt::IgnoreAction);  // the rows have moved already
+        drop->accept();
+        return true;
+    }
+
+private:
+    CZM_ControlTree& tree_;
+    QTreeWidget& widget_;
+};
 
 void GetGlobalMousePosition(int position[2])
 {
@@ -22,6 +72,9 @@ CZM_ControlTree::CZM_ControlTree() = default;
 CZM_ControlTree::~CZM_ControlTree()
 {
     connections_.reset();
+    if (auto* tree = WidgetAs<QTreeWidget>(); tree != nullptr && dropFilter_) {
+        tree->viewport()->removeEventFilter(dropFilter_.get());
+    }
     if (auto* tree = WidgetAs<QTreeWidget>()) {
         const QSignalBlocker quiet(tree);
         tree->clear();
@@ -289,5 +342,83 @@ void CZM_ControlTree::OnSelectionChanged(std::int32_t id)
     }
     if (ZM_TVITEM* item = FindItem(id)) {
         OnItemSelected(item);
+    }
+}
+
+bool CZM_ControlTree::OnDragCursor(std::uint32_t modifiers)
+{
+    const bool option = (modifiers & 0x800) != 0;
+    const bool command = (modifiers & 0x100) != 0;
+    const int cursor = option && command ? ThemeCursor::AliasArrow
+        : option                         ? ThemeCursor::CopyArrow
+                                         : ThemeCursor::Arrow;
+    if (QWidget* widget = GetWidget()) {
+        widget->setCursor(ThemeCursorShape(cursor));
+    }
+    return true;
+}
+
+bool CZM_ControlTree::MoveItem(ZM_TVITEM* item, ZM_TVITEM* newParent)
+{
+    if (item == nullptr || FindItem(item->id) != item
+        || (newParent != nullptr && FindItem(newParent->id) != newParent)) {
+        return false;
+    }
+    for (ZM_TVITEM* above = newParent; above != nullptr; above = above->parent) {
+        if (above == item) {
+            return false;  // into itself or below itself
+        }
+    }
+    auto& from = item->parent != nullptr ? item->parent->children : top_;
+    const auto found = std::find_if(from.begin(), from.end(),
+                                    [item](const auto& sibling) { return sibling.get() == item; });
+    if (found == from.end()) {
+        return false;
+    }
+    std::unique_ptr<ZM_TVITEM> owned = std::move(*found);
+    from.erase(found);
+    item->parent = newParent;
+    auto* tree = WidgetAs<QTreeWidget>();
+    QTreeWidgetItem* row = RowOf(item);
+    const bool wasUpdating = std::exchange(updating_, true);
+    if (row != nullptr && tree != nullptr) {
+        if (QTreeWidgetItem* oldParent = row->parent()) {
+            oldParent->removeChild(row);
+        } else {
+            tree->takeTopLevelItem(tree->indexOfTopLevelItem(row));
+        }
+        if (QTreeWidgetItem* parentRow = RowOf(newParent)) {
+            parentRow->addChild(row);
+        } else {
+            tree->addTopLevelItem(row);
+        }
+    }
+    updating_ = wasUpdating;
+    (newParent != nullptr ? newParent->children : top_).push_back(std::move(owned));
+    return true;
+}
+
+bool CZM_ControlTree::CanAcceptDrag(const std::vector<std::int32_t>& ids, std::int32_t target)
+{
+    ZM_TVITEM* parent = target != 0 ? FindItem(target) : nullptr;
+    for (const std::int32_t id : ids) {
+        MoveItem(FindItem(id), parent);
+    }
+    return true;
+}
+
+void CZM_ControlTree::EnableDragging(bool on)
+{
+    auto* tree = WidgetAs<QTreeWidget>();
+    if (tree == nullptr) {
+        return;
+    }
+    tree->setDragEnabled(on);
+    tree->setAcceptDrops(on);
+    tree->viewport()->setAcceptDrops(on);
+    tree->setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    if (on && !dropFilter_) {
+        dropFilter_ = std::make_unique<TreeDropFilter>(*this, *tree);
+        tree->viewport()->installEventFilter(dropFilter_.get());
     }
 }

@@ -72,6 +72,16 @@ public:
     void SuppressSelection(bool suppress) { suppressSelection_ = suppress; }
 
     virtual int CompareItems(std::intptr_t, std::intptr_t) { return 1; }
+    /// A drag moves over the tree: shows the copy arrow with Option, the alias arrow with Option and
+    /// Command (KeyModifier bits), and accepts.
+    virtual bool OnDragCursor(std::uint32_t modifiers);
+    /// Rows dropped on the target (0: the top level) move there, records and rows alike; an item
+    /// never moves into itself or below itself.
+    virtual bool CanAcceptDrag(const std::vector<std::int32_t>& ids, std::int32_t target);
+    /// Moves one item under a new parent (null: the top level), last among its children.
+    bool MoveItem(ZM_TVITEM* item, ZM_TVITEM* newParent);
+    /// Lets the user drag rows within the tree.
+    void EnableDragging(bool on);
     virtual void OnContextMenu(ZM_TVITEM* /*item*/, int /*x*/, int /*y*/, int /*flags*/) { }
     virtual void OnItemSelected(ZM_TVITEM* /*item*/) { }
     virtual void OnItemAction(ZM_TVITEM* /*item*/) { }
@@ -81,6 +91,7 @@ public:
     std::int32_t LastSelectedId() const { return lastSelectedId_; }
 
 private:
+    friend class TreeDropFilter;
     void OnSelectionChanged(std::int32_t id);
     QTreeWidgetItem* RowOf(const ZM_TVITEM* record) const;
     void Forget(ZM_TVITEM& record);
@@ -92,6 +103,7 @@ private:
     std::vector<QIcon> images_;
     TZM_Event<ZM_TVITEM*> itemEvent_;
     std::unique_ptr<QObject> connections_;
+    std::unique_ptr<QObject> dropFilter_;
     std::int32_t nextId_ = 1;
     std::int32_t lastSelectedId_ = 0;
     bool suppressSelection_ = false;

@@ -63,6 +63,10 @@ bool CZM_PleaseWaitDialog::OnCommand(std::uint32_t command)
 bool CZM_PleaseWaitDialog::Close()
 {
     shown_ = false;  // a worker waiting for the box to show goes on
+    if (!IsClosing() && IsRunning()) {
+        EndWithResult(DialogResult::Cancel);  // the close box is the user's Cancel
+        return true;
+    }
     return CZM_Dialog::Close();
 }
 

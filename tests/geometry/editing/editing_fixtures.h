@@ -1,7 +1,6 @@
 // Helpers shared by the editing tests: link checks and small paths with curves.
 #pragma once
 
-#include "geometry/editing/node_owner.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 
@@ -60,24 +59,5 @@ inline CZM_PointD At(const CZM_TalvoPath& path, int index)
 {
     return path.GetNode(index)->Point();
 }
-
-/// A drawing object for the node selection: it owns a path list and records what it is told.
-class FakeObject : public CZM_TalvoNodeOwner {
-public:
-    bool ExpandStyle() override
-    {
-        ++expandCalls;
-        return false;
-    }
-    void RefreshGeometry(int) override { ++refreshCalls; }
-    void RemovePath(CZM_TalvoPath* path) override { list.RemovePath(path); }
-    int CountOutlinePaths() const override { return list.GetPathCount(); }
-    void NotifyPathGroup() override { ++pathGroupCalls; }
-
-    CZM_TalvoPathList list;
-    int expandCalls = 0;
-    int refreshCalls = 0;
-    int pathGroupCalls = 0;
-};
 
 }  // namespace marlo::test

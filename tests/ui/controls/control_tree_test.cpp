@@ -100,4 +100,21 @@ TEST_F(TreeTest, SelectingOpensTheAncestorsAndUserSelectionsReachTheOwner)
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }
 
+TEST_F(TreeTest, DroppedRowsMoveTheirRecordsButNeverIntoThemselves)
+{
+    ZM_TVITEM* a = Insert(nullptr, "A");
+    ZM_TVITEM* b = Insert(nullptr, "B");
+    ZM_TVITEM* child = Insert(a, "Child");
+    EXPECT_TRUE(tree.CanAcceptDrag({child->id}, b->id));
+    EXPECT_EQ(child->parent, b);
+    EXPECT_EQ(tree.GetChild(a), nullptr);
+    EXPECT_EQ(widget->topLevelItem(1)->child(0)->text(0), "Child");
+    EXPECT_FALSE(tree.MoveItem(b, child)) << "a parent never moves below its child";
+    EXPECT_TRUE(tree.CanAcceptDrag({child->id}, 0));
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_EQ(widget->topLevelItemCount(), 3);
+    EXPECT_TRUE(tree.OnDragCursor(0x800));
+    EXPECT_EQ(widget->cursor().shape(), Qt::DragCopyCursor);
+}
+
 }  // namespace

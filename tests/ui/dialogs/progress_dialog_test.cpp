@@ -55,15 +55,13 @@ QWidget* ProgressWindow()
 TEST(ProgressDialog, EveryWorkerCallIsShownWhenItReturnsAndTheJobEndsTheDialog)
 {
     std::vector<Shown> seen;
+    auto look = std::make_unique<CZM_ThreadChannel>();  // made on the main thread
     CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
         progress.EnableCancel(true);
         progress.SetStatusText(CZM_String("Cutting page 1"));
         progress.SetRange(5, 50);
         // The worker may not touch widgets; it asks the main thread to look for it.
-        const auto snapshot = [&] {
-            QMetaObject::invokeMethod(
-                qApp, [&] { seen.push_back(Read(ProgressWindow())); }, Qt::BlockingQueuedConnection);
-        };
+        const auto snapshot = [&] { look->Call([&] { seen.push_back(Read(ProgressWindow())); }); };
         snapshot();
         progress.StepPosition(45);
         progress.StepPosition(45);
@@ -192,6 +190,19 @@ TEST(PleaseWait, CancelEndsTheBoxAtOnceAndTheWorkerStillCloses)
     });
     EXPECT_EQ(hud.Result(), DialogResult::Cancel);
     EXPECT_TRUE(closeReturned);
+}
+
+TEST(PleaseWait, TheCloseBoxIsTheUsersCancel)
+{
+    CZM_ProgressHUD hud;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
+    ProgressHudParams params;
+    EXPECT_TRUE(hud.Show(params, [](CZM_ProgressHUD& running) {
+        while (running.IsShown()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }));
+    EXPECT_EQ(hud.Result(), DialogResult::Cancel);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 // picked, so one anchor may appear twice: once plain and once through a handle.
 #pragma once
 
-#include "geometry/editing/node_owner.h"
-#include "geometry/paths/path.h"
 #include "geometry/paths/path_flags.h"
 
 #include <cstdint>
@@ -16,8 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+class CZM_TalvoObject;
+class CZM_TalvoPath;
+struct CZM_TalvoPathNode;
+
 struct CZM_TalvoNodeSelectionEntry {
-    CZM_TalvoNodeOwner* object = nullptr;  // owns `path`
+    CZM_TalvoObject* object = nullptr;  // owns `path`
     CZM_TalvoPathNode* anchor = nullptr;  // never null while selected
     CZM_TalvoPathNode* control = nullptr;  // the picked handle of `anchor`, or null
     CZM_TalvoPath* path = nullptr;
@@ -33,10 +35,11 @@ template <> struct CZM_IsFlagSet<CZM_NodeToggle> : std::true_type { };
 
 class CZM_TalvoNodeSelection {
 public:
-    using PathOwners = std::unordered_map<CZM_TalvoPath*, CZM_TalvoNodeOwner*>;
+    using PathOwners = std::unordered_map<CZM_TalvoPath*, CZM_TalvoObject*>;
 
     CZM_TalvoNodeSelection() = default;
-    ~CZM_TalvoNodeSelection();
+    /// Frees the entries without touching their nodes, which may be gone by then.
+    ~CZM_TalvoNodeSelection() = default;
     CZM_TalvoNodeSelection(const CZM_TalvoNodeSelection&) = delete;
     CZM_TalvoNodeSelection& operator=(const CZM_TalvoNodeSelection&) = delete;
 
@@ -47,7 +50,7 @@ public:
     /// Adds the node (a control point through its anchor); an anchor already selected stays, or
     /// leaves under Toggle. Null objects or nodes, and control points under IgnoreControls, are
     /// not selected.
-    void ToggleNode(CZM_TalvoNodeOwner* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
+    void ToggleNode(CZM_TalvoObject* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
                     CZM_NodeToggle flags);
     /// Forgets the picked handles; the anchors stay selected.
     void ClearControlNodes();
@@ -60,7 +63,7 @@ public:
     /// Deletes every selected anchor. A path left with fewer than two anchors is removed from its
     /// object, and an object left without outline paths is appended to `emptied`. `survivors`,
     /// when given, maps each edited path that survived to its object. The selection ends empty.
-    void DeleteSelectedNodes(std::vector<CZM_TalvoNodeOwner*>& emptied, PathOwners* survivors = nullptr);
+    void DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& emptied, PathOwners* survivors = nullptr);
     /// Returns how many anchors were made cusps.
     int MakeSelectedNodesCusp();
     /// Returns how many anchors were converted.

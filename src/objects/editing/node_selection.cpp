@@ -1,6 +1,8 @@
-#include "geometry/editing/node_selection.h"
+#include "objects/editing/node_selection.h"
 
 #include "geometry/paths/drawing_settings.h"
+#include "geometry/paths/path.h"
+#include "objects/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +26,45 @@ void Shift(Node& node, double dx, double dy)
     node.originalY += dy;
 }
 
-/// Appends `item` unless it is there already; for the short lists of objects and paths an edit
-/// touches, with a set beside them when they may grow long.
+/// Appends `item` to `list` the first time it is seen, so the list keeps first appearances in
+/// order without a search.
 template <typename T> void AppendOnce(std::vector<T*>& list, std::unordered_set<T*>& seen, T* item)
 {
     if (seen.insert(item).second) {
         list.push_back(item);
     }
+}
+
+/// After a handle moved: the opposite handle of a smooth or symmetric anchor turns to stay on
+/// the line through the anchor (symmetric: at the moved handle's length, smooth: at its own).
+/// Directions and lengths come from the original points; both points are set alike.
+void AlignOppositeHandle(const Node& handle)
+{
+    Node* anchor = nullptr;
+    Node* opposite = nullptr;
+    if (handle.prev != nullptr && handle.prev->IsAnchor()) {
+        anchor = handle.prev;
+        opposite = anchor->prev;
+    } else if (handle.next != nullptr && handle.next->IsAnchor()) {
+        anchor = handle.next;
+        opposite = anchor->next;
+    }
+    if (anchor == nullptr || !IsControl(opposite)) {
+        return;  // no handle on the far side of the anchor
+    }
+    if (anchor->kind != CZM_NodeKind::Smooth && anchor->kind != CZM_NodeKind::Symmetric) {
+        return;
+    }
+    const CZM_PointD a = anchor->OriginalPoint();
+    const CZM_PointD away = a - handle.OriginalPoint();
+    const double norm = std::hypot(away.x, away.y);
+    if (norm == 0.0) {
+        return;  // the handle sits on its anchor: no direction to align with
+    }
+    const double length = anchor->kind == CZM_NodeKind::Symmetric
+        ? norm
+        : std::hypot(opposite->originalX - a.x, opposite->originalY - a.y);
+    opposite->SetBothPoints(a + away * (length / norm));
 }
 
 /// MoveNodeBy that moves each node at most once: nodes in `moved` stay where they are, and the
@@ -46,37 +80,9 @@ void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
         return;
     }
     shift(node);
-
     if (node.IsControlPoint()) {
-        Node* anchor = nullptr;
-        Node* opposite = nullptr;
-        if (node.prev != nullptr && node.prev->IsAnchor()) {
-            anchor = node.prev;
-            opposite = anchor->prev;
-        } else if (node.next != nullptr && node.next->IsAnchor()) {
-            anchor = node.next;
-            opposite = anchor->next;
-        }
-        if (anchor == nullptr || !IsControl(opposite)) {
-            return;  // no handle on the far side of the anchor
-        }
-        if (anchor->kind != CZM_NodeKind::Smooth && anchor->kind != CZM_NodeKind::Symmetric) {
-            return;
-        }
-        const CZM_PointD a = anchor->OriginalPoint();
-        const CZM_PointD c = node.OriginalPoint();
-        const CZM_PointD away = a - c;
-        const double norm = std::hypot(away.x, away.y);
-        if (norm == 0.0) {
-            return;  // the handle sits on its anchor: no direction to align with
-        }
-        const double length = anchor->kind == CZM_NodeKind::Symmetric
-            ? norm
-            : std::hypot(opposite->originalX - a.x, opposite->originalY - a.y);
-        opposite->SetBothPoints(a + away * (length / norm));
-        return;
-    }
-    if (node.HasHandles()) {
+        AlignOppositeHandle(node);
+    } else if (node.HasHandles()) {
         if (IsControl(node.next)) {
             shift(*node.next);
         }
@@ -88,13 +94,8 @@ void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
 
 }  // namespace
 
-CZM_TalvoNodeSelection::~CZM_TalvoNodeSelection()
-{
-    Clear();
-}
-
-void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoNodeOwner* object, CZM_TalvoPathNode* node,
-                                        CZM_TalvoPath* path, CZM_NodeToggle flags)
+void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoObject* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
+                                        CZM_NodeToggle flags)
 {
     if (object == nullptr || node == nullptr) {
         return;
@@ -157,7 +158,7 @@ bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
 
 void CZM_TalvoNodeSelection::ExpandOwnerStyles()
 {
-    std::unordered_set<CZM_TalvoNodeOwner*> owners;
+    std::unordered_set<CZM_TalvoObject*> owners;
     for (const auto& entry : entries_) {
         if (owners.insert(entry->object).second) {
             entry->object->ExpandStyle();
@@ -196,8 +197,8 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
     NodeSet moved;
     std::vector<CZM_TalvoPath*> paths;
     std::unordered_set<CZM_TalvoPath*> seenPaths;
-    std::vector<CZM_TalvoNodeOwner*> objects;
-    std::unordered_set<CZM_TalvoNodeOwner*> seenObjects;
+    std::vector<CZM_TalvoObject*> objects;
+    std::unordered_set<CZM_TalvoObject*> seenObjects;
 
     for (const auto& entry : entries_) {
         Node& node = entry->control != nullptr ? *entry->control : *entry->anchor;
@@ -226,16 +227,16 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
     for (CZM_TalvoPath* path : paths) {
         path->RecomputeBoundsAndNotify();
     }
-    for (CZM_TalvoNodeOwner* object : objects) {
+    for (CZM_TalvoObject* object : objects) {
         object->NotifyPathGroup();
     }
 }
 
-void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoNodeOwner*>& emptied,
+void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& emptied,
                                                  PathOwners* survivors)
 {
-    std::vector<CZM_TalvoNodeOwner*> notify;
-    std::unordered_set<CZM_TalvoNodeOwner*> seenNotify;
+    std::vector<CZM_TalvoObject*> notify;
+    std::unordered_set<CZM_TalvoObject*> seenNotify;
     std::vector<CZM_TalvoNodeSelectionEntry*> finished;  // one entry per path to remove
     std::unordered_set<CZM_TalvoPath*> finishedPaths;
     NodeSet deleted;  // an anchor listed twice is deleted once
@@ -260,18 +261,18 @@ void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoNodeOwner*
                 finished.push_back(entry.get());
             }
         }
-        entry->object->RefreshGeometry(0);
+        entry->object->RefreshGeometry(CZM_TransformFlags::None);
     }
 
-    std::unordered_set<CZM_TalvoNodeOwner*> seenEmptied(emptied.begin(), emptied.end());
+    std::unordered_set<CZM_TalvoObject*> seenEmptied(emptied.begin(), emptied.end());
     for (const CZM_TalvoNodeSelectionEntry* entry : finished) {
-        entry->object->RemovePath(entry->path);
-        if (entry->object->CountOutlinePaths() == 0) {
+        entry->object->GetPathList().RemovePath(entry->path);
+        if (entry->object->GetShapeOutline().GetPathCount() == 0) {
             AppendOnce(emptied, seenEmptied, entry->object);
         }
     }
     Clear();
-    for (CZM_TalvoNodeOwner* object : notify) {
+    for (CZM_TalvoObject* object : notify) {
         object->NotifyPathGroup();
     }
 }

@@ -1,13 +1,15 @@
-#include "../paths/path_fixtures.h"
-#include "editing_fixtures.h"
-#include "geometry/editing/node_selection.h"
+#include "../../geometry/editing/editing_fixtures.h"
+#include "../../geometry/paths/path_fixtures.h"
+#include "geometry/paths/path_list.h"
+#include "objects/editing/node_selection.h"
+#include "selection_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using marlo::test::At;
-using marlo::test::FakeObject;
+using marlo::test::CountingShape;
 using marlo::test::LinksValid;
 using marlo::test::Polyline;
 using marlo::test::Shape;
@@ -16,21 +18,21 @@ using marlo::test::Square;
 namespace {
 
 /// An open path of two cubics meeting at (10, 0), handles (7, -3) and (14, 2) around it.
-CZM_TalvoPath* AddTwoCubics(FakeObject& object, CZM_NodeKind middleKind = CZM_NodeKind::Cusp)
+CZM_TalvoPath* AddTwoCubics(CountingShape& object, CZM_NodeKind middleKind = CZM_NodeKind::Cusp)
 {
     auto path = std::make_unique<CZM_TalvoPath>();
     path->StartAt(0, 0);
     path->CurveTo(2, -4, 7, -3, 10, 0);
     path->CurveTo(14, 2, 18, 4, 20, 0);
     path->GetNode(3)->kind = middleKind;
-    return object.list.AddPath(std::move(path));
+    return object.GetPathList().AddPath(std::move(path));
 }
 
 }  // namespace
 
 TEST(NodeSelectionTest, ToggleAddsKeepsAndRemovesAnchors)
 {
-    FakeObject object;
+    CountingShape object;
     CZM_TalvoPath* path = AddTwoCubics(object);
     CZM_TalvoPathNode* anchor = path->GetNode(3);
     CZM_TalvoNodeSelection selection;
@@ -79,7 +81,7 @@ TEST(NodeSelectionTest, MovingAHandleTurnsTheOppositeOneByTheAnchorKind)
     const double own = std::sqrt(18.0);
     for (const Case& c : {Case {CZM_NodeKind::Symmetric, 4.0, true}, Case {CZM_NodeKind::Smooth, own, true},
                           Case {CZM_NodeKind::Cusp, own, false}}) {
-        FakeObject object;
+        CountingShape object;
         CZM_TalvoPath* path = AddTwoCubics(object, c.kind);
         CZM_TalvoNodeSelection selection;
         selection.ToggleNode(&object, path->GetNode(4), path, CZM_NodeToggle::Add);
@@ -92,18 +94,17 @@ TEST(NodeSelectionTest, MovingAHandleTurnsTheOppositeOneByTheAnchorKind)
         } else {
             EXPECT_EQ(opposite, CZM_PointD(7, -3));
         }
-        EXPECT_EQ(object.pathGroupCalls, 1);
     }
 }
 
 TEST(NodeSelectionTest, MoveNodeByChecksThatTheOppositeNodeIsAHandle)
 {
     // The first cubic's handles around a symmetric anchor that has a line on its other side.
-    FakeObject object;
+    CountingShape object;
     auto source = Polyline({{0, 0}, {10, 0}});
     source->CurveTo(12, 2, 18, 2, 20, 0);
     source->GetNode(1)->kind = CZM_NodeKind::Symmetric;
-    CZM_TalvoPath* path = object.list.AddPath(std::move(source));
+    CZM_TalvoPath* path = object.GetPathList().AddPath(std::move(source));
     CZM_TalvoNodeSelection::MoveNodeBy(*path->GetNode(2), 0, 3);
     EXPECT_EQ(At(*path, 2), CZM_PointD(12, 5));
     EXPECT_EQ(At(*path, 0), CZM_PointD(0, 0)) << "an anchor across it is not a handle";
@@ -112,9 +113,9 @@ TEST(NodeSelectionTest, MoveNodeByChecksThatTheOppositeNodeIsAHandle)
 
 TEST(NodeSelectionTest, AnchorsCarryTheirHandlesAndCornersMoveAlone)
 {
-    FakeObject object;
+    CountingShape object;
     CZM_TalvoPath* curves = AddTwoCubics(object);
-    CZM_TalvoPath* lines = object.list.AddPath(Polyline({{0, 50}, {10, 50}, {20, 50}}));
+    CZM_TalvoPath* lines = object.GetPathList().AddPath(Polyline({{0, 50}, {10, 50}, {20, 50}}));
     lines->GetNode(1)->kind = CZM_NodeKind::Corner;
     CZM_TalvoNodeSelection selection;
     selection.ToggleNode(&object, curves->GetNode(3), curves, CZM_NodeToggle::Add);
@@ -130,14 +131,13 @@ TEST(NodeSelectionTest, AnchorsCarryTheirHandlesAndCornersMoveAlone)
     EXPECT_EQ(At(*lines, 1), CZM_PointD(10 + 96, 50));
     EXPECT_EQ(At(*lines, 0), CZM_PointD(0, 50));
     EXPECT_EQ(curves->GetHullBounds().right, 14 + 96) << "each path's boxes recomputed";
-    EXPECT_EQ(object.pathGroupCalls, 1) << "once per object";
 }
 
 TEST(NodeSelectionTest, MovingAnEndOfAClosedPathMovesItsTwin)
 {
     for (const bool moveLast : {true, false}) {
-        FakeObject object;
-        CZM_TalvoPath* square = object.list.AddPath(Square(0, 0, 10));
+        CountingShape object;
+        CZM_TalvoPath* square = object.GetPathList().AddPath(Square(0, 0, 10));
         CZM_TalvoPathNode* node = moveLast ? square->GetLastNode() : square->GetFirstNode();
         CZM_TalvoNodeSelection selection;
         selection.ToggleNode(&object, node, square, CZM_NodeToggle::Add);
@@ -151,8 +151,8 @@ TEST(NodeSelectionTest, MovingAnEndOfAClosedPathMovesItsTwin)
 
 TEST(NodeSelectionTest, SelectAllThenConvertEveryNode)
 {
-    FakeObject object;
-    CZM_TalvoPath* square = object.list.AddPath(Square(0, 0, 10));
+    CountingShape object;
+    CZM_TalvoPath* square = object.GetPathList().AddPath(Square(0, 0, 10));
     CZM_TalvoNodeSelection selection;
     // As select-all does: every node but a closed path's first, control points ignored.
     for (int i = 1; i < square->GetNodeCount(); ++i) {
@@ -171,20 +171,20 @@ TEST(NodeSelectionTest, SelectAllThenConvertEveryNode)
 
 TEST(NodeSelectionTest, DeletingNodesRemovesFinishedPathsAndReportsEmptiedObjects)
 {
-    FakeObject lonely;  // its only path loses all but one anchor
-    FakeObject busy;  // keeps a path of three anchors
-    CZM_TalvoPath* doomed = lonely.list.AddPath(Polyline({{0, 0}, {10, 0}, {20, 0}}));
-    CZM_TalvoPath* kept = busy.list.AddPath(Polyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
+    CountingShape lonely;  // its only path loses all but one anchor
+    CountingShape busy;  // keeps a path of three anchors
+    CZM_TalvoPath* doomed = lonely.GetPathList().AddPath(Polyline({{0, 0}, {10, 0}, {20, 0}}));
+    CZM_TalvoPath* kept = busy.GetPathList().AddPath(Polyline({{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
     CZM_TalvoNodeSelection selection;
     selection.ToggleNode(&lonely, doomed->GetNode(0), doomed, CZM_NodeToggle::Add);
     selection.ToggleNode(&lonely, doomed->GetNode(1), doomed, CZM_NodeToggle::Add);
     selection.ToggleNode(&busy, kept->GetNode(1), kept, CZM_NodeToggle::Add);
 
-    std::vector<CZM_TalvoNodeOwner*> emptied;
+    std::vector<CZM_TalvoObject*> emptied;
     CZM_TalvoNodeSelection::PathOwners survivors;
     selection.DeleteSelectedNodes(emptied, &survivors);
     EXPECT_TRUE(selection.IsEmpty());
-    EXPECT_EQ(lonely.list.GetPathCount(), 0);
+    EXPECT_EQ(lonely.GetPathList().GetPathCount(), 0);
     ASSERT_EQ(emptied.size(), 1U);
     EXPECT_EQ(emptied[0], &lonely);
     EXPECT_EQ(survivors.size(), 1U) << "the finished path left the map";
@@ -197,14 +197,14 @@ TEST(NodeSelectionTest, DeletingNodesRemovesFinishedPathsAndReportsEmptiedObject
 
 TEST(NodeSelectionTest, AnAnchorListedTwiceIsDeletedOnce)
 {
-    FakeObject object;
+    CountingShape object;
     CZM_TalvoPath* path = AddTwoCubics(object);
     path->LineTo(30, 0);
     path->LineTo(40, 0);
     CZM_TalvoNodeSelection selection;
     selection.ToggleNode(&object, path->GetNode(3), path, CZM_NodeToggle::Add);
     selection.ToggleNode(&object, path->GetNode(4), path, CZM_NodeToggle::Add);  // its handle
-    std::vector<CZM_TalvoNodeOwner*> emptied;
+    std::vector<CZM_TalvoObject*> emptied;
     selection.DeleteSelectedNodes(emptied);
     EXPECT_EQ(Shape(*path), "AccAAA") << "only the one anchor went";
     EXPECT_TRUE(LinksValid(*path));

@@ -1,0 +1,100 @@
+// Blade (holder) presets: named knife-geometry values of a drag knife (blade offset and overcut,
+// or their index forms) for cutting or for drawing with a pen, and the per-model store that holds
+// the built-in presets the program adds, the user's presets kept in the file "Blade_<model>.xml",
+// and two fixed custom presets standing for hand-entered values.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZM_XmlNode;
+class CZM_XmlWriter;
+
+enum class PresetKind : std::int32_t { Cut = 0, Draw = 1 };
+
+class CZM_TalvoBladePreset {
+public:
+    /// Bits of `flags`: which values the preset carries.
+    static constexpr std::uint32_t kHasOffset = 0x1;
+    static constexpr std::uint32_t kHasOvercut = 0x2;
+    static constexpr std::uint32_t kOffsetIsIndex = 0x4;
+    static constexpr std::uint32_t kOvercutIsIndex = 0x8;
+
+    CZM_TalvoBladePreset() = default;
+    /// The offset goes to the offset index when the flags say so, else to the offset; the same
+    /// for the overcut.
+    CZM_TalvoBladePreset(std::string name, std::int32_t offset, std::int32_t overcut, std::uint32_t flags,
+                         PresetKind kind);
+
+    /// Reads a `preset` element: the flags start empty; each of bo, boi, ov, ovi present sets its
+    /// value and bit; type "cut" or "draw" (exact) sets the kind.
+    bool ReadXml(const CZM_XmlNode& element);
+    void WriteXml(CZM_XmlWriter& writer) const;
+
+    bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
+
+    std::uint32_t flags = 0;
+    std::string name;
+    std::int32_t offset = 0;  // whole cutter steps
+    std::int32_t offsetIndex = 0;
+    std::int32_t overcut = 0;  // whole cutter steps
+    std::int32_t overcutIndex = 0;
+    PresetKind kind = PresetKind::Cut;
+    bool builtIn = true;
+};
+
+class CZM_TalvoBladePresetManager {
+public:
+    explicit CZM_TalvoBladePresetManager(std::string name);
+    CZM_TalvoBladePresetManager(const CZM_TalvoBladePresetManager&) = delete;
+    CZM_TalvoBladePresetManager& operator=(const CZM_TalvoBladePresetManager&) = delete;
+
+    /// Adds a built-in preset; the first of each kind becomes that kind's default. False for null.
+    bool AddPreset(std::unique_ptr<CZM_TalvoBladePreset> preset, bool makeCurrent);
+    /// Adds a user preset, kept in descending order of names compared ignoring case.
+    bool AddUserPreset(std::unique_ptr<CZM_TalvoBladePreset> preset);
+    /// Deletes every built-in and user preset; the custom cut preset becomes current.
+    void Clear();
+
+    /// Reads the user presets of a file (every preset read is a user preset). False when the file
+    /// is missing, does not parse or holds no `blade_presets` element.
+    bool ReadXml(const std::filesystem::path& path, bool clearFirst);
+    /// Writes the user presets; without `force` an unmodified store writes nothing (true).
+    bool WriteXml(const std::filesystem::path& path, bool force) const;
+
+    const std::vector<std::unique_ptr<CZM_TalvoBladePreset>>& GetBuiltInList() const { return builtIn_; }
+    const std::vector<std::unique_ptr<CZM_TalvoBladePreset>>& GetUserList() const { return user_; }
+    /// The title shown above the user presets in the drop list.
+    std::string_view GetTitle() const { return "User Presets"; }
+
+    /// The current preset and its place in the combined list (built-in, custom cut, user); null,
+    /// index untouched, when the custom draw preset is current.
+    CZM_TalvoBladePreset* GetCurrentPreset(int* index = nullptr) const;
+    void SetCurrentPreset(const CZM_TalvoBladePreset* preset);
+    /// The first built-in preset of each kind, or the custom preset of that kind.
+    CZM_TalvoBladePreset* GetDefaultCutPreset();
+    CZM_TalvoBladePreset* GetDefaultDrawPreset();
+    /// The first built-in preset named exactly `name`, else the custom presets by name.
+    CZM_TalvoBladePreset* FindByName(std::string_view name);
+    /// The first user preset named `name` ignoring case.
+    CZM_TalvoBladePreset* FindUserByName(std::string_view name);
+    int IndexOf(const CZM_TalvoBladePreset* preset) const;
+
+    const std::string& GetName() const { return name_; }
+    bool IsModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+private:
+    std::string name_;
+    CZM_TalvoBladePreset customCut_ {"< Custom Cut Preset >", 0, 0, 0, PresetKind::Cut};
+    CZM_TalvoBladePreset customDraw_ {"< Custom Draw Preset >", 0, 0, 0, PresetKind::Draw};
+    CZM_TalvoBladePreset* current_ = &customCut_;
+    CZM_TalvoBladePreset* defaultCut_ = nullptr;
+    CZM_TalvoBladePreset* defaultDraw_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoBladePreset>> builtIn_;
+    std::vector<std::unique_ptr<CZM_TalvoBladePreset>> user_;
+    bool modified_ = false;
+};

@@ -1,0 +1,117 @@
+// CZM_TalvoCutter: a cutter family: a named group of models that share one command language and
+// one device class. It lists its model names, owns (through the subclass) one settings object
+// per model, knows which model is current, converts document points into device steps for path
+// output, and keeps all its models' settings in one file, "<file name>.dat".
+#pragma once
+
+#include "cutting/cutters/cutter_settings.h"
+#include "geometry/paths/cut_point_mapper.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZM_TalvoCutMaterialPreset;
+class CZM_TalvoDevice;
+class CZM_XmlNode;
+class CZM_XmlWriter;
+
+/// The corner of the mat where the cutter's origin lies.
+enum class OriginCorner : std::int32_t { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
+
+class CZM_TalvoCutter : public CZM_TalvoCutPointMapper {
+public:
+    /// Document units per inch.
+    static constexpr double kDocumentUnitsPerInch = 96.0;
+
+    CZM_TalvoCutter() = default;
+    virtual ~CZM_TalvoCutter();
+    CZM_TalvoCutter(const CZM_TalvoCutter&) = delete;
+    CZM_TalvoCutter& operator=(const CZM_TalvoCutter&) = delete;
+
+    virtual OriginCorner GetOriginCorner() const = 0;
+    /// Stored into the document whenever this cutter becomes current.
+    virtual int GetOpenFlags() const { return 0; }
+    /// Stores the current model without a check.
+    virtual void SetModelIndex(std::uint32_t index) { currentModel_ = index; }
+    /// Selects the model of exactly that name; an unknown name changes nothing. True.
+    virtual bool SelectModelByName(std::string_view name);
+    /// A new device object that talks to this family's cutters; the caller owns it.
+    virtual std::unique_ptr<CZM_TalvoDevice> CreateDevice() = 0;
+    /// The current model's settings.
+    virtual CZM_TalvoCutterSettings* GetSettings() const = 0;
+    CZM_TalvoCutterSettings* FindSettingsByModelName(std::string_view name) const;
+    virtual CZM_TalvoRegMarksBase* GetRegMarks() const;
+    virtual CZM_TalvoCutMaterialPresetManager* GetMaterialPresetManager() const;
+    CZM_TalvoCutMaterialPresetManager* GetCutPresetManager() const { return GetMaterialPresetManager(); }
+    CZM_TalvoCutMaterialPresetManager* GetDrawPresetManager() const { return GetMaterialPresetManager(); }
+    virtual CZM_TalvoCutMaterialPreset* GetCurrentMaterialPreset() const;
+    virtual CZM_TalvoBladePresetManager* GetHolderPresetManager() const;
+    /// The display name of the family's maker; empty in the base.
+    virtual std::string GetCompanyName() const { return {}; }
+    /// The current model's name; empty for an index outside the list.
+    virtual std::string GetModelName() const;
+    /// The labels of the model drop list.
+    virtual void FillModelDropList(std::vector<std::string>& items) const;
+    virtual void GetSpeedRange(int& min, int& max) const;
+    virtual void GetPressureRange(int& min, int& max) const;
+    virtual int SpeedToDevice(int value) const { return value; }
+    virtual int PressureToDevice(int value) const { return value; }
+    virtual std::string FormatSpeed(int value) const;
+    virtual std::string FormatPressure(int value) const;
+    virtual void GetScale(double& x, double& y) const;
+
+    double DeviceToDocumentX(double steps) const;
+    double DeviceToDocumentY(double steps) const;
+    double DocumentToDeviceX(double units) const;
+    double DocumentToDeviceY(double units) const;
+    /// A document point to device steps through the output placement.
+    virtual void TransformPoint(double x, double y, double& outX, double& outY) const;
+    /// Mirrors device steps for the cutter's mat and the output rotation.
+    virtual void MirrorPoint(double& x, double& y) const;
+
+    /// Blade and material presets of the current model, or of every model.
+    virtual bool LoadPresets(const std::filesystem::path& folder, bool allModels);
+    virtual bool SavePresetsForAll(const std::filesystem::path& folder, bool allModels) const;
+    /// Writes folder/<file name>.dat. A family whose file was never read reads it first, so that
+    /// saving never replaces stored settings with defaults.
+    virtual bool SavePrefs(const std::filesystem::path& folder);
+    /// Reads folder/<file name>.dat once; later calls do nothing and return true.
+    virtual bool LoadPrefs(const std::filesystem::path& folder);
+    /// Reads the `model` children of a `cutter_prefs` element.
+    virtual bool ReadXml(const CZM_XmlNode& cutterPrefs);
+    /// The `cutter` element that names the family and its current model.
+    virtual bool WriteXml(CZM_XmlWriter& writer) const;
+    /// Appends a model and applies the family's own defaults to its settings.
+    virtual void AddPluginSettings(CZM_TalvoCutterSettings* settings);
+
+    void RememberModelIndex() { rememberedModel_ = currentModel_; }
+    void RestoreModelIndex() { currentModel_ = rememberedModel_; }
+
+    // Path output reaches the cutter through these.
+    CZM_PointD ToDevicePoint(CZM_PointD point) const override;
+    int GetToolPasses(int tool) const override;
+
+    std::int32_t GetFamilyNumber() const { return familyNumber_; }
+    std::uint32_t GetModelIndex() const { return currentModel_; }
+    std::uint32_t GetFeatureBits() const { return featureBits_; }
+    const std::string& GetFileName() const { return fileName_; }
+    const std::string& GetFamilyKey() const { return familyKey_; }
+    bool ArePrefsLoaded() const { return prefsLoaded_; }
+    const std::vector<std::string>& GetModelNames() const { return modelNames_; }
+    const std::vector<CZM_TalvoCutterSettings*>& GetModelSettings() const { return modelSettings_; }
+    std::filesystem::path GetPrefsFile(const std::filesystem::path& folder) const;
+
+protected:
+    std::int32_t familyNumber_ = 0;
+    std::uint32_t currentModel_ = 0;
+    std::uint32_t featureBits_ = 0;
+    bool prefsLoaded_ = false;
+    std::string fileName_;
+    std::string familyKey_;
+    std::uint32_t rememberedModel_ = 0;
+    std::vector<CZM_TalvoCutterSettings*> modelSettings_;  // owned by the subclass
+    std::vector<std::string> modelNames_;
+};

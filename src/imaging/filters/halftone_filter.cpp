@@ -1,0 +1,148 @@
+#include "imaging/filters/halftone_filter.h"
+
+#include "imaging/filters/black_white_filter.h"
+#include "imaging/filters/dither_base.h"
+
+#include <algorithm>
+#include <array>
+
+CZM_ImageFilterHalftone::CZM_ImageFilterHalftone()
+    : colors_ {0x000000u, 0xFFFFFFu}
+{
+    SetName("Black & White");
+}
+
+std::unique_ptr<CZM_ImageFilter> CZM_ImageFilterHalftone::Clone() const
+{
+    auto copy = std::make_unique<CZM_ImageFilterHalftone>();
+    copy->threshold_ = threshold_;
+    return copy;
+}
+
+bool CZM_ImageFilterHalftone::Apply(CZM_Image& image)
+{
+    ThresholdInPlace(image, threshold_);
+    return true;
+}
+
+bool CZM_ImageFilterHalftone::ApplyTo(const CZM_Image& source, CZM_Image& destination,
+                                      const ZM_FilterRegion& region)
+{
+    switch (mode_) {
+    case 0:
+        return true;
+    case 1:
+        return Render(source, destination, region);
+    default:
+        return false;
+    }
+}
+
+std::uint32_t CZM_ImageFilterHalftone::FindNearestColor(std::uint32_t color)
+{
+    if (const auto found = nearest_.find(color); found != nearest_.end()) {
+        return found->second;
+    }
+    const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    std::uint32_t best = colors_.empty() ? color : colors_.front();
+    long bestDistance = -1;
+    for (const std::uint32_t candidate : colors_) {
+        long distance = 0;
+        for (const int shift : {0, 8, 16}) {
+            const long d = channel(color, shift) - channel(candidate, shift);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    nearest_.emplace(color, best);
+    return best;
+}
+
+bool CZM_ImageFilterHalftone::Render(const CZM_Image& source, CZM_Image& destination,
+                                     const ZM_FilterRegion& region)
+{
+    const int inStep = source.GetBytesPerPixel();
+    const int outStep = destination.GetBytesPerPixel();
+    if ((inStep != 3 && inStep != 4) || (outStep != 1 && outStep != 3 && outStep != 4)) {
+        return true;
+    }
+    const std::optional<ZM_ImageRect> rect = ResolveFilterRegion(source, destination, region);
+    if (!rect) {
+        return false;
+    }
+    if (inStep == 3 && outStep == 3) {
+        RenderDiffused(source, destination, *rect);
+        return true;
+    }
+    const std::span<const std::uint8_t> in = source.GetPixels();
+    std::span<std::uint8_t> out = destination.GetPixels();
+    for (int y = 0; y < rect->Height(); ++y) {
+        const std::uint8_t* pixel = in.data() + static_cast<std::size_t>(rect->top + y) * source.GetRowBytes()
+            + static_cast<std::size_t>(rect->left) * inStep;
+        std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
+        for (int x = 0; x < rect->Width(); ++x, pixel += inStep, target += outStep) {
+            const std::uint8_t value = (pixel[0] + pixel[1] + pixel[2]) / 3 > threshold_ ? 255 : 0;
+            target[0] = value;
+            if (outStep > 1) {
+                target[1] = target[2] = value;
+            }
+            if (outStep == 4) {
+                // The picture keeps its own transparency; a 24-bit source is opaque.
+                target[3] = inStep == 4 ? pixel[3] : 255;
+            }
+        }
+    }
+    return true;
+}
+
+void CZM_ImageFilterHalftone::RenderDiffused(const CZM_Image& source, CZM_Image& destination,
+                                             const ZM_ImageRect& rect)
+{
+    // Floyd–Steinberg diffusion of the R, G and B errors towards the nearest colour of the set.
+    const int width = rect.Width();
+    const int height = rect.Height();
+    std::vector<std::array<float, 3>> current(static_cast<std::size_t>(width) + 2);
+    std::vector<std::array<float, 3>> next(static_cast<std::size_t>(width) + 2);
+    const std::span<const std::uint8_t> in = source.GetPixels();
+    std::span<std::uint8_t> out = destination.GetPixels();
+    for (int y = 0; y < height; ++y) {
+        std::fill(next.begin(), next.end(), std::array<float, 3> {});
+        const std::uint8_t* pixel = in.data() + static_cast<std::size_t>(rect.top + y) * source.GetRowBytes()
+            + static_cast<std::size_t>(rect.left) * 3;
+        std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
+        for (int x = 0; x < width; ++x, pixel += 3, target += 3) {
+            std::array<int, 3> wanted {};
+            std::uint32_t key = 0;
+            for (int c = 0; c < 3; ++c) {
+                wanted[c] = std::clamp(static_cast<int>(pixel[c] + current[x + 1][c]), 0, 255);
+                key |= static_cast<std::uint32_t>(wanted[c]) << (8 * c);
+            }
+            const std::uint32_t chosen = FindNearestColor(key);
+            for (int c = 0; c < 3; ++c) {
+                const int value = static_cast<int>((chosen >> (8 * c)) & 0xFF);
+                target[c] = static_cast<std::uint8_t>(value);
+                const float e = static_cast<float>(wanted[c] - value);
+                current[x + 2][c] += e * 7.0f / 16.0f;
+                next[x][c] += e * 3.0f / 16.0f;
+                next[x + 1][c] += e * 5.0f / 16.0f;
+                next[x + 2][c] += e * 1.0f / 16.0f;
+            }
+        }
+        std::swap(current, next);
+    }
+}
+
+bool CZM_ImageFilterHalftone::ReadAttributes(const CZM_XmlAttributes& attributes)
+{
+    ReadIntAttribute(attributes, "threshold", threshold_);
+    return true;
+}
+
+bool CZM_ImageFilterHalftone::WriteAttributes(CZM_XmlWriter& writer) const
+{
+    WriteIntAttribute(writer, "threshold", threshold_);
+    return true;
+}

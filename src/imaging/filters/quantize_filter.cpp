@@ -1,0 +1,419 @@
+#include "imaging/filters/quantize_filter.h"
+
+#include "imaging/filters/image_palette.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// From this many pixels on a table of all 2^24 colours counts faster than sorting.
+constexpr std::size_t kDenseHistogramPixels = std::size_t {1} << 20;
+
+constexpr int kBlurWeights[5][5]
+    = {{2, 4, 5, 4, 2}, {4, 9, 12, 9, 4}, {5, 12, 15, 12, 5}, {4, 9, 12, 9, 4}, {2, 4, 5, 4, 2}};
+
+std::uint32_t Channel(std::uint32_t color, int channel)
+{
+    return (color >> (8 * channel)) & 0xFF;
+}
+
+// Interleaves the bits of R, G and B from bit 7 down, so that sorting by the code groups colours by
+// their common prefixes and the three bits at level L form the child index 4r + 2g + b.
+std::uint32_t MortonCode(std::uint32_t color)
+{
+    std::uint32_t code = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        code |= ((Channel(color, 0) >> bit) & 1) << (3 * bit + 2);
+        code |= ((Channel(color, 1) >> bit) & 1) << (3 * bit + 1);
+        code |= ((Channel(color, 2) >> bit) & 1) << (3 * bit);
+    }
+    return code;
+}
+
+// The tree of colour prefixes. A node of level L stands for every colour whose channels agree with
+// its key above their L low bits; inner nodes sit only where two occurring colours part, so the tree
+// is the same whichever order the colours arrive in.
+class ColorTree {
+public:
+    struct Node {
+        int parent = -1;
+        std::array<int, 8> children {-1, -1, -1, -1, -1, -1, -1, -1};
+        int childCount = 0;
+        int level = 0;
+        std::uint64_t pixelCount = 0;
+        std::array<std::uint64_t, 3> sums {};
+        std::uint64_t leafCount = 1;
+        // Pixel count weighted by the parent's level; 0 until computed. 64 bits: a 32-bit cost
+        // wraps on pictures of 65,536 pixels and more and prunes the dominant colours.
+        std::uint64_t cost = 0;
+    };
+
+    struct Colour {
+        std::uint32_t code;
+        std::uint32_t color;
+        std::uint32_t count;
+    };
+
+    explicit ColorTree(std::vector<Colour>& colours)
+    {
+        std::sort(colours.begin(), colours.end(),
+                  [](const Colour& a, const Colour& b) { return a.code < b.code; });
+        nodes_.reserve(colours.size() * 2);
+        root_ = Build(colours, 0, colours.size(), -1);
+    }
+
+    /// Prunes pass after pass until at most limit leaves remain; false when nothing is left.
+    bool PruneTo(int limit)
+    {
+        while (root_ >= 0
+               && nodes_[static_cast<std::size_t>(root_)].leafCount > static_cast<std::uint64_t>(limit)) {
+            Prune(root_, nodes_[static_cast<std::size_t>(root_)].cost);
+        }
+        return root_ >= 0;
+    }
+
+    /// Leaf averages, depth first with children in index order.
+    std::vector<std::uint32_t> LeafColors() const
+    {
+        std::vector<std::uint32_t> colors;
+        Collect(root_, colors);
+        return colors;
+    }
+
+private:
+    int Build(const std::vector<Colour>& colours, std::size_t first, std::size_t last, int parent)
+    {
+        const int index = static_cast<int>(nodes_.size());
+        nodes_.emplace_back();
+        nodes_.back().parent = parent;
+        if (last - first == 1) {
+            const Colour& c = colours[first];
+            Node& leaf = nodes_.back();
+            leaf.pixelCount = c.count;
+            for (int ch = 0; ch < 3; ++ch) {
+                leaf.sums[static_cast<std::size_t>(ch)] = std::uint64_t {Channel(c.color, ch)} * c.count;
+            }
+            return index;
+        }
+        const std::uint32_t differ = colours[first].code ^ colours[last - 1].code;
+        const int digit = (31 - __builtin_clz(differ)) / 3;
+        nodes_[static_cast<std::size_t>(index)].level = digit + 1;
+        std::size_t start = first;
+        Node totals;
+        totals.leafCount = 0;
+        while (start < last) {
+            const std::uint32_t child = (colours[start].code >> (3 * digit)) & 7;
+            std::size_t end = start;
+            while (end < last && ((colours[end].code >> (3 * digit)) & 7) == child) {
+                ++end;
+            }
+            const int built = Build(colours, start, end, index);
+            const Node& node = nodes_[static_cast<std::size_t>(built)];
+            totals.pixelCount += node.pixelCount;
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                totals.sums[ch] += node.sums[ch];
+            }
+            totals.leafCount += node.leafCount;
+            Node& self = nodes_[static_cast<std::size_t>(index)];
+            self.children[child] = built;
+            ++self.childCount;
+            start = end;
+        }
+        Node& self = nodes_[static_cast<std::size_t>(index)];
+        self.pixelCount = totals.pixelCount;
+        self.sums = totals.sums;
+        self.leafCount = totals.leafCount;
+        return index;
+    }
+
+    std::uint64_t LeafCost(const Node& node) const
+    {
+        if (node.parent < 0) {
+            return 0;
+        }
+        return node.pixelCount << (2 * nodes_[static_cast<std::size_t>(node.parent)].level);
+    }
+
+    void Prune(int& slot, std::uint64_t limit)
+    {
+        if (slot < 0) {
+            return;
+        }
+        Node& node = nodes_[static_cast<std::size_t>(slot)];
+        if (node.childCount == 0) {
+            if (node.cost == 0) {
+                node.cost = LeafCost(node);
+            }
+            if (node.cost <= limit) {
+                slot = -1;
+            }
+            return;
+        }
+        if (node.cost != 0 && node.cost > limit) {
+            return;
+        }
+        node.childCount = 0;
+        node.leafCount = 0;
+        node.cost = 0;
+        int lastChild = -1;
+        for (std::size_t i = 0; i < 8; ++i) {
+            Prune(node.children[i], limit);
+            const int child = node.children[i];
+            if (child < 0) {
+                continue;
+            }
+            const Node& kept = nodes_[static_cast<std::size_t>(child)];
+            if (node.childCount == 0 || kept.cost < node.cost) {
+                node.cost = kept.cost;
+            }
+            ++node.childCount;
+            node.leafCount += kept.leafCount;
+            lastChild = static_cast<int>(i);
+        }
+        if (node.childCount == 1) {
+            const int child = node.children[static_cast<std::size_t>(lastChild)];
+            Node& only = nodes_[static_cast<std::size_t>(child)];
+            if (only.childCount != 0) {
+                // An inner node with one inner child: the child takes its place.
+                only.parent = node.parent;
+                slot = child;
+                return;
+            }
+            node.children[static_cast<std::size_t>(lastChild)] = -1;
+            node.childCount = 0;
+        }
+        if (node.childCount == 0) {
+            node.leafCount = 1;
+            node.cost = LeafCost(node);
+        }
+    }
+
+    void Collect(int index, std::vector<std::uint32_t>& colors) const
+    {
+        if (index < 0) {
+            return;
+        }
+        const Node& node = nodes_[static_cast<std::size_t>(index)];
+        if (node.childCount == 0) {
+            std::uint32_t color = 0;
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                color |= static_cast<std::uint32_t>(node.sums[ch] / node.pixelCount) << (8 * ch);
+            }
+            colors.push_back(color);
+            return;
+        }
+        for (const int child : node.children) {
+            Collect(child, colors);
+        }
+    }
+
+    // Nodes are never reused: a reduction builds at most twice as many as there are colours.
+    std::vector<Node> nodes_;
+    int root_ = -1;
+};
+
+std::uint32_t ChannelSum(std::uint32_t color)
+{
+    return Channel(color, 0) + Channel(color, 1) + Channel(color, 2);
+}
+
+}  // namespace
+
+CZM_ImageFilterQuantize2::CZM_ImageFilterQuantize2()
+{
+    SetName("Quantize");
+}
+
+std::unique_ptr<CZM_ImageFilter> CZM_ImageFilterQuantize2::Clone() const
+{
+    return std::make_unique<CZM_ImageFilterQuantize2>();
+}
+
+bool CZM_ImageFilterQuantize2::Apply(CZM_Image& /*image*/)
+{
+    return true;
+}
+
+std::vector<std::uint32_t> CZM_ImageFilterQuantize2::BuildPixelMatrix(const CZM_Image& source,
+                                                                      const ZM_ImageRect& rect)
+{
+    const int step = source.GetBytesPerPixel() == 4 ? 4 : 3;
+    std::vector<std::uint32_t> matrix;
+    matrix.reserve(static_cast<std::size_t>(rect.Width()) * rect.Height());
+    const std::span<const std::uint8_t> in = source.GetPixels();
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const std::uint8_t* pixel = in.data() + static_cast<std::size_t>(y) * source.GetRowBytes()
+            + static_cast<std::size_t>(rect.left) * step;
+        for (int x = rect.left; x < rect.right; ++x, pixel += step) {
+            matrix.push_back(pixel[0] | (std::uint32_t {pixel[1]} << 8) | (std::uint32_t {pixel[2]} << 16));
+        }
+    }
+    return matrix;
+}
+
+std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::uint32_t> pixels, int width,
+                                                          int height)
+{
+    std::vector<std::uint32_t> out(pixels.begin(), pixels.end());
+    if (width < 5 || height < 5) {
+        return out;
+    }
+    // One plane per channel keeps the inner loops plain enough to vectorise.
+    const auto w = static_cast<std::size_t>(width);
+    std::array<std::vector<std::uint8_t>, 3> planes;
+    for (int ch = 0; ch < 3; ++ch) {
+        auto& plane = planes[static_cast<std::size_t>(ch)];
+        plane.resize(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            plane[i] = static_cast<std::uint8_t>(Channel(pixels[i], ch));
+        }
+    }
+    std::vector<std::uint32_t> accumulator(w);
+    for (int y = 2; y < height - 2; ++y) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const auto& plane = planes[static_cast<std::size_t>(ch)];
+            std::fill(accumulator.begin(), accumulator.end(), 0u);
+            for (int r = 0; r < 5; ++r) {
+                const std::uint8_t* row = plane.data() + static_cast<std::size_t>(y - 2 + r) * w;
+                for (int c = 0; c < 5; ++c) {
+                    const auto weight = static_cast<std::uint32_t>(kBlurWeights[r][c]);
+                    const std::uint8_t* shifted = row + c;
+                    for (std::size_t x = 0; x + 4 < w; ++x) {
+                        accumulator[x] += weight * shifted[x];
+                    }
+                }
+            }
+            std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w;
+            const std::uint32_t keep = ~(0xFFu << (8 * ch));
+            for (std::size_t x = 2; x + 2 < w; ++x) {
+                target[x] = (target[x] & keep) | ((accumulator[x - 2] / 159) << (8 * ch));
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<ZM_IndexedImage> CZM_ImageFilterQuantize2::ReduceColors(std::span<const std::uint32_t> pixels,
+                                                                      int width, int height, int count)
+{
+    if (count < 1 || count > 256 || pixels.empty()
+        || pixels.size() != static_cast<std::size_t>(width) * height) {
+        return std::nullopt;
+    }
+    // A histogram first: the tree is built once per distinct colour, not once per pixel. Large
+    // pictures count into a table of every colour; small ones sort a copy instead.
+    const bool dense = pixels.size() >= kDenseHistogramPixels;
+    std::vector<std::uint32_t> table;
+    std::vector<ColorTree::Colour> colours;  // ascending by colour
+    if (dense) {
+        table.assign(std::size_t {1} << 24, 0);
+        for (const std::uint32_t pixel : pixels) {
+            ++table[pixel & 0xFFFFFF];
+        }
+        for (std::uint32_t color = 0; color < table.size(); ++color) {
+            if (table[color] != 0) {
+                colours.push_back({MortonCode(color), color, table[color]});
+            }
+        }
+    } else {
+        std::vector<std::uint32_t> sorted(pixels.begin(), pixels.end());
+        for (std::uint32_t& pixel : sorted) {
+            pixel &= 0xFFFFFF;
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 0; i < sorted.size();) {
+            std::size_t j = i;
+            while (j < sorted.size() && sorted[j] == sorted[i]) {
+                ++j;
+            }
+            colours.push_back({MortonCode(sorted[i]), sorted[i], static_cast<std::uint32_t>(j - i)});
+            i = j;
+        }
+    }
+
+    std::vector<ColorTree::Colour> byCode = colours;
+    ColorTree tree(byCode);
+    if (!tree.PruneTo(count)) {
+        return std::nullopt;
+    }
+    ZM_IndexedImage result;
+    result.width = width;
+    result.height = height;
+    result.palette = tree.LeafColors();
+    std::stable_sort(result.palette.begin(), result.palette.end(),
+                     [](std::uint32_t a, std::uint32_t b) { return ChannelSum(a) < ChannelSum(b); });
+
+    // The nearest palette entry of each distinct colour, found once.
+    std::vector<std::uint8_t> nearest(colours.size());
+    for (std::size_t n = 0; n < colours.size(); ++n) {
+        const ColorTree::Colour& c = colours[n];
+        std::uint32_t best = 0;
+        std::uint32_t bestDistance = ~0u;
+        for (std::size_t k = 0; k < result.palette.size(); ++k) {
+            std::uint32_t distance = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = static_cast<int>(Channel(c.color, ch))
+                    - static_cast<int>(Channel(result.palette[k], ch));
+                distance += static_cast<std::uint32_t>(d * d);
+            }
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = static_cast<std::uint32_t>(k);
+            }
+        }
+        nearest[n] = static_cast<std::uint8_t>(best);
+        if (dense) {
+            table[c.color] = best;
+        }
+    }
+    result.indices.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t color = pixels[i] & 0xFFFFFF;
+        if (dense) {
+            result.indices[i] = static_cast<std::uint8_t>(table[color]);
+        } else {
+            const auto found
+                = std::lower_bound(colours.begin(), colours.end(), color,
+                                   [](const ColorTree::Colour& c, std::uint32_t v) { return c.color < v; });
+            result.indices[i] = nearest[static_cast<std::size_t>(found - colours.begin())];
+        }
+    }
+    return result;
+}
+
+bool CZM_ImageFilterQuantize2::ApplyTo(const CZM_Image& source, CZM_Image& destination,
+                                       const ZM_FilterRegion& region) const
+{
+    const int step = source.GetBytesPerPixel();
+    if ((step != 3 && step != 4) || !source.HasData()) {
+        return false;
+    }
+    ZM_ImageRect rect {0, 0, source.GetWidth(), source.GetHeight()};
+    if (region) {
+        rect = {std::max(region->left, 0), std::max(region->top, 0),
+                std::min(region->right, source.GetWidth()), std::min(region->bottom, source.GetHeight())};
+    }
+    if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return false;
+    }
+    const std::vector<std::uint32_t> blurred
+        = Blur(BuildPixelMatrix(source, rect), rect.Width(), rect.Height());
+    const std::optional<ZM_IndexedImage> indexed
+        = ReduceColors(blurred, rect.Width(), rect.Height(), colorCount_);
+    if (!indexed) {
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(blurred.size() * 3);
+    for (std::size_t i = 0; i < blurred.size(); ++i) {
+        const std::uint32_t color = indexed->palette[indexed->indices[i]];
+        pixels[3 * i] = static_cast<std::uint8_t>(Channel(color, 0));
+        pixels[3 * i + 1] = static_cast<std::uint8_t>(Channel(color, 1));
+        pixels[3 * i + 2] = static_cast<std::uint8_t>(Channel(color, 2));
+    }
+    if (!destination.Create(rect.Width(), rect.Height(), 24, std::move(pixels))) {
+        return false;
+    }
+    destination.SetPalette(indexed->palette);
+    return true;
+}
