@@ -139,6 +139,11 @@ TEST_F(MockedSerial, BridgeTransportsNeedTheirKernelDriver)
     ASSERT_TRUE(ftdi.Find(0x0403, 0x6001, ""));
     EXPECT_NE(dynamic_cast<CZM_FtdiDeviceIO*>(ftdi.GetActive()), nullptr);
     EXPECT_EQ(ftdi.GetPort().name, "K-24 USB Cutter");
+    CZM_TalvoDevicePortList chips;
+    EXPECT_TRUE(CZM_FtdiDeviceIO().FindAll(0x0403, 0x6001, chips));
+    ASSERT_EQ(chips.GetCount(), 1);
+    EXPECT_EQ(chips.GetAt(0)->name, "K-24 USB Cutter");
+    EXPECT_FALSE(CZM_FtdiDeviceIO().FindAll(0x0403, 0x6015, chips));
 }
 
 class MockedUsb : public ::testing::Test {
