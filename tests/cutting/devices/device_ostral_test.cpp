@@ -288,3 +288,49 @@ TEST(HpglDevice, ParsesStatusReplies)
         EXPECT_EQ(b, c.b) << c.reply;
     }
 }
+
+TEST(OstralDevice, ControlOperationsDriveTheHeadOverAnOpenLink)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Ostral-Generic DMPL");
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    ASSERT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));
+    EXPECT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));  // already open
+    bench.device.JogRight(2);  // the normal jog step, 50
+    bench.device.JogDown(3);  // the fast one, 300
+    bench.device.MoveToPoint(10, 20);
+    EXPECT_EQ(pty.Receive(24), " U50,0; U50,300; U10,20;");
+    ASSERT_TRUE(bench.device.CutTestCross());
+    EXPECT_EQ(pty.Receive(38), " U-190,20;D210,20; U10,-180;D10,220; U10,20;");
+    bench.device.Close();
+    EXPECT_FALSE(bench.device.IsPortOpen());
+
+    ASSERT_TRUE(bench.device.CutTestPattern(&bench.family));
+    const std::string_view pattern = ";:H A L0 ECN U U0,500 U0,0 U F @ U ";
+    EXPECT_EQ(pty.Receive(pattern.size()), pattern);
+}
+
+TEST(OstralDevice, HeadPositionAndManualFeedWithoutAJob)
+{
+    CZM_TalvoDeviceOstral device;
+    double x = 1;
+    double y = 1;
+    device.GetHeadPosition(x, y);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_FALSE(device.IsManualFeed());
+
+    CZM_TalvoCutter_Ostral family;
+    ASSERT_TRUE(family.SelectModelByName("Lunor L3-14"));
+    family.GetSettings()->originOffsetX = 1016;
+    family.GetSettings()->lastConnection = ConnectionKind::LocalNetwork;
+    std::unique_ptr<CZM_TalvoDevice> owned = family.CreateDevice();
+    owned->SetHeadPosition(3048, 508);
+    owned->GetHeadPosition(x, y);
+    EXPECT_DOUBLE_EQ(x, 2.0);
+    EXPECT_DOUBLE_EQ(y, 0.5);
+    EXPECT_TRUE(owned->IsManualFeed());
+}
