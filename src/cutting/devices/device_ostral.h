@@ -16,6 +16,9 @@ public:
     static constexpr int kUsbPrinterChunkSize = 96;
     static constexpr int kPrinterQueueChunkSize = 480;
     static constexpr int kWritePause = 20;  // ms after every write
+    /// The models that scan their registration marks (the Pradi line of the Ostral family).
+    static constexpr std::uint32_t kFirstScanningModel = 16;
+    static constexpr std::uint32_t kLastScanningModel = 18;
 
     CZM_TalvoDeviceOstral();
     ~CZM_TalvoDeviceOstral() override;

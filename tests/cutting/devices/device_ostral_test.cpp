@@ -212,6 +212,23 @@ TEST(OstralDevice, PrintAndCutSendsTheMarkDistancesThenTheJob)
             << bytes;
         EXPECT_NE(bytes.find("PD1000,1000;"), std::string::npos) << "the job is cut too";
     }
+
+    // Over a link, only the scanning models take the distances.
+    for (const char* model : {"Pradi P6-58", "Kestra K-26"}) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        Bench bench(model);
+        bench.Settings().lastConnection = ConnectionKind::Serial;
+        bench.Settings().GetPortRecord(ConnectionKind::Serial)
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+        bench.device.SetRegistrationMode(true);
+        bench.request.regMarks = CZM_TalvoRegMarkSpans {1000.0, 2000.0};
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr)) << model;
+        const std::string bytes = pty.Receive(1000, 300);
+        EXPECT_EQ(bytes.rfind("TB25,2000,1000;IN;", 0) == 0, std::string_view(model) == "Pradi P6-58")
+            << bytes;
+        EXPECT_NE(bytes.find("!PG;"), std::string::npos) << model;
+    }
 }
 
 TEST(OstralDevice, SerialCutterGetsTheSavedBytesInPacedChunks)
