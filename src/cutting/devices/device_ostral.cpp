@@ -371,3 +371,10 @@ void CZM_TalvoDeviceOstral::FeedPage()
 {
     text_ += IsDmpl() ? std::string_view(" U F @ ") : std::string_view(pageEndText_);
 }
+
+void CZM_TalvoDeviceOstral::EndJob()
+{
+    ending_ = true;
+    CZM_TalvoDeviceHpgl::EndJob();
+    ending_ = false;
+}

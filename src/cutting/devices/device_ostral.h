@@ -43,6 +43,8 @@ public:
     void PenDown(int x, int y) override;
     void Flush() override { Write(true); }
     void FeedPage() override;
+    /// Also after Cancel: what is buffered goes out whole, then the lift and the page end.
+    void EndJob() override;
 
     /// Writes the buffered text: without `force` only once a chunk is full. A write the link
     /// refuses ends the job with DeviceError::WriteFailed.

@@ -145,6 +145,21 @@ TEST(OstralDevice, CancelStopsTheCutButStillLiftsTheBladeAndEndsThePage)
     const std::string bytes = ReadFileBytes(dir / "cancelled.plt");
     EXPECT_EQ(bytes.find("PU297000,0;"), std::string::npos) << "the last square is never cut";
     EXPECT_EQ(bytes.substr(bytes.size() - 10), "PU0,0;!PG;");
+
+    // Over a link too: the cut stops, the blade is lifted and the page ended.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench linked("Kestra K-26");
+    linked.request.emitCutOrder = bench.request.emitCutOrder;
+    linked.Settings().lastConnection = ConnectionKind::Serial;
+    linked.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    CancelAfterFirstStep linkProgress;
+    ASSERT_TRUE(linked.device.CutJob(linked.request, &linkProgress));
+    const std::string sent = pty.Receive(1 << 20, 300);
+    ASSERT_GE(sent.size(), 10u);
+    EXPECT_EQ(sent.find("PU297000,0;"), std::string::npos);
+    EXPECT_EQ(sent.substr(sent.size() - 10), "PU0,0;!PG;");
 }
 
 TEST(OstralDevice, AfterCutActionsEndTheJob)
