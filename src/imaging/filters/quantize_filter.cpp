@@ -259,35 +259,61 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::u
     if (width < 5 || height < 5) {
         return out;
     }
-    // One plane per channel keeps the inner loops plain enough to vectorise.
+    // The kernel is symmetric with three distinct rows (A, B, C, B, A), so each source row is
+    // filtered across once with each row kernel, and an output row adds five of those sums. Sums
+    // stay below 159 × 255 and fit 16 bits. One channel at a time keeps the loops plain enough
+    // to vectorise.
     const auto w = static_cast<std::size_t>(width);
-    std::array<std::vector<std::uint8_t>, 3> planes;
+    const std::size_t inner = w - 4;
+    std::vector<std::uint8_t> plane(pixels.size());
+    // Row sums of source row y under kernel row k live in ring slot y mod 5.
+    std::array<std::array<std::vector<std::uint16_t>, 3>, 5> rowSums;
+    for (auto& slot : rowSums) {
+        for (auto& sums : slot) {
+            sums.resize(inner);
+        }
+    }
+    const auto filterRow = [&](int y) {
+        const std::uint8_t* row = plane.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int* weights = kBlurWeights[k];
+            std::uint16_t* __restrict sums = rowSums[static_cast<std::size_t>(y % 5)][k].data();
+            for (std::size_t x = 0; x < inner; ++x) {
+                sums[x] = static_cast<std::uint16_t>(weights[0] * row[x] + weights[1] * row[x + 1]
+                                                     + weights[2] * row[x + 2] + weights[3] * row[x + 3]
+                                                     + weights[4] * row[x + 4]);
+            }
+        }
+    };
+    std::vector<std::uint16_t> total(inner);
     for (int ch = 0; ch < 3; ++ch) {
-        auto& plane = planes[static_cast<std::size_t>(ch)];
-        plane.resize(pixels.size());
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             plane[i] = static_cast<std::uint8_t>(Channel(pixels[i], ch));
         }
-    }
-    std::vector<std::uint32_t> accumulator(w);
-    for (int y = 2; y < height - 2; ++y) {
-        for (int ch = 0; ch < 3; ++ch) {
-            const auto& plane = planes[static_cast<std::size_t>(ch)];
-            std::fill(accumulator.begin(), accumulator.end(), 0u);
-            for (int r = 0; r < 5; ++r) {
-                const std::uint8_t* row = plane.data() + static_cast<std::size_t>(y - 2 + r) * w;
-                for (int c = 0; c < 5; ++c) {
-                    const auto weight = static_cast<std::uint32_t>(kBlurWeights[r][c]);
-                    const std::uint8_t* shifted = row + c;
-                    for (std::size_t x = 0; x + 4 < w; ++x) {
-                        accumulator[x] += weight * shifted[x];
-                    }
+        for (int y = 0; y < 4; ++y) {
+            filterRow(y);
+        }
+        const std::uint32_t keep = ~(0xFFu << (8 * ch));
+        for (int y = 2; y < height - 2; ++y) {
+            filterRow(y + 2);
+            const std::uint16_t* a0 = rowSums[static_cast<std::size_t>((y - 2) % 5)][0].data();
+            const std::uint16_t* b0 = rowSums[static_cast<std::size_t>((y - 1) % 5)][1].data();
+            const std::uint16_t* c = rowSums[static_cast<std::size_t>(y % 5)][2].data();
+            const std::uint16_t* b1 = rowSums[static_cast<std::size_t>((y + 1) % 5)][1].data();
+            const std::uint16_t* a1 = rowSums[static_cast<std::size_t>((y + 2) % 5)][0].data();
+            std::uint16_t* __restrict sum = total.data();
+            std::size_t x = 0;
+            for (; x + 8 <= inner; x += 8) {  // eight lanes per step for the straight-line vectoriser
+                for (std::size_t lane = x; lane < x + 8; ++lane) {
+                    sum[lane] = static_cast<std::uint16_t>(a0[lane] + b0[lane] + c[lane] + b1[lane] + a1[lane]);
                 }
             }
-            std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w;
-            const std::uint32_t keep = ~(0xFFu << (8 * ch));
-            for (std::size_t x = 2; x + 2 < w; ++x) {
-                target[x] = (target[x] & keep) | ((accumulator[x - 2] / 159) << (8 * ch));
+            for (; x < inner; ++x) {
+                sum[x] = static_cast<std::uint16_t>(a0[x] + b0[x] + c[x] + b1[x] + a1[x]);
+            }
+            std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w + 2;
+            for (std::size_t x = 0; x < inner; ++x) {
+                target[x] = (target[x] & keep) | (static_cast<std::uint32_t>(sum[x] / 159) << (8 * ch));
             }
         }
     }
