@@ -38,7 +38,8 @@ CZM_Image MakePicture(int width, int height)
         const int cx = static_cast<int>(random() % static_cast<unsigned>(width));
         const int cy = static_cast<int>(random() % static_cast<unsigned>(height));
         const int r = static_cast<int>(20 + random() % static_cast<unsigned>(width / 12));
-        const std::uint8_t colour[3] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
+        const std::uint8_t colour[3]
+            = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
         for (int y = std::max(0, cy - r); y < std::min(height, cy + r); ++y) {
             for (int x = std::max(0, cx - r); x < std::min(width, cx + r); ++x) {
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
@@ -49,7 +50,8 @@ CZM_Image MakePicture(int width, int height)
         }
     }
     for (std::uint8_t& v : pixels) {
-        v = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v) + static_cast<int>(random() % 9) - 4, 0, 255));
+        v = static_cast<std::uint8_t>(
+            std::clamp(static_cast<int>(v) + static_cast<int>(random() % 9) - 4, 0, 255));
     }
     CZM_Image image;
     (void)image.Create(width, height, 24, std::move(pixels));
@@ -153,7 +155,14 @@ void FilterBlackWhite(benchmark::State& state)
         (void)filter.ApplyTo(image, out, std::nullopt);
     });
 }
-BENCHMARK(FilterBlackWhite)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FilterBlackWhite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void FilterHalftone(benchmark::State& state)
 {

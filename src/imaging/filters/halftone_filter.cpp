@@ -117,11 +117,12 @@ void CZM_ImageFilterHalftone::RenderDiffused(const CZM_Image& source, CZM_Image&
     for (int y = 0; y < height; ++y) {
         std::fill(next.begin(), next.end(), 0.0f);
         const std::uint8_t* pixel = in.data() + static_cast<std::size_t>(rect.top + y) * source.GetRowBytes()
-                                    + static_cast<std::size_t>(rect.left) * 3;
+            + static_cast<std::size_t>(rect.left) * 3;
         std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
         for (int x = 0; x < width; ++x, pixel += 3, target += 3) {
             const int grey = (pixel[0] + pixel[1] + pixel[2]) / 3;
-            const int wanted = std::clamp(static_cast<int>(static_cast<float>(grey) + current[x + 1]), 0, 255);
+            const int wanted
+                = std::clamp(static_cast<int>(static_cast<float>(grey) + current[x + 1]), 0, 255);
             const std::uint32_t chosen = FindNearestColor(static_cast<std::uint32_t>(wanted) * 0x010101u);
             target[0] = static_cast<std::uint8_t>(chosen & 0xFF);
             target[1] = static_cast<std::uint8_t>((chosen >> 8) & 0xFF);

@@ -1,6 +1,6 @@
 // CZM_ImageFilterHalftone: the filter of the halftone effect. In mode 1 it renders a colour picture
-// as black and white dots, diffusing the grey error towards the nearest of its colour set; between other depths
-// it thresholds the average of R, G and B. Mode 0 leaves the destination as the caller made it.
+// as black and white dots, diffusing the grey error towards the nearest of its colour set; between other
+// depths it thresholds the average of R, G and B. Mode 0 leaves the destination as the caller made it.
 #pragma once
 
 #include "imaging/filters/image_filter.h"

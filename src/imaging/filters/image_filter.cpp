@@ -146,16 +146,16 @@ bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel)
             for (int r = 0; r < n; ++r) {
                 const float* row = plane.data() + static_cast<std::size_t>(y + r) * paddedWidth;
                 for (int c = 0; c < n; ++c) {
-                    AddScaled(window.data(), row + c, static_cast<float>(weights[static_cast<std::size_t>(r * n + c)]),
-                              width);
+                    AddScaled(window.data(), row + c,
+                              static_cast<float>(weights[static_cast<std::size_t>(r * n + c)]), width);
                 }
             }
             std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * rowBytes + ch;
             for (int x = 0; x < width; ++x) {
                 // Only kernels with weights of 0 or below can leave 0..255; clamping the others
                 // changes nothing.
-                target[static_cast<std::size_t>(x) * step]
-                    = static_cast<std::uint8_t>(static_cast<int>(std::clamp(window[static_cast<std::size_t>(x)], 0.0f, 255.0f) + 0.5f));
+                target[static_cast<std::size_t>(x) * step] = static_cast<std::uint8_t>(
+                    static_cast<int>(std::clamp(window[static_cast<std::size_t>(x)], 0.0f, 255.0f) + 0.5f));
             }
         }
     }

@@ -10,8 +10,28 @@ namespace {
 // From this many pixels on a table of all 2^24 colours counts faster than sorting.
 constexpr std::size_t kDenseHistogramPixels = std::size_t {1} << 20;
 
-constexpr int kBlurWeights[5][5]
-    = {{2, 4, 5, 4, 2}, {4, 9, 12, 9, 4}, {5, 12, 15, 12, 5}, {4, 9, 12, 9, 4}, {2, 4, 5, 4, 2}};
+// The blur's 5 × 5 weights, summing to 159, are the rows A B C B A of
+// A = 2 4 5 4 2, B = 4 9 12 9 4, C = 5 12 15 12 5 (see SymmetricRowSums below).
+
+// sums[x] = W0 row[x] + W1 row[x+1] + W2 row[x+2] + W1 row[x+3] + W0 row[x+4], eight lanes per step
+// so that the straight-line vectoriser of an -O2 build takes the body.
+// Floats hold these whole sums (below 2^16) exactly and vectorise where 8- and 16-bit sums do not.
+template <int W0, int W1, int W2>
+void SymmetricRowSums(const float* __restrict row, float* __restrict sums, std::size_t count)
+{
+    const auto sum = [row](std::size_t x) {
+        return W0 * (row[x] + row[x + 4]) + W1 * (row[x + 1] + row[x + 3]) + W2 * row[x + 2];
+    };
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (std::size_t lane = x; lane < x + 8; ++lane) {
+            sums[lane] = sum(lane);
+        }
+    }
+    for (; x < count; ++x) {
+        sums[x] = sum(x);
+    }
+}
 
 std::uint32_t Channel(std::uint32_t color, int channel)
 {
@@ -265,55 +285,52 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::u
     // to vectorise.
     const auto w = static_cast<std::size_t>(width);
     const std::size_t inner = w - 4;
-    std::vector<std::uint8_t> plane(pixels.size());
+    std::vector<float> line(w);  // one channel of one source row
     // Row sums of source row y under kernel row k live in ring slot y mod 5.
-    std::array<std::array<std::vector<std::uint16_t>, 3>, 5> rowSums;
+    std::array<std::array<std::vector<float>, 3>, 5> rowSums;
     for (auto& slot : rowSums) {
         for (auto& sums : slot) {
             sums.resize(inner);
         }
     }
-    const auto filterRow = [&](int y) {
-        const std::uint8_t* row = plane.data() + static_cast<std::size_t>(y) * w;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int* weights = kBlurWeights[k];
-            std::uint16_t* __restrict sums = rowSums[static_cast<std::size_t>(y % 5)][k].data();
-            for (std::size_t x = 0; x < inner; ++x) {
-                sums[x] = static_cast<std::uint16_t>(weights[0] * row[x] + weights[1] * row[x + 1]
-                                                     + weights[2] * row[x + 2] + weights[3] * row[x + 3]
-                                                     + weights[4] * row[x + 4]);
-            }
+    const auto filterRow = [&](int y, int ch) {
+        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            line[x] = static_cast<float>(Channel(source[x], ch));
         }
+        const float* row = line.data();
+        auto& slot = rowSums[static_cast<std::size_t>(y % 5)];
+        SymmetricRowSums<2, 4, 5>(row, slot[0].data(), inner);
+        SymmetricRowSums<4, 9, 12>(row, slot[1].data(), inner);
+        SymmetricRowSums<5, 12, 15>(row, slot[2].data(), inner);
     };
-    std::vector<std::uint16_t> total(inner);
+    std::vector<float> total(inner);
     for (int ch = 0; ch < 3; ++ch) {
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            plane[i] = static_cast<std::uint8_t>(Channel(pixels[i], ch));
-        }
         for (int y = 0; y < 4; ++y) {
-            filterRow(y);
+            filterRow(y, ch);
         }
         const std::uint32_t keep = ~(0xFFu << (8 * ch));
         for (int y = 2; y < height - 2; ++y) {
-            filterRow(y + 2);
-            const std::uint16_t* a0 = rowSums[static_cast<std::size_t>((y - 2) % 5)][0].data();
-            const std::uint16_t* b0 = rowSums[static_cast<std::size_t>((y - 1) % 5)][1].data();
-            const std::uint16_t* c = rowSums[static_cast<std::size_t>(y % 5)][2].data();
-            const std::uint16_t* b1 = rowSums[static_cast<std::size_t>((y + 1) % 5)][1].data();
-            const std::uint16_t* a1 = rowSums[static_cast<std::size_t>((y + 2) % 5)][0].data();
-            std::uint16_t* __restrict sum = total.data();
+            filterRow(y + 2, ch);
+            const float* a0 = rowSums[static_cast<std::size_t>((y - 2) % 5)][0].data();
+            const float* b0 = rowSums[static_cast<std::size_t>((y - 1) % 5)][1].data();
+            const float* c = rowSums[static_cast<std::size_t>(y % 5)][2].data();
+            const float* b1 = rowSums[static_cast<std::size_t>((y + 1) % 5)][1].data();
+            const float* a1 = rowSums[static_cast<std::size_t>((y + 2) % 5)][0].data();
+            float* __restrict sum = total.data();
             std::size_t x = 0;
             for (; x + 8 <= inner; x += 8) {  // eight lanes per step for the straight-line vectoriser
                 for (std::size_t lane = x; lane < x + 8; ++lane) {
-                    sum[lane] = static_cast<std::uint16_t>(a0[lane] + b0[lane] + c[lane] + b1[lane] + a1[lane]);
+                    sum[lane] = a0[lane] + b0[lane] + c[lane] + b1[lane] + a1[lane];
                 }
             }
             for (; x < inner; ++x) {
-                sum[x] = static_cast<std::uint16_t>(a0[x] + b0[x] + c[x] + b1[x] + a1[x]);
+                sum[x] = a0[x] + b0[x] + c[x] + b1[x] + a1[x];
             }
             std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w + 2;
             for (std::size_t x = 0; x < inner; ++x) {
-                target[x] = (target[x] & keep) | (static_cast<std::uint32_t>(sum[x] / 159) << (8 * ch));
+                // Integer division by 159 of a whole sum.
+                target[x] = (target[x] & keep) | (static_cast<std::uint32_t>(sum[x]) / 159u << (8 * ch));
             }
         }
     }

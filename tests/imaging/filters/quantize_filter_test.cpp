@@ -117,6 +117,27 @@ TEST(QuantizeFilter, NearColoursMergeFirstAndLargeAreasSurvive)
     EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 257));
 }
 
+TEST(QuantizeFilter, BlurWeightsEachChannelAndKeepsTheBorder)
+{
+    // A spike of 159 spreads as the weights themselves; the blue channel as a second check.
+    std::vector<std::uint32_t> matrix(9 * 7, 0);
+    matrix[3 * 9 + 4] = 159 | (159u << 16);
+    matrix[0] = 0x0A0B0C;
+    const std::vector<std::uint32_t> blurred = CZM_ImageFilterQuantize2::Blur(matrix, 9, 7);
+    const auto red = [&](int x, int y) { return blurred[static_cast<std::size_t>(y) * 9 + x] & 0xFF; };
+    EXPECT_EQ(red(4, 3), 15u);
+    EXPECT_EQ(red(3, 3), 12u);
+    EXPECT_EQ(red(5, 2), 9u);
+    EXPECT_EQ(red(2, 2), 4u);  // two columns left, one row up
+    EXPECT_EQ(red(6, 4), 4u);
+    EXPECT_EQ(red(6, 1), 0u);  // a border row: copied unchanged
+    EXPECT_EQ(blurred[3 * 9 + 3] >> 16, 12u);
+    EXPECT_EQ((blurred[3 * 9 + 3] >> 8) & 0xFF, 0u);
+    EXPECT_EQ(blurred[0], 0x0A0B0Cu);
+    EXPECT_EQ(CZM_ImageFilterQuantize2::Blur(std::span(matrix).first(4 * 9), 9, 4),
+              std::vector(matrix.begin(), matrix.begin() + 36));
+}
+
 TEST(ImagePalette, AssignAndBoundedReads)
 {
     CZM_ImagePalette palette;
