@@ -94,13 +94,14 @@ TEST(QuantizeFilter, CountOneRegionsAndRefusals)
 TEST(QuantizeFilter, NearColoursMergeFirstAndLargeAreasSurvive)
 {
     // Four colours for a count of 3: the two that differ only in the lowest bit of red meet under
-    // the finest node and merge; the far colours stay. The small band of pure blue survives the
-    // large areas, which a wrapping 32-bit cost on this 300 × 300 picture would prune instead.
-    const int height = 300;
-    CZM_Image image = Bands({0x000080, 0x000081, 0x00FF00, 0xFF0000}, 75, height, 24);
+    // the finest node and merge; the far colours stay. Each colour covers 65,537 pixels, so a far
+    // colour's weight (pixels × 4^8) wraps to 65,536 in 32 bits and would be pruned before the
+    // near pair (pixels × 4).
+    const int band = 65537;
+    CZM_Image image = Bands({0x000080, 0x000081, 0x00FF00, 0xFF0000}, band, 1, 24);
     const std::vector<std::uint32_t> matrix
-        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, {0, 0, 300, height});
-    const auto indexed = CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 3);
+        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, {0, 0, 4 * band, 1});
+    const auto indexed = CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 3);
     ASSERT_TRUE(indexed);
     std::set<std::uint32_t> palette(indexed->palette.begin(), indexed->palette.end());
     EXPECT_EQ(palette, (std::set<std::uint32_t> {0x000080, 0x00FF00, 0xFF0000}));
@@ -113,8 +114,8 @@ TEST(QuantizeFilter, NearColoursMergeFirstAndLargeAreasSurvive)
     EXPECT_EQ(indexedLarge->palette, indexed->palette);
     EXPECT_EQ(indexedLarge->palette[indexedLarge->indices[1199]], 0xFF0000u);
 
-    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 0));
-    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 257));
+    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 0));
+    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 257));
 }
 
 TEST(QuantizeFilter, BlurWeightsEachChannelAndKeepsTheBorder)
