@@ -1,5 +1,7 @@
 #include "imaging/filters/image_filter.h"
 
+#include "imaging/filters/float_lanes.h"
+
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -9,15 +11,12 @@
 
 namespace {
 
-// total += weight × source over count floats, eight lanes per step so that the straight-line
-// vectoriser of an -O2 build takes the body.
+// total += weight × source over count floats.
 void AddScaled(float* __restrict total, const float* __restrict source, float weight, int count)
 {
     int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        for (int lane = 0; lane < 8; ++lane) {
-            total[x + lane] += weight * source[x + lane];
-        }
+    for (; x + 4 <= count; x += 4) {
+        StoreFloat4(total + x, LoadFloat4(total + x) + weight * LoadFloat4(source + x));
     }
     for (; x < count; ++x) {
         total[x] += weight * source[x];

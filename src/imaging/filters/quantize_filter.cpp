@@ -1,5 +1,6 @@
 #include "imaging/filters/quantize_filter.h"
 
+#include "imaging/filters/float_lanes.h"
 #include "imaging/filters/image_palette.h"
 
 #include <algorithm>
@@ -13,8 +14,7 @@ constexpr std::size_t kDenseHistogramPixels = std::size_t {1} << 20;
 // The blur's 5 × 5 weights, summing to 159, are the rows A B C B A of
 // A = 2 4 5 4 2, B = 4 9 12 9 4, C = 5 12 15 12 5 (see SymmetricRowSums below).
 
-// sums[x] = W0 row[x] + W1 row[x+1] + W2 row[x+2] + W1 row[x+3] + W0 row[x+4], eight lanes per step
-// so that the straight-line vectoriser of an -O2 build takes the body.
+// sums[x] = W0 row[x] + W1 row[x+1] + W2 row[x+2] + W1 row[x+3] + W0 row[x+4].
 // Floats hold these whole sums (below 2^16) exactly and vectorise where 8- and 16-bit sums do not.
 template <int W0, int W1, int W2>
 void SymmetricRowSums(const float* __restrict row, float* __restrict sums, std::size_t count)
@@ -23,13 +23,22 @@ void SymmetricRowSums(const float* __restrict row, float* __restrict sums, std::
         return W0 * (row[x] + row[x + 4]) + W1 * (row[x + 1] + row[x + 3]) + W2 * row[x + 2];
     };
     std::size_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-        for (std::size_t lane = x; lane < x + 8; ++lane) {
-            sums[lane] = sum(lane);
-        }
+    for (; x + 4 <= count; x += 4) {
+        StoreFloat4(sums + x,
+                    float {W0} * (LoadFloat4(row + x) + LoadFloat4(row + x + 4))
+                        + float {W1} * (LoadFloat4(row + x + 1) + LoadFloat4(row + x + 3))
+                        + float {W2} * LoadFloat4(row + x + 2));
     }
     for (; x < count; ++x) {
         sums[x] = sum(x);
+    }
+}
+
+template <int Shift>
+void ChannelToFloats(const std::uint32_t* __restrict colors, float* __restrict out, std::size_t count)
+{
+    for (std::size_t x = 0; x < count; ++x) {
+        out[x] = static_cast<float>((colors[x] >> Shift) & 0xFF);
     }
 }
 
@@ -272,17 +281,17 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::BuildPixelMatrix(const CZM_
     return matrix;
 }
 
-std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::uint32_t> pixels, int width,
+std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::vector<std::uint32_t> pixels, int width,
                                                           int height)
 {
-    std::vector<std::uint32_t> out(pixels.begin(), pixels.end());
-    if (width < 5 || height < 5) {
-        return out;
+    if (width < 5 || height < 5 || pixels.size() != static_cast<std::size_t>(width) * height) {
+        return pixels;
     }
     // The kernel is symmetric with three distinct rows (A, B, C, B, A), so each source row is
-    // filtered across once with each row kernel, and an output row adds five of those sums. Sums
-    // stay below 159 × 255 and fit 16 bits. One channel at a time keeps the loops plain enough
-    // to vectorise.
+    // filtered across once with each row kernel, and an output row adds five of those sums. One
+    // channel at a time keeps the loops plain enough to vectorise. The blur works in place: row y
+    // of a channel is written only after the last row sums that read it.
+    std::vector<std::uint32_t>& out = pixels;
     const auto w = static_cast<std::size_t>(width);
     const std::size_t inner = w - 4;
     std::vector<float> line(w);  // one channel of one source row
@@ -295,8 +304,16 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::u
     }
     const auto filterRow = [&](int y, int ch) {
         const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * w;
-        for (std::size_t x = 0; x < w; ++x) {
-            line[x] = static_cast<float>(Channel(source[x], ch));
+        switch (ch) {
+        case 0:
+            ChannelToFloats<0>(source, line.data(), w);
+            break;
+        case 1:
+            ChannelToFloats<8>(source, line.data(), w);
+            break;
+        default:
+            ChannelToFloats<16>(source, line.data(), w);
+            break;
         }
         const float* row = line.data();
         auto& slot = rowSums[static_cast<std::size_t>(y % 5)];
@@ -319,10 +336,10 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::u
             const float* a1 = rowSums[static_cast<std::size_t>((y + 2) % 5)][0].data();
             float* __restrict sum = total.data();
             std::size_t x = 0;
-            for (; x + 8 <= inner; x += 8) {  // eight lanes per step for the straight-line vectoriser
-                for (std::size_t lane = x; lane < x + 8; ++lane) {
-                    sum[lane] = a0[lane] + b0[lane] + c[lane] + b1[lane] + a1[lane];
-                }
+            for (; x + 4 <= inner; x += 4) {
+                StoreFloat4(sum + x,
+                            LoadFloat4(a0 + x) + LoadFloat4(b0 + x) + LoadFloat4(c + x) + LoadFloat4(b1 + x)
+                                + LoadFloat4(a1 + x));
             }
             for (; x < inner; ++x) {
                 sum[x] = a0[x] + b0[x] + c[x] + b1[x] + a1[x];

@@ -135,7 +135,7 @@ TEST(QuantizeFilter, BlurWeightsEachChannelAndKeepsTheBorder)
     EXPECT_EQ(blurred[3 * 9 + 3] >> 16, 12u);
     EXPECT_EQ((blurred[3 * 9 + 3] >> 8) & 0xFF, 0u);
     EXPECT_EQ(blurred[0], 0x0A0B0Cu);
-    EXPECT_EQ(CZM_ImageFilterQuantize2::Blur(std::span(matrix).first(4 * 9), 9, 4),
+    EXPECT_EQ(CZM_ImageFilterQuantize2::Blur(std::vector(matrix.begin(), matrix.begin() + 36), 9, 4),
               std::vector(matrix.begin(), matrix.begin() + 36));
 }
 
