@@ -146,6 +146,14 @@ public:
     bool IsModified() const { return modified_; }
     void ClearModified() { modified_ = false; }
 
+    // ---- Thumbnail (the layers panel shows it beside each row)
+    /// The cached picture, white with a black frame and the object fitted inside, rendered again
+    /// when the object changed; a size of 0 means kThumbnailSize. Null when no surface can be made.
+    CZM_DrawContext* GetThumbnail(int width, int height);
+    /// Paints the thumbnail of the default size onto the target at (x, y) device pixels.
+    void DrawThumbnail(CZM_DrawContext& target, double x, double y);
+    void ReleaseThumbnail();
+
     // ---- Tree: links
     CZM_TalvoObject* GetParent() const { return parent_; }
     /// Stores the parent link; nothing else (the tree operations call it).
@@ -715,6 +723,7 @@ protected:
     double extentYMax_ = 0.0;
     CZM_Matrix extentMatrix_;
     std::vector<int> patternImageIds_;
+    std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
 
 private:

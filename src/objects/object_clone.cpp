@@ -89,6 +89,8 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetCutDrawType(cutDrawType_);
         target.SetClipType(clipType_);
         target.SetTool(tool_);
+        if (Has(flags, CZM_PropertyFlags::Stroke))
+            target.SetDashStyle(dashStyle_);
         return;
     }
 
@@ -149,6 +151,9 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     target.SetWeld(weld_);
     target.SetTool(tool_);
     target.SetClipType(clip);
+    // From here the first child stands in for the container.
+    if (Has(flags, CZM_PropertyFlags::Stroke))
+        target.SetDashStyle(children_.front()->dashStyle_);
 }
 
 void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
@@ -161,6 +166,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillGradient(fillGradient_.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
+        target.SetDashStyle(dashStyle_);
         return;
     }
     CZM_FillType fillType = CZM_FillType::Color;
@@ -199,6 +205,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeJoin(join);
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
+    target.SetDashStyle(children_.front()->dashStyle_);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ConvertToShape(bool canvas) const

@@ -307,6 +307,7 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
         clone.SetExpanded(expanded_);
         clone.SetLayerColor(layerColor_);
     }
+    clone.MergePatternImageIds(*this);
     for (const auto& child : children_)
         clone.AddChild(child->Clone(what, properties));
     if (copyMatrix && Has(what, CZM_CloneFlags::Geometry)) {
