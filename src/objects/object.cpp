@@ -1,6 +1,7 @@
 // Identity, class-wide settings and change tracking of drawing objects.
 #include "objects/object.h"
 
+#include "objects/draw/draw_context.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>

@@ -39,8 +39,8 @@
 #include <vector>
 
 class CZM_DrawContext;
-class CZM_TalvoPage;
 class CZM_TalvoGradient;
+class CZM_TalvoPage;
 class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
@@ -55,11 +55,11 @@ using CZM_ObjectList = std::vector<CZM_TalvoObject*>;
 using CZM_SelectObject = std::function<void(CZM_TalvoObject& object, bool toggle)>;
 
 /// The appearance a style record carries from one object to another (the style palette, paste
-/// style). Only fill and stroke type and colour for now; records of gradient, pattern and pen
-/// are carried by their own setters.
+/// style). The gradient is the caller's; the object copies it.
 struct CZM_TalvoStyleRecord {
     CZM_FillType fillType = CZM_FillType::Color;
     std::uint32_t fillColor = 0xFF888888;
+    const CZM_TalvoGradient* gradient = nullptr;
     CZM_StrokeType strokeType = CZM_StrokeType::Color;
     std::uint32_t strokeColor = 0xFF888888;
 };
@@ -145,6 +145,14 @@ public:
     /// The thumbnail is out of date.
     bool IsModified() const { return modified_; }
     void ClearModified() { modified_ = false; }
+
+    // ---- Thumbnail (the layers panel shows it beside each row)
+    /// The cached picture, white with a black frame and the object fitted inside, rendered again
+    /// when the object changed; a size of 0 means kThumbnailSize. Null when no surface can be made.
+    CZM_DrawContext* GetThumbnail(int width, int height);
+    /// Paints the thumbnail of the default size onto the target at (x, y) device pixels.
+    void DrawThumbnail(CZM_DrawContext& target, double x, double y);
+    void ReleaseThumbnail();
 
     // ---- Tree: links
     CZM_TalvoObject* GetParent() const { return parent_; }
@@ -255,6 +263,8 @@ public:
     virtual CZM_QueryAnswer GetFillType(CZM_FillType& out) const;
     /// Mixed is ignored; None drops the gradient and the pattern fill.
     virtual void SetFillType(CZM_FillType type);
+    /// The object's own gradient (null without one); containers answer for their children.
+    virtual CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const;
     using CZM_TalvoPathListOwner::GetStrokeColor;
     /// The colour the outline is drawn in: the pen's under a pen stroke.
     std::uint32_t GetStrokeColor() const override;
@@ -305,9 +315,9 @@ public:
     /// Copies the gradient into the object's own (fitted to the box when one is given, internal
     /// units) and marks the object modified; null drops the gradient and answers false. The fill
     /// type is left as it is.
-    bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
+    virtual bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box);
     /// Places the gradient from inch coordinates; nothing without a gradient.
-    void SetFillGradientRect(double x1, double y1, double x2, double y2);
+    virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
     /// Stores the style (modified when it changes); a solid style drops the dash object.
@@ -638,9 +648,21 @@ protected:
 
     static int& ChangeCounter();
 
-    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
+    // Read by every walk over the tree (hit tests, bounds, collections): kept at the front so a
+    // walk touches few cache lines per object.
     CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
+    bool visible_ = true;
+    bool locked_ = false;
+    bool selected_ = false;
+    bool weld_ = false;
     CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
+    CZM_Bounds hullBox_;
+    CZM_Bounds tightBox_;
+    CZM_TalvoObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    CZM_TalvoPathList paths_ {this};
+
+    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
     CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
     double shadowMiter_ = 1.0;
     CZM_FillType fillType_ = CZM_FillType::Color;
@@ -656,9 +678,6 @@ protected:
     double strokeMiter_ = 10.0;
     CZM_String name_;
     CZM_String libraryName_;
-    CZM_TalvoPathList paths_ {this};
-    CZM_Bounds tightBox_;
-    CZM_Bounds hullBox_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
     CZM_Matrix matrix_;
     CZM_Matrix work1_;  // local-frame work matrices of the transform in the local frame
@@ -674,10 +693,6 @@ protected:
     double sourceScale_ = 1.0;
     int tool_ = 0;
     bool blackout_ = false;
-    bool selected_ = false;
-    bool visible_ = true;
-    bool locked_ = false;
-    bool weld_ = false;
     bool outsideArea_ = false;
     bool expanded_ = false;
     std::uint32_t layerColor_ = 0;
@@ -688,7 +703,7 @@ protected:
     CZM_ClipType clipType_ = CZM_ClipType::None;
     bool permanentGroup_ = false;
     std::unique_ptr<CZM_TalvoObject> pattern_;
-    CZM_TalvoObject* parent_ = nullptr;
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
     std::unique_ptr<CZM_TalvoObject> shadow_;
     std::unique_ptr<CZM_TalvoObject> linkedPath_;
     std::unique_ptr<CZM_TalvoObject> dash_;
@@ -701,7 +716,6 @@ protected:
     CZM_TalvoObject* clipChild_ = nullptr;
     double shadowSize_;  // inches
     CZM_Bounds outsideExtents_;  // left = min x, right = max x, top = min y, bottom = max y
-    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
     int id_;
     double extentXMin_ = 0.0;
     double extentXMax_ = 0.0;
@@ -709,7 +723,7 @@ protected:
     double extentYMax_ = 0.0;
     CZM_Matrix extentMatrix_;
     std::vector<int> patternImageIds_;
-    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
+    std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
 
 private:

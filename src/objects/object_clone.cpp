@@ -4,6 +4,7 @@
 
 #include "objects/groups/object_canvas.h"
 #include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,9 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         if (Has(flags, CZM_PropertyFlags::Fill)) {
             target.SetFillType(fillType_);
             target.SetFillColor(fillColor_);
+            target.SetFillGradient(fillGradient_.get(), nullptr);
             target.SetFillAlpha(fillAlpha_);
+            target.SetFillGradient(fillGradient_.get(), nullptr);
         }
         if (Has(flags, CZM_PropertyFlags::Stroke)) {
             target.SetStrokeType(strokeType_);
@@ -65,6 +68,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             target.SetStrokeCap(strokeCap_);
             target.SetStrokeJoin(strokeJoin_);
             target.SetStrokeMiter(strokeMiter_);
+            target.SetDashStyle(dashStyle_);
         }
         if (Has(flags, CZM_PropertyFlags::Names)) {
             target.SetLibraryName(libraryName_);
@@ -85,6 +89,8 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetCutDrawType(cutDrawType_);
         target.SetClipType(clipType_);
         target.SetTool(tool_);
+        if (Has(flags, CZM_PropertyFlags::Stroke))
+            target.SetDashStyle(dashStyle_);
         return;
     }
 
@@ -94,11 +100,14 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         CZM_FillType type = CZM_FillType::Color;
         std::uint32_t color = 0;
         double alpha = 1.0;
+        const CZM_TalvoGradient* gradient = nullptr;
         GetFillType(type);
         GetFillColor(color);
+        GetFillGradient(gradient);
         GetFillAlpha(alpha);
         target.SetFillType(type);
         target.SetFillColor(color);
+        target.SetFillGradient(gradient, nullptr);
         target.SetFillAlpha(alpha);
     }
     if (Has(flags, CZM_PropertyFlags::Stroke)) {
@@ -142,6 +151,9 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     target.SetWeld(weld_);
     target.SetTool(tool_);
     target.SetClipType(clip);
+    // From here the first child stands in for the container.
+    if (Has(flags, CZM_PropertyFlags::Stroke))
+        target.SetDashStyle(children_.front()->dashStyle_);
 }
 
 void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
@@ -151,8 +163,10 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillColor(fillColor_);
         target.SetStrokeType(strokeType_);
         target.SetStrokeColor(strokeColor_);
+        target.SetFillGradient(fillGradient_.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
+        target.SetDashStyle(dashStyle_);
         return;
     }
     CZM_FillType fillType = CZM_FillType::Color;
@@ -166,8 +180,10 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     CZM_LineJoin join = CZM_LineJoin::Miter;
     double miter = 1.0;
     CZM_CutDrawType cutDraw = CZM_CutDrawType::Cut;
+    const CZM_TalvoGradient* gradient = nullptr;
     GetFillType(fillType);
     GetFillColor(fillColor);
+    GetFillGradient(gradient);
     GetFillAlpha(fillAlpha);
     GetStrokeType(strokeType);
     GetStrokeColor(strokeColor);
@@ -179,6 +195,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     GetCutDrawType(cutDraw);
     target.SetFillType(fillType);
     target.SetFillColor(fillColor);
+    target.SetFillGradient(gradient, nullptr);
     target.SetFillAlpha(fillAlpha);
     target.SetStrokeType(strokeType);
     target.SetStrokeColor(strokeColor);
@@ -188,6 +205,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeJoin(join);
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
+    target.SetDashStyle(children_.front()->dashStyle_);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ConvertToShape(bool canvas) const
@@ -224,6 +242,7 @@ void CZM_TalvoObject::Clear()
     lineFill_.reset();
     pierce_.reset();
     pattern_.reset();
+    fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.
     dash_.reset();
     blackout_ = false;

@@ -6,6 +6,8 @@
 #include "foundation/files/file_path.h"
 #include "objects/object.h"
 
+#include <span>
+
 class CZM_TalvoObjectShape : public CZM_TalvoObject {
 public:
     CZM_TalvoObjectShape();
@@ -18,3 +20,10 @@ public:
 private:
     CZM_FilePath sourceFile_;
 };
+
+/// A new shape whose outline is the union of the objects' filled regions (each outline in use
+/// filled by the odd-even rule) and whose style is the first object's; the inputs are unchanged.
+/// Null for fewer than two objects or when the engine refuses the geometry. With `fit` the outline
+/// is split evenly and refitted within `tolerance` (internal units), else refitted within 1 unit.
+std::unique_ptr<CZM_TalvoObject> UnionObjectsWithEngine(std::span<const CZM_TalvoObject* const> objects,
+                                                        bool fit, double tolerance);

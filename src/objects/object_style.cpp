@@ -2,6 +2,8 @@
 // beyond its own field (the change record and the generated decorations).
 #include "objects/object.h"
 
+#include "objects/styles/gradient.h"
+
 #include <algorithm>
 
 namespace {
@@ -46,8 +48,16 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
                 decoration->SetFillType(type);
         }
     }
-    if (type == CZM_FillType::None)
+    if (type == CZM_FillType::None) {
+        fillGradient_.reset();
         pattern_.reset();
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) const
+{
+    out = fillGradient_.get();
+    return CZM_QueryAnswer::Same;
 }
 
 std::uint32_t CZM_TalvoObject::GetStrokeColor() const
@@ -267,6 +277,8 @@ void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_S
     if (Has(parts, CZM_StyleParts::Fill)) {
         SetFillType(record.fillType);
         SetFillColor(record.fillColor);
+        if (fillType_ == CZM_FillType::Gradient)
+            SetFillGradient(record.gradient, &tightBox_);
     }
     if (Has(parts, CZM_StyleParts::Stroke)) {
         SetStrokeType(record.strokeType);

@@ -6,6 +6,7 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/styles/gradient.h"
 
 #include <cmath>
 #include <map>
@@ -152,6 +153,8 @@ void CZM_TalvoObject::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
     TakeBoxesFromOutline();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
         PropagateBoundsUp();
+    if (fillGradient_)
+        fillGradient_->Transform(t, Has(flags, CZM_TransformFlags::Store));
 }
 
 void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags)
@@ -178,12 +181,14 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
                 CommitList(shadow_->paths_);
         }
         ResetMatrices();
-        return;
+    } else {
+        const CZM_Matrix n = Product(matrix_, t);
+        if (touchPaths)
+            MapOutlineFromOriginals(n);
+        matrix_ = n;
     }
-    const CZM_Matrix n = Product(matrix_, t);
-    if (touchPaths)
-        MapOutlineFromOriginals(n);
-    matrix_ = n;
+    if (fillGradient_)
+        fillGradient_->Commit();
 }
 
 void CZM_TalvoObject::Translate(double dx, double dy, CZM_TransformFlags flags)
@@ -272,12 +277,16 @@ void CZM_TalvoObject::SaveTransform()
     savedMatrix_ = matrix_;
     for (auto& child : children_)
         child->SaveTransform();
+    if (fillGradient_)
+        fillGradient_->SaveMatrix();
 }
 
 void CZM_TalvoObject::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::StoreNoPropagate);
     UpdateBounds();
+    if (fillGradient_)
+        fillGradient_->RestoreMatrix();
 }
 
 void CZM_TalvoObject::PushTransformToChildren()

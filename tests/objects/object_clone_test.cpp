@@ -1,6 +1,7 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_canvas.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/styles/stroke_style.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,22 @@ TEST(ObjectClone, ClearKeepsBoxesAndStyleClearPathsDoesNot)
     other->ClearPaths();
     EXPECT_TRUE(other->GetTightBox().IsAllZero());
     EXPECT_FALSE(other->ClearIf(false));
+}
+
+TEST(ObjectClone, StrokeCopiesCarryTheDashStyle)
+{
+    const CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {4, 2});
+    auto source = MakeRect(0, 0, 1, 1);
+    source->SetDashStyle(&dashed);
+    auto target = MakeRect(0, 0, 1, 1);
+    source->CopyPropertiesTo(*target, CZM_PropertyFlags::Fill);
+    EXPECT_EQ(target->GetDashStyle(), nullptr);
+    source->CopyPropertiesTo(*target, CZM_PropertyFlags::Stroke);
+    EXPECT_EQ(target->GetDashStyle(), &dashed);
+
+    auto group = MakeGroup();
+    group->AddChild(std::move(source));
+    auto fromGroup = MakeRect(0, 0, 1, 1);
+    group->CopyStyleTo(*fromGroup);
+    EXPECT_EQ(fromGroup->GetDashStyle(), &dashed);
 }

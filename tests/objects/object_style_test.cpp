@@ -1,4 +1,5 @@
 #include "object_fixtures.h"
+#include "objects/styles/gradient.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,54 @@ TEST(GroupStyle, TextOnAPathTakesTheStyleAlone)
     EXPECT_EQ(style, CZM_ObjectStyle::Normal);
     text->GetChild(0)->GetStyle(style);
     EXPECT_EQ(style, CZM_ObjectStyle::Blackout);
+}
+
+TEST(ObjectStyle, TheObjectKeepsItsOwnGradientCopy)
+{
+    CZM_TalvoGradient gradient;
+    gradient.SetTwoStops(0x0000FF, 1.0f, 0x00FF00, 1.0f);
+    auto shape = MakeRect(0, 0, 96, 96);
+    EXPECT_TRUE(shape->SetFillGradient(&gradient, nullptr));
+    const CZM_TalvoGradient* held = nullptr;
+    shape->GetFillGradient(held);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held, &gradient);
+    EXPECT_FALSE(held->Differs(gradient));
+
+    // The ramp moves with a stored transform.
+    const auto before = held->GetCurrentPoints();
+    shape->Translate(1, 0, CZM_TransformFlags::Store);
+    EXPECT_NE(held->GetCurrentPoints(), before);
+
+    shape->SetFillType(CZM_FillType::None);
+    shape->GetFillGradient(held);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_FALSE(shape->SetFillGradient(nullptr, nullptr));
+}
+
+TEST(GroupStyle, GradientAnswers)
+{
+    CZM_TalvoGradient red;
+    red.SetTwoStops(0x0000FF, 1.0f, 0x0000FF, 0.5f);
+    const CZM_TalvoGradient* out = &red;
+
+    auto single = MakeGroup();
+    single->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(single->GetFillGradient(out), CZM_QueryAnswer::Same);
+    EXPECT_EQ(out, nullptr);
+
+    auto none = MakeGroup();
+    none->AddChild(MakeRect(0, 0, 1, 1));
+    none->AddChild(MakeRect(0, 0, 1, 1));
+    EXPECT_EQ(none->GetFillGradient(out), CZM_QueryAnswer::Mixed);
+
+    auto second = MakeGroup();
+    second->AddChild(MakeRect(0, 0, 1, 1));
+    second->AddChild(MakeRect(0, 0, 1, 1))->SetFillGradient(&red, nullptr);
+    EXPECT_EQ(second->GetFillGradient(out), CZM_QueryAnswer::Mixed);
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->Differs(red));
+
+    second->SetFillGradient(&red, nullptr);
+    EXPECT_EQ(second->GetFillGradient(out), CZM_QueryAnswer::Same);
 }

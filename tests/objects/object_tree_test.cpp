@@ -303,3 +303,36 @@ TEST(ObjectTree, PatternImageIdsStaySortedWithoutDuplicates)
     child->AddPatternImageId(4, true);
     EXPECT_TRUE(group->UsesPatternImages());
 }
+
+TEST(ObjectTree, FoldersCountAsTheirContents)
+{
+    CZM_TalvoObjectRoot root;
+    auto* folder = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    for (int i = 0; i < 3; ++i)
+        folder->AddChild(MakeRect(i, 0, i + 1, 1));
+    auto* group = root.AddChild(MakeGroup());
+    CZM_TalvoObject* last = nullptr;
+    EXPECT_EQ(CZM_TalvoObjectGroupFolder::CountObjectsInFolders(root, &last), 4);
+    EXPECT_EQ(last, group);
+}
+
+TEST(ObjectTree, MovingChildrenBetweenGroupsAndFoldersKeepsOrderAndPlace)
+{
+    CZM_TalvoObjectGroupFolder folder;
+    auto* a = folder.AddChild(MakeRect(0, 0, 1, 1));
+    auto* b = folder.AddChild(MakeRect(5, 0, 6, 1));
+    auto group = folder.MoveChildrenToNewGroup();
+    EXPECT_EQ(folder.GetChildCount(), 0);
+    ASSERT_EQ(group->GetChildCount(), 2);
+    EXPECT_EQ(group->GetChild(0), a);
+    EXPECT_EQ(group->GetChild(1), b);
+
+    auto* asGroup = static_cast<CZM_TalvoObjectGroup*>(group.get());
+    asGroup->Translate(1, 0, CZM_TransformFlags::Store);
+    auto newFolder = asGroup->MoveChildrenToNewFolder();
+    EXPECT_EQ(newFolder->GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_EQ(group->GetChildCount(), 0);
+    newFolder->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_EQ(newFolder->GetTightBox(), (CZM_Bounds {96, 0, 102, 1}));
+    EXPECT_EQ(MakeGroup()->MoveChildrenToNewFolder()->GetChildCount(), 0);
+}

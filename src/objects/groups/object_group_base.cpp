@@ -2,6 +2,8 @@
 // children, Mixed when they differ. Setters go to every child, first to last.
 #include "objects/groups/object_group_base.h"
 
+#include "objects/styles/gradient.h"
+
 #include <cmath>
 
 namespace {
@@ -305,6 +307,7 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
         clone.SetExpanded(expanded_);
         clone.SetLayerColor(layerColor_);
     }
+    clone.MergePatternImageIds(*this);
     for (const auto& child : children_)
         clone.AddChild(child->Clone(what, properties));
     if (copyMatrix && Has(what, CZM_CloneFlags::Geometry)) {
@@ -319,4 +322,37 @@ void CZM_TalvoObjectGroup_Base::ChildrenMoved(CZM_TransformFlags flags)
     UniteChildBoxes();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
         PropagateBoundsUp();
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillGradient(const CZM_TalvoGradient*& out) const
+{
+    out = nullptr;
+    if (children_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (children_.front()->GetFillGradient(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        const CZM_TalvoGradient* scratch = nullptr;
+        const CZM_QueryAnswer answer = children_[i]->GetFillGradient(scratch);
+        if (!out && scratch) {
+            out = scratch;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (answer == CZM_QueryAnswer::Mixed || !scratch || out->Differs(*scratch))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+bool CZM_TalvoObjectGroup_Base::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect)
+{
+    for (auto& child : children_)
+        child->SetFillGradient(gradient, rect);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double x2, double y2)
+{
+    for (auto& child : children_)
+        child->SetFillGradientRect(x1, y1, x2, y2);
 }

@@ -21,6 +21,10 @@ public:
     void SetFillColor(std::uint32_t color) override;
     CZM_QueryAnswer GetFillType(CZM_FillType& out) const override;
     void SetFillType(CZM_FillType type) override;
+    using CZM_TalvoObject::GetFillGradient;
+    CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const override;
+    bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect) override;
+    void SetFillGradientRect(double x1, double y1, double x2, double y2) override;
     using CZM_TalvoObject::GetStrokeColor;
     CZM_QueryAnswer GetStrokeColor(std::uint32_t& out) const override;
     void SetStrokeColor(std::uint32_t color) override;

@@ -1,0 +1,126 @@
+#include "cutting/transports/port_enumerator.h"
+#include "cutting/transports/talvo_device_generic_printer_raw.h"
+#include "cutting/transports/talvo_usb_base.h"
+#include "cutting/transports/tcp_socket.h"
+
+#include "fake_cutter.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using marlo::test::FakeCutter;
+using namespace std::chrono_literals;
+
+/// The private print system of the test services (scripts/services.d/cups.sh).
+class PrintQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CZM_TCPSocket probe;
+        probe.SetHost("127.0.0.1");
+        probe.SetPort(8631);
+        if (!probe.Open())
+            GTEST_SKIP() << "the private print system is not running (scripts/test-services start)";
+        ::setenv("CUPS_SERVER", "127.0.0.1:8631", 1);
+    }
+
+    static std::filesystem::path Output(std::string_view queue)
+    {
+        return marlo::test::SourcePath("build/services/cups/out/" + std::string(queue) + ".prn");
+    }
+
+    /// What the queue delivered, once it did (up to ten seconds).
+    static std::string Delivered(std::string_view queue)
+    {
+        for (int i = 0; i < 100 && !std::filesystem::exists(Output(queue)); ++i)
+            std::this_thread::sleep_for(100ms);
+        return marlo::test::ReadFileBytes(Output(queue));
+    }
+
+    static CZM_TalvoDevicePort Queue(std::string name)
+    {
+        return CZM_TalvoDevicePort(ConnectionKind::PrinterQueue, CZM_TalvoDevicePort::kPrinterQueuePort, name,
+                                   name);
+    }
+};
+
+TEST_F(PrintQueue, AQueuedJobDeliversExactlyTheWrittenBytes)
+{
+    std::filesystem::remove(Output("Office_Cutter"));
+    const FakeCutter model(ConnectionKind::PrinterQueue, Queue("Office_Cutter"));
+    CZM_TalvoUsb_Ostral connection;
+    ASSERT_TRUE(connection.Open(&model));
+    ASSERT_TRUE(connection.ConnectWithSettings({}));
+    std::string job = ";:H A L0 ECN U";
+    for (int i = 0; i < 256; ++i)
+        job += static_cast<char>(i);
+    job += std::string(100000, 'D');
+    std::size_t written = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(job.data());
+    ASSERT_TRUE(connection.Write(std::span(bytes, 1000), written));
+    ASSERT_TRUE(connection.Write(std::span(bytes + 1000, job.size() - 1000), written));
+    CZM_TalvoDevice_GenericPrinterRaw* queue = connection.GetPrinterQueue();
+    ASSERT_NE(queue, nullptr);
+    const std::filesystem::path spool = queue->GetSpoolPath().value();
+    EXPECT_EQ(std::filesystem::status(spool.parent_path()).permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::none);
+    ASSERT_TRUE(queue->SubmitSpool());
+    EXPECT_EQ(Delivered("Office_Cutter"), job);
+    EXPECT_TRUE(connection.Close());
+    EXPECT_FALSE(std::filesystem::exists(spool));
+}
+
+TEST_F(PrintQueue, AQueueThatRefusesTheJobIsReported)
+{
+    for (const char* name : {"No_Such_Queue", "Office_Cutter; touch hacked", "../Office_Cutter", ""}) {
+        CZM_TalvoDevice_GenericPrinterRaw queue(nullptr);
+        const CZM_TalvoDevicePort port = Queue(name);
+        queue.SetPort(&port);
+        ASSERT_TRUE(queue.Open({})) << name;
+        std::size_t written = 0;
+        const std::uint8_t bytes[] = {'I', 'N', ';'};
+        ASSERT_TRUE(queue.Write(bytes, written));
+        EXPECT_FALSE(queue.SubmitSpool()) << name;
+        EXPECT_TRUE(queue.Close());
+    }
+}
+
+TEST_F(PrintQueue, AJobClosedUnsubmittedIsDroppedAndOtherPortsAreUsbDevices)
+{
+    CZM_TalvoDevice_GenericPrinterRaw queue(nullptr);
+    EXPECT_FALSE(queue.SubmitSpool());  // nothing spooled
+    const CZM_TalvoDevicePort port = Queue("Cutter1");
+    queue.SetPort(&port);
+    ASSERT_TRUE(queue.Open({}));
+    const std::filesystem::path spool = queue.GetSpoolPath().value();
+    EXPECT_TRUE(queue.Close());
+    EXPECT_FALSE(std::filesystem::exists(spool));
+    EXPECT_FALSE(queue.SubmitSpool());
+
+    const CZM_TalvoDevicePort usb(ConnectionKind::PrinterQueue, 0, "Cutter1", "");
+    queue.SetPort(&usb);
+    EXPECT_FALSE(queue.Open({}));  // no such USB device is attached
+    EXPECT_FALSE(queue.IsSpooling());
+}
+
+TEST_F(PrintQueue, ThePrinterListNamesEveryQueue)
+{
+    CZM_TalvoDevicePortList list;
+    ASSERT_TRUE(CZM_PortEnumerator().ListPorts(list, static_cast<int>(ConnectionKind::PrinterQueue)));
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        EXPECT_EQ(list.GetAt(i)->kind, static_cast<int>(ConnectionKind::PrinterQueue));
+        EXPECT_EQ(list.GetAt(i)->port, 999);
+        EXPECT_EQ(list.GetAt(i)->path, list.GetAt(i)->name);
+        names.push_back(list.GetAt(i)->path);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"Cutter1", "Office_Cutter"}));
+}
+
+}  // namespace
