@@ -79,16 +79,19 @@ void CZM_DrawContext::SurfaceDeleter::operator()(_cairo_surface* surface) const
     cairo_surface_destroy(surface);
 }
 
-CZM_DrawContext::~CZM_DrawContext()
+CZM_DrawContext::CZM_DrawContext()
 {
-    Release();
+    BecomeInert();
 }
+
+// The members' deleters destroy the context, then the surface.
+CZM_DrawContext::~CZM_DrawContext() = default;
 
 bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (context_ && surface_ && kind == kind_ && width == GetWidth() && height == GetHeight())
+    if (surface_ && kind == kind_ && width == GetWidth() && height == GetHeight())
         return true;
 
     Release();
@@ -97,10 +100,11 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
     // No surface holds more pixels than a picture may, nor more than cairo can address.
     if (!format || width > kMaxSide || height > kMaxSide || !marlo::images::ImageByteCount(width, height, 4))
         return false;
+    context_.reset();
 
     surface_.reset(cairo_image_surface_create(format->format, width, height));
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
-        surface_.reset();
+        Release();
         return false;
     }
     context_.reset(cairo_create(surface_.get()));
@@ -117,11 +121,21 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
 
 void CZM_DrawContext::Release()
 {
+    BecomeInert();
+}
+
+void CZM_DrawContext::BecomeInert()
+{
     context_.reset();
     surface_.reset();
     bounds_ = {};
     bitsPerPixel_ = 0;
     saveDepth_ = 0;
+    // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
+    // call and paints nothing, where a missing one would crash. It holds the only reference.
+    cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
+    context_.reset(cairo_create(nothing));
+    cairo_surface_destroy(nothing);
 }
 
 // Transform and state ----------------------------------------------------------------------------
@@ -693,7 +707,7 @@ bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int widt
         if (!image.Resize(static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), false))
             return false;
         for (int pass = 0; pass < 3; ++pass)
-            SharpenImage(image);
+            marlo::draw::SharpenImage(image);
     }
     return image.SavePng(path);
 }

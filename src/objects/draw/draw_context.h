@@ -38,7 +38,8 @@ public:
     /// Largest side cairo can draw; Create refuses anything larger.
     static constexpr int kMaxSide = 32767;
 
-    CZM_DrawContext() = default;
+    /// No surface yet: drawing calls are accepted and change nothing until Create succeeds.
+    CZM_DrawContext();
     ~CZM_DrawContext();
     CZM_DrawContext(const CZM_DrawContext&) = delete;
     CZM_DrawContext& operator=(const CZM_DrawContext&) = delete;
@@ -47,9 +48,10 @@ public:
 
     /// Makes a width × height surface of the kind (sides below 1 count as 1). A surface of the
     /// same size and kind is kept as it is, pixels included, so screen buffers survive repaints.
-    /// False, with no surface left, for an unknown kind or a surface too large to allocate.
+    /// False, with no surface left, for an unknown kind or a surface too large to allocate; the
+    /// record then ignores drawing as before Create.
     [[nodiscard]] bool Create(int width, int height, CZM_SurfaceKind kind);
-    /// Destroys the context, then the surface.
+    /// Destroys the context, then the surface; later drawing changes nothing.
     void Release();
     bool IsValid() const { return surface_ != nullptr; }
 
@@ -192,10 +194,14 @@ public:
     /// The PNG bytes of the surface; empty on failure.
     std::vector<std::uint8_t> EncodePng();
 
-    /// The cairo context, for painters that draw what these calls do not cover; null before Create.
+    /// The cairo context, for painters that draw what these calls do not cover. Without a surface
+    /// it draws into nothing.
     _cairo* GetCairo() const { return context_.get(); }
 
 private:
+    /// Drops surface and context and puts a context on an empty surface in their place.
+    void BecomeInert();
+
     struct ContextDeleter {
         void operator()(_cairo* context) const;
     };

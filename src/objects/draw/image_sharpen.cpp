@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace marlo::draw {
+
 void SharpenImage(CZM_Image& image)
 {
     const int n = std::min({5, image.GetWidth(), image.GetHeight()});
@@ -78,3 +80,5 @@ bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel)
     }
     return true;
 }
+
+}  // namespace marlo::draw

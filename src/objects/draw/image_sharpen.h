@@ -7,6 +7,8 @@
 
 class CZM_Image;
 
+namespace marlo::draw {
+
 /// Sharpens the R, G and B samples of a 24- or 32-bit image in place (alpha is kept). The kernel
 /// is min(5, width, height) wide; an even width leaves the image unchanged.
 void SharpenImage(CZM_Image& image);
@@ -16,3 +18,5 @@ void SharpenImage(CZM_Image& image);
 /// 0 or negative. Samples beyond the border repeat the edge pixel. False, unchanged, when n is
 /// even, larger than a side, the kernel is short or the depth is not 24 or 32 bits.
 bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel);
+
+}  // namespace marlo::draw

@@ -144,8 +144,6 @@ void CZM_TalvoObject::DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags
     if (!passThrough) {
         if (!Has(flags, F::Contents) || (!visible_ && !Has(flags, F::DrawHidden)))
             return;
-        if (OutsideClip(context, tightBox_, strokeWidth_ + 16.0 / context.GetScale()))
-            return;
     }
     bool clipping = false;
     for (const auto& child : children_) {

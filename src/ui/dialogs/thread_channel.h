@@ -4,14 +4,13 @@
 #pragma once
 
 #include <QEvent>
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QObject;
 
 /// A message from a worker to a dialog: its class ("Thrc", "Thpw"), its kind ("Upds") and at most
 /// one value or text. Dialogs receive it in OnOtherEvent.
@@ -34,6 +33,16 @@ public:
     std::optional<std::string> text;
 };
 
+/// Lives on the main thread and runs the waiting changes when woken.
+class ThreadChannelReceiver final : public QObject {
+    Q_OBJECT
+public:
+    std::function<void()> drain;
+
+public slots:
+    void Drain() { drain(); }
+};
+
 class CZM_ThreadChannel {
 public:
     /// Made on the main thread.
@@ -48,5 +57,9 @@ public:
     bool OnMainThread() const;
 
 private:
-    std::unique_ptr<QObject> receiver_;
+    struct Pending;
+    static void Drain(const std::shared_ptr<Pending>& pending);
+
+    std::unique_ptr<ThreadChannelReceiver> receiver_;
+    std::shared_ptr<Pending> pending_;
 };

@@ -50,11 +50,20 @@ TEST(DrawContext, CreateKeepsOnlyASurfaceOfTheSameSizeAndKind)
     for (const int kind : {0, 3, 4, 9}) {
         EXPECT_FALSE(context.Create(10, 10, static_cast<CZM_SurfaceKind>(kind))) << kind;
         EXPECT_FALSE(context.IsValid());
-        EXPECT_EQ(context.GetCairo(), nullptr);
+        EXPECT_TRUE(context.GetPixels().empty());
     }
     EXPECT_FALSE(context.Create(40000, 10, CZM_SurfaceKind::Argb32)) << "beyond what cairo draws";
     EXPECT_FALSE(context.Create(20000, 20000, CZM_SurfaceKind::Argb32)) << "beyond the picture limit";
     EXPECT_FALSE(context.IsValid());
+
+    // A caller that ignores the failure keeps drawing into nothing, never into freed memory.
+    context.PaintColor(0xFF0000FF);
+    context.AddRect(0, 0, 10, 10);
+    context.Fill();
+    context.ShowText("text", 1, 1);
+    EXPECT_FALSE(context.WritePng(TempDir() / "none.png"));
+    const CZM_DrawContext untouched;
+    EXPECT_FALSE(untouched.IsValid());
 }
 
 TEST(DrawContext, ColoursIgnoreTheTopByteAndBadDashesDrawSolid)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using marlo::draw::ConvolveImage;
+using marlo::draw::SharpenImage;
+
 namespace {
 
 std::unique_ptr<CZM_Image> GreyField(int width, int height, std::uint8_t grey)

@@ -55,15 +55,13 @@ QWidget* ProgressWindow()
 TEST(ProgressDialog, EveryWorkerCallIsShownWhenItReturnsAndTheJobEndsTheDialog)
 {
     std::vector<Shown> seen;
+    auto look = std::make_unique<CZM_ThreadChannel>();  // made on the main thread
     CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
         progress.EnableCancel(true);
         progress.SetStatusText(CZM_String("Cutting page 1"));
         progress.SetRange(5, 50);
         // The worker may not touch widgets; it asks the main thread to look for it.
-        const auto snapshot = [&] {
-            QMetaObject::invokeMethod(
-                qApp, [&] { seen.push_back(Read(ProgressWindow())); }, Qt::BlockingQueuedConnection);
-        };
+        const auto snapshot = [&] { look->Call([&] { seen.push_back(Read(ProgressWindow())); }); };
         snapshot();
         progress.StepPosition(45);
         progress.StepPosition(45);
