@@ -321,7 +321,7 @@ public:
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
     /// Stores the style (modified when it changes); a solid style drops the dash object.
-    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style);
     /// A dash style is set and its first length is not 0.
     bool HasDash() const;
 
