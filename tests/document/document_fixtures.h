@@ -62,3 +62,26 @@ private:
 };
 
 }  // namespace marlo::test
+
+namespace marlo::test {
+
+/// An object that reports the text kind, standing in for the text classes.
+class StandInText : public CZM_TalvoObjectGroup {
+public:
+    StandInText() { SetKind(CZM_ObjectKind::Text); }
+};
+
+/// A document with one current page.
+struct PageFixture {
+    PageFixture() { (void)document.AppendPage(document.CreatePage()); }
+    CZM_TalvoPage& page() { return *document.GetCurrentPage(); }
+    CZM_TalvoObject* Add(std::unique_ptr<CZM_TalvoObject> object)
+    {
+        CZM_TalvoObject* raw = object.get();
+        return page().AddLayer(std::move(object), CZM_LayerFlags::None, nullptr) ? raw : nullptr;
+    }
+
+    CZM_TalvoDocument document;
+};
+
+}  // namespace marlo::test
