@@ -1,9 +1,12 @@
 // The geometry changes of a selection: moves, nudges, align, distribute, scale and rotation.
-// Objects move with Translate(Store | NoPropagate) and then refresh their own bounds, so that a
-// move of many objects never re-unions every sibling per object.
+// Objects change with Store | NoPropagate and refresh their own boxes; the boxes of their
+// ancestors are then brought up to date once each, so moving many objects never re-unions every
+// sibling once per object.
 #include "document/selection/selection.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -27,12 +30,48 @@ CZM_ObjectList TopLevelObjects(const CZM_ObjectList& objects)
     return tops;
 }
 
+/// Unites the boxes of every ancestor of the changed objects once, deepest first.
+void RefreshAncestorBoxes(const CZM_ObjectList& changed)
+{
+    std::unordered_set<const CZM_TalvoObject*> seen;
+    std::vector<std::pair<int, CZM_TalvoObject*>> ancestors;
+    for (const CZM_TalvoObject* object : changed)
+        for (CZM_TalvoObject* up = object->GetParent(); up && seen.insert(up).second; up = up->GetParent())
+            ancestors.emplace_back(0, up);
+    for (auto& [depth, ancestor] : ancestors)
+        for (const CZM_TalvoObject* up = ancestor->GetParent(); up; up = up->GetParent())
+            ++depth;
+    std::stable_sort(ancestors.begin(), ancestors.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : ancestors)
+        entry.second->UpdateBoundsFromChildren();
+}
+
+/// Applies a change to each object, refreshing its own boxes, then the ancestors' once.
+template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change change)
+{
+    for (CZM_TalvoObject* object : objects) {
+        change(*object);
+        object->UpdateBoundsFromChildren();
+    }
+    RefreshAncestorBoxes(objects);
+}
+
+/// SetPosition without its per-object refresh of the ancestors.
+void PlaceAt(CZM_TalvoObject& object, double left, double top)
+{
+    const CZM_PointD current = object.GetPosition();
+    object.Translate(left - current.x, top - current.y, kMove);
+}
+
 }  // namespace
 
 void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
 {
-    for (CZM_TalvoObject* top : TopLevelObjects(objects_))
-        top->ReapplyTransform(flags);
+    const CZM_ObjectList tops = TopLevelObjects(objects_);
+    for (CZM_TalvoObject* top : tops)
+        top->ReapplyTransform(flags | CZM_TransformFlags::NoPropagate);
+    RefreshAncestorBoxes(tops);
 }
 
 void CZM_TalvoSelection::PushTopLevelTransforms()
@@ -63,10 +102,7 @@ void CZM_TalvoSelection::FlipVertical(bool aboutLine, double y)
 
 void CZM_TalvoSelection::TranslateEach(double dx, double dy)
 {
-    for (CZM_TalvoObject* object : objects_) {
-        object->Translate(dx, dy, kMove);
-        object->UpdateBounds();
-    }
+    ChangeEach(objects_, [dx, dy](CZM_TalvoObject& object) { object.Translate(dx, dy, kMove); });
 }
 
 void CZM_TalvoSelection::MoveTo(double x, double y)
@@ -110,10 +146,10 @@ void CZM_TalvoSelection::Nudge(double dx, double dy)
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
 {
     RefreshTopLevelObjects(CZM_TransformFlags::None);
-    for (CZM_TalvoObject* object : objects_) {
-        const CZM_PointD target = place(object->GetPosition(), object->GetWidth(), object->GetHeight());
-        object->SetPosition(target.x, target.y);
-    }
+    ChangeEach(objects_, [&place](CZM_TalvoObject& object) {
+        const CZM_PointD target = place(object.GetPosition(), object.GetWidth(), object.GetHeight());
+        PlaceAt(object, target.x, target.y);
+    });
 }
 
 void CZM_TalvoSelection::AlignLeftIn(const CZM_CornerRect& r)
@@ -164,9 +200,10 @@ void CZM_TalvoSelection::Distribute(const CZM_CornerRect& r, CZM_DistributeFlags
         = [horizontal](const CZM_TalvoObject* o) { return horizontal ? o->GetWidth() : o->GetHeight(); };
     const auto place = [horizontal](CZM_TalvoObject* o, double s) {
         if (horizontal)
-            o->SetPosition(s, o->GetTop());
+            PlaceAt(*o, s, o->GetTop());
         else
-            o->SetPosition(o->GetLeft(), s);
+            PlaceAt(*o, o->GetLeft(), s);
+        o->UpdateBoundsFromChildren();
     };
     std::stable_sort(list.begin(), list.end(),
                      [&](const CZM_TalvoObject* a, const CZM_TalvoObject* b) { return start(a) < start(b); });
@@ -215,6 +252,7 @@ void CZM_TalvoSelection::Distribute(const CZM_CornerRect& r, CZM_DistributeFlags
         break;
     }
     }
+    RefreshAncestorBoxes(list);
 }
 
 void CZM_TalvoSelection::DistributeLeftIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
@@ -268,10 +306,7 @@ void CZM_TalvoSelection::ScaleTo(double width, double height, bool keepProportio
     }
     const double sx = size.x > eps ? width / size.x : 1.0;
     const double sy = size.y > eps ? height / size.y : 1.0;
-    for (CZM_TalvoObject* object : objects_) {
-        object->Scale(sx, sy, kMove);
-        object->UpdateBounds();
-    }
+    ChangeEach(objects_, [sx, sy](CZM_TalvoObject& object) { object.Scale(sx, sy, kMove); });
 }
 
 void CZM_TalvoSelection::SetWidth(double width, bool keepProportions)
@@ -292,10 +327,8 @@ void CZM_TalvoSelection::SetReferencePoint(double x, double y)
 
 void CZM_TalvoSelection::Rotate(double degrees)
 {
-    for (CZM_TalvoObject* object : objects_) {
-        object->RotateAboutCenter(degrees, degrees, kMove);
-        object->UpdateBounds();
-    }
+    ChangeEach(objects_,
+               [degrees](CZM_TalvoObject& object) { object.RotateAboutCenter(degrees, degrees, kMove); });
 }
 
 void CZM_TalvoSelection::RotateXY(double degreesX, double degreesY)
@@ -304,8 +337,7 @@ void CZM_TalvoSelection::RotateXY(double degreesX, double degreesY)
         (void)objects_.front()->RotateXY(degreesX, degreesY);
         return;
     }
-    for (CZM_TalvoObject* object : objects_) {
-        object->RotateAboutCenter(degreesX, degreesY, kMove);
-        object->UpdateBounds();
-    }
+    ChangeEach(objects_, [degreesX, degreesY](CZM_TalvoObject& object) {
+        object.RotateAboutCenter(degreesX, degreesY, kMove);
+    });
 }
