@@ -27,6 +27,8 @@ void TrimFraction(std::string& out, std::size_t start)
 CZM_PointD PointTextOffset(std::uint32_t listSeed, std::uint32_t pathSeed, std::uint32_t pathNumber,
                            std::uint32_t runningNumber)
 {
+    if (listSeed == 0 && pathSeed == 0)
+        return {0.0, 0.0};
     std::uint32_t h = listSeed * 2654435761u;
     h ^= pathSeed * 40503u + 0x9E3779B9u;
     h ^= pathNumber * 2246822519u;

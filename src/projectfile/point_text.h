@@ -11,7 +11,8 @@ inline constexpr std::size_t kPointNumberMaxLength = 127;
 
 /// The offset added to the stored coordinates of one node: multiples of 1/16 below 4, so the sum
 /// loses no more precision than the coordinate itself. runningNumber counts every node of the
-/// path from 1, control points included.
+/// path from 1, control points included. Without seeds (both 0) the coordinates are stored as
+/// they are.
 CZM_PointD PointTextOffset(std::uint32_t listSeed, std::uint32_t pathSeed, std::uint32_t pathNumber,
                            std::uint32_t runningNumber);
 
