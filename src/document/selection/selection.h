@@ -30,6 +30,13 @@ struct CZM_CornerRect {
 /// GetBounds: only the first listed object's box.
 enum class CZM_SelectionBounds : std::uint32_t { All = 0, FirstOnly = 1 };
 
+/// The mixed answers of the two settings whose codes have no mixed value of their own.
+inline constexpr CZM_ShadowCorner kMixedShadowCorner = static_cast<CZM_ShadowCorner>(3);
+inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2);
+
+class CZM_TalvoGradient;
+class CZM_TalvoStrokeStyle;
+
 /// Distribute: leave the first listed object where it is.
 enum class CZM_DistributeFlags : std::uint32_t { None = 0, KeepFirst = 1 };
 template <> struct CZM_IsFlagSet<CZM_DistributeFlags> : std::true_type { };
@@ -115,6 +122,66 @@ public:
     /// Paints every listed object highlighted in green with its layer colour.
     void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags);
 
+    // ---- Common appearance values (selection_appearance.cpp). Same: every object agrees and
+    // `out` holds the value; Empty: no objects, `out` untouched; Mixed: they differ, `out` holds
+    // the setting's mixed code where it has one, else the first object's value.
+    CZM_QueryAnswer GetCommonStyle(CZM_ObjectStyle& out) const;
+    CZM_QueryAnswer GetCommonShadowType(CZM_ShadowCorner& out) const;
+    CZM_QueryAnswer GetCommonCutDrawType(CZM_CutDrawType& out) const;
+    CZM_QueryAnswer GetCommonFillType(CZM_FillType& out);
+    CZM_QueryAnswer GetCommonStrokeType(CZM_StrokeType& out);
+    CZM_QueryAnswer GetCommonFillColor(std::uint32_t& out);
+    CZM_QueryAnswer GetCommonStrokeColor(std::uint32_t& out);
+    CZM_QueryAnswer GetCommonFillAlpha(double& out);
+    CZM_QueryAnswer GetCommonStrokeAlpha(double& out);
+    CZM_QueryAnswer GetCommonStrokeWidth(double& out);
+    CZM_QueryAnswer GetCommonStrokeCap(CZM_LineCap& out);
+    CZM_QueryAnswer GetCommonStrokeJoin(CZM_LineJoin& out);
+    CZM_QueryAnswer GetCommonStrokeMiter(double& out);
+    CZM_QueryAnswer GetCommonShadowMiter(double& out) const;
+    CZM_QueryAnswer GetCommonShadowSize(double& out) const;
+    CZM_QueryAnswer GetCommonWeld(bool& out) const;
+    CZM_QueryAnswer GetCommonTool(int& out) const;
+    /// Groups only: any other object answers Empty.
+    CZM_QueryAnswer GetCommonClipType(CZM_ClipType& out) const;
+    /// The first object's value; a later difference sets the values-differ flag.
+    bool GetCommonKeepProportions();
+    bool GetValuesDiffer() const { return valuesDiffer_; }
+    CZM_RotateType GetCommonRotateType() const;
+    /// The one style record every object shares, or null.
+    const CZM_TalvoStrokeStyle* GetCommonDashStyle() const;
+    /// Null first; objects without a gradient agree with each other only.
+    CZM_QueryAnswer GetCommonGradient(const CZM_TalvoGradient*& out) const;
+
+    // ---- Appearance setters: the value goes to every listed object
+    void SetFillColor(std::uint32_t color);
+    void SetFillType(CZM_FillType type);
+    void SetFillAlpha(double alpha);
+    /// One gradient spans the whole selection.
+    void SetGradient(const CZM_TalvoGradient* gradient);
+    void SetGradientRect(double x1, double y1, double x2, double y2);
+    void SetStrokeColor(std::uint32_t color);
+    void SetStrokeType(CZM_StrokeType type);
+    void SetStrokeAlpha(double alpha);
+    void SetStrokeWidth(double width);
+    void SetStrokeCap(CZM_LineCap cap);
+    void SetStrokeJoin(CZM_LineJoin join);
+    void SetStrokeMiter(double miter);
+    void SetCutDrawType(CZM_CutDrawType type);
+    /// Shadow styles commit the top-level transforms first, so shadows follow the outline shown.
+    void SetStyle(CZM_ObjectStyle style);
+    void SetShadowType(CZM_ShadowCorner type);
+    void SetShadowSize(double inches);
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    void SetWeld(bool weld);
+    void SetTool(int tool);
+    void SetRotateType(CZM_RotateType type);
+    void SetKeepProportions(bool keep);
+    void SetVisible(bool visible);
+    void SetLocked(bool locked);
+    void ReversePaths();
+    void CloseOpenPaths();
+
     // ---- Geometry (selection_geometry.cpp)
     void RefreshTopLevelObjects(CZM_TransformFlags flags);
     void PushTopLevelTransforms();
@@ -168,6 +235,7 @@ private:
     // The listed objects again, for membership tests in constant time.
     std::unordered_set<const CZM_TalvoObject*> members_;
     CZM_TalvoNodeSelection nodes_;
+    bool valuesDiffer_ = false;
     bool textCursor_ = false;
     bool detached_;
     CZM_TalvoPage* page_;
