@@ -73,6 +73,10 @@ public:
     /// No descendant of the object stays listed by itself.
     void RemoveDescendants(CZM_TalvoObject* object);
 
+    /// Copies the selected objects onto another page and selects them there; without
+    /// `keepSource` they leave this page. One undo action records both halves.
+    bool SendToPage(CZM_TalvoPage* target, bool keepSource, CZM_TalvoUndoRecorder* undo);
+
     // ---- Structural queries
     int CountLeafObjects(CZM_TalvoObject** last = nullptr) const;
     /// The one selected text (looking through layer folders and a text's path group), or null.
