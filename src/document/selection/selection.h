@@ -10,6 +10,7 @@
 // first. Positions and sizes are inches unless a name says otherwise.
 #pragma once
 
+#include "document/page_hooks.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 
@@ -36,6 +37,10 @@ inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2
 
 class CZM_TalvoGradient;
 class CZM_TalvoStrokeStyle;
+
+/// Which texts CollectTexts gathers.
+enum class CZM_TextFilter : std::uint32_t { None = 0, Straight = 1, Vertical = 2, OnPath = 4, OnArc = 8 };
+template <> struct CZM_IsFlagSet<CZM_TextFilter> : std::true_type { };
 
 /// Distribute: leave the first listed object where it is.
 enum class CZM_DistributeFlags : std::uint32_t { None = 0, KeepFirst = 1 };
@@ -186,6 +191,36 @@ public:
     void ReversePaths();
     void CloseOpenPaths();
 
+    // ---- Text settings (selection_text.cpp). The targets are the listed texts and the texts of
+    // listed texts on a path; each changed text gets its undo item right before the change.
+    /// Answers how many texts took the font.
+    int SetFont(const CZM_TalvoFont& font, CZM_TalvoFontFaceCache* cache, CZM_TalvoFontManager* manager,
+                bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetFontSize(double size, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetCharWidth(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetTracking(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetBaselineOffset(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetGlyphRotation(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetGlyphSkew(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    /// Listed texts only, not those on a path.
+    void SetLineSpacing(double inches, CZM_TalvoUndoRecorder* undo);
+    /// Straight texts anywhere in the selection; no undo items.
+    void SetJustification(int justification);
+    static void CollectTexts(CZM_TalvoObject& object, CZM_ObjectList& out, CZM_TextFilter filter);
+    int GetTextFormat(CZM_TalvoTextFormat& format, bool wholeText) const;
+    void ClearTextEditFlags();
+    /// Of the first listed text on a path; 0 without one.
+    double GetTextPathOffset() const;
+    bool SetTextPathOffset(double value, CZM_TalvoUndoRecorder* undo);
+    /// Of the first listed arc text; without one, 0 (the radius: the default radius).
+    int GetArcPlacement() const;
+    int GetArcAngle() const;
+    double GetArcRadius() const;
+    void SetArcPlacement(int placement, CZM_TalvoUndoRecorder* undo);
+    /// Stops at the first arc text that refuses the value: false.
+    bool SetArcAngle(int angle, CZM_TalvoUndoRecorder* undo);
+    bool SetArcRadius(double radius, CZM_TalvoUndoRecorder* undo);
+
     // ---- Geometry (selection_geometry.cpp)
     void RefreshTopLevelObjects(CZM_TransformFlags flags);
     void PushTopLevelTransforms();
@@ -229,6 +264,10 @@ private:
     void Nudge(double dx, double dy);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
+    CZM_ObjectList TextTargets(bool includePathTexts) const;
+    CZM_ObjectList ArcTexts() const;
+    void SetGlyphSetting(CZM_GlyphSetting setting, double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    bool SetArcSetting(CZM_ArcSetting setting, double value, CZM_TalvoUndoRecorder* undo);
 
     std::vector<int> beforeIds_;
     std::vector<int> afterIds_;
