@@ -14,7 +14,9 @@
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 
+#include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoPage;
@@ -128,6 +130,12 @@ public:
     bool IsTransforming() const { return transforming_; }
     void ForEachSetFlag(CZM_LatticeUpdate state);
     CZM_TalvoNodeSelection& GetNodeSelection() { return nodes_; }
+    /// Every visible anchor of the listed objects' outlines in use joins the node selection.
+    void SelectAllNodes();
+    /// The same for the given paths, each with its object.
+    void SelectNodesOfPaths(std::span<const std::pair<CZM_TalvoObject*, CZM_TalvoPath*>> paths);
+    /// The anchors inside the rectangle (inches; a negative size extends left or up).
+    void SelectNodesInRect(double x, double y, double width, double height, bool clearFirst);
     /// Paints every listed object highlighted in green with its layer colour.
     void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags);
 
