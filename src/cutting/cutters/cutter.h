@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CZM_TalvoCutMaterialPreset;
+class CZM_TalvoDevice;
 class CZM_XmlNode;
 class CZM_XmlWriter;
 
@@ -36,6 +38,8 @@ public:
     virtual void SetModelIndex(std::uint32_t index) { currentModel_ = index; }
     /// Selects the model of exactly that name; an unknown name changes nothing. True.
     virtual bool SelectModelByName(std::string_view name);
+    /// A new device object that talks to this family's cutters; the caller owns it.
+    virtual std::unique_ptr<CZM_TalvoDevice> CreateDevice() = 0;
     /// The current model's settings.
     virtual CZM_TalvoCutterSettings* GetSettings() const = 0;
     CZM_TalvoCutterSettings* FindSettingsByModelName(std::string_view name) const;

@@ -1,5 +1,7 @@
 #include "cutting/cutters/cutter_cut_plugin.h"
 
+#include "cutting/devices/device_cut_plugin.h"
+
 #include "cutting/cutters/output_placement.h"
 #include "cutting/cutters/xml_access.h"
 #include "foundation/xml/xml_reader.h"
@@ -146,4 +148,11 @@ void CZM_TalvoCutter_CutPlugin::MirrorPoint(double& x, double& y) const
         x = settings_->resolutionY * p.matHeight - y;
         y = oldX;
     }
+}
+
+std::unique_ptr<CZM_TalvoDevice> CZM_TalvoCutter_CutPlugin::CreateDevice()
+{
+    auto device = std::make_unique<CZM_TalvoDeviceCutPlugin>();
+    device->SetCutter(this);
+    return device;
 }

@@ -28,6 +28,7 @@ public:
     int GetOpenFlags() const override { return 10; }
     void SetModelIndex(std::uint32_t /*index*/) override { }
     bool SelectModelByName(std::string_view /*name*/) override { return false; }
+    std::unique_ptr<CZM_TalvoDevice> CreateDevice() override;
     CZM_TalvoCutterSettings* GetSettings() const override;
     CZM_TalvoCutMaterialPresetManager* GetMaterialPresetManager() const override;
     std::string GetCompanyName() const override { return fileName_; }

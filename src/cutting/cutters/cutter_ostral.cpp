@@ -1,5 +1,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 
+#include "cutting/devices/device_ostral.h"
+
 namespace {
 
 enum class Profile { Hpgl, Dmpl, KestraCom, KestraPrinter, LunorV3, PradiV6 };
@@ -84,4 +86,11 @@ void CZM_TalvoCutter_Ostral::GetPressureRange(int& min, int& max) const
 std::string CZM_TalvoCutter_Ostral::FormatSpeed(int value) const
 {
     return std::to_string(SpeedToDevice(value));
+}
+
+std::unique_ptr<CZM_TalvoDevice> CZM_TalvoCutter_Ostral::CreateDevice()
+{
+    auto device = std::make_unique<CZM_TalvoDeviceOstral>();
+    device->SetCutter(this);
+    return device;
 }

@@ -37,6 +37,13 @@ std::string CalloutPath(udev_device* device, const char* node)
         if (name.starts_with("/dev/serial/by-id/"))
             return std::string(name);
     }
+    // Without a udev database (containers, early boot) the links may still be there.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/serial/by-id", error)) {
+        const std::filesystem::path link = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && (entry.path().parent_path() / link).lexically_normal() == node)
+            return entry.path().string();
+    }
     return node;
 }
 

@@ -68,7 +68,10 @@ bool CZM_UsbDeviceCh375::Open(const CZM_SerialSettings& settings)
             detached_[interface] = true;
         }
     }
-    if (libusb_set_configuration(handle_, 1) != 0)
+    // Selecting the configuration the device already runs would only reset it.
+    int configuration = 0;
+    if ((libusb_get_configuration(handle_, &configuration) != 0 || configuration != 1)
+        && libusb_set_configuration(handle_, 1) != 0)
         return false;
     for (int interface = 0; interface < 2; ++interface)
         claimed_[interface] = libusb_claim_interface(handle_, interface) == 0;

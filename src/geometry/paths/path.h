@@ -150,8 +150,9 @@ public:
     void BeginPenPath(double x, double y);
     /// Appends a cubic of pen anchors; the cursor stays.
     void PenCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
-    /// Fixes the rubber band (with `commit`, what follows the cursor is dropped and the cursor
-    /// becomes a cusp) and starts a new one from the last node towards (x, y).
+    /// Without `commit` the rubber band's end becomes the cursor, fixing the segment; with it the
+    /// band is dropped and the cursor becomes a cusp. Either way a new band starts from the last
+    /// node towards (x, y).
     void PenAddSegment(double x, double y, bool commit);
     /// The rubber band's end follows (x, y); with `adjust` its first control point does too,
     /// turning the cursor's incoming handle by the cursor's kind.

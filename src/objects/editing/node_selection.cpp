@@ -26,13 +26,45 @@ void Shift(Node& node, double dx, double dy)
     node.originalY += dy;
 }
 
-/// Appends `item` unless it is there already; for the short lists of objects and paths an edit
-/// touches, with a set beside them when they may grow long.
+/// Appends `item` to `list` the first time it is seen, so the list keeps first appearances in
+/// order without a search.
 template <typename T> void AppendOnce(std::vector<T*>& list, std::unordered_set<T*>& seen, T* item)
 {
     if (seen.insert(item).second) {
         list.push_back(item);
     }
+}
+
+/// After a handle moved: the opposite handle of a smooth or symmetric anchor turns to stay on
+/// the line through the anchor (symmetric: at the moved handle's length, smooth: at its own).
+/// Directions and lengths come from the original points; both points are set alike.
+void AlignOppositeHandle(const Node& handle)
+{
+    Node* anchor = nullptr;
+    Node* opposite = nullptr;
+    if (handle.prev != nullptr && handle.prev->IsAnchor()) {
+        anchor = handle.prev;
+        opposite = anchor->prev;
+    } else if (handle.next != nullptr && handle.next->IsAnchor()) {
+        anchor = handle.next;
+        opposite = anchor->next;
+    }
+    if (anchor == nullptr || !IsControl(opposite)) {
+        return;  // no handle on the far side of the anchor
+    }
+    if (anchor->kind != CZM_NodeKind::Smooth && anchor->kind != CZM_NodeKind::Symmetric) {
+        return;
+    }
+    const CZM_PointD a = anchor->OriginalPoint();
+    const CZM_PointD away = a - handle.OriginalPoint();
+    const double norm = std::hypot(away.x, away.y);
+    if (norm == 0.0) {
+        return;  // the handle sits on its anchor: no direction to align with
+    }
+    const double length = anchor->kind == CZM_NodeKind::Symmetric
+        ? norm
+        : std::hypot(opposite->originalX - a.x, opposite->originalY - a.y);
+    opposite->SetBothPoints(a + away * (length / norm));
 }
 
 /// MoveNodeBy that moves each node at most once: nodes in `moved` stay where they are, and the
@@ -48,37 +80,9 @@ void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
         return;
     }
     shift(node);
-
     if (node.IsControlPoint()) {
-        Node* anchor = nullptr;
-        Node* opposite = nullptr;
-        if (node.prev != nullptr && node.prev->IsAnchor()) {
-            anchor = node.prev;
-            opposite = anchor->prev;
-        } else if (node.next != nullptr && node.next->IsAnchor()) {
-            anchor = node.next;
-            opposite = anchor->next;
-        }
-        if (anchor == nullptr || !IsControl(opposite)) {
-            return;  // no handle on the far side of the anchor
-        }
-        if (anchor->kind != CZM_NodeKind::Smooth && anchor->kind != CZM_NodeKind::Symmetric) {
-            return;
-        }
-        const CZM_PointD a = anchor->OriginalPoint();
-        const CZM_PointD c = node.OriginalPoint();
-        const CZM_PointD away = a - c;
-        const double norm = std::hypot(away.x, away.y);
-        if (norm == 0.0) {
-            return;  // the handle sits on its anchor: no direction to align with
-        }
-        const double length = anchor->kind == CZM_NodeKind::Symmetric
-            ? norm
-            : std::hypot(opposite->originalX - a.x, opposite->originalY - a.y);
-        opposite->SetBothPoints(a + away * (length / norm));
-        return;
-    }
-    if (node.HasHandles()) {
+        AlignOppositeHandle(node);
+    } else if (node.HasHandles()) {
         if (IsControl(node.next)) {
             shift(*node.next);
         }
@@ -89,11 +93,6 @@ void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
 }
 
 }  // namespace
-
-CZM_TalvoNodeSelection::~CZM_TalvoNodeSelection()
-{
-    Clear();
-}
 
 void CZM_TalvoNodeSelection::ToggleNode(CZM_TalvoObject* object, CZM_TalvoPathNode* node, CZM_TalvoPath* path,
                                         CZM_NodeToggle flags)

@@ -38,7 +38,8 @@ public:
     using PathOwners = std::unordered_map<CZM_TalvoPath*, CZM_TalvoObject*>;
 
     CZM_TalvoNodeSelection() = default;
-    ~CZM_TalvoNodeSelection();
+    /// Frees the entries without touching their nodes, which may be gone by then.
+    ~CZM_TalvoNodeSelection() = default;
     CZM_TalvoNodeSelection(const CZM_TalvoNodeSelection&) = delete;
     CZM_TalvoNodeSelection& operator=(const CZM_TalvoNodeSelection&) = delete;
 

@@ -307,6 +307,7 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
         clone.SetExpanded(expanded_);
         clone.SetLayerColor(layerColor_);
     }
+    clone.MergePatternImageIds(*this);
     for (const auto& child : children_)
         clone.AddChild(child->Clone(what, properties));
     if (copyMatrix && Has(what, CZM_CloneFlags::Geometry)) {
@@ -354,4 +355,11 @@ void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double
 {
     for (auto& child : children_)
         child->SetFillGradientRect(x1, y1, x2, y2);
+}
+
+void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style)
+{
+    for (auto& child : children_)
+        child->SetDashStyle(style);
+    Reapply();
 }

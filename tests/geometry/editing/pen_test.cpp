@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using marlo::test::At;
 using marlo::test::LinksValid;
 using marlo::test::RecordingOwner;
@@ -223,4 +225,48 @@ TEST(PenTest, ResumeTheLastCurveAndPutItBack)
     EXPECT_FALSE(lines.ResumeLastCurve(c1, c2, end)) << "it ends with a line";
     CZM_TalvoPathList empty;
     EXPECT_FALSE(empty.ResumeWithCurve(c1, c2, end));
+}
+
+TEST(PenTest, RandomPenSessionsKeepPathsSound)
+{
+    std::mt19937 random(7);
+    const auto coordinate = [&random] { return static_cast<double>(random() % 400); };
+    int closed = 0;
+    for (int session = 0; session < 200; ++session) {
+        CZM_TalvoPathList list;
+        list.BeginPenPath(coordinate(), coordinate());
+        for (int step = 0; step < 30 && list.GetEditPath() != nullptr; ++step) {
+            const double x = coordinate();
+            const double y = coordinate();
+            switch (random() % 7) {
+            case 0:
+            case 1:
+                list.PenMoveEnd(x, y, random() % 2 == 0);
+                break;
+            case 2:
+                list.PenAddSegment(x, y, random() % 4 == 0);
+                break;
+            case 3:
+                closed += list.PenCommit(static_cast<CZM_PenCloseMode>(random() % 2), true) ? 1 : 0;
+                break;
+            case 4:
+                list.MoveCursorBy(x / 40 - 5, y / 40 - 5);
+                break;
+            case 5:
+                list.SetCursorNodeKind(static_cast<CZM_NodeKind>(random() % 4));
+                break;
+            default:
+                // Back near the start, where a commit closes the path.
+                const CZM_PointD start = list.GetPath(0)->GetFirstNode()->OriginalPoint();
+                list.PenMoveEnd(start.x + 3, start.y - 3, false);
+                list.PenAddSegment(start.x + 3, start.y - 3, false);
+                break;
+            }
+            ASSERT_TRUE(LinksValid(*list.GetPath(0))) << "session " << session << " step " << step;
+        }
+        list.EndPenPath(random() % 2 == 0 ? CZM_PenEnd::Commit : CZM_PenEnd::Close);
+        EXPECT_EQ(list.GetEditPath(), nullptr);
+        ASSERT_TRUE(LinksValid(*list.GetPath(0))) << "session " << session;
+    }
+    EXPECT_GT(closed, 20) << "the sessions must close paths by clicking near the start";
 }

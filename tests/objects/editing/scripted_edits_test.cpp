@@ -30,6 +30,8 @@ TEST(ScriptedEditsTest, RandomNodeEditsKeepPathsSound)
 {
     std::mt19937 random(20261228);
     const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int deletions = 0;
+    int conversions = 0;
     for (int session = 0; session < 40; ++session) {
         CountingShape object;
         object.GetPathList().AddPath(marlo::test::Square(0, 0, 100));
@@ -46,7 +48,7 @@ TEST(ScriptedEditsTest, RandomNodeEditsKeepPathsSound)
             switch (pick(6)) {
             case 0:
             case 1:
-                static_cast<void>(path->SetNodeKind(node, static_cast<CZM_NodeKind>(pick(4))));
+                conversions += path->SetNodeKind(node, static_cast<CZM_NodeKind>(pick(4))) ? 1 : 0;
                 break;
             case 2:
                 selection.ToggleNode(&object, node, path, static_cast<CZM_NodeToggle>(pick(2)));
@@ -68,6 +70,7 @@ TEST(ScriptedEditsTest, RandomNodeEditsKeepPathsSound)
                 if (path->CountAnchors() > 3 && !selection.IsEmpty()) {
                     std::vector<CZM_TalvoObject*> emptied;
                     selection.DeleteSelectedNodes(emptied);
+                    ++deletions;
                 }
                 break;
             }
@@ -82,4 +85,6 @@ TEST(ScriptedEditsTest, RandomNodeEditsKeepPathsSound)
         }
         selection.Clear();
     }
+    EXPECT_GT(deletions, 40) << "the script must exercise deletion";
+    EXPECT_GT(conversions, 200);
 }

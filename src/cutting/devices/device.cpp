@@ -1,0 +1,222 @@
+#include "cutting/devices/device.h"
+
+#include "cutting/cutters/cutter.h"
+#include "cutting/transports/talvo_device_generic_local_network.h"
+#include "cutting/transports/talvo_device_generic_printer_raw.h"
+#include "cutting/transports/talvo_usb_base.h"
+#include "foundation/progress/talvo_progress.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The current model's calibration, set by the cut flow when a cut starts; steps.
+std::atomic<int> gCalibrationOriginX {0};
+std::atomic<int> gCalibrationOriginY {0};
+std::atomic<int> gCalibrationOffsetX {0};
+std::atomic<int> gCalibrationOffsetY {0};
+
+}  // namespace
+
+CZM_TalvoDevice::CZM_TalvoDevice()
+    : sleeper_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+{ }
+
+CZM_TalvoDevice::~CZM_TalvoDevice() = default;
+
+CZM_TalvoCutterSettings* CZM_TalvoDevice::Settings() const
+{
+    return cutter_ != nullptr ? cutter_->GetSettings() : nullptr;
+}
+
+bool CZM_TalvoDevice::CancelRequested() const
+{
+    return cancelled_ || (progress_ != nullptr && progress_->Cancelled());
+}
+
+void CZM_TalvoDevice::SetCurrentSettingsValue(int cutMode)
+{
+    if (CZM_TalvoCutterSettings* settings = Settings()) {
+        settings->cutMode = static_cast<CZM_TalvoCutterSettings::CUTMODE_TYPE>(cutMode);
+    }
+}
+
+bool CZM_TalvoDevice::Close()
+{
+    builder_.reset();
+    (void)ClosePort();
+    sending_ = false;
+    portOpen_ = false;
+    manualFeed_ = false;
+    preparedCommands_.reset();
+    return true;
+}
+
+bool CZM_TalvoDevice::SetCancelled()
+{
+    cancelled_ = true;
+    return true;
+}
+
+bool CZM_TalvoDevice::ClearCancelled()
+{
+    cancelled_ = false;
+    return true;
+}
+
+bool CZM_TalvoDevice::IsManualFeed()
+{
+    const CZM_TalvoCutterSettings* settings = Settings();
+    manualFeed_ = settings != nullptr && settings->lastConnection == ConnectionKind::LocalNetwork;
+    return manualFeed_;
+}
+
+bool CZM_TalvoDevice::SubmitSpooledJob()
+{
+    if (connection_ == nullptr) {
+        return true;
+    }
+    if (CZM_TalvoDevice_GenericLocalNetwork* network = connection_->GetLocalNetwork()) {
+        return network->SendJob();
+    }
+    if (CZM_TalvoDevice_GenericPrinterRaw* queue = connection_->GetPrinterQueue();
+        queue != nullptr && queue->IsSpooling()) {
+        return queue->SubmitSpool();
+    }
+    return true;
+}
+
+bool CZM_TalvoDevice::ClosePort()
+{
+    if (connection_ != nullptr) {
+        (void)connection_->Close();
+    }
+    portOpen_ = false;
+    return true;
+}
+
+bool CZM_TalvoDevice::CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress)
+{
+    sending_ = false;
+    request_ = &request;
+    progress_ = progress;
+    error_ = DeviceError::None;
+    preparedCommands_.reset();
+    if (!request.emitCutOrder) {
+        error_ = DeviceError::NothingToCut;
+        return false;
+    }
+    cutter_ = request.cutter;
+    return cutter_ != nullptr;
+}
+
+bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress)
+{
+    sending_ = false;
+    request_ = &request;
+    progress_ = progress;
+    error_ = DeviceError::None;
+    preparedCommands_ = request.preparedCommands;
+    if (connection_ == nullptr || !preparedCommands_) {
+        error_ = DeviceError::NothingToCut;
+        return false;
+    }
+    cutter_ = request.cutter;
+    if (cutter_ == nullptr) {
+        return false;
+    }
+    if (progress_ != nullptr) {
+        progress_->SetStatusTextById(StringId {1000});
+    }
+    if (!portOpen_) {
+        if (!OpenPort()) {
+            error_ = DeviceError::OpenFailed;
+            return false;
+        }
+        if (!portOpen_) {
+            BeforeOpen();
+            if (!connection_->ConnectWithSettings(Settings()->serial)) {
+                error_ = DeviceError::OpenFailed;
+                return false;
+            }
+            portOpen_ = true;
+        }
+    }
+    if (progress_ != nullptr) {
+        progress_->SetStatusTextById(StringId {1003});
+        progress_->EnableCancel(true);
+    }
+    const bool sent = SendCommands(progress_);
+    Close();
+    return sent;
+}
+
+void CZM_TalvoDevice::SetLogFilePath(const std::optional<std::filesystem::path>& path)
+{
+    logFilePath_ = path;
+}
+
+void CZM_TalvoDevice::GetHeadPosition(double& x, double& y) const
+{
+    double hx = headX_;
+    double hy = headY_;
+    const CZM_TalvoCutterSettings* settings = Settings();
+    if (settings == nullptr) {
+        x = y = 0.0;
+        return;
+    }
+    if (pointerOffset_) {
+        hx -= settings->laserOffsetX;
+        hy -= settings->laserOffsetY;
+    }
+    x = cutter_->DeviceToDocumentX(hx - settings->originOffsetX) / CZM_TalvoCutter::kDocumentUnitsPerInch;
+    y = cutter_->DeviceToDocumentY(hy - settings->originOffsetY) / CZM_TalvoCutter::kDocumentUnitsPerInch;
+}
+
+void CZM_TalvoDevice::Sleep(int milliseconds) const
+{
+    if (sleeper_) {
+        sleeper_(milliseconds);
+    }
+}
+
+void CZM_TalvoDevice::ApplyOffsets(int& x, int& y) const
+{
+    x += originOffsetX_ + copyOffsetX_;
+    y += originOffsetY_ + copyOffsetY_;
+}
+
+void CZM_TalvoDevice::SetCalibrationOriginX(int value)
+{
+    gCalibrationOriginX = value;
+}
+void CZM_TalvoDevice::SetCalibrationOriginY(int value)
+{
+    gCalibrationOriginY = value;
+}
+void CZM_TalvoDevice::SetCalibrationOffsetX(int value)
+{
+    gCalibrationOffsetX = value;
+}
+void CZM_TalvoDevice::SetCalibrationOffsetY(int value)
+{
+    gCalibrationOffsetY = value;
+}
+int CZM_TalvoDevice::GetCalibrationOriginX()
+{
+    return gCalibrationOriginX;
+}
+int CZM_TalvoDevice::GetCalibrationOriginY()
+{
+    return gCalibrationOriginY;
+}
+int CZM_TalvoDevice::GetCalibrationOffsetX()
+{
+    return gCalibrationOffsetX;
+}
+int CZM_TalvoDevice::GetCalibrationOffsetY()
+{
+    return gCalibrationOffsetY;
+}

@@ -1,0 +1,172 @@
+// CZM_TalvoDevice: the cutter device object: takes one prepared cut and gets it to a cutter. The
+// cut flow keeps the device and calls one job entry point per job on its worker thread; the device
+// opens its port, lets the cut order feed its command builder, renders the commands in the
+// cutter's language, writes them and closes the port. Progress and Cancel go through the progress
+// sink. One job at a time runs on a device; no lock is taken.
+#pragma once
+
+#include "cutting/devices/cut_request.h"
+#include "geometry/paths/command_builder_base.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CZM_DebugLog;
+class CZM_TalvoCutter;
+class CZM_TalvoCutterSettings;
+class CZM_TalvoProgress;
+class CZM_TalvoUsb_Base;
+
+/// Why the last job failed (CZM_TalvoDevice::GetError).
+enum class DeviceError : std::int32_t {
+    None = 0,
+    NothingToCut = 1,  // nothing to cut, or missing input
+    OpenFailed = 19,  // the cutter did not open
+    WriteFailed = 21,  // the cutter stopped taking data, or the job could not be handed on
+};
+
+class CZM_TalvoDevice {
+public:
+    /// Pauses the job's thread; tests replace it to run paced output without waiting.
+    using Sleeper = std::function<void(int milliseconds)>;
+
+    CZM_TalvoDevice();
+    virtual ~CZM_TalvoDevice();
+    CZM_TalvoDevice(const CZM_TalvoDevice&) = delete;
+    CZM_TalvoDevice& operator=(const CZM_TalvoDevice&) = delete;
+
+    /// Stores the value as the cut mode of the current model's settings.
+    virtual void SetCurrentSettingsValue(int cutMode);
+    virtual bool LoadDriver() { return true; }
+    /// Drops the builder and the prepared commands and closes the port. The log-file path stays,
+    /// so every sub-job of one cut lands in the same file.
+    virtual bool Close();
+    virtual bool SetCancelled();
+    virtual bool ClearCancelled();
+    virtual bool OpenPort() { return false; }
+    virtual void InitializeCutter() { }
+    virtual void FinishCutter(bool /*goHome*/) { }
+    /// True when the model's last connection is the local network (the user feeds by hand).
+    virtual bool IsManualFeed();
+    /// Hands a finished job to a spooling transport. True when there is none (nothing to hand
+    /// on), false when handing it on failed.
+    virtual bool SubmitSpooledJob();
+    virtual bool ClosePort();
+    virtual void SetProgressValue(int value) { progressValue_ = value; }
+    virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
+    virtual bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*progress*/)
+    {
+        return false;
+    }
+    virtual bool RunWithoutJob(CZM_TalvoCutter* /*cutter*/, int /*value*/, CZM_TalvoProgress* /*progress*/)
+    {
+        return false;
+    }
+    /// Takes the request; the subclasses call this first and then do the real work.
+    virtual bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress);
+    /// Sends a job prepared elsewhere (the local network) through the connection as it is.
+    virtual bool CutJobThroughConnection(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress);
+    virtual void SetRegistrationMode(bool on) { registrationMode_ = on; }
+    virtual bool GetRegistrationMode() const { return registrationMode_; }
+    virtual void SetContourMode(bool on) { contourMode_ = on; }
+    virtual bool GetContourMode() const { return contourMode_; }
+    /// Where the job is written instead of the port; nothing clears it but another call.
+    virtual void SetLogFilePath(const std::optional<std::filesystem::path>& path);
+    virtual const std::optional<std::filesystem::path>& GetLogFilePath() const { return logFilePath_; }
+    virtual bool SendMediaSize(const CZM_TalvoRegMarkSpans& /*spans*/, int /*matOrientation*/)
+    {
+        return false;
+    }
+    /// The head position in inches from the model's origin.
+    virtual void GetHeadPosition(double& x, double& y) const;
+    virtual bool CutTestPattern(CZM_TalvoCutter* /*cutter*/) { return false; }
+    virtual bool CutTestCross() { return false; }
+    virtual void GetOriginOffset(int& x, int& y) const { x = y = 0; }
+    virtual void GetMediaOffset(int& x, int& y) const { x = y = 0; }
+    /// Called around each stroke in contour mode.
+    virtual int BeginContourStroke(int /*value*/) { return 0; }
+    virtual int EndContourStroke(int /*value*/) { return 0; }
+    virtual void BeforeOpen() { }
+    virtual bool SendCommands(CZM_TalvoProgress* /*progress*/) { return false; }
+    virtual std::unique_ptr<CZM_TalvoCommandBuilderBase> CreateCommandBuilder() { return nullptr; }
+
+    void SetJobLog(CZM_DebugLog* log) { jobLog_ = log; }
+    void SetSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
+    void Sleep(int milliseconds) const;
+    /// Adds the origin offset and then the copy offset.
+    void ApplyOffsets(int& x, int& y) const;
+
+    static void SetCalibrationOriginX(int value);
+    static void SetCalibrationOriginY(int value);
+    static void SetCalibrationOffsetX(int value);
+    static void SetCalibrationOffsetY(int value);
+    static int GetCalibrationOriginX();
+    static int GetCalibrationOriginY();
+    static int GetCalibrationOffsetX();
+    static int GetCalibrationOffsetY();
+
+    DeviceError GetError() const { return error_; }
+    bool IsPortOpen() const { return portOpen_; }
+    bool IsCancelled() const { return cancelled_; }
+    CZM_TalvoCutter* GetCutter() const { return cutter_; }
+    /// The model this device serves until a job names another.
+    void SetCutter(CZM_TalvoCutter* cutter) { cutter_ = cutter; }
+    CZM_TalvoCommandBuilderBase* GetCommandBuilder() const { return builder_.get(); }
+    void SetConnection(CZM_TalvoUsb_Base* connection) { connection_ = connection; }
+    CZM_TalvoUsb_Base* GetConnection() const { return connection_; }
+    void SetHeadPosition(int x, int y)
+    {
+        headX_ = x;
+        headY_ = y;
+    }
+
+protected:
+    CZM_TalvoCutterSettings* Settings() const;
+    /// The user asked to stop: the device's own flag or the progress sink's.
+    bool CancelRequested() const;
+
+    CZM_TalvoCutter* cutter_ = nullptr;  // not owned
+    CZM_TalvoProgress* progress_ = nullptr;  // not owned
+    int progressValue_ = 0;
+    const CZM_TalvoCutRequest* request_ = nullptr;  // valid during a job
+    std::optional<std::vector<std::string>> preparedCommands_;
+    CZM_TalvoUsb_Base* connection_ = nullptr;  // not owned
+    std::unique_ptr<CZM_TalvoCommandBuilderBase> builder_;
+    std::optional<std::filesystem::path> logFilePath_;
+    int originOffsetX_ = 0;
+    int originOffsetY_ = 0;
+    int lastPositionX_ = 0;
+    int lastPositionY_ = 0;
+    int headX_ = 0;
+    int headY_ = 0;
+    int copyOffsetX_ = 0;
+    int copyOffsetY_ = 0;
+    int copyStepX_ = 0;
+    int copyStepY_ = 0;
+    int copyColumns_ = 1;
+    int copyRows_ = 1;
+    int extentMinX_ = 0;
+    int extentMaxX_ = 0;
+    int extentMinY_ = 0;
+    int extentMaxY_ = 0;
+    bool extentSet_ = false;
+    DeviceError error_ = DeviceError::None;
+    int speed_ = 1;
+    int pressure_ = 1;
+    int scoringPressure_ = 1;
+    bool sending_ = false;
+    bool portOpen_ = false;
+    bool registrationMode_ = false;
+    bool contourMode_ = false;
+    bool pointerOffset_ = false;
+    std::atomic<bool> cancelled_ {false};  // set from the main thread
+    bool manualFeed_ = false;
+    CZM_DebugLog* jobLog_ = nullptr;  // not owned
+
+private:
+    Sleeper sleeper_;
+};

@@ -1,0 +1,380 @@
+#include "cutting/devices/device_ostral.h"
+
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/output_placement.h"
+#include "cutting/devices/hpgl_command_builder.h"
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/logs/debug_log.h"
+#include "foundation/progress/talvo_progress.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::string_view kPageEnd = "!PG;";
+
+std::string Format(const char* format, int x, int y)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, x, y);
+    return buffer;
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+CZM_TalvoDeviceOstral::CZM_TalvoDeviceOstral()
+{
+    connection_ = &ostral_;
+    // Writes give up on Cancel, except the lift and page end that close a cancelled job.
+    ostral_.SetCancelCheck([this] { return CancelRequested() && !ending_; });
+}
+
+CZM_TalvoDeviceOstral::~CZM_TalvoDeviceOstral()
+{
+    Close();
+}
+
+bool CZM_TalvoDeviceOstral::IsDmpl() const
+{
+    const CZM_TalvoCutterSettings* settings = Settings();
+    return settings != nullptr && settings->commandLanguage == CommandLanguage::Dmpl;
+}
+
+std::string_view CZM_TalvoDeviceOstral::InitText() const
+{
+    return IsDmpl() ? ";:H A L0 ECN U " : "IN;PA;SP1;";
+}
+
+bool CZM_TalvoDeviceOstral::Close()
+{
+    CZM_TalvoDeviceHpgl::Close();
+    if (dumping_) {
+        if (!SaveDump()) {
+            error_ = DeviceError::WriteFailed;
+        }
+        dumping_ = false;
+    }
+    ostral_.Close();
+    return true;
+}
+
+bool CZM_TalvoDeviceOstral::OpenPort()
+{
+    link_.SetCutter(cutter_);
+    return ostral_.Open(&link_);
+}
+
+void CZM_TalvoDeviceOstral::InitializeCutter()
+{
+    lastPositionX_ = lastPositionY_ = 0;
+    text_ = InitText();
+    speed_ = 97;
+    Flush();
+}
+
+void CZM_TalvoDeviceOstral::FinishCutter(bool goHome)
+{
+    if (!ostral_.HasTransport()) {
+        return;
+    }
+    if (IsDmpl()) {
+        text_ = goHome ? " U0,0 U F @ " : " U F @ ";
+    } else {
+        text_ = goHome ? "U0,0;!PG;" : "!PG;";
+    }
+    Flush();
+}
+
+void CZM_TalvoDeviceOstral::SendChunk(std::string_view chunk)
+{
+    std::size_t written = 0;
+    const bool sent = ostral_.Write(Bytes(chunk), written);
+    if (written < chunk.size() && jobLog_ != nullptr) {
+        jobLog_->Log("Write Err: %d -> %d", static_cast<int>(chunk.size()), static_cast<int>(written));
+    }
+    if (!sent) {
+        error_ = DeviceError::WriteFailed;
+    }
+    Sleep(writePause_);
+}
+
+void CZM_TalvoDeviceOstral::Write(bool force)
+{
+    if (!force && text_.size() < static_cast<std::size_t>(chunkSize_)) {
+        return;
+    }
+    if (dumping_) {
+        dump_ += text_;
+        text_.clear();
+        return;
+    }
+    // After a failed write the link is gone: the rest of the job is dropped, not queued.
+    if (error_ == DeviceError::WriteFailed) {
+        text_.clear();
+        return;
+    }
+    std::string_view rest = text_;
+    while (!rest.empty()) {
+        if (CancelRequested() && !ending_) {
+            text_ = std::string(rest);  // kept: the job ends through EndJob
+            return;
+        }
+        const std::string_view chunk = rest.substr(0, static_cast<std::size_t>(chunkSize_));
+        SendChunk(chunk);
+        if (error_ == DeviceError::WriteFailed) {
+            break;
+        }
+        rest.remove_prefix(chunk.size());
+    }
+    text_.clear();
+}
+
+void CZM_TalvoDeviceOstral::OpenDump()
+{
+    std::filesystem::path file = *logFilePath_;
+    file.replace_extension(".plt");
+    if (dumpFor_ != logFilePath_) {
+        dump_.clear();  // a new cut: the file is replaced
+        dumpFor_ = logFilePath_;
+    }
+    dumpPath_ = file;
+    dumping_ = true;
+}
+
+bool CZM_TalvoDeviceOstral::SaveDump()
+{
+    CZM_SafeFileWriter writer(*dumpPath_);
+    if (!writer.Open() || !writer.Write(dump_)) {
+        writer.Discard();
+        return false;
+    }
+    return writer.Commit();
+}
+
+void CZM_TalvoDeviceOstral::ChooseChunkSize()
+{
+    chunkSize_ = kChunkSize;
+    writePause_ = kWritePause;
+    if (ostral_.GetUsbPrinter() != nullptr) {
+        chunkSize_ = kUsbPrinterChunkSize;
+    } else if (ostral_.GetPrinterQueue() != nullptr) {
+        chunkSize_ = kPrinterQueueChunkSize;
+    }
+}
+
+bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress)
+{
+    if (jobLog_ != nullptr) {
+        ostral_.SetLog(jobLog_);
+    }
+    ending_ = false;
+    if (!CZM_TalvoDevice::CutJob(request, progress)) {
+        return false;
+    }
+    pageEndText_ = kPageEnd;
+    const CZM_TalvoCutterSettingsToolData& tool = Settings()->GetToolData(0);
+    speed_ = tool.speed;
+    pressure_ = tool.pressure;
+    if (progress_ != nullptr) {
+        progress_->SetStatusTextById(StringId {1000});
+    }
+    if (logFilePath_) {
+        OpenDump();
+    } else if (!portOpen_ && !OpenPort()) {
+        error_ = DeviceError::OpenFailed;
+        return false;
+    }
+    BeginJob(progress_);
+    if (!logFilePath_) {
+        if (portOpen_) {
+            (void)ostral_.ConfigurePrinterQueue(Settings()->serial);
+        } else if (ostral_.ConnectWithSettings(Settings()->serial)) {
+            portOpen_ = true;
+        } else {
+            error_ = DeviceError::OpenFailed;
+            Close();
+            return false;
+        }
+        ChooseChunkSize();
+    }
+    // Print-and-cut: a saved job, and a job for the scanning models, start with the distances
+    // between the marks; the cut follows.
+    const std::uint32_t model = cutter_->GetModelIndex();
+    const bool scanning = model >= kFirstScanningModel && model <= kLastScanningModel;
+    if (registrationMode_ && request.regMarks && (logFilePath_ || scanning)) {
+        (void)SendMediaSize(*request.regMarks, request.matOrientation);
+    }
+    text_ = InitText();
+    Flush();
+    if (progress_ != nullptr) {
+        progress_->SetStatusTextById(StringId {1003});
+        progress_->EnableCancel(true);
+    }
+    (void)SendCommands(progress_);
+    // A cancelled job's spool is dropped with the connection, never queued.
+    if (error_ == DeviceError::None && !CancelRequested() && !SubmitSpooledJob()) {
+        error_ = DeviceError::WriteFailed;
+    }
+    Close();
+    return error_ == DeviceError::None;
+}
+
+bool CZM_TalvoDeviceOstral::SendMediaSize(const CZM_TalvoRegMarkSpans& spans, int matOrientation)
+{
+    SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+    const int w = static_cast<int>(std::trunc(spans.width));
+    const int h = static_cast<int>(std::trunc(spans.height));
+    text_ += matOrientation == 1 ? Format("TB25,%d,%d;", w, h) : Format("TB25,%d,%d;", h, w);
+    Flush();
+    return true;
+}
+
+bool CZM_TalvoDeviceOstral::ConnectForControl(CZM_TalvoCutter* cutter, CZM_TalvoProgress* progress)
+{
+    if (portOpen_) {
+        return true;
+    }
+    if (cutter == nullptr) {
+        return false;
+    }
+    cutter_ = cutter;
+    sending_ = false;
+    progress_ = progress;
+    error_ = DeviceError::None;
+    speed_ = Settings()->GetToolData(0).speed;
+    pressure_ = Settings()->GetToolData(0).pressure;
+    if (OpenPort() && ostral_.ConnectWithSettings(Settings()->serial)) {
+        pageEndText_ = kPageEnd;
+        portOpen_ = true;
+        ChooseChunkSize();
+        return true;
+    }
+    error_ = DeviceError::OpenFailed;
+    return false;
+}
+
+bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
+{
+    if (cutter == nullptr) {
+        return false;
+    }
+    cutter_ = cutter;
+    pageEndText_ = kPageEnd;
+    if (!OpenPort() || !ostral_.ConnectWithSettings(Settings()->serial)) {
+        error_ = DeviceError::OpenFailed;
+        return false;
+    }
+    portOpen_ = true;
+    ChooseChunkSize();
+    static constexpr std::string_view kDmplPattern[] = {";:H A L0 ECN U ", "U0,500 ", "U0,0 ", "U F @ U "};
+    static constexpr std::string_view kHpglPattern[] = {"IN;PA;SP1;", "PU0,500;", "PU0,0;", kPageEnd};
+    for (std::string_view part : IsDmpl() ? std::span(kDmplPattern) : std::span(kHpglPattern)) {
+        text_ = part;
+        Flush();
+    }
+    const bool submitted = SubmitSpooledJob();
+    Sleep(1000);
+    Close();
+    return submitted && error_ == DeviceError::None;
+}
+
+bool CZM_TalvoDeviceOstral::CutTestCross()
+{
+    const int x = lastPositionX_;
+    const int y = lastPositionY_;
+    if (cutter_ != nullptr) {
+        speed_ = cutter_->PressureToDevice(300);
+    }
+    headX_ = x;
+    headY_ = y;
+    PenUp(x - 200, y);
+    PenDown(x + 200, y);
+    PenUp(x, y - 200);
+    PenDown(x, y + 200);
+    PenUp(x, y);
+    Flush();
+    Flush();
+    return true;
+}
+
+void CZM_TalvoDeviceOstral::JogDown(int stepKind)
+{
+    const int d = GetToolParameter(stepKind);
+    PenUp(lastPositionX_, lastPositionY_ + d);
+}
+
+void CZM_TalvoDeviceOstral::JogUp(int stepKind)
+{
+    const int d = GetToolParameter(stepKind);
+    PenUp(lastPositionX_, lastPositionY_ - d);
+}
+
+void CZM_TalvoDeviceOstral::JogRight(int stepKind)
+{
+    const int d = GetToolParameter(stepKind);
+    PenUp(lastPositionX_ + d, lastPositionY_);
+}
+
+void CZM_TalvoDeviceOstral::JogLeft(int stepKind)
+{
+    const int d = GetToolParameter(stepKind);
+    PenUp(lastPositionX_ - d, lastPositionY_);
+}
+
+void CZM_TalvoDeviceOstral::MoveToPoint(int x, int y)
+{
+    PenUp(x, y);
+}
+
+void CZM_TalvoDeviceOstral::MoveToWithPointerOffset(int x, int y)
+{
+    const CZM_TalvoCutterSettings* settings = Settings();
+    PenUp(x + (settings ? settings->laserOffsetX : 0), y + (settings ? settings->laserOffsetY : 0));
+}
+
+void CZM_TalvoDeviceOstral::PenUp(int x, int y)
+{
+    lastPositionX_ = x;
+    lastPositionY_ = y;
+    ApplyOffsets(x, y);
+    text_ += Format(IsDmpl() ? " U%d,%d;" : "PU%d,%d;", x, y);
+    Write(true);
+    lastPenDownX_ = lastPenDownY_ = kNoPenDown;
+    penDownCount_ = 0;
+    WidenExtent(x, y);
+}
+
+void CZM_TalvoDeviceOstral::PenDown(int x, int y)
+{
+    lastPositionX_ = x;
+    lastPositionY_ = y;
+    ApplyOffsets(x, y);
+    if (!pierce_ && std::abs(lastPenDownX_ - x) <= 2 && std::abs(lastPenDownY_ - y) <= 2) {
+        return;
+    }
+    text_ += Format(IsDmpl() ? "D%d,%d;" : "PD%d,%d;", x, y);
+    Write(false);
+    ++penDownCount_;
+    lastPenDownX_ = x;
+    lastPenDownY_ = y;
+    WidenExtent(x, y);
+}
+
+void CZM_TalvoDeviceOstral::FeedPage()
+{
+    text_ += IsDmpl() ? std::string_view(" U F @ ") : std::string_view(pageEndText_);
+}
+
+void CZM_TalvoDeviceOstral::EndJob()
+{
+    ending_ = true;
+    CZM_TalvoDeviceHpgl::EndJob();
+    ending_ = false;
+}

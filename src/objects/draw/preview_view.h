@@ -1,0 +1,77 @@
+// CZM_PreviewView: the scene of a small object preview (the visible leaves of some objects, and
+// optionally tiles to outline) with the transform that fits it, aspect kept and centred, into a
+// pixel rectangle. Pixel = (internal units + offset) x zoom, per axis.
+#pragma once
+
+#include "foundation/images/image.h"
+
+#include <cstdint>
+#include <vector>
+
+class CZM_DrawContext;
+class CZM_TalvoObject;
+enum class CZM_DrawFlags : std::uint32_t;
+
+/// The tiles a tiling preview outlines: rectangles in internal units, and the overlaps in inches.
+struct CZM_PreviewTiling {
+    struct Tile {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+        bool active = true;
+    };
+    std::vector<Tile> tiles;
+    bool hasHighlight = false;
+    Tile highlight;
+    bool columnOverlapOn = false;
+    double columnOverlap = 0;  // inches
+    bool rowOverlapOn = false;
+    double rowOverlap = 0;  // inches
+};
+
+class CZM_PreviewView {
+public:
+    /// Appends the visible leaves (every leaf with `force`); containers give their children.
+    void AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force);
+    void AddObject(CZM_TalvoObject* object, bool force);
+    void ClearObjects() { objects_.clear(); }
+    const std::vector<CZM_TalvoObject*>& Objects() const { return objects_; }
+    /// Not owned; null for none.
+    void SetTiling(const CZM_PreviewTiling* tiling) { tiling_ = tiling; }
+
+    void DocumentToPixel(double x, double y, int& px, int& py) const;
+    void PixelToDocument(int px, int py, double& x, double& y) const;
+
+    /// Fits the scene into the rectangle and draws it.
+    void Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags, std::uint32_t a,
+              std::uint32_t b);
+    /// Fits as Draw does, then lets the painter draw in red instead of the objects.
+    template <typename Painter>
+    void DrawWithCallback(Painter& painter, CZM_DrawContext& context, const ZM_ImageRect& rect)
+    {
+        Fit(context, rect, false);
+        painter.Draw(context);
+        EndFit(context);
+    }
+    /// Outlines the tiles, shades the inactive ones and dashes the overlaps inside the tiled area.
+    void DrawTiles(CZM_DrawContext& context) const;
+
+    double Zoom() const { return zoom_; }
+    int MarginX() const { return marginX_; }
+    int MarginY() const { return marginY_; }
+
+private:
+    void Fit(CZM_DrawContext& context, const ZM_ImageRect& rect, bool withTiling);
+    static void EndFit(CZM_DrawContext& context);
+
+    std::vector<CZM_TalvoObject*> objects_;
+    const CZM_PreviewTiling* tiling_ = nullptr;
+    double zoom_ = 1.0;
+    double zoomX_ = 1.0;
+    double zoomY_ = 1.0;
+    double offsetX_ = 0.0;
+    double offsetY_ = 0.0;
+    int marginX_ = 0;
+    int marginY_ = 0;
+};

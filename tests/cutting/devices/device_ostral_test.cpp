@@ -1,0 +1,368 @@
+#include "cutting/devices/device_ostral.h"
+
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/devices/hpgl_command_builder.h"
+#include "foundation/progress/talvo_progress.h"
+
+#include "../transports/pseudo_terminal.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using marlo::test::HasProgram;
+using marlo::test::PseudoTerminal;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::TempDir;
+
+namespace {
+
+/// A closed square of `side` steps from (x, y), cut with tool 0.
+void Square(CZM_TalvoCommandBuilderBase& builder, double x, double y, double side)
+{
+    builder.ActionCut();
+    builder.SetToolIndex(0);
+    builder.SetMultiCutPasses(1);
+    const CZM_PointD corners[] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    builder.MoveTo(x, y);
+    for (int i = 1; i < 5; ++i) {
+        builder.LineTo(corners[i - 1].x, corners[i - 1].y, corners[i].x, corners[i].y);
+    }
+    builder.ClosePath(true);
+}
+
+/// An Ostral family with the model selected and no blade compensation or overcut, so that the
+/// output is the plain outline.
+struct Bench {
+    explicit Bench(std::string_view model)
+    {
+        EXPECT_TRUE(family.SelectModelByName(model));
+        CZM_TalvoCutterSettingsToolData& tool = family.GetSettings()->GetToolData(0);
+        tool.bladeOffset = 0.0;
+        tool.overcut = 0.0;
+        device.SetSleeper([this](int ms) { sleeps.push_back(ms); });
+        request.cutter = &family;
+        request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+            Square(builder, 0, 0, 1000);
+        };
+    }
+    CZM_TalvoCutterSettings& Settings() { return *family.GetSettings(); }
+
+    CZM_TalvoCutter_Ostral family;
+    CZM_TalvoDeviceOstral device;
+    CZM_TalvoCutRequest request;
+    std::vector<int> sleeps;
+};
+
+/// Cancels the job once the device reports its first batch of progress.
+class CancelAfterFirstStep : public CZM_TalvoProgress {
+public:
+    void StepPosition(int /*step*/) override { cancelled_ = true; }
+};
+
+constexpr std::string_view kHpglSquare = "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD1000,0;PU0,0;!PG;";
+
+}  // namespace
+
+TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
+{
+    struct Case {
+        std::string_view model;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {"Ostral-Generic HPGL", kHpglSquare},
+        {"Ostral-Generic DMPL", ";:H A L0 ECN U  U1000,0;D1000,1000;D0,1000;D0,0;D1000,0; U0,0; U F @ "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Bench bench(c.model);
+        bench.device.SetLogFilePath(dir / "job.txt");
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr)) << c.model;
+        EXPECT_FALSE(bench.device.IsPortOpen());
+        EXPECT_EQ(ReadFileBytes(dir / "job.plt"), c.bytes) << c.model;
+    }
+}
+
+TEST(OstralDevice, EverySubJobOfOneCutLandsInTheSameFile)
+{
+    TempDir dir;
+    Bench bench("Ostral-Generic HPGL");
+    bench.device.SetLogFilePath(dir / "colours.plt");
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        Square(builder, 2000, 0, 500);
+    };
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    const std::string bytes = ReadFileBytes(dir / "colours.plt");
+    EXPECT_EQ(bytes.rfind(kHpglSquare, 0), 0u);
+    EXPECT_NE(bytes.find("PU2500,0;", kHpglSquare.size()), std::string::npos);
+
+    bench.device.SetLogFilePath(dir / "next.plt");  // a new cut starts a new file
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    EXPECT_EQ(ReadFileBytes(dir / "next.plt").find("PU1000,0;"), std::string::npos);
+}
+
+TEST(OstralDevice, SavedHpglDrawsAtTrueSize)
+{
+    ASSERT_TRUE(HasProgram("hp2xx"));
+    TempDir dir;
+    Bench bench("Lunor L3-14");  // 1016 steps per inch, the plotter unit
+    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        Square(builder, 0, 0, 2032);  // two inches
+    };
+    bench.device.SetLogFilePath(dir / "square.plt");
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    std::string output;
+    ASSERT_EQ(RunProgram({"hp2xx", "-q", "-t", "-m", "eps", "-f", (dir / "square.eps").string(),
+                          (dir / "square.plt").string()},
+                         &output),
+              0)
+        << output;
+    const std::string eps = ReadFileBytes(dir / "square.eps");
+    const std::size_t box = eps.find("%%BoundingBox:");
+    ASSERT_NE(box, std::string::npos);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(eps.c_str() + box, "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4);
+    EXPECT_NEAR(x1 - x0, 144, 3);  // two inches of 72 points
+    EXPECT_NEAR(y1 - y0, 144, 3);
+}
+
+TEST(OstralDevice, CancelStopsTheCutButStillLiftsTheBladeAndEndsThePage)
+{
+    TempDir dir;
+    Bench bench("Ostral-Generic HPGL");
+    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        for (int i = 0; i < 100; ++i) {
+            Square(builder, 3000.0 * i, 0, 1000);
+        }
+    };
+    bench.device.SetLogFilePath(dir / "cancelled.plt");
+    CancelAfterFirstStep progress;
+    ASSERT_TRUE(bench.device.CutJob(bench.request, &progress));
+    const std::string bytes = ReadFileBytes(dir / "cancelled.plt");
+    EXPECT_EQ(bytes.find("PU297000,0;"), std::string::npos) << "the last square is never cut";
+    EXPECT_EQ(bytes.substr(bytes.size() - 10), "PU0,0;!PG;");
+
+    // Over a link too: the cut stops, the blade is lifted and the page ended.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench linked("Kestra K-26");
+    linked.request.emitCutOrder = bench.request.emitCutOrder;
+    linked.Settings().lastConnection = ConnectionKind::Serial;
+    linked.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    CancelAfterFirstStep linkProgress;
+    ASSERT_TRUE(linked.device.CutJob(linked.request, &linkProgress));
+    const std::string sent = pty.Receive(1 << 20, 300);
+    ASSERT_GE(sent.size(), 10u);
+    EXPECT_EQ(sent.find("PU297000,0;"), std::string::npos);
+    EXPECT_EQ(sent.substr(sent.size() - 10), "PU0,0;!PG;");
+}
+
+TEST(OstralDevice, AfterCutActionsEndTheJob)
+{
+    struct Case {
+        AfterCutAction action;
+        bool cuts;
+        std::string_view ending;
+    };
+    const Case cases[] = {
+        {AfterCutAction::Rewind, true, "PU0,0;!PG;"},
+        {AfterCutAction::Nothing, true, "PD1000,0;PU1000,0;!PG;"},
+        {AfterCutAction::Advance, true, "PU3000,0;!PG;"},  // largest x 1000 plus 2 inches
+        {AfterCutAction::Nothing, false, "IN;PA;SP1;!PG;"},  // nothing cut: no move at all
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Bench bench("Ostral-Generic HPGL");
+        bench.Settings().afterCut = c.action;
+        bench.Settings().advanceDistance = 2.0;
+        if (!c.cuts) {
+            bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase&, const CZM_TalvoCutOrder&) {};
+        }
+        bench.device.SetLogFilePath(dir / "j.plt");
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+        const std::string bytes = ReadFileBytes(dir / "j.plt");
+        ASSERT_GE(bytes.size(), c.ending.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - c.ending.size()), c.ending) << static_cast<int>(c.action);
+    }
+}
+
+TEST(OstralDevice, CopiesRunColumnAfterColumnBackAndForth)
+{
+    TempDir dir;
+    Bench bench("Ostral-Generic HPGL");
+    bench.request.emitCutOrder
+        = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) { Square(builder, 0, 0, 100); };
+    bench.request.copies = {true, 2, 3, 0.1, 0.2};  // gaps of 100 and 200 steps
+    bench.device.SetLogFilePath(dir / "copies.plt");
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    const std::string bytes = ReadFileBytes(dir / "copies.plt");
+    // Each copy starts with a pen-up to its square's first corner, (100, 0) plus the copy offset;
+    // a = 100 + 200 and s = 100 + 100.
+    std::vector<std::string> starts;
+    for (std::size_t at = bytes.find("PU"); at != std::string::npos; at = bytes.find("PU", at + 1)) {
+        starts.push_back(bytes.substr(at, bytes.find(';', at) - at));
+    }
+    EXPECT_EQ(starts,
+              (std::vector<std::string> {"PU100,0", "PU100,200", "PU400,200", "PU400,0", "PU700,0",
+                                         "PU700,200", "PU0,0"}));
+}
+
+TEST(OstralDevice, PrintAndCutSendsTheMarkDistancesThenTheJob)
+{
+    for (int orientation : {0, 1}) {
+        TempDir dir;
+        Bench bench("Pradi P6-28");
+        bench.device.SetRegistrationMode(true);
+        bench.request.regMarks = CZM_TalvoRegMarkSpans {1000.0, 2000.0};
+        bench.request.matOrientation = orientation;
+        bench.device.SetLogFilePath(dir / "p2c.plt");
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+        const std::string bytes = ReadFileBytes(dir / "p2c.plt");
+        EXPECT_EQ(bytes.rfind(orientation == 1 ? "TB25,1000,2000;IN;" : "TB25,2000,1000;IN;", 0), 0u)
+            << bytes;
+        EXPECT_NE(bytes.find("PD1000,1000;"), std::string::npos) << "the job is cut too";
+    }
+
+    // Over a link, only the scanning models take the distances.
+    for (const char* model : {"Pradi P6-58", "Kestra K-26"}) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        Bench bench(model);
+        bench.Settings().lastConnection = ConnectionKind::Serial;
+        bench.Settings().GetPortRecord(ConnectionKind::Serial)
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+        bench.device.SetRegistrationMode(true);
+        bench.request.regMarks = CZM_TalvoRegMarkSpans {1000.0, 2000.0};
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr)) << model;
+        const std::string bytes = pty.Receive(1000, 300);
+        EXPECT_EQ(bytes.rfind("TB25,2000,1000;IN;", 0) == 0, std::string_view(model) == "Pradi P6-58")
+            << bytes;
+        EXPECT_NE(bytes.find("!PG;"), std::string::npos) << model;
+    }
+}
+
+TEST(OstralDevice, SerialCutterGetsTheSavedBytesInPacedChunks)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    EXPECT_EQ(bench.device.GetError(), DeviceError::None);
+    EXPECT_EQ(pty.Receive(kHpglSquare.size()), kHpglSquare);
+    // A pause after every write of at most 32 bytes, and two seconds at the end of the job.
+    ASSERT_FALSE(bench.sleeps.empty());
+    EXPECT_EQ(bench.sleeps.back(), 2000);
+    EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), 20), 6);
+    EXPECT_FALSE(bench.device.IsPortOpen());
+}
+
+TEST(OstralDevice, FailuresAreReported)
+{
+    Bench unreachable("Kestra K-26");
+    unreachable.Settings().lastConnection = ConnectionKind::Serial;
+    unreachable.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    EXPECT_FALSE(unreachable.device.CutJob(unreachable.request, nullptr));
+    EXPECT_EQ(unreachable.device.GetError(), DeviceError::OpenFailed);
+
+    Bench empty("Kestra K-26");
+    empty.request.emitCutOrder = nullptr;
+    EXPECT_FALSE(empty.device.CutJob(empty.request, nullptr));
+    EXPECT_EQ(empty.device.GetError(), DeviceError::NothingToCut);
+
+    Bench noConnection("Kestra K-26");
+    EXPECT_FALSE(noConnection.device.CutJobThroughConnection(noConnection.request, nullptr));
+    EXPECT_EQ(noConnection.device.GetError(), DeviceError::NothingToCut);
+
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench lost("Kestra K-26");
+    lost.Settings().lastConnection = ConnectionKind::Serial;
+    lost.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    lost.device.GetOstralConnection().SetStallLimit(std::chrono::milliseconds(200));
+    // The cutter takes nothing: once the line's buffers are full, the link counts as dead.
+    lost.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        for (int i = 0; i < 5000; ++i) {
+            Square(builder, 3000.0 * i, 0, 1000);
+        }
+    };
+    EXPECT_FALSE(lost.device.CutJob(lost.request, nullptr));
+    EXPECT_EQ(lost.device.GetError(), DeviceError::WriteFailed);
+}
+
+TEST(HpglDevice, ParsesStatusReplies)
+{
+    CZM_TalvoDeviceHpgl device;
+    struct Case {
+        std::string_view reply;
+        bool ok;
+        int a;
+        int b;
+    };
+    const Case cases[] = {
+        {"!x:120,45;", true, 120, 45}, {"!x:1 2,-7;", true, 12, -7}, {"?x:1,2;", false, 0, 0},
+        {"!xx1,2;", false, 0, 0},      {"!x:", false, 0, 0},         {"!x:,;", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int a = 0;
+        int b = 0;
+        EXPECT_EQ(device.ParseStatusReply(c.reply, a, b), c.ok) << c.reply;
+        EXPECT_EQ(a, c.a) << c.reply;
+        EXPECT_EQ(b, c.b) << c.reply;
+    }
+}
+
+TEST(OstralDevice, ControlOperationsDriveTheHeadOverAnOpenLink)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Ostral-Generic DMPL");
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    ASSERT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));
+    EXPECT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));  // already open
+    bench.device.JogRight(2);  // the normal jog step, 50
+    bench.device.JogDown(3);  // the fast one, 300
+    bench.device.MoveToPoint(10, 20);
+    EXPECT_EQ(pty.Receive(24), " U50,0; U50,300; U10,20;");
+    ASSERT_TRUE(bench.device.CutTestCross());
+    EXPECT_EQ(pty.Receive(38), " U-190,20;D210,20; U10,-180;D10,220; U10,20;");
+    bench.device.Close();
+    EXPECT_FALSE(bench.device.IsPortOpen());
+
+    ASSERT_TRUE(bench.device.CutTestPattern(&bench.family));
+    const std::string_view pattern = ";:H A L0 ECN U U0,500 U0,0 U F @ U ";
+    EXPECT_EQ(pty.Receive(pattern.size()), pattern);
+}
+
+TEST(OstralDevice, HeadPositionAndManualFeedWithoutAJob)
+{
+    CZM_TalvoDeviceOstral device;
+    double x = 1;
+    double y = 1;
+    device.GetHeadPosition(x, y);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_FALSE(device.IsManualFeed());
+
+    CZM_TalvoCutter_Ostral family;
+    ASSERT_TRUE(family.SelectModelByName("Lunor L3-14"));
+    family.GetSettings()->originOffsetX = 1016;
+    family.GetSettings()->lastConnection = ConnectionKind::LocalNetwork;
+    std::unique_ptr<CZM_TalvoDevice> owned = family.CreateDevice();
+    owned->SetHeadPosition(3048, 508);
+    owned->GetHeadPosition(x, y);
+    EXPECT_DOUBLE_EQ(x, 2.0);
+    EXPECT_DOUBLE_EQ(y, 0.5);
+    EXPECT_TRUE(owned->IsManualFeed());
+}
