@@ -5,6 +5,7 @@
 // browser live in the process-wide cells of GetLocalNetworkServers().
 #pragma once
 
+#include "cutting/network/avahi_service_publisher.h"
 #include "cutting/network/bonjour_server.h"
 #include "cutting/transports/local_network_browser.h"
 
@@ -102,7 +103,8 @@ class CZM_LocalNetworkServerBonjour final : public CZM_LocalNetworkServer {
 public:
     struct Options {
         /// Null publishes nothing; the port is then reachable only by its number.
-        std::function<std::unique_ptr<CZMNS_ServicePublisher>()> makePublisher;
+        std::function<std::unique_ptr<CZMNS_ServicePublisher>()> makePublisher
+            = [] { return std::make_unique<CZM_AvahiServicePublisher>(); };
         std::string listenAddress = "0.0.0.0";
     };
 
