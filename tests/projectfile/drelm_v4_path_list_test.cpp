@@ -211,6 +211,21 @@ TEST(PathListCodec, DamagedPathKeepsItsNodesAndTheListGoesOn)
     EXPECT_FALSE(paths.GetPath(1)->IsClosed());
 }
 
+TEST(PathListCodec, UnfinishedLastPathKeepsItsNodes)
+{
+    const std::string text = "<xml><path_list>"
+                             "<path i=\"1\" pts=\"Mp:0,0 Lp:10,0 ;\"/>"
+                             "<path i=\"2\" pts=\"Mp:20,20 Lp:30,20 Lp:30,30 Lp:20,20 \"/>"
+                             "</path_list></xml>";
+    CZM_TalvoDrelmV4 codec;
+    CZM_TalvoPathList paths;
+    ZM_EmSize em;
+    ASSERT_TRUE(ReadList(codec, text, paths, em));
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_EQ(paths.GetPath(1)->GetNodeCount(), 4);
+    EXPECT_TRUE(paths.GetPath(1)->IsClosed());
+}
+
 TEST(PointNumber, PlainNotationWithSixDigits)
 {
     struct Case {
