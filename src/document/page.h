@@ -159,6 +159,7 @@ public:
 private:
     static CZM_SelectObject Adder(CZM_TalvoSelection* selection);
     void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo);
+    bool GroupSelectionAs(CZM_GroupKind kind);
     bool AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags, CZM_TalvoUndoRecorder* undo);
     template <typename Reorder> bool ReorderSelection(Reorder reorder);
 
