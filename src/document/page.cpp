@@ -555,3 +555,18 @@ int CZM_TalvoPage::SelectInsidePath(const CZM_TalvoPath& lasso, CZM_TalvoSelecti
 {
     return root_->SelectInsidePath(lasso, Adder(selection), flags);
 }
+
+int CZM_TalvoPage::SelectInRectWithin(double left, double top, double right, double bottom,
+                                      CZM_TalvoSelection& selection, CZM_PickFlags flags)
+{
+    const double width = right - left;
+    const double height = bottom - top;
+    if (selection.IsEmpty())
+        return root_->SelectInRect(left, top, width, height, Adder(&selection), flags);
+    const CZM_ObjectList within = selection.Objects();
+    selection.Clear();
+    int found = 0;
+    for (CZM_TalvoObject* object : within)
+        found += object->SelectInRect(left, top, width, height, Adder(&selection), flags);
+    return found;
+}

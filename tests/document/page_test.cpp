@@ -159,6 +159,22 @@ TEST(Page, PickAndRectangleSelectionGoThroughThePagesSelection)
     EXPECT_EQ(f.page().FindObjectAt(0.5, 0.5, 0, 0), low);
 }
 
+TEST(Page, ARectangleInsideSelectedGroupsPicksTheirMembers)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inside = group->AddChild(MakeRectInches(1, 1, 2, 2));
+    group->AddChild(MakeRectInches(6, 6, 7, 7));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    f.Add(MakeRectInches(1, 3, 2, 4));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    EXPECT_EQ(f.page().SelectInRectWithin(0, 0, 8, 8, selection, CZM_PickFlags::None), 2);
+    selection.Clear();
+    selection.Add(groupRaw, false, false);
+    EXPECT_EQ(f.page().SelectInRectWithin(0, 0, 5, 5, selection, CZM_PickFlags::None), 1);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {inside}));
+}
+
 TEST(Page, DuplicateAndInsertBesideStackAsExpected)
 {
     PageFixture f;
