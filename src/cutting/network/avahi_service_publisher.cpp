@@ -1,6 +1,7 @@
 #include "cutting/network/avahi_service_publisher.h"
 
 #include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
 #include <avahi-client/publish.h>
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
@@ -11,6 +12,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,8 @@ struct CZM_AvahiServicePublisher::State {
     AvahiThreadedPoll* poll = nullptr;
     AvahiClient* client = nullptr;
     AvahiEntryGroup* group = nullptr;
+    AvahiServiceBrowser* browser = nullptr;
+    std::vector<CZMNS_BrowseEvent> events;  // guarded by mutex
     std::mutex mutex;
     std::condition_variable changed;
     enum class Outcome { Waiting, Established, Failed } outcome = Outcome::Waiting;
@@ -54,6 +59,18 @@ void OnClientState(AvahiClient* /*client*/, AvahiClientState state, void* data)
         static_cast<CZM_AvahiServicePublisher::State*>(data)->Settle(
             CZM_AvahiServicePublisher::State::Outcome::Failed);
     }
+}
+
+void OnBrowse(AvahiServiceBrowser* /*browser*/, AvahiIfIndex /*interface*/, AvahiProtocol /*protocol*/,
+              AvahiBrowserEvent event, const char* name, const char* type, const char* /*domain*/,
+              AvahiLookupResultFlags /*flags*/, void* data)
+{
+    if ((event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE) || name == nullptr || type == nullptr) {
+        return;
+    }
+    auto* s = static_cast<CZM_AvahiServicePublisher::State*>(data);
+    std::lock_guard lock(s->mutex);
+    s->events.push_back({event == AVAHI_BROWSER_NEW, name, type});
 }
 
 }  // namespace
@@ -90,6 +107,11 @@ bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type
     }
 
     avahi_threaded_poll_lock(s.poll);
+    if (s.browser == nullptr) {
+        s.browser = avahi_service_browser_new(s.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                              std::string(type).c_str(), "local", AvahiLookupFlags(0),
+                                              OnBrowse, &s);
+    }
     if (s.group == nullptr) {
         s.group = avahi_entry_group_new(s.client, OnGroupState, &s);
     } else {
@@ -144,4 +166,10 @@ void CZM_AvahiServicePublisher::Withdraw()
     avahi_threaded_poll_lock(s.poll);
     avahi_entry_group_reset(s.group);
     avahi_threaded_poll_unlock(s.poll);
+}
+
+std::vector<CZMNS_BrowseEvent> CZM_AvahiServicePublisher::TakeBrowseEvents()
+{
+    std::lock_guard lock(state_->mutex);
+    return std::exchange(state_->events, {});
 }

@@ -15,6 +15,7 @@ public:
     /// False when no daemon answers, the type is malformed or the name cannot be registered.
     [[nodiscard]] bool Publish(std::string& name, std::string_view type, std::uint16_t port) override;
     void Withdraw() override;
+    std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override;
 
     /// The client, its entry group and the outcome its callbacks report.
     struct State;

@@ -122,11 +122,29 @@ void CZMNS_BonjourServer::Republish()
     }
 }
 
+void CZMNS_BonjourServer::ReportBrowsing()
+{
+    if (!publisher_) {
+        return;
+    }
+    for (const CZMNS_BrowseEvent& event : publisher_->TakeBrowseEvents()) {
+        if (event.name == name_ || delegate_ == nullptr) {
+            continue;
+        }
+        if (event.added) {
+            delegate_->ServiceAdded(event.name, event.type);
+        } else {
+            delegate_->ServiceRemoved(event.name, event.type);
+        }
+    }
+}
+
 bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
 {
     if (listener_ < 0) {
         return false;
     }
+    ReportBrowsing();
     pollfd fds[2] = {{listener_, POLLIN, 0}, {peer_, POLLIN, 0}};
     if (peer_ >= 0 && !outputHasSpace_) {
         fds[1].events |= POLLOUT;

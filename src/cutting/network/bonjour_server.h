@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CZMNS_BonjourServerDelegate {
 public:
@@ -20,6 +21,16 @@ public:
     virtual void DidAcceptData(std::span<const std::uint8_t> bytes) = 0;
     virtual void CanWrite() = 0;
     virtual void DataSent(std::size_t length) = 0;
+    /// Another service of the listener's type appeared or went away.
+    virtual void ServiceAdded(std::string_view name, std::string_view type) = 0;
+    virtual void ServiceRemoved(std::string_view name, std::string_view type) = 0;
+};
+
+/// A service of the browsed type that was found or lost.
+struct CZMNS_BrowseEvent {
+    bool added = false;
+    std::string name;
+    std::string type;
 };
 
 /// Makes a listening port known on the local network; the listener withdraws it while a peer is
@@ -31,6 +42,9 @@ public:
     /// host already uses it.
     [[nodiscard]] virtual bool Publish(std::string& name, std::string_view type, std::uint16_t port) = 0;
     virtual void Withdraw() = 0;
+    /// What the browser for the published type saw since the last call, in order; the
+    /// publisher's own service is left out.
+    virtual std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() { return {}; }
 };
 
 class CZMNS_BonjourServer {
@@ -81,6 +95,7 @@ private:
     void ReadPeer();
     void ClosePeer();
     void Republish();
+    void ReportBrowsing();
 
     std::string domain_;
     std::string protocol_;

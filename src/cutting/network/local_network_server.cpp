@@ -196,6 +196,26 @@ void CZMNS_BonjourServerHandler::DataSent(std::size_t length)
     server_.OnDataSent(length);
 }
 
+// The browser reports a service once for every interface and protocol it is seen on; the list
+// keeps it once.
+void CZMNS_BonjourServerHandler::ServiceAdded(std::string_view name, std::string_view type)
+{
+    for (const CZM_LocalNetworkService& service : server_.Services()) {
+        if (service.name == name && service.type == type) {
+            return;
+        }
+    }
+    (void)server_.AddService(name, type, 0);
+    server_.OnServiceAdded(server_.Services().back());
+}
+
+void CZMNS_BonjourServerHandler::ServiceRemoved(std::string_view name, std::string_view type)
+{
+    if (server_.RemoveService(name, type)) {
+        server_.OnServiceRemoved();
+    }
+}
+
 CZM_LocalNetworkServerBonjour::CZM_LocalNetworkServerBonjour()
     : CZM_LocalNetworkServerBonjour(Options {})
 { }

@@ -92,6 +92,8 @@ public:
     void DidAcceptData(std::span<const std::uint8_t> bytes) override;
     void CanWrite() override;
     void DataSent(std::size_t length) override;
+    void ServiceAdded(std::string_view name, std::string_view type) override;
+    void ServiceRemoved(std::string_view name, std::string_view type) override;
 
 private:
     std::unique_ptr<CZMNS_BonjourServer> listener_;

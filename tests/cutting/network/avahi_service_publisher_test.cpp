@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -43,7 +45,7 @@ TEST(AvahiPublication, PublishesThroughAPrivateDaemon)
          std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=PrivateAvahi.*"},
         &output);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }
 
 TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
@@ -70,4 +72,40 @@ TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
         }
     }
     EXPECT_TRUE(gone);
+}
+
+TEST(PrivateAvahi, OtherServicesOfTheTypeAreListedAndDropped)
+{
+    if (std::getenv("MARLO_PRIVATE_AVAHI") == nullptr) {
+        GTEST_SKIP() << "runs only beside the private daemons";
+    }
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.listenAddress = "127.0.0.1";
+    CZM_LocalNetworkServerBonjour server(options);
+    int added = 0;
+    int removed = 0;
+    EVENT_CALLBACKS callbacks;
+    callbacks.serviceAdded = [&added](const CZM_LocalNetworkService&) { ++added; };
+    callbacks.serviceRemoved = [&removed] { ++removed; };
+    server.SetCallbacks(std::move(callbacks));
+    ASSERT_TRUE(server.Start("_talvomobile._tcp"));
+
+    auto other = std::make_unique<CZM_AvahiServicePublisher>();
+    std::string name = "Other Cutter";
+    ASSERT_TRUE(other->Publish(name, "_talvomobile._tcp", 4321));
+    const auto serveUntil = [&server](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            (void)server.ProcessEvents(50);
+        }
+        return done();
+    };
+    ASSERT_TRUE(serveUntil([&] { return server.FindLocalNetworkService("Other Cutter") != nullptr; }));
+    EXPECT_EQ(added, 1);
+    ASSERT_EQ(server.Services().size(), 1U) << "the server's own service is not listed";
+    EXPECT_EQ(server.Services()[0].type, "_talvomobile._tcp");
+
+    other.reset();
+    ASSERT_TRUE(serveUntil([&] { return server.Services().empty(); }));
+    EXPECT_EQ(removed, 1);
 }
