@@ -17,66 +17,6 @@ bool BoxInside(const CZM_Bounds& outer, const CZM_Bounds& inner)
         && inner.bottom <= outer.bottom;
 }
 
-/// Distance from a candidate box to the current one, with the offsets the gate reads.
-struct WalkDistance {
-    double d = 0.0;
-    double offsetX = 0.0;  // abs(trunc(dx))
-    double offsetY = 0.0;  // abs(trunc(dy))
-};
-
-double VerticalOffset(const CZM_Bounds& a, const CZM_Bounds& b, double dx)
-{
-    if (a.bottom <= b.top) {
-        return a.bottom - b.top;
-    }
-    if (a.top >= b.bottom) {
-        return a.top - b.bottom;
-    }
-    // The boxes overlap vertically: the nearer of the two matching edges.
-    const double d1 = std::hypot(dx, a.top - b.top);
-    const double d2 = std::hypot(dx, a.bottom - b.bottom);
-    return d2 <= d1 ? a.bottom - b.bottom : a.top - b.top;
-}
-
-WalkDistance Distance(const CZM_Bounds& a, const CZM_Bounds& b)
-{
-    double dx = 0.0;
-    double dy = 0.0;
-    if (a.right <= b.left) {
-        dx = a.right - b.left;
-        dy = VerticalOffset(a, b, dx);
-    } else if (a.left >= b.right) {
-        dx = a.left - b.right;
-        dy = VerticalOffset(a, b, dx);
-    } else {
-        dy = a.bottom <= b.top ? a.bottom - b.top : a.top - b.bottom;
-        const double d1 = std::hypot(a.left - b.left, dy);
-        const double d2 = std::hypot(a.right - b.right, dy);
-        dx = d2 <= d1 ? a.right - b.right : a.left - b.left;
-    }
-    return {std::hypot(dx, dy), std::abs(std::trunc(dx)), std::abs(std::trunc(dy))};
-}
-
-/// True when `candidate` replaces `best` as the walk's next corner-most entry.
-bool AnchorReplaces(CZM_CutSortMode mode, const CZM_Bounds& best, const CZM_Bounds& candidate, double band)
-{
-    switch (mode) {
-    case CZM_CutSortMode::TopLeft: {
-        const double d = std::abs(std::trunc(candidate.top - best.top));
-        return (best.top > candidate.top && d >= band) || (d < band && best.left > candidate.left);
-    }
-    case CZM_CutSortMode::BottomRight: {
-        const double d = std::abs(std::trunc(candidate.bottom - best.bottom));
-        return (candidate.bottom > best.bottom && d >= band) || (d < band && candidate.right > best.right);
-    }
-    case CZM_CutSortMode::Left:
-        return candidate.left < best.left;
-    case CZM_CutSortMode::Right:
-        return candidate.right > best.right;
-    }
-    return false;
-}
-
 /// Moves every entry of `entries` other than `added` that `added` contains (and that passes
 /// `eligible`) into `added`'s children, in list order. True when any moved.
 template <typename Eligible>
@@ -185,73 +125,23 @@ void CZM_TalvoCutObjectSorterEntryList::Sort(const CZM_TalvoCutObjectSorter& sor
 
 void CZM_TalvoCutObjectSorterEntryList::OrderByWalk(const CZM_TalvoCutObjectSorter& sorter)
 {
-    const std::size_t count = entries_.size();
-    if (count < 2) {
+    if (entries_.size() < 2) {
         return;
     }
     const CZM_CutSortMode mode = sorter.GetMode();
     const bool vertical = mode == CZM_CutSortMode::TopLeft || mode == CZM_CutSortMode::BottomRight;
-    const double threshold = vertical ? sorter.GetThresholdY() : sorter.GetThresholdX();
-
-    // The unvisited entries in list order; the chosen one leaves, so every scan sees only
-    // candidates and keeps their list order for the ties.
-    std::vector<std::size_t> open;
-    open.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!entries_[i]->IsVisited()) {
-            open.push_back(i);
-        }
+    std::vector<CZM_Bounds> boxes;
+    boxes.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        boxes.push_back(entry->Box());
     }
-    const auto findAnchor = [&]() -> std::size_t {
-        std::size_t best = 0;
-        for (std::size_t k = 1; k < open.size(); ++k) {
-            if (AnchorReplaces(mode, entries_[open[best]]->Box(), entries_[open[k]]->Box(), Band())) {
-                best = k;
-            }
-        }
-        return best;
-    };
-
+    const std::vector<std::size_t> order
+        = CZM_CutWalkOrder(boxes, mode, Band(), vertical ? sorter.GetThresholdY() : sorter.GetThresholdX());
     std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>> ordered;
-    ordered.reserve(count);
-    const auto take = [&](std::size_t slot) {
-        auto& entry = entries_[open[slot]];
-        entry->SetVisited(true);
-        ordered.push_back(std::move(entry));
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(slot));
-    };
-    if (!open.empty()) {
-        take(findAnchor());
-    }
-    while (!open.empty()) {
-        const CZM_Bounds& current = ordered.back()->Box();
-        std::size_t nearest = 0;
-        double nearestDistance = 0.0;
-        WalkDistance last;
-        for (std::size_t k = 0; k < open.size(); ++k) {
-            last = Distance(entries_[open[k]]->Box(), current);
-            if (k == 0 || last.d < nearestDistance) {
-                nearest = k;
-                nearestDistance = last.d;
-            }
-        }
-        const std::size_t anchor = findAnchor();
-        std::size_t chosen = anchor;
-        if (anchor != nearest) {
-            // The gate reads the offset of the last candidate measured, not the winner's.
-            const double offset = vertical ? last.offsetY : last.offsetX;
-            const double anchorDistance = Distance(entries_[open[anchor]]->Box(), current).d;
-            if (anchorDistance > nearestDistance && offset < threshold) {
-                chosen = nearest;
-            }
-        }
-        take(chosen);
-    }
-    // Entries that were already visited (none in a fresh sort) keep their place at the end.
-    for (auto& entry : entries_) {
-        if (entry) {
-            ordered.push_back(std::move(entry));
-        }
+    ordered.reserve(entries_.size());
+    for (std::size_t position : order) {
+        entries_[position]->SetVisited(true);
+        ordered.push_back(std::move(entries_[position]));
     }
     entries_ = std::move(ordered);
 }

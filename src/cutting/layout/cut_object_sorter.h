@@ -10,6 +10,7 @@
 // to the caller's objects and must outlive the sorter.
 #pragma once
 
+#include "cutting/layout/cut_walk.h"
 #include "geometry/math/bounds.h"
 
 #include <memory>
@@ -140,9 +141,6 @@ enum class CZM_CutSortFlags : int {
     Images = 16,  // image objects become image entries
     DrawList = 32,  // draw objects go to the draw list
 };
-
-/// Where the walk of each level starts.
-enum class CZM_CutSortMode : int { TopLeft = 0, BottomRight = 1, Left = 2, Right = 3 };
 
 class CZM_TalvoCutObjectSorter {
 public:
