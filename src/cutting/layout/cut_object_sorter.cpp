@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -17,57 +20,262 @@ bool BoxInside(const CZM_Bounds& outer, const CZM_Bounds& inner)
         && inner.bottom <= outer.bottom;
 }
 
-/// Moves every entry of `entries` other than `added` that `added` contains (and that passes
-/// `eligible`) into `added`'s children, in list order. True when any moved.
-template <typename Eligible>
-bool AdoptContained(std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>>& entries,
-                    CZM_TalvoCutObjectSorterEntry& added, Eligible eligible)
-{
-    const auto adopts = [&](const std::unique_ptr<CZM_TalvoCutObjectSorterEntry>& entry) {
-        return entry.get() != &added && eligible(*entry) && added.Contains(*entry);
-    };
-    auto first = std::find_if(entries.begin(), entries.end(), adopts);
-    if (first == entries.end()) {
-        return false;
+}  // namespace
+
+// ---- Nesting index
+
+/// The boxes of a long level on a grid of one-inch cells. Each entry is listed in the cells its
+/// box covers, widened by the slack of the tolerant containment test; entries that cover many
+/// cells are kept aside and always examined.
+class CZM_TalvoCutNestIndex {
+public:
+    using Entry = CZM_TalvoCutObjectSorterEntry;
+
+    static constexpr double kCell = 96.0;
+    // A tolerant containment lets every side of the inner box stick out by up to 20 whole units.
+    static constexpr double kSlack = 21.0;
+
+    static CZM_Bounds Widened(const CZM_Bounds& box)
+    {
+        return {box.left - kSlack, box.top - kSlack, box.right + kSlack, box.bottom + kSlack};
     }
-    auto out = first;
-    for (auto it = first; it != entries.end(); ++it) {
-        if (it == first || adopts(*it)) {
-            added.Children().Append(std::move(*it));
-        } else {
-            *out++ = std::move(*it);
+    /// Necessary for either containment test: `inner` lies inside the widened `outer`.
+    static bool MayContain(const CZM_Bounds& outer, const CZM_Bounds& inner)
+    {
+        const CZM_Bounds w = Widened(outer);
+        return inner.left > w.left && inner.right < w.right && inner.top > w.top && inner.bottom < w.bottom;
+    }
+
+    void Add(Entry* entry)
+    {
+        const Range r = RangeOf(Widened(entry->Box()));
+        if (r.Cells() > kLargeCells) {
+            large_.push_back(entry);
+            return;
+        }
+        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+                cells_[Key(x, y)].push_back(entry);
+            }
         }
     }
-    entries.erase(out, entries.end());
-    return true;
-}
 
-bool AnyEntry(const CZM_TalvoCutObjectSorterEntry&)
+    void Remove(Entry* entry)
+    {
+        const Range r = RangeOf(Widened(entry->Box()));
+        if (r.Cells() > kLargeCells) {
+            std::erase(large_, entry);
+            return;
+        }
+        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+                auto cell = cells_.find(Key(x, y));
+                if (cell != cells_.end()) {
+                    std::erase(cell->second, entry);
+                }
+            }
+        }
+    }
+
+    /// Entries whose widened box covers the point's cell.
+    void AtPoint(double x, double y, std::vector<Entry*>& out) const
+    {
+        out.insert(out.end(), large_.begin(), large_.end());
+        const auto cell = cells_.find(Key(Cell(x), Cell(y)));
+        if (cell != cells_.end()) {
+            out.insert(out.end(), cell->second.begin(), cell->second.end());
+        }
+    }
+
+    /// Entries listed in the cells the box covers (with repeats); false when the box covers too
+    /// many cells to be worth it.
+    bool InBox(const CZM_Bounds& box, std::vector<Entry*>& out) const
+    {
+        const Range r = RangeOf(box);
+        if (r.Cells() > kMaxQueryCells) {
+            return false;
+        }
+        out.insert(out.end(), large_.begin(), large_.end());
+        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
+            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
+                const auto cell = cells_.find(Key(x, y));
+                if (cell != cells_.end()) {
+                    out.insert(out.end(), cell->second.begin(), cell->second.end());
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::int64_t kLargeCells = 64;
+    static constexpr std::int64_t kMaxQueryCells = 4096;
+    static constexpr std::int64_t kLimit = std::int64_t {1} << 30;
+
+    struct Range {
+        std::int64_t x0, y0, x1, y1;
+        std::int64_t Cells() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    };
+
+    static std::int64_t Cell(double v)
+    {
+        const double c = std::floor(v / kCell);
+        if (!(c > -static_cast<double>(kLimit))) {  // also NaN
+            return -kLimit;
+        }
+        return c < static_cast<double>(kLimit) ? static_cast<std::int64_t>(c) : kLimit;
+    }
+    static Range RangeOf(const CZM_Bounds& b)
+    {
+        const std::int64_t x0 = Cell(b.left);
+        const std::int64_t x1 = Cell(b.right);
+        const std::int64_t y0 = Cell(b.top);
+        const std::int64_t y1 = Cell(b.bottom);
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+    static std::uint64_t Key(std::int64_t x, std::int64_t y)
+    {
+        return (static_cast<std::uint64_t>(x + kLimit) << 32) ^ static_cast<std::uint64_t>(y + kLimit);
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> cells_;
+    std::vector<Entry*> large_;
+};
+
+// ---- Entry list
+
+namespace {
+
+constexpr std::size_t kIndexedLength = 64;  // levels this long keep a nesting index
+
+void SortByListNumber(std::vector<CZM_TalvoCutObjectSorterEntry*>& entries)
 {
-    return true;
-}
-bool CompoundEntry(const CZM_TalvoCutObjectSorterEntry& entry)
-{
-    return entry.IsCompound();
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->GetListNumber() < b->GetListNumber(); });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
 }
 
 }  // namespace
 
-// ---- Entry list
+CZM_TalvoCutObjectSorterEntryList::CZM_TalvoCutObjectSorterEntryList(CZM_TalvoCutObjectSorterEntry* owner)
+    : owner_(owner)
+{ }
+
+CZM_TalvoCutObjectSorterEntryList::~CZM_TalvoCutObjectSorterEntryList() = default;
 
 void CZM_TalvoCutObjectSorterEntryList::Append(std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry)
 {
     entry->SetParentList(this);
+    entry->SetListNumber(nextNumber_++);
+    if (index_) {
+        index_->Add(entry.get());
+    }
     entries_.push_back(std::move(entry));
+    if (!index_ && entries_.size() >= kIndexedLength) {
+        index_ = std::make_unique<CZM_TalvoCutNestIndex>();
+        for (const auto& existing : entries_) {
+            index_->Add(existing.get());
+        }
+    }
+}
+
+void CZM_TalvoCutObjectSorterEntryList::Clear()
+{
+    index_.reset();
+    entries_.clear();
+}
+
+std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>> CZM_TalvoCutObjectSorterEntryList::TakeAll()
+{
+    index_.reset();
+    return std::exchange(entries_, {});
+}
+
+std::vector<CZM_TalvoCutObjectSorterEntry*>
+CZM_TalvoCutObjectSorterEntryList::Containers(const CZM_TalvoCutObjectSorterEntry& entry)
+{
+    std::vector<CZM_TalvoCutObjectSorterEntry*> found;
+    if (!index_) {
+        for (const auto& existing : entries_) {
+            found.push_back(existing.get());
+        }
+        return found;
+    }
+    index_->AtPoint(entry.Box().left, entry.Box().top, found);
+    std::erase_if(found,
+                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(x->Box(), entry.Box()); });
+    SortByListNumber(found);
+    return found;
+}
+
+std::vector<CZM_TalvoCutObjectSorterEntry*>
+CZM_TalvoCutObjectSorterEntryList::Contained(const CZM_TalvoCutObjectSorterEntry& entry)
+{
+    std::vector<CZM_TalvoCutObjectSorterEntry*> found;
+    if (!index_ || !index_->InBox(CZM_TalvoCutNestIndex::Widened(entry.Box()), found)) {
+        found.clear();
+        for (const auto& existing : entries_) {
+            found.push_back(existing.get());
+        }
+        return found;
+    }
+    std::erase_if(found,
+                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(entry.Box(), x->Box()); });
+    SortByListNumber(found);
+    return found;
+}
+
+bool CZM_TalvoCutObjectSorterEntryList::OfferToEntries(std::unique_ptr<CZM_TalvoCutObjectSorterEntry>& entry,
+                                                       bool compoundsOnly)
+{
+    for (CZM_TalvoCutObjectSorterEntry* existing : Containers(*entry)) {
+        if (compoundsOnly) {
+            if (existing->IsCompound()
+                && static_cast<CZM_TalvoCutObjectSorterEntryCompound&>(*existing).InsertCompound(entry)) {
+                return true;
+            }
+        } else if (existing->Insert(entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CZM_TalvoCutObjectSorterEntryList::AdoptInto(CZM_TalvoCutObjectSorterEntry& added, bool compoundsOnly)
+{
+    std::vector<CZM_TalvoCutObjectSorterEntry*> moving;
+    for (CZM_TalvoCutObjectSorterEntry* existing : Contained(added)) {
+        if (existing != &added && (!compoundsOnly || existing->IsCompound()) && added.Contains(*existing)) {
+            moving.push_back(existing);
+        }
+    }
+    if (moving.empty()) {
+        return false;
+    }
+    // Both lists are in list order: one pass splits the level.
+    std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>> kept;
+    kept.reserve(entries_.size() - moving.size());
+    auto next = moving.begin();
+    for (auto& entry : entries_) {
+        if (next != moving.end() && entry.get() == *next) {
+            ++next;
+            if (index_) {
+                index_->Remove(entry.get());
+            }
+            added.Children().Append(std::move(entry));
+        } else {
+            kept.push_back(std::move(entry));
+        }
+    }
+    entries_ = std::move(kept);
+    return true;
 }
 
 void CZM_TalvoCutObjectSorterEntryList::InsertNested(std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry,
                                                      CZM_TalvoCutObjectSorterEntry* parent)
 {
-    for (const auto& existing : entries_) {
-        if (existing->Insert(entry)) {
-            return;
-        }
+    if (OfferToEntries(entry, false)) {
+        return;
     }
     if (parent != nullptr) {
         if (entries_.empty()) {
@@ -78,10 +286,7 @@ void CZM_TalvoCutObjectSorterEntryList::InsertNested(std::unique_ptr<CZM_TalvoCu
     }
     CZM_TalvoCutObjectSorterEntry& added = *entry;
     Append(std::move(entry));
-
-    // The new entry adopts the entries it contains, in list order.
-    const bool moved = AdoptContained(entries_, added, AnyEntry);
-    if (moved && owner_ != nullptr && owner_->GetPath() == nullptr) {
+    if (AdoptInto(added, false) && owner_ != nullptr && owner_->GetPath() == nullptr) {
         owner_->UpdateBoundsFromChildren();
     }
 }
@@ -91,19 +296,24 @@ bool CZM_TalvoCutObjectSorterEntryList::InsertCompound(std::unique_ptr<CZM_Talvo
     if (!entry->IsCompound()) {
         return false;
     }
-    for (const auto& existing : entries_) {
-        if (existing->IsCompound()
-            && static_cast<CZM_TalvoCutObjectSorterEntryCompound&>(*existing).InsertCompound(entry)) {
-            return true;
-        }
+    if (OfferToEntries(entry, true)) {
+        return true;
     }
     CZM_TalvoCutObjectSorterEntry& added = *entry;
     Append(std::move(entry));
-    const bool moved = AdoptContained(entries_, added, CompoundEntry);
-    if (moved && owner_ != nullptr && owner_->GetPath() == nullptr) {
+    if (AdoptInto(added, true) && owner_ != nullptr && owner_->GetPath() == nullptr) {
         owner_->UpdateBoundsFromChildren();
     }
     return true;
+}
+
+void CZM_TalvoCutObjectSorterEntryList::Renumber()
+{
+    index_.reset();
+    nextNumber_ = 0;
+    for (const auto& entry : entries_) {
+        entry->SetListNumber(nextNumber_++);
+    }
 }
 
 void CZM_TalvoCutObjectSorterEntryList::Sort(const CZM_TalvoCutObjectSorter& sorter, int depth)
@@ -121,6 +331,7 @@ void CZM_TalvoCutObjectSorterEntryList::Sort(const CZM_TalvoCutObjectSorter& sor
         std::stable_partition(entries_.begin(), entries_.end(),
                               [](const auto& e) { return e->IsCompound(); });
     }
+    Renumber();
 }
 
 void CZM_TalvoCutObjectSorterEntryList::OrderByWalk(const CZM_TalvoCutObjectSorter& sorter)
@@ -165,16 +376,12 @@ bool CZM_TalvoCutObjectSorterEntry::Insert(std::unique_ptr<CZM_TalvoCutObjectSor
     if (!Contains(*entry)) {
         return false;
     }
-    for (const auto& child : children_.Entries()) {
-        if (child->Insert(entry)) {
-            return true;
-        }
+    if (children_.OfferToEntries(entry, false)) {
+        return true;
     }
     CZM_TalvoCutObjectSorterEntry& added = *entry;
     children_.Append(std::move(entry));
-    auto& siblings = children_.Entries();
-    const bool moved = AdoptContained(siblings, added, AnyEntry);
-    if (moved) {
+    if (children_.AdoptInto(added, false)) {
         RefreshBoxAfterAdoption();
     }
     return true;
@@ -265,10 +472,9 @@ void CZM_TalvoCutObjectSorterEntry::TransferTo(CZM_TalvoCutObjectSorterEntry& ta
     target.box_ = box_;
     target.visited_ = visited_;
     target.object_ = object_;
-    for (auto& child : children_.Entries()) {
+    for (auto& child : children_.TakeAll()) {
         target.children_.Append(std::move(child));
     }
-    children_.Entries().clear();
 }
 
 void CZM_TalvoCutObjectSorterEntry::Widen(const CZM_Bounds& box)
@@ -289,17 +495,12 @@ bool CZM_TalvoCutObjectSorterEntryCompound::InsertCompound(
     if (!entry->IsCompound() || !Contains(*entry)) {
         return false;
     }
-    for (const auto& child : children_.Entries()) {
-        if (child->IsCompound()
-            && static_cast<CZM_TalvoCutObjectSorterEntryCompound&>(*child).InsertCompound(entry)) {
-            return true;
-        }
+    if (children_.OfferToEntries(entry, true)) {
+        return true;
     }
     CZM_TalvoCutObjectSorterEntry& added = *entry;
     children_.Append(std::move(entry));
-    auto& siblings = children_.Entries();
-    const bool moved = AdoptContained(siblings, added, CompoundEntry);
-    if (moved) {
+    if (children_.AdoptInto(added, true)) {
         UpdateBoundsFromChildren();
     }
     return true;
@@ -334,9 +535,9 @@ void CZM_TalvoCutObjectSorter::AddObjects(const std::vector<CZM_TalvoObject*>& o
 
 void CZM_TalvoCutObjectSorter::DeleteEntries()
 {
-    main_.Entries().clear();
-    draw_.Entries().clear();
-    score_.Entries().clear();
+    main_.Clear();
+    draw_.Clear();
+    score_.Clear();
 }
 
 void CZM_TalvoCutObjectSorter::Sort(CZM_CutSortMode mode, int flags)

@@ -13,6 +13,7 @@
 #include "cutting/layout/cut_walk.h"
 #include "geometry/math/bounds.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,37 +24,57 @@ class CZM_TalvoCutter;
 class CZM_TalvoObject;
 class CZM_TalvoPath;
 
+class CZM_TalvoCutNestIndex;
+
 /// One level of the nesting: the entries in their order, and the entry that holds the level.
+/// Long levels keep a grid of their boxes, so that a new entry meets only the entries that may
+/// contain it or lie inside it; the answers and their order are those of a scan of the level.
 class CZM_TalvoCutObjectSorterEntryList {
 public:
     static constexpr double kBand = 96.0;  // one inch: tops closer than this count as one row
 
-    explicit CZM_TalvoCutObjectSorterEntryList(CZM_TalvoCutObjectSorterEntry* owner = nullptr)
-        : owner_(owner)
-    { }
+    explicit CZM_TalvoCutObjectSorterEntryList(CZM_TalvoCutObjectSorterEntry* owner = nullptr);
+    ~CZM_TalvoCutObjectSorterEntryList();
+    CZM_TalvoCutObjectSorterEntryList(const CZM_TalvoCutObjectSorterEntryList&) = delete;
+    CZM_TalvoCutObjectSorterEntryList& operator=(const CZM_TalvoCutObjectSorterEntryList&) = delete;
 
-    std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>>& Entries() { return entries_; }
     const std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>>& Entries() const { return entries_; }
+    bool IsEmpty() const { return entries_.empty(); }
     CZM_TalvoCutObjectSorterEntry* Owner() const { return owner_; }
-    void SetOwner(CZM_TalvoCutObjectSorterEntry* owner) { owner_ = owner; }
     double Band() const { return kBand; }
 
     /// Appends the entry and makes this list its parent list.
     void Append(std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry);
+    /// Deletes every entry.
+    void Clear();
+    /// Hands every entry over, in order; the list is left empty.
+    std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>> TakeAll();
     /// Offers the entry to the entries of the list, else appends it and adopts the entries it
     /// contains. `parent`, when given, grows by the new entry's box.
     void InsertNested(std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry,
                       CZM_TalvoCutObjectSorterEntry* parent);
     /// The same among compounds only, by their boxes; any other entry is refused (false).
     bool InsertCompound(std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry);
+    /// Offers `entry` to the entries that may contain it, in list order (only to compounds with
+    /// `compoundsOnly`); true when one took it.
+    bool OfferToEntries(std::unique_ptr<CZM_TalvoCutObjectSorterEntry>& entry, bool compoundsOnly);
+    /// Moves every other entry that `added` contains into its children, in list order; true when
+    /// any moved.
+    bool AdoptInto(CZM_TalvoCutObjectSorterEntry& added, bool compoundsOnly);
     /// Orders every level below, then this one, by the sorter's mode.
     void Sort(const CZM_TalvoCutObjectSorter& sorter, int depth);
 
 private:
     void OrderByWalk(const CZM_TalvoCutObjectSorter& sorter);
+    /// The entries that may contain `entry` or lie inside it, in list order.
+    std::vector<CZM_TalvoCutObjectSorterEntry*> Containers(const CZM_TalvoCutObjectSorterEntry& entry);
+    std::vector<CZM_TalvoCutObjectSorterEntry*> Contained(const CZM_TalvoCutObjectSorterEntry& entry);
+    void Renumber();
 
     std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>> entries_;
     CZM_TalvoCutObjectSorterEntry* owner_;
+    std::unique_ptr<CZM_TalvoCutNestIndex> index_;  // built once the level is long
+    std::uint64_t nextNumber_ = 0;  // list numbers grow with the list order
 };
 
 /// Entry types, as the builder is told.
@@ -106,6 +127,9 @@ public:
     int GetTool() const { return tool_; }
     bool IsVisited() const { return visited_; }
     void SetVisited(bool visited) { visited_ = visited; }
+    /// Position key in the holding list: grows with the list order.
+    std::uint64_t GetListNumber() const { return listNumber_; }
+    void SetListNumber(std::uint64_t number) { listNumber_ = number; }
 
 protected:
     /// After children left for a new entry: a pathless entry's box follows its children.
@@ -119,6 +143,7 @@ protected:
     CZM_CutEntryType type_;
     int tool_;
     bool visited_ = false;
+    std::uint64_t listNumber_ = 0;
 };
 
 /// All paths of one object, nested among themselves; compounds nest by their boxes.

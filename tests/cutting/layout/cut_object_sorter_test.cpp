@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,62 @@ TEST_F(CutOrderTest, EmptySorterEmitsNothing)
 {
     EXPECT_TRUE(SortAndEmit({}, CZM_CutSortMode::BottomRight, 35).empty());
     EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// Walks the nesting: every entry's box lies inside its parent's, and counts entries per depth.
+void CollectDepths(const CZM_TalvoCutObjectSorterEntryList& list, const CZM_Bounds* parent, int depth,
+                   std::vector<int>& perDepth)
+{
+    for (const auto& entry : list.Entries()) {
+        if (parent != nullptr) {
+            EXPECT_GE(entry->Box().left, parent->left);
+            EXPECT_LE(entry->Box().right, parent->right);
+        }
+        if (perDepth.size() <= static_cast<std::size_t>(depth)) {
+            perDepth.resize(static_cast<std::size_t>(depth) + 1);
+        }
+        ++perDepth[static_cast<std::size_t>(depth)];
+        CollectDepths(entry->Children(), &entry->Box(), depth + 1, perDepth);
+    }
+}
+
+TEST_F(CutOrderTest, LongLevelsNestEveryPieceUnderItsContainer)
+{
+    // 12 x 12 cells, each with one to three concentric squares, each square its own object, the
+    // objects shuffled: the nesting must find each square's container whatever the order.
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    std::vector<int> expected(3, 0);
+    for (int cell = 0; cell < 144; ++cell) {
+        const double x = 400.0 * (cell % 12);
+        const double y = 400.0 * (cell / 12);
+        const int rings = 1 + cell % 3;
+        for (int ring = 0; ring < rings; ++ring) {
+            const double inset = 60.0 * ring;
+            shapes.push_back(MakeRect(x + inset, y + inset, x + 300 - inset, y + 300 - inset));
+            ++expected[static_cast<std::size_t>(ring)];
+        }
+    }
+    std::vector<CZM_TalvoObject*> objects;
+    for (const auto& shape : shapes) {
+        objects.push_back(shape.get());
+    }
+    std::mt19937 random(7);
+    std::shuffle(objects.begin(), objects.end(), random);
+
+    CZM_TalvoCutObjectSorter sorter(&cutter);
+    sorter.AddObjects(objects, true);
+    sorter.Sort(CZM_CutSortMode::TopLeft, 1);
+    std::vector<int> perDepth;
+    CollectDepths(sorter.MainList(), nullptr, 0, perDepth);
+    EXPECT_EQ(perDepth, expected);
+    // The walk of the outer level runs row by row from the top left.
+    ASSERT_EQ(sorter.MainList().Entries().size(), 144u);
+    EXPECT_EQ(sorter.MainList().Entries().front()->Box().left, 0.0);
+    EXPECT_EQ(sorter.MainList().Entries()[12]->Box().top, 400.0);
 }
 
 }  // namespace
