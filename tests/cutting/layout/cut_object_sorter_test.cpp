@@ -174,6 +174,33 @@ TEST_F(CutOrderTest, DrawAndScoreListsGoAheadOfTheCut)
               (std::vector<std::string> {MoveOf(0, 0), MoveOf(200, 0), MoveOf(400, 0)}));
 }
 
+/// An object of the image kind with a rectangular outline, as the image classes present it.
+class ImageLike : public CZM_TalvoObjectShape {
+public:
+    ImageLike()
+    {
+        SetKind(CZM_ObjectKind::Image);
+        GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+        GetPathList().LineTo(100, 0);
+        GetPathList().LineTo(100, 100);
+        GetPathList().EndPath(CZM_PathEnd::Close);
+    }
+};
+
+TEST_F(CutOrderTest, ImagesAreEngravedOnlyWhenAsked)
+{
+    ImageLike image;
+    auto square = MakeRect(200, 0, 300, 100);
+    const std::vector<CZM_TalvoObject*> objects {&image, square.get()};
+    EXPECT_EQ(SortAndEmit(objects, CZM_CutSortMode::Left, 3 | 16),
+              (std::vector<std::string> {MoveOf(200, 0)}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "image"), 1);
+    // Without the flag the image's outline is cut like any other.
+    EXPECT_EQ(SortAndEmit(objects, CZM_CutSortMode::Left, 3),
+              (std::vector<std::string> {MoveOf(0, 0), MoveOf(200, 0)}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "image"), 0);
+}
+
 TEST_F(CutOrderTest, EmptySorterEmitsNothing)
 {
     EXPECT_TRUE(SortAndEmit({}, CZM_CutSortMode::BottomRight, 35).empty());
