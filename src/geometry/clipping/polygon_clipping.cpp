@@ -274,7 +274,9 @@ void RefitPathList(CZM_TalvoPathList& list, double tolerance)
         return;
     EnginePath outline;
     AppendPathListToEnginePath(list, outline);
-    outline.FlattenPlain(tolerance);
+    // Even spacing gives the fitter points along long straight edges, so that it finds the
+    // corners instead of bending one cubic across them.
+    outline.FlattenEven(tolerance);
     outline.FitCurvesToPolyline(tolerance);
     list.Clear();
     AppendEnginePathToPathList(outline, list);
