@@ -193,28 +193,24 @@ std::optional<CZM_ClipPolygons> ClipPolygons(CZM_ClipOperation operation,
 
 std::optional<CZM_ClipPolygons> UnitePolygonSets(std::vector<CZM_ClipPolygons> sets)
 {
-    if (sets.empty())
-        return CZM_ClipPolygons {};
-    // Pairwise rounds: each outline takes part in about log2(n) unions, where uniting one at a
-    // time into a growing result touches the whole result once per outline.
-    while (sets.size() > 1) {
-        std::vector<CZM_ClipPolygons> next;
-        next.reserve((sets.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < sets.size(); i += 2) {
-            CZM_IntPolygons open = std::move(sets[i].open);
-            open.insert(open.end(), std::make_move_iterator(sets[i + 1].open.begin()),
-                        std::make_move_iterator(sets[i + 1].open.end()));
-            std::optional<CZM_ClipPolygons> united
-                = ClipPolygons(CZM_ClipOperation::Union, sets[i].closed, open, sets[i + 1].closed);
-            if (!united)
-                return std::nullopt;
-            next.push_back(std::move(*united));
+    // Each set's closed polygons are strictly simple, its holes wound against its outer
+    // outlines, so the winding number of a point counts the sets whose region holds it: the
+    // union is everything that winds at all. One pass over all sets gives it, where uniting one
+    // set at a time into a growing result touches the whole result once per set.
+    return Guarded([&] {
+        cl::Clipper clipper;
+        for (const CZM_ClipPolygons& set : sets) {
+            clipper.AddPaths(ToLibrary(set.closed), cl::ptClip, true);
+            clipper.AddPaths(ToLibrary(set.open), cl::ptSubject, false);
         }
-        if (sets.size() % 2 == 1)
-            next.push_back(std::move(sets.back()));
-        sets = std::move(next);
-    }
-    return std::move(sets.front());
+        cl::PolyTree tree;
+        clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+        cl::Paths closed;
+        cl::Paths open;
+        cl::ClosedPathsFromPolyTree(tree, closed);
+        cl::OpenPathsFromPolyTree(tree, open);
+        return CZM_ClipPolygons {FromLibrary(closed), FromLibrary(open)};
+    });
 }
 
 CZM_OffsetJoin OffsetJoinFromCode(int code)

@@ -72,7 +72,8 @@ enum class CZM_ClipOperation : int { Union = 0, Intersection = 1, Difference = 2
 std::optional<CZM_ClipPolygons> ClipPolygons(CZM_ClipOperation operation,
                                              const CZM_IntPolygons& subjectClosed,
                                              const CZM_IntPolygons& subjectOpen, const CZM_IntPolygons& clip);
-/// The union of many outlines, merged in pairs so that each stage unites outlines of like size.
+/// The union of many outlines in one pass; open polylines keep their pieces outside every region.
+/// Each set's closed polygons must be strictly simple, as SimplifyEvenOdd leaves them.
 std::optional<CZM_ClipPolygons> UnitePolygonSets(std::vector<CZM_ClipPolygons> sets);
 
 /// Corner joins of offsets.
