@@ -1,6 +1,7 @@
 #include "document/selection/selection.h"
 
 #include "document/page.h"
+#include "document/selection/path_text_group.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
 
@@ -9,20 +10,6 @@
 namespace {
 
 constexpr std::uint32_t kHighlightGreen = 0x00FF00;
-
-/// The text a group on a path carries, or null.
-CZM_TalvoObject* TextOfPathGroup(const CZM_TalvoObject& group)
-{
-    for (const auto& child : group.Children())
-        if (child->GetKind() == CZM_ObjectKind::Text)
-            return child.get();
-    return nullptr;
-}
-
-bool IsTextOnPathGroup(const CZM_TalvoObject& object)
-{
-    return object.GetKind() == CZM_ObjectKind::GroupPath || object.IsTextOnPath();
-}
 
 }  // namespace
 
@@ -108,6 +95,26 @@ void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
     };
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!below(entry))
+            return false;
+        members_.erase(entry);
+        return true;
+    });
+    objects_.erase(end, objects_.end());
+}
+
+void CZM_TalvoSelection::Forget(const CZM_TalvoObject& object)
+{
+    if (objects_.empty())
+        return;
+    nodes_.Clear();
+    const auto inside = [&object](const CZM_TalvoObject* entry) {
+        for (const CZM_TalvoObject* up = entry; up; up = up->GetParent())
+            if (up == &object)
+                return true;
+        return false;
+    };
+    const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
+        if (!inside(entry))
             return false;
         members_.erase(entry);
         return true;
