@@ -5,6 +5,7 @@
 #include "objects/operations/clipper_adapter.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -78,10 +79,12 @@ void CZM_TalvoObjectUtilsOffset::ApplyOffsets()
     struct TextReplacement {
         CZM_TalvoObject* text;
         std::unique_ptr<CZM_TalvoObject> group;
+        std::vector<CZM_TalvoOffsetEntry*> entries;  // of the text's glyphs
     };
     std::vector<TextReplacement> texts;
+    std::unordered_map<const CZM_TalvoObject*, std::size_t> textIndex;
 
-    for (const CZM_TalvoOffsetEntry& entry : entries_) {
+    for (CZM_TalvoOffsetEntry& entry : entries_) {
         CZM_TalvoObject* owner = entry.owner;
         if (!owner || !entry.result)
             continue;
@@ -97,13 +100,14 @@ void CZM_TalvoObjectUtilsOffset::ApplyOffsets()
         CZM_TalvoObject* text = owner->GetParent();
         if (!text || !text->IsTextGroup())
             continue;  // a glyph outside a text has no group to receive its outline
-        auto found = std::find_if(texts.begin(), texts.end(),
-                                  [&](const TextReplacement& r) { return r.text == text; });
-        if (found == texts.end()) {
+        const auto [slot, isNew] = textIndex.try_emplace(text, texts.size());
+        if (isNew) {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             text->CopyPropertiesTo(*group, CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes);
-            found = texts.insert(texts.end(), TextReplacement {text, std::move(group)});
+            texts.push_back({text, std::move(group), {}});
         }
+        TextReplacement* found = &texts[slot->second];
+        found->entries.push_back(&entry);
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->GetPathList().AppendCopies(&entry.result->GetPathList(), CZM_PathCopy::Plain);
         owner->CopyPropertiesTo(*shape, static_cast<CZM_PropertyFlags>(0xFFFF));
@@ -111,8 +115,11 @@ void CZM_TalvoObjectUtilsOffset::ApplyOffsets()
     }
     for (TextReplacement& replacement : texts) {
         CZM_TalvoObject* parent = replacement.text->GetParent();
-        if (parent)
-            parent->ReplaceChild(replacement.text, std::move(replacement.group));
+        if (!parent || !parent->ReplaceChild(replacement.text, std::move(replacement.group)))
+            continue;
+        // The text and its glyphs are gone: no entry may point at them any more.
+        for (CZM_TalvoOffsetEntry* entry : replacement.entries)
+            entry->owner = nullptr;
     }
 }
 

@@ -76,7 +76,7 @@ TEST(PolygonClipping, LibraryFaultsGiveNoAnswer)
         OffsetPolygons({{Square(0, 0, 10)}, {}}, {.distance = std::numeric_limits<double>::infinity()}));
 }
 
-TEST(PolygonClipping, PairwiseUnionCoversEverySet)
+TEST(PolygonClipping, UnionOfManySetsKeepsLinePiecesOutside)
 {
     // A row of 9 overlapping squares (each 100 wide, 50 apart) and an open line crossing them.
     std::vector<CZM_ClipPolygons> sets;

@@ -104,6 +104,9 @@ TEST(ObjectUtilsOffset, ApplyReplacesOutlinesAndTurnsTextIntoAGroupInGlyphOrder)
         SCOPED_TRACE(i);
         EXPECT_NEAR(replaced->GetChild(i)->GetPathList().GetTightBounds().left, 20.0 * i - 2, 1e-6);
     }
+    // The deleted glyphs are forgotten: applying again touches only the square.
+    offset.ApplyOffsets();
+    EXPECT_EQ(root->GetChildCount(), 3);
 }
 
 TEST(ObjectUtilsOffset, UnionOutlineIsOneGreyShapeMatchingShapely)
