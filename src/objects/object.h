@@ -17,9 +17,10 @@
 // "Modified" setters call SetModified (counter, modified flag, every ancestor); "counted" setters
 // only bump the counter.
 //
-// Implementation by concern: object.cpp (identity, class-wide settings), object_tree.cpp,
-// object_flags.cpp, object_position.cpp, object_transform.cpp, object_bounds.cpp,
-// object_queries.cpp, object_walkers.cpp, object_clone.cpp, object_style.cpp.
+// Implementation by concern: object.cpp (identity, class-wide settings, generated objects),
+// object_tree.cpp, object_flags.cpp, object_style.cpp, styles/object_fill_style.cpp (gradient and
+// dash style), object_position.cpp, object_transform.cpp, object_bounds.cpp, object_queries.cpp,
+// object_walkers.cpp, object_clone.cpp, object_thumbnail.cpp, draw/object_paint.cpp.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -321,7 +322,7 @@ public:
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
     /// Stores the style (modified when it changes); a solid style drops the dash object.
-    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style);
     /// A dash style is set and its first length is not 0.
     bool HasDash() const;
 

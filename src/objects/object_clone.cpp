@@ -58,7 +58,6 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             target.SetFillColor(fillColor_);
             target.SetFillGradient(fillGradient_.get(), nullptr);
             target.SetFillAlpha(fillAlpha_);
-            target.SetFillGradient(fillGradient_.get(), nullptr);
         }
         if (Has(flags, CZM_PropertyFlags::Stroke)) {
             target.SetStrokeType(strokeType_);
@@ -68,7 +67,6 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             target.SetStrokeCap(strokeCap_);
             target.SetStrokeJoin(strokeJoin_);
             target.SetStrokeMiter(strokeMiter_);
-            target.SetDashStyle(dashStyle_);
         }
         if (Has(flags, CZM_PropertyFlags::Names)) {
             target.SetLibraryName(libraryName_);

@@ -184,4 +184,10 @@ TEST(ObjectClone, StrokeCopiesCarryTheDashStyle)
     auto fromGroup = MakeRect(0, 0, 1, 1);
     group->CopyStyleTo(*fromGroup);
     EXPECT_EQ(fromGroup->GetDashStyle(), &dashed);
+
+    // Set on a group, the style reaches every child.
+    auto targets = MakeGroup();
+    auto* child = targets->AddChild(MakeRect(0, 0, 1, 1));
+    targets->SetDashStyle(&dashed);
+    EXPECT_EQ(child->GetDashStyle(), &dashed);
 }

@@ -207,3 +207,76 @@ TEST(ObjectTransform, RotatedBoxesMatchShapely)
     EXPECT_NEAR(box.right, right, 1e-9);
     EXPECT_NEAR(box.bottom, bottom, 1e-9);
 }
+
+TEST(ObjectTransform, ParentTransformsReachTheLeavesAndReset)
+{
+    auto outer = MakeGroup();
+    auto* inner = outer->AddChild(MakeGroup());
+    auto* leaf = inner->AddChild(MakeRect(0, 0, 10, 10));
+    outer->StoreMatrix(CZM_Matrix::Translation(5, 0));
+    inner->StoreMatrix(CZM_Matrix::Scaling(2, 2));
+    outer->PushTransformToChildrenGroupsOnly();
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(outer->GetMatrix()));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(inner->GetMatrix()));
+    // The leaf's own matrix now does both: scale first, then move.
+    EXPECT_EQ(leaf->GetMatrix().Map({10, 0}), (CZM_PointD {25, 0}));
+    EXPECT_EQ(leaf->GetTightBox(), (CZM_Bounds {5, 0, 25, 20}));
+
+    auto lone = MakeRect(0, 0, 1, 1);
+    lone->StoreMatrix(CZM_Matrix::Translation(3, 0));
+    lone->PushTransformToChildrenGroupsOnly();
+    EXPECT_EQ(lone->GetMatrix(), CZM_Matrix::Translation(3, 0));
+}
+
+TEST(ObjectTransform, CurrentPointEditsAndAncestorPreviews)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    // Applied to what is shown, then committed: the originals follow.
+    shape->TransformPaths(CZM_Matrix::Scaling(2, 1), CZM_TransformFlags::CommitMapped);
+    EXPECT_EQ(FirstPoint(*shape), (CZM_PointD {10, 0}));
+    EXPECT_EQ(FirstOriginal(*shape), (CZM_PointD {10, 0}));
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {10, 0, 30, 10}));
+
+    auto group = MakeGroup();
+    auto* child = group->AddChild(MakeRect(0, 0, 10, 10));
+    group->StoreMatrix(CZM_Matrix::Translation(0, 7));
+    child->ApplyAncestorTransform(group.get(), true);
+    EXPECT_EQ(FirstPoint(*child), (CZM_PointD {0, 7}));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(child->GetMatrix()));
+}
+
+TEST(ObjectTransform, CommitPartsBakesTheDecorationInUse)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->SetLatticeObject(MakeRect(0, 0, 4, 4));
+    CZM_TalvoObject* lattice = shape->GetLatticeObject();
+    lattice->Transform(CZM_Matrix::Translation(1, 1), CZM_TransformFlags::Store);
+    shape->Transform(CZM_Matrix::Translation(2, 0), CZM_TransformFlags::Store);
+    shape->CommitTransformParts(CZM_Matrix(), CZM_TransformFlags::MatrixOnly);
+    EXPECT_EQ(FirstOriginal(*lattice), (CZM_PointD {1, 1}));
+    // The own outline was not the one in use, so its originals stay.
+    EXPECT_EQ(FirstOriginal(*shape), (CZM_PointD {0, 0}));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetMatrix()));
+}
+
+TEST(ObjectTransform, TransformRectsBakesBothPoints)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->StoreMatrix(CZM_Matrix::Translation(4, 4));
+    auto other = MakeRect(1, 1, 2, 2);
+    shape->TransformRects(other->GetPathList());
+    EXPECT_EQ(FirstPoint(*other), (CZM_PointD {5, 5}));
+    EXPECT_EQ(FirstOriginal(*other), (CZM_PointD {5, 5}));
+}
+
+TEST(ObjectTransform, LocalFrameComposesTheObjectMatrix)
+{
+    auto shape = MakeRect(0, 0, 10, 10);
+    shape->Transform(CZM_Matrix::Translation(5, 0), CZM_TransformFlags::Store);
+    shape->ScaleInLocalFrame(2, 2, CZM_TransformFlags::Store);
+    EXPECT_EQ(shape->GetTightBox(), (CZM_Bounds {10, 0, 30, 20}));
+    shape->ClearModified();
+    shape->TranslateInLocalFrame(0, 0, CZM_TransformFlags::MatrixOnly);
+    EXPECT_FALSE(shape->IsModified());
+}

@@ -8,6 +8,7 @@
 #include "cutting/devices/cut_request.h"
 #include "geometry/paths/command_builder_base.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -162,7 +163,7 @@ protected:
     bool registrationMode_ = false;
     bool contourMode_ = false;
     bool pointerOffset_ = false;
-    bool cancelled_ = false;
+    std::atomic<bool> cancelled_ {false};  // set from the main thread
     bool manualFeed_ = false;
     CZM_DebugLog* jobLog_ = nullptr;  // not owned
 

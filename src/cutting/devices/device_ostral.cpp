@@ -204,8 +204,11 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         }
         ChooseChunkSize();
     }
-    // Print-and-cut on the scanning models: the mark distances go first, then the job.
-    if (registrationMode_ && request.regMarks) {
+    // Print-and-cut: a saved job, and a job for the scanning models, start with the distances
+    // between the marks; the cut follows.
+    const std::uint32_t model = cutter_->GetModelIndex();
+    const bool scanning = model >= kFirstScanningModel && model <= kLastScanningModel;
+    if (registrationMode_ && request.regMarks && (logFilePath_ || scanning)) {
         (void)SendMediaSize(*request.regMarks, request.matOrientation);
     }
     text_ = InitText();
@@ -367,4 +370,11 @@ void CZM_TalvoDeviceOstral::PenDown(int x, int y)
 void CZM_TalvoDeviceOstral::FeedPage()
 {
     text_ += IsDmpl() ? std::string_view(" U F @ ") : std::string_view(pageEndText_);
+}
+
+void CZM_TalvoDeviceOstral::EndJob()
+{
+    ending_ = true;
+    CZM_TalvoDeviceHpgl::EndJob();
+    ending_ = false;
 }

@@ -16,6 +16,9 @@ public:
     static constexpr int kUsbPrinterChunkSize = 96;
     static constexpr int kPrinterQueueChunkSize = 480;
     static constexpr int kWritePause = 20;  // ms after every write
+    /// The models that scan their registration marks (the Pradi line of the Ostral family).
+    static constexpr std::uint32_t kFirstScanningModel = 16;
+    static constexpr std::uint32_t kLastScanningModel = 18;
 
     CZM_TalvoDeviceOstral();
     ~CZM_TalvoDeviceOstral() override;
@@ -40,6 +43,8 @@ public:
     void PenDown(int x, int y) override;
     void Flush() override { Write(true); }
     void FeedPage() override;
+    /// Also after Cancel: what is buffered goes out whole, then the lift and the page end.
+    void EndJob() override;
 
     /// Writes the buffered text: without `force` only once a chunk is full. A write the link
     /// refuses ends the job with DeviceError::WriteFailed.

@@ -1,7 +1,9 @@
 #include "cutting/devices/hpgl_command_builder.h"
 
+#include "cutting/cutters/cutter.h"
 #include "cutting/devices/knife_geometry.h"
 #include "geometry/math/bezier_segment.h"
+#include "objects/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,10 +220,21 @@ void CZM_TalvoHpglCommandBuilder::SetColor(const CZM_Color* color)
     Append(std::make_unique<CZM_TalvoHpglCommandSetColor>(color));
 }
 
-void CZM_TalvoHpglCommandBuilder::EngraveImage(const CZM_TalvoObject* image,
-                                               const CZM_TalvoCutter* /*cutter*/)
+void CZM_TalvoHpglCommandBuilder::EngraveImage(const CZM_TalvoObject* image, const CZM_TalvoCutter* cutter)
 {
     Append(std::make_unique<CZM_TalvoHpglCommandEngraveImage>(image));
+    if (image == nullptr || cutter == nullptr || image->GetPathList().GetPathCount() == 0) {
+        return;
+    }
+    // The image has no strokes; its outline still places the job on the material.
+    const CZM_TalvoPath& outline = *image->GetPathList().GetPath(0);
+    for (int i = 0; i < outline.GetNodeCount(); ++i) {
+        const CZM_PointD point = outline.GetNode(i)->Point();
+        CZM_PointD device;
+        cutter->TransformPoint(point.x, point.y, device.x, device.y);
+        cutter->MirrorPoint(device.x, device.y);
+        FoldIntoBounds(device);
+    }
 }
 
 void CZM_TalvoHpglCommandBuilder::SetMultiCutPasses(int passes)

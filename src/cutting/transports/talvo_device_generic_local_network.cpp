@@ -4,7 +4,9 @@
 #include "foundation/files/file_path.h"
 #include "foundation/xml/xml_writer.h"
 
+#include <atomic>
 #include <string>
+#include <unistd.h>
 
 CZM_TalvoDevice_GenericLocalNetwork::CZM_TalvoDevice_GenericLocalNetwork(
     const CZM_TalvoConnectedCutter* cutter)
@@ -18,12 +20,19 @@ CZM_LocalNetworkBrowser* CZM_TalvoDevice_GenericLocalNetwork::Browser() const
     return GetLocalNetworkServers().sendingServer;
 }
 
-std::filesystem::path CZM_TalvoDevice_GenericLocalNetwork::SessionPath()
+namespace {
+
+/// A session file name no other job of this or another running copy uses.
+std::filesystem::path NewSessionPath()
 {
+    static std::atomic<unsigned> counter = 0;
     CZM_FilePath path;
-    (void)path.SetToTempFile(kSessionFileName, true);
+    (void)path.SetToTempFile(
+        "cutsession-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".xml", true);
     return path.GetFsPath();
 }
+
+}  // namespace
 
 bool CZM_TalvoDevice_GenericLocalNetwork::Find(std::uint32_t, std::uint32_t, std::string_view)
 {
@@ -45,7 +54,8 @@ bool CZM_TalvoDevice_GenericLocalNetwork::Open(const CZM_SerialSettings& setting
     if (!browser->Connect(*service))
         return false;
     auto writer = std::make_unique<CZM_XmlWriter>();
-    if (!writer->Open(SessionPath(), CZM_XmlWriterOptions {}, true))
+    sessionPath_ = NewSessionPath();
+    if (!writer->Open(sessionPath_, CZM_XmlWriterOptions {}, true))
         return false;
     writer->WriteText("<talvo_cut_session>\n");
     if (cutter_ != nullptr)
@@ -94,7 +104,9 @@ bool CZM_TalvoDevice_GenericLocalNetwork::SendJob()
     CZM_LocalNetworkBrowser* browser = Browser();
     if (browser == nullptr)
         return false;
-    const std::optional<std::vector<std::uint8_t>> session = CZM_FilePath(SessionPath()).ReadWholeFile();
+    const std::optional<std::vector<std::uint8_t>> session = CZM_FilePath(sessionPath_).ReadWholeFile();
+    std::error_code error;
+    std::filesystem::remove(sessionPath_, error);  // the session is sent or lost; it is not kept
     if (!session)
         return false;
     const std::string header = "cmd:cutjob;" + std::to_string(session->size()) + ";";

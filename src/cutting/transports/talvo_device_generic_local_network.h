@@ -13,8 +13,6 @@ class CZM_XmlWriter;
 
 class CZM_TalvoDevice_GenericLocalNetwork : public CZM_TalvoDevice_GenericBase {
 public:
-    static constexpr std::string_view kSessionFileName = "cutsession.xml";
-
     explicit CZM_TalvoDevice_GenericLocalNetwork(const CZM_TalvoConnectedCutter* cutter);
     ~CZM_TalvoDevice_GenericLocalNetwork() override;
 
@@ -32,12 +30,13 @@ public:
     /// command went out.
     virtual bool SendJob();
 
-    /// Where the session file is written.
-    static std::filesystem::path SessionPath();
+    /// Where the session file of the open job is written; empty before Open.
+    const std::filesystem::path& GetSessionPath() const { return sessionPath_; }
 
 protected:
     virtual CZM_LocalNetworkBrowser* Browser() const;
 
 private:
     std::unique_ptr<CZM_XmlWriter> writer_;
+    std::filesystem::path sessionPath_;  // private to this job, in the program's temporary folder
 };

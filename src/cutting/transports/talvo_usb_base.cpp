@@ -239,7 +239,7 @@ bool CZM_TalvoUsb_Base::FindBluetoothLE(const CZM_TalvoConnectedCutter* cutter, 
 bool CZM_TalvoUsb_Base::FindSerialAdapter(const CZM_TalvoConnectedCutter* cutter)
 {
     return FindInto(serial_, cutter,
-                    [](CZM_Device& t) { return t.Find(0x1A86, 0x5523, {}) || t.Find(0, 0, "USA"); });
+                    [](CZM_Device& t) { return t.Find(0x1A86, 0x5523, {}) || t.Find(0, 0, "cu.USA"); });
 }
 
 bool CZM_TalvoUsb_Base::FindUsbPrinter(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,

@@ -40,25 +40,29 @@ bool CZM_ImageFilterHalftone::ApplyTo(const CZM_Image& source, CZM_Image& destin
 
 std::uint32_t CZM_ImageFilterHalftone::FindNearestColor(std::uint32_t color)
 {
-    if (const auto found = nearest_.find(color); found != nearest_.end()) {
-        return found->second;
+    color &= 0xFFFFFF;
+    if (nearest_.empty()) {
+        nearest_.assign(std::size_t {1} << 24, 0);
+    }
+    if (const std::uint8_t known = nearest_[color]; known != 0) {
+        return colors_[known - 1u];
     }
     const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-    std::uint32_t best = colors_.empty() ? color : colors_.front();
+    std::size_t best = 0;
     long bestDistance = -1;
-    for (const std::uint32_t candidate : colors_) {
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
         long distance = 0;
         for (const int shift : {0, 8, 16}) {
-            const long d = channel(color, shift) - channel(candidate, shift);
+            const long d = channel(color, shift) - channel(colors_[i], shift);
             distance += d * d;
         }
         if (bestDistance < 0 || distance < bestDistance) {
             bestDistance = distance;
-            best = candidate;
+            best = i;
         }
     }
-    nearest_.emplace(color, best);
-    return best;
+    nearest_[color] = static_cast<std::uint8_t>(best + 1);
+    return colors_[best];
 }
 
 bool CZM_ImageFilterHalftone::Render(const CZM_Image& source, CZM_Image& destination,
@@ -101,35 +105,33 @@ bool CZM_ImageFilterHalftone::Render(const CZM_Image& source, CZM_Image& destina
 void CZM_ImageFilterHalftone::RenderDiffused(const CZM_Image& source, CZM_Image& destination,
                                              const ZM_ImageRect& rect)
 {
-    // Floyd–Steinberg diffusion of the R, G and B errors towards the nearest colour of the set.
+    // Floyd–Steinberg diffusion of the grey error: each pixel's grey plus the error it received
+    // is matched to the nearest colour of the set, and what that misses goes on to the pixels
+    // right of it and below it.
     const int width = rect.Width();
     const int height = rect.Height();
-    std::vector<std::array<float, 3>> current(static_cast<std::size_t>(width) + 2);
-    std::vector<std::array<float, 3>> next(static_cast<std::size_t>(width) + 2);
+    std::vector<float> current(static_cast<std::size_t>(width) + 2, 0.0f);
+    std::vector<float> next(static_cast<std::size_t>(width) + 2, 0.0f);
     const std::span<const std::uint8_t> in = source.GetPixels();
     std::span<std::uint8_t> out = destination.GetPixels();
     for (int y = 0; y < height; ++y) {
-        std::fill(next.begin(), next.end(), std::array<float, 3> {});
+        std::fill(next.begin(), next.end(), 0.0f);
         const std::uint8_t* pixel = in.data() + static_cast<std::size_t>(rect.top + y) * source.GetRowBytes()
             + static_cast<std::size_t>(rect.left) * 3;
         std::uint8_t* target = out.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
         for (int x = 0; x < width; ++x, pixel += 3, target += 3) {
-            std::array<int, 3> wanted {};
-            std::uint32_t key = 0;
-            for (int c = 0; c < 3; ++c) {
-                wanted[c] = std::clamp(static_cast<int>(pixel[c] + current[x + 1][c]), 0, 255);
-                key |= static_cast<std::uint32_t>(wanted[c]) << (8 * c);
-            }
-            const std::uint32_t chosen = FindNearestColor(key);
-            for (int c = 0; c < 3; ++c) {
-                const int value = static_cast<int>((chosen >> (8 * c)) & 0xFF);
-                target[c] = static_cast<std::uint8_t>(value);
-                const float e = static_cast<float>(wanted[c] - value);
-                current[x + 2][c] += e * 7.0f / 16.0f;
-                next[x][c] += e * 3.0f / 16.0f;
-                next[x + 1][c] += e * 5.0f / 16.0f;
-                next[x + 2][c] += e * 1.0f / 16.0f;
-            }
+            const int grey = (pixel[0] + pixel[1] + pixel[2]) / 3;
+            const int wanted
+                = std::clamp(static_cast<int>(static_cast<float>(grey) + current[x + 1]), 0, 255);
+            const std::uint32_t chosen = FindNearestColor(static_cast<std::uint32_t>(wanted) * 0x010101u);
+            target[0] = static_cast<std::uint8_t>(chosen & 0xFF);
+            target[1] = static_cast<std::uint8_t>((chosen >> 8) & 0xFF);
+            target[2] = static_cast<std::uint8_t>((chosen >> 16) & 0xFF);
+            const float e = static_cast<float>(wanted - (target[0] + target[1] + target[2]) / 3);
+            current[x + 2] += e * 7.0f / 16.0f;
+            next[x] += e * 3.0f / 16.0f;
+            next[x + 1] += e * 5.0f / 16.0f;
+            next[x + 2] += e * 1.0f / 16.0f;
         }
         std::swap(current, next);
     }

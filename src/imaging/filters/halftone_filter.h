@@ -1,11 +1,10 @@
 // CZM_ImageFilterHalftone: the filter of the halftone effect. In mode 1 it renders a colour picture
-// as black and white dots by error diffusion to the nearest of its colour set; between other depths
-// it thresholds the average of R, G and B. Mode 0 leaves the destination as the caller made it.
+// as black and white dots, diffusing the grey error towards the nearest of its colour set; between other
+// depths it thresholds the average of R, G and B. Mode 0 leaves the destination as the caller made it.
 #pragma once
 
 #include "imaging/filters/image_filter.h"
 
-#include <unordered_map>
 #include <vector>
 
 class CZM_ImageFilterHalftone : public CZM_ImageFilter {
@@ -42,5 +41,6 @@ private:
     int threshold_ = 100;
     // The colours the render maps to, ordered by blue, then green, then red: black and white.
     std::vector<std::uint32_t> colors_;
-    std::unordered_map<std::uint32_t, std::uint32_t> nearest_;
+    // Per colour: 0 not asked yet, else 1 + the index of its nearest colour in the set.
+    std::vector<std::uint8_t> nearest_;
 };

@@ -1,11 +1,29 @@
 #include "imaging/filters/image_filter.h"
 
+#include "imaging/filters/float_lanes.h"
+
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace {
+
+// total += weight × source over count floats.
+void AddScaled(float* __restrict total, const float* __restrict source, float weight, int count)
+{
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        StoreFloat4(total + x, LoadFloat4(total + x) + weight * LoadFloat4(source + x));
+    }
+    for (; x < count; ++x) {
+        total[x] += weight * source[x];
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<CZM_ImageFilter> CZM_ImageFilter::Clone() const
 {
@@ -103,33 +121,40 @@ bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel)
         weights[k] = kernel[k] * factor;
     }
 
-    const std::vector<std::uint8_t> copy(image.GetPixels().begin(), image.GetPixels().end());
-    std::span<std::uint8_t> out = image.GetPixels();
+    // One padded float plane per channel: the edge pixels repeat h times on every side, so the
+    // inner loops read without bounds checks and vectorise.
     const int h = n / 2;
+    const std::size_t paddedWidth = static_cast<std::size_t>(width) + 2 * h;
+    const std::size_t paddedHeight = static_cast<std::size_t>(height) + 2 * h;
+    std::span<std::uint8_t> pixels = image.GetPixels();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * step;
-    // Column offsets of each window column, clamped to the picture, per x: built once per row.
-    std::vector<std::size_t> columns(static_cast<std::size_t>(n));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < n; ++c) {
-                columns[c] = static_cast<std::size_t>(std::clamp(x - h + c, 0, width - 1)) * step;
+    std::vector<float> plane(paddedWidth * paddedHeight);
+    std::vector<float> window(static_cast<std::size_t>(width));
+    for (int ch = 0; ch < channels; ++ch) {
+        for (std::size_t py = 0; py < paddedHeight; ++py) {
+            const int y = std::clamp(static_cast<int>(py) - h, 0, height - 1);
+            const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes + ch;
+            float* target = plane.data() + py * paddedWidth;
+            for (std::size_t px = 0; px < paddedWidth; ++px) {
+                const int x = std::clamp(static_cast<int>(px) - h, 0, width - 1);
+                target[px] = row[static_cast<std::size_t>(x) * step];
             }
-            double v[3] = {0.0, 0.0, 0.0};
+        }
+        for (int y = 0; y < height; ++y) {
+            std::fill(window.begin(), window.end(), 0.0f);
             for (int r = 0; r < n; ++r) {
-                const std::uint8_t* row = copy.data() + std::clamp(y - h + r, 0, height - 1) * rowBytes;
-                const double* w = weights.data() + static_cast<std::size_t>(r) * n;
+                const float* row = plane.data() + static_cast<std::size_t>(y + r) * paddedWidth;
                 for (int c = 0; c < n; ++c) {
-                    const std::uint8_t* sample = row + columns[c];
-                    for (int ch = 0; ch < channels; ++ch) {
-                        v[ch] += w[c] * sample[ch];
-                    }
+                    AddScaled(window.data(), row + c,
+                              static_cast<float>(weights[static_cast<std::size_t>(r * n + c)]), width);
                 }
             }
-            std::uint8_t* target = out.data() + y * rowBytes + static_cast<std::size_t>(x) * step;
-            for (int ch = 0; ch < channels; ++ch) {
+            std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * rowBytes + ch;
+            for (int x = 0; x < width; ++x) {
                 // Only kernels with weights of 0 or below can leave 0..255; clamping the others
                 // changes nothing.
-                target[ch] = static_cast<std::uint8_t>(static_cast<int>(std::clamp(v[ch], 0.0, 255.0) + 0.5));
+                target[static_cast<std::size_t>(x) * step] = static_cast<std::uint8_t>(
+                    static_cast<int>(std::clamp(window[static_cast<std::size_t>(x)], 0.0f, 255.0f) + 0.5f));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "imaging/filters/quantize_filter.h"
 
+#include "imaging/filters/float_lanes.h"
 #include "imaging/filters/image_palette.h"
 
 #include <algorithm>
@@ -10,8 +11,36 @@ namespace {
 // From this many pixels on a table of all 2^24 colours counts faster than sorting.
 constexpr std::size_t kDenseHistogramPixels = std::size_t {1} << 20;
 
-constexpr int kBlurWeights[5][5]
-    = {{2, 4, 5, 4, 2}, {4, 9, 12, 9, 4}, {5, 12, 15, 12, 5}, {4, 9, 12, 9, 4}, {2, 4, 5, 4, 2}};
+// The blur's 5 × 5 weights, summing to 159, are the rows A B C B A of
+// A = 2 4 5 4 2, B = 4 9 12 9 4, C = 5 12 15 12 5 (see SymmetricRowSums below).
+
+// sums[x] = W0 row[x] + W1 row[x+1] + W2 row[x+2] + W1 row[x+3] + W0 row[x+4].
+// Floats hold these whole sums (below 2^16) exactly and vectorise where 8- and 16-bit sums do not.
+template <int W0, int W1, int W2>
+void SymmetricRowSums(const float* __restrict row, float* __restrict sums, std::size_t count)
+{
+    const auto sum = [row](std::size_t x) {
+        return W0 * (row[x] + row[x + 4]) + W1 * (row[x + 1] + row[x + 3]) + W2 * row[x + 2];
+    };
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        StoreFloat4(sums + x,
+                    float {W0} * (LoadFloat4(row + x) + LoadFloat4(row + x + 4))
+                        + float {W1} * (LoadFloat4(row + x + 1) + LoadFloat4(row + x + 3))
+                        + float {W2} * LoadFloat4(row + x + 2));
+    }
+    for (; x < count; ++x) {
+        sums[x] = sum(x);
+    }
+}
+
+template <int Shift>
+void ChannelToFloats(const std::uint32_t* __restrict colors, float* __restrict out, std::size_t count)
+{
+    for (std::size_t x = 0; x < count; ++x) {
+        out[x] = static_cast<float>((colors[x] >> Shift) & 0xFF);
+    }
+}
 
 std::uint32_t Channel(std::uint32_t color, int channel)
 {
@@ -252,42 +281,73 @@ std::vector<std::uint32_t> CZM_ImageFilterQuantize2::BuildPixelMatrix(const CZM_
     return matrix;
 }
 
-std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::span<const std::uint32_t> pixels, int width,
+std::vector<std::uint32_t> CZM_ImageFilterQuantize2::Blur(std::vector<std::uint32_t> pixels, int width,
                                                           int height)
 {
-    std::vector<std::uint32_t> out(pixels.begin(), pixels.end());
-    if (width < 5 || height < 5) {
-        return out;
+    if (width < 5 || height < 5 || pixels.size() != static_cast<std::size_t>(width) * height) {
+        return pixels;
     }
-    // One plane per channel keeps the inner loops plain enough to vectorise.
+    // The kernel is symmetric with three distinct rows (A, B, C, B, A), so each source row is
+    // filtered across once with each row kernel, and an output row adds five of those sums. One
+    // channel at a time keeps the loops plain enough to vectorise. The blur works in place: row y
+    // of a channel is written only after the last row sums that read it.
+    std::vector<std::uint32_t>& out = pixels;
     const auto w = static_cast<std::size_t>(width);
-    std::array<std::vector<std::uint8_t>, 3> planes;
-    for (int ch = 0; ch < 3; ++ch) {
-        auto& plane = planes[static_cast<std::size_t>(ch)];
-        plane.resize(pixels.size());
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            plane[i] = static_cast<std::uint8_t>(Channel(pixels[i], ch));
+    const std::size_t inner = w - 4;
+    std::vector<float> line(w);  // one channel of one source row
+    // Row sums of source row y under kernel row k live in ring slot y mod 5.
+    std::array<std::array<std::vector<float>, 3>, 5> rowSums;
+    for (auto& slot : rowSums) {
+        for (auto& sums : slot) {
+            sums.resize(inner);
         }
     }
-    std::vector<std::uint32_t> accumulator(w);
-    for (int y = 2; y < height - 2; ++y) {
-        for (int ch = 0; ch < 3; ++ch) {
-            const auto& plane = planes[static_cast<std::size_t>(ch)];
-            std::fill(accumulator.begin(), accumulator.end(), 0u);
-            for (int r = 0; r < 5; ++r) {
-                const std::uint8_t* row = plane.data() + static_cast<std::size_t>(y - 2 + r) * w;
-                for (int c = 0; c < 5; ++c) {
-                    const auto weight = static_cast<std::uint32_t>(kBlurWeights[r][c]);
-                    const std::uint8_t* shifted = row + c;
-                    for (std::size_t x = 0; x + 4 < w; ++x) {
-                        accumulator[x] += weight * shifted[x];
-                    }
-                }
+    const auto filterRow = [&](int y, int ch) {
+        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * w;
+        switch (ch) {
+        case 0:
+            ChannelToFloats<0>(source, line.data(), w);
+            break;
+        case 1:
+            ChannelToFloats<8>(source, line.data(), w);
+            break;
+        default:
+            ChannelToFloats<16>(source, line.data(), w);
+            break;
+        }
+        const float* row = line.data();
+        auto& slot = rowSums[static_cast<std::size_t>(y % 5)];
+        SymmetricRowSums<2, 4, 5>(row, slot[0].data(), inner);
+        SymmetricRowSums<4, 9, 12>(row, slot[1].data(), inner);
+        SymmetricRowSums<5, 12, 15>(row, slot[2].data(), inner);
+    };
+    std::vector<float> total(inner);
+    for (int ch = 0; ch < 3; ++ch) {
+        for (int y = 0; y < 4; ++y) {
+            filterRow(y, ch);
+        }
+        const std::uint32_t keep = ~(0xFFu << (8 * ch));
+        for (int y = 2; y < height - 2; ++y) {
+            filterRow(y + 2, ch);
+            const float* a0 = rowSums[static_cast<std::size_t>((y - 2) % 5)][0].data();
+            const float* b0 = rowSums[static_cast<std::size_t>((y - 1) % 5)][1].data();
+            const float* c = rowSums[static_cast<std::size_t>(y % 5)][2].data();
+            const float* b1 = rowSums[static_cast<std::size_t>((y + 1) % 5)][1].data();
+            const float* a1 = rowSums[static_cast<std::size_t>((y + 2) % 5)][0].data();
+            float* __restrict sum = total.data();
+            std::size_t x = 0;
+            for (; x + 4 <= inner; x += 4) {
+                StoreFloat4(sum + x,
+                            LoadFloat4(a0 + x) + LoadFloat4(b0 + x) + LoadFloat4(c + x) + LoadFloat4(b1 + x)
+                                + LoadFloat4(a1 + x));
             }
-            std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w;
-            const std::uint32_t keep = ~(0xFFu << (8 * ch));
-            for (std::size_t x = 2; x + 2 < w; ++x) {
-                target[x] = (target[x] & keep) | ((accumulator[x - 2] / 159) << (8 * ch));
+            for (; x < inner; ++x) {
+                sum[x] = a0[x] + b0[x] + c[x] + b1[x] + a1[x];
+            }
+            std::uint32_t* target = out.data() + static_cast<std::size_t>(y) * w + 2;
+            for (std::size_t x = 0; x < inner; ++x) {
+                // Integer division by 159 of a whole sum.
+                target[x] = (target[x] & keep) | (static_cast<std::uint32_t>(sum[x]) / 159u << (8 * ch));
             }
         }
     }

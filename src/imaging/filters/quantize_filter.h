@@ -40,9 +40,9 @@ public:
 
     /// The R, G and B of the region's pixels, packed 0x00BBGGRR (alpha dropped).
     static std::vector<std::uint32_t> BuildPixelMatrix(const CZM_Image& source, const ZM_ImageRect& rect);
-    /// The 5 × 5 Gaussian blur (weights summing to 159) of a packed matrix; the two outer rows and
-    /// columns stay as they are.
-    static std::vector<std::uint32_t> Blur(std::span<const std::uint32_t> pixels, int width, int height);
+    /// The 5 × 5 Gaussian blur (weights summing to 159) of a packed matrix, done in the matrix
+    /// handed in; the two outer rows and columns stay as they are.
+    static std::vector<std::uint32_t> Blur(std::vector<std::uint32_t> pixels, int width, int height);
     /// Reduces a packed matrix to at most count colours. None when no palette can be made (a count
     /// of 0 or below, or no pixels).
     static std::optional<ZM_IndexedImage> ReduceColors(std::span<const std::uint32_t> pixels, int width,

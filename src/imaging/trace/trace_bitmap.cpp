@@ -65,7 +65,7 @@ CZM_TraceStatus CZM_TraceBitmapColor::Trace(const CZM_Image& image, const std::f
     std::vector<std::uint32_t> matrix
         = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, ZM_ImageRect {0, 0, width, height});
     if (settings.smoothColors != 0) {
-        matrix = CZM_ImageFilterQuantize2::Blur(matrix, width, height);
+        matrix = CZM_ImageFilterQuantize2::Blur(std::move(matrix), width, height);
     }
     const std::optional<ZM_IndexedImage> indexed
         = CZM_ImageFilterQuantize2::ReduceColors(matrix, width, height, settings.colorCount);

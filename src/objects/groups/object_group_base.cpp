@@ -356,3 +356,10 @@ void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double
     for (auto& child : children_)
         child->SetFillGradientRect(x1, y1, x2, y2);
 }
+
+void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style)
+{
+    for (auto& child : children_)
+        child->SetDashStyle(style);
+    Reapply();
+}

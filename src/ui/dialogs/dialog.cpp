@@ -464,3 +464,15 @@ void CZM_Dialog::BringToFront()
         window_->raise();
     }
 }
+
+void CZM_Dialog::ZoomOut()
+{
+    if (window_ && window_->isMaximized()) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
+    }
+}
+
+bool CZM_Dialog::IsInStandardState() const
+{
+    return window_ && !window_->isMaximized() && !window_->isFullScreen();
+}

@@ -164,6 +164,9 @@ public:
     bool IsVisible() const;
     void Activate(bool on);
     void BringToFront();
+    /// Returns a zoomed (maximized) window to its standard size, without bringing it to the front.
+    void ZoomOut();
+    bool IsInStandardState() const;
     void DestroyWindow();
     /// Gives the object a window that someone else made; a borrowed window is never destroyed here.
     void AttachWindow(QWidget* window, bool borrowed);

@@ -145,6 +145,21 @@ TEST(OstralDevice, CancelStopsTheCutButStillLiftsTheBladeAndEndsThePage)
     const std::string bytes = ReadFileBytes(dir / "cancelled.plt");
     EXPECT_EQ(bytes.find("PU297000,0;"), std::string::npos) << "the last square is never cut";
     EXPECT_EQ(bytes.substr(bytes.size() - 10), "PU0,0;!PG;");
+
+    // Over a link too: the cut stops, the blade is lifted and the page ended.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench linked("Kestra K-26");
+    linked.request.emitCutOrder = bench.request.emitCutOrder;
+    linked.Settings().lastConnection = ConnectionKind::Serial;
+    linked.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    CancelAfterFirstStep linkProgress;
+    ASSERT_TRUE(linked.device.CutJob(linked.request, &linkProgress));
+    const std::string sent = pty.Receive(1 << 20, 300);
+    ASSERT_GE(sent.size(), 10u);
+    EXPECT_EQ(sent.find("PU297000,0;"), std::string::npos);
+    EXPECT_EQ(sent.substr(sent.size() - 10), "PU0,0;!PG;");
 }
 
 TEST(OstralDevice, AfterCutActionsEndTheJob)
@@ -211,6 +226,23 @@ TEST(OstralDevice, PrintAndCutSendsTheMarkDistancesThenTheJob)
         EXPECT_EQ(bytes.rfind(orientation == 1 ? "TB25,1000,2000;IN;" : "TB25,2000,1000;IN;", 0), 0u)
             << bytes;
         EXPECT_NE(bytes.find("PD1000,1000;"), std::string::npos) << "the job is cut too";
+    }
+
+    // Over a link, only the scanning models take the distances.
+    for (const char* model : {"Pradi P6-58", "Kestra K-26"}) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        Bench bench(model);
+        bench.Settings().lastConnection = ConnectionKind::Serial;
+        bench.Settings().GetPortRecord(ConnectionKind::Serial)
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+        bench.device.SetRegistrationMode(true);
+        bench.request.regMarks = CZM_TalvoRegMarkSpans {1000.0, 2000.0};
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr)) << model;
+        const std::string bytes = pty.Receive(1000, 300);
+        EXPECT_EQ(bytes.rfind("TB25,2000,1000;IN;", 0) == 0, std::string_view(model) == "Pradi P6-58")
+            << bytes;
+        EXPECT_NE(bytes.find("!PG;"), std::string::npos) << model;
     }
 }
 
@@ -287,4 +319,50 @@ TEST(HpglDevice, ParsesStatusReplies)
         EXPECT_EQ(a, c.a) << c.reply;
         EXPECT_EQ(b, c.b) << c.reply;
     }
+}
+
+TEST(OstralDevice, ControlOperationsDriveTheHeadOverAnOpenLink)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Ostral-Generic DMPL");
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    ASSERT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));
+    EXPECT_TRUE(bench.device.ConnectForControl(&bench.family, nullptr));  // already open
+    bench.device.JogRight(2);  // the normal jog step, 50
+    bench.device.JogDown(3);  // the fast one, 300
+    bench.device.MoveToPoint(10, 20);
+    EXPECT_EQ(pty.Receive(24), " U50,0; U50,300; U10,20;");
+    ASSERT_TRUE(bench.device.CutTestCross());
+    EXPECT_EQ(pty.Receive(38), " U-190,20;D210,20; U10,-180;D10,220; U10,20;");
+    bench.device.Close();
+    EXPECT_FALSE(bench.device.IsPortOpen());
+
+    ASSERT_TRUE(bench.device.CutTestPattern(&bench.family));
+    const std::string_view pattern = ";:H A L0 ECN U U0,500 U0,0 U F @ U ";
+    EXPECT_EQ(pty.Receive(pattern.size()), pattern);
+}
+
+TEST(OstralDevice, HeadPositionAndManualFeedWithoutAJob)
+{
+    CZM_TalvoDeviceOstral device;
+    double x = 1;
+    double y = 1;
+    device.GetHeadPosition(x, y);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_FALSE(device.IsManualFeed());
+
+    CZM_TalvoCutter_Ostral family;
+    ASSERT_TRUE(family.SelectModelByName("Lunor L3-14"));
+    family.GetSettings()->originOffsetX = 1016;
+    family.GetSettings()->lastConnection = ConnectionKind::LocalNetwork;
+    std::unique_ptr<CZM_TalvoDevice> owned = family.CreateDevice();
+    owned->SetHeadPosition(3048, 508);
+    owned->GetHeadPosition(x, y);
+    EXPECT_DOUBLE_EQ(x, 2.0);
+    EXPECT_DOUBLE_EQ(y, 0.5);
+    EXPECT_TRUE(owned->IsManualFeed());
 }

@@ -1,5 +1,9 @@
 #include "cutting/devices/hpgl_command_builder.h"
 
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/output_placement.h"
+#include "objects/object_shape.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -360,4 +364,23 @@ TEST(HpglCommandBuilder, ResetStartsTheNextJobEmptyButKeepsTheKnife)
     EXPECT_DOUBLE_EQ(builder.GetBounds().left, -5.0);
     EXPECT_DOUBLE_EQ(builder.GetBounds().top, 7.0);
     EXPECT_EQ(builder.GetCurrentTool(), 1);
+}
+
+TEST(HpglCommandBuilder, EngravedImagePlacesTheJobByItsOutline)
+{
+    SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+    SetOutputRotation(1, 0, 0);  // turned output: x = -y, y = -x in steps
+    CZM_TalvoCutter_Ostral cutter;
+    ASSERT_TRUE(cutter.SelectModelByName("Lunor L3-14"));  // 1016 steps per inch
+    CZM_TalvoObjectShape image;
+    image.GetPathList().AddRectangle({96, 192, 192, 288});  // storage units: 1 to 2 by 2 to 3 inches
+    CZM_TalvoHpglCommandBuilder builder;
+    builder.EngraveImage(&image, &cutter);
+    SetOutputRotation(0, 0, 0);
+    ASSERT_EQ(builder.GetCommandCount(), 1);
+    EXPECT_EQ(builder.GetCommands()[0]->GetType(), HpglCommandType::EngraveImage);
+    EXPECT_DOUBLE_EQ(builder.GetBounds().left, -3048.0);
+    EXPECT_DOUBLE_EQ(builder.GetBounds().right, -2032.0);
+    EXPECT_DOUBLE_EQ(builder.GetBounds().top, -2032.0);
+    EXPECT_DOUBLE_EQ(builder.GetBounds().bottom, -1016.0);
 }

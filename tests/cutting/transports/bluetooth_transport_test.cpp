@@ -1,5 +1,6 @@
 #include "cutting/transports/bluetooth_le_manager.h"
 #include "cutting/transports/bluetooth_manager.h"
+#include "cutting/transports/qt_bluetooth_le_radio.h"
 #include "cutting/transports/talvo_device_generic_bluetooth.h"
 #include "cutting/transports/talvo_device_generic_bluetooth_le.h"
 
@@ -174,6 +175,24 @@ TEST(BluetoothManagers, EntriesBecomePortRecords)
     EXPECT_TRUE(manager.Release());
     manager.Entries().clear();
     EXPECT_FALSE(CZM_BluetoothLEManager::Get().Discover(10ms));  // no radio installed
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtBluetoothLERadio, WithoutAnApplicationNothingIsTried)
+{
+    // The radio itself cannot be tried here (no Bluetooth adapter); what it must not do without
+    // an application object is crash or claim success.
+    std::unique_ptr<CZM_BluetoothLERadio> radio = CreateQtBluetoothLERadio();
+    EXPECT_TRUE(radio->Scan(std::chrono::milliseconds(10)).empty());
+    ZM_BluetoothLEPeripheral peripheral {"C0:FF:EE:00:00:01", 0, "Pocket Cutter", {}};
+    EXPECT_FALSE(radio->Connect(peripheral));
+    const std::uint8_t byte = 'x';
+    std::size_t count = 0;
+    EXPECT_FALSE(radio->Write(peripheral, std::span(&byte, 1), count));
+    EXPECT_TRUE(radio->Disconnect(peripheral));
 }
 
 }  // namespace

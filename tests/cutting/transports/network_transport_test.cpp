@@ -79,7 +79,9 @@ TEST_F(NetworkTransport, ACutSessionCarriesEachWriteAndGoesOutAsOneCommand)
     std::size_t written = 0;
     for (std::string_view block : {"IN;", "PU0,0;", "PD10,10;"})
         ASSERT_TRUE(connection.Write(Bytes(block), written));
+    const std::filesystem::path sessionFile = connection.GetLocalNetwork()->GetSessionPath();
     ASSERT_TRUE(connection.GetLocalNetwork()->SendJob());
+    EXPECT_FALSE(std::filesystem::exists(sessionFile));  // sent, so not left behind
 
     const std::string prefix = "cmd:cutjob;";
     ASSERT_TRUE(browser.sent.starts_with(prefix));

@@ -94,13 +94,14 @@ TEST(QuantizeFilter, CountOneRegionsAndRefusals)
 TEST(QuantizeFilter, NearColoursMergeFirstAndLargeAreasSurvive)
 {
     // Four colours for a count of 3: the two that differ only in the lowest bit of red meet under
-    // the finest node and merge; the far colours stay. The small band of pure blue survives the
-    // large areas, which a wrapping 32-bit cost on this 300 × 300 picture would prune instead.
-    const int height = 300;
-    CZM_Image image = Bands({0x000080, 0x000081, 0x00FF00, 0xFF0000}, 75, height, 24);
+    // the finest node and merge; the far colours stay. Each colour covers 65,537 pixels, so a far
+    // colour's weight (pixels × 4^8) wraps to 65,536 in 32 bits and would be pruned before the
+    // near pair (pixels × 4).
+    const int band = 65537;
+    CZM_Image image = Bands({0x000080, 0x000081, 0x00FF00, 0xFF0000}, band, 1, 24);
     const std::vector<std::uint32_t> matrix
-        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, {0, 0, 300, height});
-    const auto indexed = CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 3);
+        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, {0, 0, 4 * band, 1});
+    const auto indexed = CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 3);
     ASSERT_TRUE(indexed);
     std::set<std::uint32_t> palette(indexed->palette.begin(), indexed->palette.end());
     EXPECT_EQ(palette, (std::set<std::uint32_t> {0x000080, 0x00FF00, 0xFF0000}));
@@ -113,8 +114,29 @@ TEST(QuantizeFilter, NearColoursMergeFirstAndLargeAreasSurvive)
     EXPECT_EQ(indexedLarge->palette, indexed->palette);
     EXPECT_EQ(indexedLarge->palette[indexedLarge->indices[1199]], 0xFF0000u);
 
-    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 0));
-    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 300, height, 257));
+    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 0));
+    EXPECT_FALSE(CZM_ImageFilterQuantize2::ReduceColors(matrix, 4 * band, 1, 257));
+}
+
+TEST(QuantizeFilter, BlurWeightsEachChannelAndKeepsTheBorder)
+{
+    // A spike of 159 spreads as the weights themselves; the blue channel as a second check.
+    std::vector<std::uint32_t> matrix(9 * 7, 0);
+    matrix[3 * 9 + 4] = 159 | (159u << 16);
+    matrix[0] = 0x0A0B0C;
+    const std::vector<std::uint32_t> blurred = CZM_ImageFilterQuantize2::Blur(matrix, 9, 7);
+    const auto red = [&](int x, int y) { return blurred[static_cast<std::size_t>(y) * 9 + x] & 0xFF; };
+    EXPECT_EQ(red(4, 3), 15u);
+    EXPECT_EQ(red(3, 3), 12u);
+    EXPECT_EQ(red(5, 2), 9u);
+    EXPECT_EQ(red(2, 2), 4u);  // two columns left, one row up
+    EXPECT_EQ(red(6, 4), 4u);
+    EXPECT_EQ(red(6, 1), 0u);  // a border row: copied unchanged
+    EXPECT_EQ(blurred[3 * 9 + 3] >> 16, 12u);
+    EXPECT_EQ((blurred[3 * 9 + 3] >> 8) & 0xFF, 0u);
+    EXPECT_EQ(blurred[0], 0x0A0B0Cu);
+    EXPECT_EQ(CZM_ImageFilterQuantize2::Blur(std::vector(matrix.begin(), matrix.begin() + 36), 9, 4),
+              std::vector(matrix.begin(), matrix.begin() + 36));
 }
 
 TEST(ImagePalette, AssignAndBoundedReads)

@@ -1,0 +1,59 @@
+// Select every layer of a page and move the selection, as a drag frame or an arrow key does:
+// both stay linear in the number of objects.
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/object_shape.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(left, top, CZM_PathEnd::AsIs);
+    paths.LineTo(left + 10, top);
+    paths.LineTo(left + 10, top + 10);
+    paths.LineTo(left, top + 10);
+    paths.EndPath(CZM_PathEnd::Close);
+    return shape;
+}
+
+void FillPage(CZM_TalvoPage& page, int count)
+{
+    for (int i = 0; i < count; ++i)
+        (void)page.AddLayer(Square((i % 100) * 12.0, (i / 100) * 12.0), CZM_LayerFlags::None, nullptr);
+}
+
+void BM_SelectAllAndMove(benchmark::State& state)
+{
+    CZM_TalvoDocument document;
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    FillPage(page, static_cast<int>(state.range(0)));
+    double x = 0.0;
+    for (auto _ : state) {
+        page.SetAllSelected(true);
+        x = x == 0.0 ? 1.0 : 0.0;
+        page.GetSelection().MoveTo(x, 0.5);
+        benchmark::DoNotOptimize(page.GetSelection().GetCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SelectAllAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_NudgeSelection(benchmark::State& state)
+{
+    CZM_TalvoDocument document;
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    FillPage(page, static_cast<int>(state.range(0)));
+    page.SetAllSelected(true);
+    for (auto _ : state)
+        page.GetSelection().MoveRight(0.1);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NudgeSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

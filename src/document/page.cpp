@@ -1,0 +1,548 @@
+#include "document/page.h"
+
+#include "document/document.h"
+#include "document/undo_recorder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+CZM_TalvoTextHooks*& TextHooks()
+{
+    static CZM_TalvoTextHooks* hooks = nullptr;
+    return hooks;
+}
+
+CZM_TalvoObjectOperationHooks*& OperationHooks()
+{
+    static CZM_TalvoObjectOperationHooks* hooks = nullptr;
+    return hooks;
+}
+
+bool BoxesOverlap(const CZM_Bounds& a, const CZM_Bounds& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool BoxContains(const CZM_Bounds& outer, const CZM_Bounds& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+        && outer.bottom >= inner.bottom;
+}
+
+/// The erase operands below a touched layer: a container gives those children whose boxes
+/// overlap the eraser's, a leaf gives itself when it can be edited.
+void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, CZM_ObjectList& out)
+{
+    if (object.IsGroup()) {
+        for (const auto& child : object.Children())
+            if (BoxesOverlap(child->GetTightBox(), eraserBox))
+                CollectEraseOperands(*child, eraserBox, out);
+        return;
+    }
+    if (object.IsVisible() && !object.IsLocked())
+        out.push_back(&object);
+}
+
+}  // namespace
+
+const std::array<std::uint32_t, CZM_TalvoPage::kLayerColorCount>& CZM_TalvoPage::PageLayerColors()
+{
+    static const std::array<std::uint32_t, kLayerColorCount> colors {
+        0xFF0000DD, 0xFF00DD00, 0xFFDD0000, 0xFFDD00DD, 0xFFDDDD00, 0xFF00DDDD,
+        0xFF7096FF, 0xFF8CD9B4, 0xFFCF966E, 0xFFB06E8F, 0xFFB585ED, 0xFF4155E9,
+        0xFF33BE7E, 0xFF495D00, 0xFF7A00E1, 0xFF88A3B9, 0xFF112B4C};
+    return colors;
+}
+
+void CZM_TalvoPage::SetTextHooks(CZM_TalvoTextHooks* hooks)
+{
+    TextHooks() = hooks;
+}
+
+void CZM_TalvoPage::SetOperationHooks(CZM_TalvoObjectOperationHooks* hooks)
+{
+    OperationHooks() = hooks;
+}
+
+CZM_TalvoPage::CZM_TalvoPage(CZM_TalvoDocument& document)
+    : selection_(this)
+    , document_(&document)
+{
+    id_ = document.NextPageId(true);
+    Reset();
+    document.SetPageNameNumber(document.GetPageNameNumber() + 1);
+    snapTargets_ = std::make_unique<CZM_TalvoSnapTargets>();
+}
+
+CZM_TalvoPage::~CZM_TalvoPage()
+{
+    // The selection refers into the tree; it must not outlive it.
+    selection_.Clear();
+}
+
+void CZM_TalvoPage::Reset()
+{
+    selection_.Clear();
+    root_ = std::make_unique<CZM_TalvoObjectRoot>();
+    root_->SetPage(this);
+    regMarkMode_ = CZM_RegMarkMode::None;
+    regMarkRect_ = {};
+    document_->NextPageName(name_, false);
+    color_ = document_->NextPageColor(true);
+    if (!attachedList_.empty()) {
+        attachedList_.clear();
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
+}
+
+void CZM_TalvoPage::SetName(std::string_view name)
+{
+    if (std::string_view(name_) == name)
+        return;
+    name_ = CZM_String(name);
+    CZM_TalvoObject::AddToChangeCount(1);
+}
+
+void CZM_TalvoPage::SetColor(std::uint32_t color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    CZM_TalvoObject::AddToChangeCount(1);
+}
+
+int CZM_TalvoPage::GetIndex() const
+{
+    return document_ ? document_->IndexOfPage(this) : -1;
+}
+
+// ---- Registration marks
+
+void CZM_TalvoPage::SetRegMarkRect(double left, double top, double right, double bottom)
+{
+    regMarkRect_ = {left, top, right, bottom};
+}
+
+CZM_EdgeRect CZM_TalvoPage::GetRegMarkCornerBounds() const
+{
+    const auto& [tl, tr, br, bl] = corners_;
+    return {std::min(tl.x, bl.x), std::min(tl.y, tr.y), std::max(tr.x, br.x), std::max(bl.y, br.y)};
+}
+
+// ---- Layers and objects
+
+void CZM_TalvoPage::ApplyNextLayerColor(CZM_TalvoObject& object)
+{
+    object.SetLayerColor(PageLayerColors()[static_cast<std::size_t>(nextLayerColor_)]);
+    nextLayerColor_ = (nextLayerColor_ + 1) % kLayerColorCount;
+}
+
+bool CZM_TalvoPage::AddLayer(std::unique_ptr<CZM_TalvoObject> object, CZM_LayerFlags flags,
+                             CZM_TalvoUndoRecorder* undo)
+{
+    if (!object)
+        return false;
+    object->SetPage(this);
+    if (object->GetKind() == CZM_ObjectKind::Glyph)
+        return AddGlyph(std::move(object), flags, undo);
+    if (Has(flags, CZM_LayerFlags::NextColor))
+        ApplyNextLayerColor(*object);
+    CZM_TalvoObject* added = root_->AddChild(std::move(object));
+    if (undo)
+        undo->RecordAddLayer(*added);
+    return true;
+}
+
+bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags,
+                             CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoTextHooks* hooks = TextHooks();
+    if (!hooks)
+        return false;
+    CZM_TalvoObject* text = selection_.GetSingleText();
+    CZM_TalvoObject* pathObject = nullptr;
+    const bool newText = text == nullptr;
+    if (newText) {
+        const CZM_TextKind kind = hooks->GetGlyphTextKind(*glyph);
+        if (kind == CZM_TextKind::OnPath) {
+            pathObject = selection_.GetSingleSinglePathObject();
+            if (!pathObject)
+                return false;
+        }
+        std::unique_ptr<CZM_TalvoObject> created = hooks->CreateText(kind, pathObject);
+        if (!created)
+            return false;
+        created->SetPage(this);
+        if (Has(flags, CZM_LayerFlags::NextColor))
+            ApplyNextLayerColor(*created);
+        text = root_->AddChild(std::move(created));
+        if (kind != CZM_TextKind::OnPath) {
+            const CZM_PointD at = document_->GetInsertionPoint();
+            text->SetPosition(at.x, at.y);
+        }
+        selection_.Clear();
+        selection_.Add(text, false, false);
+    }
+    CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
+    if (!inserted)
+        return false;
+    text->UpdateNameFromContent();
+    const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
+    if (newText && onPath && pathObject) {
+        // The typed text and its path become one group; one undo item covers them both.
+        selection_.Add(pathObject, false, false);
+        CZM_TalvoObjectOperationHooks* operations = OperationHooks();
+        if (operations && GroupSelection()) {
+            if (undo)
+                undo->RecordAddLayer(*selection_.GetAt(0));
+            return true;
+        }
+    } else if (onPath) {
+        hooks->Rebuild(*text);
+    }
+    if (undo) {
+        if (newText)
+            undo->RecordAddLayer(*text);
+        else
+            undo->RecordAddGlyph(*inserted);
+    }
+    return true;
+}
+
+void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoObject* removed = &object;
+    CZM_TalvoObject* parent = object.GetParent();
+    if (parent && parent->GetKind() == CZM_ObjectKind::GroupPath) {
+        removed = parent;
+        parent = removed->GetParent();
+    }
+    if (!parent)
+        return;
+    int index = -1;
+    std::unique_ptr<CZM_TalvoObject> taken = parent->RemoveChild(removed, &index);
+    if (!taken)
+        return;
+    // The member's item goes first: undo meets the container first and puts the member back
+    // into it.
+    if (undo)
+        undo->RecordDeleteLayer(std::move(taken), *parent, index);
+    taken.reset();
+    if (CZM_TalvoObject::IsContainerKind(parent->GetKind()) && !parent->HasChildren())
+        DeleteLayerNow(*parent, undo);
+}
+
+bool CZM_TalvoPage::DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo)
+{
+    if (!object || !object->GetParent())
+        return false;
+    selection_.Remove(object);
+    DeleteLayerNow(*object, undo);
+    return true;
+}
+
+bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
+{
+    const CZM_ObjectList listed = selection_.Objects();
+    selection_.Clear();
+    const std::unordered_set<const CZM_TalvoObject*> members(listed.begin(), listed.end());
+    const auto insideAnother = [&members](const CZM_TalvoObject* object) {
+        for (const CZM_TalvoObject* up = object->GetParent(); up; up = up->GetParent())
+            if (members.contains(up))
+                return true;
+        return false;
+    };
+    // Objects inside another listed one go with it; deleting them first would leave the list
+    // pointing at freed objects.
+    CZM_ObjectList doomed;
+    for (CZM_TalvoObject* object : listed)
+        if (!insideAnother(object))
+            doomed.push_back(object);
+    int deleted = 0;
+    for (CZM_TalvoObject* object : doomed)
+        deleted += DeleteLayer(object, undo) ? 1 : 0;
+    if (deleted > 0)
+        CZM_TalvoObject::AddToChangeCount(1);
+    return true;
+}
+
+int CZM_TalvoPage::RemoveEmptyContainers(CZM_EmptyKinds kinds, CZM_TalvoUndoRecorder* undo)
+{
+    return RemoveEmptyContainersIn(*root_, kinds, undo);
+}
+
+int CZM_TalvoPage::RemoveEmptyContainersIn(CZM_TalvoObject& object, CZM_EmptyKinds kinds,
+                                           CZM_TalvoUndoRecorder* undo)
+{
+    CZM_ObjectList children;
+    for (const auto& child : object.Children())
+        children.push_back(child.get());
+    if (!children.empty()) {
+        int sum = 0;
+        for (CZM_TalvoObject* child : children)
+            sum += RemoveEmptyContainersIn(*child, kinds, undo);
+        return sum;
+    }
+    const CZM_ObjectKind kind = object.GetKind();
+    const bool remove = (kind == CZM_ObjectKind::Group && Has(kinds, CZM_EmptyKinds::Groups))
+        || (kind == CZM_ObjectKind::Text && Has(kinds, CZM_EmptyKinds::Texts))
+        || (kind == CZM_ObjectKind::LayerFolder && Has(kinds, CZM_EmptyKinds::Folders));
+    if (!remove)
+        return 0;
+    return DeleteLayer(&object, undo) ? 1 : 0;
+}
+
+void CZM_TalvoPage::RemoveAllLayers()
+{
+    selection_.Clear();
+    root_->DeleteAllChildren();
+}
+
+bool CZM_TalvoPage::DuplicateObjects(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo)
+{
+    if (!object) {
+        const CZM_ObjectList listed = selection_.Objects();
+        for (CZM_TalvoObject* each : listed)
+            (void)DuplicateObjects(each, undo);
+        return true;
+    }
+    CZM_TalvoObject* parent = object->GetParent();
+    if (!parent)
+        return false;
+    std::unique_ptr<CZM_TalvoObject> clone
+        = object->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+    if (!clone)
+        return false;
+    CZM_TalvoObject* added = parent->AddChild(std::move(clone));
+    CZM_TalvoObject* top = parent->GetTopLevelAncestor();
+    if (parent != root_.get())
+        (top ? top : parent)->RefreshGeometry(CZM_TransformFlags::None);
+    if (undo)
+        undo->RecordAddLayer(*added);
+    return true;
+}
+
+bool CZM_TalvoPage::InsertBeside(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject* reference,
+                                 CZM_LayerFlags flags)
+{
+    if (!object || !reference || !reference->GetParent())
+        return false;
+    CZM_TalvoObject* parent = reference->GetParent();
+    const int index = std::max(parent->IndexOfChild(reference) - 1, 0);
+    if (Has(flags, CZM_LayerFlags::NextColor))
+        ApplyNextLayerColor(*object);
+    return parent->InsertChild(std::move(object), index) != nullptr;
+}
+
+bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* after)
+{
+    // Moving an object into itself or into its own descendant would make a cycle.
+    if (!target || selection_.CoversObject(target))
+        return false;
+    CZM_TalvoObject* top = target->GetTopLevelAncestor();
+    if (target != root_.get())
+        (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
+    const CZM_ObjectList listed = selection_.Objects();
+    selection_.Clear();
+    std::vector<std::unique_ptr<CZM_TalvoObject>> moving;
+    for (CZM_TalvoObject* object : listed)
+        if (std::unique_ptr<CZM_TalvoObject> taken = object->RemoveFromParent())
+            moving.push_back(std::move(taken));
+    int index = 0;
+    if (after && after->GetParent() == target)
+        index = target->IndexOfChild(after) + 1;
+    for (auto& object : moving)
+        target->InsertChild(std::move(object), index);
+    root_->RemoveEmptyGroups();
+    return true;
+}
+
+bool CZM_TalvoPage::GroupSelection()
+{
+    CZM_TalvoObjectOperationHooks* operations = OperationHooks();
+    if (!operations || selection_.IsEmpty())
+        return false;
+    const CZM_ObjectList listed = selection_.Objects();
+    selection_.Clear();
+    std::unique_ptr<CZM_TalvoObject> group = operations->GroupObjectList(listed);
+    if (!group)
+        return false;
+    CZM_TalvoObject* added = group.get();
+    if (!AddLayer(std::move(group), CZM_LayerFlags::None, nullptr))
+        return false;
+    selection_.Add(added, false, false);
+    return true;
+}
+
+bool CZM_TalvoPage::UngroupSelection()
+{
+    CZM_TalvoObjectOperationHooks* operations = OperationHooks();
+    if (!operations)
+        return false;
+    const CZM_ObjectList listed = selection_.Objects();
+    selection_.Clear();
+    return operations->UngroupObjectList(listed);
+}
+
+int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoObjectOperationHooks* operations = OperationHooks();
+    if (!eraser || !operations)
+        return 0;
+    selection_.Clear();
+    const CZM_TalvoPath* path = eraser->GetPathList().GetPath(0);
+    if (!path)
+        return 0;
+    const CZM_Bounds& eraserBox = eraser->GetTightBox();
+    CZM_ObjectList touched;
+    for (const auto& child : root_->Children()) {
+        if (!child->IsVisible() || child->IsLocked())
+            continue;
+        if (child->IsInsidePath(*path, false) || BoxContains(child->GetTightBox(), eraserBox)) {
+            child->ReapplyTransform(CZM_TransformFlags::None);
+            touched.push_back(child.get());
+        }
+    }
+    eraser->SetOrderIndex(9999999);
+    CZM_ObjectList operands {eraser};
+    for (CZM_TalvoObject* object : touched)
+        CollectEraseOperands(*object, eraserBox, operands);
+    operations->Erase(operands, flag ? 7 : 15, 0.2);
+    if (!touched.empty())
+        RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
+    return static_cast<int>(touched.size());
+}
+
+CZM_TalvoObject* CZM_TalvoPage::FindObjectById(int id) const
+{
+    if (root_->GetId() == id)
+        return root_.get();
+    return root_->FindObjectById(id);
+}
+
+void CZM_TalvoPage::RenumberObjects()
+{
+    int next = 1;
+    std::vector<CZM_TalvoObject*> stack {root_.get()};
+    while (!stack.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        object->SetOrderIndex(next++);
+        const auto& children = object->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+void CZM_TalvoPage::ResetTransforms()
+{
+    root_->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_TalvoPage::ToggleAllVisible()
+{
+    root_->ToggleVisible();
+    selection_.Clear();
+}
+
+void CZM_TalvoPage::ToggleAllLocked()
+{
+    root_->ToggleLocked();
+    selection_.Clear();
+}
+
+template <typename Reorder> bool CZM_TalvoPage::ReorderSelection(Reorder reorder)
+{
+    const CZM_ObjectList listed = selection_.Objects();
+    for (CZM_TalvoObject* object : listed)
+        reorder(*object);
+    return true;
+}
+
+bool CZM_TalvoPage::BringSelectionToFront()
+{
+    return ReorderSelection([](CZM_TalvoObject& o) { o.BringToFront(); });
+}
+
+bool CZM_TalvoPage::BringSelectionForward()
+{
+    return ReorderSelection([](CZM_TalvoObject& o) { o.BringForward(); });
+}
+
+bool CZM_TalvoPage::SendSelectionBackward()
+{
+    return ReorderSelection([](CZM_TalvoObject& o) { o.SendBackward(); });
+}
+
+bool CZM_TalvoPage::SendSelectionToBack()
+{
+    return ReorderSelection([](CZM_TalvoObject& o) { o.SendToBack(); });
+}
+
+bool CZM_TalvoPage::DeleteInSelectedText(bool backward)
+{
+    CZM_TalvoObject* text = selection_.GetSingleText();
+    CZM_TalvoTextHooks* hooks = TextHooks();
+    if (!text || !hooks)
+        return false;
+    if (hooks->DeleteGlyphs(*text, backward ? CZM_DeleteDirection::Backward : CZM_DeleteDirection::Forward)
+        > 0)
+        CZM_TalvoObject::AddToChangeCount(1);
+    return true;
+}
+
+// ---- Selection and hit tests
+
+CZM_SelectObject CZM_TalvoPage::Adder(CZM_TalvoSelection* selection)
+{
+    if (!selection)
+        return {};
+    return [selection](CZM_TalvoObject& object, bool toggle) { selection->Add(&object, toggle, false); };
+}
+
+void CZM_TalvoPage::SetAllSelected(bool selected)
+{
+    selection_.Clear();
+    if (!selected)
+        return;
+    const auto& layers = root_->Children();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->IsVisible() && !(*it)->IsLocked())
+            selection_.Add(it->get(), false, false);
+}
+
+CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranceX, double toleranceY)
+{
+    return root_->FindObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
+}
+
+CZM_TalvoObject* CZM_TalvoPage::PickObjectAt(double x, double y, CZM_TalvoSelection* selection,
+                                             bool clearFirst, double toleranceX, double toleranceY,
+                                             CZM_PickFlags flags)
+{
+    CZM_TalvoSelection* into = selection ? selection : &selection_;
+    if (clearFirst)
+        into->Clear();
+    return root_->PickObjectAt(x, y, Adder(into), toleranceX, toleranceY, flags);
+}
+
+int CZM_TalvoPage::SelectTouchingRect(double left, double top, double right, double bottom,
+                                      CZM_TalvoSelection* selection, CZM_PickFlags flags)
+{
+    return root_->SelectInRect(left, top, right - left, bottom - top, Adder(selection), flags);
+}
+
+int CZM_TalvoPage::SelectEditableInRect(double left, double top, double right, double bottom)
+{
+    (void)root_->SelectEditableInRect(left, top, right - left, bottom - top, Adder(&selection_),
+                                      CZM_PickFlags::Touching);
+    return selection_.CountLeafObjects();
+}
+
+int CZM_TalvoPage::SelectInsidePath(const CZM_TalvoPath& lasso, CZM_TalvoSelection* selection,
+                                    CZM_PickFlags flags)
+{
+    return root_->SelectInsidePath(lasso, Adder(selection), flags);
+}

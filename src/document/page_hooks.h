@@ -1,0 +1,51 @@
+// Services a page calls that live in the layers above it: the text objects that typed glyphs go
+// into, and the group, ungroup and erase operations. The layers that own them install one
+// implementation each at start-up; without one, the page refuses the request.
+#pragma once
+
+#include "objects/object.h"
+
+#include <memory>
+
+class CZM_TalvoPage;
+class CZM_TalvoUndoRecorder;
+
+/// Text kinds, as glyphs and text objects report them.
+enum class CZM_TextKind : int { Straight = 0, Vertical = 1, OnPath = 2, OnArc = 3 };
+
+/// Glyph text direction for deleting at the caret.
+enum class CZM_DeleteDirection : int { Backward = 1, Forward = 2 };
+
+class CZM_TalvoTextHooks {
+public:
+    virtual ~CZM_TalvoTextHooks() = default;
+    /// The kind of text a typed glyph asks for.
+    virtual CZM_TextKind GetGlyphTextKind(const CZM_TalvoObject& glyph) const = 0;
+    /// The kind of a text object (kind Text).
+    virtual CZM_TextKind GetTextKind(const CZM_TalvoObject& text) const = 0;
+    /// A new empty text of the kind, set from the current text settings. For text on a path,
+    /// `pathObject` is the single-path object it is laid on: the hook gives it its baseline and
+    /// links the text to it.
+    virtual std::unique_ptr<CZM_TalvoObject> CreateText(CZM_TextKind kind, CZM_TalvoObject* pathObject) = 0;
+    /// Inserts the glyph at the text's caret and answers the glyph as inserted (null: refused).
+    virtual CZM_TalvoObject* InsertGlyph(CZM_TalvoObject& text, std::unique_ptr<CZM_TalvoObject> glyph,
+                                         CZM_TalvoUndoRecorder* undo)
+        = 0;
+    /// Lays a text on a path out again on its path.
+    virtual void Rebuild(CZM_TalvoObject& text) = 0;
+    /// Deletes the selected glyphs or the one beside the caret; answers how many went.
+    virtual int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction) = 0;
+};
+
+class CZM_TalvoObjectOperationHooks {
+public:
+    virtual ~CZM_TalvoObjectOperationHooks() = default;
+    /// Takes the objects out of their parents into one new group named "<group>"; null when no
+    /// group could be made.
+    virtual std::unique_ptr<CZM_TalvoObject> GroupObjectList(const CZM_ObjectList& objects) = 0;
+    /// Breaks the groups among the objects up into their members.
+    virtual bool UngroupObjectList(const CZM_ObjectList& objects) = 0;
+    /// Cuts the eraser's outline out of the operands (the eraser first), with the operation
+    /// flags and tolerance of the erase tool.
+    virtual void Erase(const CZM_ObjectList& operands, int operationFlags, double tolerance) = 0;
+};

@@ -1,0 +1,428 @@
+#include "document/selection/selection.h"
+
+#include "document/page.h"
+#include "document/undo_recorder.h"
+#include "objects/groups/object_group_folder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kHighlightGreen = 0x00FF00;
+
+/// The text a group on a path carries, or null.
+CZM_TalvoObject* TextOfPathGroup(const CZM_TalvoObject& group)
+{
+    for (const auto& child : group.Children())
+        if (child->GetKind() == CZM_ObjectKind::Text)
+            return child.get();
+    return nullptr;
+}
+
+bool IsTextOnPathGroup(const CZM_TalvoObject& object)
+{
+    return object.GetKind() == CZM_ObjectKind::GroupPath || object.IsTextOnPath();
+}
+
+}  // namespace
+
+CZM_TalvoSelection::CZM_TalvoSelection(CZM_TalvoPage* page)
+    : detached_(page == nullptr)
+    , page_(page)
+{ }
+
+// ---- Membership
+
+void CZM_TalvoSelection::Clear()
+{
+    nodes_.Clear();
+    if (!detached_)
+        for (CZM_TalvoObject* object : objects_)
+            object->SetSelected(false, true);
+    objects_.clear();
+    members_.clear();
+}
+
+void CZM_TalvoSelection::Unlist(CZM_TalvoObject* object)
+{
+    if (members_.erase(object) == 0)
+        return;
+    objects_.erase(std::find(objects_.begin(), objects_.end(), object));
+}
+
+void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
+{
+    if (!object || object->IsLocked() || (!object->IsVisible() && !force))
+        return;
+    if (toggle && object->IsSelected()) {
+        object->SetSelected(false, true);
+        SplitSelectedAncestors(object);
+        Unlist(object);
+        return;
+    }
+    if (object->IsSelected() || Contains(object))
+        return;
+    objects_.push_back(object);
+    members_.insert(object);
+    if (!detached_)
+        object->SetSelected(true, true);
+    RemoveDescendants(object);
+}
+
+bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
+{
+    if (!object || !object->IsSelected())
+        return false;
+    object->SetSelected(false, true);
+    SplitSelectedAncestors(object);
+    Unlist(object);
+    return true;
+}
+
+void CZM_TalvoSelection::SplitSelectedAncestors(CZM_TalvoObject* object)
+{
+    for (CZM_TalvoObject* ancestor = object->GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (!ancestor->IsSelected())
+            continue;
+        ancestor->SetSelected(false, false);
+        Unlist(ancestor);
+        for (const auto& child : ancestor->Children())
+            if (child->IsSelected() && !Contains(child.get())) {
+                objects_.push_back(child.get());
+                members_.insert(child.get());
+            }
+    }
+}
+
+void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
+{
+    // One pass over the list, asking each entry whether the object is among its ancestors: the
+    // cost is the list times the depth, never the list times the subtree.
+    if (objects_.size() < 2 || !object->HasChildren())
+        return;
+    const auto below = [object](const CZM_TalvoObject* entry) {
+        for (const CZM_TalvoObject* up = entry->GetParent(); up; up = up->GetParent())
+            if (up == object)
+                return true;
+        return false;
+    };
+    const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
+        if (!below(entry))
+            return false;
+        members_.erase(entry);
+        return true;
+    });
+    objects_.erase(end, objects_.end());
+}
+
+void CZM_TalvoSelection::SetNodeEditObject(CZM_TalvoObject* object, bool replace)
+{
+    if (!object || Contains(object))
+        return;
+    if (replace) {
+        nodes_.Clear();
+        if (!detached_)
+            for (CZM_TalvoObject* listed : objects_)
+                listed->SetSelected(false, true);
+        objects_.clear();
+        members_.clear();
+    }
+    objects_.push_back(object);
+    members_.insert(object);
+}
+
+bool CZM_TalvoSelection::CoversObject(const CZM_TalvoObject* object) const
+{
+    for (const CZM_TalvoObject* up = object; up; up = up->GetParent())
+        if (Contains(up))
+            return true;
+    return false;
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return objects_[static_cast<std::size_t>(index)];
+}
+
+void CZM_TalvoSelection::SortByPageOrder()
+{
+    if (page_)
+        page_->RenumberObjects();
+    CZM_TalvoObject::SortObjectsByOrder(objects_);
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::GetFirstInOrder() const
+{
+    CZM_TalvoObject* first = nullptr;
+    for (CZM_TalvoObject* object : objects_)
+        if (!first || object->GetOrderIndex() < first->GetOrderIndex())
+            first = object;
+    if (!first)
+        return nullptr;
+    CZM_TalvoObject* top = first->GetTopGroup();
+    return top ? top : first;
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::GetLayerOfLast() const
+{
+    if (objects_.empty())
+        return nullptr;
+    CZM_TalvoObject* last = objects_.back();
+    return last->GetKind() == CZM_ObjectKind::LayerFolder ? last : last->GetLayerFolder();
+}
+
+// ---- Structural queries
+
+int CZM_TalvoSelection::CountLeafObjects(CZM_TalvoObject** last) const
+{
+    int count = 0;
+    for (CZM_TalvoObject* object : objects_) {
+        if (object->GetKind() == CZM_ObjectKind::LayerFolder) {
+            CZM_TalvoObject* inner = nullptr;
+            count += CZM_TalvoObjectGroupFolder::CountObjectsInFolders(*object, &inner);
+            if (inner && last)
+                *last = inner;
+        } else {
+            ++count;
+            if (last)
+                *last = object;
+        }
+    }
+    return count;
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
+{
+    CZM_TalvoObject* single = nullptr;
+    if (CountLeafObjects(&single) != 1 || !single)
+        return nullptr;
+    if (single->GetKind() == CZM_ObjectKind::Text)
+        return single;
+    if (single->GetKind() == CZM_ObjectKind::GroupPath)
+        return TextOfPathGroup(*single);
+    return nullptr;
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::GetSingleSinglePathObject() const
+{
+    return objects_.size() == 1 && objects_.front()->IsSinglePath() ? objects_.front() : nullptr;
+}
+
+bool CZM_TalvoSelection::IsSingleConvertible() const
+{
+    if (objects_.size() != 1)
+        return false;
+    const CZM_TalvoObject& object = *objects_.front();
+    const CZM_ObjectKind kind = object.GetKind();
+    return (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text) && !IsTextOnPathGroup(object);
+}
+
+bool CZM_TalvoSelection::HasSeveralObjectsOrChildren() const
+{
+    return objects_.size() >= 2 || (objects_.size() == 1 && objects_.front()->GetChildCount() >= 2);
+}
+
+bool CZM_TalvoSelection::HasSeveralObjectsOrGroup() const
+{
+    return objects_.size() >= 2
+        || (objects_.size() == 1 && objects_.front()->GetKind() == CZM_ObjectKind::Group
+            && objects_.front()->GetChildCount() >= 2);
+}
+
+bool CZM_TalvoSelection::HasSeveralPaths() const
+{
+    int sum = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        sum += object->GetPathCount(true);
+        if (sum >= 2)
+            return true;
+    }
+    return false;
+}
+
+bool CZM_TalvoSelection::AreAllTexts() const
+{
+    return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
+        return o->GetKind() == CZM_ObjectKind::Text || IsTextOnPathGroup(*o);
+    });
+}
+
+bool CZM_TalvoSelection::AreAllTextPathPairs() const
+{
+    return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
+        return IsTextOnPathGroup(*o);
+    });
+}
+
+CZM_TalvoObject* CZM_TalvoSelection::FindFirstImage() const
+{
+    const auto found = std::find_if(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
+        return o->GetKind() == CZM_ObjectKind::Image;
+    });
+    return found == objects_.end() ? nullptr : *found;
+}
+
+bool CZM_TalvoSelection::AreAllImages() const
+{
+    return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
+        return o->GetKind() == CZM_ObjectKind::Image;
+    });
+}
+
+bool CZM_TalvoSelection::DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoRecorder* undo)
+{
+    CZM_ObjectList empty;
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+        if ((*it)->GetKind() == CZM_ObjectKind::Text && !(*it)->HasChildren()) {
+            (*it)->SetSelected(false, true);
+            empty.push_back(*it);
+        }
+    if (empty.empty())
+        return false;
+    // Only the empty texts leave the list; the others stay selected and flagged.
+    for (CZM_TalvoObject* text : empty)
+        Unlist(text);
+    for (CZM_TalvoObject* text : empty)
+        (void)page.DeleteLayer(text, undo);
+    return true;
+}
+
+// ---- Bounds
+
+CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
+{
+    CZM_CornerRect result;
+    bool started = false;
+    for (const CZM_TalvoObject* object : objects_) {
+        const CZM_Bounds& box = object->GetTightBox();
+        if (box.left == 0.0 && box.top == 0.0 && box.right == 0.0 && box.bottom == 0.0)
+            continue;
+        if (!started) {
+            result = {box.left, box.top, box.right, box.bottom};
+            started = true;
+            if (flags == CZM_SelectionBounds::FirstOnly)
+                break;
+            continue;
+        }
+        result.x1 = std::min(result.x1, box.left);
+        result.y1 = std::min(result.y1, box.top);
+        result.x2 = std::max(result.x2, box.right);
+        result.y2 = std::max(result.y2, box.bottom);
+    }
+    return result;
+}
+
+CZM_CornerRect CZM_TalvoSelection::GetBoundsInUnits(CZM_SelectionBounds flags) const
+{
+    CZM_CornerRect r = GetBounds(flags);
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    return {r.x1 / k, r.y1 / k, r.x2 / k, r.y2 / k};
+}
+
+CZM_PointD CZM_TalvoSelection::GetOrigin() const
+{
+    const CZM_CornerRect r = GetBoundsInUnits();
+    return {r.x1, r.y1};
+}
+
+CZM_PointD CZM_TalvoSelection::GetSize() const
+{
+    const CZM_CornerRect r = GetBoundsInUnits();
+    return {r.x2 - r.x1, r.y2 - r.y1};
+}
+
+CZM_PointD CZM_TalvoSelection::GetCenter() const
+{
+    const CZM_CornerRect r = GetBoundsInUnits();
+    return {r.x1 + (r.x2 - r.x1) * 0.5, r.y1 + (r.y2 - r.y1) * 0.5};
+}
+
+// ---- Saved selection
+
+void CZM_TalvoSelection::SaveSelectedIds(bool after)
+{
+    std::vector<int>& ids = after ? afterIds_ : beforeIds_;
+    ids.clear();
+    ids.reserve(objects_.size());
+    for (const CZM_TalvoObject* object : objects_)
+        ids.push_back(object->GetId());
+    (after ? afterTextCursor_ : beforeTextCursor_) = textCursor_;
+}
+
+void CZM_TalvoSelection::RestoreSelectedIds(bool after)
+{
+    if (!page_)
+        return;
+    std::vector<int>& ids = after ? afterIds_ : beforeIds_;
+    for (int id : ids)
+        Add(page_->FindObjectById(id), false, false);
+    ids.clear();
+}
+
+// ---- Undo items and transforms in progress
+
+void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const
+{
+    for (CZM_TalvoObject* object : objects_)
+        undo.RecordObjectTransform(*object);
+}
+
+void CZM_TalvoSelection::AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const
+{
+    for (CZM_TalvoObject* object : objects_)
+        undo.RecordObjectAppearance(*object, 0);
+}
+
+void CZM_TalvoSelection::AddAppearanceSimpleUndoItems(CZM_TalvoUndoRecorder& undo, int value) const
+{
+    for (CZM_TalvoObject* object : objects_)
+        AddAppearanceSimpleUndoItemsFor(undo, *object, value);
+}
+
+void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& undo, CZM_TalvoObject& object,
+                                                         int value)
+{
+    undo.RecordObjectAppearanceSimple(object, value);
+    if (object.IsGroup())
+        for (const auto& child : object.Children())
+            AddAppearanceSimpleUndoItemsFor(undo, *child, value);
+}
+
+void CZM_TalvoSelection::BeginTransform()
+{
+    transforming_ = true;
+    for (CZM_TalvoObject* object : objects_)
+        object->SaveTransform();
+}
+
+void CZM_TalvoSelection::RestoreTransform()
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->RestoreTransform();
+}
+
+void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->SetLatticeUpdateStateRecursive(state);
+}
+
+void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags)
+{
+    for (CZM_TalvoObject* object : objects_) {
+        // Node markers are for shapes and texts on a path; each object starts from the caller's
+        // flags, so one group does not take the markers from the objects after it.
+        CZM_DrawFlags own = flags;
+        if (IsTextOnPathGroup(*object)) {
+            if (Has(flags, CZM_DrawFlags::NodeMarkers))
+                if (CZM_TalvoObject* path = object->GetLinkedPathObject())
+                    path->Draw(context, CZM_DrawFlags::NodeMarkers, kHighlightGreen, object->GetLayerColor());
+        } else if (object->GetKind() != CZM_ObjectKind::Shape) {
+            own = static_cast<CZM_DrawFlags>(static_cast<std::uint32_t>(own)
+                                             & ~static_cast<std::uint32_t>(CZM_DrawFlags::NodeMarkers));
+        }
+        object->Draw(context, own, kHighlightGreen, object->GetLayerColor());
+    }
+}

@@ -1,0 +1,343 @@
+// The geometry changes of a selection: moves, nudges, align, distribute, scale and rotation.
+// Objects change with Store | NoPropagate and refresh their own boxes; the boxes of their
+// ancestors are then brought up to date once each, so moving many objects never re-unions every
+// sibling once per object.
+#include "document/selection/selection.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+constexpr CZM_TransformFlags kMove = CZM_TransformFlags::StoreNoPropagate;
+
+CZM_TalvoObject* TopLevelOf(CZM_TalvoObject* object)
+{
+    CZM_TalvoObject* top = object->GetTopLevelAncestor();
+    return top ? top : object;
+}
+
+/// The distinct top-level objects of the list.
+CZM_ObjectList TopLevelObjects(const CZM_ObjectList& objects)
+{
+    CZM_ObjectList tops;
+    tops.reserve(objects.size());
+    for (CZM_TalvoObject* object : objects)
+        tops.push_back(TopLevelOf(object));
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    return tops;
+}
+
+/// Unites the boxes of every ancestor of the changed objects once, deepest first.
+void RefreshAncestorBoxes(const CZM_ObjectList& changed)
+{
+    std::unordered_set<const CZM_TalvoObject*> seen;
+    std::vector<std::pair<int, CZM_TalvoObject*>> ancestors;
+    for (const CZM_TalvoObject* object : changed)
+        for (CZM_TalvoObject* up = object->GetParent(); up && seen.insert(up).second; up = up->GetParent())
+            ancestors.emplace_back(0, up);
+    for (auto& [depth, ancestor] : ancestors)
+        for (const CZM_TalvoObject* up = ancestor->GetParent(); up; up = up->GetParent())
+            ++depth;
+    std::stable_sort(ancestors.begin(), ancestors.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : ancestors)
+        entry.second->UpdateBoundsFromChildren();
+}
+
+/// Applies a change to each object, refreshing its own boxes, then the ancestors' once.
+template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change change)
+{
+    for (CZM_TalvoObject* object : objects) {
+        change(*object);
+        object->UpdateBoundsFromChildren();
+    }
+    RefreshAncestorBoxes(objects);
+}
+
+/// SetPosition without its per-object refresh of the ancestors.
+void PlaceAt(CZM_TalvoObject& object, double left, double top)
+{
+    const CZM_PointD current = object.GetPosition();
+    object.Translate(left - current.x, top - current.y, kMove);
+}
+
+}  // namespace
+
+void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
+{
+    const CZM_ObjectList tops = TopLevelObjects(objects_);
+    for (CZM_TalvoObject* top : tops)
+        top->ReapplyTransform(flags | CZM_TransformFlags::NoPropagate);
+    RefreshAncestorBoxes(tops);
+}
+
+void CZM_TalvoSelection::PushTopLevelTransforms()
+{
+    for (CZM_TalvoObject* top : TopLevelObjects(objects_))
+        top->PushTransformToChildrenGroupsOnly();
+}
+
+void CZM_TalvoSelection::TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags)
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->TransformPaths(m, flags);
+}
+
+void CZM_TalvoSelection::FlipHorizontal(bool aboutLine, double x)
+{
+    PushTopLevelTransforms();
+    for (CZM_TalvoObject* object : objects_)
+        object->FlipHorizontal(aboutLine, x);
+}
+
+void CZM_TalvoSelection::FlipVertical(bool aboutLine, double y)
+{
+    PushTopLevelTransforms();
+    for (CZM_TalvoObject* object : objects_)
+        object->FlipVertical(aboutLine, y);
+}
+
+void CZM_TalvoSelection::TranslateEach(double dx, double dy)
+{
+    ChangeEach(objects_, [dx, dy](CZM_TalvoObject& object) { object.Translate(dx, dy, kMove); });
+}
+
+void CZM_TalvoSelection::MoveTo(double x, double y)
+{
+    if (objects_.empty())
+        return;
+    if (!transforming_)
+        RefreshTopLevelObjects(CZM_TransformFlags::None);
+    const CZM_CornerRect r = GetBoundsInUnits();
+    TranslateEach(x - r.x1, y - r.y1);
+}
+
+void CZM_TalvoSelection::SetLeft(double x)
+{
+    if (objects_.empty())
+        return;
+    const CZM_CornerRect before = GetBoundsInUnits();
+    if (!transforming_)
+        RefreshTopLevelObjects(CZM_TransformFlags::None);
+    const CZM_CornerRect after = GetBoundsInUnits();
+    TranslateEach(x - after.x1, before.y1 - after.y1);
+}
+
+void CZM_TalvoSelection::SetTop(double y)
+{
+    if (objects_.empty())
+        return;
+    const CZM_CornerRect before = GetBoundsInUnits();
+    if (!transforming_)
+        RefreshTopLevelObjects(CZM_TransformFlags::None);
+    const CZM_CornerRect after = GetBoundsInUnits();
+    TranslateEach(before.x1 - after.x1, y - after.y1);
+}
+
+void CZM_TalvoSelection::Nudge(double dx, double dy)
+{
+    RefreshTopLevelObjects(CZM_TransformFlags::None);
+    TranslateEach(dx, dy);
+}
+
+template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
+{
+    RefreshTopLevelObjects(CZM_TransformFlags::None);
+    ChangeEach(objects_, [&place](CZM_TalvoObject& object) {
+        const CZM_PointD target = place(object.GetPosition(), object.GetWidth(), object.GetHeight());
+        PlaceAt(object, target.x, target.y);
+    });
+}
+
+void CZM_TalvoSelection::AlignLeftIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double, double) { return CZM_PointD {r.x1, p.y}; });
+}
+
+void CZM_TalvoSelection::AlignRightIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double w, double) { return CZM_PointD {r.x2 - w, p.y}; });
+}
+
+void CZM_TalvoSelection::AlignTopIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double, double) { return CZM_PointD {p.x, r.y1}; });
+}
+
+void CZM_TalvoSelection::AlignBottomIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double, double h) { return CZM_PointD {p.x, r.y2 - h}; });
+}
+
+void CZM_TalvoSelection::CenterHorizontallyIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double w, double) {
+        return CZM_PointD {(r.x2 - r.x1) * 0.5 - w * 0.5 + r.x1, p.y};
+    });
+}
+
+void CZM_TalvoSelection::CenterVerticallyIn(const CZM_CornerRect& r)
+{
+    AlignEach([&](CZM_PointD p, double, double h) {
+        return CZM_PointD {p.x, (r.y2 - r.y1) * 0.5 - h * 0.5 + r.y1};
+    });
+}
+
+void CZM_TalvoSelection::Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis,
+                                    Spread spread)
+{
+    RefreshTopLevelObjects(CZM_TransformFlags::None);
+    CZM_ObjectList list = objects_;
+    if (Has(flags, CZM_DistributeFlags::KeepFirst) && !list.empty())
+        list.erase(list.begin());
+    const bool horizontal = axis == Axis::Horizontal;
+    const auto start
+        = [horizontal](const CZM_TalvoObject* o) { return horizontal ? o->GetLeft() : o->GetTop(); };
+    const auto extent
+        = [horizontal](const CZM_TalvoObject* o) { return horizontal ? o->GetWidth() : o->GetHeight(); };
+    const auto place = [horizontal](CZM_TalvoObject* o, double s) {
+        if (horizontal)
+            PlaceAt(*o, s, o->GetTop());
+        else
+            PlaceAt(*o, o->GetLeft(), s);
+        o->UpdateBoundsFromChildren();
+    };
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const CZM_TalvoObject* a, const CZM_TalvoObject* b) { return start(a) < start(b); });
+    const std::size_t n = list.size();
+    if (n < 3)
+        return;
+    const double lo = horizontal ? r.x1 : r.y1;
+    const double hi = horizontal ? r.x2 : r.y2;
+    const double firstSize = extent(list.front());
+    const double lastSize = extent(list.back());
+    const double steps = static_cast<double>(n - 1);
+    switch (spread) {
+    case Spread::Start: {
+        const double gap = (hi - lastSize - lo) / steps;
+        for (std::size_t i = 0; i < n; ++i)
+            place(list[i], lo + gap * static_cast<double>(i));
+        break;
+    }
+    case Spread::End: {
+        const double gap = (hi - (lo + firstSize)) / steps;
+        double edge = hi;
+        for (std::size_t i = n; i-- > 0;) {
+            place(list[i], edge - extent(list[i]));
+            edge -= gap;
+        }
+        break;
+    }
+    case Spread::Centers: {
+        const double first = lo + 0.5 * firstSize;
+        const double gap = (hi - 0.5 * lastSize - first) / steps;
+        for (std::size_t i = 0; i < n; ++i)
+            place(list[i], first + gap * static_cast<double>(i) - 0.5 * extent(list[i]));
+        break;
+    }
+    case Spread::Spacing: {
+        double total = 0.0;
+        for (const CZM_TalvoObject* o : list)
+            total += extent(o);
+        const double gap = (hi - lo - total) / steps;
+        double next = lo;
+        for (CZM_TalvoObject* o : list) {
+            const double size = extent(o);
+            place(o, next);
+            next += size + gap;
+        }
+        break;
+    }
+    }
+    RefreshAncestorBoxes(list);
+}
+
+void CZM_TalvoSelection::DistributeLeftIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Horizontal, Spread::Start);
+}
+void CZM_TalvoSelection::DistributeRightIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Horizontal, Spread::End);
+}
+void CZM_TalvoSelection::DistributeCentersHorizontallyIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Horizontal, Spread::Centers);
+}
+void CZM_TalvoSelection::DistributeSpacingHorizontallyIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Horizontal, Spread::Spacing);
+}
+void CZM_TalvoSelection::DistributeTopIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Vertical, Spread::Start);
+}
+void CZM_TalvoSelection::DistributeBottomIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Vertical, Spread::End);
+}
+void CZM_TalvoSelection::DistributeCentersVerticallyIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Vertical, Spread::Centers);
+}
+void CZM_TalvoSelection::DistributeSpacingVerticallyIn(const CZM_CornerRect& r, CZM_DistributeFlags f)
+{
+    Distribute(r, f, Axis::Vertical, Spread::Spacing);
+}
+
+void CZM_TalvoSelection::ScaleTo(double width, double height, bool keepProportions)
+{
+    if (objects_.empty())
+        return;
+    if (!transforming_)
+        RefreshTopLevelObjects(CZM_TransformFlags::None);
+    const CZM_PointD size = GetSize();
+    constexpr double eps = 0.0001;
+    if (keepProportions) {
+        if (width != size.x) {
+            if (size.x > eps)
+                height = width * size.y / size.x;
+        } else if (size.y > eps) {
+            width = height * size.x / size.y;
+        }
+    }
+    const double sx = size.x > eps ? width / size.x : 1.0;
+    const double sy = size.y > eps ? height / size.y : 1.0;
+    ChangeEach(objects_, [sx, sy](CZM_TalvoObject& object) { object.Scale(sx, sy, kMove); });
+}
+
+void CZM_TalvoSelection::SetWidth(double width, bool keepProportions)
+{
+    ScaleTo(width, GetSize().y, keepProportions);
+}
+
+void CZM_TalvoSelection::SetHeight(double height, bool keepProportions)
+{
+    ScaleTo(GetSize().x, height, keepProportions);
+}
+
+void CZM_TalvoSelection::SetReferencePoint(double x, double y)
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->SetRotationCenter(x, y);
+}
+
+void CZM_TalvoSelection::Rotate(double degrees)
+{
+    ChangeEach(objects_,
+               [degrees](CZM_TalvoObject& object) { object.RotateAboutCenter(degrees, degrees, kMove); });
+}
+
+void CZM_TalvoSelection::RotateXY(double degreesX, double degreesY)
+{
+    if (objects_.size() == 1) {
+        (void)objects_.front()->RotateXY(degreesX, degreesY);
+        return;
+    }
+    ChangeEach(objects_, [degreesX, degreesY](CZM_TalvoObject& object) {
+        object.RotateAboutCenter(degreesX, degreesY, kMove);
+    });
+}

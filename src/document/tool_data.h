@@ -1,0 +1,40 @@
+// CZM_TalvoToolData: the tool state a document carries: which tool is current. Project files
+// store the kind by name (tool_type); the values are the stored codes.
+#pragma once
+
+enum class CZM_ToolKind : int {
+    Arrow = 0,
+    ArrowNode = 1,
+    Text = 2,
+    TextVertical = 3,
+    TextPath = 4,
+    Zoom = 6,
+    ZoomOut = 7,
+    Hand = 8,
+    DrawBezier = 9,
+    Distort = 10,
+    Cut = 11,
+    Dropper = 13,
+    Freehand = 14,
+    Lasso = 15,
+    Brush = 16,
+    Erase = 17,
+    Gradient = 18,
+    Ruler = 19,
+    Crop = 20,
+    ShapeRect = 21,
+    ShapeCircle = 22,
+    ShapeStar = 23,
+    ShapeTriangle = 25,
+    ShapeRoundRect = 26,
+    ShapePolygon = 27,
+    Stencil = 28,
+    TextArch = 29,
+    ShapeSpiral = 30,
+};
+
+struct CZM_TalvoToolData {
+    CZM_ToolKind currentTool = CZM_ToolKind::Arrow;
+
+    void Reset() { *this = CZM_TalvoToolData(); }
+};

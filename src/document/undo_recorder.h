@@ -1,0 +1,35 @@
+// CZM_TalvoUndoRecorder: what the document, its pages and the selection record into the undo
+// action a command has opened. The undo layer implements it over its action; a null recorder
+// records nothing, and whatever the page removes is then destroyed at once.
+//
+// Ownership: an item that keeps a removed object or page alive for undo takes it over.
+#pragma once
+
+#include <memory>
+
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+
+class CZM_TalvoUndoRecorder {
+public:
+    virtual ~CZM_TalvoUndoRecorder() = default;
+
+    /// The object has just been added to its page (a layer, a clone, a new text).
+    virtual void RecordAddLayer(CZM_TalvoObject& object) = 0;
+    /// The object has been taken out of `formerParent` at `formerIndex`; undo puts it back.
+    virtual void RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject& formerParent,
+                                   int formerIndex)
+        = 0;
+    /// A typed glyph has been inserted into a text; marks the action as typing.
+    virtual void RecordAddGlyph(CZM_TalvoObject& glyph) = 0;
+    /// The page has just been appended to its document.
+    virtual void RecordAddPage(CZM_TalvoPage& page) = 0;
+    /// The page has been taken out of its document at `formerIndex`; undo reinserts it there.
+    virtual void RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int formerIndex) = 0;
+    /// The object's transform, before the command changes it.
+    virtual void RecordObjectTransform(CZM_TalvoObject& object) = 0;
+    /// The object's appearance (style, fills, decorations) before the command changes it.
+    virtual void RecordObjectAppearance(CZM_TalvoObject& object, int value) = 0;
+    /// One appearance value of the object alone (its children get their own items).
+    virtual void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) = 0;
+};

@@ -1,0 +1,86 @@
+// CZM_TalvoDrelm: the project codec base. Every project file the program opens or saves passes
+// through one codec object, which knows one version of the project XML format and keeps the
+// working state of that one file operation. The base implements what works on files of any
+// version: a fast probe of the root element, extraction of the embedded preview picture, and the
+// repair of a broken root line that one older edition wrote.
+#pragma once
+
+#include "projectfile/drelm_state.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+class CZM_ImagePng;
+class CZM_TalvoDocument;
+
+/// What a failed file operation leaves in the codec for its caller.
+enum class CZM_DrelmError : std::int32_t {
+    None = 0,
+    Parse = 1,  // not XML, or no root element
+    NoData = 2,  // well-formed, but no data element that this codec reads
+    Preview = 5,  // the preview picture could not be made (the save went on)
+    CannotWrite = 6,  // the file could not be written; the old one, if any, is untouched
+    NoCodec = 7,  // no codec reads or writes files of this name
+};
+
+/// The product family a root element names; 0 when the probe found none.
+enum class CZM_DrelmFormat : std::int32_t {
+    Unknown = 0,
+    Version1 = 1698,
+    Version2 = 1798,
+    Version3 = 1898,
+    EditionSu = 1846,
+    Edition = 1848,
+    EditionAlt = 1944,
+};
+
+class CZM_TalvoDrelm {
+public:
+    explicit CZM_TalvoDrelm(std::int32_t variant = -1);
+    virtual ~CZM_TalvoDrelm() = default;
+    CZM_TalvoDrelm(const CZM_TalvoDrelm&) = delete;
+    CZM_TalvoDrelm& operator=(const CZM_TalvoDrelm&) = delete;
+
+    /// Reads the file only up to its root start tag. True when the root was seen; the probe's
+    /// version and format code are then set.
+    [[nodiscard]] bool ReadHeader(const std::filesystem::path& path);
+    /// The picture of the first `preview` element, decoded.
+    [[nodiscard]] bool ReadPreview(const std::filesystem::path& path, CZM_ImagePng& image);
+    /// Rewrites the first two lines of a file whose root line carries a doubled quote after its
+    /// product name. False, the file untouched, for any other file or when it cannot be written.
+    [[nodiscard]] bool RepairEditionHeader(const std::filesystem::path& path);
+
+    /// The base reads and writes no document.
+    [[nodiscard]] virtual bool Load(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                                    std::uint32_t loadFlags);
+    [[nodiscard]] virtual bool Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                                    std::uint32_t saveFlags);
+
+    bool RootSeen() const { return rootSeen_; }
+    std::int32_t ProbeVersionMajor() const { return probeVersionMajor_; }
+    std::int32_t ProbeVersionMinor() const { return probeVersionMinor_; }
+    CZM_DrelmFormat Format() const { return format_; }
+    CZM_DrelmError Error() const { return error_; }
+    std::int32_t Variant() const { return variant_; }
+
+    CZM_TalvoDrelmState& State() { return state_; }
+    const CZM_TalvoDrelmState& State() const { return state_; }
+
+protected:
+    void SetError(CZM_DrelmError error) { error_ = error; }
+    void SetVariant(std::int32_t variant) { variant_ = variant; }
+
+private:
+    /// The root element handler of the probe; every other element is ignored.
+    void OnStartElement(std::string_view name, const char** attributes);
+    static void StartElementThunk(void* codec, const char* name, const char** attributes);
+
+    CZM_TalvoDrelmState state_;
+    bool rootSeen_ = false;
+    std::int32_t probeVersionMajor_ = 0;
+    std::int32_t probeVersionMinor_ = 0;
+    CZM_DrelmFormat format_ = CZM_DrelmFormat::Unknown;
+    CZM_DrelmError error_ = CZM_DrelmError::None;
+    std::int32_t variant_;
+};

@@ -1,0 +1,69 @@
+#include "projectfile/drelm_state.h"
+
+#include "objects/object.h"
+
+#include <algorithm>
+
+bool CZM_TalvoDrelmState::AddUniqueName(std::string_view name)
+{
+    if (name.empty() || usedFontNames.contains(name))
+        return false;
+    usedFontNames.emplace(std::string(name), nullptr);
+    return true;
+}
+
+void CZM_TalvoDrelmState::AddSelectedId(std::int32_t id)
+{
+    selectionRecords.push_back({id, nullptr});
+    pendingSelectedIds.push_back(id);
+}
+
+void CZM_TalvoDrelmState::LinkSelectedObject(CZM_TalvoObject& object)
+{
+    const std::int32_t id = object.GetId();
+    const auto pending = std::find(pendingSelectedIds.begin(), pendingSelectedIds.end(), id);
+    if (pending == pendingSelectedIds.end())
+        return;
+    const auto record
+        = std::find_if(selectionRecords.begin(), selectionRecords.end(),
+                       [id](const SelectionRecord& r) { return r.objectId == id && r.object == nullptr; });
+    if (record != selectionRecords.end())
+        record->object = &object;
+    pendingSelectedIds.erase(pending);
+}
+
+std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()
+{
+    std::vector<CZM_TalvoObject*> objects;
+    for (const SelectionRecord& record : selectionRecords) {
+        if (record.object != nullptr)
+            objects.push_back(record.object);
+    }
+    selectionRecords.clear();
+    return objects;
+}
+
+bool CZM_TalvoDrelmState::ResolvePendingMembership(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* member = &object;
+    auto entry = pendingMemberships.find(object.GetId());
+    if (entry == pendingMemberships.end() && object.GetKind() == CZM_ObjectKind::LayerFolder) {
+        member = object.GetChild(0);
+        if (member != nullptr)
+            entry = pendingMemberships.find(member->GetId());
+    }
+    if (entry == pendingMemberships.end())
+        return false;
+    CZM_TalvoObject* group = entry->second;
+    pendingMemberships.erase(entry);
+    // A group cannot adopt itself or one of its own ancestors.
+    for (const CZM_TalvoObject* up = group; up != nullptr; up = up->GetParent()) {
+        if (up == member)
+            return false;
+    }
+    std::unique_ptr<CZM_TalvoObject> detached = member->RemoveFromParent();
+    if (detached == nullptr)
+        return false;
+    group->AddChild(std::move(detached));
+    return true;
+}

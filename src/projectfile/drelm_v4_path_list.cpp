@@ -1,0 +1,307 @@
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/point_text.h"
+
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Seeds stay small so that they read back from any unsigned attribute.
+constexpr std::uint32_t kListSeedLimit = 9973;
+constexpr std::uint32_t kPathSeedLimit = 997;
+
+char KindLetter(CZM_NodeKind kind)
+{
+    switch (kind) {
+    case CZM_NodeKind::Cusp:
+        return 'p';
+    case CZM_NodeKind::Corner:
+        return 'c';
+    case CZM_NodeKind::Smooth:
+        return 's';
+    case CZM_NodeKind::Symmetric:
+        return 'y';
+    }
+    return '\0';
+}
+
+bool KindFromLetter(char letter, CZM_NodeKind& kind)
+{
+    switch (letter) {
+    case 'p':
+        kind = CZM_NodeKind::Cusp;
+        return true;
+    case 'c':
+        kind = CZM_NodeKind::Corner;
+        return true;
+    case 's':
+        kind = CZM_NodeKind::Smooth;
+        return true;
+    case 'y':
+        kind = CZM_NodeKind::Symmetric;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string_view ContainmentLetter(CZM_Containment containment)
+{
+    switch (containment) {
+    case CZM_Containment::Outer:
+        return "u";
+    case CZM_Containment::Only:
+        return "e";
+    case CZM_Containment::Inner:
+        return "i";
+    }
+    return "";
+}
+
+CZM_Containment ContainmentFromText(std::string_view text)
+{
+    if (text == "e")
+        return CZM_Containment::Only;
+    if (text == "i")
+        return CZM_Containment::Inner;
+    return CZM_Containment::Outer;
+}
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsNumberChar(char c)
+{
+    return c == '-' || c == '.' || (c >= '0' && c <= '9');
+}
+
+/// The attribute's value when the element has it.
+std::optional<CZM_XmlNode> FindAttribute(const CZM_XmlNode& element, std::string_view name)
+{
+    CZM_XmlAttributes attributes;
+    CZM_XmlNode value;
+    if (element.GetAttributes(attributes) && attributes.Get(name, value))
+        return value;
+    return std::nullopt;
+}
+
+std::uint32_t UnsignedAttribute(const CZM_XmlNode& element, std::string_view name)
+{
+    const auto value = FindAttribute(element, name);
+    return value ? value->GetUInt(0) : 0;
+}
+
+void AppendNode(std::string& out, const CZM_TalvoPathNode& node, CZM_PointD offset)
+{
+    AppendPointNumber(out, node.originalX + offset.x);
+    out += ',';
+    AppendPointNumber(out, node.originalY + offset.y);
+}
+
+void AppendCommand(std::string& out, std::string_view command, CZM_NodeKind kind)
+{
+    out += command;
+    if (const char letter = KindLetter(kind); letter != '\0')
+        out += letter;
+    out += ':';
+}
+
+}  // namespace
+
+std::string CZM_TalvoDrelmV4::FormatPointText(const CZM_TalvoPath& path, std::uint32_t listSeed,
+                                              std::uint32_t pathSeed, std::uint32_t pathNumber)
+{
+    const auto& nodes = path.Nodes();
+    std::string out;
+    out.reserve(nodes.size() * 20 + 4);
+    const auto offset = [&](std::size_t index) {
+        return PointTextOffset(listSeed, pathSeed, pathNumber, static_cast<std::uint32_t>(index + 1));
+    };
+    std::size_t index = 0;
+    if (!nodes.empty()) {
+        AppendCommand(out, "M", nodes[0]->kind);
+        AppendNode(out, *nodes[0], offset(0));
+        index = 1;
+    }
+    while (index < nodes.size()) {
+        const CZM_TalvoPathNode& next = *nodes[index];
+        if (next.IsControlPoint()) {
+            // A curve needs both control points and its end; a dangling tail is left out.
+            if (nodes.size() - index < 3)
+                break;
+            AppendCommand(out, " C", nodes[index + 2]->kind);
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (k > 0)
+                    out += ',';
+                AppendNode(out, *nodes[index + k], offset(index + k));
+            }
+            index += 3;
+        } else {
+            AppendCommand(out, " L", next.kind);
+            AppendNode(out, next, offset(index));
+            ++index;
+        }
+    }
+    out += path.IsClosed() ? " Z;" : " ;";
+    return out;
+}
+
+CZM_TalvoDrelmV4::CZM_TalvoDrelmV4(std::int32_t variant)
+    : CZM_TalvoDrelm(variant < 0 ? 1 : variant)
+    , seeds_(std::random_device {}())
+{ }
+
+std::uint32_t CZM_TalvoDrelmV4::DrawSeed(std::uint32_t limit)
+{
+    return 1 + static_cast<std::uint32_t>(seeds_() % limit);
+}
+
+void CZM_TalvoDrelmV4::WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em,
+                                     CZM_XmlWriter& writer)
+{
+    const std::uint32_t listSeed = DrawSeed(kListSeedLimit);
+    writer.WriteElementStart("path_list", false).WriteText("emw=\"").WriteDouble(em.width);
+    writer.WriteText("\" emh=\"").WriteDouble(em.height).WriteText("\" emx=\"").WriteULong(listSeed);
+    writer.WriteText("\" >\n");
+    std::uint32_t number = 0;
+    for (const CZM_TalvoPath* path : paths.Paths()) {
+        ++number;
+        const std::uint32_t pathSeed = DrawSeed(kPathSeedLimit);
+        writer.WriteElementStart("path", false).WriteText("i=\"").WriteULong(number);
+        writer.WriteText("\" t=\"").WriteText(ContainmentLetter(path->GetContainment()));
+        writer.WriteText("\" s=\"").WriteULong(pathSeed).WriteText("\"");
+        if (path->GetNodeCount() > 0)
+            writer.WriteText(" pts=\"")
+                .WriteText(FormatPointText(*path, listSeed, pathSeed, number))
+                .WriteText("\"");
+        writer.WriteText("/>\n");
+    }
+    writer.WriteText("</path_list>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPathList(CZM_TalvoPathList& paths, ZM_EmSize& em, const CZM_XmlNode& element)
+{
+    if (const auto width = FindAttribute(element, "emw"))
+        em.width = width->GetDouble(em.width);
+    if (const auto height = FindAttribute(element, "emh"))
+        em.height = height->GetDouble(em.height);
+    const std::uint32_t listSeed = UnsignedAttribute(element, "emx");
+    CZM_XmlNodeList children;
+    if (!element.GetChildren(children))
+        return true;
+    CZM_String name;
+    for (int i = 0; i < children.GetCount(); ++i) {
+        CZM_XmlNode child;
+        if (children.GetItem(i, child) && child.GetName(name) && std::string_view(name) == "path")
+            ReadPath(paths, child, listSeed);
+    }
+    return true;
+}
+
+CZM_TalvoPath* CZM_TalvoDrelmV4::ReadPath(CZM_TalvoPathList& paths, const CZM_XmlNode& element,
+                                          std::uint32_t listSeed)
+{
+    const std::uint32_t number = UnsignedAttribute(element, "i");
+    const auto kind = FindAttribute(element, "t");
+    const CZM_Containment containment
+        = kind ? ContainmentFromText(kind->GetTextString()) : CZM_Containment::Outer;
+    const std::uint32_t pathSeed = UnsignedAttribute(element, "s");
+    const auto points = FindAttribute(element, "pts");
+    if (!points)
+        return nullptr;
+    const std::string text = points->GetTextString();
+    CZM_TalvoPath* path = ParsePathPoints(paths, text, listSeed, pathSeed, number);
+    if (path != nullptr)
+        path->SetContainment(containment);
+    return path;
+}
+
+CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::string_view text,
+                                                 std::uint32_t listSeed, std::uint32_t pathSeed,
+                                                 std::uint32_t pathNumber)
+{
+    cursor_ = text;
+    std::uint32_t running = 1;
+    CZM_TalvoPath* result = nullptr;
+    const auto readNode = [&](CZM_NodeType type, CZM_NodeKind kind) -> std::unique_ptr<CZM_TalvoPathNode> {
+        PointPair pair;
+        if (!ReadPointPair(pair))
+            return nullptr;
+        const CZM_PointD offset = PointTextOffset(listSeed, pathSeed, pathNumber, running++);
+        return std::make_unique<CZM_TalvoPathNode>(pair.x - offset.x, pair.y - offset.y, type, kind);
+    };
+    while (!cursor_.empty()) {
+        while (!cursor_.empty() && IsBlank(cursor_.front()))
+            cursor_.remove_prefix(1);
+        if (cursor_.empty())
+            break;
+        const char command = cursor_.front();
+        cursor_.remove_prefix(1);
+        if (command == ';') {
+            paths.EndPath(CZM_PathEnd::AsIs);
+            return result;
+        }
+        if (command == 'Z') {
+            paths.EndPath(CZM_PathEnd::Close);
+            return result;
+        }
+        if (command != 'M' && command != 'L' && command != 'C')
+            continue;
+        CZM_NodeKind kind = CZM_NodeKind::Cusp;
+        const std::size_t colon = cursor_.find(':');
+        if (cursor_.empty() || !KindFromLetter(cursor_.front(), kind) || colon == std::string_view::npos) {
+            NoteDamage();
+            return nullptr;
+        }
+        cursor_.remove_prefix(colon + 1);
+        if (command == 'C') {
+            auto control1 = readNode(CZM_NodeType::Control, CZM_NodeKind::Cusp);
+            auto control2 = control1 ? readNode(CZM_NodeType::Control, CZM_NodeKind::Cusp) : nullptr;
+            auto end = control2 ? readNode(CZM_NodeType::Anchor, kind) : nullptr;
+            if (end == nullptr)
+                return nullptr;
+            paths.CurveToNodes(std::move(control1), std::move(control2), std::move(end));
+            continue;
+        }
+        auto node = readNode(CZM_NodeType::Anchor, kind);
+        if (node == nullptr)
+            return nullptr;
+        if (command == 'M')
+            result = paths.MoveToNode(std::move(node), CZM_PathEnd::CloseIfEndsMeet);
+        else
+            paths.LineToNode(std::move(node));
+    }
+    return result;
+}
+
+bool CZM_TalvoDrelmV4::ReadPointNumber(double& value)
+{
+    std::size_t length = 0;
+    while (length < cursor_.size() && IsNumberChar(cursor_[length]))
+        ++length;
+    if (length == cursor_.size() || length > kPointNumberMaxLength
+        || (cursor_[length] != ',' && !IsBlank(cursor_[length]))) {
+        NoteDamage();
+        return false;
+    }
+    value = 0.0;
+    std::from_chars(cursor_.data(), cursor_.data() + length, value);
+    cursor_.remove_prefix(length + 1);
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadPointPair(PointPair& pair)
+{
+    while (!cursor_.empty() && IsBlank(cursor_.front()))
+        cursor_.remove_prefix(1);
+    return ReadPointNumber(pair.x) && ReadPointNumber(pair.y);
+}

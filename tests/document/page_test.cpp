@@ -1,0 +1,278 @@
+#include "document_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeRectInches;
+using marlo::test::PageFixture;
+using marlo::test::RecordingUndo;
+
+namespace {
+
+std::string Id(const CZM_TalvoObject* object)
+{
+    return std::to_string(object->GetId());
+}
+
+}  // namespace
+
+TEST(Page, LayerColoursAreHandedOutInTurnPerPage)
+{
+    PageFixture f;
+    for (int i = 0; i < 18; ++i)
+        ASSERT_TRUE(f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::NextColor, nullptr));
+    const auto& colors = CZM_TalvoPage::PageLayerColors();
+    EXPECT_EQ(f.page().GetRoot().GetChild(16)->GetLayerColor(), colors[16]);
+    EXPECT_EQ(f.page().GetRoot().GetChild(17)->GetLayerColor(), colors[0]);
+
+    ASSERT_TRUE(f.document.AppendPage(f.document.CreatePage()));
+    ASSERT_TRUE(f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::NextColor, nullptr));
+    EXPECT_EQ(f.page().GetRoot().GetChild(0)->GetLayerColor(), colors[0]);
+}
+
+TEST(Page, NewPagesContinueTheDocumentsNameCounter)
+{
+    CZM_TalvoDocument document;
+    document.SetPageNameNumber(3);
+    CZM_TalvoPage first(document);
+    CZM_TalvoPage second(document);
+    EXPECT_EQ(std::string_view(first.GetName()), "Page 3");
+    EXPECT_EQ(std::string_view(second.GetName()), "Page 4");
+    EXPECT_EQ(second.GetId(), first.GetId() + 1);
+
+    CZM_TalvoObject::ResetChangeCount();
+    second.SetName("Page 4");
+    EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 0);
+    second.SetName("Layout");
+    EXPECT_GT(CZM_TalvoObject::GetChangeCount(true), 0);
+}
+
+TEST(Page, DeletingTheLastMemberTakesItsFolderAlongMemberFirst)
+{
+    PageFixture f;
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    CZM_TalvoObject* member = folder->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* folderRaw = f.Add(std::move(folder));
+    const std::string memberId = Id(member);
+    const std::string folderId = Id(folderRaw);
+
+    RecordingUndo undo;
+    ASSERT_TRUE(f.page().DeleteLayer(member, &undo));
+    EXPECT_TRUE(f.page().IsEmpty());
+    // Undo replays backwards: the folder returns first, then the member goes back into it.
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + memberId, "delete:" + folderId}));
+}
+
+TEST(Page, DeletingAChildOfAPathGroupDeletesTheGroup)
+{
+    class PathGroup : public CZM_TalvoObjectGroup {
+    public:
+        PathGroup() { SetKind(CZM_ObjectKind::GroupPath); }
+    };
+    PageFixture f;
+    auto group = std::make_unique<PathGroup>();
+    CZM_TalvoObject* child = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    group->AddChild(MakeRectInches(2, 2, 3, 3));
+    f.Add(std::move(group));
+    f.Add(MakeRectInches(5, 5, 6, 6));
+    ASSERT_TRUE(f.page().DeleteLayer(child, nullptr));
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+TEST(Page, DeleteSelectedSkipsObjectsInsideAnotherSelectedOne)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* child = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    group->AddChild(MakeRectInches(2, 0, 3, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    f.Add(MakeRectInches(5, 5, 6, 6));
+    // Node editing lists a member beside its group.
+    f.page().GetSelection().SetNodeEditObject(child, true);
+    f.page().GetSelection().SetNodeEditObject(groupRaw, false);
+
+    RecordingUndo undo;
+    ASSERT_TRUE(f.page().DeleteSelected(&undo));
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + Id(groupRaw)}));
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    EXPECT_TRUE(f.page().GetSelection().IsEmpty());
+}
+
+TEST(Page, MoveSelectionIntoRefusesATargetInsideTheSelection)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inner = group->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+    inner->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoObject* loose = f.Add(MakeRectInches(4, 4, 5, 5));
+
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(groupRaw, false, false);
+    EXPECT_FALSE(f.page().MoveSelectionInto(groupRaw, nullptr));
+    EXPECT_FALSE(f.page().MoveSelectionInto(inner, nullptr));
+    EXPECT_EQ(groupRaw->GetParent(), &f.page().GetRoot());
+
+    selection.Clear();
+    selection.Add(loose, false, false);
+    ASSERT_TRUE(f.page().MoveSelectionInto(inner, inner->GetChild(0)));
+    EXPECT_EQ(inner->GetChild(1), loose);
+    EXPECT_NEAR(loose->GetLeft(), 4.0, 1e-9);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+TEST(Page, RenumberGivesPreOrderIndexes)
+{
+    PageFixture f;
+    auto first = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* child = first->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* firstRaw = f.Add(std::move(first));
+    CZM_TalvoObject* second = f.Add(MakeRectInches(2, 2, 3, 3));
+    f.page().RenumberObjects();
+    EXPECT_EQ(f.page().GetRoot().GetOrderIndex(), 1);
+    EXPECT_EQ(firstRaw->GetOrderIndex(), 2);
+    EXPECT_EQ(child->GetOrderIndex(), 3);
+    EXPECT_EQ(second->GetOrderIndex(), 4);
+    EXPECT_EQ(f.page().FindObjectById(child->GetId()), child);
+}
+
+TEST(Page, SelectAllSkipsHiddenAndLockedLayersTopMostFirst)
+{
+    PageFixture f;
+    CZM_TalvoObject* bottom = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* hidden = f.Add(MakeRectInches(1, 0, 2, 1));
+    CZM_TalvoObject* locked = f.Add(MakeRectInches(2, 0, 3, 1));
+    CZM_TalvoObject* top = f.Add(MakeRectInches(3, 0, 4, 1));
+    hidden->SetVisible(false);
+    locked->SetLocked(true);
+    f.page().SetAllSelected(true);
+    EXPECT_EQ(f.page().GetSelection().Objects(), (CZM_ObjectList {top, bottom}));
+    EXPECT_TRUE(top->IsSelected());
+}
+
+TEST(Page, PickAndRectangleSelectionGoThroughThePagesSelection)
+{
+    PageFixture f;
+    CZM_TalvoObject* low = f.Add(MakeRectInches(0, 0, 2, 2));
+    CZM_TalvoObject* high = f.Add(MakeRectInches(1, 1, 3, 3));
+    EXPECT_EQ(f.page().PickObjectAt(1.5, 1.5, nullptr, true, 0, 0, CZM_PickFlags::None), high);
+    EXPECT_EQ(f.page().GetSelection().Objects(), (CZM_ObjectList {high}));
+    EXPECT_EQ(f.page().SelectTouchingRect(-1, -1, 4, 4, &f.page().GetSelection(), CZM_PickFlags::None), 2);
+    EXPECT_TRUE(f.page().GetSelection().Contains(low));
+    EXPECT_EQ(f.page().FindObjectAt(0.5, 0.5, 0, 0), low);
+}
+
+TEST(Page, DuplicateAndInsertBesideStackAsExpected)
+{
+    PageFixture f;
+    CZM_TalvoObject* a = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* b = f.Add(MakeRectInches(2, 0, 3, 1));
+    RecordingUndo undo;
+    ASSERT_TRUE(f.page().DuplicateObjects(a, &undo));
+    CZM_TalvoObjectRoot& root = f.page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 3);
+    EXPECT_NEAR(root.GetChild(2)->GetLeft(), 0.0, 1e-9);
+    EXPECT_EQ(undo.items.size(), 1u);
+
+    auto shadow = MakeRectInches(9, 9, 10, 10);
+    CZM_TalvoObject* shadowRaw = shadow.get();
+    ASSERT_TRUE(f.page().InsertBeside(std::move(shadow), b, CZM_LayerFlags::None));
+    EXPECT_EQ(root.IndexOfChild(shadowRaw), 0);
+    EXPECT_FALSE(f.page().InsertBeside(MakeRectInches(0, 0, 1, 1), nullptr, CZM_LayerFlags::None));
+}
+
+TEST(Page, RemoveEmptyContainersTakesOnlyTheKindsAsked)
+{
+    PageFixture f;
+    f.Add(std::make_unique<CZM_TalvoObjectGroup>());
+    f.Add(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    f.Add(std::make_unique<marlo::test::StandInText>());
+    f.Add(MakeRectInches(0, 0, 1, 1));
+    EXPECT_EQ(f.page().RemoveEmptyContainers(CZM_EmptyKinds::Texts, nullptr), 1);
+    EXPECT_EQ(f.page().RemoveEmptyContainers(CZM_EmptyKinds::All, nullptr), 2);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+TEST(Page, RegistrationCornerBoundsTakeTheOuterEdges)
+{
+    PageFixture f;
+    f.page().SetRegMarkCorners(
+        {CZM_PointD {1, 2}, CZM_PointD {9, 1}, CZM_PointD {10, 8}, CZM_PointD {0.5, 9}});
+    const CZM_EdgeRect r = f.page().GetRegMarkCornerBounds();
+    EXPECT_EQ(r.left, 0.5);
+    EXPECT_EQ(r.top, 1.0);
+    EXPECT_EQ(r.right, 10.0);
+    EXPECT_EQ(r.bottom, 9.0);
+}
+
+namespace {
+
+class StandInGlyph : public CZM_TalvoObjectShape {
+public:
+    explicit StandInGlyph(CZM_TextKind kind)
+        : kind(kind)
+    {
+        SetKind(CZM_ObjectKind::Glyph);
+        GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+        GetPathList().LineTo(10, 10);
+    }
+    CZM_TextKind kind;
+};
+
+/// Texts are plain stand-ins; a glyph goes in as the text's last child.
+class StandInTextHooks : public CZM_TalvoTextHooks {
+public:
+    CZM_TextKind GetGlyphTextKind(const CZM_TalvoObject& glyph) const override
+    {
+        return static_cast<const StandInGlyph&>(glyph).kind;
+    }
+    CZM_TextKind GetTextKind(const CZM_TalvoObject&) const override { return CZM_TextKind::Straight; }
+    /// The stand-in text starts with a one-inch box, so that its placement shows.
+    std::unique_ptr<CZM_TalvoObject> CreateText(CZM_TextKind, CZM_TalvoObject*) override
+    {
+        auto text = std::make_unique<marlo::test::StandInText>();
+        text->AddChild(MakeRectInches(0, 0, 1, 1));
+        return text;
+    }
+    CZM_TalvoObject* InsertGlyph(CZM_TalvoObject& text, std::unique_ptr<CZM_TalvoObject> glyph,
+                                 CZM_TalvoUndoRecorder*) override
+    {
+        return text.AddChild(std::move(glyph));
+    }
+    void Rebuild(CZM_TalvoObject&) override { }
+    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection) override
+    {
+        return text.DeleteChild(text.GetChild(text.GetChildCount() - 1)) ? 1 : 0;
+    }
+};
+
+}  // namespace
+
+TEST(Page, TypingStartsATextAtTheInsertionPointThenAddsGlyphs)
+{
+    StandInTextHooks hooks;
+    CZM_TalvoPage::SetTextHooks(&hooks);
+    PageFixture f;
+    f.document.SetInsertionPoint(2.0, 3.0);
+    RecordingUndo undo;
+    ASSERT_TRUE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
+                                  CZM_LayerFlags::None, &undo));
+    CZM_TalvoObject* text = f.page().GetSingleSelectedObject();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->GetChild(0)->GetLeft(), 2.0, 1e-9);
+    EXPECT_NEAR(text->GetChild(0)->GetTop(), 3.0, 1e-9);
+    ASSERT_TRUE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
+                                  CZM_LayerFlags::None, &undo));
+    EXPECT_EQ(text->GetChildCount(), 3);
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"add:" + Id(text), "glyph:" + Id(text->GetChild(2))}));
+    EXPECT_TRUE(f.page().DeleteInSelectedText(true));
+    EXPECT_EQ(text->GetChildCount(), 2);
+
+    // Text on a path needs one selected single-path object.
+    f.page().ClearSelection();
+    EXPECT_FALSE(
+        f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::OnPath), CZM_LayerFlags::None, &undo));
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    CZM_TalvoPage::SetTextHooks(nullptr);
+    EXPECT_FALSE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
+                                   CZM_LayerFlags::None, nullptr));
+}

@@ -1,0 +1,262 @@
+#include "document_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeRectInches;
+using marlo::test::PageFixture;
+using marlo::test::RecordingUndo;
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+/// Three one-inch-tall boxes of widths 1, 2 and 1 at scattered places on one page.
+struct ThreeBoxes : PageFixture {
+    ThreeBoxes()
+    {
+        a = Add(MakeRectInches(5, 4, 6, 5));
+        b = Add(MakeRectInches(1, 0, 3, 1));
+        c = Add(MakeRectInches(8, 2, 9, 3));
+        for (CZM_TalvoObject* o : {a, b, c})
+            selection().Add(o, false, false);
+    }
+    CZM_TalvoSelection& selection() { return page().GetSelection(); }
+    std::vector<double> Lefts() const { return {a->GetLeft(), b->GetLeft(), c->GetLeft()}; }
+    std::vector<double> Tops() const { return {a->GetTop(), b->GetTop(), c->GetTop()}; }
+
+    CZM_TalvoObject* a;
+    CZM_TalvoObject* b;
+    CZM_TalvoObject* c;
+};
+
+void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const char* what)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kTol) << what << " #" << i;
+}
+
+}  // namespace
+
+TEST(Selection, AddHonoursLockedHiddenAndForce)
+{
+    PageFixture f;
+    CZM_TalvoObject* locked = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* hidden = f.Add(MakeRectInches(1, 0, 2, 1));
+    CZM_TalvoObject* plain = f.Add(MakeRectInches(2, 0, 3, 1));
+    locked->SetLocked(true);
+    hidden->SetVisible(false);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(locked, false, true);
+    selection.Add(hidden, false, false);
+    EXPECT_TRUE(selection.IsEmpty());
+    selection.Add(hidden, false, true);
+    selection.Add(plain, true, false);  // toggle only deselects
+    selection.Add(plain, false, false);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {hidden, plain}));
+    EXPECT_TRUE(plain->IsSelected());
+    selection.Add(plain, true, false);
+    EXPECT_FALSE(plain->IsSelected());
+    EXPECT_FALSE(selection.Contains(plain));
+}
+
+TEST(Selection, AGroupStandsForItsMembersUntilOneIsToggledOff)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* first = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* second = group->AddChild(MakeRectInches(2, 0, 3, 1));
+    CZM_TalvoObject* third = group->AddChild(MakeRectInches(4, 0, 5, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+
+    selection.Add(first, false, false);
+    selection.Add(groupRaw, false, false);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {groupRaw}));
+    EXPECT_TRUE(selection.CoversObject(second));
+
+    selection.Add(second, true, false);
+    EXPECT_FALSE(groupRaw->IsSelected());
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {first, third}));
+    EXPECT_FALSE(selection.CoversObject(second));
+}
+
+TEST(Selection, BoundsSkipEmptyBoxesAndCanTakeTheFirstOnly)
+{
+    PageFixture f;
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    EXPECT_EQ(selection.GetSize().x, 0.0);
+    selection.Add(f.Add(std::make_unique<CZM_TalvoObjectGroup>()), false, false);
+    selection.Add(f.Add(MakeRectInches(1, 2, 3, 4)), false, false);
+    selection.Add(f.Add(MakeRectInches(5, 1, 6, 3)), false, false);
+    const CZM_CornerRect all = selection.GetBoundsInUnits();
+    EXPECT_NEAR(all.x1, 1, kTol);
+    EXPECT_NEAR(all.y1, 1, kTol);
+    EXPECT_NEAR(all.x2, 6, kTol);
+    EXPECT_NEAR(all.y2, 4, kTol);
+    const CZM_CornerRect first = selection.GetBoundsInUnits(CZM_SelectionBounds::FirstOnly);
+    EXPECT_NEAR(first.x2, 3, kTol);
+    EXPECT_NEAR(selection.GetCenter().x, 3.5, kTol);
+}
+
+TEST(Selection, DeleteEmptyTextsDropsOnlyTheEmptyTexts)
+{
+    PageFixture f;
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    auto filled = std::make_unique<marlo::test::StandInText>();
+    filled->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* keep = f.Add(std::move(filled));
+    CZM_TalvoObject* empty = f.Add(std::make_unique<marlo::test::StandInText>());
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(3, 3, 4, 4));
+    selection.Add(shape, false, false);
+    EXPECT_FALSE(selection.DeleteEmptyTexts(f.page(), nullptr));
+    EXPECT_EQ(selection.GetCount(), 1);
+
+    selection.Add(keep, false, true);
+    selection.Add(empty, false, true);
+    RecordingUndo undo;
+    EXPECT_TRUE(selection.DeleteEmptyTexts(f.page(), &undo));
+    EXPECT_EQ(undo.items.size(), 1u);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {shape, keep}));
+    EXPECT_TRUE(keep->IsSelected());
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 2);
+}
+
+TEST(Selection, SavedIdsRestoreWhatStillExists)
+{
+    ThreeBoxes f;
+    f.selection().SaveSelectedIds(false);
+    EXPECT_EQ(f.selection().GetSavedIds(false).size(), 3u);
+    f.selection().Clear();
+    ASSERT_TRUE(f.page().DeleteLayer(f.b, nullptr));
+    f.selection().RestoreSelectedIds(false);
+    EXPECT_EQ(f.selection().Objects(), (CZM_ObjectList {f.a, f.c}));
+    EXPECT_TRUE(f.selection().GetSavedIds(false).empty());
+}
+
+TEST(Selection, TransformAndAppearanceItemsCoverEveryObject)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* child = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(2, 2, 3, 3));
+    f.page().GetSelection().Add(groupRaw, false, false);
+    f.page().GetSelection().Add(shape, false, false);
+    RecordingUndo undo;
+    f.page().GetSelection().AddTransformUndoItems(undo);
+    f.page().GetSelection().AddAppearanceSimpleUndoItems(undo, 3);
+    const std::string g = std::to_string(groupRaw->GetId());
+    const std::string c = std::to_string(child->GetId());
+    const std::string s = std::to_string(shape->GetId());
+    EXPECT_EQ(undo.items,
+              (std::vector<std::string> {"transform:" + g, "transform:" + s, "simple:" + g, "simple:" + c,
+                                         "simple:" + s}));
+}
+
+TEST(Selection, MovesPlaceTheSelectionAsOnePiece)
+{
+    ThreeBoxes f;
+    f.selection().MoveTo(0, 0);
+    ExpectNear(f.Lefts(), {4, 0, 7}, "MoveTo left");
+    ExpectNear(f.Tops(), {4, 0, 2}, "MoveTo top");
+    f.selection().SetLeft(1);
+    ExpectNear(f.Lefts(), {5, 1, 8}, "SetLeft");
+    ExpectNear(f.Tops(), {4, 0, 2}, "SetLeft keeps the top");
+    f.selection().MoveDown(0.5);
+    f.selection().MoveLeft(0.25);
+    ExpectNear(f.Lefts(), {4.75, 0.75, 7.75}, "nudged left");
+    ExpectNear(f.Tops(), {4.5, 0.5, 2.5}, "nudged down");
+}
+
+TEST(Selection, AlignsEachObjectWithinTheRectangle)
+{
+    const CZM_CornerRect r {1, 0, 9, 5};
+    struct Case {
+        const char* name;
+        void (CZM_TalvoSelection::*align)(const CZM_CornerRect&);
+        std::vector<double> lefts, tops;
+    };
+    const Case cases[] = {
+        {"left", &CZM_TalvoSelection::AlignLeftIn, {1, 1, 1}, {4, 0, 2}},
+        {"right", &CZM_TalvoSelection::AlignRightIn, {8, 7, 8}, {4, 0, 2}},
+        {"top", &CZM_TalvoSelection::AlignTopIn, {5, 1, 8}, {0, 0, 0}},
+        {"bottom", &CZM_TalvoSelection::AlignBottomIn, {5, 1, 8}, {4, 4, 4}},
+        {"centre x", &CZM_TalvoSelection::CenterHorizontallyIn, {4.5, 4, 4.5}, {4, 0, 2}},
+        {"centre y", &CZM_TalvoSelection::CenterVerticallyIn, {5, 1, 8}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        ThreeBoxes f;
+        (f.selection().*c.align)(r);
+        ExpectNear(f.Lefts(), c.lefts, c.name);
+        ExpectNear(f.Tops(), c.tops, c.name);
+    }
+}
+
+TEST(Selection, DistributesBetweenTheEdgesInEdgeOrder)
+{
+    // Sorted by left edge: b (1..3, w 2), a (5..6, w 1), c (8..9, w 1).
+    const CZM_CornerRect r {0, 0, 10, 10};
+    struct Case {
+        const char* name;
+        void (CZM_TalvoSelection::*spread)(const CZM_CornerRect&, CZM_DistributeFlags);
+        std::vector<double> lefts;  // a, b, c
+    };
+    const Case cases[] = {
+        {"left edges", &CZM_TalvoSelection::DistributeLeftIn, {4.5, 0, 9}},
+        {"right edges", &CZM_TalvoSelection::DistributeRightIn, {5, 0, 9}},
+        {"centres", &CZM_TalvoSelection::DistributeCentersHorizontallyIn, {4.75, 0, 9}},
+        {"spacing", &CZM_TalvoSelection::DistributeSpacingHorizontallyIn, {5, 0, 9}},
+    };
+    for (const Case& c : cases) {
+        ThreeBoxes f;
+        (f.selection().*c.spread)(r, CZM_DistributeFlags::None);
+        ExpectNear(f.Lefts(), c.lefts, c.name);
+        ExpectNear(f.Tops(), {4, 0, 2}, c.name);
+    }
+
+    ThreeBoxes narrow;
+    narrow.selection().DistributeSpacingHorizontallyIn({0, 0, 3, 0}, CZM_DistributeFlags::None);
+    ExpectNear(narrow.Lefts(), {1.5, 0, 2}, "overlapping spacing");
+
+    ThreeBoxes vertical;
+    vertical.selection().DistributeTopIn({0, 0, 10, 10}, CZM_DistributeFlags::None);
+    ExpectNear(vertical.Tops(), {9, 0, 4.5}, "tops");
+
+    ThreeBoxes kept;
+    kept.selection().DistributeLeftIn(r, CZM_DistributeFlags::KeepFirst);
+    ExpectNear(kept.Lefts(), {5, 1, 8}, "two left after keeping the first: nothing moves");
+}
+
+TEST(Selection, ScaleToHandlesFlatSelectionsAndProportions)
+{
+    PageFixture f;
+    CZM_TalvoObject* line = f.Add(MakeRectInches(2, 1, 2, 3));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(line, false, false);
+    selection.ScaleTo(5, 4, false);
+    EXPECT_NEAR(selection.GetSize().x, 0.0, kTol);
+    EXPECT_NEAR(selection.GetSize().y, 4.0, kTol);
+
+    ThreeBoxes boxes;  // 8 x 5
+    boxes.selection().ScaleTo(8, 10, true);
+    EXPECT_NEAR(boxes.selection().GetSize().x, 16.0, kTol);
+    EXPECT_NEAR(boxes.selection().GetSize().y, 10.0, kTol);
+    boxes.selection().SetWidth(4, true);
+    EXPECT_NEAR(boxes.selection().GetSize().y, 2.5, kTol);
+}
+
+TEST(Selection, RotateAboutASharedReferencePoint)
+{
+    ThreeBoxes f;
+    f.selection().Clear();
+    f.selection().Add(f.b, false, false);
+    f.selection().Add(f.c, false, false);
+    const CZM_PointD centre = f.selection().GetCenter();
+    f.selection().SetReferencePoint(centre.x, centre.y);
+    f.selection().Rotate(180);
+    EXPECT_NEAR(f.b->GetLeft(), 7, 1e-6);
+    EXPECT_NEAR(f.b->GetTop(), 2, 1e-6);
+    EXPECT_NEAR(f.c->GetLeft(), 1, 1e-6);
+    EXPECT_NEAR(f.c->GetTop(), 0, 1e-6);
+}

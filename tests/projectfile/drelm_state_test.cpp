@@ -1,0 +1,57 @@
+#include "objects/object_fixtures.h"
+#include "projectfile/drelm_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+TEST(DrelmState, SelectionRecordsKeepFileOrderAndSkipObjectsNeverRead)
+{
+    auto first = MakeRect(0, 0, 1, 1);
+    auto second = MakeRect(0, 0, 2, 2);
+    CZM_TalvoDrelmState state;
+    state.AddSelectedId(second->GetId());
+    state.AddSelectedId(-5);  // never read
+    state.AddSelectedId(first->GetId());
+    state.LinkSelectedObject(*first);
+    state.LinkSelectedObject(*second);
+    state.LinkSelectedObject(*first);  // a second sighting links nothing more
+    EXPECT_EQ(state.TakeSelectedObjects(), (std::vector<CZM_TalvoObject*> {second.get(), first.get()}));
+    EXPECT_TRUE(state.selectionRecords.empty());
+    EXPECT_EQ(state.pendingSelectedIds, std::vector<std::int32_t> {-5});
+}
+
+TEST(DrelmState, FontNamesAreEnteredOnce)
+{
+    CZM_TalvoDrelmState state;
+    EXPECT_TRUE(state.AddUniqueName("Liberation Sans"));
+    EXPECT_FALSE(state.AddUniqueName("Liberation Sans"));
+    EXPECT_FALSE(state.AddUniqueName(""));
+    ASSERT_EQ(state.usedFontNames.size(), 1u);
+    EXPECT_EQ(state.usedFontNames.begin()->second, nullptr);
+}
+
+TEST(DrelmState, PendingMembershipMovesTheMemberIntoItsGroup)
+{
+    auto layer = MakeGroup();
+    auto groupOwner = MakeGroup();
+    CZM_TalvoObject* member = layer->AddChild(MakeRect(0, 0, 1, 1));
+    CZM_TalvoDrelmState state;
+    state.pendingMemberships[member->GetId()] = groupOwner.get();
+    EXPECT_TRUE(state.ResolvePendingMembership(*member));
+    EXPECT_EQ(member->GetParent(), groupOwner.get());
+    EXPECT_EQ(layer->GetChildCount(), 0);
+    EXPECT_TRUE(state.pendingMemberships.empty());
+    EXPECT_FALSE(state.ResolvePendingMembership(*member));
+
+    // A group waiting for its own ancestor would make a cycle: refused.
+    CZM_TalvoObject* inner = groupOwner->AddChild(MakeGroup());
+    state.pendingMemberships[groupOwner->GetId()] = inner;
+    EXPECT_FALSE(state.ResolvePendingMembership(*groupOwner));
+    EXPECT_EQ(inner->GetParent(), groupOwner.get());
+}
+
+}  // namespace
