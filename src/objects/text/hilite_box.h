@@ -37,6 +37,13 @@ public:
     void SetBaselineFrame(const CZM_Matrix& m) { work3_ = m; }
     /// The box's third work matrix: the glyph's rotation about its own centre.
     void SetRotationFrame(const CZM_Matrix& m) { work2_ = m; }
+    /// The third to fifth work matrices at once, as a glyph's clone takes them.
+    void SetFrameMatrices(const CZM_Matrix& third, const CZM_Matrix& fourth, const CZM_Matrix& fifth)
+    {
+        work2_ = third;
+        work3_ = fourth;
+        work4_ = fifth;
+    }
 
 private:
     void BindCornersFrom(const CZM_TalvoPathList& paths, CZM_ObjectStyle style);

@@ -51,10 +51,10 @@ TEST(FontCharacterSet, FileFontListsItsCharacterMapTruncatedTo16Bits)
 
     const std::vector<std::uint16_t> expected = ParseCodes(
         RunFontTools(path, "print(' '.join(str(c & 0xFFFF) for c in sorted(font.getBestCmap())))"));
-    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected.size(), 6u);
     EXPECT_EQ(set.GetCodes(), expected);
-    EXPECT_EQ(count, 5);
-    EXPECT_EQ(set.GetCode(4), 0xF600);  // U+1F600 kept in 16 bits
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(set.GetCode(5), 0xF600);  // U+1F600 kept in 16 bits
     EXPECT_EQ(set.GetCode(-1), 0);
     EXPECT_EQ(set.GetCode(count), 0);
     EXPECT_EQ(std::string_view(set.GetFontName()), "Marlo Test Regular");
@@ -77,7 +77,7 @@ TEST(FontCharacterSet, UnreadableFontFileListsCodesBelow255AndASecondLoadReplace
 
     CZM_TalvoFont good;
     ASSERT_TRUE(good.SetFromFile(MakeTestFont(dir.path(), "good.ttf", "Second")));
-    EXPECT_EQ(set.Load(good), 5);
+    EXPECT_EQ(set.Load(good), 6);
     EXPECT_EQ(set.GetCode(0), 0x20);
     EXPECT_EQ(std::string_view(set.GetFontName()), "Second Regular");
 }

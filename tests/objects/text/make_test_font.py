@@ -2,8 +2,8 @@
 
     make_test_font.py OUT FAMILY STYLE
 
-Glyphs: a blank space, "A" (a triangle), "B" (a square), "a" (a small square) and U+1F600 (a
-diamond, beyond 16 bits). 1000 units per em, ascender 800, descender -200, line gap 100.
+Glyphs: a blank space, "A" (a triangle), "B" (a square, also mapped from "b"), "a" (a small
+square) and U+1F600 (a diamond, beyond 16 bits). 1000 units per em, ascender 800, descender -200, line gap 100.
 """
 
 import sys
@@ -26,7 +26,7 @@ def main(out, family, style):
     order = [".notdef", "space", "A", "B", "a", "smile"]
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(order)
-    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x61: "a",
+    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x61: "a", 0x62: "B",
                                0x1F600: "smile"})
     builder.setupGlyf({
         ".notdef": polygon([(50, 0), (50, 700), (450, 700), (450, 0)]),
