@@ -1,6 +1,7 @@
 #include "objects/text/font.h"
 
 #include "foundation/strings/cf_string.h"
+#include "objects/text/font_character_map.h"
 #include "objects/text/font_face_cache.h"
 #include "objects/text/system_font_face.h"
 
@@ -31,7 +32,20 @@ CZM_TalvoFont::~CZM_TalvoFont()
 
 void CZM_TalvoFont::DropCharacterSet()
 {
-    characterSet_.reset();
+    characterMap_.reset();
+}
+
+bool CZM_TalvoFont::LoadCharacterSet(CZM_TalvoFontContext* context, bool fromFont)
+{
+    if (!characterMap_)
+        characterMap_ = std::make_unique<CZM_TalvoFontCharacterMap>(*this, context, fromFont);
+    return true;
+}
+
+bool CZM_TalvoFont::ReleaseCharacterSet()
+{
+    characterMap_.reset();
+    return true;
 }
 
 void CZM_TalvoFont::DetachFaceRecord()

@@ -21,6 +21,7 @@
 
 class CZM_CFString;
 class CZM_SystemFontFace;
+class CZM_TalvoFontCharacterMap;
 class CZM_TalvoFontContext;
 class CZM_TalvoFontFaceCache;
 struct CZM_TalvoFontFaceRecord;
@@ -101,6 +102,13 @@ public:
     /// The character codes the font covers, created empty on first use.
     CZM_TalvoFontCharacterSet& GetGlyphCache();
 
+    /// Builds the character map once: the font's own characters (fromFont) or the codes 0 to
+    /// 254, each as a glyph. A second call keeps the map. True.
+    bool LoadCharacterSet(CZM_TalvoFontContext* context, bool fromFont);
+    bool ReleaseCharacterSet();
+    /// The map LoadCharacterSet built, or null.
+    CZM_TalvoFontCharacterMap* GetCharacterMap() const { return characterMap_.get(); }
+
 private:
     friend class CZM_TalvoFontFaceCache;
 
@@ -127,5 +135,6 @@ private:
     bool bold_ = false;
     bool italic_ = false;
     bool outlineOnly_ = false;
+    std::unique_ptr<CZM_TalvoFontCharacterMap> characterMap_;
     CZM_FreeTypeLibrary library_;  // one reference per live font
 };

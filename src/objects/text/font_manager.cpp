@@ -3,6 +3,7 @@
 #include "foundation/logs/debug_log.h"
 #include "foundation/strings/cf_string.h"
 #include "objects/text/font_context.h"
+#include "objects/text/object_glyph.h"
 #include "objects/text/system_font_face.h"
 
 #include <algorithm>
@@ -163,6 +164,31 @@ std::int32_t CZM_TalvoFontManager::ReleaseUsedFont(const CZM_TalvoFont& font)
     useCountsChanged_ = true;
     inUse_.erase(inUse_.begin() + index);
     return index;
+}
+
+namespace {
+
+template <typename Visit> void ForEachChildGlyph(const CZM_TalvoObject* text, Visit&& visit)
+{
+    if (text == nullptr)
+        return;
+    for (int i = 0; i < text->GetChildCount(); ++i) {
+        const CZM_TalvoObject* child = text->GetChild(i);
+        if (child != nullptr && child->GetKind() == CZM_ObjectKind::Glyph)
+            visit(static_cast<const CZM_TalvoObjectGlyph&>(*child).GetFont());
+    }
+}
+
+}  // namespace
+
+void CZM_TalvoFontManager::AddUsedFonts(const CZM_TalvoObject* text)
+{
+    ForEachChildGlyph(text, [this](const CZM_TalvoFont& font) { AddToList2(&font); });
+}
+
+void CZM_TalvoFontManager::ReleaseUsedFonts(const CZM_TalvoObject* text)
+{
+    ForEachChildGlyph(text, [this](const CZM_TalvoFont& font) { ReleaseUsedFont(font); });
 }
 
 void CZM_TalvoFontManager::ClearUsedFonts()

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CZM_DebugLog;
+class CZM_TalvoObject;
 class CZM_TalvoFontContext;
 
 using CZM_TalvoFontList = std::vector<std::unique_ptr<CZM_TalvoFont>>;
@@ -73,6 +74,10 @@ public:
     std::int32_t AddToList2(const CZM_TalvoFont* font);
     /// Counts one use less; at no use left the font leaves the list. Its index, else -1.
     std::int32_t ReleaseUsedFont(const CZM_TalvoFont& font);
+    /// AddToList2 with the font of every child glyph of the text, in child order; null adds none.
+    void AddUsedFonts(const CZM_TalvoObject* text);
+    /// ReleaseUsedFont with the font of every child glyph of the text.
+    void ReleaseUsedFonts(const CZM_TalvoObject* text);
     /// Empties the fonts in use and their counts (a new or opened project).
     void ClearUsedFonts();
     /// Whether names entered or left the use counts since the last call; clears the flag.
