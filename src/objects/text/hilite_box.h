@@ -37,6 +37,8 @@ public:
     void SetBaselineFrame(const CZM_Matrix& m) { work3_ = m; }
     /// The box's third work matrix: the glyph's rotation about its own centre.
     void SetRotationFrame(const CZM_Matrix& m) { work2_ = m; }
+    /// The second work matrix: width scale and baseline offset of glyphs on a path.
+    void SetPathFrame(const CZM_Matrix& m) { work1_ = m; }
     /// The third to fifth work matrices at once, as a glyph's clone takes them.
     void SetFrameMatrices(const CZM_Matrix& third, const CZM_Matrix& fourth, const CZM_Matrix& fifth)
     {

@@ -1,6 +1,7 @@
 #include "objects/text/object_glyph.h"
 
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_flags.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/system_font_face.h"
 
@@ -69,14 +70,14 @@ void CZM_TalvoObjectGlyph::Translate(double dx, double dy, CZM_TransformFlags fl
 {
     TranslateInLocalFrame(dx, dy, flags);
     box_->TranslateInLocalFrame(dx, dy, flags);
-    SetRotationCenter(0.0, 0.0);
+    CZM_TalvoObject::SetRotationCenter(0.0, 0.0);
 }
 
 void CZM_TalvoObjectGlyph::Scale(double sx, double sy, CZM_TransformFlags flags)
 {
     ScaleInLocalFrame(sx, sy, flags | CZM_TransformFlags::Store);
     box_->ScaleInLocalFrame(sx, sy, flags | CZM_TransformFlags::Store);
-    SetRotationCenter(0.0, 0.0);
+    CZM_TalvoObject::SetRotationCenter(0.0, 0.0);
 }
 
 void CZM_TalvoObjectGlyph::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
@@ -128,6 +129,27 @@ double CZM_TalvoObjectGlyph::GetShadowSizeInternal() const
     const double ry = outlineHeight != 0.0 ? tightBox_.Height() / outlineHeight : 1.0;
     const double ratio = std::max(rx, ry);
     return shadowSize_ * kUnitsPerInch / (ratio != 0.0 ? ratio : 1.0);
+}
+
+void CZM_TalvoObjectGlyph::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags)
+{
+    CZM_TalvoObject::CommitTransformParts(p, flags);
+    box_->CommitTransformParts(p, flags);
+}
+
+void CZM_TalvoObjectGlyph::SetRotationCenter(double x, double y)
+{
+    CZM_TalvoObject::SetRotationCenter(x, y);
+    box_->SetRotationCenter(x, y);
+}
+
+void CZM_TalvoObjectGlyph::DrawHighlightBox(CZM_DrawContext& context)
+{
+    // A dark byte anywhere in the glyph's colour: a light box; else a darker one.
+    const std::uint32_t fill = fillColor_;
+    const bool dark = (fill & 0xFF) <= 170 || ((fill >> 8) & 0xFF) <= 170 || ((fill >> 16) & 0xFF) <= 170;
+    const std::uint32_t color = dark ? 0xFFFFD5B5 : 0xFFFF8932;
+    box_->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::GivenFillColor | CZM_DrawFlags::Faded, color, 0);
 }
 
 void CZM_TalvoObjectGlyph::CollectFonts(CZM_TalvoFontManager& manager) const
@@ -388,6 +410,62 @@ void CZM_TalvoObjectGlyph::SetSkew(double degrees)
     SetModified();
     skew_ = degrees;
     RotateToSettings();
+}
+
+void CZM_TalvoObjectGlyph::SetRotateType(CZM_RotateType type)
+{
+    if (type != rotateType_)
+        AddToChangeCount(1);
+    rotateType_ = type;
+    if (type == CZM_RotateType::Rotate)
+        skew_ = rotation_;
+    RotateAboutCenter(rotation_, skew_, kMatrixStore);
+}
+
+void CZM_TalvoObjectGlyph::SetPathAngle(double degrees)
+{
+    if (degrees != pathAngle_)
+        SetModified();
+    pathAngle_ = degrees;
+    // The glyph turns about the start of its baseline; its cell turns with it.
+    CZM_TalvoObject::SetRotationCenter(0.0, ascent_ * kUnitsPerInch);
+    box_->SetRotationCenter(GetLeft(), GetTop() + ascent_);
+    RotateAboutBaseline(degrees, degrees);
+}
+
+void CZM_TalvoObjectGlyph::ResetForPath()
+{
+    matrix_ = initialTransform_;
+    work3_.SetIdentity();
+    work4_.SetIdentity();
+    const double lift = size_ != 0.0 ? -baselineOffset_ * kEm / size_ : 0.0;
+    work1_ = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
+    box_->StoreMatrix(matrix_);
+    box_->SetPathFrame(work1_);
+    box_->SetFrameMatrices(work2_, work3_, work4_);
+    SetTransform(matrix_, CZM_TransformFlags::Store);
+}
+
+int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
+{
+    if (!box_->HitTestOutline(x, y, CZM_HitTest::Plain))
+        return 0;
+    const bool beforeMiddleX = x < box_->GetLeft() + box_->GetWidth() / 2.0;
+    switch (type_) {
+    case CZM_GlyphType::Horizontal:
+        return beforeMiddleX ? -1 : 1;
+    case CZM_GlyphType::Vertical:
+        return y < box_->GetTop() + box_->GetHeight() / 2.0 ? -1 : 1;
+    case CZM_GlyphType::OnPath:
+    case CZM_GlyphType::OnArc: {
+        double angle = std::fmod(pathAngle_, 360.0);
+        if (angle < 0.0)
+            angle += 360.0;
+        const int side = beforeMiddleX ? -1 : 1;
+        return angle < 90.0 || angle > 270.0 ? side : -side;
+    }
+    }
+    return 0;
 }
 
 void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)

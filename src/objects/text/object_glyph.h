@@ -68,6 +68,11 @@ public:
     void CommitTransform() override;
     void MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const override;
     double GetShadowSizeInternal() const override;
+    void CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags) override;
+    /// The rotation centre of the glyph and of its cell (inches).
+    void SetRotationCenter(double x, double y);
+    /// Paints the cell behind the glyph: light blue behind dark glyphs, darker behind light ones.
+    void DrawHighlightBox(CZM_DrawContext& context);
 
     /// Turns about the baseline into the fourth work matrix (glyphs on a path or an arc).
     void RotateAboutBaseline(double degreesX, double degreesY);
@@ -89,6 +94,12 @@ public:
     bool SetBaselineOffset(double offset, bool movePathGlyphs);
     void SetRotation(double degrees);
     void SetSkew(double degrees);
+    /// Rotate keeps the skew equal to the rotation; Skew turns the two axes apart.
+    void SetRotateType(CZM_RotateType type);
+    /// The direction of a glyph placed on a path (degrees), turned about its baseline.
+    void SetPathAngle(double degrees);
+    /// Back to the glyph as built, with its width and baseline offset, ready to be laid on a path.
+    void ResetForPath();
     /// Translates the outline by (x, y) inches in total since the last PlaceInLine.
     void ApplySpacingOffset(double x, double y);
     /// Places the glyph at (x, y) inches of its line; the spacing offset starts again.
@@ -99,6 +110,9 @@ public:
     bool IsLineBreak() const { return code_ == kLineFeed; }
     /// Equal outline signatures: same outline, whatever the character.
     bool IsSameOutline(const CZM_TalvoObjectGlyph* other) const;
+    /// Which half of the cell the point (inches) lies in, along the text: -1 before the middle,
+    /// 1 after it, 0 outside the cell.
+    int SideOfPoint(double x, double y);
     /// The caret edge before (leading) or after the character, in internal units.
     void GetCaretEdge(double& x1, double& y1, double& x2, double& y2, bool leading) const;
 
@@ -121,6 +135,7 @@ public:
     double GetRotation() const { return rotation_; }
     double GetSkew() const { return skew_; }
     double GetWidthScale() const { return width_; }
+    double GetPathAngle() const { return pathAngle_; }
     bool IsOutlineOnly() const { return outlineOnly_; }
     /// Outline extent in em units: x minimum, x maximum, y minimum, y maximum.
     const CZM_Bounds& GetEmBox() const { return emBox_; }

@@ -1,5 +1,6 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_context.h"
 #include "objects/text/font_face_cache.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
@@ -203,6 +204,55 @@ TEST_F(GlyphTest, ClonesKeepWhatLayoutNeeds)
     clone.CollectFonts(manager);
     glyph->CollectFonts(manager);
     EXPECT_EQ(manager.GetUseCount("Marlo Test Regular"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlyphTest, SideOfPointSplitsTheCellAlongTheText)
+{
+    const auto glyph = Build('B');  // cell 0.7 by 1.0 inches
+    EXPECT_EQ(glyph->SideOfPoint(0.2, 0.5), -1);
+    EXPECT_EQ(glyph->SideOfPoint(0.5, 0.5), 1);
+    EXPECT_EQ(glyph->SideOfPoint(2.0, 2.0), 0);
+
+    CZM_TalvoGlyphRequest request;
+    request.code = 'B';
+    request.font = &font_;
+    request.type = CZM_GlyphType::OnPath;
+    CZM_TalvoObjectGlyph onPath;
+    ASSERT_TRUE(onPath.BuildFromFont(request));
+    const struct {
+        double angle;
+        int side;
+    } cases[] = {{0, -1}, {-45, -1}, {180, 1}, {450, 1}, {-100, 1}};
+    for (const auto& c : cases) {
+        onPath.SetPathAngle(c.angle);
+        EXPECT_EQ(onPath.SideOfPoint(0.2, 0.5), c.side) << c.angle;
+    }
+}
+
+TEST_F(GlyphTest, HighlightBoxIsDarkerBehindLightGlyphs)
+{
+    auto redAt = [&](std::uint32_t glyphColor) {
+        const auto glyph = Build('B');
+        glyph->SetFillColor(glyphColor);
+        CZM_DrawContext context;
+        EXPECT_TRUE(context.Create(100, 100, CZM_SurfaceKind::Rgb24Screen));
+        context.PaintColor(0xFFFFFFFF);
+        glyph->DrawHighlightBox(context);
+        const auto pixels = context.GetPixels();
+        const std::size_t at = (50 * static_cast<std::size_t>(context.GetWidth()) + 30) * 4;
+        EXPECT_EQ(pixels[at], 255);  // blue
+        const auto outside = (50 * static_cast<std::size_t>(context.GetWidth()) + 90) * 4;
+        EXPECT_EQ(pixels[outside + 2], 255);  // white beside the cell
+        return static_cast<int>(pixels[at + 2]);
+    };
+    const int behindBlack = redAt(0xFF000000);
+    const int behindWhite = redAt(0xFFFFFFFF);
+    EXPECT_LT(behindBlack, 255);
+    EXPECT_LT(behindWhite + 60, behindBlack);
 }
 
 }  // namespace
