@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <strings.h>
 
 namespace {
@@ -106,6 +108,19 @@ TEST(FontManager, SystemFontsAreListedByFullNameWithoutHiddenFonts)
             EXPECT_NE(names[i - 1], names[i]);
         }
     }
+    // Every name is one the system's font list reports for an installed font.
+    std::string listed;
+    ASSERT_EQ(marlo::test::RunProgram({"fc-list", "-f", "%{fullname}\n"}, &listed), 0);
+    std::set<std::string> reported;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream values(line);
+        for (std::string value; std::getline(values, value, ',');)
+            reported.insert(value);
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(reported.count(name)) << name;
+
     const CZM_TalvoFont* sans = manager.FindByName("Liberation Sans", FontListKind::All);
     ASSERT_NE(sans, nullptr);
     EXPECT_EQ(sans->GetKind(), FontKind::System);
