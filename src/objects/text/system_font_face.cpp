@@ -54,7 +54,13 @@ struct Candidate {
 
 bool EnsureFontconfig()
 {
-    static const bool ready = FcInit() == FcTrue;
+    // fontconfig keeps its configuration until it is told to let go at exit.
+    static const bool ready = [] {
+        if (FcInit() != FcTrue)
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     return ready;
 }
 
