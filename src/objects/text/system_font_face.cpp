@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -189,6 +190,11 @@ Candidate PickSibling(const Candidate& base, bool bold, bool italic)
 std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_view name, bool bold,
                                                                    bool italic)
 {
+    // Every copy of a font opens its face again: answer repeated names without asking fontconfig.
+    static std::map<std::tuple<std::string, bool, bool>, std::weak_ptr<const CZM_SystemFontFace>> byName;
+    const auto nameKey = std::make_tuple(std::string(name), bold, italic);
+    if (auto known = byName[nameKey].lock())
+        return known;
     std::optional<Candidate> found = FindByName(name);
     if (!found)
         return nullptr;
@@ -196,8 +202,10 @@ std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_v
 
     static std::map<std::pair<std::string, int>, std::weak_ptr<const CZM_SystemFontFace>> open;
     const auto key = std::make_pair(chosen.file, chosen.index);
-    if (auto shared = open[key].lock())
+    if (auto shared = open[key].lock()) {
+        byName[nameKey] = shared;
         return shared;
+    }
 
     std::shared_ptr<CZM_SystemFontFace> face(new CZM_SystemFontFace());
     face->library_ = AcquireFreeTypeLibrary();
@@ -213,6 +221,7 @@ std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_v
     face->fullName_ = chosen.fullName;
     face->family_ = chosen.family;
     open[key] = face;
+    byName[nameKey] = face;
     return face;
 }
 
