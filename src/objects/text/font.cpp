@@ -58,14 +58,14 @@ void CZM_TalvoFont::OpenSystemFace()
 {
     systemFaceSize_ = pixelSize_;
     systemFace_.reset();
-    if (coreTextName_.IsEmpty())
+    if (systemName_.IsEmpty())
         return;
-    systemFace_ = CZM_SystemFontFace::Open(coreTextName_, false, false);
+    systemFace_ = CZM_SystemFontFace::Open(systemName_, false, false);
     if (!systemFace_)
         return;
     name_ = std::string_view(systemFace_->GetFullName());
     if (bold_ || italic_) {
-        if (auto styled = CZM_SystemFontFace::Open(coreTextName_, bold_, italic_))
+        if (auto styled = CZM_SystemFontFace::Open(systemName_, bold_, italic_))
             systemFace_ = std::move(styled);
     }
 }
@@ -78,7 +78,7 @@ bool CZM_TalvoFont::SetSystemFont(std::string_view name)
     kind_ = FontKind::System;
     outlineOnly_ = false;
     name_ = std::string_view(name);
-    coreTextName_ = name;
+    systemName_ = name;
     OpenSystemFace();
     return true;
 }
@@ -156,7 +156,7 @@ bool CZM_TalvoFont::AssignWithSize(const CZM_TalvoFont& other, int pixelSize)
 {
     if (this == &other)
         return true;
-    coreTextName_ = other.coreTextName_;
+    systemName_ = other.systemName_;
     bold_ = other.bold_;
     italic_ = other.italic_;
     switch (other.kind_) {

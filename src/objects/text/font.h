@@ -70,7 +70,8 @@ public:
     bool IsFileFont() const { return kind_ == FontKind::File || kind_ == FontKind::DesignFile; }
     int GetPixelSize() const { return pixelSize_; }
     const CZM_String& GetName() const { return name_; }
-    const CZM_String& GetCoreTextName() const { return coreTextName_; }
+    /// The name an installed font is opened by (a PostScript name), as it was asked for.
+    const CZM_String& GetSystemName() const { return systemName_; }
     const CZM_FilePath& GetFilePath() const { return filePath_; }
     const CZM_String& GetDesignText1() const { return designText1_; }
     const CZM_String& GetDesignText2() const { return designText2_; }
@@ -122,7 +123,7 @@ private:
     std::shared_ptr<const CZM_SystemFontFace> systemFace_;  // shared with other fonts of the face
     int systemFaceSize_ = kDefaultPixelSize;
     CZM_String name_;
-    CZM_String coreTextName_;
+    CZM_String systemName_;
     double unitsPerEm_ = 96.0;
     double ascender_ = 0.0;
     double descender_ = 0.0;

@@ -124,7 +124,7 @@ TEST(FontManager, SystemFontsAreListedByFullNameWithoutHiddenFonts)
     const CZM_TalvoFont* sans = manager.FindByName("Liberation Sans", FontListKind::All);
     ASSERT_NE(sans, nullptr);
     EXPECT_EQ(sans->GetKind(), FontKind::System);
-    EXPECT_EQ(std::string_view(sans->GetCoreTextName()), "LiberationSans");
+    EXPECT_EQ(std::string_view(sans->GetSystemName()), "LiberationSans");
     EXPECT_EQ(manager.FindByName("liberation sans", FontListKind::All), nullptr);
 }
 

@@ -187,7 +187,7 @@ TEST(SystemFont, StandardSansSerifNamesOpenLiberationSansInTheRequestedStyle)
         ASSERT_NE(font.GetSystemFace(), nullptr) << c.name;
         EXPECT_EQ(font.GetSystemFace()->GetPostScriptName(), c.postScriptName) << c.name;
         EXPECT_EQ(font.GetKind(), FontKind::System);
-        EXPECT_EQ(std::string_view(font.GetCoreTextName()), c.name);
+        EXPECT_EQ(std::string_view(font.GetSystemName()), c.name);
         // The name shown is the full name of the font asked for, before bold or italic.
         if (std::string_view(c.name) != "Arial-BoldMT") {
             EXPECT_EQ(std::string_view(font.GetName()), "Liberation Sans") << c.name;
