@@ -265,3 +265,25 @@ TEST_F(FontTest, SameAndDiffersCompareKindsThenPathsOrNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontTest, CachedFacesOutliveTheFontsThatOpenedThem)
+{
+    // The last font going must not close FreeType under the faces the cache still holds.
+    {
+        CZM_TalvoFont only;
+        ASSERT_TRUE(only.SetFromFile(fontPath_));
+        ASSERT_NE(only.GetFace(nullptr), nullptr);
+    }
+    ASSERT_EQ(GetFontFaceCache().GetCount(), 1u);
+    CZM_TalvoFont later;
+    ASSERT_TRUE(later.SetFromFile(fontPath_));
+    CZM_TalvoFontCharacterSet set;
+    EXPECT_EQ(set.Load(later), 6);  // walks the cached face's character map
+    double ascent = 0, descent = 0, leading = 0;
+    EXPECT_TRUE(later.GetMetrics(ascent, descent, leading, nullptr));
+    EXPECT_DOUBLE_EQ(ascent, 76.8);
+}
+
+}  // namespace
