@@ -1,0 +1,779 @@
+#include "exchange/svg/object_importer_svg.h"
+
+#include "exchange/svg/svg_document.h"
+#include "exchange/svg/svg_numbers.h"
+#include "exchange/svg/svg_path_data.h"
+#include "exchange/svg/svg_style.h"
+#include "exchange/svg/svg_style_sheet.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+
+namespace {
+
+double g_importDpi = 72.0;
+
+constexpr int kMaxUseDepth = 32;
+constexpr std::size_t kMaxShapes = 2'000'000;  // use chains multiply; this bounds the result
+
+/// x' = a x + c y + e, y' = b x + d y + f.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    CZM_PointD Map(CZM_PointD p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    /// This transform after `inner`: (this ∘ inner).
+    Affine Then(const Affine& inner) const
+    {
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,     a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+    }
+    double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+Affine Translate(double x, double y)
+{
+    return {1, 0, 0, 1, x, y};
+}
+
+/// The transform attribute's list; nullopt for a malformed list (the element is then drawn
+/// without it, as viewers do).
+std::optional<Affine> ParseTransform(std::string_view text)
+{
+    Affine result;
+    std::size_t pos = 0;
+    while (true) {
+        svg::SkipSeparators(text, pos);
+        if (pos >= text.size()) {
+            return result;
+        }
+        const std::size_t nameStart = pos;
+        while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) {
+            ++pos;
+        }
+        const std::string_view name = text.substr(nameStart, pos - nameStart);
+        svg::SkipSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != '(') {
+            return std::nullopt;
+        }
+        ++pos;
+        double v[6] = {};
+        int n = 0;
+        while (n < 6) {
+            svg::SkipSeparators(text, pos);
+            const auto number = svg::ReadNumber(text, pos);
+            if (!number) {
+                break;
+            }
+            v[n++] = *number;
+        }
+        svg::SkipSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != ')') {
+            return std::nullopt;
+        }
+        ++pos;
+        Affine t;
+        const double rad = v[0] * std::numbers::pi / 180.0;
+        if (name == "matrix" && n == 6) {
+            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else if (name == "translate" && (n == 1 || n == 2)) {
+            t = Translate(v[0], n == 2 ? v[1] : 0.0);
+        } else if (name == "scale" && (n == 1 || n == 2)) {
+            t = {v[0], 0, 0, n == 2 ? v[1] : v[0], 0, 0};
+        } else if (name == "rotate" && (n == 1 || n == 3)) {
+            const Affine r {std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
+            t = n == 3 ? Translate(v[1], v[2]).Then(r).Then(Translate(-v[1], -v[2])) : r;
+        } else if (name == "skewX" && n == 1) {
+            t = {1, 0, std::tan(rad), 1, 0, 0};
+        } else if (name == "skewY" && n == 1) {
+            t = {1, std::tan(rad), 0, 1, 0, 0};
+        } else {
+            return std::nullopt;
+        }
+        result = result.Then(t);
+    }
+}
+
+/// A length in inches-independent user units of the element's frame: plain numbers, px and
+/// absolute units (read at `dpi` user units per inch); percentages of `reference`.
+std::optional<double> ParseLength(const std::string* text, double dpi, double reference)
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    std::string_view value = svg::Trim(*text);
+    struct Unit {
+        std::string_view suffix;
+        double perInch;  // 0: user units
+    };
+    double factor = 1.0;
+    for (const Unit& unit :
+         {Unit {"px", 0}, Unit {"pt", 72}, Unit {"pc", 6}, Unit {"mm", 25.4}, Unit {"cm", 2.54},
+          Unit {"in", 1}, Unit {"%", -1}, Unit {"em", -2}, Unit {"ex", -3}}) {
+        if (value.ends_with(unit.suffix)) {
+            value.remove_suffix(unit.suffix.size());
+            factor = unit.perInch == 0 ? 1.0
+                : unit.perInch == -1   ? reference / 100.0
+                : unit.perInch == -2   ? 16.0
+                : unit.perInch == -3   ? 8.0
+                                       : dpi / unit.perInch;
+            break;
+        }
+    }
+    const auto number = svg::ParseNumber(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    return *number * factor;
+}
+
+double LengthOr(const CZM_SvgElement& e, std::string_view name, double fallback, double dpi, double reference)
+{
+    return ParseLength(e.Find(name), dpi, reference).value_or(fallback);
+}
+
+struct ViewBox {
+    double x, y, width, height;
+};
+
+std::optional<ViewBox> ParseViewBox(const std::string* text)
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const auto v = ParseSvgPointList(*text);
+    if (v.size() != 2 || v[1].x <= 0.0 || v[1].y <= 0.0) {
+        return std::nullopt;
+    }
+    return ViewBox {v[0].x, v[0].y, v[1].x, v[1].y};
+}
+
+/// The viewport transform of a viewBox fitted into width × height by preserveAspectRatio.
+Affine FitViewBox(const ViewBox& box, double width, double height, const std::string* aspect)
+{
+    double sx = width / box.width;
+    double sy = height / box.height;
+    std::string_view mode = aspect != nullptr ? svg::Trim(*aspect) : "xMidYMid meet";
+    if (mode.starts_with("defer")) {
+        mode = svg::Trim(mode.substr(5));
+    }
+    if (mode.starts_with("none")) {
+        return Affine {sx, 0, 0, sy, -box.x * sx, -box.y * sy};
+    }
+    const bool slice = mode.find("slice") != std::string_view::npos;
+    const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+    const double spareX = width - box.width * s;
+    const double spareY = height - box.height * s;
+    const double alignX = mode.find("xMin") != std::string_view::npos ? 0.0
+        : mode.find("xMax") != std::string_view::npos                 ? 1.0
+                                                                      : 0.5;
+    const double alignY = mode.find("YMin") != std::string_view::npos ? 0.0
+        : mode.find("YMax") != std::string_view::npos                 ? 1.0
+                                                                      : 0.5;
+    return Affine {s, 0, 0, s, -box.x * s + spareX * alignX, -box.y * s + spareY * alignY};
+}
+
+/// Feeds path data into a shape's path list, mapped through the transform.
+class ShapeSink : public CZM_SvgPathSink {
+public:
+    ShapeSink(CZM_TalvoPathList& paths, const Affine& transform)
+        : paths_(paths)
+        , t_(transform)
+    { }
+
+    void MoveTo(CZM_PointD p) override
+    {
+        Finish();
+        const CZM_PointD q = t_.Map(p);
+        paths_.MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
+        open_ = true;
+        start_ = p;
+        current_ = p;
+    }
+    void LineTo(CZM_PointD p) override
+    {
+        Reopen();
+        const CZM_PointD q = t_.Map(p);
+        paths_.LineTo(q.x, q.y);
+        current_ = p;
+    }
+    void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
+    {
+        Reopen();
+        const CZM_PointD a = t_.Map(c1);
+        const CZM_PointD b = t_.Map(c2);
+        const CZM_PointD q = t_.Map(p);
+        paths_.CurveTo(a.x, a.y, b.x, b.y, q.x, q.y);
+        current_ = p;
+    }
+    void Close() override
+    {
+        if (open_) {
+            paths_.EndPath(CZM_PathEnd::Close);
+            open_ = false;
+        }
+        current_ = start_;
+    }
+    void Finish()
+    {
+        if (open_) {
+            paths_.EndPath(CZM_PathEnd::AsIs);
+            open_ = false;
+        }
+    }
+
+private:
+    /// Drawing after a close starts a new subpath at the closed one's start.
+    void Reopen()
+    {
+        if (!open_) {
+            const CZM_PointD q = t_.Map(current_);
+            paths_.MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
+            open_ = true;
+            start_ = current_;
+        }
+    }
+
+    CZM_TalvoPathList& paths_;
+    Affine t_;
+    bool open_ = false;
+    CZM_PointD start_ {0, 0};
+    CZM_PointD current_ {0, 0};
+};
+
+/// The SVG user units an ellipse or rounded rectangle needs, as path calls.
+void AppendEllipse(ShapeSink& sink, double cx, double cy, double rx, double ry)
+{
+    sink.MoveTo({cx + rx, cy});
+    AppendSvgArc(sink, {cx + rx, cy}, rx, ry, 0, false, true, {cx - rx, cy});
+    AppendSvgArc(sink, {cx - rx, cy}, rx, ry, 0, false, true, {cx + rx, cy});
+    sink.Close();
+}
+
+void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double rx, double ry)
+{
+    if (rx <= 0.0 || ry <= 0.0) {
+        sink.MoveTo({x, y});
+        sink.LineTo({x + w, y});
+        sink.LineTo({x + w, y + h});
+        sink.LineTo({x, y + h});
+        sink.Close();
+        return;
+    }
+    rx = std::min(rx, w / 2.0);
+    ry = std::min(ry, h / 2.0);
+    sink.MoveTo({x + rx, y});
+    sink.LineTo({x + w - rx, y});
+    AppendSvgArc(sink, {x + w - rx, y}, rx, ry, 0, false, true, {x + w, y + ry});
+    sink.LineTo({x + w, y + h - ry});
+    AppendSvgArc(sink, {x + w, y + h - ry}, rx, ry, 0, false, true, {x + w - rx, y + h});
+    sink.LineTo({x + rx, y + h});
+    AppendSvgArc(sink, {x + rx, y + h}, rx, ry, 0, false, true, {x, y + h - ry});
+    sink.LineTo({x, y + ry});
+    AppendSvgArc(sink, {x, y + ry}, rx, ry, 0, false, true, {x + rx, y});
+    sink.Close();
+}
+
+struct CutSuffix {
+    std::string_view suffix;
+    CZM_CutDrawType type;
+};
+constexpr CutSuffix kCutSuffixes[] = {
+    {".SCORE", CZM_CutDrawType::Score},        {".DRAW", CZM_CutDrawType::Draw},
+    {".P2CP", CZM_CutDrawType::PrintCutPrint}, {".P2CC", CZM_CutDrawType::PrintCutCut},
+    {".PERF", CZM_CutDrawType::Cut},
+};
+
+/// Walks the element tree and builds the objects.
+class Builder {
+public:
+    Builder(const CZM_SvgDocument& document, double dpi)
+        : document_(document)
+        , dpi_(dpi)
+    {
+        CollectStyleSheets(*document.root);
+        sheet_.ParseRules();
+    }
+
+    void Build(CZM_TalvoObject& root, CZM_TalvoObjectGroup& marks)
+    {
+        marks_ = &marks;
+        const CZM_SvgElement& svgRoot = *document_.root;
+        // Internal units per user unit for sizes read at the import resolution.
+        const double unit = CZM_TalvoObject::kUnitsPerInch / dpi_;
+        const Affine toInternal {unit, 0, 0, unit, 0, 0};
+        const auto box = ParseViewBox(svgRoot.Find("viewBox"));
+        const double width = LengthOr(svgRoot, "width", box ? box->width : 0.0, dpi_, box ? box->width : 0.0);
+        const double height
+            = LengthOr(svgRoot, "height", box ? box->height : 0.0, dpi_, box ? box->height : 0.0);
+        Affine viewport;
+        if (box && width > 0.0 && height > 0.0) {
+            viewport = FitViewBox(*box, width, height, svgRoot.Find("preserveAspectRatio"));
+        }
+        viewportWidth_ = box ? box->width : width;
+        viewportHeight_ = box ? box->height : height;
+        CZM_SvgStyle style;
+        StyleOf(svgRoot, style);
+        WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
+    }
+
+private:
+    void CollectStyleSheets(const CZM_SvgElement& e)
+    {
+        if (e.name == "style") {
+            sheet_.AppendText(e.text);
+            sheet_.AppendText("\n");
+        }
+        for (const auto& child : e.children) {
+            CollectStyleSheets(*child);
+        }
+    }
+
+    /// Presentation attributes, then sheet rules, then the style attribute.
+    void StyleOf(const CZM_SvgElement& e, CZM_SvgStyle& style) const
+    {
+        static constexpr std::string_view kProperties[] = {"fill",
+                                                           "stroke",
+                                                           "fill-opacity",
+                                                           "stroke-opacity",
+                                                           "opacity",
+                                                           "stroke-width",
+                                                           "stroke-miterlimit",
+                                                           "stroke-linecap",
+                                                           "stroke-linejoin",
+                                                           "fill-rule",
+                                                           "visibility",
+                                                           "display",
+                                                           "color"};
+        for (std::string_view property : kProperties) {
+            if (const std::string* value = e.Find(property)) {
+                style.Apply(property, *value);
+            }
+        }
+        if (!sheet_.IsEmpty()) {
+            const std::string* classes = e.Find("class");
+            const std::string* id = e.Find("id");
+            style.ApplyDeclarations(sheet_.LookUp(e.name, classes ? *classes : "", id ? *id : ""));
+        }
+        if (const std::string* inline_ = e.Find("style")) {
+            style.ApplyDeclarations(*inline_);
+        }
+    }
+
+    void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+                      CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
+    {
+        for (const auto& child : e.children) {
+            Walk(*child, ctm, style, parent, cut, marks);
+            if (e.name == "switch" && IsRenderable(child->name)) {
+                break;  // a switch draws its first child it can show
+            }
+        }
+    }
+
+    static bool IsRenderable(std::string_view name)
+    {
+        static constexpr std::string_view kNames[]
+            = {"g",       "a",    "svg",      "use",     "path",   "rect",  "circle",
+               "ellipse", "line", "polyline", "polygon", "switch", "image", "text"};
+        for (std::string_view n : kNames) {
+            if (name == n) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgStyle& inherited, CZM_TalvoObject& parent,
+              CZM_CutDrawType cut, bool marks)
+    {
+        if (shapeCount_ > kMaxShapes) {
+            return;
+        }
+        CZM_SvgStyle style = inherited.Inherit();
+        StyleOf(e, style);
+        if (!style.display) {
+            return;
+        }
+        if (const std::string* transform = e.Find("transform")) {
+            if (const auto t = ParseTransform(*transform)) {
+                ctm = ctm.Then(*t);
+            }
+        }
+        std::string name;
+        if (const std::string* id = e.Find("id")) {
+            name = *id;
+            for (const CutSuffix& s : kCutSuffixes) {
+                if (name.ends_with(s.suffix)) {
+                    cut = s.type;
+                    name.resize(name.size() - s.suffix.size());
+                }
+            }
+            if (name.ends_with(".REGMARKS")) {
+                marks = true;
+                name.resize(name.size() - 9);
+            }
+        }
+        CZM_TalvoObject& target = (marks && !marksOpen_) ? *marks_ : parent;
+        const bool opensMarks = marks && !marksOpen_;
+        if (opensMarks) {
+            marksOpen_ = true;
+        }
+        if (e.name == "g" || e.name == "a" || e.name == "switch") {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->SetName(name);
+            CZM_TalvoObject* added = target.AddChild(std::move(group));
+            WalkChildren(e, ctm, style, *added, cut, marks);
+        } else if (e.name == "svg") {
+            WalkNestedSvg(e, ctm, style, target, cut, marks);
+        } else if (e.name == "use") {
+            WalkUse(e, ctm, style, target, cut, marks);
+        } else {
+            AddShape(e, ctm, style, target, cut, name);
+        }
+        if (opensMarks) {
+            marksOpen_ = false;
+        }
+    }
+
+    void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
+    {
+        const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
+        const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
+        const auto box = ParseViewBox(e.Find("viewBox"));
+        const double w = LengthOr(e, "width", viewportWidth_, dpi_, viewportWidth_);
+        const double h = LengthOr(e, "height", viewportHeight_, dpi_, viewportHeight_);
+        Affine inner = ctm.Then(Translate(x, y));
+        if (box && w > 0 && h > 0) {
+            inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
+        }
+        WalkChildren(e, inner, style, parent, cut, marks);
+    }
+
+    void WalkUse(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+                 CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
+    {
+        const std::string* href = e.Find("href");
+        if (href == nullptr || !href->starts_with('#') || useStack_.size() >= kMaxUseDepth) {
+            return;
+        }
+        const auto it = document_.ids.find(std::string_view(*href).substr(1));
+        if (it == document_.ids.end() || useStack_.contains(it->second)) {
+            return;  // a missing target draws nothing; a cycle is cut where it closes
+        }
+        // A use that refers to its own ancestor would draw itself forever too.
+        for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
+            if (up == it->second) {
+                return;
+            }
+        }
+        const CZM_SvgElement& referenced = *it->second;
+        const Affine placed = ctm.Then(
+            Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
+        useStack_.insert(&referenced);
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* added = parent.AddChild(std::move(group));
+        if (referenced.name == "symbol") {
+            Affine inner = placed;
+            const auto box = ParseViewBox(referenced.Find("viewBox"));
+            const double w = LengthOr(e, "width", box ? box->width : 0, dpi_, viewportWidth_);
+            const double h = LengthOr(e, "height", box ? box->height : 0, dpi_, viewportHeight_);
+            if (box && w > 0 && h > 0) {
+                inner = inner.Then(FitViewBox(*box, w, h, referenced.Find("preserveAspectRatio")));
+            }
+            CZM_SvgStyle symbolStyle = style.Inherit();
+            StyleOf(referenced, symbolStyle);
+            WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+        } else {
+            Walk(referenced, placed, style, *added, cut, marks);
+        }
+        useStack_.erase(&referenced);
+    }
+
+    /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
+    bool Outline(const CZM_SvgElement& e, ShapeSink& sink) const
+    {
+        const double vw = viewportWidth_;
+        const double vh = viewportHeight_;
+        const double diagonal = std::sqrt((vw * vw + vh * vh) / 2.0);
+        if (e.name == "path") {
+            if (const std::string* d = e.Find("d")) {
+                ParseSvgPathData(*d, sink);  // an error keeps what came before it
+            }
+        } else if (e.name == "rect") {
+            const double w = LengthOr(e, "width", 0, dpi_, vw);
+            const double h = LengthOr(e, "height", 0, dpi_, vh);
+            if (w <= 0 || h <= 0) {
+                return false;
+            }
+            auto rx = ParseLength(e.Find("rx"), dpi_, vw);
+            auto ry = ParseLength(e.Find("ry"), dpi_, vh);
+            if (!rx) {
+                rx = ry;
+            }
+            if (!ry) {
+                ry = rx;
+            }
+            AppendRect(sink, LengthOr(e, "x", 0, dpi_, vw), LengthOr(e, "y", 0, dpi_, vh), w, h,
+                       rx.value_or(0), ry.value_or(0));
+        } else if (e.name == "circle" || e.name == "ellipse") {
+            const bool circle = e.name == "circle";
+            const double rx = LengthOr(e, circle ? "r" : "rx", 0, dpi_, circle ? diagonal : vw);
+            const double ry = circle ? rx : LengthOr(e, "ry", 0, dpi_, vh);
+            if (rx <= 0 || ry <= 0) {
+                return false;
+            }
+            AppendEllipse(sink, LengthOr(e, "cx", 0, dpi_, vw), LengthOr(e, "cy", 0, dpi_, vh), rx, ry);
+        } else if (e.name == "line") {
+            sink.MoveTo({LengthOr(e, "x1", 0, dpi_, vw), LengthOr(e, "y1", 0, dpi_, vh)});
+            sink.LineTo({LengthOr(e, "x2", 0, dpi_, vw), LengthOr(e, "y2", 0, dpi_, vh)});
+        } else if (e.name == "polyline" || e.name == "polygon") {
+            const std::string* points = e.Find("points");
+            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
+            if (list.size() < 2) {
+                return false;
+            }
+            sink.MoveTo(list.front());
+            for (std::size_t i = 1; i < list.size(); ++i) {
+                sink.LineTo(list[i]);
+            }
+            if (e.name == "polygon") {
+                sink.Close();
+            }
+        } else {
+            return false;  // text, image, defs, metadata, filters, masks, animation...
+        }
+        sink.Finish();
+        return true;
+    }
+
+    /// The paint's colour, resolving currentColor and gradients (a gradient gives the average of
+    /// its stops: the object model fills gradients of its own kind only).
+    std::optional<std::uint32_t> Resolve(const CZM_SvgPaint& paint, const CZM_SvgStyle& style) const
+    {
+        switch (paint.kind) {
+        case CZM_SvgPaint::Kind::None:
+            return std::nullopt;
+        case CZM_SvgPaint::Kind::Color:
+            return paint.rgb;
+        case CZM_SvgPaint::Kind::CurrentColor:
+            return style.color;
+        case CZM_SvgPaint::Kind::Url:
+            break;
+        }
+        if (const auto stops = GradientAverage(paint.url)) {
+            return stops;
+        }
+        return paint.fallback;
+    }
+
+    std::optional<std::uint32_t> GradientAverage(std::string_view id) const
+    {
+        // Stops may live on a gradient reached through href: follow a few links.
+        for (int hops = 0; hops < 8; ++hops) {
+            const auto it = document_.ids.find(id);
+            if (it == document_.ids.end()) {
+                return std::nullopt;
+            }
+            const CZM_SvgElement& g = *it->second;
+            if (g.name != "linearGradient" && g.name != "radialGradient") {
+                return std::nullopt;
+            }
+            double sum[3] = {};
+            int count = 0;
+            for (const auto& stop : g.children) {
+                if (stop->name != "stop") {
+                    continue;
+                }
+                std::uint32_t rgb = 0;
+                if (const std::string* c = stop->Find("stop-color")) {
+                    rgb = svg::ParseColor(*c).value_or(0);
+                }
+                if (const std::string* s = stop->Find("style")) {
+                    const auto at = s->find("stop-color:");
+                    if (at != std::string::npos) {
+                        const auto end = s->find(';', at);
+                        rgb = svg::ParseColor(
+                                  std::string_view(*s).substr(
+                                      at + 11, end == std::string::npos ? std::string::npos : end - at - 11))
+                                  .value_or(rgb);
+                    }
+                }
+                sum[0] += rgb >> 16 & 0xFF;
+                sum[1] += rgb >> 8 & 0xFF;
+                sum[2] += rgb & 0xFF;
+                ++count;
+            }
+            if (count > 0) {
+                auto channel = [&](int i) { return static_cast<std::uint32_t>(std::lround(sum[i] / count)); };
+                return channel(0) << 16 | channel(1) << 8 | channel(2);
+            }
+            const std::string* href = g.Find("href");
+            if (href == nullptr || !href->starts_with('#')) {
+                return std::nullopt;
+            }
+            id = std::string_view(*href).substr(1);
+        }
+        return std::nullopt;
+    }
+
+    void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+                  CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
+    {
+        if (!style.visible) {
+            return;
+        }
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        ShapeSink sink(shape->GetPathList(), ctm);
+        if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
+            return;
+        }
+        ++shapeCount_;
+        const auto fill = Resolve(style.fill, style);
+        const auto stroke = Resolve(style.stroke, style);
+        if (fill) {
+            shape->SetFillColor(svg::ToObjectColor(*fill));
+            shape->SetFillType(CZM_FillType::Color);
+            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
+        } else {
+            shape->SetFillType(CZM_FillType::None);
+        }
+        const double width = style.strokeWidth * ctm.Scale();
+        if (stroke && width > 0.0) {
+            shape->SetStrokeColor(svg::ToObjectColor(*stroke));
+            shape->SetStrokeType(CZM_StrokeType::Color);
+            (void)shape->SetStrokeWidth(width);
+            (void)shape->SetStrokeAlpha(style.strokeOpacity * style.opacity);
+            shape->SetStrokeCap(style.cap);
+            shape->SetStrokeJoin(style.join);
+            (void)shape->SetStrokeMiter(style.strokeMiter);
+        } else {
+            shape->SetStrokeType(CZM_StrokeType::None);
+        }
+        shape->SetCutDrawType(cut);
+        if (!name.empty()) {
+            shape->SetName(name);
+        }
+        shape->GetPathList().ClassifyContainment();
+        shape->GetPathList().RecomputeBounds();
+        shape->SetBoundsFromPathList(shape->GetPathList());
+        parent.AddChild(std::move(shape));
+    }
+
+    const CZM_SvgDocument& document_;
+    double dpi_;
+    CZM_SvgStyleSheet sheet_;
+    CZM_TalvoObjectGroup* marks_ = nullptr;
+    bool marksOpen_ = false;
+    double viewportWidth_ = 0;
+    double viewportHeight_ = 0;
+    std::set<const CZM_SvgElement*> useStack_;
+    std::size_t shapeCount_ = 0;
+};
+
+/// Moves every leaf's outline by (dx, dy) internal units.
+void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
+{
+    for (const auto& child : object.Children()) {
+        ShiftLeaves(*child, dx, dy);
+    }
+    if (!object.IsGroup()) {
+        object.GetPathList().TranslateAll(dx, dy);
+        object.SetBoundsFromPathList(object.GetPathList());
+    }
+}
+
+}  // namespace
+
+void SetSvgImportDpi(double resolution)
+{
+    if (std::isfinite(resolution) && resolution > 0.0) {
+        g_importDpi = resolution;
+    }
+}
+
+double GetSvgImportDpi()
+{
+    return g_importDpi;
+}
+
+CZM_TalvoObjectImporterSvg::CZM_TalvoObjectImporterSvg() = default;
+CZM_TalvoObjectImporterSvg::~CZM_TalvoObjectImporterSvg() = default;
+
+std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoObjectImporterSvg::TakeRegistrationMarks()
+{
+    return std::move(registrationMarks_);
+}
+
+bool CZM_TalvoObjectImporterSvg::Validate(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[2] = {};
+    if (!in.read(head, 2)) {
+        return false;
+    }
+    return (head[0] == '\x1F' && head[1] == '\x8B') || head[0] == '<' || head[0] == '\xEF' || head[0] == ' '
+        || head[0] == '\n' || head[0] == '\r' || head[0] == '\t';
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::filesystem::path& path,
+                                                                    CZM_ImportFlags flags)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Fail("The SVG file cannot be opened.");
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return Fail("The SVG file cannot be read.");
+    }
+    return ImportFromMemory(bytes, flags, path.filename().string());
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
+                                             std::string_view name)
+{
+    error_.clear();
+    registrationMarks_.reset();
+    resolution_ = Has(flags, CZM_ImportFlags::Resolution96) ? 96.0
+        : Has(flags, CZM_ImportFlags::Resolution72)         ? 72.0
+                                                            : GetSvgImportDpi();
+    std::string error;
+    const auto text = svg::InflateIfCompressed(bytes, error);
+    if (!text) {
+        return Fail(error);
+    }
+    const auto document = svg::ParseSvgDocument(*text, error);
+    if (!document) {
+        return Fail(error);
+    }
+    auto root = std::make_unique<CZM_TalvoObjectGroup>();
+    auto marks = std::make_unique<CZM_TalvoObjectGroup>();
+    Builder(*document, resolution_).Build(*root, *marks);
+    root->RemoveEmptyGroups();
+    root->RemoveEmptyGroups();
+    marks->RemoveEmptyGroups();
+    if (!root->HasChildren() && !marks->HasChildren()) {
+        return Fail("The SVG file holds no shapes that can be imported.");
+    }
+    root->UpdateBoundsFromChildren();
+    marks->UpdateBoundsFromChildren();
+    if (!Has(flags, CZM_ImportFlags::KeepPlacement) && root->HasChildren()) {
+        const CZM_Bounds box = root->GetTightBox();
+        ShiftLeaves(*root, -box.left, -box.top);
+        ShiftLeaves(*marks, -box.left, -box.top);
+        root->UpdateBoundsFromChildren();
+        marks->UpdateBoundsFromChildren();
+    }
+    if (marks->HasChildren()) {
+        registrationMarks_ = std::move(marks);
+    }
+    root->SetName(name);
+    root->SetLibraryName(name);
+    return root;
+}
