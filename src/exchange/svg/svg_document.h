@@ -34,7 +34,7 @@ struct CZM_SvgDocument {
 namespace svg {
 
 /// Limits on hostile input.
-inline constexpr std::size_t kMaxInflatedBytes = 256u << 20;
+inline constexpr std::size_t kMaxInflatedBytes = 128u << 20;
 inline constexpr int kMaxDepth = 512;
 inline constexpr std::size_t kMaxElements = 4'000'000;
 
