@@ -61,6 +61,11 @@ void CZM_TalvoPage::SetTextHooks(CZM_TalvoTextHooks* hooks)
     TextHooks() = hooks;
 }
 
+CZM_TalvoTextHooks* CZM_TalvoPage::GetTextHooks()
+{
+    return TextHooks();
+}
+
 void CZM_TalvoPage::SetOperationHooks(CZM_TalvoObjectOperationHooks* hooks)
 {
     OperationHooks() = hooks;

@@ -49,6 +49,7 @@ public:
     /// Installed once by the layers that own them; null removes them.
     static void SetTextHooks(CZM_TalvoTextHooks* hooks);
     static void SetOperationHooks(CZM_TalvoObjectOperationHooks* hooks);
+    static CZM_TalvoTextHooks* GetTextHooks();
 
     /// Takes the next page id, name number and colour of the document.
     explicit CZM_TalvoPage(CZM_TalvoDocument& document);

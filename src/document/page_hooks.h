@@ -7,7 +7,11 @@
 
 #include <memory>
 
+class CZM_TalvoFont;
+class CZM_TalvoFontFaceCache;
+class CZM_TalvoFontManager;
 class CZM_TalvoPage;
+class CZM_TalvoTextFormat;
 class CZM_TalvoUndoRecorder;
 
 /// Text kinds, as glyphs and text objects report them.
@@ -15,6 +19,12 @@ enum class CZM_TextKind : int { Straight = 0, Vertical = 1, OnPath = 2, OnArc = 
 
 /// Glyph text direction for deleting at the caret.
 enum class CZM_DeleteDirection : int { Backward = 1, Forward = 2 };
+
+/// The numeric glyph settings a selection passes to its texts.
+enum class CZM_GlyphSetting : int { FontSize, CharWidth, Tracking, BaselineOffset, Rotation, Skew };
+
+/// How arc text sits on its circle.
+enum class CZM_ArcSetting : int { Placement, Angle, Radius };
 
 class CZM_TalvoTextHooks {
 public:
@@ -35,6 +45,33 @@ public:
     virtual void Rebuild(CZM_TalvoObject& text) = 0;
     /// Deletes the selected glyphs or the one beside the caret; answers how many went.
     virtual int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction) = 0;
+
+    // ---- Text settings; `wholeText` false acts on the text's glyph selection
+    virtual void SetFont(CZM_TalvoObject& text, const CZM_TalvoFont& font, CZM_TalvoFontFaceCache* cache,
+                         bool wholeText)
+        = 0;
+    /// The font manager's list of fonts in use loses, or gains, the fonts of the text's glyphs.
+    virtual void ReleaseUsedFonts(CZM_TalvoFontManager& manager, CZM_TalvoObject& text) = 0;
+    virtual void AddUsedFonts(CZM_TalvoFontManager& manager, CZM_TalvoObject& text) = 0;
+    virtual void SetGlyphSetting(CZM_TalvoObject& text, CZM_GlyphSetting setting, double value,
+                                 bool wholeText)
+        = 0;
+    /// Inches between lines.
+    virtual void SetLineSpacing(CZM_TalvoObject& text, double spacing) = 0;
+    virtual void SetJustification(CZM_TalvoObject& text, int justification) = 0;
+    virtual void SetCaretFlag(CZM_TalvoObject& text, bool shown) = 0;
+    virtual double GetPathOffset(const CZM_TalvoObject& text) const = 0;
+    virtual bool SetPathOffset(CZM_TalvoObject& text, double offset) = 0;
+    /// Arc texts only: placement and angle are codes, the radius inches.
+    virtual double GetArcSetting(const CZM_TalvoObject& text, CZM_ArcSetting setting) const = 0;
+    /// Relays the text out; false when the value is refused (a radius not above 0).
+    virtual bool SetArcSetting(CZM_TalvoObject& text, CZM_ArcSetting setting, double value) = 0;
+    /// The radius new arc texts start with.
+    virtual double GetDefaultArcRadius() const = 0;
+    /// Fills the format from the glyphs of the texts (all of them, or the first text's selected
+    /// glyphs) and answers what the format derivation answers.
+    virtual int DeriveTextFormat(CZM_TalvoTextFormat& format, const CZM_ObjectList& texts, bool wholeText)
+        = 0;
 };
 
 class CZM_TalvoObjectOperationHooks {

@@ -26,6 +26,10 @@ public:
     virtual void RecordAddPage(CZM_TalvoPage& page) = 0;
     /// The page has been taken out of its document at `formerIndex`; undo reinserts it there.
     virtual void RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int formerIndex) = 0;
+    /// A copy of the text before the command changes its settings.
+    virtual void RecordEditText(CZM_TalvoObject& text) = 0;
+    /// The arc settings of an arc text before the command changes them.
+    virtual void RecordEditTextArch(CZM_TalvoObject& text) = 0;
     /// The object's transform, before the command changes it.
     virtual void RecordObjectTransform(CZM_TalvoObject& object) = 0;
     /// The object's appearance (style, fills, decorations) before the command changes it.

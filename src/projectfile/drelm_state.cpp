@@ -1,5 +1,6 @@
 #include "projectfile/drelm_state.h"
 
+#include "document/selection/selection.h"
 #include "objects/object.h"
 
 #include <algorithm>
@@ -41,6 +42,13 @@ std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()
     }
     selectionRecords.clear();
     return objects;
+}
+
+void CZM_TalvoDrelmState::ApplySelection(CZM_TalvoSelection& selection)
+{
+    selection.Clear();
+    for (CZM_TalvoObject* object : TakeSelectedObjects())
+        selection.Add(object, false, false);
 }
 
 bool CZM_TalvoDrelmState::ResolvePendingMembership(CZM_TalvoObject& object)

@@ -16,6 +16,7 @@
 class CZM_TalvoDocument;
 class CZM_TalvoFont;
 class CZM_TalvoObject;
+class CZM_TalvoSelection;
 
 /// Options of the writers.
 enum class CZM_DrelmSaveMode : std::uint32_t {
@@ -65,6 +66,8 @@ public:
     /// The objects of the records in record order (records that never got one are left out),
     /// then empties the records; the pending ids stay for the rest of the file.
     std::vector<CZM_TalvoObject*> TakeSelectedObjects();
+    /// Makes the page's selection the objects of the records, as TakeSelectedObjects gives them.
+    void ApplySelection(CZM_TalvoSelection& selection);
     /// When a group waits for this object (or, for a layer folder, for its first child), moves it
     /// into that group. True when something moved.
     bool ResolvePendingMembership(CZM_TalvoObject& object);

@@ -46,6 +46,8 @@ public:
         Note("deletepage", page->GetId());
         keptPages.emplace_back(std::move(page), index);
     }
+    void RecordEditText(CZM_TalvoObject& text) override { Note("text", text.GetId()); }
+    void RecordEditTextArch(CZM_TalvoObject& text) override { Note("arc", text.GetId()); }
     void RecordObjectTransform(CZM_TalvoObject& object) override { Note("transform", object.GetId()); }
     void RecordObjectAppearance(CZM_TalvoObject& object, int) override { Note("look", object.GetId()); }
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int) override
@@ -65,10 +67,113 @@ private:
 
 namespace marlo::test {
 
-/// An object that reports the text kind, standing in for the text classes.
+/// An object that reports the text kind, standing in for the text classes; it notes the
+/// settings it is given.
 class StandInText : public CZM_TalvoObjectGroup {
 public:
-    StandInText() { SetKind(CZM_ObjectKind::Text); }
+    explicit StandInText(CZM_TextKind kind = CZM_TextKind::Straight)
+        : textKind(kind)
+    {
+        SetKind(CZM_ObjectKind::Text);
+    }
+    CZM_TextKind textKind;
+    std::vector<std::string> log;
+    double pathOffset = 0.0;
+    double arc[3] = {0.0, 0.0, 3.0};  // placement, angle, radius
+};
+
+/// A typed glyph asking for a text of its kind.
+class StandInGlyph : public CZM_TalvoObjectShape {
+public:
+    explicit StandInGlyph(CZM_TextKind kind)
+        : kind(kind)
+    {
+        SetKind(CZM_ObjectKind::Glyph);
+        GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+        GetPathList().LineTo(10, 10);
+    }
+    CZM_TextKind kind;
+};
+
+/// The text service over stand-in texts: a glyph goes in as the text's last child; a new text
+/// starts with a one-inch box, so that its placement shows.
+class StandInTextHooks : public CZM_TalvoTextHooks {
+public:
+    StandInTextHooks() { CZM_TalvoPage::SetTextHooks(this); }
+    ~StandInTextHooks() override { CZM_TalvoPage::SetTextHooks(nullptr); }
+
+    static StandInText& Text(const CZM_TalvoObject& text)
+    {
+        return const_cast<StandInText&>(static_cast<const StandInText&>(text));
+    }
+    CZM_TextKind GetGlyphTextKind(const CZM_TalvoObject& glyph) const override
+    {
+        return static_cast<const StandInGlyph&>(glyph).kind;
+    }
+    CZM_TextKind GetTextKind(const CZM_TalvoObject& text) const override { return Text(text).textKind; }
+    std::unique_ptr<CZM_TalvoObject> CreateText(CZM_TextKind kind, CZM_TalvoObject*) override
+    {
+        auto text = std::make_unique<StandInText>(kind);
+        text->AddChild(MakeRectInches(0, 0, 1, 1));
+        return text;
+    }
+    CZM_TalvoObject* InsertGlyph(CZM_TalvoObject& text, std::unique_ptr<CZM_TalvoObject> glyph,
+                                 CZM_TalvoUndoRecorder*) override
+    {
+        return text.AddChild(std::move(glyph));
+    }
+    void Rebuild(CZM_TalvoObject& text) override { Text(text).log.push_back("rebuild"); }
+    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection) override
+    {
+        return text.DeleteChild(text.GetChild(text.GetChildCount() - 1)) ? 1 : 0;
+    }
+    void SetFont(CZM_TalvoObject& text, const CZM_TalvoFont&, CZM_TalvoFontFaceCache*, bool) override
+    {
+        Text(text).log.push_back("font");
+    }
+    void ReleaseUsedFonts(CZM_TalvoFontManager&, CZM_TalvoObject& text) override
+    {
+        Text(text).log.push_back("release");
+    }
+    void AddUsedFonts(CZM_TalvoFontManager&, CZM_TalvoObject& text) override
+    {
+        Text(text).log.push_back("use");
+    }
+    void SetGlyphSetting(CZM_TalvoObject& text, CZM_GlyphSetting setting, double, bool) override
+    {
+        Text(text).log.push_back("glyph" + std::to_string(static_cast<int>(setting)));
+    }
+    void SetLineSpacing(CZM_TalvoObject& text, double) override { Text(text).log.push_back("spacing"); }
+    void SetJustification(CZM_TalvoObject& text, int) override { Text(text).log.push_back("justify"); }
+    void SetCaretFlag(CZM_TalvoObject& text, bool) override { Text(text).log.push_back("caret"); }
+    double GetPathOffset(const CZM_TalvoObject& text) const override { return Text(text).pathOffset; }
+    bool SetPathOffset(CZM_TalvoObject& text, double offset) override
+    {
+        Text(text).pathOffset = offset;
+        return true;
+    }
+    double GetArcSetting(const CZM_TalvoObject& text, CZM_ArcSetting setting) const override
+    {
+        return Text(text).arc[static_cast<int>(setting)];
+    }
+    bool SetArcSetting(CZM_TalvoObject& text, CZM_ArcSetting setting, double value) override
+    {
+        if (setting == CZM_ArcSetting::Radius && value <= 0.0)
+            return false;
+        Text(text).arc[static_cast<int>(setting)] = value;
+        return true;
+    }
+    double GetDefaultArcRadius() const override { return 3.0; }
+    int DeriveTextFormat(CZM_TalvoTextFormat&, const CZM_ObjectList& texts, bool) override
+    {
+        return static_cast<int>(texts.size());
+    }
+};
+
+/// A group laid on a path, holding a text and its path.
+class StandInPathGroup : public CZM_TalvoObjectGroup {
+public:
+    StandInPathGroup() { SetKind(CZM_ObjectKind::GroupPath); }
 };
 
 /// A document with one current page.

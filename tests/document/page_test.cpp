@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
 using marlo::test::RecordingUndo;
@@ -64,12 +66,8 @@ TEST(Page, DeletingTheLastMemberTakesItsFolderAlongMemberFirst)
 
 TEST(Page, DeletingAChildOfAPathGroupDeletesTheGroup)
 {
-    class PathGroup : public CZM_TalvoObjectGroup {
-    public:
-        PathGroup() { SetKind(CZM_ObjectKind::GroupPath); }
-    };
     PageFixture f;
-    auto group = std::make_unique<PathGroup>();
+    auto group = std::make_unique<marlo::test::StandInPathGroup>();
     CZM_TalvoObject* child = group->AddChild(MakeRectInches(0, 0, 1, 1));
     group->AddChild(MakeRectInches(2, 2, 3, 3));
     f.Add(std::move(group));
@@ -204,54 +202,13 @@ TEST(Page, RegistrationCornerBoundsTakeTheOuterEdges)
     EXPECT_EQ(r.bottom, 9.0);
 }
 
-namespace {
-
-class StandInGlyph : public CZM_TalvoObjectShape {
-public:
-    explicit StandInGlyph(CZM_TextKind kind)
-        : kind(kind)
-    {
-        SetKind(CZM_ObjectKind::Glyph);
-        GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
-        GetPathList().LineTo(10, 10);
-    }
-    CZM_TextKind kind;
-};
-
-/// Texts are plain stand-ins; a glyph goes in as the text's last child.
-class StandInTextHooks : public CZM_TalvoTextHooks {
-public:
-    CZM_TextKind GetGlyphTextKind(const CZM_TalvoObject& glyph) const override
-    {
-        return static_cast<const StandInGlyph&>(glyph).kind;
-    }
-    CZM_TextKind GetTextKind(const CZM_TalvoObject&) const override { return CZM_TextKind::Straight; }
-    /// The stand-in text starts with a one-inch box, so that its placement shows.
-    std::unique_ptr<CZM_TalvoObject> CreateText(CZM_TextKind, CZM_TalvoObject*) override
-    {
-        auto text = std::make_unique<marlo::test::StandInText>();
-        text->AddChild(MakeRectInches(0, 0, 1, 1));
-        return text;
-    }
-    CZM_TalvoObject* InsertGlyph(CZM_TalvoObject& text, std::unique_ptr<CZM_TalvoObject> glyph,
-                                 CZM_TalvoUndoRecorder*) override
-    {
-        return text.AddChild(std::move(glyph));
-    }
-    void Rebuild(CZM_TalvoObject&) override { }
-    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection) override
-    {
-        return text.DeleteChild(text.GetChild(text.GetChildCount() - 1)) ? 1 : 0;
-    }
-};
-
-}  // namespace
+using marlo::test::StandInGlyph;
 
 TEST(Page, TypingStartsATextAtTheInsertionPointThenAddsGlyphs)
 {
-    StandInTextHooks hooks;
-    CZM_TalvoPage::SetTextHooks(&hooks);
     PageFixture f;
+    std::optional<marlo::test::StandInTextHooks> hooks;
+    hooks.emplace();
     f.document.SetInsertionPoint(2.0, 3.0);
     RecordingUndo undo;
     ASSERT_TRUE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
@@ -272,7 +229,7 @@ TEST(Page, TypingStartsATextAtTheInsertionPointThenAddsGlyphs)
     EXPECT_FALSE(
         f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::OnPath), CZM_LayerFlags::None, &undo));
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
-    CZM_TalvoPage::SetTextHooks(nullptr);
+    hooks.reset();
     EXPECT_FALSE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
                                    CZM_LayerFlags::None, nullptr));
 }

@@ -260,3 +260,21 @@ TEST(Selection, RotateAboutASharedReferencePoint)
     EXPECT_NEAR(f.c->GetLeft(), 1, 1e-6);
     EXPECT_NEAR(f.c->GetTop(), 0, 1e-6);
 }
+
+TEST(Selection, NodeSelectionTakesAnchorsOnceAndNormalisesTheRectangle)
+{
+    PageFixture f;
+    CZM_TalvoObject* square = f.Add(MakeRectInches(0, 0, 2, 2));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(square, false, false);
+    selection.SelectAllNodes();
+    const int all = selection.GetNodeSelection().Count();
+    EXPECT_EQ(all, 4);
+    selection.SelectAllNodes();
+    EXPECT_EQ(selection.GetNodeSelection().Count(), all);
+
+    selection.SelectNodesInRect(3, 3, -2, -2, true);  // the corner at (2, 2) only
+    EXPECT_EQ(selection.GetNodeSelection().Count(), 1);
+    selection.SelectNodesInRect(-1, -1, 2, 4, true);  // the left edge
+    EXPECT_EQ(selection.GetNodeSelection().Count(), 2);
+}

@@ -1,3 +1,4 @@
+#include "document/selection/selection.h"
 #include "objects/object_fixtures.h"
 #include "projectfile/drelm_state.h"
 
@@ -22,6 +23,23 @@ TEST(DrelmState, SelectionRecordsKeepFileOrderAndSkipObjectsNeverRead)
     EXPECT_EQ(state.TakeSelectedObjects(), (std::vector<CZM_TalvoObject*> {second.get(), first.get()}));
     EXPECT_TRUE(state.selectionRecords.empty());
     EXPECT_EQ(state.pendingSelectedIds, std::vector<std::int32_t> {-5});
+}
+
+TEST(DrelmState, ApplySelectionReplacesThePageSelection)
+{
+    auto layer = MakeGroup();
+    CZM_TalvoObject* kept = layer->AddChild(MakeRect(0, 0, 1, 1));
+    CZM_TalvoObject* stale = layer->AddChild(MakeRect(0, 0, 2, 2));
+    CZM_TalvoSelection selection(nullptr);
+    selection.Add(stale, false, false);
+    CZM_TalvoDrelmState state;
+    state.AddSelectedId(kept->GetId());
+    state.AddSelectedId(-5);  // never read
+    state.LinkSelectedObject(*kept);
+    state.ApplySelection(selection);
+    EXPECT_EQ(selection.GetCount(), 1);
+    EXPECT_TRUE(selection.Contains(kept));
+    EXPECT_FALSE(selection.Contains(stale));
 }
 
 TEST(DrelmState, FontNamesAreEnteredOnce)

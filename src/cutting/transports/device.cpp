@@ -39,6 +39,7 @@ void CZM_Device::Sleep(int milliseconds)
 void CZM_Device::ShareControls(CZM_Device& inner) const
 {
     inner.SetLog(log_);
-    inner.SetCancelCheck(cancelCheck_);
+    // Asked through this transport, so that a check set later reaches the inner one too.
+    inner.SetCancelCheck([this] { return IsCancelled(); });
     inner.SetStallLimit(stallLimit_);
 }

@@ -46,6 +46,8 @@ bool CZM_TalvoDevice_GenericPrinterRaw::Open(const CZM_SerialSettings& settings)
     if (log_ != nullptr)
         log_->Log("Opening: %s", title_.c_str());
     settings_ = settings;
+    if (spoolPath_)
+        Close();  // the spool of an earlier job that was never closed
     if (port_.port != CZM_TalvoDevicePort::kPrinterQueuePort) {
         ShareControls(usb_);
         (void)usb_.SetTimeouts(500, 0);

@@ -1,6 +1,7 @@
 #include "document/selection/selection.h"
 
 #include "document/page.h"
+#include "document/selection/path_text_group.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
 
@@ -9,20 +10,6 @@
 namespace {
 
 constexpr std::uint32_t kHighlightGreen = 0x00FF00;
-
-/// The text a group on a path carries, or null.
-CZM_TalvoObject* TextOfPathGroup(const CZM_TalvoObject& group)
-{
-    for (const auto& child : group.Children())
-        if (child->GetKind() == CZM_ObjectKind::Text)
-            return child.get();
-    return nullptr;
-}
-
-bool IsTextOnPathGroup(const CZM_TalvoObject& object)
-{
-    return object.GetKind() == CZM_ObjectKind::GroupPath || object.IsTextOnPath();
-}
 
 }  // namespace
 

@@ -10,10 +10,13 @@
 // first. Positions and sizes are inches unless a name says otherwise.
 #pragma once
 
+#include "document/page_hooks.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 
+#include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoPage;
@@ -29,6 +32,17 @@ struct CZM_CornerRect {
 
 /// GetBounds: only the first listed object's box.
 enum class CZM_SelectionBounds : std::uint32_t { All = 0, FirstOnly = 1 };
+
+/// The mixed answers of the two settings whose codes have no mixed value of their own.
+inline constexpr CZM_ShadowCorner kMixedShadowCorner = static_cast<CZM_ShadowCorner>(3);
+inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2);
+
+class CZM_TalvoGradient;
+class CZM_TalvoStrokeStyle;
+
+/// Which texts CollectTexts gathers.
+enum class CZM_TextFilter : std::uint32_t { None = 0, Straight = 1, Vertical = 2, OnPath = 4, OnArc = 8 };
+template <> struct CZM_IsFlagSet<CZM_TextFilter> : std::true_type { };
 
 /// Distribute: leave the first listed object where it is.
 enum class CZM_DistributeFlags : std::uint32_t { None = 0, KeepFirst = 1 };
@@ -65,6 +79,10 @@ public:
     void SplitSelectedAncestors(CZM_TalvoObject* object);
     /// No descendant of the object stays listed by itself.
     void RemoveDescendants(CZM_TalvoObject* object);
+
+    /// Copies the selected objects onto another page and selects them there; without
+    /// `keepSource` they leave this page. One undo action records both halves.
+    bool SendToPage(CZM_TalvoPage* target, bool keepSource, CZM_TalvoUndoRecorder* undo);
 
     // ---- Structural queries
     int CountLeafObjects(CZM_TalvoObject** last = nullptr) const;
@@ -112,8 +130,104 @@ public:
     bool IsTransforming() const { return transforming_; }
     void ForEachSetFlag(CZM_LatticeUpdate state);
     CZM_TalvoNodeSelection& GetNodeSelection() { return nodes_; }
+    /// Every visible anchor of the listed objects' outlines in use joins the node selection.
+    void SelectAllNodes();
+    /// The same for the given paths, each with its object.
+    void SelectNodesOfPaths(std::span<const std::pair<CZM_TalvoObject*, CZM_TalvoPath*>> paths);
+    /// The anchors inside the rectangle (inches; a negative size extends left or up).
+    void SelectNodesInRect(double x, double y, double width, double height, bool clearFirst);
     /// Paints every listed object highlighted in green with its layer colour.
     void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags);
+
+    // ---- Common appearance values (selection_appearance.cpp). Same: every object agrees and
+    // `out` holds the value; Empty: no objects, `out` untouched; Mixed: they differ, `out` holds
+    // the setting's mixed code where it has one, else the first object's value.
+    CZM_QueryAnswer GetCommonStyle(CZM_ObjectStyle& out) const;
+    CZM_QueryAnswer GetCommonShadowType(CZM_ShadowCorner& out) const;
+    CZM_QueryAnswer GetCommonCutDrawType(CZM_CutDrawType& out) const;
+    CZM_QueryAnswer GetCommonFillType(CZM_FillType& out);
+    CZM_QueryAnswer GetCommonStrokeType(CZM_StrokeType& out);
+    CZM_QueryAnswer GetCommonFillColor(std::uint32_t& out);
+    CZM_QueryAnswer GetCommonStrokeColor(std::uint32_t& out);
+    CZM_QueryAnswer GetCommonFillAlpha(double& out);
+    CZM_QueryAnswer GetCommonStrokeAlpha(double& out);
+    CZM_QueryAnswer GetCommonStrokeWidth(double& out);
+    CZM_QueryAnswer GetCommonStrokeCap(CZM_LineCap& out);
+    CZM_QueryAnswer GetCommonStrokeJoin(CZM_LineJoin& out);
+    CZM_QueryAnswer GetCommonStrokeMiter(double& out);
+    CZM_QueryAnswer GetCommonShadowMiter(double& out) const;
+    CZM_QueryAnswer GetCommonShadowSize(double& out) const;
+    CZM_QueryAnswer GetCommonWeld(bool& out) const;
+    CZM_QueryAnswer GetCommonTool(int& out) const;
+    /// Groups only: any other object answers Empty.
+    CZM_QueryAnswer GetCommonClipType(CZM_ClipType& out) const;
+    /// The first object's value; a later difference sets the values-differ flag.
+    bool GetCommonKeepProportions();
+    bool GetValuesDiffer() const { return valuesDiffer_; }
+    CZM_RotateType GetCommonRotateType() const;
+    /// The one style record every object shares, or null.
+    const CZM_TalvoStrokeStyle* GetCommonDashStyle() const;
+    /// Null first; objects without a gradient agree with each other only.
+    CZM_QueryAnswer GetCommonGradient(const CZM_TalvoGradient*& out) const;
+
+    // ---- Appearance setters: the value goes to every listed object
+    void SetFillColor(std::uint32_t color);
+    void SetFillType(CZM_FillType type);
+    void SetFillAlpha(double alpha);
+    /// One gradient spans the whole selection.
+    void SetGradient(const CZM_TalvoGradient* gradient);
+    void SetGradientRect(double x1, double y1, double x2, double y2);
+    void SetStrokeColor(std::uint32_t color);
+    void SetStrokeType(CZM_StrokeType type);
+    void SetStrokeAlpha(double alpha);
+    void SetStrokeWidth(double width);
+    void SetStrokeCap(CZM_LineCap cap);
+    void SetStrokeJoin(CZM_LineJoin join);
+    void SetStrokeMiter(double miter);
+    void SetCutDrawType(CZM_CutDrawType type);
+    /// Shadow styles commit the top-level transforms first, so shadows follow the outline shown.
+    void SetStyle(CZM_ObjectStyle style);
+    void SetShadowType(CZM_ShadowCorner type);
+    void SetShadowSize(double inches);
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    void SetWeld(bool weld);
+    void SetTool(int tool);
+    void SetRotateType(CZM_RotateType type);
+    void SetKeepProportions(bool keep);
+    void SetVisible(bool visible);
+    void SetLocked(bool locked);
+    void ReversePaths();
+    void CloseOpenPaths();
+
+    // ---- Text settings (selection_text.cpp). The targets are the listed texts and the texts of
+    // listed texts on a path; each changed text gets its undo item right before the change.
+    /// Answers how many texts took the font.
+    int SetFont(const CZM_TalvoFont& font, CZM_TalvoFontFaceCache* cache, CZM_TalvoFontManager* manager,
+                bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetFontSize(double size, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetCharWidth(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetTracking(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetBaselineOffset(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetGlyphRotation(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    void SetGlyphSkew(double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    /// Listed texts only, not those on a path.
+    void SetLineSpacing(double inches, CZM_TalvoUndoRecorder* undo);
+    /// Straight texts anywhere in the selection; no undo items.
+    void SetJustification(int justification);
+    static void CollectTexts(CZM_TalvoObject& object, CZM_ObjectList& out, CZM_TextFilter filter);
+    int GetTextFormat(CZM_TalvoTextFormat& format, bool wholeText) const;
+    void ClearTextEditFlags();
+    /// Of the first listed text on a path; 0 without one.
+    double GetTextPathOffset() const;
+    bool SetTextPathOffset(double value, CZM_TalvoUndoRecorder* undo);
+    /// Of the first listed arc text; without one, 0 (the radius: the default radius).
+    int GetArcPlacement() const;
+    int GetArcAngle() const;
+    double GetArcRadius() const;
+    void SetArcPlacement(int placement, CZM_TalvoUndoRecorder* undo);
+    /// Stops at the first arc text that refuses the value: false.
+    bool SetArcAngle(int angle, CZM_TalvoUndoRecorder* undo);
+    bool SetArcRadius(double radius, CZM_TalvoUndoRecorder* undo);
 
     // ---- Geometry (selection_geometry.cpp)
     void RefreshTopLevelObjects(CZM_TransformFlags flags);
@@ -158,6 +272,10 @@ private:
     void Nudge(double dx, double dy);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
+    CZM_ObjectList TextTargets(bool includePathTexts) const;
+    CZM_ObjectList ArcTexts() const;
+    void SetGlyphSetting(CZM_GlyphSetting setting, double value, bool wholeText, CZM_TalvoUndoRecorder* undo);
+    bool SetArcSetting(CZM_ArcSetting setting, double value, CZM_TalvoUndoRecorder* undo);
 
     std::vector<int> beforeIds_;
     std::vector<int> afterIds_;
@@ -168,6 +286,7 @@ private:
     // The listed objects again, for membership tests in constant time.
     std::unordered_set<const CZM_TalvoObject*> members_;
     CZM_TalvoNodeSelection nodes_;
+    bool valuesDiffer_ = false;
     bool textCursor_ = false;
     bool detached_;
     CZM_TalvoPage* page_;

@@ -95,8 +95,13 @@ CZM_TraceStatus CZM_TraceBitmap4Color::TraceImage(const CZM_Image& image,
         if (settings.colorSelection[j] == 0) {
             continue;
         }
+        // A colour listed twice in the palette: its pixels carry the first entry's index.
+        std::size_t first = 0;
+        while ((palette[first] & 0xFFFFFF) != (palette[j] & 0xFFFFFF)) {
+            ++first;
+        }
         for (std::size_t i = 0; i < pixelCount; ++i) {
-            if (index[i] == static_cast<std::int16_t>(j)) {
+            if (index[i] == static_cast<std::int16_t>(first)) {
                 inLayer[i] = 1;
             } else if (settings.stackLayers == 0) {
                 inLayer[i] = 0;

@@ -366,3 +366,33 @@ TEST(OstralDevice, HeadPositionAndManualFeedWithoutAJob)
     EXPECT_DOUBLE_EQ(y, 0.5);
     EXPECT_TRUE(owned->IsManualFeed());
 }
+
+TEST(OstralDevice, CutModesPlaceTheJobOnTheCutter)
+{
+    struct Case {
+        CZM_TalvoCutterSettings::CUTMODE_TYPE mode;
+        bool registration;
+        std::string_view first;
+    };
+    // The square's first corner is (110.4, -3.2) and its bounds start at (10.4, -3.2); points are
+    // sent as trunc(v + 0.5), so -3.2 goes out as -2.
+    const Case cases[] = {
+        {CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg, false, "PU110,-2;"},
+        {CZM_TalvoCutterSettings::CUTMODE_TYPE::Origin, false, "PU101,1;"},  // offsets (-9, 3)
+        {CZM_TalvoCutterSettings::CUTMODE_TYPE::Center, false, "PU51,-48;"},  // offsets (-59, -46)
+        {CZM_TalvoCutterSettings::CUTMODE_TYPE::Origin, true, "PU110,-2;"},  // marks: where it lies
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Bench bench("Ostral-Generic HPGL");
+        bench.Settings().cutMode = c.mode;
+        bench.device.SetRegistrationMode(c.registration);
+        bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+            Square(builder, 10.4, -3.2, 100);
+        };
+        bench.device.SetLogFilePath(dir / "placed.plt");
+        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr));
+        const std::string bytes = ReadFileBytes(dir / "placed.plt");
+        EXPECT_EQ(bytes.substr(10, c.first.size()), c.first) << static_cast<int>(c.mode) << " " << bytes;
+    }
+}

@@ -60,8 +60,12 @@ TEST(MockedDevices, EveryTestbedPasses)
     for (const Testbed& testbed : testbeds) {
         std::vector<std::string> argv = {"timeout", "10", "umockdev-run"};
         argv.insert(argv.end(), testbed.devices.begin(), testbed.devices.end());
+        // The testbed preloads its own library, which the address sanitizer would refuse.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "")
+            + (asan != nullptr && *asan != '\0' ? ":" : "") + "verify_asan_link_order=0";
         argv.insert(argv.end(),
-                    {"--", "env", std::string("MARLO_TESTBED=") + testbed.name, self,
+                    {"--", "env", std::string("MARLO_TESTBED=") + testbed.name, asanOptions, self,
                      std::string("--gtest_filter=") + testbed.suite});
         std::string output;
         EXPECT_EQ(marlo::test::RunProgram(argv, &output), 0) << testbed.name << "\n" << output;

@@ -1,0 +1,340 @@
+// The appearance of a selection: one common value per setting, read from every listed object,
+// and setters that pass one value to all of them. Containers answer for their children, so a
+// group whose children disagree is itself mixed.
+#include "document/selection/selection.h"
+
+#include "objects/styles/gradient.h"
+
+#include <optional>
+
+namespace {
+
+/// The common answer of a getter `get(object, out) -> CZM_QueryAnswer` over the list. Values
+/// compare exactly. On a difference `out` becomes `mixed` when the setting has a mixed code.
+template <typename T, typename Get>
+CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::optional<T> mixed = std::nullopt)
+{
+    if (objects.empty())
+        return CZM_QueryAnswer::Empty;
+    const auto differ = [&] {
+        if (mixed)
+            out = *mixed;
+        return CZM_QueryAnswer::Mixed;
+    };
+    if (get(*objects.front(), out) == CZM_QueryAnswer::Mixed)
+        return differ();
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        T value = out;
+        if (get(*objects[i], value) == CZM_QueryAnswer::Mixed || !(value == out))
+            return differ();
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+template <typename Set> void ForEach(const CZM_ObjectList& objects, Set set)
+{
+    for (CZM_TalvoObject* object : objects)
+        set(*object);
+}
+
+}  // namespace
+
+// ---- Common values
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStyle(CZM_ObjectStyle& out) const
+{
+    return Common(
+        objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStyle(v); },
+        std::optional(CZM_ObjectStyle::Mixed));
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonShadowType(CZM_ShadowCorner& out) const
+{
+    return Common(
+        objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetShadowType(v); },
+        std::optional(kMixedShadowCorner));
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonCutDrawType(CZM_CutDrawType& out) const
+{
+    return Common(
+        objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetCutDrawType(v); },
+        std::optional(CZM_CutDrawType::Mixed));
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonFillType(CZM_FillType& out)
+{
+    valuesDiffer_ = false;
+    return Common(
+        objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetFillType(v); },
+        std::optional(CZM_FillType::Mixed));
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeType(CZM_StrokeType& out)
+{
+    valuesDiffer_ = false;
+    return Common(
+        objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeType(v); },
+        std::optional(CZM_StrokeType::Mixed));
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonFillColor(std::uint32_t& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetFillColor(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeColor(std::uint32_t& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeColor(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonFillAlpha(double& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetFillAlpha(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeAlpha(double& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeAlpha(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeWidth(double& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeWidth(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeCap(CZM_LineCap& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeCap(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeJoin(CZM_LineJoin& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeJoin(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonStrokeMiter(double& out)
+{
+    valuesDiffer_ = false;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetStrokeMiter(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonShadowMiter(double& out) const
+{
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetShadowMiter(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonShadowSize(double& out) const
+{
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetShadowSize(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonWeld(bool& out) const
+{
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetWeld(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonTool(int& out) const
+{
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetTool(v); });
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonClipType(CZM_ClipType& out) const
+{
+    for (const CZM_TalvoObject* object : objects_)
+        if (object->GetKind() != CZM_ObjectKind::Group)
+            return CZM_QueryAnswer::Empty;
+    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetClipType(v); });
+}
+
+bool CZM_TalvoSelection::GetCommonKeepProportions()
+{
+    valuesDiffer_ = false;
+    if (objects_.empty())
+        return true;
+    const bool first = objects_.front()->GetKeepAspectRatio();
+    for (const CZM_TalvoObject* object : objects_)
+        if (object->GetKeepAspectRatio() != first)
+            valuesDiffer_ = true;
+    return first;
+}
+
+CZM_RotateType CZM_TalvoSelection::GetCommonRotateType() const
+{
+    if (objects_.empty())
+        return CZM_RotateType::Rotate;
+    const CZM_RotateType first = objects_.front()->GetRotateType();
+    for (const CZM_TalvoObject* object : objects_)
+        if (object->GetRotateType() != first)
+            return kMixedRotateType;
+    return first;
+}
+
+const CZM_TalvoStrokeStyle* CZM_TalvoSelection::GetCommonDashStyle() const
+{
+    if (objects_.empty())
+        return nullptr;
+    const CZM_TalvoStrokeStyle* first = objects_.front()->GetDashStyle();
+    for (const CZM_TalvoObject* object : objects_)
+        if (object->GetDashStyle() != first)
+            return nullptr;
+    return first;
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonGradient(const CZM_TalvoGradient*& out) const
+{
+    out = nullptr;
+    if (objects_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (objects_.front()->GetFillGradient(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < objects_.size(); ++i) {
+        const CZM_TalvoGradient* other = nullptr;
+        const CZM_QueryAnswer answer = objects_[i]->GetFillGradient(other);
+        if (!out && other) {
+            out = other;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (answer == CZM_QueryAnswer::Mixed || (out && !other) || (out && other && out->Differs(*other)))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+// ---- Setters
+
+void CZM_TalvoSelection::SetFillColor(std::uint32_t color)
+{
+    ForEach(objects_, [color](CZM_TalvoObject& o) { o.SetFillColor(color); });
+}
+
+void CZM_TalvoSelection::SetFillType(CZM_FillType type)
+{
+    ForEach(objects_, [type](CZM_TalvoObject& o) { o.SetFillType(type); });
+}
+
+void CZM_TalvoSelection::SetFillAlpha(double alpha)
+{
+    ForEach(objects_, [alpha](CZM_TalvoObject& o) { (void)o.SetFillAlpha(alpha); });
+}
+
+void CZM_TalvoSelection::SetGradient(const CZM_TalvoGradient* gradient)
+{
+    const CZM_CornerRect r = GetBounds();
+    const CZM_Bounds box {r.x1, r.y1, r.x2, r.y2};
+    ForEach(objects_, [&](CZM_TalvoObject& o) { (void)o.SetFillGradient(gradient, &box); });
+}
+
+void CZM_TalvoSelection::SetGradientRect(double x1, double y1, double x2, double y2)
+{
+    ForEach(objects_, [=](CZM_TalvoObject& o) { o.SetFillGradientRect(x1, y1, x2, y2); });
+}
+
+void CZM_TalvoSelection::SetStrokeColor(std::uint32_t color)
+{
+    ForEach(objects_, [color](CZM_TalvoObject& o) { o.SetStrokeColor(color); });
+}
+
+void CZM_TalvoSelection::SetStrokeType(CZM_StrokeType type)
+{
+    ForEach(objects_, [type](CZM_TalvoObject& o) { o.SetStrokeType(type); });
+}
+
+void CZM_TalvoSelection::SetStrokeAlpha(double alpha)
+{
+    ForEach(objects_, [alpha](CZM_TalvoObject& o) { (void)o.SetStrokeAlpha(alpha); });
+}
+
+void CZM_TalvoSelection::SetStrokeWidth(double width)
+{
+    ForEach(objects_, [width](CZM_TalvoObject& o) { (void)o.SetStrokeWidth(width); });
+}
+
+void CZM_TalvoSelection::SetStrokeCap(CZM_LineCap cap)
+{
+    ForEach(objects_, [cap](CZM_TalvoObject& o) { o.SetStrokeCap(cap); });
+}
+
+void CZM_TalvoSelection::SetStrokeJoin(CZM_LineJoin join)
+{
+    ForEach(objects_, [join](CZM_TalvoObject& o) { o.SetStrokeJoin(join); });
+}
+
+void CZM_TalvoSelection::SetStrokeMiter(double miter)
+{
+    ForEach(objects_, [miter](CZM_TalvoObject& o) { (void)o.SetStrokeMiter(miter); });
+}
+
+void CZM_TalvoSelection::SetCutDrawType(CZM_CutDrawType type)
+{
+    ForEach(objects_, [type](CZM_TalvoObject& o) { o.SetCutDrawType(type); });
+}
+
+void CZM_TalvoSelection::SetStyle(CZM_ObjectStyle style)
+{
+    if (style == CZM_ObjectStyle::Shadow || style == CZM_ObjectStyle::ShadowBlackout)
+        RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    ForEach(objects_, [style](CZM_TalvoObject& o) { o.SetStyle(style); });
+}
+
+void CZM_TalvoSelection::SetShadowType(CZM_ShadowCorner type)
+{
+    ForEach(objects_, [type](CZM_TalvoObject& o) { o.SetShadowType(type); });
+}
+
+void CZM_TalvoSelection::SetShadowSize(double inches)
+{
+    ForEach(objects_, [inches](CZM_TalvoObject& o) { (void)o.SetShadowSize(inches); });
+}
+
+void CZM_TalvoSelection::SetDashStyle(const CZM_TalvoStrokeStyle* style)
+{
+    ForEach(objects_, [style](CZM_TalvoObject& o) { o.SetDashStyle(style); });
+}
+
+void CZM_TalvoSelection::SetWeld(bool weld)
+{
+    ForEach(objects_, [weld](CZM_TalvoObject& o) { (void)o.SetWeld(weld); });
+}
+
+void CZM_TalvoSelection::SetTool(int tool)
+{
+    ForEach(objects_, [tool](CZM_TalvoObject& o) { o.SetTool(tool); });
+}
+
+void CZM_TalvoSelection::SetRotateType(CZM_RotateType type)
+{
+    ForEach(objects_, [type](CZM_TalvoObject& o) { o.SetRotateType(type); });
+}
+
+void CZM_TalvoSelection::SetKeepProportions(bool keep)
+{
+    ForEach(objects_, [keep](CZM_TalvoObject& o) { o.SetKeepAspectRatio(keep); });
+}
+
+void CZM_TalvoSelection::SetVisible(bool visible)
+{
+    ForEach(objects_, [visible](CZM_TalvoObject& o) { o.SetVisible(visible); });
+}
+
+void CZM_TalvoSelection::SetLocked(bool locked)
+{
+    ForEach(objects_, [locked](CZM_TalvoObject& o) { o.SetLocked(locked); });
+}
+
+void CZM_TalvoSelection::ReversePaths()
+{
+    ForEach(objects_, [](CZM_TalvoObject& o) { o.ReversePaths(); });
+}
+
+void CZM_TalvoSelection::CloseOpenPaths()
+{
+    ForEach(objects_, [](CZM_TalvoObject& o) { o.CloseOpenPaths(); });
+}
