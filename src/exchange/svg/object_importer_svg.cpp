@@ -675,15 +675,25 @@ private:
     std::size_t shapeCount_ = 0;
 };
 
-/// Moves every leaf's outline by (dx, dy) internal units.
+/// Moves every leaf's outline by (dx, dy) internal units. The leaves' boxes are set without
+/// climbing; the caller re-unites the containers once, so the move stays linear.
 void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
 {
     for (const auto& child : object.Children()) {
         ShiftLeaves(*child, dx, dy);
     }
     if (!object.IsGroup()) {
-        object.GetPathList().TranslateAll(dx, dy);
-        object.SetBoundsFromPathList(object.GetPathList());
+        // Path by path: the list's own TranslateAll tells the owner, which re-unites every ancestor.
+        CZM_TalvoPathList& paths = object.GetPathList();
+        for (CZM_TalvoPath* path : paths.Paths()) {
+            path->Translate(dx, dy);
+        }
+        CZM_Bounds hull = paths.GetHullBounds();
+        CZM_Bounds tight = paths.GetTightBounds();
+        hull.Translate(dx, dy);
+        tight.Translate(dx, dy);
+        paths.SetBounds(hull, tight);
+        object.SetBoxes(hull, tight);
     }
 }
 
