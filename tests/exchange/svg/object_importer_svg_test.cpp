@@ -350,3 +350,24 @@ TEST(SvgImport, CombineEnclosedShapesMakesCountersIntoHoles)
     EXPECT_EQ(root->GetChild(0)->GetPathList().GetPathCount(), 2);
     EXPECT_EQ(root->GetChild(1)->GetPathList().GetPathCount(), 1);
 }
+
+TEST(SvgImport, ADrawingProgramsFileComesInWhole)
+{
+    // Internal entities in the style attribute, a CDATA style sheet, foreign metadata, symbols,
+    // uses of a path through a class on their group, and live text that is left out.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/badge.svg"),
+                                CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    EXPECT_EQ(leaves.size(), 11u);
+    EXPECT_NEAR(root->GetLeft(), 0.05, 1e-9) << "3 inches across 300 user units";
+    EXPECT_NEAR(root->GetWidth(), 2.9, 1e-9);
+    EXPECT_NEAR(root->GetHeight(), 1.9, 1e-9);
+    std::uint32_t fill = 0;
+    leaves[0]->GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFFFF7F2A) << "from the entity in the style attribute";
+    leaves[2]->GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFF3C9D3C) << "a used petal takes its group's class";
+}
