@@ -1,10 +1,12 @@
 #include "exchange/svg/object_importer_svg.h"
 
 #include "exchange/svg/svg_document.h"
+#include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
+#include "exchange/svg/svg_transform.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 
@@ -15,87 +17,14 @@
 
 namespace {
 
+using svg::Affine;
+using svg::ParseTransform;
+using svg::Translate;
+
 double g_importDpi = 72.0;
 
 constexpr int kMaxUseDepth = 32;
 constexpr std::size_t kMaxShapes = 2'000'000;  // use chains multiply; this bounds the result
-
-/// x' = a x + c y + e, y' = b x + d y + f.
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-    CZM_PointD Map(CZM_PointD p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-    /// This transform after `inner`: (this ∘ inner).
-    Affine Then(const Affine& inner) const
-    {
-        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,     a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
-    }
-    double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
-};
-
-Affine Translate(double x, double y)
-{
-    return {1, 0, 0, 1, x, y};
-}
-
-/// The transform attribute's list; nullopt for a malformed list (the element is then drawn
-/// without it, as viewers do).
-std::optional<Affine> ParseTransform(std::string_view text)
-{
-    Affine result;
-    std::size_t pos = 0;
-    while (true) {
-        svg::SkipSeparators(text, pos);
-        if (pos >= text.size()) {
-            return result;
-        }
-        const std::size_t nameStart = pos;
-        while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) {
-            ++pos;
-        }
-        const std::string_view name = text.substr(nameStart, pos - nameStart);
-        svg::SkipSpaces(text, pos);
-        if (pos >= text.size() || text[pos] != '(') {
-            return std::nullopt;
-        }
-        ++pos;
-        double v[6] = {};
-        int n = 0;
-        while (n < 6) {
-            svg::SkipSeparators(text, pos);
-            const auto number = svg::ReadNumber(text, pos);
-            if (!number) {
-                break;
-            }
-            v[n++] = *number;
-        }
-        svg::SkipSpaces(text, pos);
-        if (pos >= text.size() || text[pos] != ')') {
-            return std::nullopt;
-        }
-        ++pos;
-        Affine t;
-        const double rad = v[0] * std::numbers::pi / 180.0;
-        if (name == "matrix" && n == 6) {
-            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
-        } else if (name == "translate" && (n == 1 || n == 2)) {
-            t = Translate(v[0], n == 2 ? v[1] : 0.0);
-        } else if (name == "scale" && (n == 1 || n == 2)) {
-            t = {v[0], 0, 0, n == 2 ? v[1] : v[0], 0, 0};
-        } else if (name == "rotate" && (n == 1 || n == 3)) {
-            const Affine r {std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
-            t = n == 3 ? Translate(v[1], v[2]).Then(r).Then(Translate(-v[1], -v[2])) : r;
-        } else if (name == "skewX" && n == 1) {
-            t = {1, 0, std::tan(rad), 1, 0, 0};
-        } else if (name == "skewY" && n == 1) {
-            t = {1, std::tan(rad), 0, 1, 0, 0};
-        } else {
-            return std::nullopt;
-        }
-        result = result.Then(t);
-    }
-}
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -621,6 +550,25 @@ private:
         return std::nullopt;
     }
 
+    /// A gradient fill in the model's own form; the shape keeps its plain colour (the stops'
+    /// average) for outline views.
+    void AddGradient(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
+                     CZM_TalvoObject& shape) const
+    {
+        // Box units refer to the shape's box in its own user space, before the transform.
+        CZM_TalvoPathList userSpace;
+        ShapeSink sink(userSpace, Affine {});
+        if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
+            return;
+        }
+        userSpace.RecomputeBounds();
+        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), ctm);
+        if (gradient) {
+            (void)shape.SetFillGradient(&*gradient, nullptr);
+            shape.SetFillType(CZM_FillType::Gradient);
+        }
+    }
+
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
                   CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
     {
@@ -639,6 +587,9 @@ private:
             shape->SetFillColor(svg::ToObjectColor(*fill));
             shape->SetFillType(CZM_FillType::Color);
             (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
+            if (style.fill.kind == CZM_SvgPaint::Kind::Url) {
+                AddGradient(e, ctm, style.fill.url, *shape);
+            }
         } else {
             shape->SetFillType(CZM_FillType::None);
         }

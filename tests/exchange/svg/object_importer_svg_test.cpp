@@ -1,6 +1,7 @@
 #include "exchange/svg/object_importer_svg.h"
 
 #include "objects/groups/object_group.h"
+#include "objects/styles/gradient.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -229,8 +230,13 @@ TEST(SvgImport, GradientFillsTakeTheirStopsThroughHref)
     std::uint32_t second = 0;
     root->GetChild(0)->GetFillColor(first);
     root->GetChild(1)->GetFillColor(second);
-    EXPECT_EQ(first, 0xFF808080);
+    EXPECT_EQ(first, 0xFF808080) << "the stops' average stands in where gradients are not shown";
     EXPECT_EQ(second, 0xFF0000FF);
+    const CZM_TalvoGradient* gradient = root->GetChild(0)->GetFillGradient();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->GetType(), CZM_GradientType::Radial);
+    EXPECT_EQ(gradient->GetStops().size(), 2u);
+    EXPECT_EQ(root->GetChild(1)->GetFillGradient(), nullptr);
 }
 
 TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
