@@ -206,6 +206,12 @@ void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double 
     sink.Close();
 }
 
+/// The outline that clips the siblings drawn after it in its group.
+class ClipShape : public CZM_TalvoObjectShape {
+public:
+    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
+};
+
 struct CutSuffix {
     std::string_view suffix;
     CZM_CutDrawType type;
@@ -276,7 +282,8 @@ private:
                                                            "fill-rule",
                                                            "visibility",
                                                            "display",
-                                                           "color"};
+                                                           "color",
+                                                           "clip-path"};
         for (std::string_view property : kProperties) {
             if (const std::string* value = e.Find(property)) {
                 style.Apply(property, *value);
@@ -346,7 +353,11 @@ private:
                 name.resize(name.size() - 9);
             }
         }
-        CZM_TalvoObject& target = (marks && !marksOpen_) ? *marks_ : parent;
+        CZM_TalvoObject* host = (marks && !marksOpen_) ? marks_ : &parent;
+        if (!style.clipPath.empty()) {
+            host = AddClipGroup(style.clipPath, ctm, *host);
+        }
+        CZM_TalvoObject& target = *host;
         const bool opensMarks = marks && !marksOpen_;
         if (opensMarks) {
             marksOpen_ = true;
@@ -366,6 +377,61 @@ private:
         if (opensMarks) {
             marksOpen_ = false;
         }
+    }
+
+    /// A group whose first child clips what follows it, for an element with a clip path; the
+    /// host itself when the reference names no clip path this reader can use.
+    CZM_TalvoObject* AddClipGroup(std::string_view id, const Affine& ctm, CZM_TalvoObject& host) const
+    {
+        const auto it = document_.ids.find(id);
+        if (it == document_.ids.end() || it->second->name != "clipPath") {
+            return &host;
+        }
+        const CZM_SvgElement& clipPath = *it->second;
+        if (const std::string* units = clipPath.Find("clipPathUnits");
+            units && svg::Trim(*units) == "objectBoundingBox") {
+            return &host;  // box-relative clips are rare in drawings; the content stays whole
+        }
+        Affine frame = ctm;
+        if (const std::string* transform = clipPath.Find("transform")) {
+            frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
+        }
+        auto clip = std::make_unique<ClipShape>();
+        for (const auto& child : clipPath.children) {
+            const CZM_SvgElement* shape = child.get();
+            Affine t = frame;
+            if (const std::string* transform = shape->Find("transform")) {
+                t = t.Then(ParseTransform(*transform).value_or(Affine {}));
+            }
+            if (shape->name == "use") {
+                const std::string* href = shape->Find("href");
+                const auto target = href && href->starts_with('#')
+                    ? document_.ids.find(std::string_view(*href).substr(1))
+                    : document_.ids.end();
+                if (target == document_.ids.end()) {
+                    continue;
+                }
+                t = t.Then(Translate(LengthOr(*shape, "x", 0, dpi_, viewportWidth_),
+                                     LengthOr(*shape, "y", 0, dpi_, viewportHeight_)));
+                shape = target->second;
+                if (const std::string* transform = shape->Find("transform")) {
+                    t = t.Then(ParseTransform(*transform).value_or(Affine {}));
+                }
+            }
+            ShapeSink sink(clip->GetPathList(), t);
+            (void)Outline(*shape, sink);
+        }
+        if (clip->GetPathList().GetPathCount() == 0) {
+            return &host;
+        }
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().ClassifyContainment();
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        CZM_TalvoObject* group = host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        group->AddChild(std::move(clip));
+        return group;
     }
 
     void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
@@ -626,6 +692,25 @@ private:
     std::size_t shapeCount_ = 0;
 };
 
+/// Drops the groups left empty by skipped content, innermost first. The model's own sweep takes a
+/// clip outline for an empty container, so it is not used here.
+void RemoveEmptyGroups(CZM_TalvoObject& object)
+{
+    std::vector<CZM_TalvoObject*> doomed;
+    for (const auto& child : object.Children()) {
+        if (child->IsGroup()) {
+            RemoveEmptyGroups(*child);
+            const bool onlyClip = child->GetChildCount() == 1 && child->GetClipChild() != nullptr;
+            if (!child->HasChildren() || onlyClip) {
+                doomed.push_back(child.get());
+            }
+        }
+    }
+    for (CZM_TalvoObject* child : doomed) {
+        object.DeleteChild(child);
+    }
+}
+
 /// Moves every leaf's outline by (dx, dy) internal units. The leaves' boxes are set without
 /// climbing; the caller re-unites the containers once, so the move stays linear.
 void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
@@ -716,9 +801,8 @@ CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
     Builder(*document, resolution_).Build(*root, *marks);
-    root->RemoveEmptyGroups();
-    root->RemoveEmptyGroups();
-    marks->RemoveEmptyGroups();
+    RemoveEmptyGroups(*root);
+    RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {
         return Fail("The SVG file holds no shapes that can be imported.");
     }

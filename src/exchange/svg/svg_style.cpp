@@ -88,6 +88,9 @@ void CZM_SvgStyle::Apply(std::string_view name, std::string_view value)
         visible = value == "visible";
     } else if (name == "display") {
         display = value != "none";
+    } else if (name == "clip-path") {
+        const auto paint = svg::ParsePaint(value);
+        clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
     } else if (name == "color") {
         if (const auto rgb = svg::ParseColor(value)) {
             color = *rgb;
@@ -116,5 +119,6 @@ CZM_SvgStyle CZM_SvgStyle::Inherit() const
 {
     CZM_SvgStyle child = *this;
     child.display = true;
+    child.clipPath.clear();
     return child;  // opacity is kept as the running product of the ancestors' opacity
 }

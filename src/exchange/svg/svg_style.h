@@ -6,6 +6,7 @@
 #include "exchange/svg/svg_color.h"
 #include "objects/object_codes.h"
 
+#include <string>
 #include <string_view>
 
 struct CZM_SvgStyle {
@@ -24,6 +25,7 @@ struct CZM_SvgStyle {
     // Not inherited
     double opacity = 1.0;  // product with the ancestors' group opacity, which we flatten
     bool display = true;
+    std::string clipPath;  // the id of a clip-path url, empty for none
 
     /// Applies one "name: value" property; unknown names and bad values change nothing.
     void Apply(std::string_view name, std::string_view value);

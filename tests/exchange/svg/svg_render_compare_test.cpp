@@ -15,7 +15,7 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
         GTEST_SKIP() << "rsvg-convert is not installed";
     }
     marlo::test::TempDir dir;
-    for (const char* name : {"shapes.svg", "gradients.svg"}) {
+    for (const char* name : {"shapes.svg", "gradients.svg", "clipped.svg"}) {
         const auto source = marlo::test::SourcePath(std::string("tests/exchange/svg/fixtures/") + name);
         const auto reference = dir / "reference.png";
         ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "--background-color=white", "-o",
