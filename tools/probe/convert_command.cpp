@@ -1,10 +1,15 @@
-// probe convert IN OUT [--dpi N]: imports IN and writes OUT, each chosen by its extension. Pictures
-// (.png) show the artwork cropped to its extent, stroke included, on white, at N pixels per inch
-// (96 by default). Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be
-// set beside what other SVG renderers make of the same file.
+// probe convert IN OUT [--dpi N]: imports IN and writes OUT, each chosen by its extension. Drawings
+// (.svg) are exported at their true size in inches. Pictures (.png) show the artwork cropped to its extent,
+// stroke included, on white, at N pixels per inch (96 by default). Unitless SVG sizes are read as CSS pixels,
+// 96 to the inch, so a picture can be set beside what other SVG renderers make of the same file.
+#include "document/document.h"
+#include "document/page.h"
+#include "exchange/svg/object_exporter_svg.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/safe_file_writer.h"
 #include "objects/draw/draw_context.h"
+#include "objects/groups/object_root.h"
+#include "objects/styles/stroke_style.h"
 #include "probe_command.h"
 
 #include <algorithm>
@@ -27,7 +32,10 @@ std::unique_ptr<CZM_TalvoObject> ImportFile(const std::filesystem::path& path)
 {
     const std::string ext = Extension(path);
     if (ext == ".svg" || ext == ".svgz") {
+        // Dash styles must outlive the objects that point at them: the run's whole length.
+        static CZM_TalvoStrokeStyleList strokeStyles(0);
         CZM_TalvoObjectImporterSvg importer;
+        importer.SetStrokeStyleList(&strokeStyles);
         auto root = importer.Import(path, CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
         if (!root) {
             std::fprintf(stderr, "probe convert: %s: %s\n", path.c_str(), importer.GetLastError().c_str());
@@ -116,6 +124,18 @@ int RunConvert(std::span<const std::string> arguments)
     }
     if (Extension(files[1]) == ".png") {
         return WritePng(*root, files[1], dpi) ? 0 : 1;
+    }
+    if (Extension(files[1]) == ".svg") {
+        CZM_TalvoDocument document;
+        CZM_TalvoPage page(document);
+        page.GetRoot().AddChild(std::move(root));
+        CZM_TalvoExportOptions options;
+        options.sizeUnit = CZM_ExportSizeUnit::Inches;
+        if (!CZM_TalvoObjectExporterSvg().Export(&document, &page, files[1], options)) {
+            std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
+            return 1;
+        }
+        return 0;
     }
     std::fprintf(stderr, "probe convert: cannot write %s files\n", Extension(files[1]).c_str());
     return 1;

@@ -9,6 +9,7 @@
 #include "exchange/svg/svg_transform.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
 
 #include <cmath>
 #include <fstream>
@@ -225,9 +226,10 @@ constexpr CutSuffix kCutSuffixes[] = {
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
-    Builder(const CZM_SvgDocument& document, double dpi)
+    Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles)
         : document_(document)
         , dpi_(dpi)
+        , strokeStyles_(strokeStyles)
     {
         CollectStyleSheets(*document.root);
         sheet_.ParseRules();
@@ -283,7 +285,8 @@ private:
                                                            "visibility",
                                                            "display",
                                                            "color",
-                                                           "clip-path"};
+                                                           "clip-path",
+                                                           "stroke-dasharray"};
         for (std::string_view property : kProperties) {
             if (const std::string* value = e.Find(property)) {
                 style.Apply(property, *value);
@@ -616,6 +619,30 @@ private:
         return std::nullopt;
     }
 
+    /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
+    /// than five pairs, lengths out of its range) leave the line solid.
+    void SetDashes(const CZM_SvgStyle& style, double scale, CZM_TalvoObject& shape) const
+    {
+        if (strokeStyles_ == nullptr || style.dashes.empty()) {
+            return;
+        }
+        CZM_TalvoStrokeStyle::Lengths lengths {};
+        if (style.dashes.size() > lengths.size()) {
+            return;
+        }
+        for (std::size_t i = 0; i < style.dashes.size(); ++i) {
+            lengths[i] = style.dashes[i] * scale;
+        }
+        if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths)) {
+            return;
+        }
+        CZM_TalvoStrokeStyle wanted(lengths);
+        wanted.SetCustom(true);
+        if (const CZM_TalvoStrokeStyle* resolved = strokeStyles_->Resolve(wanted)) {
+            shape.SetDashStyle(resolved);
+        }
+    }
+
     /// A gradient fill in the model's own form; the shape keeps its plain colour (the stops'
     /// average) for outline views.
     void AddGradient(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
@@ -668,6 +695,7 @@ private:
             shape->SetStrokeCap(style.cap);
             shape->SetStrokeJoin(style.join);
             (void)shape->SetStrokeMiter(style.strokeMiter);
+            SetDashes(style, ctm.Scale(), *shape);
         } else {
             shape->SetStrokeType(CZM_StrokeType::None);
         }
@@ -683,6 +711,7 @@ private:
 
     const CZM_SvgDocument& document_;
     double dpi_;
+    CZM_TalvoStrokeStyleList* strokeStyles_;
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
@@ -800,7 +829,7 @@ CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes
     }
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    Builder(*document, resolution_).Build(*root, *marks);
+    Builder(*document, resolution_, strokeStyles_).Build(*root, *marks);
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {

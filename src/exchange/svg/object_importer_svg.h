@@ -10,6 +10,7 @@
 #include "exchange/object_importer.h"
 
 class CZM_TalvoObjectGroup;
+class CZM_TalvoStrokeStyleList;
 
 /// User units per inch assumed for sizes without units (the import resolution preference: 72, 90,
 /// 96, 100 or 300). Main thread only.
@@ -29,6 +30,10 @@ public:
     /// An .svg or .svgz file whose first bytes are XML or gzip.
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
 
+    /// Dash patterns of the file become styles of this list (the caller's; styles the list lacks
+    /// are added as custom styles). Without a list, dashed lines come in solid.
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+
     /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.
     CZM_TalvoObjectGroup* GetRegistrationMarks() const { return registrationMarks_.get(); }
     /// Hands the registration marks to the caller.
@@ -36,4 +41,5 @@ public:
 
 private:
     std::unique_ptr<CZM_TalvoObjectGroup> registrationMarks_;
+    CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
 };

@@ -88,6 +88,25 @@ void CZM_SvgStyle::Apply(std::string_view name, std::string_view value)
         visible = value == "visible";
     } else if (name == "display") {
         display = value != "none";
+    } else if (name == "stroke-dasharray") {
+        dashes.clear();
+        if (value != "none") {
+            std::size_t pos = 0;
+            while (true) {
+                svg::SkipSeparators(value, pos);
+                const auto length = svg::ReadNumber(value, pos);
+                if (!length || *length < 0.0) {
+                    break;
+                }
+                dashes.push_back(*length);
+            }
+            if (pos < value.size()) {
+                dashes.clear();  // a bad list leaves the line solid
+            } else if (dashes.size() % 2 == 1) {
+                const std::vector<double> once = dashes;  // an odd list is repeated to make pairs
+                dashes.insert(dashes.end(), once.begin(), once.end());
+            }
+        }
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct CZM_SvgStyle {
     // Inherited
@@ -20,6 +21,7 @@ struct CZM_SvgStyle {
     CZM_LineCap cap = CZM_LineCap::Butt;
     CZM_LineJoin join = CZM_LineJoin::Miter;
     bool evenOdd = false;
+    std::vector<double> dashes;  // user units; empty for a solid line
     bool visible = true;
     std::uint32_t color = 0x000000;  // for currentColor
     // Not inherited

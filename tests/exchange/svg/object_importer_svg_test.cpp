@@ -2,6 +2,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -376,4 +377,31 @@ TEST(SvgImport, ADrawingProgramsFileComesInWhole)
     EXPECT_EQ(fill, 0xFFFF7F2A) << "from the entity in the style attribute";
     leaves[2]->GetFillColor(fill);
     EXPECT_EQ(fill, 0xFF3C9D3C) << "a used petal takes its group's class";
+}
+
+TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
+{
+    const std::string file
+        = Svg("",
+              "<path d=\"M0 0h90\" stroke=\"black\" stroke-dasharray=\"6 3\"/>"
+              "<path d=\"M0 10h90\" stroke=\"black\" stroke-dasharray=\"3\"/>"  // odd: repeated
+              "<path d=\"M0 20h90\" stroke=\"black\" stroke-dasharray=\"6, 3\"/>"  // shared style
+              "<path d=\"M0 30h90\" stroke=\"black\" stroke-dasharray=\"4 x\"/>");  // bad: solid
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&styles);
+    auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 4);
+    ASSERT_NE(root->GetChild(0)->GetDashStyle(), nullptr);
+    EXPECT_EQ(root->GetChild(0)->GetDashStyle()->GetDash(), (std::vector<double> {6, 3}));
+    EXPECT_EQ(root->GetChild(1)->GetDashStyle()->GetDash(), (std::vector<double> {3, 3}));
+    EXPECT_EQ(root->GetChild(2)->GetDashStyle(), root->GetChild(0)->GetDashStyle());
+    EXPECT_EQ(root->GetChild(3)->GetDashStyle(), nullptr);
+    EXPECT_EQ(styles.GetCount(), 2);
+
+    CZM_TalvoObjectImporterSvg withoutList;
+    auto solid = Read(withoutList, file);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->GetChild(0)->GetDashStyle(), nullptr);
 }
