@@ -25,7 +25,10 @@ using svg::Translate;
 double g_importDpi = 72.0;
 
 constexpr int kMaxUseDepth = 32;
-constexpr std::size_t kMaxShapes = 2'000'000;  // use chains multiply; this bounds the result
+// Use chains multiply what a small file draws; these bound the result. Real drawings stay far
+// below them (the largest clip art holds some ten thousand paths).
+constexpr std::size_t kMaxShapes = 250'000;
+constexpr std::size_t kMaxVisits = 1'000'000;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -235,7 +238,8 @@ public:
         sheet_.ParseRules();
     }
 
-    void Build(CZM_TalvoObject& root, CZM_TalvoObjectGroup& marks)
+    /// False when the file expands (through use references) past any real drawing.
+    [[nodiscard]] bool Build(CZM_TalvoObject& root, CZM_TalvoObjectGroup& marks)
     {
         marks_ = &marks;
         const CZM_SvgElement& svgRoot = *document_.root;
@@ -255,6 +259,7 @@ public:
         CZM_SvgStyle style;
         StyleOf(svgRoot, style);
         WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
+        return !overflow_;
     }
 
 private:
@@ -329,7 +334,8 @@ private:
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgStyle& inherited, CZM_TalvoObject& parent,
               CZM_CutDrawType cut, bool marks)
     {
-        if (shapeCount_ > kMaxShapes) {
+        if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
+            overflow_ = true;
             return;
         }
         CZM_SvgStyle style = inherited.Inherit();
@@ -719,6 +725,8 @@ private:
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
     std::size_t shapeCount_ = 0;
+    std::size_t visits_ = 0;
+    bool overflow_ = false;
 };
 
 /// Drops the groups left empty by skipped content, innermost first. The model's own sweep takes a
@@ -829,7 +837,9 @@ CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes
     }
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    Builder(*document, resolution_, strokeStyles_).Build(*root, *marks);
+    if (!Builder(*document, resolution_, strokeStyles_).Build(*root, *marks)) {
+        return Fail("The SVG file repeats its shapes beyond any real drawing.");
+    }
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {

@@ -325,7 +325,18 @@ TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
         std::string("\x1F\x8B\x08\x00garbage", 11),
         Gzip(std::string(130u << 20, ' ')),  // inflates far past any drawing
     };
-    for (const std::string& text : cases) {
+    // A file of a few hundred bytes whose use references fan out to ten to the eighth rectangles.
+    std::string useBomb = "<rect id=\"u0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= 8; ++level) {
+        useBomb += "<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < 10; ++k) {
+            useBomb += "<use href=\"#u" + std::to_string(level - 1) + "\"/>";
+        }
+        useBomb += "</g>";
+    }
+    std::vector<std::string> all(std::begin(cases), std::end(cases));
+    all.push_back(Svg("", "<defs>" + useBomb + "</defs><use href=\"#u8\"/>"));
+    for (const std::string& text : all) {
         CZM_TalvoObjectImporterSvg importer;
         EXPECT_EQ(Read(importer, text), nullptr) << text.substr(0, 60);
         EXPECT_FALSE(importer.GetLastError().empty());
