@@ -29,6 +29,8 @@ constexpr int kMaxUseDepth = 32;
 // below them (the largest clip art holds some ten thousand paths).
 constexpr std::size_t kMaxShapes = 250'000;
 constexpr std::size_t kMaxVisits = 1'000'000;
+/// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
+constexpr double kMaxInternal = 1.2e6;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -709,8 +711,13 @@ private:
         if (!name.empty()) {
             shape->SetName(name);
         }
-        shape->GetPathList().ClassifyContainment();
         shape->GetPathList().RecomputeBounds();
+        const CZM_Bounds& box = shape->GetPathList().GetHullBounds();
+        if (!(std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
+              && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal)) {
+            return;  // transforms blew it past any mat; the geometry engine's grid would overflow
+        }
+        shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
         parent.AddChild(std::move(shape));
     }

@@ -343,11 +343,11 @@ TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
     }
 
     // Reference cycles and huge numbers: what can be drawn comes in, the rest is dropped.
-    const std::string cyclic
-        = Svg("",
-              "<g id=\"a\"><use href=\"#b\"/><rect width=\"1\" height=\"1\"/></g>"
-              "<g id=\"b\"><use href=\"#a\"/></g><use href=\"#self\" id=\"self\"/>"
-              "<path d=\"M0 0 L1e308 1e308 L5 5\"/><rect width=\"1e400\" height=\"1\"/>");
+    const std::string cyclic = Svg("",
+                                   "<g id=\"a\"><use href=\"#b\"/><rect width=\"1\" height=\"1\"/></g>"
+                                   "<g id=\"b\"><use href=\"#a\"/></g><use href=\"#self\" id=\"self\"/>"
+                                   "<path d=\"M0 0 L1e308 1e308 L5 5\"/><rect width=\"1e400\" height=\"1\"/>"
+                                   "<rect width=\"1e8\" height=\"1\" transform=\"scale(1e8)\"/>");
     CZM_TalvoObjectImporterSvg importer;
     auto root = Read(importer, cyclic);
     ASSERT_NE(root, nullptr);
