@@ -416,3 +416,30 @@ TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(solid->GetChild(0)->GetDashStyle(), nullptr);
 }
+
+TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)
+{
+    struct Case {
+        const char* mode;
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"xMidYMid meet", 50, 0, 150, 100},   {"xMinYMin", 0, 0, 100, 100},
+        {"xMaxYMax meet", 100, 0, 200, 100},  {"none", 0, 0, 200, 100},
+        {"xMidYMid slice", 0, -50, 200, 150},
+    };
+    for (const Case& c : cases) {
+        const std::string attributes
+            = std::string("width=\"200\" height=\"100\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"")
+            + c.mode + "\"";
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg(attributes, "<rect width=\"10\" height=\"10\"/>"),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.mode;
+        const CZM_Bounds& box = root->GetTightBox();
+        EXPECT_NEAR(box.left, c.left, 1e-9) << c.mode;
+        EXPECT_NEAR(box.top, c.top, 1e-9) << c.mode;
+        EXPECT_NEAR(box.right, c.right, 1e-9) << c.mode;
+        EXPECT_NEAR(box.bottom, c.bottom, 1e-9) << c.mode;
+    }
+}
