@@ -571,60 +571,10 @@ private:
         case CZM_SvgPaint::Kind::Url:
             break;
         }
-        if (const auto stops = GradientAverage(paint.url)) {
-            return stops;
+        if (const auto average = svg::GradientAverageColor(document_, paint.url)) {
+            return average;
         }
         return paint.fallback;
-    }
-
-    std::optional<std::uint32_t> GradientAverage(std::string_view id) const
-    {
-        // Stops may live on a gradient reached through href: follow a few links.
-        for (int hops = 0; hops < 8; ++hops) {
-            const auto it = document_.ids.find(id);
-            if (it == document_.ids.end()) {
-                return std::nullopt;
-            }
-            const CZM_SvgElement& g = *it->second;
-            if (g.name != "linearGradient" && g.name != "radialGradient") {
-                return std::nullopt;
-            }
-            double sum[3] = {};
-            int count = 0;
-            for (const auto& stop : g.children) {
-                if (stop->name != "stop") {
-                    continue;
-                }
-                std::uint32_t rgb = 0;
-                if (const std::string* c = stop->Find("stop-color")) {
-                    rgb = svg::ParseColor(*c).value_or(0);
-                }
-                if (const std::string* s = stop->Find("style")) {
-                    const auto at = s->find("stop-color:");
-                    if (at != std::string::npos) {
-                        const auto end = s->find(';', at);
-                        rgb = svg::ParseColor(
-                                  std::string_view(*s).substr(
-                                      at + 11, end == std::string::npos ? std::string::npos : end - at - 11))
-                                  .value_or(rgb);
-                    }
-                }
-                sum[0] += rgb >> 16 & 0xFF;
-                sum[1] += rgb >> 8 & 0xFF;
-                sum[2] += rgb & 0xFF;
-                ++count;
-            }
-            if (count > 0) {
-                auto channel = [&](int i) { return static_cast<std::uint32_t>(std::lround(sum[i] / count)); };
-                return channel(0) << 16 | channel(1) << 8 | channel(2);
-            }
-            const std::string* href = g.Find("href");
-            if (href == nullptr || !href->starts_with('#')) {
-                return std::nullopt;
-            }
-            id = std::string_view(*href).substr(1);
-        }
-        return std::nullopt;
     }
 
     /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more

@@ -70,17 +70,9 @@ bool IsPercent(const std::string* text)
     return text != nullptr && Trim(*text).ends_with('%');
 }
 
-}  // namespace
-
-std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, std::string_view id,
-                                               const CZM_Bounds& userBox, const Affine& toInternal)
+/// The stops of the first gradient of the chain that has any; false when none has.
+bool ReadStops(const std::vector<const CZM_SvgElement*>& chain, CZM_TalvoGradient& gradient)
 {
-    const auto chain = Chain(document, id);
-    if (chain.empty()) {
-        return std::nullopt;
-    }
-    // Stops come from the first gradient of the chain that has any.
-    CZM_TalvoGradient gradient;
     gradient.ClearStops();
     float lastOffset = 0.0f;
     for (const CZM_SvgElement* e : chain) {
@@ -128,7 +120,37 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
             break;
         }
     }
-    if (gradient.GetStops().empty()) {
+    return !gradient.GetStops().empty();
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> GradientAverageColor(const CZM_SvgDocument& document, std::string_view id)
+{
+    CZM_TalvoGradient gradient;
+    if (!ReadStops(Chain(document, id), gradient)) {
+        return std::nullopt;
+    }
+    double sum[3] = {};
+    for (const CZM_GradientStop& stop : gradient.GetStops()) {
+        sum[0] += stop.color & 0xFF;  // packed 0xAABBGGRR
+        sum[1] += stop.color >> 8 & 0xFF;
+        sum[2] += stop.color >> 16 & 0xFF;
+    }
+    const double n = static_cast<double>(gradient.GetStops().size());
+    auto channel = [&](int i) { return static_cast<std::uint32_t>(std::lround(sum[i] / n)); };
+    return channel(0) << 16 | channel(1) << 8 | channel(2);
+}
+
+std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, std::string_view id,
+                                               const CZM_Bounds& userBox, const Affine& toInternal)
+{
+    const auto chain = Chain(document, id);
+    if (chain.empty()) {
+        return std::nullopt;
+    }
+    CZM_TalvoGradient gradient;
+    if (!ReadStops(chain, gradient)) {
         return std::nullopt;
     }
 

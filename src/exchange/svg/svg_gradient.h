@@ -19,4 +19,8 @@ namespace svg {
 std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, std::string_view id,
                                                const CZM_Bounds& userBox, const Affine& toInternal);
 
+/// The mean colour (0x00RRGGBB) of the stops of the gradient with this id, for views that show
+/// plain colours; nullopt when the id names no gradient with stops.
+std::optional<std::uint32_t> GradientAverageColor(const CZM_SvgDocument& document, std::string_view id);
+
 }  // namespace svg
