@@ -11,6 +11,7 @@
 #include "objects/groups/object_root.h"
 #include "objects/styles/stroke_style.h"
 #include "probe_command.h"
+#include "probe_input.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,31 +21,6 @@
 #include <memory>
 
 namespace {
-
-std::string Extension(const std::filesystem::path& path)
-{
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
-std::unique_ptr<CZM_TalvoObject> ImportFile(const std::filesystem::path& path)
-{
-    const std::string ext = Extension(path);
-    if (ext == ".svg" || ext == ".svgz") {
-        // Dash styles must outlive the objects that point at them: the run's whole length.
-        static CZM_TalvoStrokeStyleList strokeStyles(0);
-        CZM_TalvoObjectImporterSvg importer;
-        importer.SetStrokeStyleList(&strokeStyles);
-        auto root = importer.Import(path, CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
-        if (!root) {
-            std::fprintf(stderr, "probe convert: %s: %s\n", path.c_str(), importer.GetLastError().c_str());
-        }
-        return root;
-    }
-    std::fprintf(stderr, "probe convert: cannot read %s files\n", ext.c_str());
-    return nullptr;
-}
 
 /// The widest stroke below the object, internal units.
 double WidestStroke(const CZM_TalvoObject& object)
@@ -118,14 +94,15 @@ int RunConvert(std::span<const std::string> arguments)
         std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N]\n");
         return 2;
     }
-    auto root = ImportFile(files[0]);
+    auto root
+        = ImportDrawing(files[0], "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
     if (!root) {
         return 1;
     }
-    if (Extension(files[1]) == ".png") {
+    if (LowerExtension(files[1]) == ".png") {
         return WritePng(*root, files[1], dpi) ? 0 : 1;
     }
-    if (Extension(files[1]) == ".svg") {
+    if (LowerExtension(files[1]) == ".svg") {
         CZM_TalvoDocument document;
         CZM_TalvoPage page(document);
         page.GetRoot().AddChild(std::move(root));
@@ -137,7 +114,7 @@ int RunConvert(std::span<const std::string> arguments)
         }
         return 0;
     }
-    std::fprintf(stderr, "probe convert: cannot write %s files\n", Extension(files[1]).c_str());
+    std::fprintf(stderr, "probe convert: cannot write %s files\n", LowerExtension(files[1]).c_str());
     return 1;
 }
 
