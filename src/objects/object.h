@@ -45,6 +45,7 @@ class CZM_TalvoPage;
 class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
+struct CZM_TalvoPenColor;
 struct ZM_ImageRect;
 class CZM_TalvoObject;
 
@@ -273,6 +274,10 @@ public:
     virtual void SetStrokeColor(std::uint32_t color);
     virtual CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const;
     virtual void SetStrokeType(CZM_StrokeType type);
+    /// The object's own copy of the pen it draws with under a pen stroke, or null.
+    virtual CZM_QueryAnswer GetStrokePen(const CZM_TalvoPenColor*& out) const;
+    /// Keeps a copy of the pen; null removes it.
+    virtual void SetStrokePen(const CZM_TalvoPenColor* pen);
     virtual CZM_QueryAnswer GetStrokeWidth(double& out) const;
     /// Refuses a width <= 0 (internal units).
     virtual bool SetStrokeWidth(double width);
@@ -671,6 +676,7 @@ protected:
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
+    std::unique_ptr<CZM_TalvoPenColor> strokePen_;  // own copy; drawn with under a pen stroke
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
     double strokeWidth_ = 1.0;  // internal units

@@ -30,6 +30,9 @@ public:
     void SetStrokeColor(std::uint32_t color) override;
     CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const override;
     void SetStrokeType(CZM_StrokeType type) override;
+    /// Same when every child draws with an equal pen, or none has one.
+    CZM_QueryAnswer GetStrokePen(const CZM_TalvoPenColor*& out) const override;
+    void SetStrokePen(const CZM_TalvoPenColor* pen) override;
     CZM_QueryAnswer GetStrokeWidth(double& out) const override;
     bool SetStrokeWidth(double width) override;
     CZM_QueryAnswer GetFillAlpha(double& out) const override;
