@@ -57,3 +57,24 @@ void BM_NudgeSelection(benchmark::State& state)
 BENCHMARK(BM_NudgeSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+
+namespace {
+
+void BM_SelectAllAndDelete(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZM_TalvoDocument document;
+        (void)document.AppendPage(document.CreatePage());
+        CZM_TalvoPage& page = *document.GetCurrentPage();
+        FillPage(page, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        page.SetAllSelected(true);
+        (void)page.DeleteSelected(nullptr);
+        benchmark::DoNotOptimize(page.IsEmpty());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SelectAllAndDelete)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

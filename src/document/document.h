@@ -143,7 +143,7 @@ public:
     CZM_SizePair<double> GetMaterialSize() const { return GetMaterialSizeInches(); }
     CZM_SizePair<double> GetMaterialSizeInches() const;
     CZM_SizePair<double> GetMaterialSizeOriented() const;
-    CZM_PointD GetMaterialOffsetMilli() const { return {double(materialX_), double(materialY_)}; }
+    CZM_SizePair<int> GetMaterialOffsetMilli() const { return {materialX_, materialY_}; }
     void SetMaterialOffsetMilli(int x, int y);
     /// Also sets the material to the mat size and recomputes the cut area.
     [[nodiscard]] bool SetMatSizeMilli(int width, int height);

@@ -196,10 +196,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     text->UpdateNameFromContent();
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
-        // The typed text and its path become one group; one undo item covers them both.
+        // The typed text and its path become one group on the path; one undo item covers both.
         selection_.Add(pathObject, false, false);
-        CZM_TalvoObjectOperationHooks* operations = OperationHooks();
-        if (operations && GroupSelection()) {
+        if (GroupSelectionAs(CZM_GroupKind::OnPath)) {
             if (undo)
                 undo->RecordAddLayer(*selection_.GetAt(0));
             return true;
@@ -226,6 +225,7 @@ void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorde
     }
     if (!parent)
         return;
+    selection_.Forget(*removed);
     int index = -1;
     std::unique_ptr<CZM_TalvoObject> taken = parent->RemoveChild(removed, &index);
     if (!taken)
@@ -243,7 +243,6 @@ bool CZM_TalvoPage::DeleteLayer(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* 
 {
     if (!object || !object->GetParent())
         return false;
-    selection_.Remove(object);
     DeleteLayerNow(*object, undo);
     return true;
 }
@@ -366,12 +365,17 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
 
 bool CZM_TalvoPage::GroupSelection()
 {
+    return GroupSelectionAs(CZM_GroupKind::Plain);
+}
+
+bool CZM_TalvoPage::GroupSelectionAs(CZM_GroupKind kind)
+{
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
     if (!operations || selection_.IsEmpty())
         return false;
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
-    std::unique_ptr<CZM_TalvoObject> group = operations->GroupObjectList(listed);
+    std::unique_ptr<CZM_TalvoObject> group = operations->GroupObjectList(listed, kind);
     if (!group)
         return false;
     CZM_TalvoObject* added = group.get();
@@ -550,4 +554,19 @@ int CZM_TalvoPage::SelectInsidePath(const CZM_TalvoPath& lasso, CZM_TalvoSelecti
                                     CZM_PickFlags flags)
 {
     return root_->SelectInsidePath(lasso, Adder(selection), flags);
+}
+
+int CZM_TalvoPage::SelectInRectWithin(double left, double top, double right, double bottom,
+                                      CZM_TalvoSelection& selection, CZM_PickFlags flags)
+{
+    const double width = right - left;
+    const double height = bottom - top;
+    if (selection.IsEmpty())
+        return root_->SelectInRect(left, top, width, height, Adder(&selection), flags);
+    const CZM_ObjectList within = selection.Objects();
+    selection.Clear();
+    int found = 0;
+    for (CZM_TalvoObject* object : within)
+        found += object->SelectInRect(left, top, width, height, Adder(&selection), flags);
+    return found;
 }

@@ -155,10 +155,15 @@ public:
                            CZM_TalvoSelection* selection, CZM_PickFlags flags);
     int SelectEditableInRect(double left, double top, double right, double bottom);
     int SelectInsidePath(const CZM_TalvoPath& lasso, CZM_TalvoSelection* selection, CZM_PickFlags flags);
+    /// With objects already selected, the rectangle picks among their members instead of the
+    /// page's layers.
+    int SelectInRectWithin(double left, double top, double right, double bottom,
+                           CZM_TalvoSelection& selection, CZM_PickFlags flags);
 
 private:
     static CZM_SelectObject Adder(CZM_TalvoSelection* selection);
     void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo);
+    bool GroupSelectionAs(CZM_GroupKind kind);
     bool AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFlags flags, CZM_TalvoUndoRecorder* undo);
     template <typename Reorder> bool ReorderSelection(Reorder reorder);
 

@@ -74,12 +74,17 @@ public:
         = 0;
 };
 
+/// What GroupObjectList makes: a plain group, or the group of a text and the path it is laid on.
+enum class CZM_GroupKind : int { Plain = 0, OnPath = 1 };
+
 class CZM_TalvoObjectOperationHooks {
 public:
     virtual ~CZM_TalvoObjectOperationHooks() = default;
-    /// Takes the objects out of their parents into one new group named "<group>"; null when no
-    /// group could be made.
-    virtual std::unique_ptr<CZM_TalvoObject> GroupObjectList(const CZM_ObjectList& objects) = 0;
+    /// Takes the objects out of their parents into one new group named "<group>" (for OnPath a
+    /// group on a path); null when no group could be made.
+    virtual std::unique_ptr<CZM_TalvoObject> GroupObjectList(const CZM_ObjectList& objects,
+                                                             CZM_GroupKind kind)
+        = 0;
     /// Breaks the groups among the objects up into their members.
     virtual bool UngroupObjectList(const CZM_ObjectList& objects) = 0;
     /// Cuts the eraser's outline out of the operands (the eraser first), with the operation

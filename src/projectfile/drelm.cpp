@@ -4,6 +4,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/png_image.h"
 #include "foundation/xml/xml_reader_sax.h"
+#include "projectfile/project_help_package.h"
 
 #include <array>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -116,6 +118,31 @@ bool CZM_TalvoDrelm::ReadPreview(const std::filesystem::path& path, CZM_ImagePng
     if (bytes.empty())
         return false;
     return image.DecodeMemory(bytes);
+}
+
+bool CZM_TalvoDrelm::ExtractProjectHelp(const std::filesystem::path& path,
+                                        const std::filesystem::path& folder, ZM_ProjectHelp& help)
+{
+    CZM_XmlReaderSAX reader;
+    if (!reader.LoadFile(path))
+        return false;
+    const ZM_XmlSaxElement* element = reader.FindElement("project_help");
+    if (element == nullptr)
+        return false;
+    const std::optional<std::string_view> type = GetSaxAttribute(*element, "type");
+    if (type == "text") {
+        help.kind = CZM_HelpKind::Text;
+        if (const std::optional<std::string_view> text = GetSaxAttribute(*element, "txt")) {
+            help.text = *text;
+            // The page is a convenience for showing the help; the text itself is already taken.
+            (void)WriteHelpPage(folder, help.title, help.text);
+        }
+    } else if (type == "html") {
+        help.kind = CZM_HelpKind::Html;
+        if (GetSaxAttribute(*element, "data"))
+            help.files = UnpackHelpPackage(GetSaxAttributeBytes(*element, "data"), folder);
+    }
+    return true;
 }
 
 bool CZM_TalvoDrelm::RepairEditionHeader(const std::filesystem::path& path)

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class CZM_ImagePng;
 class CZM_TalvoDocument;
@@ -35,6 +37,21 @@ enum class CZM_DrelmFormat : std::int32_t {
     EditionAlt = 1944,
 };
 
+/// The kind of help a project carries.
+enum class CZM_HelpKind : std::int32_t {
+    None = 0,
+    Text = 1,
+    Html = 2,
+};
+
+/// The help of a project as taken from its file, for the project information to adopt.
+struct ZM_ProjectHelp {
+    CZM_HelpKind kind = CZM_HelpKind::None;
+    std::string title;  // given by the caller: the heading of a text help's page
+    std::string text;  // a text help
+    std::vector<std::filesystem::path> files;  // the files an HTML help was unpacked into
+};
+
 class CZM_TalvoDrelm {
 public:
     explicit CZM_TalvoDrelm(std::int32_t variant = -1);
@@ -47,6 +64,11 @@ public:
     [[nodiscard]] bool ReadHeader(const std::filesystem::path& path);
     /// The picture of the first `preview` element, decoded.
     [[nodiscard]] bool ReadPreview(const std::filesystem::path& path, CZM_ImagePng& image);
+    /// Takes the help of the file's first `project_help` element into the folder: a text help
+    /// as its page "index.html", an HTML help as its files. False when the file cannot be parsed
+    /// or holds no such element; a help type this program does not know leaves help unchanged.
+    [[nodiscard]] bool ExtractProjectHelp(const std::filesystem::path& path,
+                                          const std::filesystem::path& folder, ZM_ProjectHelp& help);
     /// Rewrites the first two lines of a file whose root line carries a doubled quote after its
     /// product name. False, the file untouched, for any other file or when it cannot be written.
     [[nodiscard]] bool RepairEditionHeader(const std::filesystem::path& path);

@@ -17,6 +17,7 @@ class CZM_TalvoDocument;
 class CZM_TalvoFont;
 class CZM_TalvoObject;
 class CZM_TalvoSelection;
+class CZM_UndoAction;
 
 /// Options of the writers.
 enum class CZM_DrelmSaveMode : std::uint32_t {
@@ -97,7 +98,7 @@ public:
     std::int32_t largestPageId = 0;
     std::int32_t largestObjectId = 0;
     CZM_TalvoDocument* document = nullptr;  // not owned
-    void* undoAction = nullptr;  // the undo action being applied; not owned
+    CZM_UndoAction* undoAction = nullptr;  // the undo action being applied; not owned
     CZM_FilePath projectFile;
     CZM_DrelmDamage damage = CZM_DrelmDamage::None;
     std::vector<SelectionRecord> selectionRecords;

@@ -30,7 +30,7 @@ public:
     /// Writes the `path_list` element of an outline, its original points in point texts.
     void WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em, CZM_XmlWriter& writer);
     /// Reads the em size and every `path` child into the list. Damage ends only the path it is
-    /// in (noted in the state); always true.
+    /// in (noted in the state), and a path left unfinished is kept; always true.
     bool ReadPathList(CZM_TalvoPathList& paths, ZM_EmSize& em, const CZM_XmlNode& element);
     /// Reads one `path` element; the new path, or null when it holds no point text or a
     /// malformed one.

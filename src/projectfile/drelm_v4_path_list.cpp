@@ -196,14 +196,16 @@ bool CZM_TalvoDrelmV4::ReadPathList(CZM_TalvoPathList& paths, ZM_EmSize& em, con
         em.height = height->GetDouble(em.height);
     const std::uint32_t listSeed = UnsignedAttribute(element, "emx");
     CZM_XmlNodeList children;
-    if (!element.GetChildren(children))
-        return true;
-    CZM_String name;
-    for (int i = 0; i < children.GetCount(); ++i) {
-        CZM_XmlNode child;
-        if (children.GetItem(i, child) && child.GetName(name) && std::string_view(name) == "path")
-            ReadPath(paths, child, listSeed);
+    if (element.GetChildren(children)) {
+        CZM_String name;
+        for (int i = 0; i < children.GetCount(); ++i) {
+            CZM_XmlNode child;
+            if (children.GetItem(i, child) && child.GetName(name) && std::string_view(name) == "path")
+                ReadPath(paths, child, listSeed);
+        }
     }
+    // A last path cut short by damage, or by a text without its end, keeps the nodes it has.
+    paths.EndPath(CZM_PathEnd::CloseIfEndsMeet);
     return true;
 }
 

@@ -159,6 +159,22 @@ TEST(Page, PickAndRectangleSelectionGoThroughThePagesSelection)
     EXPECT_EQ(f.page().FindObjectAt(0.5, 0.5, 0, 0), low);
 }
 
+TEST(Page, ARectangleInsideSelectedGroupsPicksTheirMembers)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inside = group->AddChild(MakeRectInches(1, 1, 2, 2));
+    group->AddChild(MakeRectInches(6, 6, 7, 7));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    f.Add(MakeRectInches(1, 3, 2, 4));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    EXPECT_EQ(f.page().SelectInRectWithin(0, 0, 8, 8, selection, CZM_PickFlags::None), 2);
+    selection.Clear();
+    selection.Add(groupRaw, false, false);
+    EXPECT_EQ(f.page().SelectInRectWithin(0, 0, 5, 5, selection, CZM_PickFlags::None), 1);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {inside}));
+}
+
 TEST(Page, DuplicateAndInsertBesideStackAsExpected)
 {
     PageFixture f;
@@ -232,4 +248,99 @@ TEST(Page, TypingStartsATextAtTheInsertionPointThenAddsGlyphs)
     hooks.reset();
     EXPECT_FALSE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::Straight),
                                    CZM_LayerFlags::None, nullptr));
+}
+
+namespace {
+
+/// Groups by taking the objects out of their parents; ungroups by moving members to the root.
+class StandInOperations : public CZM_TalvoObjectOperationHooks {
+public:
+    StandInOperations() { CZM_TalvoPage::SetOperationHooks(this); }
+    ~StandInOperations() override { CZM_TalvoPage::SetOperationHooks(nullptr); }
+
+    std::unique_ptr<CZM_TalvoObject> GroupObjectList(const CZM_ObjectList& objects,
+                                                     CZM_GroupKind kind) override
+    {
+        std::unique_ptr<CZM_TalvoObject> group;
+        if (kind == CZM_GroupKind::OnPath)
+            group = std::make_unique<marlo::test::StandInPathGroup>();
+        else
+            group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->SetName("<group>");
+        for (CZM_TalvoObject* object : objects)
+            group->AddChild(object->RemoveFromParent());
+        return group;
+    }
+    bool UngroupObjectList(const CZM_ObjectList&) override { return false; }
+    void Erase(const CZM_ObjectList& operands, int flags, double) override
+    {
+        erased = operands;
+        eraseFlags = flags;
+    }
+
+    CZM_ObjectList erased;
+    int eraseFlags = 0;
+};
+
+}  // namespace
+
+TEST(Page, GroupingMakesOneSelectedLayer)
+{
+    PageFixture f;
+    StandInOperations operations;
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(f.Add(MakeRectInches(0, 0, 1, 1)), false, false);
+    selection.Add(f.Add(MakeRectInches(2, 0, 3, 1)), false, false);
+    f.Add(MakeRectInches(5, 5, 6, 6));
+    ASSERT_TRUE(f.page().GroupSelection());
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 2);
+    CZM_TalvoObject* group = f.page().GetRoot().GetChild(1);
+    EXPECT_EQ(group->GetChildCount(), 2);
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {group}));
+}
+
+TEST(Page, TypingOnAPathGroupsTheTextWithItsPathInOneItem)
+{
+    PageFixture f;
+    StandInOperations operations;
+    marlo::test::StandInTextHooks hooks;
+    CZM_TalvoObject* path = f.Add(MakeRectInches(0, 0, 4, 4));
+    f.page().GetSelection().Add(path, false, false);
+    RecordingUndo undo;
+    ASSERT_TRUE(
+        f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::OnPath), CZM_LayerFlags::None, &undo));
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    const CZM_TalvoObject* group = f.page().GetRoot().GetChild(0);
+    EXPECT_EQ(group->GetKind(), CZM_ObjectKind::GroupPath);
+    EXPECT_EQ(group->GetChildCount(), 2);
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"add:" + Id(group)}));
+}
+
+TEST(Page, DeletingAnObjectUnlistsEverythingInsideIt)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* member = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoObject* other = f.Add(MakeRectInches(3, 3, 4, 4));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.SetNodeEditObject(member, true);
+    selection.SetNodeEditObject(other, false);
+    ASSERT_TRUE(f.page().DeleteLayer(groupRaw, nullptr));
+    EXPECT_EQ(selection.Objects(), (CZM_ObjectList {other}));
+}
+
+TEST(Page, EraseHandsTheTouchedLeavesToTheOperation)
+{
+    PageFixture f;
+    StandInOperations operations;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* near = group->AddChild(MakeRectInches(0, 0, 2, 2));
+    group->AddChild(MakeRectInches(8, 8, 9, 9));
+    f.Add(std::move(group));
+    f.Add(MakeRectInches(20, 20, 21, 21));
+    auto eraser = MakeRectInches(1, 1, 1.5, 1.5);
+    EXPECT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    EXPECT_EQ(operations.erased, (CZM_ObjectList {eraser.get(), near}));
+    EXPECT_EQ(operations.eraseFlags, 7);
 }

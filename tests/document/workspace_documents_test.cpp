@@ -59,7 +59,7 @@ TEST(WorkspaceDocuments, MoveDropsBeforeTheTargetPosition)
 {
     struct Case {
         int from, to;
-        std::vector<int> order;  // indexes into the original list
+        std::vector<int> order;  // indexes into the list before the move
     };
     int id = 200;
     for (const Case& c : {Case {0, 2, {1, 0, 2}}, Case {2, 0, {2, 0, 1}}, Case {0, 3, {1, 2, 0}}}) {

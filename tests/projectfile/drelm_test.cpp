@@ -2,6 +2,7 @@
 #include "foundation/images/png_image.h"
 #include "projectfile/drelm.h"
 #include "projectfile/drelm_codec_choice.h"
+#include "projectfile/project_help_package.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,45 @@ TEST(DrelmCodecChoice, ExtensionDecidesIgnoringCase)
         EXPECT_EQ(ChooseReadCodec(c.name), c.read) << c.name;
         EXPECT_EQ(ChooseWriteCodec(c.name), c.write) << c.name;
     }
+}
+
+TEST(DrelmHelp, ExtractsTextAndHtmlHelpIntoTheFolder)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "help";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(WriteFileBytes(dir / "text.drelm4",
+                               "<xml><zorvek_file><project_help type=\"text\" txt=\"Peel &amp; stick\" />"
+                               "<project_help type=\"html\" /></zorvek_file></xml>"));
+    CZM_TalvoDrelm codec;
+    ZM_ProjectHelp help;
+    help.title = "Card";
+    ASSERT_TRUE(codec.ExtractProjectHelp(dir / "text.drelm4", folder, help));
+    EXPECT_EQ(help.kind, CZM_HelpKind::Text);
+    EXPECT_EQ(help.text, "Peel & stick");
+    EXPECT_NE(ReadFileBytes(folder / "index.html").find("<h3>Card</h3><hr/></div>Peel &amp; stick"),
+              std::string::npos);
+
+    TempDir source;
+    ASSERT_TRUE(WriteFileBytes(source / "page.html", "<p>hi</p>"));
+    const std::vector<std::filesystem::path> files {source / "page.html"};
+    ASSERT_TRUE(WriteFileBytes(dir / "html.drelm4",
+                               "<xml><zorvek_file><project_help type=\"html\" data=\""
+                                   + Base64Encode(WriteHelpPackage(files)) + "\" /></zorvek_file></xml>"));
+    ZM_ProjectHelp html;
+    ASSERT_TRUE(codec.ExtractProjectHelp(dir / "html.drelm4", folder, html));
+    EXPECT_EQ(html.kind, CZM_HelpKind::Html);
+    EXPECT_EQ(html.files, std::vector<std::filesystem::path> {folder / "page.html"});
+    EXPECT_EQ(ReadFileBytes(folder / "page.html"), "<p>hi</p>");
+
+    ASSERT_TRUE(WriteFileBytes(dir / "none.drelm4",
+                               "<xml><zorvek_file><project_help type=\"none\" /></zorvek_file></xml>"));
+    ZM_ProjectHelp unchanged;
+    unchanged.kind = CZM_HelpKind::Text;
+    EXPECT_TRUE(codec.ExtractProjectHelp(dir / "none.drelm4", folder, unchanged));
+    EXPECT_EQ(unchanged.kind, CZM_HelpKind::Text);
+    ASSERT_TRUE(WriteFileBytes(dir / "plain.drelm4", "<xml><zorvek_file/></xml>"));
+    EXPECT_FALSE(codec.ExtractProjectHelp(dir / "plain.drelm4", folder, unchanged));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -66,8 +67,27 @@ void ExpectNear6(double actual, double expected)
     EXPECT_NEAR(actual, expected, 1e-5 * std::max(1.0, std::fabs(expected)) + 1e-5);
 }
 
-TEST(PathListCodec, RoundTripKeepsNodesKindsAndContainment)
+/// Sets LC_ALL for one scope: numbers in files must not follow the user's locale.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name)
+        : old_(std::setlocale(LC_ALL, nullptr))
+    {
+        std::setlocale(LC_ALL, name);
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, old_.c_str()); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string old_;
+};
+
+class PathListRoundTrip : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(PathListRoundTrip, KeepsNodesKindsAndContainment)
 {
+    const ScopedLocale locale(GetParam());
     CZM_TalvoPathList paths;
     BuildSample(paths);
     CZM_TalvoDrelmV4 writerCodec;
@@ -100,6 +120,8 @@ TEST(PathListCodec, RoundTripKeepsNodesKindsAndContainment)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, PathListRoundTrip, ::testing::Values("C", "de_DE.UTF-8"));
 
 TEST(PathListCodec, StoredNumbersChangeFromSaveToSaveAndHoldNoExponent)
 {
@@ -209,6 +231,21 @@ TEST(PathListCodec, DamagedPathKeepsItsNodesAndTheListGoesOn)
     EXPECT_TRUE(paths.GetPath(0)->IsClosed());
     EXPECT_EQ(paths.GetPath(1)->GetContainment(), CZM_Containment::Only);
     EXPECT_FALSE(paths.GetPath(1)->IsClosed());
+}
+
+TEST(PathListCodec, UnfinishedLastPathKeepsItsNodes)
+{
+    const std::string text = "<xml><path_list>"
+                             "<path i=\"1\" pts=\"Mp:0,0 Lp:10,0 ;\"/>"
+                             "<path i=\"2\" pts=\"Mp:20,20 Lp:30,20 Lp:30,30 Lp:20,20 \"/>"
+                             "</path_list></xml>";
+    CZM_TalvoDrelmV4 codec;
+    CZM_TalvoPathList paths;
+    ZM_EmSize em;
+    ASSERT_TRUE(ReadList(codec, text, paths, em));
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_EQ(paths.GetPath(1)->GetNodeCount(), 4);
+    EXPECT_TRUE(paths.GetPath(1)->IsClosed());
 }
 
 TEST(PointNumber, PlainNotationWithSixDigits)

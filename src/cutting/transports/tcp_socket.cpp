@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,18 +33,42 @@ bool CZM_TCPSocket::Open()
         Close();
         return false;
     }
+    connected_ = true;
     return true;
 }
 
 bool CZM_TCPSocket::Close()
 {
     if (fd_ >= 0) {
-        // Let queued bytes reach the peer before the descriptor goes.
+        if (connected_ && !gaveUp_)
+            WaitUntilDelivered();
         (void)::shutdown(fd_, SHUT_WR);
         ::close(fd_);
     }
     fd_ = -1;
+    connected_ = false;
+    gaveUp_ = false;
     return true;
+}
+
+void CZM_TCPSocket::WaitUntilDelivered() const
+{
+    // A close with unread replies pending resets the connection and drops what is still queued, so
+    // wait until the peer has acknowledged every byte (or stops taking any, or the job is cancelled).
+    int lastQueued = -1;
+    auto deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued <= 0)
+            return;
+        if (queued != lastQueued) {
+            lastQueued = queued;
+            deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+        }
+        if ((cancelled_ && cancelled_()) || std::chrono::steady_clock::now() >= deadline)
+            return;
+        ::usleep(10000);
+    }
 }
 
 bool CZM_TCPSocket::WaitWritable(std::chrono::milliseconds limit) const
@@ -75,8 +101,10 @@ bool CZM_TCPSocket::Write(std::span<const std::uint8_t> bytes, std::size_t& writ
         if (!WaitWritable(kRefusalPause)) {
             if (cancelled_ && cancelled_())
                 return false;
-            if (--refusalsLeft < 0)
+            if (--refusalsLeft < 0) {
+                gaveUp_ = true;  // a peer that took nothing for so long will not take the rest at close
                 return false;
+            }
             continue;
         }
         const ssize_t sent
@@ -85,6 +113,7 @@ bool CZM_TCPSocket::Write(std::span<const std::uint8_t> bytes, std::size_t& writ
             written += static_cast<std::size_t>(sent);
             refusalsLeft = kWriteRefusals;
         } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+            gaveUp_ = true;
             return false;  // reset, broken pipe: the cutter is gone
         }
     }

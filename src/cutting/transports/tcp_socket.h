@@ -18,6 +18,8 @@ public:
     /// Consecutive refusals, each followed by a pause, before a write counts the peer as dead.
     static constexpr int kWriteRefusals = 10;
     static constexpr std::chrono::milliseconds kRefusalPause {200};
+    /// How long a close waits for a peer that acknowledges nothing more.
+    static constexpr std::chrono::milliseconds kDeliveryStallLimit {10000};
 
     explicit CZM_TCPSocket(SocketMode mode = SocketMode::Stream)
         : mode_(mode)
@@ -33,7 +35,8 @@ public:
 
     /// Connects; a host that is not a dotted IPv4 address fails.
     bool Open();
-    /// True, also when nothing is open.
+    /// Waits until the peer has acknowledged every byte sent, then closes. True, also when nothing
+    /// is open.
     bool Close();
     /// Sends every byte; fails when the peer ends the stream, the connection breaks, the write is
     /// cancelled, or the peer takes nothing through kWriteRefusals pauses in a row.
@@ -47,11 +50,14 @@ public:
     void SetCancelCheck(std::function<bool()> check) { cancelled_ = std::move(check); }
 
 private:
+    void WaitUntilDelivered() const;
     bool WaitWritable(std::chrono::milliseconds limit) const;
 
     std::string host_;
     SocketMode mode_;
     std::int32_t port_ = 0;
     int fd_ = -1;
+    bool connected_ = false;
+    bool gaveUp_ = false;  // a write found the peer dead
     std::function<bool()> cancelled_;
 };

@@ -102,6 +102,26 @@ void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
     objects_.erase(end, objects_.end());
 }
 
+void CZM_TalvoSelection::Forget(const CZM_TalvoObject& object)
+{
+    if (objects_.empty())
+        return;
+    nodes_.Clear();
+    const auto inside = [&object](const CZM_TalvoObject* entry) {
+        for (const CZM_TalvoObject* up = entry; up; up = up->GetParent())
+            if (up == &object)
+                return true;
+        return false;
+    };
+    const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
+        if (!inside(entry))
+            return false;
+        members_.erase(entry);
+        return true;
+    });
+    objects_.erase(end, objects_.end());
+}
+
 void CZM_TalvoSelection::SetNodeEditObject(CZM_TalvoObject* object, bool replace)
 {
     if (!object || Contains(object))

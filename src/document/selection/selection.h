@@ -79,6 +79,9 @@ public:
     void SplitSelectedAncestors(CZM_TalvoObject* object);
     /// No descendant of the object stays listed by itself.
     void RemoveDescendants(CZM_TalvoObject* object);
+    /// Unlists the object and everything inside it before it leaves the page, so that the list
+    /// never holds a removed object; the objects' flags are left alone.
+    void Forget(const CZM_TalvoObject& object);
 
     /// Copies the selected objects onto another page and selects them there; without
     /// `keepSource` they leave this page. One undo action records both halves.

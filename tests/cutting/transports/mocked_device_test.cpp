@@ -7,6 +7,7 @@
 #include "cutting/transports/talvo_device_generic_ch375.h"
 #include "cutting/transports/talvo_device_generic_com_io.h"
 #include "cutting/transports/talvo_device_generic_ftdi.h"
+#include "cutting/transports/talvo_device_generic_printer_raw.h"
 #include "cutting/transports/talvo_usb_base.h"
 
 #include "fake_cutter.h"
@@ -138,6 +139,11 @@ TEST_F(MockedSerial, BridgeTransportsNeedTheirKernelDriver)
     ASSERT_TRUE(ftdi.Find(0x0403, 0x6001, ""));
     EXPECT_NE(dynamic_cast<CZM_FtdiDeviceIO*>(ftdi.GetActive()), nullptr);
     EXPECT_EQ(ftdi.GetPort().name, "K-24 USB Cutter");
+    CZM_TalvoDevicePortList chips;
+    EXPECT_TRUE(CZM_FtdiDeviceIO().FindAll(0x0403, 0x6001, chips));
+    ASSERT_EQ(chips.GetCount(), 1);
+    EXPECT_EQ(chips.GetAt(0)->name, "K-24 USB Cutter");
+    EXPECT_FALSE(CZM_FtdiDeviceIO().FindAll(0x0403, 0x6015, chips));
 }
 
 class MockedUsb : public ::testing::Test {
@@ -209,6 +215,23 @@ TEST_F(MockedCh375, EveryPacketWaitsForItsAcknowledgement)
     const std::uint8_t end[] = {'P', 'U', ';'};
     EXPECT_FALSE(bridge.Write(end, written));  // five replies, none of them 0x11
     EXPECT_TRUE(bridge.Close());
+}
+
+TEST_F(MockedUsb, AQueueCutterWithoutAPortIsFoundOnTheBusAndWrittenTo)
+{
+    const FakeCutter model(ConnectionKind::PrinterQueue,
+                           CZM_TalvoDevicePort(ConnectionKind::PrinterQueue, 0, "", ""));
+    CZM_TalvoUsb_Ostral connection;
+    ASSERT_TRUE(connection.Open(&model));
+    ASSERT_NE(connection.GetPrinterQueue(), nullptr);
+    ASSERT_TRUE(connection.ConnectWithSettings({}));
+    EXPECT_FALSE(connection.GetPrinterQueue()->IsSpooling());
+    const std::string job = "IN;PU0,0;";
+    std::size_t written = 0;
+    EXPECT_TRUE(
+        connection.Write(std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()), written));
+    EXPECT_EQ(written, job.size());
+    EXPECT_TRUE(connection.Close());
 }
 
 }  // namespace

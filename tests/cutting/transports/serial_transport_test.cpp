@@ -1,4 +1,7 @@
+#include "cutting/transports/ftdi_device_io.h"
+#include "cutting/transports/talvo_device_generic_cdc.h"
 #include "cutting/transports/talvo_device_generic_com_io.h"
+#include "cutting/transports/talvo_device_generic_silicon_labs_cp210.h"
 #include "cutting/transports/terminal_port.h"
 
 #include "pseudo_terminal.h"
@@ -9,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -180,6 +184,39 @@ TEST_F(SerialTransport, OpensThroughALinkAndRefusesMissingPaths)
     EXPECT_FALSE(OpenWithFlow(4));
     serial.SetPort(nullptr);
     EXPECT_FALSE(OpenWithFlow(4));
+}
+
+TEST(SerialBridges, EachReopensItsPathAndCarriesTheBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CZM_Device>()> make;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"CDC", [] { return std::make_unique<CZM_TalvoDevice_GenericCDC>(nullptr); }, true},
+        {"CP210x", [] { return std::make_unique<CZM_TalvoDevice_GenericSiliconLabsCP210>(nullptr); }, true},
+        {"CP210x bridge", [] { return std::make_unique<CZM_SiliconLabsCP210>(); }, false},
+        {"FTDI serial", [] { return std::make_unique<CZM_FtdiDeviceIO>(); }, true},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        const std::unique_ptr<CZM_Device> transport = c.make();
+        const CZM_TalvoDevicePort port(ConnectionKind::Usb, 1, pty.path(), "");
+        transport->SetPort(&port);
+        EXPECT_EQ(transport->IsReady(), c.ready) << c.name;
+        for (int round = 0; round < 2; ++round) {  // a close gives the device back for the next open
+            ASSERT_TRUE(transport->Open({})) << c.name << " round " << round;
+            const std::vector<std::uint8_t> job = Pattern(3000);
+            std::future<std::string> received
+                = std::async(std::launch::async, [&] { return pty.Receive(job.size()); });
+            std::size_t written = 0;
+            EXPECT_TRUE(transport->Write(job, written)) << c.name;
+            EXPECT_TRUE(transport->Close()) << c.name;
+            EXPECT_EQ(received.get(), AsText(job)) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -101,4 +101,28 @@ TEST(TcpTransport, OnlyDottedAddressesOpen)
     EXPECT_FALSE(tcp.Close());  // nothing was opened
 }
 
+TEST(TcpTransport, CloseWaitsUntilTheCutterHasEveryByteEvenWithRepliesUnread)
+{
+    LoopbackListener cutter;
+    CZM_TCPSocket socket;
+    socket.SetHost("127.0.0.1");
+    socket.SetPort(cutter.port());
+    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(cutter.Accept());
+    cutter.Send("READY\r");  // a reply the job never reads: a plain close would reset the link
+    std::vector<std::uint8_t> job(8 << 20);
+    for (std::size_t i = 0; i < job.size(); ++i)
+        job[i] = static_cast<std::uint8_t>(i % 251);
+    std::future<std::string> received = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(200ms);  // a slow cutter
+        return cutter.ReceiveAll(2000);
+    });
+    std::size_t written = 0;
+    ASSERT_TRUE(socket.Write(job, written));
+    EXPECT_TRUE(socket.Close());
+    const std::string got = received.get();
+    EXPECT_EQ(got.size(), job.size());
+    EXPECT_TRUE(got == std::string(job.begin(), job.end()));
+}
+
 }  // namespace
