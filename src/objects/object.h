@@ -393,7 +393,7 @@ public:
     virtual void SetSourceOriginX(double x) { sourceOrigin_.x = x; }
     virtual void SetSourceOriginY(double y) { sourceOrigin_.y = y; }
     double GetSourceScale() const { return sourceScale_; }
-    void ResetSourceScale() { sourceScale_ = 1.0; }
+    virtual void ResetSourceScale() { sourceScale_ = 1.0; }
     /// The current geometry becomes the original geometry of this object and its subtree; the
     /// matrices return to the identity (the saved matrix stays).
     virtual void CommitTransform();
