@@ -326,8 +326,16 @@ public:
     virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
-    /// Stores the style (modified when it changes); a solid style drops the dash object.
-    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    /// Stores the style (modified when it changes). A solid style drops the dash object; with
+    /// `build` a dashed style cuts the outline into a new dash object. No style keeps an existing
+    /// dash object until BuildDashObjects or Clear.
+    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build = false);
+    /// Rebuilds the dash object from the current outline, and with `out` appends a second, owned
+    /// by the caller. A welded object, one outside the area, or one without a dashed style loses
+    /// its dash object instead: false.
+    bool BuildDashObjects(std::vector<std::unique_ptr<CZM_TalvoObject>>* out);
+    /// Hands the dash object to the caller; this object forgets it.
+    std::unique_ptr<CZM_TalvoObject> DetachDashObject();
     /// A dash style is set and its first length is not 0.
     bool HasDash() const;
 

@@ -157,3 +157,49 @@ TEST(ObjectDash, RefusesSourcesItCannotDashAndKeepsItsPieces)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectDashOwner, KeepsOneDashObjectThatFollowsTheOutlineAtEachRebuild)
+{
+    auto rect = MakeRect(0, 0, 20, 10);
+    const CZM_TalvoStrokeStyle dashed = Style({8, 4});
+    const CZM_TalvoStrokeStyle solid = Style({});
+    rect->SetDashStyle(&dashed, false);
+    EXPECT_EQ(rect->GetDashObject(), nullptr);
+    rect->SetDashStyle(&dashed, true);
+    ASSERT_NE(rect->GetDashObject(), nullptr);
+    EXPECT_EQ(rect->GetDashObject()->GetDecorationOwner(), rect.get());
+    EXPECT_EQ(Pieces(*rect->GetDashObject()).front(), "0,0>8,0");
+
+    // Cut right after a move: the rebuild starts from where the outline is now.
+    rect->Translate(1.0, 0.0, CZM_TransformFlags::Store);
+    std::vector<std::unique_ptr<CZM_TalvoObject>> exported;
+    ASSERT_TRUE(rect->BuildDashObjects(&exported));
+    EXPECT_EQ(Pieces(*rect->GetDashObject()).front(), "96,0>104,0");
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_NE(exported.front().get(), rect->GetDashObject());
+    EXPECT_EQ(Pieces(*exported.front()), Pieces(*rect->GetDashObject()));
+
+    rect->SetDashStyle(nullptr);  // no style: the pieces stay until the next rebuild
+    EXPECT_NE(rect->GetDashObject(), nullptr);
+    EXPECT_FALSE(rect->BuildDashObjects(nullptr));
+    EXPECT_EQ(rect->GetDashObject(), nullptr);
+
+    rect->SetDashStyle(&dashed, true);
+    rect->SetDashStyle(&solid, true);
+    EXPECT_EQ(rect->GetDashObject(), nullptr);
+    EXPECT_FALSE(rect->HasDash());
+
+    rect->SetDashStyle(&dashed, true);
+    std::unique_ptr<CZM_TalvoObject> taken = rect->DetachDashObject();
+    EXPECT_NE(taken, nullptr);
+    EXPECT_EQ(rect->GetDashObject(), nullptr);
+
+    rect->SetDashStyle(&dashed, true);
+    rect->SetWeld(true);
+    EXPECT_FALSE(rect->BuildDashObjects(nullptr));  // welded outlines are cut as one, undashed
+    EXPECT_EQ(rect->GetDashObject(), nullptr);
+}
+
+}  // namespace

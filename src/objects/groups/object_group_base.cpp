@@ -380,9 +380,9 @@ void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double
         child->SetFillGradientRect(x1, y1, x2, y2);
 }
 
-void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style)
+void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build)
 {
     for (auto& child : children_)
-        child->SetDashStyle(style);
+        child->SetDashStyle(style, build);
     Reapply();
 }

@@ -56,7 +56,7 @@ public:
     CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const override;
     void SetShadowType(CZM_ShadowCorner type) override;
     /// Every child takes the style; then the outlines are mapped again.
-    void SetDashStyle(const CZM_TalvoStrokeStyle* style) override;
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build = false) override;
     CZM_QueryAnswer GetWeld(bool& out) const override;
     bool SetWeld(bool weld) override;
     CZM_QueryAnswer GetTool(int& out) const override;
