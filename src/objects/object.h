@@ -312,6 +312,19 @@ public:
     virtual void SetShadowType(CZM_ShadowCorner type);
     /// The shadow size in internal units.
     virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
+    /// Removes every own path that lies inside another.
+    virtual void DeleteInnerPaths();
+    /// Grows the shadow outline from the own outline through the polygon engine, 5 internal units
+    /// per step, while the steps stay below shadow size / 100 x 1024. Nothing when a shadow object
+    /// exists, the outline is empty or the size makes no step.
+    virtual void BuildRoundedShadow();
+    /// Marks the paths inside others of the own outline (or, onShadow, of an existing shadow
+    /// object's) so that painting, cutting and queries skip them.
+    virtual void ApplyBlackout(bool onShadow);
+    /// The number of paths of the display outline (the shadow's under a shadow style).
+    int GetDisplayPathCount() const { return GetShapeOutline().GetPathCount(); }
+    /// Removes and deletes the path from the own outline: 1 when it was there, else 0.
+    int RemoveOwnPath(CZM_TalvoPath* path);
     void ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts);
 
     // ---- Gradient fill and dash style (objects/styles/object_fill_style.cpp)
