@@ -2,6 +2,7 @@
 #include "objects/object.h"
 
 #include "objects/draw/draw_context.h"
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>

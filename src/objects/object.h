@@ -45,6 +45,7 @@ class CZM_TalvoPage;
 class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
+struct CZM_TalvoPenColor;
 struct ZM_ImageRect;
 class CZM_TalvoObject;
 
@@ -273,6 +274,10 @@ public:
     virtual void SetStrokeColor(std::uint32_t color);
     virtual CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const;
     virtual void SetStrokeType(CZM_StrokeType type);
+    /// The object's own copy of the pen it draws with under a pen stroke, or null.
+    virtual CZM_QueryAnswer GetStrokePen(const CZM_TalvoPenColor*& out) const;
+    /// Keeps a copy of the pen; null removes it.
+    virtual void SetStrokePen(const CZM_TalvoPenColor* pen);
     virtual CZM_QueryAnswer GetStrokeWidth(double& out) const;
     /// Refuses a width <= 0 (internal units).
     virtual bool SetStrokeWidth(double width);
@@ -307,6 +312,19 @@ public:
     virtual void SetShadowType(CZM_ShadowCorner type);
     /// The shadow size in internal units.
     virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
+    /// Removes every own path that lies inside another.
+    virtual void DeleteInnerPaths();
+    /// Grows the shadow outline from the own outline through the polygon engine, 5 internal units
+    /// per step, while the steps stay below shadow size / 100 x 1024. Nothing when a shadow object
+    /// exists, the outline is empty or the size makes no step.
+    virtual void BuildRoundedShadow();
+    /// Marks the paths inside others of the own outline (or, onShadow, of an existing shadow
+    /// object's) so that painting, cutting and queries skip them.
+    virtual void ApplyBlackout(bool onShadow);
+    /// The number of paths of the display outline (the shadow's under a shadow style).
+    int GetDisplayPathCount() const { return GetShapeOutline().GetPathCount(); }
+    /// Removes and deletes the path from the own outline: 1 when it was there, else 0.
+    int RemoveOwnPath(CZM_TalvoPath* path);
     void ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts);
 
     // ---- Gradient fill and dash style (objects/styles/object_fill_style.cpp)
@@ -321,8 +339,16 @@ public:
     virtual void SetFillGradientRect(double x1, double y1, double x2, double y2);
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
-    /// Stores the style (modified when it changes); a solid style drops the dash object.
-    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style);
+    /// Stores the style (modified when it changes). A solid style drops the dash object; with
+    /// `build` a dashed style cuts the outline into a new dash object. No style keeps an existing
+    /// dash object until BuildDashObjects or Clear.
+    virtual void SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build = false);
+    /// Rebuilds the dash object from the current outline, and with `out` appends a second, owned
+    /// by the caller. A welded object, one outside the area, or one without a dashed style loses
+    /// its dash object instead: false.
+    bool BuildDashObjects(std::vector<std::unique_ptr<CZM_TalvoObject>>* out);
+    /// Hands the dash object to the caller; this object forgets it.
+    std::unique_ptr<CZM_TalvoObject> DetachDashObject();
     /// A dash style is set and its first length is not 0.
     bool HasDash() const;
 
@@ -388,7 +414,7 @@ public:
     virtual void SetSourceOriginX(double x) { sourceOrigin_.x = x; }
     virtual void SetSourceOriginY(double y) { sourceOrigin_.y = y; }
     double GetSourceScale() const { return sourceScale_; }
-    void ResetSourceScale() { sourceScale_ = 1.0; }
+    virtual void ResetSourceScale() { sourceScale_ = 1.0; }
     /// The current geometry becomes the original geometry of this object and its subtree; the
     /// matrices return to the identity (the saved matrix stays).
     virtual void CommitTransform();
@@ -671,6 +697,7 @@ protected:
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
+    std::unique_ptr<CZM_TalvoPenColor> strokePen_;  // own copy; drawn with under a pen stroke
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
     double strokeWidth_ = 1.0;  // internal units

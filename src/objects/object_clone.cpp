@@ -4,6 +4,7 @@
 
 #include "objects/groups/object_canvas.h"
 #include "objects/object_shape.h"
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::CloneShell(bool withTransform)
     shell->SetFillColor(fillColor_);
     shell->SetStrokeType(strokeType_);
     shell->SetStrokeColor(strokeColor_);
+    shell->SetStrokePen(strokePen_.get());
     if (withTransform)
         shell->SetTransform(matrix_, CZM_TransformFlags::Store);
     return shell;
@@ -62,6 +64,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         if (Has(flags, CZM_PropertyFlags::Stroke)) {
             target.SetStrokeType(strokeType_);
             target.SetStrokeColor(strokeColor_);
+            target.SetStrokePen(strokePen_.get());
             target.SetStrokeWidth(strokeWidth_);
             target.SetStrokeAlpha(strokeAlpha_);
             target.SetStrokeCap(strokeCap_);
@@ -123,8 +126,11 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         GetStrokeCap(cap);
         GetStrokeJoin(join);
         GetStrokeMiter(miter);
+        const CZM_TalvoPenColor* pen = nullptr;
+        GetStrokePen(pen);
         target.SetStrokeType(type);
         target.SetStrokeColor(color);
+        target.SetStrokePen(pen);
         target.SetStrokeWidth(width);
         target.SetStrokeAlpha(alpha);
         target.SetStrokeCap(cap);
@@ -161,6 +167,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillColor(fillColor_);
         target.SetStrokeType(strokeType_);
         target.SetStrokeColor(strokeColor_);
+        target.SetStrokePen(strokePen_.get());
         target.SetFillGradient(fillGradient_.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
@@ -197,6 +204,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetFillAlpha(fillAlpha);
     target.SetStrokeType(strokeType);
     target.SetStrokeColor(strokeColor);
+    target.SetStrokePen(children_.front()->strokePen_.get());
     target.SetStrokeWidth(width);
     target.SetStrokeAlpha(strokeAlpha);
     target.SetStrokeCap(cap);

@@ -2,6 +2,7 @@
 // beyond its own field (the change record and the generated decorations).
 #include "objects/object.h"
 
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) 
 
 std::uint32_t CZM_TalvoObject::GetStrokeColor() const
 {
+    if (strokeType_ == CZM_StrokeType::Pen && strokePen_)
+        return strokePen_->GetColor();
     return strokeColor_;
 }
 
@@ -79,6 +82,26 @@ void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
     for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
         if (decoration)
             decoration->SetStrokeColor(color);
+    }
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetStrokePen(const CZM_TalvoPenColor*& out) const
+{
+    out = strokePen_.get();
+    return CZM_QueryAnswer::Same;
+}
+
+void CZM_TalvoObject::SetStrokePen(const CZM_TalvoPenColor* pen)
+{
+    if (!pen && !strokePen_)
+        return;
+    if (pen && strokePen_ && *pen == *strokePen_)
+        return;
+    SetModified();
+    strokePen_ = pen ? std::make_unique<CZM_TalvoPenColor>(*pen) : nullptr;
+    for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
+        if (decoration)
+            decoration->SetStrokePen(pen);
     }
 }
 

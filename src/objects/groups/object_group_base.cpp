@@ -2,6 +2,7 @@
 // children, Mixed when they differ. Setters go to every child, first to last.
 #include "objects/groups/object_group_base.h"
 
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 
 #include <cmath>
@@ -177,6 +178,28 @@ void CZM_TalvoObjectGroup_Base::SetFillColor(std::uint32_t color)
 {
     for (auto& child : children_)
         child->SetFillColor(color);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokePen(const CZM_TalvoPenColor*& out) const
+{
+    out = nullptr;
+    if (children_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (children_.front()->GetStrokePen(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        const CZM_TalvoPenColor* pen = nullptr;
+        if (children_[i]->GetStrokePen(pen) == CZM_QueryAnswer::Mixed || !pen != !out
+            || (pen && *pen != *out))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+void CZM_TalvoObjectGroup_Base::SetStrokePen(const CZM_TalvoPenColor* pen)
+{
+    for (auto& child : children_)
+        child->SetStrokePen(pen);
 }
 
 void CZM_TalvoObjectGroup_Base::SetFillType(CZM_FillType type)
@@ -357,9 +380,9 @@ void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double
         child->SetFillGradientRect(x1, y1, x2, y2);
 }
 
-void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style)
+void CZM_TalvoObjectGroup_Base::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build)
 {
     for (auto& child : children_)
-        child->SetDashStyle(style);
+        child->SetDashStyle(style, build);
     Reapply();
 }

@@ -30,6 +30,9 @@ public:
     void SetStrokeColor(std::uint32_t color) override;
     CZM_QueryAnswer GetStrokeType(CZM_StrokeType& out) const override;
     void SetStrokeType(CZM_StrokeType type) override;
+    /// Same when every child draws with an equal pen, or none has one.
+    CZM_QueryAnswer GetStrokePen(const CZM_TalvoPenColor*& out) const override;
+    void SetStrokePen(const CZM_TalvoPenColor* pen) override;
     CZM_QueryAnswer GetStrokeWidth(double& out) const override;
     bool SetStrokeWidth(double width) override;
     CZM_QueryAnswer GetFillAlpha(double& out) const override;
@@ -53,7 +56,7 @@ public:
     CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const override;
     void SetShadowType(CZM_ShadowCorner type) override;
     /// Every child takes the style; then the outlines are mapped again.
-    void SetDashStyle(const CZM_TalvoStrokeStyle* style) override;
+    void SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build = false) override;
     CZM_QueryAnswer GetWeld(bool& out) const override;
     bool SetWeld(bool weld) override;
     CZM_QueryAnswer GetTool(int& out) const override;

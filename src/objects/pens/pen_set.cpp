@@ -1,0 +1,139 @@
+#include "objects/pens/pen_set.h"
+
+#include <algorithm>
+
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
+#include "foundation/xml/xml_writer.h"
+
+namespace {
+
+int NextSetId()
+{
+    static int counter = 0;
+    return ++counter;
+}
+
+bool HasName(const CZM_XmlNode& element, std::string_view wanted)
+{
+    CZM_String name;
+    return element.GetName(name) && std::string_view(name) == wanted;
+}
+
+}  // namespace
+
+CZM_TalvoPenSet::CZM_TalvoPenSet()
+    : setId_(NextSetId())
+{ }
+
+bool CZM_TalvoPenSet::Load(const std::filesystem::path& path)
+{
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (!reader.LoadFile(path) || !reader.GetRoot(root))
+        return false;
+    CZM_XmlNodeList children;
+    if (root.GetChildren(children)) {
+        for (int i = 0; i < children.GetCount(); ++i) {
+            CZM_XmlNode element;
+            if (children.GetItem(i, element) && HasName(element, "pen_set"))
+                ReadXml(element);
+        }
+    }
+    filePath_ = CZM_FilePath(path);
+    return true;
+}
+
+void CZM_TalvoPenSet::ReadXml(const CZM_XmlNode& element)
+{
+    CZM_XmlAttributes attributes;
+    if (element.GetAttributes(attributes)) {
+        CZM_XmlNode value;
+        if (attributes.Get("name", value))
+            name_ = CZM_String(value.GetTextString());
+        CZM_XmlNode lock;
+        if (attributes.Get("lock", lock))
+            locked_ = lock.GetBool();
+    }
+    CZM_XmlNodeList children;
+    if (!element.GetChildren(children))
+        return;
+    for (int i = 0; i < children.GetCount(); ++i) {
+        CZM_XmlNode child;
+        if (!children.GetItem(i, child) || !HasName(child, "pen"))
+            continue;
+        auto pen = std::make_unique<CZM_TalvoPenColor>();
+        pen->ReadXml(child);
+        AddPen(std::move(pen));
+    }
+}
+
+bool CZM_TalvoPenSet::Save(const std::filesystem::path& path)
+{
+    if (!path.empty())
+        filePath_ = CZM_FilePath(path);
+    CZM_XmlWriter writer;
+    if (filePath_.IsEmpty() || !writer.Open(filePath_, CZM_XmlWriterOptions(), true))
+        return false;
+    writer.WriteText("<pen_set name=\"").WriteEscapedString(name_);
+    writer.WriteText("\" lock=\"").WriteText(locked_ ? "true" : "false").WriteText("\" >\n");
+    for (const auto& pen : pens_) {
+        const std::uint32_t color = pen->GetColor();
+        writer.WriteText("<pen r=\"").WriteULong(color & 0xFF);
+        writer.WriteText("\" g=\"").WriteULong((color >> 8) & 0xFF);
+        writer.WriteText("\" b=\"").WriteULong((color >> 16) & 0xFF);
+        writer.WriteText("\" name=\"").WriteEscapedString(pen->GetName()).WriteText("\" />\n");
+    }
+    writer.WriteText("</pen_set>\n");
+    return writer.Close();
+}
+
+bool CZM_TalvoPenSet::AddPen(std::unique_ptr<CZM_TalvoPenColor> pen)
+{
+    if (!pen)
+        return false;
+    pen->SetSetId(setId_);
+    pen->SetSetName(name_);
+    pens_.push_back(std::move(pen));
+    return true;
+}
+
+bool CZM_TalvoPenSet::RemovePen(int penId)
+{
+    const auto found = std::find_if(pens_.begin(), pens_.end(),
+                                    [penId](const auto& pen) { return pen->GetPenId() == penId; });
+    if (found == pens_.end())
+        return false;
+    pens_.erase(found);
+    return true;
+}
+
+CZM_TalvoPenColor* CZM_TalvoPenSet::PenAt(int index) const
+{
+    if (index < 0 || index >= GetPenCount())
+        return nullptr;
+    return pens_[static_cast<std::size_t>(index)].get();
+}
+
+CZM_TalvoPenColor* CZM_TalvoPenSet::FindNearestPen(std::uint32_t color, int& distance) const
+{
+    CZM_TalvoPenColor* best = nullptr;
+    for (const auto& pen : pens_) {
+        const int d = pen->DistanceTo(color);
+        if (!best || d < distance) {
+            best = pen.get();
+            distance = d;
+        }
+        if (d == 0)
+            break;
+    }
+    return best;
+}
+
+bool CZM_TalvoPenSet::IsPenNameFree(std::string_view name) const
+{
+    const CZM_String wanted(name);
+    return std::none_of(pens_.begin(), pens_.end(), [&wanted](const auto& pen) {
+        return pen->GetName().IsEqualText(wanted.GetText(), false);
+    });
+}

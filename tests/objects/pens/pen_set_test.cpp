@@ -1,0 +1,174 @@
+#include "objects/pens/pen_set.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::ReadFileBytes;
+using marlo::test::TempDir;
+using marlo::test::WriteFileBytes;
+
+namespace {
+
+TEST(PenSet, SavesSixLinesForOnePenAndReadsThemBack)
+{
+    TempDir dir;
+    CZM_TalvoPenSet set;
+    set.SetName("Kids' <\"fine\"> & bold");
+    set.SetLocked(true);
+    auto pen = std::make_unique<CZM_TalvoPenColor>();
+    pen->SetColorAndName(0xFF3020A0, "Grün\tline");
+    ASSERT_TRUE(set.AddPen(std::move(pen)));
+    ASSERT_TRUE(set.Save(dir / "kids.pens"));
+    EXPECT_EQ(ReadFileBytes(dir / "kids.pens"),
+              "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+              "<pen_set name=\"Kids&apos; &lt;&quot;fine&quot;&gt; &amp; bold\" lock=\"true\" >\n"
+              "<pen r=\"160\" g=\"32\" b=\"48\" name=\"Grün&#x09;line\" />\n"
+              "</pen_set>\n\n</xml>\n");
+
+    CZM_TalvoPenSet read;
+    ASSERT_TRUE(read.Load(dir / "kids.pens"));
+    EXPECT_EQ(std::string_view(read.GetName()), std::string_view(set.GetName()));
+    EXPECT_TRUE(read.IsLocked());
+    EXPECT_EQ(read.GetFilePath().GetFsPath(), dir / "kids.pens");
+    ASSERT_EQ(read.GetPenCount(), 1);
+    EXPECT_EQ(read.PenAt(0)->GetColor(), 0xFF3020A0u);
+    EXPECT_EQ(std::string_view(read.PenAt(0)->GetName()), "Grün\tline");
+    EXPECT_EQ(read.PenAt(0)->GetSetId(), read.GetSetId());
+    EXPECT_EQ(std::string_view(read.PenAt(0)->GetSetName()), std::string_view(set.GetName()));
+
+    // Saving again without a path goes to the same file; a set that never had one cannot save.
+    read.SetLocked(false);
+    ASSERT_TRUE(read.Save());
+    EXPECT_NE(ReadFileBytes(dir / "kids.pens").find("lock=\"false\""), std::string::npos);
+    CZM_TalvoPenSet unsaved;
+    EXPECT_FALSE(unsaved.Save());
+    EXPECT_FALSE(unsaved.Save(dir / "missing" / "x.pens"));
+}
+
+TEST(PenSet, ReadsColoursAsTheFileWritesThem)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "in.pens",
+                               "<xml>\n"
+                               "<pen_set name=\"First\" lock=\"TRUE\">\n"
+                               "  <pen r=\"300\" g=\"0x10\" b=\"010\" name=\"Odd\" />\n"
+                               "  <pen />\n"
+                               "  <marker r=\"1\" />\n"
+                               "</pen_set>\n"
+                               "<other />\n"
+                               "<pen_set name=\"Second\"><pen g=\"255\" /></pen_set>\n"
+                               "</xml>\n"));
+    CZM_TalvoPenSet set;
+    ASSERT_TRUE(set.Load(dir / "in.pens"));
+    EXPECT_EQ(std::string_view(set.GetName()), "Second");  // the last element's name wins
+    EXPECT_TRUE(set.IsLocked());  // the second element has no lock attribute
+    ASSERT_EQ(set.GetPenCount(), 3);
+    EXPECT_EQ(set.PenAt(0)->GetColor(), 0xFF08102Cu);  // 300 & 0xFF = 44, hex 16, octal 8
+    EXPECT_EQ(set.PenAt(1)->GetColor(), 0xFF000000u);
+    EXPECT_EQ(set.PenAt(2)->GetColor(), 0xFF00FF00u);
+    EXPECT_EQ(set.PenAt(3), nullptr);
+    EXPECT_EQ(set.PenAt(-1), nullptr);
+
+    int distance = -1;
+    EXPECT_EQ(set.FindNearestPen(0x00000000, distance), set.PenAt(1));  // black, top byte ignored
+    EXPECT_EQ(distance, 0);
+
+    ASSERT_TRUE(WriteFileBytes(dir / "bad.pens", "<xml><pen_set"));
+    EXPECT_FALSE(set.Load(dir / "bad.pens"));
+    EXPECT_EQ(set.GetPenCount(), 3);
+}
+
+TEST(PenSet, PenNamesAreFreeIgnoringCaseAndPensAreRemovedById)
+{
+    CZM_TalvoPenSet set;
+    auto pen = std::make_unique<CZM_TalvoPenColor>();
+    pen->SetName("Black");
+    const int id = pen->GetPenId();
+    ASSERT_TRUE(set.AddPen(std::move(pen)));
+    EXPECT_FALSE(set.AddPen(nullptr));
+    EXPECT_FALSE(set.IsPenNameFree("bLACK"));
+    EXPECT_TRUE(set.IsPenNameFree("Blacker"));
+    EXPECT_FALSE(set.RemovePen(id + 1000));
+    EXPECT_TRUE(set.RemovePen(id));
+    EXPECT_EQ(set.GetPenCount(), 0);
+    EXPECT_TRUE(set.IsPenNameFree("Black"));
+}
+
+TEST(PenColor, CopiesKeepTheToolOfTheTargetAndCompareWhatIdentifiesAPen)
+{
+    CZM_TalvoPenColor a;
+    CZM_TalvoPenColor b;
+    EXPECT_NE(a.GetPenId(), b.GetPenId());
+    a.SetColorAndName(0xFF0000FF, "Red");
+    a.SetSetName("Standard");
+    a.SetSetId(7);
+    a.SetToolIndex(2);
+    b.SetToolIndex(1);
+    b = a;
+    EXPECT_EQ(b.GetToolIndex(), 1);
+    EXPECT_EQ(b.GetSetId(), 7);
+    EXPECT_FALSE(a != b);
+
+    struct Change {
+        const char* what;
+        void (*apply)(CZM_TalvoPenColor&);
+    };
+    for (const Change& change :
+         {Change {"colour", [](CZM_TalvoPenColor& p) { p.SetColor(0xFF0000FE); }},
+          Change {"name case", [](CZM_TalvoPenColor& p) { p.SetName("red"); }},
+          Change {"id", [](CZM_TalvoPenColor& p) { p.SetPenId(p.GetPenId() + 1); }},
+          Change {"set name", [](CZM_TalvoPenColor& p) { p.SetSetName("standard"); }}}) {
+        CZM_TalvoPenColor changed;
+        changed = a;
+        change.apply(changed);
+        EXPECT_TRUE(a != changed) << change.what;
+    }
+    CZM_TalvoPenColor otherSet;
+    otherSet = a;
+    otherSet.SetSetId(8);
+    EXPECT_FALSE(a != otherSet);
+}
+
+TEST(ObjectStrokePen, DrawsInThePenColourOnlyUnderAPenStrokeAndTravelsWithCopies)
+{
+    CZM_TalvoObjectShape shape;
+    shape.SetStrokeColor(0xFF112233);
+    CZM_TalvoPenColor pen;
+    pen.SetColorAndName(0xFF0000FF, "Red");
+    shape.SetStrokePen(&pen);
+    pen.SetColor(0xFF00FF00);  // the object keeps its own copy
+    EXPECT_EQ(shape.GetStrokeColor(), 0xFF112233u);
+    shape.SetStrokeType(CZM_StrokeType::Pen);
+    EXPECT_EQ(shape.GetStrokeColor(), 0xFF0000FFu);
+
+    auto clone = shape.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Stroke);
+    ASSERT_NE(clone, nullptr);
+    const CZM_TalvoPenColor* cloned = nullptr;
+    clone->GetStrokePen(cloned);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(std::string_view(cloned->GetName()), "Red");
+    EXPECT_EQ(clone->GetStrokeColor(), 0xFF0000FFu);
+    clone->SetStrokeType(CZM_StrokeType::Color);
+    EXPECT_EQ(clone->GetStrokeColor(), 0xFF112233u);  // the own colour survives the copy
+
+    CZM_TalvoObjectGroup group;
+    auto first = std::make_unique<CZM_TalvoObjectShape>();
+    auto second = std::make_unique<CZM_TalvoObjectShape>();
+    first->SetStrokePen(&pen);
+    CZM_TalvoObjectShape* secondRaw = second.get();
+    group.AddChild(std::move(first));
+    group.AddChild(std::move(second));
+    const CZM_TalvoPenColor* common = nullptr;
+    EXPECT_EQ(group.GetStrokePen(common), CZM_QueryAnswer::Mixed);
+    secondRaw->SetStrokePen(&pen);
+    EXPECT_EQ(group.GetStrokePen(common), CZM_QueryAnswer::Same);
+    ASSERT_NE(common, nullptr);
+    group.SetStrokePen(nullptr);
+    secondRaw->GetStrokePen(common);
+    EXPECT_EQ(common, nullptr);
+}
+
+}  // namespace
