@@ -108,3 +108,20 @@ void CZM_TalvoObjectHiliteBox::GetBottomEdge(double& x1, double& y1, double& x2,
 {
     Edge(bottomLeft_, bottomRight_, x1, y1, x2, y2);
 }
+
+void CZM_TalvoObjectHiliteBox::Clear()
+{
+    UnsetCorners();
+    CZM_TalvoObject::Clear();
+}
+
+void CZM_TalvoObjectHiliteBox::ClearPaths()
+{
+    UnsetCorners();
+    CZM_TalvoObject::ClearPaths();
+}
+
+void CZM_TalvoObjectHiliteBox::UnsetCorners()
+{
+    topLeft_ = topRight_ = bottomRight_ = bottomLeft_ = nullptr;
+}

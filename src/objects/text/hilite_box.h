@@ -19,6 +19,10 @@ public:
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
     std::unique_ptr<CZM_TalvoObject> Clone(CZM_CloneFlags what, CZM_PropertyFlags properties) const override;
     void MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const override;
+    void ResetSourceScale() override { sourceScale_ = kSourceScale; }
+    /// Both forget the corners first: they would point at deleted nodes.
+    void Clear() override;
+    void ClearPaths() override;
 
     /// Empties the box and builds the closed cell (0, 0), (w, 0), (w, h), (0, h) in internal units.
     bool SetRect(double width, double height);
@@ -48,6 +52,7 @@ public:
     }
 
 private:
+    void UnsetCorners();
     void BindCornersFrom(const CZM_TalvoPathList& paths, CZM_ObjectStyle style);
 
     // Nodes of the box's own path list, not owned.
