@@ -14,11 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+using marlo::test::HasProgram;
 using marlo::test::MakeRect;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
 using marlo::test::TempDir;
 
 namespace {
@@ -343,6 +348,54 @@ TEST_F(RegMarksTest, LayoutTwoLeavesThePlacementAloneUnlessThePageGivesCorners)
     EXPECT_NEAR(GetOutputPlacement().offsetX, 0.1, 1e-12);
     EXPECT_NEAR(GetOutputPlacement().stretchX, 1.0, 1e-12);
     EXPECT_NEAR(GetOutputPlacement().stretchY, 1.0, 1e-12);
+}
+
+TEST_F(RegMarksTest, TheCuttersOwnMarksPlaceItsPathOutput)
+{
+    CZM_TalvoRegMarks* marks = dynamic_cast<CZM_TalvoRegMarks*>(cutter.GetRegMarks());
+    ASSERT_NE(marks, nullptr);
+    ASSERT_TRUE(marks->Build(document, page()));
+    const CZM_PointD before = cutter.ToDevicePoint({150.0, 120.0});
+    const auto& e = marks->GetExpectedPositions();
+    marks->SetMeasuredMark1(e[Corner::TopLeft].x + 250, e[Corner::TopLeft].y - 100);
+    marks->SetMeasuredMark2(e[Corner::TopRight].x + 250, e[Corner::TopRight].y - 100);
+    marks->SetMeasuredMark3(e[Corner::BottomRight].x + 250, e[Corner::BottomRight].y - 100);
+    marks->ApplyMeasuredMarks(document);
+    const CZM_PointD after = cutter.ToDevicePoint({150.0, 120.0});
+    // The mat may mirror an axis: the move keeps its size either way.
+    EXPECT_NEAR(std::abs(after.x - before.x), 250.0, 1e-6);
+    EXPECT_NEAR(std::abs(after.y - before.y), 100.0, 1e-6);
+}
+
+TEST(RegMarksFiles, EachModelOwnsItsMarksAndTheSettingsFileKeepsThem)
+{
+    TempDir prefs;
+    {
+        CZM_TalvoCutter_Ostral family;
+        ASSERT_TRUE(family.SelectModelByName("Pradi P6-48"));
+        ASSERT_NE(dynamic_cast<CZM_TalvoRegMarks_AutoScan*>(family.GetRegMarks()), nullptr);
+        ASSERT_TRUE(family.SelectModelByName("Lunor L3-24"));
+        CZM_TalvoRegMarksBase* lunor = family.GetRegMarks();
+        ASSERT_NE(dynamic_cast<CZM_TalvoRegMarksFerrow*>(lunor), nullptr);
+        lunor->SetLayout(4);
+        ASSERT_TRUE(lunor->SetMarkSize(12.5));
+        ASSERT_TRUE(lunor->SetMarkOffset(0.4));
+        ASSERT_TRUE(family.SavePrefs(prefs.path()));
+    }
+    const std::filesystem::path file = prefs.path() / "Ostral.dat";
+    const std::string text = ReadFileBytes(file);
+    EXPECT_NE(text.find("<regmarks t=\"1tl\" thick=\"0.25\" size=\"12.5\" margin=\"0.4\" />\n"),
+              std::string::npos);
+    ASSERT_TRUE(HasProgram("xmllint"));
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", file.string()}), 0);
+
+    CZM_TalvoCutter_Ostral restarted;
+    ASSERT_TRUE(restarted.LoadPrefs(prefs.path()));
+    const CZM_TalvoRegMarksBase* marks = restarted.FindSettingsByModelName("Lunor L3-24")->GetRegMarks();
+    EXPECT_EQ(marks->GetLayout(), 4);
+    EXPECT_DOUBLE_EQ(marks->GetMarkSize(), 12.5);
+    EXPECT_DOUBLE_EQ(marks->GetMarkOffset(), 0.4);
+    EXPECT_EQ(restarted.FindSettingsByModelName("Lunor L3-14")->GetRegMarks()->GetLayout(), 1);
 }
 
 }  // namespace
