@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_writer_memory.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_context.h"
 #include "objects/object_shape.h"
 
 #include "objects/object_fixtures.h"
@@ -396,6 +397,43 @@ TEST(RegMarksFiles, EachModelOwnsItsMarksAndTheSettingsFileKeepsThem)
     EXPECT_DOUBLE_EQ(marks->GetMarkSize(), 12.5);
     EXPECT_DOUBLE_EQ(marks->GetMarkOffset(), 0.4);
     EXPECT_EQ(restarted.FindSettingsByModelName("Lunor L3-14")->GetRegMarks()->GetLayout(), 1);
+}
+
+/// The alpha of the pixel at (x, y) of a picture.
+int AlphaAt(CZM_DrawContext& context, int x, int y)
+{
+    return context.GetPixels()[static_cast<std::size_t>(y * context.GetStride() + x * 4 + 3)];
+}
+
+TEST_F(RegMarksTest, MarksAndTargetsAreDrawnWhereTheyStand)
+{
+    CZM_TalvoRegMarks marks(&cutter);
+    marks.SetLayout(3);
+    ASSERT_TRUE(marks.Build(document, page()));
+    for (bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        CZM_DrawContext context;
+        ASSERT_TRUE(context.Create(400, 300, CZM_SurfaceKind::Argb32));
+        context.ClearAll();
+        if (paper) {
+            marks.DrawMarksOnPaper(context);
+        } else {
+            marks.Draw(context);
+        }
+        EXPECT_EQ(context.GetSaveDepth(), 0);
+        EXPECT_GT(AlphaAt(context, 90, 72), 0);  // top-left x arm
+        EXPECT_GT(AlphaAt(context, 72, 90), 0);  // top-left y arm
+        EXPECT_GT(AlphaAt(context, 290, 216), 0);  // bottom-right x arm
+        EXPECT_EQ(AlphaAt(context, 200, 150), 0);  // the design's middle stays clear
+    }
+
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(200, 200, CZM_SurfaceKind::Argb32));
+    context.ClearAll();
+    marks.DrawTargetCross(context, 1.0, 1.0);
+    EXPECT_GT(AlphaAt(context, 96, 96), 0);  // the filled centre
+    EXPECT_EQ(AlphaAt(context, 96 + 4, 96), 0);  // the gap around it
+    EXPECT_GT(AlphaAt(context, 96 + 20, 96), 0);  // an arm
 }
 
 }  // namespace
