@@ -12,6 +12,7 @@
 #include "document/page.h"
 #include "objects/object.h"
 #include "probe_command.h"
+#include "probe_input.h"
 #include "projectfile/drelm_facades.h"
 
 #include <charconv>
@@ -102,15 +103,24 @@ int RunCut(std::span<const std::string> arguments)
         return 2;
     }
     CZM_TalvoDocument document;
-    CZM_TalvoDrelmReader reader;
-    if (!reader.Load(options->input, document, 0)) {
-        std::fprintf(stderr, "probe cut: cannot open %s\n", options->input.c_str());
-        return 1;
-    }
-    CZM_TalvoPage* page = document.GetCurrentPage();
+    std::unique_ptr<CZM_TalvoObject> drawing;
     CZM_ObjectList objects;
-    if (page != nullptr) {
-        page->CollectCuttable(objects);
+    if (IsImportedDrawing(options->input)) {
+        // Drawings come in as Import places them, at the import resolution of the default settings.
+        drawing = ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
+        if (!drawing) {
+            return 1;
+        }
+        drawing->CollectIfCuttable(objects);
+    } else {
+        CZM_TalvoDrelmReader reader;
+        if (!reader.Load(options->input, document, 0)) {
+            std::fprintf(stderr, "probe cut: cannot open %s\n", options->input.c_str());
+            return 1;
+        }
+        if (CZM_TalvoPage* page = document.GetCurrentPage()) {
+            page->CollectCuttable(objects);
+        }
     }
     if (objects.empty()) {
         std::fprintf(stderr, "probe cut: %s has nothing to cut\n", options->input.c_str());

@@ -40,9 +40,7 @@ private:
 
 }  // namespace
 
-CZM_WebBrowserControl::CZM_WebBrowserControl(void* owner)
-    : owner_(owner)
-{ }
+CZM_WebBrowserControl::CZM_WebBrowserControl() = default;
 
 CZM_WebBrowserControl::~CZM_WebBrowserControl() = default;
 

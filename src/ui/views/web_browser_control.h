@@ -23,7 +23,7 @@ class CZM_WebBrowserControl : public CZM_Control {
 public:
     using DownloadHandle = const QWebEngineDownloadRequest*;
 
-    explicit CZM_WebBrowserControl(void* owner = nullptr);
+    CZM_WebBrowserControl();
     ~CZM_WebBrowserControl() override;
 
     /// Puts a new web view into the placeholder; it follows the placeholder's size from then on.
@@ -60,5 +60,4 @@ private:
     std::unique_ptr<QObject> connections_;
     std::filesystem::path downloadFolder_;
     bool downloads_ = false;
-    void* owner_;
 };

@@ -1,0 +1,57 @@
+// CZM_TalvoObjectImporter: the base of the file importers. An importer reads one file (or a block
+// of memory) into a new root group that the caller owns, named after the file. Failure gives null
+// and leaves a message for the user in GetLastError; nothing the importer reads can crash it.
+#pragma once
+
+#include "objects/object.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// Options of an import.
+enum class CZM_ImportFlags : std::uint32_t {
+    None = 0,
+    KeepPlacement = 0x08,  // leave the root group where the file puts it, not at the origin
+    Resolution72 = 0x20,  // read unitless sizes at 72 user units per inch
+    Resolution96 = 0x40,  // ... at 96
+};
+template <> struct CZM_IsFlagSet<CZM_ImportFlags> : std::true_type { };
+
+class CZM_TalvoObjectImporter {
+public:
+    CZM_TalvoObjectImporter() = default;
+    virtual ~CZM_TalvoObjectImporter() = default;
+    CZM_TalvoObjectImporter(const CZM_TalvoObjectImporter&) = delete;
+    CZM_TalvoObjectImporter& operator=(const CZM_TalvoObjectImporter&) = delete;
+
+    /// Reads the file into a new root group named after it (name and library name both carry the
+    /// file name with its extension); null with a message when the file gives no object.
+    [[nodiscard]] virtual std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
+                                                                  CZM_ImportFlags flags);
+    /// The same from bytes in memory; `name` names the root group.
+    [[nodiscard]] virtual std::unique_ptr<CZM_TalvoObject>
+    ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags, std::string_view name);
+    /// True when the file looks like one this importer reads.
+    [[nodiscard]] virtual bool Validate(const std::filesystem::path& path);
+
+    /// For the group's direct children: a shape whose tight box lies inside another shape's box
+    /// gives its paths to that shape and is deleted, so letters keep their counters as holes.
+    /// Images and containers take no part.
+    static void CombineEnclosedShapes(CZM_TalvoObject& group);
+
+    /// User units per inch of the last import.
+    double GetResolution() const { return resolution_; }
+    /// Why the last import gave null; empty after a success.
+    const std::string& GetLastError() const { return error_; }
+
+protected:
+    /// Records the message and answers null, for one-line failure returns.
+    std::unique_ptr<CZM_TalvoObject> Fail(std::string message);
+
+    double resolution_ = 72.0;
+    std::string error_;
+};

@@ -1,0 +1,201 @@
+#include "exchange/svg/object_exporter_svg.h"
+
+#include "document/page.h"
+#include "exchange/svg/svg_toolkit.h"
+#include "objects/groups/object_root.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+
+std::uint32_t ToRgb(std::uint32_t packed)
+{
+    return (packed & 0xFF) << 16 | (packed & 0xFF00) | (packed >> 16 & 0xFF);
+}
+
+std::string_view CutSuffix(const CZM_TalvoObject& object)
+{
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    (void)object.GetCutDrawType(type);
+    switch (type) {
+    case CZM_CutDrawType::Score:
+        return ".SCORE";
+    case CZM_CutDrawType::Draw:
+        return ".DRAW";
+    case CZM_CutDrawType::PrintCutPrint:
+        return ".P2CP";
+    case CZM_CutDrawType::PrintCutCut:
+        return ".P2CC";
+    default:
+        return "";
+    }
+}
+
+double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
+{
+    switch (unit) {
+    case CZM_ExportSizeUnit::Inches:
+        return 1.0;
+    case CZM_ExportSizeUnit::Centimetres:
+        return 2.54;
+    case CZM_ExportSizeUnit::Millimetres:
+        return 25.4;
+    case CZM_ExportSizeUnit::Pixels:
+        break;
+    }
+    return resolution;
+}
+
+}  // namespace
+
+std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const CZM_TalvoObject& object,
+                                                                         double scale, double originX,
+                                                                         double originY)
+{
+    using namespace svgtk;
+    auto element = std::make_unique<CZM_SvgPath>();
+    const double k = scale / kUnits;
+    auto x = [&](const CZM_TalvoPathNode& n) { return (n.x - originX) * k; };
+    auto y = [&](const CZM_TalvoPathNode& n) { return (n.y - originY) * k; };
+    for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
+        const auto& nodes = path->Nodes();
+        std::size_t i = 0;
+        while (i < nodes.size() && nodes[i]->type != CZM_NodeType::Anchor) {
+            ++i;  // leading control points have no segment to belong to
+        }
+        if (i >= nodes.size()) {
+            continue;
+        }
+        element->AddCommand(std::make_unique<CZM_SvgPathCommandMoveTo>(x(*nodes[i]), y(*nodes[i]), true));
+        ++i;
+        while (i < nodes.size()) {
+            const CZM_TalvoPathNode& n = *nodes[i];
+            if (n.type == CZM_NodeType::Anchor) {
+                element->AddCommand(std::make_unique<CZM_SvgPathCommandLineTo>(x(n), y(n), true));
+                ++i;
+                continue;
+            }
+            if (i + 2 >= nodes.size()) {
+                break;  // a curve without its second control point or end
+            }
+            const CZM_TalvoPathNode& c2 = *nodes[i + 1];
+            const CZM_TalvoPathNode& end = *nodes[i + 2];
+            element->AddCommand(std::make_unique<CZM_SvgPathCommandCubicCurve>(x(n), y(n), x(c2), y(c2),
+                                                                               x(end), y(end), true));
+            i += 3;
+        }
+        // A closed cut line must come back closed, or the cutter leaves it open.
+        if (path->IsClosed()) {
+            element->AddCommand(std::make_unique<CZM_SvgPathCommandClosePath>());
+        }
+    }
+    if (element->GetCommandCount() == 0) {
+        return nullptr;
+    }
+    auto style = std::make_unique<CZM_SvgStyle>();
+    std::uint32_t color = 0;
+    CZM_FillType fillType = CZM_FillType::None;
+    CZM_StrokeType strokeType = CZM_StrokeType::None;
+    (void)object.GetFillType(fillType);
+    (void)object.GetStrokeType(strokeType);
+    std::uint32_t flags = 0;
+    if (fillType != CZM_FillType::None && object.GetFillColor(color) == CZM_QueryAnswer::Same) {
+        style->SetFillColor(ToRgb(color));
+        double alpha = 1.0;
+        if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same) {
+            style->SetFillOpacity(std::clamp(alpha, 0.0, 1.0));
+        }
+        flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor);
+    }
+    if (strokeType != CZM_StrokeType::None || flags == 0) {
+        // An outline without fill or stroke would vanish; it is drawn as a hairline in its colour.
+        style->SetStrokeColor(ToRgb(strokeType != CZM_StrokeType::None ? object.GetStrokeColor() : color));
+        double width = 0.0;
+        if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
+            style->SetStrokeWidth(width * k);
+        }
+        flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::StrokeColor);
+    }
+    style->SetFlags(static_cast<CZM_SvgStyleFlags>(flags));
+    element->SetStyle(std::move(style));
+    return element;
+}
+
+bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_TalvoPage* page,
+                                        const std::filesystem::path& path,
+                                        const CZM_TalvoExportOptions& options)
+{
+    if (page == nullptr) {
+        return false;
+    }
+    CZM_ObjectList leaves;
+    page->GetRoot().CollectVisibleLeaves(leaves, true);
+    std::erase_if(leaves, [&](const CZM_TalvoObject* object) {
+        bool welded = false;
+        return (options.selectionOnly && !object->IsSelected())
+            || (options.skipWelded && object->GetWeld(welded) == CZM_QueryAnswer::Same && welded);
+    });
+    if (leaves.empty()) {
+        return false;
+    }
+    if (!options.splitByTool || options.toolList == nullptr || options.toolList->size() < 2) {
+        return WriteFile(leaves, path, options);
+    }
+    bool wroteAny = false;
+    for (const int tool : *options.toolList) {
+        CZM_ObjectList ofTool;
+        for (CZM_TalvoObject* object : leaves) {
+            int own = 0;
+            if (object->GetTool(own) == CZM_QueryAnswer::Same && own == tool) {
+                ofTool.push_back(object);
+            }
+        }
+        if (ofTool.empty()) {
+            continue;
+        }
+        std::filesystem::path file = path;
+        file.replace_filename(path.stem().string() + "-" + std::to_string(tool) + path.extension().string());
+        if (!WriteFile(ofTool, file, options)) {
+            return false;
+        }
+        wroteAny = true;
+    }
+    return wroteAny;
+}
+
+bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& objects,
+                                           const std::filesystem::path& path,
+                                           const CZM_TalvoExportOptions& options)
+{
+    const double scale = options.svgAt72Dpi ? 72.0 : options.resolution;
+    if (!(scale > 0.0)) {
+        return false;
+    }
+    CZM_Bounds extent = objects.front()->GetTightBox();
+    for (const CZM_TalvoObject* object : objects) {
+        extent.Unite(object->GetTightBox());
+    }
+    const double widthInches = extent.Width() / kUnits;
+    const double heightInches = extent.Height() / kUnits;
+    svgtk::CZM_SvgHeader header;
+    const double perInch = UnitsPerInch(options.sizeUnit, scale);
+    header.SetSize(widthInches * perInch, heightInches * perInch,
+                   static_cast<svgtk::CZM_SvgSizeUnit>(options.sizeUnit));
+    header.SetViewBox(0, 0, widthInches * scale, heightInches * scale);
+    svgtk::CZM_SvgWriter writer;
+    if (!writer.Open(path, header)) {
+        return false;
+    }
+    int index = 0;
+    for (const CZM_TalvoObject* object : objects) {
+        auto element = MakePath(*object, scale, extent.left, extent.top);
+        if (!element) {
+            continue;
+        }
+        element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
+        writer.WriteObject(*element);
+    }
+    return writer.Close();
+}

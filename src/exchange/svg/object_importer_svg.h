@@ -1,0 +1,45 @@
+// CZM_TalvoObjectImporterSvg: reads SVG and gzip-compressed SVG (SVGZ) into objects at their true
+// size. Shapes, paths, groups, use and symbol references, nested svg viewports, transforms,
+// presentation attributes, style attributes and style sheets come in; cut modes come from id
+// suffixes (".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF"), and objects whose ids end in
+// ".REGMARKS" are kept apart as the registration marks. What the object model cannot hold
+// (filters, masks, clip paths, markers, animation and live text) is left out; the rest still comes
+// in.
+#pragma once
+
+#include "exchange/object_importer.h"
+
+class CZM_TalvoObjectGroup;
+class CZM_TalvoStrokeStyleList;
+
+/// User units per inch assumed for sizes without units (the import resolution preference: 72, 90,
+/// 96, 100 or 300). Main thread only.
+void SetSvgImportDpi(double resolution);
+double GetSvgImportDpi();
+
+class CZM_TalvoObjectImporterSvg : public CZM_TalvoObjectImporter {
+public:
+    CZM_TalvoObjectImporterSvg();
+    ~CZM_TalvoObjectImporterSvg() override;
+
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
+                                                          CZM_ImportFlags flags) override;
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,
+                                                                    CZM_ImportFlags flags,
+                                                                    std::string_view name) override;
+    /// An .svg or .svgz file whose first bytes are XML or gzip.
+    [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
+
+    /// Dash patterns of the file become styles of this list (the caller's; styles the list lacks
+    /// are added as custom styles). Without a list, dashed lines come in solid.
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+
+    /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.
+    CZM_TalvoObjectGroup* GetRegistrationMarks() const { return registrationMarks_.get(); }
+    /// Hands the registration marks to the caller.
+    std::unique_ptr<CZM_TalvoObjectGroup> TakeRegistrationMarks();
+
+private:
+    std::unique_ptr<CZM_TalvoObjectGroup> registrationMarks_;
+    CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
+};

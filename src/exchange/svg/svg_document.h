@@ -1,0 +1,47 @@
+// The element tree of an SVG file, read with expat. Names are local names within the SVG, XLink
+// and XML namespaces (elements of any other namespace keep a "ns|" prefix and are ignored by the
+// reader); files without a namespace declaration are read as SVG. Gzip-compressed input is
+// inflated first. Entities stay internal: expat's amplification guard limits their expansion and
+// no external entity, DTD or URL is ever loaded.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CZM_SvgElement {
+    std::string name;  // local name, e.g. "path"
+    std::map<std::string, std::string, std::less<>> attributes;
+    std::vector<std::unique_ptr<CZM_SvgElement>> children;
+    std::string text;  // character data (style sheets)
+    CZM_SvgElement* parent = nullptr;
+
+    /// Null when absent.
+    const std::string* Find(std::string_view attribute) const;
+};
+
+struct CZM_SvgDocument {
+    std::unique_ptr<CZM_SvgElement> root;
+    /// Elements by id, the first of each id winning.
+    std::map<std::string, const CZM_SvgElement*, std::less<>> ids;
+};
+
+namespace svg {
+
+/// Limits on hostile input.
+inline constexpr std::size_t kMaxInflatedBytes = 128u << 20;
+inline constexpr int kMaxDepth = 512;
+inline constexpr std::size_t kMaxElements = 4'000'000;
+
+/// Inflates gzip data; other data is returned as it is. Nullopt for damaged or oversized data.
+std::optional<std::string> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& error);
+
+/// Parses the (already inflated) text; nullopt with a message when it is not well-formed SVG.
+std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::string& error);
+
+}  // namespace svg

@@ -1,0 +1,143 @@
+#include "exchange/svg/svg_style.h"
+
+#include "exchange/svg/svg_numbers.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<double> ParseOpacity(std::string_view value)
+{
+    value = svg::Trim(value);
+    bool percent = false;
+    if (!value.empty() && value.back() == '%') {
+        percent = true;
+        value.remove_suffix(1);
+    }
+    auto number = svg::ParseNumber(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    return std::clamp(percent ? *number / 100.0 : *number, 0.0, 1.0);
+}
+
+/// A length in user units: plain numbers and "px" ("pt", "mm" and the like are rare in strokes
+/// and read at 96 px per inch, as browsers do).
+std::optional<double> ParseStrokeLength(std::string_view value)
+{
+    value = svg::Trim(value);
+    double factor = 1.0;
+    struct Unit {
+        std::string_view suffix;
+        double px;
+    };
+    for (const Unit& unit : {Unit {"px", 1.0}, Unit {"pt", 96.0 / 72.0}, Unit {"pc", 16.0},
+                             Unit {"mm", 96.0 / 25.4}, Unit {"cm", 96.0 / 2.54}, Unit {"in", 96.0}}) {
+        if (value.ends_with(unit.suffix)) {
+            value.remove_suffix(unit.suffix.size());
+            factor = unit.px;
+            break;
+        }
+    }
+    const auto number = svg::ParseNumber(value);
+    if (!number || *number < 0.0) {
+        return std::nullopt;
+    }
+    return *number * factor;
+}
+
+}  // namespace
+
+void CZM_SvgStyle::Apply(std::string_view name, std::string_view value)
+{
+    name = svg::Trim(name);
+    value = svg::Trim(value);
+    if (value.ends_with("!important")) {
+        value = svg::Trim(value.substr(0, value.size() - 10));
+    }
+    if (value == "inherit" || value.empty()) {
+        return;  // the inherited value is already in place
+    }
+    if (name == "fill" || name == "stroke") {
+        if (const auto paint = svg::ParsePaint(value)) {
+            (name == "fill" ? fill : stroke) = *paint;
+        }
+    } else if (name == "fill-opacity" || name == "stroke-opacity" || name == "opacity") {
+        if (const auto v = ParseOpacity(value)) {
+            (name == "fill-opacity" ? fillOpacity : name == "stroke-opacity" ? strokeOpacity : opacity) *= *v;
+        }
+    } else if (name == "stroke-width") {
+        if (const auto v = ParseStrokeLength(value)) {
+            strokeWidth = *v;
+        }
+    } else if (name == "stroke-miterlimit") {
+        if (const auto v = svg::ParseNumber(value); v && *v >= 1.0) {
+            strokeMiter = *v;
+        }
+    } else if (name == "stroke-linecap") {
+        cap = value == "round"  ? CZM_LineCap::Round
+            : value == "square" ? CZM_LineCap::Square
+                                : CZM_LineCap::Butt;
+    } else if (name == "stroke-linejoin") {
+        join = value == "round" ? CZM_LineJoin::Round
+            : value == "bevel"  ? CZM_LineJoin::Bevel
+                                : CZM_LineJoin::Miter;
+    } else if (name == "fill-rule") {
+        evenOdd = value == "evenodd";
+    } else if (name == "visibility") {
+        visible = value == "visible";
+    } else if (name == "display") {
+        display = value != "none";
+    } else if (name == "stroke-dasharray") {
+        dashes.clear();
+        if (value != "none") {
+            std::size_t pos = 0;
+            while (true) {
+                svg::SkipSeparators(value, pos);
+                const auto length = svg::ReadNumber(value, pos);
+                if (!length || *length < 0.0) {
+                    break;
+                }
+                dashes.push_back(*length);
+            }
+            if (pos < value.size()) {
+                dashes.clear();  // a bad list leaves the line solid
+            } else if (dashes.size() % 2 == 1) {
+                const std::vector<double> once = dashes;  // an odd list is repeated to make pairs
+                dashes.insert(dashes.end(), once.begin(), once.end());
+            }
+        }
+    } else if (name == "clip-path") {
+        const auto paint = svg::ParsePaint(value);
+        clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "color") {
+        if (const auto rgb = svg::ParseColor(value)) {
+            color = *rgb;
+        }
+    }
+}
+
+void CZM_SvgStyle::ApplyDeclarations(std::string_view declarations)
+{
+    std::size_t pos = 0;
+    while (pos < declarations.size()) {
+        auto end = declarations.find(';', pos);
+        if (end == std::string_view::npos) {
+            end = declarations.size();
+        }
+        const std::string_view one = declarations.substr(pos, end - pos);
+        const auto colon = one.find(':');
+        if (colon != std::string_view::npos) {
+            Apply(one.substr(0, colon), one.substr(colon + 1));
+        }
+        pos = end + 1;
+    }
+}
+
+CZM_SvgStyle CZM_SvgStyle::Inherit() const
+{
+    CZM_SvgStyle child = *this;
+    child.display = true;
+    child.clipPath.clear();
+    return child;  // opacity is kept as the running product of the ancestors' opacity
+}

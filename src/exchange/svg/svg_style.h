@@ -1,0 +1,39 @@
+// The computed style of one SVG element: the inherited properties passed down the tree and the
+// few that are not inherited (opacity, display), filled from presentation attributes, style-sheet
+// rules and the style attribute, in that order of strength.
+#pragma once
+
+#include "exchange/svg/svg_color.h"
+#include "objects/object_codes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CZM_SvgStyle {
+    // Inherited
+    CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, 0x000000, {}, {}};
+    CZM_SvgPaint stroke;  // none
+    double fillOpacity = 1.0;
+    double strokeOpacity = 1.0;
+    double strokeWidth = 1.0;  // user units
+    double strokeMiter = 4.0;
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    bool evenOdd = false;
+    std::vector<double> dashes;  // user units; empty for a solid line
+    bool visible = true;
+    std::uint32_t color = 0x000000;  // for currentColor
+    // Not inherited
+    double opacity = 1.0;  // product with the ancestors' group opacity, which we flatten
+    bool display = true;
+    std::string clipPath;  // the id of a clip-path url, empty for none
+
+    /// Applies one "name: value" property; unknown names and bad values change nothing.
+    void Apply(std::string_view name, std::string_view value);
+    /// Applies every declaration of a "a: b; c: d" list.
+    void ApplyDeclarations(std::string_view declarations);
+    /// The style a child starts from: inherited properties kept, the others reset, opacity carried
+    /// as a factor since groups are flattened into their children's alpha.
+    CZM_SvgStyle Inherit() const;
+};

@@ -1,0 +1,262 @@
+#include "exchange/svg/svg_toolkit.h"
+
+#include "foundation/files/safe_file_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace svgtk {
+
+namespace {
+
+void Indent(std::string& out, int depth)
+{
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+void AppendColor(std::string& out, std::uint32_t rgb)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%06x", rgb & 0xFFFFFF);
+    out += buffer;
+}
+
+void AppendPair(std::string& out, double x, double y)
+{
+    AppendNumber(out, x);
+    out += ',';
+    AppendNumber(out, y);
+    out += ' ';
+}
+
+}  // namespace
+
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        value = 0.0;  // never print a token no reader accepts
+    }
+    // Six decimals hold a millionth of a user unit; trailing zeros go.
+    value = std::round(value * 1e6) / 1e6;
+    if (value == 0.0) {
+        value = 0.0;  // no "-0"
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (text.back() == '0') {
+            text.remove_suffix(1);
+        }
+        if (text.back() == '.') {
+            text.remove_suffix(1);
+        }
+    }
+    out += text;
+}
+
+void CZM_SvgObj::AddChild(std::unique_ptr<CZM_SvgObj>)
+{ }
+
+void CZM_SvgObj::PrintId(std::string& out) const
+{
+    if (id_.empty()) {
+        return;
+    }
+    out += " id=\"";
+    for (char c : id_) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void CZM_SvgGroup::AddChild(std::unique_ptr<CZM_SvgObj> child)
+{
+    if (child) {
+        children_.push_back(std::move(child));
+    }
+}
+
+void CZM_SvgGroup::Print(std::string& out, int depth) const
+{
+    Indent(out, depth);
+    out += "<g";
+    PrintId(out);
+    out += ">\n";
+    for (const auto& child : children_) {
+        child->Print(out, depth + 1);
+    }
+    Indent(out, depth);
+    out += "</g>\n";
+}
+
+void CZM_SvgStyle::SetStrokeOnly(std::uint32_t rgb)
+{
+    flags_ = CZM_SvgStyleFlags::StrokeColor;
+    stroke_ = rgb;
+}
+
+void CZM_SvgStyle::Print(std::string& out) const
+{
+    const auto bits = static_cast<std::uint32_t>(flags_);
+    out += " style=\"fill:";
+    if (bits & static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor)) {
+        AppendColor(out, fill_);
+        if (fillOpacity_ < 1.0) {
+            out += ";fill-opacity:";
+            AppendNumber(out, fillOpacity_);
+        }
+    } else {
+        out += "none";
+    }
+    out += ";stroke:";
+    if (bits & static_cast<std::uint32_t>(CZM_SvgStyleFlags::StrokeColor)) {
+        AppendColor(out, stroke_);
+        if (strokeWidth_ > 0.0) {
+            out += ";stroke-width:";
+            AppendNumber(out, strokeWidth_);
+        }
+    } else {
+        out += "none";
+    }
+    out += '"';
+}
+
+void CZM_SvgBasicShape::PrintStyle(std::string& out) const
+{
+    if (style_) {
+        style_->Print(out);
+    }
+}
+
+void CZM_SvgPathCommandMoveTo::Print(std::string& out) const
+{
+    out += absolute_ ? "M " : "m ";
+    AppendPair(out, x_, y_);
+}
+
+void CZM_SvgPathCommandLineTo::Print(std::string& out) const
+{
+    out += absolute_ ? "L " : "l ";
+    AppendPair(out, x_, y_);
+}
+
+void CZM_SvgPathCommandCubicCurve::Print(std::string& out) const
+{
+    out += absolute_ ? "C " : "c ";
+    AppendPair(out, v_[0], v_[1]);
+    AppendPair(out, v_[2], v_[3]);
+    AppendPair(out, v_[4], v_[5]);
+}
+
+void CZM_SvgPath::Print(std::string& out, int depth) const
+{
+    Indent(out, depth);
+    out += "<path";
+    PrintId(out);
+    PrintStyle(out);
+    out += " d=\"";
+    for (const auto& command : commands_) {
+        command->Print(out);
+    }
+    if (!commands_.empty()) {
+        out.pop_back();
+    }
+    out += "\"/>\n";
+}
+
+void CZM_SvgHeader::SetSize(double width, double height, CZM_SvgSizeUnit unit)
+{
+    width_ = width;
+    height_ = height;
+    unit_ = unit;
+}
+
+void CZM_SvgHeader::SetViewBox(double x, double y, double width, double height)
+{
+    box_[0] = x;
+    box_[1] = y;
+    box_[2] = width;
+    box_[3] = height;
+}
+
+void CZM_SvgHeader::Print(std::string& out) const
+{
+    static constexpr std::string_view kUnits[] = {"px", "in", "cm", "mm"};
+    const std::string_view unit = kUnits[static_cast<int>(unit_) & 3];
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    AppendNumber(out, width_);
+    out += unit;
+    out += "\" height=\"";
+    AppendNumber(out, height_);
+    out += unit;
+    out += "\" viewBox=\"";
+    for (int i = 0; i < 4; ++i) {
+        AppendNumber(out, box_[i]);
+        out += i < 3 ? " " : "";
+    }
+    out += "\">\n";
+}
+
+CZM_SvgWriter::CZM_SvgWriter() = default;
+
+CZM_SvgWriter::~CZM_SvgWriter()
+{
+    if (writer_) {
+        writer_->Discard();
+    }
+}
+
+bool CZM_SvgWriter::Open(const std::filesystem::path& path, const CZM_SvgHeader& header)
+{
+    writer_ = std::make_unique<CZM_SafeFileWriter>(path);
+    if (!writer_->Open()) {
+        writer_.reset();
+        return false;
+    }
+    text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+            "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+            "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+    header.Print(text_);
+    return true;
+}
+
+void CZM_SvgWriter::WriteObject(const CZM_SvgObj& element)
+{
+    if (writer_) {
+        element.Print(text_, 1);
+    }
+}
+
+bool CZM_SvgWriter::Close()
+{
+    if (!writer_) {
+        return false;
+    }
+    text_ += "</svg>\n";
+    const bool ok = writer_->Write(text_) && writer_->Commit();
+    if (!ok) {
+        writer_->Discard();
+    }
+    writer_.reset();
+    text_.clear();
+    return ok;
+}
+
+}  // namespace svgtk

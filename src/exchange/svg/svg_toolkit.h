@@ -1,0 +1,187 @@
+// svgtk: the small element model our SVG files are written with. Elements own their children,
+// commands and styles; the writer prints them as SVG 1.1 into a file written aside and renamed
+// into place on Close, so a failed export never leaves half a file behind. Numbers are printed
+// without regard to the locale, with enough digits for a thousandth of an inch at any size a
+// cutter takes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZM_SafeFileWriter;
+
+namespace svgtk {
+
+/// Appends a number in its shortest exact form ("12.5", "-0.125", "3").
+void AppendNumber(std::string& out, double value);
+
+class CZM_SvgObj {
+public:
+    virtual ~CZM_SvgObj() = default;
+    /// A group takes the child and owns it; other elements ignore it.
+    virtual void AddChild(std::unique_ptr<CZM_SvgObj> child);
+    virtual void Print(std::string& out, int depth) const = 0;
+    void SetId(std::string_view id) { id_ = id; }
+    const std::string& GetId() const { return id_; }
+
+protected:
+    void PrintId(std::string& out) const;
+
+private:
+    std::string id_;
+};
+
+class CZM_SvgGroup : public CZM_SvgObj {
+public:
+    void AddChild(std::unique_ptr<CZM_SvgObj> child) override;
+    void Print(std::string& out, int depth) const override;
+    const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
+
+private:
+    std::vector<std::unique_ptr<CZM_SvgObj>> children_;
+};
+
+/// Which paints a style prints.
+enum class CZM_SvgStyleFlags : std::uint32_t { None = 0, FillColor = 1, StrokeColor = 2 };
+
+class CZM_SvgStyle {
+public:
+    /// Colours are 0x00RRGGBB.
+    void SetFillColor(std::uint32_t rgb) { fill_ = rgb; }
+    void SetStrokeColor(std::uint32_t rgb) { stroke_ = rgb; }
+    /// Stroke colour only, no fill.
+    void SetStrokeOnly(std::uint32_t rgb);
+    void SetFlags(CZM_SvgStyleFlags flags) { flags_ = flags; }
+    CZM_SvgStyleFlags GetFlags() const { return flags_; }
+    /// User units; 0 leaves the width out.
+    void SetStrokeWidth(double width) { strokeWidth_ = width; }
+    void SetFillOpacity(double opacity) { fillOpacity_ = opacity; }
+    /// Appends ' style="..."'.
+    void Print(std::string& out) const;
+
+private:
+    CZM_SvgStyleFlags flags_ = CZM_SvgStyleFlags::None;
+    std::uint32_t fill_ = 0;
+    std::uint32_t stroke_ = 0;
+    double strokeWidth_ = 0.0;
+    double fillOpacity_ = 1.0;
+};
+
+class CZM_SvgBasicShape : public CZM_SvgObj {
+public:
+    /// Replaces (and frees) the previous style.
+    void SetStyle(std::unique_ptr<CZM_SvgStyle> style) { style_ = std::move(style); }
+    const CZM_SvgStyle* GetStyle() const { return style_.get(); }
+
+protected:
+    void PrintStyle(std::string& out) const;
+
+private:
+    std::unique_ptr<CZM_SvgStyle> style_;
+};
+
+class CZM_SvgPathCommand {
+public:
+    virtual ~CZM_SvgPathCommand() = default;
+    virtual void Print(std::string& out) const = 0;
+};
+
+class CZM_SvgPathCommandMoveTo : public CZM_SvgPathCommand {
+public:
+    CZM_SvgPathCommandMoveTo(double x, double y, bool absolute)
+        : x_(x)
+        , y_(y)
+        , absolute_(absolute)
+    { }
+    void Print(std::string& out) const override;
+
+private:
+    double x_, y_;
+    bool absolute_;
+};
+
+class CZM_SvgPathCommandLineTo : public CZM_SvgPathCommand {
+public:
+    CZM_SvgPathCommandLineTo(double x, double y, bool absolute)
+        : x_(x)
+        , y_(y)
+        , absolute_(absolute)
+    { }
+    void Print(std::string& out) const override;
+
+private:
+    double x_, y_;
+    bool absolute_;
+};
+
+class CZM_SvgPathCommandCubicCurve : public CZM_SvgPathCommand {
+public:
+    CZM_SvgPathCommandCubicCurve(double x1, double y1, double x2, double y2, double x, double y,
+                                 bool absolute)
+        : v_ {x1, y1, x2, y2, x, y}
+        , absolute_(absolute)
+    { }
+    void Print(std::string& out) const override;
+
+private:
+    double v_[6];
+    bool absolute_;
+};
+
+class CZM_SvgPathCommandClosePath : public CZM_SvgPathCommand {
+public:
+    void Print(std::string& out) const override { out += "Z "; }
+};
+
+class CZM_SvgPath : public CZM_SvgBasicShape {
+public:
+    void AddCommand(std::unique_ptr<CZM_SvgPathCommand> command) { commands_.push_back(std::move(command)); }
+    std::size_t GetCommandCount() const { return commands_.size(); }
+    void Print(std::string& out, int depth) const override;
+
+private:
+    std::vector<std::unique_ptr<CZM_SvgPathCommand>> commands_;
+};
+
+/// Size units of the svg element.
+enum class CZM_SvgSizeUnit : int { Pixels = 0, Inches = 1, Centimetres = 2, Millimetres = 3 };
+
+class CZM_SvgHeader {
+public:
+    /// The document's size in the unit; the view box spans it in user units.
+    void SetSize(double width, double height, CZM_SvgSizeUnit unit);
+    void SetViewBox(double x, double y, double width, double height);
+    void Print(std::string& out) const;
+
+private:
+    double width_ = 0, height_ = 0;
+    CZM_SvgSizeUnit unit_ = CZM_SvgSizeUnit::Pixels;
+    double box_[4] = {0, 0, 0, 0};
+};
+
+class CZM_SvgWriter {
+public:
+    CZM_SvgWriter();
+    /// A document still open is discarded: only Close makes the file.
+    ~CZM_SvgWriter();
+    CZM_SvgWriter(const CZM_SvgWriter&) = delete;
+    CZM_SvgWriter& operator=(const CZM_SvgWriter&) = delete;
+
+    /// Starts the document: XML declaration, DOCTYPE and the svg element of the header.
+    [[nodiscard]] bool Open(const std::filesystem::path& path, const CZM_SvgHeader& header);
+    /// Prints the element into the open document.
+    void WriteObject(const CZM_SvgObj& element);
+    /// Writes the closing tag and puts the file in place.
+    [[nodiscard]] bool Close();
+    bool IsOpen() const { return writer_ != nullptr; }
+
+private:
+    std::unique_ptr<CZM_SafeFileWriter> writer_;
+    std::string text_;
+};
+
+}  // namespace svgtk

@@ -1,0 +1,67 @@
+#include "exchange/svg/svg_transform.h"
+
+#include "exchange/svg/svg_numbers.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+namespace svg {
+
+std::optional<Affine> ParseTransform(std::string_view text)
+{
+    Affine result;
+    std::size_t pos = 0;
+    while (true) {
+        svg::SkipSeparators(text, pos);
+        if (pos >= text.size()) {
+            return result;
+        }
+        const std::size_t nameStart = pos;
+        while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) {
+            ++pos;
+        }
+        const std::string_view name = text.substr(nameStart, pos - nameStart);
+        svg::SkipSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != '(') {
+            return std::nullopt;
+        }
+        ++pos;
+        double v[6] = {};
+        int n = 0;
+        while (n < 6) {
+            svg::SkipSeparators(text, pos);
+            const auto number = svg::ReadNumber(text, pos);
+            if (!number) {
+                break;
+            }
+            v[n++] = *number;
+        }
+        svg::SkipSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != ')') {
+            return std::nullopt;
+        }
+        ++pos;
+        Affine t;
+        const double rad = v[0] * std::numbers::pi / 180.0;
+        if (name == "matrix" && n == 6) {
+            t = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else if (name == "translate" && (n == 1 || n == 2)) {
+            t = Translate(v[0], n == 2 ? v[1] : 0.0);
+        } else if (name == "scale" && (n == 1 || n == 2)) {
+            t = {v[0], 0, 0, n == 2 ? v[1] : v[0], 0, 0};
+        } else if (name == "rotate" && (n == 1 || n == 3)) {
+            const Affine r {std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
+            t = n == 3 ? Translate(v[1], v[2]).Then(r).Then(Translate(-v[1], -v[2])) : r;
+        } else if (name == "skewX" && n == 1) {
+            t = {1, 0, std::tan(rad), 1, 0, 0};
+        } else if (name == "skewY" && n == 1) {
+            t = {1, std::tan(rad), 0, 1, 0, 0};
+        } else {
+            return std::nullopt;
+        }
+        result = result.Then(t);
+    }
+}
+
+}  // namespace svg

@@ -1,0 +1,36 @@
+// Affine transforms of the SVG reader and the transform attribute's grammar (matrix, translate,
+// scale, rotate about a point, skewX, skewY, in lists).
+#pragma once
+
+#include "geometry/math/point.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace svg {
+
+/// x' = a x + c y + e, y' = b x + d y + f.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    CZM_PointD Map(CZM_PointD p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    /// This transform after `inner`: (this ∘ inner).
+    Affine Then(const Affine& inner) const
+    {
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,     a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+    }
+    double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+inline Affine Translate(double x, double y)
+{
+    return {1, 0, 0, 1, x, y};
+}
+
+/// The transform attribute's list; nullopt for a malformed list (the element is then drawn
+/// without it, as viewers do).
+std::optional<Affine> ParseTransform(std::string_view text);
+
+}  // namespace svg

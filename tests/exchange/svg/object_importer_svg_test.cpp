@@ -1,0 +1,445 @@
+#include "exchange/svg/object_importer_svg.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+namespace {
+
+constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+
+std::unique_ptr<CZM_TalvoObject> Read(CZM_TalvoObjectImporterSvg& importer, std::string_view text,
+                                      CZM_ImportFlags flags = CZM_ImportFlags::KeepPlacement)
+{
+    return importer.ImportFromMemory({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, flags,
+                                     "test.svg");
+}
+
+std::string Svg(std::string_view attributes, std::string_view body)
+{
+    return std::string("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ")
+        + std::string(attributes) + ">" + std::string(body) + "</svg>";
+}
+
+/// The first leaf below the object, depth first.
+CZM_TalvoObject* FirstLeaf(CZM_TalvoObject* object)
+{
+    while (object != nullptr && object->HasChildren()) {
+        object = object->GetChild(0);
+    }
+    return object;
+}
+
+void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
+{
+    if (!object.HasChildren() && !object.IsGroup()) {
+        out.push_back(&object);
+    }
+    for (const auto& child : object.Children()) {
+        CollectLeaves(*child, out);
+    }
+}
+
+std::string Gzip(std::string_view text)
+{
+    z_stream s {};
+    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&s, text.size()) + 32, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    s.avail_in = static_cast<uInt>(text.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+}  // namespace
+
+TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
+{
+    struct Case {
+        const char* attributes;
+        CZM_ImportFlags flags;
+        double widthInches, heightInches;
+    };
+    const char* body = "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\"/>";
+    const CZM_ImportFlags keep = CZM_ImportFlags::KeepPlacement;
+    const Case cases[] = {
+        {"width=\"2in\" height=\"1in\" viewBox=\"0 0 200 100\"", keep, 2.0, 1.0},
+        {"width=\"50.8mm\" height=\"2.54cm\" viewBox=\"0 0 5 5\"", keep, 2.0, 1.0},  // meet: 1 x 1 centred
+        {"width=\"144pt\" height=\"72pt\" viewBox=\"0 0 2 1\"", keep, 2.0, 1.0},
+        {"width=\"144\" height=\"72\"", keep | CZM_ImportFlags::Resolution72, 2.0, 1.0},
+        {"width=\"192px\" height=\"96px\"", keep | CZM_ImportFlags::Resolution96, 2.0, 1.0},
+        {"viewBox=\"0 0 192 96\"", keep | CZM_ImportFlags::Resolution96, 2.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg(c.attributes, body), c.flags);
+        ASSERT_NE(root, nullptr) << c.attributes << importer.GetLastError();
+        const double expectedWidth
+            = std::string(c.attributes).find("5 5") != std::string::npos ? 1.0 : c.widthInches;
+        EXPECT_NEAR(root->GetWidth(), expectedWidth, 1e-9) << c.attributes;
+        EXPECT_NEAR(root->GetHeight(), c.heightInches, 1e-9) << c.attributes;
+    }
+}
+
+TEST(SvgImport, ImportResolutionSettingReadsUnitlessSizes)
+{
+    const std::string file = Svg("width=\"300\" height=\"300\"", "<rect width=\"300\" height=\"150\"/>");
+    for (const double dpi : {72.0, 90.0, 96.0, 100.0, 300.0}) {
+        SetSvgImportDpi(dpi);
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, file, CZM_ImportFlags::None);
+        ASSERT_NE(root, nullptr);
+        EXPECT_NEAR(root->GetWidth(), 300.0 / dpi, 1e-9) << dpi;
+        EXPECT_DOUBLE_EQ(importer.GetResolution(), dpi);
+    }
+    SetSvgImportDpi(72.0);
+}
+
+TEST(SvgImport, NestedTransformsUseSymbolsAndNestedViewports)
+{
+    // Every construct below places one 10 x 10 square with its top-left corner at (50, 20) user
+    // units; at 96 units per inch and 1 user unit per pixel that is (50, 20) internal units.
+    const char* bodies[] = {
+        "<g transform=\"translate(40 10)\"><g transform=\"translate(10,10)\"><rect width=\"10\" "
+        "height=\"10\"/></g></g>",
+        "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" transform=\"translate(55 25)\"/>",
+        "<g transform=\"matrix(2 0 0 2 50 20)\"><rect width=\"5\" height=\"5\"/></g>",
+        "<g transform=\"translate(60 20) rotate(90)\"><rect width=\"10\" height=\"10\"/></g>",
+        "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs><use xlink:href=\"#r\" x=\"50\" y=\"20\"/>",
+        "<symbol id=\"s\" viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></symbol>"
+        "<use href=\"#s\" x=\"50\" y=\"20\" width=\"10\" height=\"10\"/>",
+        "<svg x=\"50\" y=\"20\" width=\"10\" height=\"10\" viewBox=\"0 0 100 100\"><rect width=\"100\" "
+        "height=\"100\"/></svg>",
+        "<path d=\"M50 20h10v10h-10z\"/><rect width=\"3\" height=\"3\" display=\"none\"/>",
+    };
+    for (const char* body : bodies) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width=\"200\" height=\"200\"", body),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << body;
+        const CZM_Bounds& box = root->GetTightBox();
+        EXPECT_NEAR(box.left, 50, 1e-9) << body;
+        EXPECT_NEAR(box.top, 20, 1e-9) << body;
+        EXPECT_NEAR(box.right, 60, 1e-9) << body;
+        EXPECT_NEAR(box.bottom, 30, 1e-9) << body;
+    }
+}
+
+TEST(SvgImport, ShapesBecomeClosedOutlinesOfTheRightExtent)
+{
+    struct Case {
+        const char* element;
+        double left, top, right, bottom;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"<circle cx=\"50\" cy=\"50\" r=\"10\"/>", 40, 40, 60, 60, true},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"20\" ry=\"10\"/>", 30, 40, 70, 60, true},
+        {"<rect x=\"10\" y=\"10\" width=\"40\" height=\"20\" rx=\"5\"/>", 10, 10, 50, 30, true},
+        {"<line x1=\"10\" y1=\"10\" x2=\"30\" y2=\"40\" stroke=\"black\"/>", 10, 10, 30, 40, false},
+        {"<polyline points=\"10,10 20,30 30,10\"/>", 10, 10, 30, 30, false},
+        {"<polygon points=\"10,10 20,30 30,10\"/>", 10, 10, 30, 30, true},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("", c.element),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.element;
+        CZM_TalvoObject* leaf = FirstLeaf(root.get());
+        ASSERT_NE(leaf, nullptr);
+        const CZM_Bounds& box = leaf->GetTightBox();
+        EXPECT_NEAR(box.left, c.left, 1e-6) << c.element;
+        EXPECT_NEAR(box.top, c.top, 1e-6) << c.element;
+        EXPECT_NEAR(box.right, c.right, 1e-6) << c.element;
+        EXPECT_NEAR(box.bottom, c.bottom, 1e-6) << c.element;
+        EXPECT_EQ(leaf->GetPathList().GetPath(0)->IsClosed(), c.closed) << c.element;
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    EXPECT_EQ(Read(importer, Svg("", "<rect width=\"0\" height=\"5\"/><circle r=\"-1\"/>")), nullptr)
+        << "degenerate shapes give nothing";
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(SvgImport, StylesCascadeFromAttributesSheetsAndInlineStyles)
+{
+    const std::string file
+        = Svg("",
+              "<style>/* sheet */ .a { fill: #00ff00 } #c { fill: blue } rect { fill: red }</style>"
+              "<g fill=\"yellow\" stroke=\"rgb(100%, 0%, 0%)\" stroke-width=\"4\" color=\"purple\">"
+              "<path d=\"M0 0h1v1z\"/>"  // inherits yellow from the group
+              "<rect width=\"1\" height=\"1\"/>"  // type rule beats the inherited fill
+              "<rect class=\"x a\" width=\"1\" height=\"1\" fill=\"black\"/>"  // class beats attribute
+              "<rect id=\"c\" class=\"a\" width=\"1\" height=\"1\"/>"  // id beats class
+              "<rect class=\"a\" style=\"fill:#abc\" width=\"1\" height=\"1\"/>"  // inline wins
+              "<path d=\"M0 0h1v1z\" fill=\"currentColor\" stroke=\"none\"/>"
+              "<path d=\"M0 0h1v1z\" fill=\"none\" opacity=\"0.5\" stroke-opacity=\"0.5\"/>"
+              "<path d=\"M0 0h1v1z\" fill=\"cornflowerblue\" visibility=\"hidden\"/>"
+              "</g>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 7u) << "the hidden path is left out";
+    const std::uint32_t fills[] = {0xFF00FFFF, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFCCBBAA, 0xFF800080};
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::uint32_t fill = 0;
+        leaves[i]->GetFillColor(fill);
+        EXPECT_EQ(fill, fills[i]) << i;
+    }
+    CZM_FillType fillType {};
+    leaves[6]->GetFillType(fillType);
+    EXPECT_EQ(fillType, CZM_FillType::None);
+    double alpha = 0;
+    leaves[6]->GetStrokeAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, 0.25);
+    std::uint32_t stroke = 0;
+    double width = 0;
+    leaves[0]->GetStrokeColor(stroke);
+    leaves[0]->GetStrokeWidth(width);
+    EXPECT_EQ(stroke, 0xFF0000FF);
+    EXPECT_DOUBLE_EQ(width, 4.0 * 96.0 / 72.0) << "user units at 72 per inch, internal at 96";
+    CZM_StrokeType strokeType {};
+    leaves[5]->GetStrokeType(strokeType);
+    EXPECT_EQ(strokeType, CZM_StrokeType::None);
+}
+
+TEST(SvgImport, GradientFillsTakeTheirStopsThroughHref)
+{
+    const std::string file
+        = Svg("",
+              "<defs><linearGradient id=\"base\"><stop offset=\"0\" stop-color=\"#000000\"/>"
+              "<stop offset=\"1\" style=\"stop-color:#ffffff\"/></linearGradient>"
+              "<radialGradient id=\"g\" xlink:href=\"#base\"/></defs>"
+              "<rect width=\"5\" height=\"5\" fill=\"url(#g)\"/>"
+              "<rect width=\"5\" height=\"5\" fill=\"url(#missing) red\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    root->GetChild(0)->GetFillColor(first);
+    root->GetChild(1)->GetFillColor(second);
+    EXPECT_EQ(first, 0xFF808080) << "the stops' average stands in where gradients are not shown";
+    EXPECT_EQ(second, 0xFF0000FF);
+    const CZM_TalvoGradient* gradient = root->GetChild(0)->GetFillGradient();
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->GetType(), CZM_GradientType::Radial);
+    EXPECT_EQ(gradient->GetStops().size(), 2u);
+    EXPECT_EQ(root->GetChild(1)->GetFillGradient(), nullptr);
+}
+
+TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
+{
+    const std::string file = Svg("",
+                                 "<path id=\"a.SCORE\" d=\"M0 0h10v10z\"/>"
+                                 "<g id=\"b.DRAW\"><path d=\"M0 0h10v10z\"/></g>"
+                                 "<path id=\"c.P2CP\" d=\"M0 0h10v10z\"/>"
+                                 "<path id=\"d.P2CC\" d=\"M0 0h10v10z\"/>"
+                                 "<path id=\"plain\" d=\"M0 0h10v10z\"/>"
+                                 "<g id=\"marks.REGMARKS\"><rect width=\"2\" height=\"2\"/><rect x=\"90\" "
+                                 "width=\"2\" height=\"2\"/></g>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 5u) << "the marks are kept apart";
+    const CZM_CutDrawType types[]
+        = {CZM_CutDrawType::Score, CZM_CutDrawType::Draw, CZM_CutDrawType::PrintCutPrint,
+           CZM_CutDrawType::PrintCutCut, CZM_CutDrawType::Cut};
+    for (std::size_t i = 0; i < 5; ++i) {
+        CZM_CutDrawType type {};
+        leaves[i]->GetCutDrawType(type);
+        EXPECT_EQ(type, types[i]) << i;
+    }
+    EXPECT_EQ(leaves[0]->GetName().str(), "a");
+    ASSERT_NE(importer.GetRegistrationMarks(), nullptr);
+    std::vector<CZM_TalvoObject*> marks;
+    CollectLeaves(*importer.GetRegistrationMarks(), marks);
+    EXPECT_EQ(marks.size(), 2u);
+}
+
+TEST(SvgImport, FilesOnDiskCompressedOrNotAreNamedAfterTheFile)
+{
+    marlo::test::TempDir dir;
+    const std::string text
+        = Svg("width=\"1in\" height=\"1in\" viewBox=\"0 0 10 10\"",
+              "<svg:rect xmlns:svg=\"http://www.w3.org/2000/svg\" x=\"5\" y=\"5\" width=\"5\" "
+              "height=\"5\"/><text>live text is skipped</text><filter id=\"f\"/>");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "plain.svg", text));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "packed.svgz", Gzip(text)));
+    for (const char* name : {"plain.svg", "packed.svgz"}) {
+        CZM_TalvoObjectImporterSvg importer;
+        EXPECT_TRUE(importer.Validate(dir.path() / name));
+        auto root = importer.Import(dir.path() / name, CZM_ImportFlags::None);
+        ASSERT_NE(root, nullptr) << name << importer.GetLastError();
+        EXPECT_EQ(root->GetName().str(), name);
+        EXPECT_EQ(root->GetLibraryName().str(), name);
+        EXPECT_NEAR(root->GetWidth(), 0.5, 1e-9);
+        EXPECT_NEAR(root->GetLeft(), 0.0, 1e-9) << "moved to the origin without KeepPlacement";
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    EXPECT_EQ(importer.Import(dir.path() / "absent.svg", CZM_ImportFlags::None), nullptr);
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
+{
+    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 5000; ++i) {
+        deep += "<g>";
+    }
+    std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">";
+    std::string previous = "a";
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "e" + std::to_string(i);
+        bomb += "<!ENTITY " + name + " \"";
+        for (int k = 0; k < 10; ++k) {
+            bomb += "&" + previous + ";";
+        }
+        bomb += "\">";
+        previous = name;
+    }
+    bomb += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><desc>&" + previous
+        + ";</desc><rect width=\"1\" "
+          "height=\"1\"/></svg>";
+    const std::string cases[] = {
+        Svg("", "<rect width=\"1\" height=\"1\"/>").substr(0, 80),  // cut short
+        deep,
+        bomb,
+        "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>&x;</desc></svg>",
+        "<html><rect width=\"1\" height=\"1\"/></html>",
+        std::string("\x1F\x8B\x08\x00garbage", 11),
+        Gzip(std::string(130u << 20, ' ')),  // inflates far past any drawing
+    };
+    // A file of a few hundred bytes whose use references fan out to ten to the eighth rectangles.
+    std::string useBomb = "<rect id=\"u0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= 8; ++level) {
+        useBomb += "<g id=\"u" + std::to_string(level) + "\">";
+        for (int k = 0; k < 10; ++k) {
+            useBomb += "<use href=\"#u" + std::to_string(level - 1) + "\"/>";
+        }
+        useBomb += "</g>";
+    }
+    std::vector<std::string> all(std::begin(cases), std::end(cases));
+    all.push_back(Svg("", "<defs>" + useBomb + "</defs><use href=\"#u8\"/>"));
+    for (const std::string& text : all) {
+        CZM_TalvoObjectImporterSvg importer;
+        EXPECT_EQ(Read(importer, text), nullptr) << text.substr(0, 60);
+        EXPECT_FALSE(importer.GetLastError().empty());
+    }
+
+    // Reference cycles and huge numbers: what can be drawn comes in, the rest is dropped.
+    const std::string cyclic = Svg("",
+                                   "<g id=\"a\"><use href=\"#b\"/><rect width=\"1\" height=\"1\"/></g>"
+                                   "<g id=\"b\"><use href=\"#a\"/></g><use href=\"#self\" id=\"self\"/>"
+                                   "<path d=\"M0 0 L1e308 1e308 L5 5\"/><rect width=\"1e400\" height=\"1\"/>"
+                                   "<rect width=\"1e8\" height=\"1\" transform=\"scale(1e8)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, cyclic);
+    ASSERT_NE(root, nullptr);
+    EXPECT_LT(root->GetWidth(), 1.0);
+}
+
+TEST(SvgImport, CombineEnclosedShapesMakesCountersIntoHoles)
+{
+    const std::string file = Svg("",
+                                 "<rect width=\"100\" height=\"100\"/><rect x=\"20\" y=\"20\" width=\"10\" "
+                                 "height=\"10\"/><rect x=\"200\" width=\"10\" height=\"10\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    CZM_TalvoObjectImporter::CombineEnclosedShapes(*root);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(root->GetChild(0)->GetPathList().GetPathCount(), 2);
+    EXPECT_EQ(root->GetChild(1)->GetPathList().GetPathCount(), 1);
+}
+
+TEST(SvgImport, ADrawingProgramsFileComesInWhole)
+{
+    // Internal entities in the style attribute, a CDATA style sheet, foreign metadata, symbols,
+    // uses of a path through a class on their group, and live text that is left out.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/badge.svg"),
+                                CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    EXPECT_EQ(leaves.size(), 11u);
+    EXPECT_NEAR(root->GetLeft(), 0.05, 1e-9) << "3 inches across 300 user units";
+    EXPECT_NEAR(root->GetWidth(), 2.9, 1e-9);
+    EXPECT_NEAR(root->GetHeight(), 1.9, 1e-9);
+    std::uint32_t fill = 0;
+    leaves[0]->GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFFFF7F2A) << "from the entity in the style attribute";
+    leaves[2]->GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFF3C9D3C) << "a used petal takes its group's class";
+}
+
+TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
+{
+    const std::string file
+        = Svg("",
+              "<path d=\"M0 0h90\" stroke=\"black\" stroke-dasharray=\"6 3\"/>"
+              "<path d=\"M0 10h90\" stroke=\"black\" stroke-dasharray=\"3\"/>"  // odd: repeated
+              "<path d=\"M0 20h90\" stroke=\"black\" stroke-dasharray=\"6, 3\"/>"  // shared style
+              "<path d=\"M0 30h90\" stroke=\"black\" stroke-dasharray=\"4 x\"/>");  // bad: solid
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&styles);
+    auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 4);
+    ASSERT_NE(root->GetChild(0)->GetDashStyle(), nullptr);
+    EXPECT_EQ(root->GetChild(0)->GetDashStyle()->GetDash(), (std::vector<double> {6, 3}));
+    EXPECT_EQ(root->GetChild(1)->GetDashStyle()->GetDash(), (std::vector<double> {3, 3}));
+    EXPECT_EQ(root->GetChild(2)->GetDashStyle(), root->GetChild(0)->GetDashStyle());
+    EXPECT_EQ(root->GetChild(3)->GetDashStyle(), nullptr);
+    EXPECT_EQ(styles.GetCount(), 2);
+
+    CZM_TalvoObjectImporterSvg withoutList;
+    auto solid = Read(withoutList, file);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->GetChild(0)->GetDashStyle(), nullptr);
+}
+
+TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)
+{
+    struct Case {
+        const char* mode;
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"xMidYMid meet", 50, 0, 150, 100},   {"xMinYMin", 0, 0, 100, 100},
+        {"xMaxYMax meet", 100, 0, 200, 100},  {"none", 0, 0, 200, 100},
+        {"xMidYMid slice", 0, -50, 200, 150},
+    };
+    for (const Case& c : cases) {
+        const std::string attributes
+            = std::string("width=\"200\" height=\"100\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"")
+            + c.mode + "\"";
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg(attributes, "<rect width=\"10\" height=\"10\"/>"),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.mode;
+        const CZM_Bounds& box = root->GetTightBox();
+        EXPECT_NEAR(box.left, c.left, 1e-9) << c.mode;
+        EXPECT_NEAR(box.top, c.top, 1e-9) << c.mode;
+        EXPECT_NEAR(box.right, c.right, 1e-9) << c.mode;
+        EXPECT_NEAR(box.bottom, c.bottom, 1e-9) << c.mode;
+    }
+}

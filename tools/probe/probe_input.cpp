@@ -1,0 +1,41 @@
+#include "probe_input.h"
+
+#include "exchange/svg/object_importer_svg.h"
+#include "objects/object.h"
+#include "objects/styles/stroke_style.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string LowerExtension(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsImportedDrawing(const std::filesystem::path& path)
+{
+    const std::string ext = LowerExtension(path);
+    return ext == ".svg" || ext == ".svgz";
+}
+
+std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
+                                               CZM_ImportFlags flags)
+{
+    if (!IsImportedDrawing(path)) {
+        std::fprintf(stderr, "probe %.*s: cannot read %s files\n", static_cast<int>(command.size()),
+                     command.data(), LowerExtension(path).c_str());
+        return nullptr;
+    }
+    // Dash styles must outlive the objects that point at them: the run's whole length.
+    static CZM_TalvoStrokeStyleList strokeStyles(0);
+    CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&strokeStyles);
+    auto root = importer.Import(path, flags);
+    if (!root) {
+        std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
+                     path.c_str(), importer.GetLastError().c_str());
+    }
+    return root;
+}

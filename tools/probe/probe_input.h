@@ -1,0 +1,22 @@
+// Reading the artwork a probe command is given: drawings through the program's importers.
+#pragma once
+
+#include "exchange/object_importer.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CZM_TalvoObject;
+
+/// The file's extension in lower case, with its dot (".svg").
+std::string LowerExtension(const std::filesystem::path& path);
+
+/// True when an importer reads files of this extension.
+bool IsImportedDrawing(const std::filesystem::path& path);
+
+/// Imports a drawing into a new root group. On failure prints "probe COMMAND: why" on standard
+/// error and answers null.
+std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
+                                               CZM_ImportFlags flags);
