@@ -4,6 +4,7 @@
 
 #include "cutting/cutters/port_slots.h"
 #include "cutting/cutters/xml_access.h"
+#include "cutting/layout/reg_marks.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
@@ -20,6 +21,9 @@ constexpr std::string_view kCommSpeedXmlWords[] = {"s", "m", "f"};
 constexpr std::string_view kCommSpeedPrefWords[] = {"slow", "medium", "fast"};
 constexpr std::string_view kCurveWords[] = {"low", "normal", "high"};
 constexpr std::string_view kHolderWords[] = {"b", "p", "a"};
+// Registration-mark layouts by number.
+constexpr std::string_view kRegMarkLayoutWords[]
+    = {"2", "3t", "3b", "4", "1tl", "1tr", "1bl", "1br", "paper"};
 // By connection kind; AirPrint has no word in either form.
 constexpr std::string_view kLastXmlWords[]
     = {"usb", "serial", "bluetooth", "parallel", "printer", "local_network", "", "tcpip", "bluetoothle"};
@@ -186,14 +190,47 @@ bool CZM_TalvoCutterSettings::WriteXmlTool(CZM_XmlWriter& writer) const
     return true;
 }
 
-bool CZM_TalvoCutterSettings::WriteXmlRegMarks(CZM_XmlWriter& /*writer*/) const
+bool CZM_TalvoCutterSettings::WriteXmlRegMarks(CZM_XmlWriter& writer) const
 {
-    // Models with registration marks write their layout through their own mark object.
+    const CZM_TalvoRegMarksBase* marks = GetRegMarks();
+    if (marks == nullptr) {
+        return true;
+    }
+    writer.WriteText("<regmarks");
+    AttributeWriter(writer)
+        .Word("t", WordOf(kRegMarkLayoutWords, marks->GetLayout()))
+        .Double("thick", marks->GetMarkThickness())
+        .Double("size", marks->GetMarkSize())
+        .Double("margin", marks->GetMarkOffset());
+    writer.WriteText(" />\n");
     return true;
 }
 
-bool CZM_TalvoCutterSettings::ReadXmlRegMarks(const CZM_XmlNode& /*regmarks*/)
+bool CZM_TalvoCutterSettings::ReadXmlRegMarks(const CZM_XmlNode& regmarks)
 {
+    CZM_TalvoRegMarksBase* marks = GetRegMarks();
+    if (marks == nullptr) {
+        return true;
+    }
+    CZM_XmlAttributes attributes;
+    if (!regmarks.GetAttributes(attributes)) {
+        return false;
+    }
+    if (auto text = cutter_xml::Text(attributes, "t")) {
+        if (auto index = cutter_xml::WordIndex(kRegMarkLayoutWords, *text)) {
+            marks->SetLayout(static_cast<int>(*index));
+        }
+    }
+    // The setters keep a value outside its range from reaching the marks.
+    if (double value = 0.0; cutter_xml::ReadDouble(attributes, "thick", value)) {
+        (void)marks->SetMarkThickness(value);
+    }
+    if (double value = 0.0; cutter_xml::ReadDouble(attributes, "size", value)) {
+        (void)marks->SetMarkSize(value);
+    }
+    if (double value = 0.0; cutter_xml::ReadDouble(attributes, "margin", value)) {
+        (void)marks->SetMarkOffset(value);
+    }
     return true;
 }
 

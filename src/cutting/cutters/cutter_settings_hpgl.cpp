@@ -1,5 +1,9 @@
 #include "cutting/cutters/cutter_settings_hpgl.h"
 
+#include "cutting/layout/reg_marks.h"
+
+#include <utility>
+
 namespace {
 
 namespace mask = connection_mask;
@@ -78,6 +82,15 @@ CZM_TalvoCutterSettings_Ostral::CZM_TalvoCutterSettings_Ostral(CZM_TalvoCutter* 
     optionBits |= kOptionBits;
     familyNumber = 2;
     commandLanguage = profile.language;
+    SetRegMarks(std::make_unique<CZM_TalvoRegMarksFerrow>(owner));
+}
+
+CZM_TalvoCutterSettings_Ostral::~CZM_TalvoCutterSettings_Ostral() = default;
+
+void CZM_TalvoCutterSettings_Ostral::SetRegMarks(std::unique_ptr<CZM_TalvoRegMarksBase> marks)
+{
+    regMarks_ = std::move(marks);
+    regMarks_->ResetDefaults();
 }
 
 void CZM_TalvoCutterSettings_Ostral::ResetDefaults(std::uint32_t flags)
@@ -171,4 +184,7 @@ CZM_TalvoCutterSettings_OstralLunorV3::CZM_TalvoCutterSettings_OstralLunorV3(CZM
 CZM_TalvoCutterSettings_OstralPradiV6::CZM_TalvoCutterSettings_OstralPradiV6(CZM_TalvoCutter* owner,
                                                                              std::string_view modelName)
     : CZM_TalvoCutterSettings_Ostral(owner, modelName, kPradiV6)
-{ }
+{
+    // These models scan the marks themselves.
+    SetRegMarks(std::make_unique<CZM_TalvoRegMarks_AutoScan>(owner));
+}

@@ -5,6 +5,8 @@
 
 #include "cutting/cutters/cutter_settings.h"
 
+#include <memory>
+
 class CZM_TalvoCutterSettings_Hpgl : public CZM_TalvoCutterSettings {
 public:
     using CZM_TalvoCutterSettings::CZM_TalvoCutterSettings;
@@ -34,13 +36,21 @@ public:
     CZM_TalvoCutterSettings_Ostral(CZM_TalvoCutter* owner, std::string_view modelName,
                                    const CZM_TalvoOstralProfile& profile);
 
+    ~CZM_TalvoCutterSettings_Ostral() override;
+
     void ResetDefaults(std::uint32_t flags) override;
     int GetCutFlowKind() const override { return profile_.cutFlowKind; }
+    CZM_TalvoRegMarksBase* GetRegMarks() const override { return regMarks_.get(); }
     void AddDefaultBladePresets() override;
     void BeforeLoadMaterialPresets() override;
 
+protected:
+    /// Takes the profile's registration marks and resets them.
+    void SetRegMarks(std::unique_ptr<CZM_TalvoRegMarksBase> marks);
+
 private:
     const CZM_TalvoOstralProfile& profile_;
+    std::unique_ptr<CZM_TalvoRegMarksBase> regMarks_;
 };
 
 class CZM_TalvoCutterSettings_OstralHpgl final : public CZM_TalvoCutterSettings_Ostral {
