@@ -68,7 +68,8 @@ constexpr std::array<ToolName, 28> kToolNames {{
 
 template <std::size_t N> std::string_view WordOf(const std::array<std::string_view, N>& words, int index)
 {
-    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)] : std::string_view();
+    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)]
+                                                     : std::string_view();
 }
 
 template <std::size_t N> int IndexOfWord(const std::array<std::string_view, N>& words, std::string_view word)
@@ -114,8 +115,8 @@ std::filesystem::path PreviewScratchPath()
     static std::atomic<unsigned> counter {0};
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    const std::string name = "marlo-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-"
-        + std::to_string(std::random_device {}()) + ".png";
+    const std::string name = "marlo-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++)
+        + "-" + std::to_string(std::random_device {}()) + ".png";
     return (error ? std::filesystem::path(".") : folder) / name;
 }
 
@@ -140,7 +141,8 @@ std::vector<std::uint8_t> CZM_TalvoDrelmV4::MakePreview(CZM_TalvoDocument& docum
     if (HasFlag(saveFlags, CZM_DrelmSaveFlags::ThumbnailPreview) && ThumbnailRenderer()) {
         CZM_DrawContext surface;
         written = surface.Create(kPreviewSize, kPreviewSize, CZM_SurfaceKind::Argb32)
-            && ThumbnailRenderer()(document, 0, surface) && surface.WritePngScaled(scratch, kPreviewSize, kPreviewSize);
+            && ThumbnailRenderer()(document, 0, surface)
+            && surface.WritePngScaled(scratch, kPreviewSize, kPreviewSize);
     } else {
         const double zoom = document.GetZoom();
         (void)document.SetZoom(0.5);
@@ -165,7 +167,8 @@ std::vector<std::uint8_t> CZM_TalvoDrelmV4::MakePreview(CZM_TalvoDocument& docum
     return bytes;
 }
 
-bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument& document, std::uint32_t saveFlags)
+bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t saveFlags)
 {
     SetError(CZM_DrelmError::None);
     writeFailed_ = false;
@@ -197,8 +200,8 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
         WriteProjectHelp(document.GetProjectInfo(), writer);
     State().saveMode = 0;
     WriteData(document, writer);
-    writer.WriteText("</zorvek_file>\n\n</xml>\n");
-    (void)writer.Close();
+    writer.WriteText("</zorvek_file>\n\n</xml>");
+    (void)writer.Close();  // without a header of its own, closing adds the last line feed
     if (writeFailed_) {
         SetError(CZM_DrelmError::Unsupported);
         return false;
@@ -285,7 +288,8 @@ bool CZM_TalvoDrelmV4::ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_Xml
     } else if (info.helpKind == 2) {
         const auto data = Attribute(element, "data");
         const std::vector<std::uint8_t> package = data ? data->GetBinary() : std::vector<std::uint8_t>();
-        info.helpContent = CZM_String(std::string_view(reinterpret_cast<const char*>(package.data()), package.size()));
+        info.helpContent
+            = CZM_String(std::string_view(reinterpret_cast<const char*>(package.data()), package.size()));
     }
     return true;
 }
@@ -327,7 +331,8 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
 
 // ---- Loading
 
-bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument& document, std::uint32_t loadFlags)
+bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t loadFlags)
 {
     State().projectFile = CZM_FilePath(path);
     State().document = &document;
@@ -356,8 +361,10 @@ bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument
     ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& name) {
         if (found || name != "zorvek_file")
             return;
-        State().versionMajor = Attribute(child, "version_major") ? Attribute(child, "version_major")->GetInt(0) : 0;
-        State().versionMinor = Attribute(child, "version_minor") ? Attribute(child, "version_minor")->GetInt(0) : 0;
+        State().versionMajor
+            = Attribute(child, "version_major") ? Attribute(child, "version_major")->GetInt(0) : 0;
+        State().versionMinor
+            = Attribute(child, "version_minor") ? Attribute(child, "version_minor")->GetInt(0) : 0;
         ForEachChild(child, [&](const CZM_XmlNode& item, const std::string& itemName) {
             if (found)
                 return;
@@ -407,12 +414,16 @@ bool CZM_TalvoDrelmV4::ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& 
         const CZM_SizePair<int> offset = document.GetMaterialOffsetMilli();
         const int matWidth = milli("mat_wu", "mat_w", mat.first);
         const int matHeight = milli("mat_hu", "mat_h", mat.second);
-        const int offsetX = Attribute(element, "material_xu") ? Attribute(element, "material_xu")->GetInt(0) : offset.first;
-        const int offsetY = Attribute(element, "material_yu") ? Attribute(element, "material_yu")->GetInt(0) : offset.second;
-        const int materialWidth
-            = Attribute(element, "material_wu") ? Attribute(element, "material_wu")->GetInt(0) : material.first;
-        const int materialHeight
-            = Attribute(element, "material_hu") ? Attribute(element, "material_hu")->GetInt(0) : material.second;
+        const int offsetX
+            = Attribute(element, "material_xu") ? Attribute(element, "material_xu")->GetInt(0) : offset.first;
+        const int offsetY = Attribute(element, "material_yu") ? Attribute(element, "material_yu")->GetInt(0)
+                                                              : offset.second;
+        const int materialWidth = Attribute(element, "material_wu")
+            ? Attribute(element, "material_wu")->GetInt(0)
+            : material.first;
+        const int materialHeight = Attribute(element, "material_hu")
+            ? Attribute(element, "material_hu")->GetInt(0)
+            : material.second;
         // A mat size out of range keeps the new document's mat. The mat size resets the material,
         // so the material read from the file comes after it.
         (void)document.SetMatSizeMilli(matWidth, matHeight);
@@ -484,7 +495,8 @@ bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode&
         }
         const int index = number++;
         if (insert)
-            page->SetName(std::string(std::string_view(page->GetName())) + std::string(std::string_view(document.GetSourceLabel())));
+            page->SetName(std::string(std::string_view(page->GetName()))
+                          + std::string(std::string_view(document.GetSourceLabel())));
         page->ResetTransforms();
         if (!insert || HasMode(mode, CZM_DrelmLoadMode::KeepPagesApart)) {
             document.AppendPage(std::move(page));

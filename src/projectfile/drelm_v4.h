@@ -122,7 +122,8 @@ public:
     /// (code 8) when one names an object kind this program cannot build, or nesting runs too deep.
     bool ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element);
     /// A new object of the class the element name chooses, read; null when it cannot be built.
-    std::unique_ptr<CZM_TalvoObject> CreateObjectForElement(std::string_view name, const CZM_XmlNode& element);
+    std::unique_ptr<CZM_TalvoObject> CreateObjectForElement(std::string_view name,
+                                                            const CZM_XmlNode& element);
     bool ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& element);
     bool ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNode& element);
     bool ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element);

@@ -22,9 +22,10 @@ constexpr std::array<std::string_view, 4> kFillTypes {"none", "color", "pattern"
 constexpr std::array<std::string_view, 3> kStrokeTypes {"none", "color", "pen"};
 constexpr std::array<std::string_view, 3> kCaps {"b", "r", "s"};
 constexpr std::array<std::string_view, 3> kJoins {"m", "r", "b"};
-constexpr std::array<std::string_view, 6> kCutDrawTypes {"cut",          "draw",           "score",
-                                                          "printcut_cut", "printcut_print", "colorlayerkey_cut"};
-constexpr std::array<std::string_view, 5> kStyles {"normal", "shadow", "blackout", "shadow_blackout", "mixed"};
+constexpr std::array<std::string_view, 6> kCutDrawTypes {
+    "cut", "draw", "score", "printcut_cut", "printcut_print", "colorlayerkey_cut"};
+constexpr std::array<std::string_view, 5> kStyles {"normal", "shadow", "blackout", "shadow_blackout",
+                                                   "mixed"};
 constexpr std::array<std::string_view, 3> kShadowTypes {"straight", "rounded", "pointed"};
 constexpr std::array<std::string_view, 3> kRotateTypes {"angle", "skew", "mixed"};
 constexpr std::array<std::string_view, 8> kDashNames {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
@@ -35,12 +36,14 @@ constexpr int kMaxPatternImageIds = 4096;  // the stroke-style list entry a scor
 
 template <std::size_t N> std::string_view WordOf(const std::array<std::string_view, N>& words, int index)
 {
-    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)] : std::string_view();
+    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)]
+                                                     : std::string_view();
 }
 
 /// The index of the attribute's word, or -1 when it is absent or not one of the words.
 template <std::size_t N>
-int WordAttribute(const CZM_XmlNode& element, std::string_view name, const std::array<std::string_view, N>& words)
+int WordAttribute(const CZM_XmlNode& element, std::string_view name,
+                  const std::array<std::string_view, N>& words)
 {
     const auto text = TextAttribute(element, name);
     if (!text)
@@ -54,7 +57,8 @@ int WordAttribute(const CZM_XmlNode& element, std::string_view name, const std::
 
 /// Writes a style value only when the object (or every child of a container) has one.
 template <typename T, typename Write>
-void WriteQueried(CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const, const CZM_TalvoObject& object, Write write)
+void WriteQueried(CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const, const CZM_TalvoObject& object,
+                  Write write)
 {
     T value {};
     if ((object.*get)(value) == CZM_QueryAnswer::Same)
@@ -127,12 +131,14 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
                  [&](CZM_LineCap v) { a.Text("stroke_cap", WordOf(kCaps, static_cast<int>(v))); });
     WriteQueried(&CZM_TalvoObject::GetStrokeJoin, object,
                  [&](CZM_LineJoin v) { a.Text("stroke_join", WordOf(kJoins, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetCutDrawType, object,
-                 [&](CZM_CutDrawType v) { a.Text("cutdraw_type", WordOf(kCutDrawTypes, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetCutDrawType, object, [&](CZM_CutDrawType v) {
+        a.Text("cutdraw_type", WordOf(kCutDrawTypes, static_cast<int>(v)));
+    });
     WriteQueried(&CZM_TalvoObject::GetStyle, object,
                  [&](CZM_ObjectStyle v) { a.Text("style", WordOf(kStyles, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetShadowType, object,
-                 [&](CZM_ShadowCorner v) { a.Text("shadow_type", WordOf(kShadowTypes, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetShadowType, object, [&](CZM_ShadowCorner v) {
+        a.Text("shadow_type", WordOf(kShadowTypes, static_cast<int>(v)));
+    });
     WriteQueried(&CZM_TalvoObject::GetShadowSize, object, [&](double v) { a.Real("shadow_size", v); });
     a.Bool("keep_aspect_ratio", object.GetKeepAspectRatio());
     a.Bool("selected", object.IsSelected());
@@ -217,7 +223,8 @@ namespace {
 /// Element names of object kinds that keep data of their own (texts, images, rhinestone
 /// templates, path groups); this reader cannot build them yet.
 constexpr std::array<std::string_view, 7> kUnbuiltElements {
-    "group_text", "group_text_vert", "group_text_arch", "group_text_path", "shape_rhinestone", "image", "group_path"};
+    "group_text",       "group_text_vert", "group_text_arch", "group_text_path",
+    "shape_rhinestone", "image",           "group_path"};
 
 }  // namespace
 
@@ -363,7 +370,8 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
         stored.SetCustom(custom && custom->GetBool());
         // Lengths a file cannot mean (negative, not finite, absurdly small or large) are dropped.
         const CZM_TalvoStrokeStyle* style
-            = styles != nullptr && CZM_TalvoStrokeStyle::AreSoundLengths(lengths) ? styles->Resolve(stored) : nullptr;
+            = styles != nullptr && CZM_TalvoStrokeStyle::AreSoundLengths(lengths) ? styles->Resolve(stored)
+                                                                                  : nullptr;
         object.SetDashStyle(style);
     }
 

@@ -80,7 +80,8 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
             page.SetRegMarkMode(CZM_RegMarkMode::None);
         } else if (*mark == "r") {
             page.SetRegMarkMode(CZM_RegMarkMode::Margins);
-            page.SetRegMarkRect(real("rreg_l", 0.0), real("rreg_t", 0.0), real("rreg_r", 0.0), real("rreg_b", 0.0));
+            page.SetRegMarkRect(real("rreg_l", 0.0), real("rreg_t", 0.0), real("rreg_r", 0.0),
+                                real("rreg_b", 0.0));
         } else if (*mark == "a") {
             page.SetRegMarkMode(CZM_RegMarkMode::Corners);
             auto c = page.GetRegMarkCorners();
