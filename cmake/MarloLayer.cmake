@@ -50,9 +50,13 @@ function(marlo_layer name)
 
   marlo_collect_sources(test_sources ${CMAKE_SOURCE_DIR}/tests/${name})
   list(FILTER test_sources INCLUDE REGEX "\\.cpp$")
-  if(test_sources)
+  # A fuzzing build makes only the libraries and the fuzz targets.
+  if(test_sources AND NOT MARLO_FUZZ)
     set(test_target ${target}_tests)
     string(REGEX REPLACE "^marlo_" "" test_target ${test_target})
+    if(MARLO_SANITIZE)
+      list(APPEND test_sources ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+    endif()
     add_executable(${test_target} ${test_sources})
     target_link_libraries(${test_target} PRIVATE ${target} marlo_test_support ${ARG_TEST_LIBS}
                           GTest::gmock GTest::gtest_main)
@@ -66,7 +70,7 @@ function(marlo_layer name)
   endif()
 
   file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/*.cpp)
-  if(bench_sources)
+  if(bench_sources AND NOT MARLO_FUZZ)
     set_property(GLOBAL APPEND PROPERTY MARLO_BENCH_SOURCES ${bench_sources})
     set_property(GLOBAL APPEND PROPERTY MARLO_BENCH_LIBS ${target})
   endif()

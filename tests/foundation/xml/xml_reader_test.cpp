@@ -156,8 +156,8 @@ TEST(XmlReaderTest, RefusesWhatIsNotAPlainDocument)
         "",
         // Entity declarations: our files have none, and expanding them can take all memory.
         "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
-        "<!DOCTYPE a [<!ENTITY e0 \"xxxxxxxxxx\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
-        "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\">]><a>&e2;</a>",
+        ("<!DOCTYPE a [<!ENTITY e0 \"xxxxxxxxxx\"><!ENTITY e1 \"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\">"
+         "<!ENTITY e2 \"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\">]><a>&e2;</a>"),
         "<!DOCTYPE a [<!ENTITY % p \"x\">]><a/>",
     };
     for (const char* text : texts) {
