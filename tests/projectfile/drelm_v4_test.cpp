@@ -190,6 +190,21 @@ TEST_F(DrelmV4Test, ProjectSurvivesTwoSavesAndOpens)
     }
 }
 
+TEST_F(DrelmV4Test, HtmlHelpPackageSurvivesSaveAndOpen)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.GetProjectInfo().helpKind = 2;
+    const std::string package("PK\x03\x04\0\xff binary \"help\"", 19);
+    document.GetProjectInfo().helpContent = CZM_String(package);
+    const std::filesystem::path path = dir_ / "html.drelm";
+    ASSERT_TRUE(codec_.Save(path, document, 4));
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    EXPECT_EQ(opened.GetProjectInfo().helpKind, 2);
+    EXPECT_EQ(std::string_view(opened.GetProjectInfo().helpContent), package);
+}
+
 TEST_F(DrelmV4Test, NumbersIgnoreADecimalCommaLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
