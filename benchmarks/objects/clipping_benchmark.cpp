@@ -1,0 +1,79 @@
+// Uniting n overlapping circles: through the clipping adapter (flatten, pairwise unions, refit),
+// against one bare library union of the same flattened polygons followed by the same refit.
+#include "geometry/clipping/polygon_clipping.h"
+#include "geometry/paths/path_list.h"
+#include "objects/object_shape.h"
+#include "objects/operations/clipper_adapter.h"
+
+#include <benchmark/benchmark.h>
+#include <polyclipping/clipper.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> Circles(int count)
+{
+    constexpr double k = 0.5522847498;
+    constexpr double r = 20.0;
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> circles;
+    for (int i = 0; i < count; ++i) {
+        const double cx = 25.0 * (i % 40);
+        const double cy = 25.0 * (i / 40);
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(cx + r, cy, CZM_PathEnd::AsIs);
+        paths.CurveTo(cx + r, cy + k * r, cx + k * r, cy + r, cx, cy + r);
+        paths.CurveTo(cx - k * r, cy + r, cx - r, cy + k * r, cx - r, cy);
+        paths.CurveTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
+        paths.CurveTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
+        paths.EndPath(CZM_PathEnd::Close);
+        circles.push_back(std::move(shape));
+    }
+    return circles;
+}
+
+void BM_UniteObjects(benchmark::State& state)
+{
+    const auto circles = Circles(static_cast<int>(state.range(0)));
+    std::vector<const CZM_TalvoObject*> objects;
+    for (const auto& circle : circles)
+        objects.push_back(circle.get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CZM_TalvoClipperAdapter::CombineMany(objects, true));
+}
+BENCHMARK(BM_UniteObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UniteBareLibraryAndRefit(benchmark::State& state)
+{
+    const auto circles = Circles(static_cast<int>(state.range(0)));
+    ClipperLib::Paths polygons;
+    for (const auto& circle : circles) {
+        CZM_ClipPolygons flat;
+        PathListToPolygons(circle->GetPathList(), {}, flat);
+        for (const CZM_IntPolygon& polygon : flat.closed) {
+            ClipperLib::Path& path = polygons.emplace_back();
+            for (const CZM_IntPoint& point : polygon)
+                path.emplace_back(point.x, point.y);
+        }
+    }
+    for (auto _ : state) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
+        ClipperLib::Paths united;
+        clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        CZM_TalvoObjectShape shape;
+        for (const ClipperLib::Path& path : united) {
+            CZM_IntPolygon polygon;
+            for (const ClipperLib::IntPoint& point : path)
+                polygon.push_back({point.X, point.Y});
+            AddContour(polygon, true, shape.GetPathList());
+        }
+        RefitPathList(shape.GetPathList(), clipping::kFitTolerance);
+        benchmark::DoNotOptimize(shape.GetPathList().GetPathCount());
+    }
+}
+BENCHMARK(BM_UniteBareLibraryAndRefit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "cutting/network/bonjour_server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+void CloseDescriptor(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+bool MakeNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+CZMNS_BonjourServer::CZMNS_BonjourServer(std::string protocol)
+    : CZMNS_BonjourServer(" ", std::move(protocol), " ")
+{ }
+
+CZMNS_BonjourServer::CZMNS_BonjourServer(std::string domain, std::string protocol, std::string name)
+    : domain_(std::move(domain))
+    , protocol_(std::move(protocol))
+    , name_(std::move(name))
+{ }
+
+CZMNS_BonjourServer::~CZMNS_BonjourServer()
+{
+    if (publisher_ && published_) {
+        publisher_->Withdraw();
+    }
+    CloseDescriptor(peer_);
+    CloseDescriptor(listener_);
+}
+
+bool CZMNS_BonjourServer::Start(std::int32_t* error)
+{
+    auto fail = [&](ErrorCode code) {
+        CloseDescriptor(listener_);
+        if (error != nullptr) {
+            *error = code;
+        }
+        return false;
+    };
+    if (listener_ >= 0) {
+        return true;
+    }
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (listener_ < 0 || !MakeNonBlocking(listener_)) {
+        return fail(kNoSocket);
+    }
+    const int on = 1;
+    (void)::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;  // the system picks the port
+    if (::inet_pton(AF_INET, listenAddress_.c_str(), &address.sin_addr) != 1
+        || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener_, 4) != 0) {
+        return fail(kBindFailed);
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return fail(kBindFailed);
+    }
+    port_ = ntohs(address.sin_port);
+
+    if (publisher_) {
+        published_ = publisher_->Publish(name_, protocol_, port_);
+        if (!published_) {
+            CloseDescriptor(listener_);
+            if (delegate_ != nullptr) {
+                delegate_->DidNotStart("the service could not be published");
+            }
+            return false;
+        }
+    }
+    status_ = kIdle;
+    return true;
+}
+
+void CZMNS_BonjourServer::Stop()
+{
+    if (publisher_ && published_) {
+        publisher_->Withdraw();
+        published_ = false;
+    }
+    CloseDescriptor(listener_);
+    ClosePeer();
+    status_ = kIdle;
+    if (delegate_ != nullptr) {
+        delegate_->Stopped();
+    }
+}
+
+void CZMNS_BonjourServer::ClosePeer()
+{
+    CloseDescriptor(peer_);
+    outputHasSpace_ = false;
+}
+
+void CZMNS_BonjourServer::Republish()
+{
+    if (publisher_ && !published_ && listener_ >= 0) {
+        published_ = publisher_->Publish(name_, protocol_, port_);
+    }
+}
+
+void CZMNS_BonjourServer::ReportBrowsing()
+{
+    if (!publisher_) {
+        return;
+    }
+    for (const CZMNS_BrowseEvent& event : publisher_->TakeBrowseEvents()) {
+        if (event.name == name_ || delegate_ == nullptr) {
+            continue;
+        }
+        if (event.added) {
+            delegate_->ServiceAdded(event.name, event.type);
+        } else {
+            delegate_->ServiceRemoved(event.name, event.type);
+        }
+    }
+}
+
+bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
+{
+    if (listener_ < 0) {
+        return false;
+    }
+    ReportBrowsing();
+    pollfd fds[2] = {{listener_, POLLIN, 0}, {peer_, POLLIN, 0}};
+    if (peer_ >= 0 && !outputHasSpace_) {
+        fds[1].events |= POLLOUT;
+    }
+    const nfds_t count = peer_ >= 0 ? 2 : 1;
+    if (::poll(fds, count, timeoutMs) <= 0) {
+        return true;
+    }
+    if (count == 2 && fds[1].revents != 0) {
+        if ((fds[1].revents & POLLOUT) != 0 && !outputHasSpace_) {
+            outputHasSpace_ = true;
+            if (delegate_ != nullptr) {
+                delegate_->CanWrite();
+            }
+        }
+        if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            ReadPeer();
+        }
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        Accept();
+    }
+    return true;
+}
+
+void CZMNS_BonjourServer::Accept()
+{
+    const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (peer < 0) {
+        return;
+    }
+    // One peer at a time: a new connection replaces the previous one.
+    ClosePeer();
+    peer_ = peer;
+    status_ = kConnected;
+    if (publisher_ && published_) {
+        publisher_->Withdraw();
+        published_ = false;
+    }
+    if (delegate_ != nullptr) {
+        delegate_->RemoteConnectionComplete();
+    }
+}
+
+void CZMNS_BonjourServer::ReadPeer()
+{
+    std::vector<std::uint8_t> block;
+    std::uint8_t chunk[4096];
+    bool ended = false;
+    int failure = 0;
+    for (;;) {
+        const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            block.insert(block.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n == 0) {
+            ended = true;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            failure = errno;
+        }
+        break;
+    }
+    if (!block.empty() && delegate_ != nullptr) {
+        delegate_->DidAcceptData(block);
+    }
+    if (failure != 0) {
+        // A broken link ends the server; the owner decides whether to start it again.
+        ClosePeer();
+        CloseDescriptor(listener_);
+        status_ = kFailed;
+        if (delegate_ != nullptr) {
+            delegate_->LostConnection(std::strerror(failure));
+        }
+    } else if (ended) {
+        ClosePeer();
+        status_ = kIdle;
+        Republish();
+        if (delegate_ != nullptr) {
+            delegate_->LostConnection({});
+        }
+    }
+}
+
+std::size_t CZMNS_BonjourServer::SendBytes(std::span<const std::uint8_t> bytes)
+{
+    if (peer_ < 0 || bytes.empty()) {
+        return 0;
+    }
+    const ssize_t n = ::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) {
+        outputHasSpace_ = false;
+        return 0;
+    }
+    if (static_cast<std::size_t>(n) < bytes.size()) {
+        outputHasSpace_ = false;
+    }
+    if (delegate_ != nullptr) {
+        delegate_->DataSent(static_cast<std::size_t>(n));
+    }
+    return static_cast<std::size_t>(n);
+}
+
+bool CZMNS_BonjourServer::SendData(std::span<const std::uint8_t> bytes, std::int32_t* error)
+{
+    auto fail = [&](ErrorCode code) {
+        if (error != nullptr) {
+            *error = code;
+        }
+        return false;
+    };
+    if (peer_ < 0) {
+        return fail(kNoSpace);
+    }
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(peer_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd fd {peer_, POLLOUT, 0};
+            if (::poll(&fd, 1, 5000) <= 0) {
+                return fail(kNoSpace);
+            }
+        } else {
+            return fail(n == 0 ? kNothingWritten : kNoSpace);
+        }
+    }
+    if (delegate_ != nullptr && sent > 0) {
+        delegate_->DataSent(sent);
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+// CZMNS_BonjourServer: the TCP listener of the local-network server. It listens on a port the
+// system picks, publishes itself as a network service, takes one peer at a time and reports what
+// happens to its delegate. Nothing runs on its own thread: the owner calls ProcessEvents from its
+// event loop, and every delegate message arrives from inside that call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZMNS_BonjourServerDelegate {
+public:
+    virtual ~CZMNS_BonjourServerDelegate() = default;
+    virtual void RemoteConnectionComplete() = 0;
+    virtual void Stopped() = 0;
+    virtual void DidNotStart(std::string_view error) = 0;
+    virtual void LostConnection(std::string_view error) = 0;
+    virtual void DidAcceptData(std::span<const std::uint8_t> bytes) = 0;
+    virtual void CanWrite() = 0;
+    virtual void DataSent(std::size_t length) = 0;
+    /// Another service of the listener's type appeared or went away.
+    virtual void ServiceAdded(std::string_view name, std::string_view type) = 0;
+    virtual void ServiceRemoved(std::string_view name, std::string_view type) = 0;
+};
+
+/// A service of the browsed type that was found or lost.
+struct CZMNS_BrowseEvent {
+    bool added = false;
+    std::string name;
+    std::string type;
+};
+
+/// Makes a listening port known on the local network; the listener withdraws it while a peer is
+/// connected and offers it again when the peer leaves.
+class CZMNS_ServicePublisher {
+public:
+    virtual ~CZMNS_ServicePublisher() = default;
+    /// False when the service cannot be published; `name` may come back changed when another
+    /// host already uses it.
+    [[nodiscard]] virtual bool Publish(std::string& name, std::string_view type, std::uint16_t port) = 0;
+    virtual void Withdraw() = 0;
+    /// What the browser for the published type saw since the last call, in order; the
+    /// publisher's own service is left out.
+    virtual std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() { return {}; }
+};
+
+class CZMNS_BonjourServer {
+public:
+    enum Status : std::int32_t { kIdle = 0, kResolving = 1, kResolved = 2, kConnected = 3, kFailed = 4 };
+    /// The error codes of "ServerErrorDomain".
+    enum ErrorCode : std::int32_t { kBindFailed = 1, kNoSocket = 3, kNoSpace = 4, kNothingWritten = 5 };
+
+    /// Published under the name " " in no particular domain.
+    explicit CZMNS_BonjourServer(std::string protocol);
+    CZMNS_BonjourServer(std::string domain, std::string protocol, std::string name);
+    ~CZMNS_BonjourServer();
+    CZMNS_BonjourServer(const CZMNS_BonjourServer&) = delete;
+    CZMNS_BonjourServer& operator=(const CZMNS_BonjourServer&) = delete;
+
+    void SetDelegate(CZMNS_BonjourServerDelegate* delegate) { delegate_ = delegate; }
+    /// Null publishes nothing (the port is then only reachable by its number).
+    void SetPublisher(std::unique_ptr<CZMNS_ServicePublisher> publisher)
+    {
+        publisher_ = std::move(publisher);
+    }
+    /// The address to listen on, "0.0.0.0" (every interface) unless set before Start.
+    void SetListenAddress(std::string address) { listenAddress_ = std::move(address); }
+
+    /// Listens and publishes; false (with the code in `error`) when either fails.
+    [[nodiscard]] bool Start(std::int32_t* error);
+    /// Withdraws the service, closes the peer and the socket and tells the delegate.
+    void Stop();
+    bool IsListening() const { return listener_ >= 0; }
+    bool HasPeer() const { return peer_ >= 0; }
+
+    /// Waits up to `timeoutMs` for connections and data and reports them; false when not listening.
+    bool ProcessEvents(int timeoutMs);
+
+    /// Writes once to the peer; the number of bytes written (also reported as data sent), 0
+    /// without a peer or space.
+    std::size_t SendBytes(std::span<const std::uint8_t> bytes);
+    /// Writes all of the bytes, waiting for space; false with the code in `error` otherwise.
+    [[nodiscard]] bool SendData(std::span<const std::uint8_t> bytes, std::int32_t* error);
+
+    std::uint16_t GetPort() const { return port_; }
+    const std::string& GetName() const { return name_; }
+    const std::string& GetProtocol() const { return protocol_; }
+    Status GetStatus() const { return status_; }
+
+private:
+    void Accept();
+    void ReadPeer();
+    void ClosePeer();
+    void Republish();
+    void ReportBrowsing();
+
+    std::string domain_;
+    std::string protocol_;
+    std::string name_;
+    std::string listenAddress_ = "0.0.0.0";
+    CZMNS_BonjourServerDelegate* delegate_ = nullptr;
+    std::unique_ptr<CZMNS_ServicePublisher> publisher_;
+    bool published_ = false;
+    std::uint16_t port_ = 0;
+    int listener_ = -1;
+    int peer_ = -1;
+    bool outputHasSpace_ = false;
+    Status status_ = kIdle;
+};

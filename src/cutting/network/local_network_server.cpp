@@ -1,0 +1,342 @@
+#include "cutting/network/local_network_server.h"
+
+#include "cutting/network/talvo_local_network_receiver.h"
+#include "cutting/transports/device_port.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kMobileServiceType = "_talvomobile._tcp";
+constexpr std::string_view kPrintServiceType = "_riousbprint._tcp";
+
+/// The servers held in the process-wide cells; the cells only point at them.
+struct HeldServers {
+    std::unique_ptr<CZM_LocalNetworkServerBonjour> mobile;
+    std::unique_ptr<CZM_LocalNetworkServerBonjour> printBrowser;
+};
+
+HeldServers& Held()
+{
+    static HeldServers held;
+    return held;
+}
+
+bool CreateServer(std::unique_ptr<CZM_LocalNetworkServerBonjour>& cell, CZM_LocalNetworkBrowser*& slot,
+                  std::string_view type, CZM_LocalNetworkServerBonjour::Options options)
+{
+    if (cell) {
+        return true;
+    }
+    auto server = std::make_unique<CZM_LocalNetworkServerBonjour>(std::move(options));
+    if (!server->Start(type)) {
+        return false;
+    }
+    cell = std::move(server);
+    slot = cell.get();
+    return true;
+}
+
+}  // namespace
+
+std::int64_t CZM_LocalNetworkServer::SendText(std::string_view text)
+{
+    return Send(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void CZM_LocalNetworkServer::OnConnected()
+{
+    connected_ = true;
+    state_ = kConnected;
+    if (callbacks_.connected) {
+        callbacks_.connected();
+    }
+}
+
+void CZM_LocalNetworkServer::OnDisconnected()
+{
+    connected_ = false;
+    state_ = kIdle;
+    if (callbacks_.disconnected) {
+        callbacks_.disconnected();
+    }
+}
+
+void CZM_LocalNetworkServer::OnStartFailed()
+{
+    state_ = kIdle;
+    connected_ = false;
+    if (callbacks_.startFailed) {
+        callbacks_.startFailed();
+    }
+}
+
+void CZM_LocalNetworkServer::OnConnectionLost()
+{
+    state_ = kIdle;
+    connected_ = false;
+    if (callbacks_.connectionLost) {
+        callbacks_.connectionLost();
+    }
+}
+
+void CZM_LocalNetworkServer::OnDataReceived(std::span<const std::uint8_t> bytes)
+{
+    if (callbacks_.dataReceived) {
+        callbacks_.dataReceived(bytes);
+    }
+}
+
+void CZM_LocalNetworkServer::OnCanWrite()
+{
+    if (callbacks_.canWrite) {
+        callbacks_.canWrite();
+    }
+}
+
+void CZM_LocalNetworkServer::OnDataSent(std::size_t length)
+{
+    if (callbacks_.dataSent) {
+        callbacks_.dataSent(length);
+    }
+}
+
+void CZM_LocalNetworkServer::OnServiceAdded(const CZM_LocalNetworkService& service)
+{
+    if (callbacks_.serviceAdded) {
+        callbacks_.serviceAdded(service);
+    }
+}
+
+void CZM_LocalNetworkServer::OnServiceRemoved()
+{
+    if (callbacks_.serviceRemoved) {
+        callbacks_.serviceRemoved();
+    }
+}
+
+CZMNS_BonjourServerHandler::CZMNS_BonjourServerHandler(CZM_LocalNetworkServerBonjour& server)
+    : server_(server)
+{ }
+
+CZMNS_BonjourServerHandler::~CZMNS_BonjourServerHandler()
+{
+    if (listener_) {
+        listener_->SetDelegate(nullptr);
+    }
+}
+
+void CZMNS_BonjourServerHandler::InitWithProtocol(std::string_view type,
+                                                  std::unique_ptr<CZMNS_ServicePublisher> publisher,
+                                                  std::string listenAddress)
+{
+    listener_ = std::make_unique<CZMNS_BonjourServer>(std::string(type));
+    listener_->SetPublisher(std::move(publisher));
+    listener_->SetListenAddress(std::move(listenAddress));
+    listener_->SetDelegate(this);
+}
+
+bool CZMNS_BonjourServerHandler::Start()
+{
+    std::int32_t error = 0;
+    running_ = listener_ && listener_->Start(&error);
+    return running_;
+}
+
+void CZMNS_BonjourServerHandler::Stop()
+{
+    if (listener_) {
+        listener_->Stop();
+    }
+    running_ = false;
+}
+
+std::size_t CZMNS_BonjourServerHandler::SendData(std::span<const std::uint8_t> bytes)
+{
+    return listener_ ? listener_->SendBytes(bytes) : 0;
+}
+
+void CZMNS_BonjourServerHandler::RemoteConnectionComplete()
+{
+    server_.OnConnected();
+}
+
+void CZMNS_BonjourServerHandler::Stopped()
+{
+    server_.OnDisconnected();
+}
+
+void CZMNS_BonjourServerHandler::DidNotStart(std::string_view /*error*/)
+{
+    running_ = false;
+    server_.OnStartFailed();
+}
+
+void CZMNS_BonjourServerHandler::LostConnection(std::string_view /*error*/)
+{
+    running_ = listener_ && listener_->IsListening();
+    server_.OnConnectionLost();
+}
+
+// What a peer sends may be a password digest or a customer's artwork: it is passed on, never
+// logged.
+void CZMNS_BonjourServerHandler::DidAcceptData(std::span<const std::uint8_t> bytes)
+{
+    server_.OnDataReceived(bytes);
+}
+
+void CZMNS_BonjourServerHandler::CanWrite()
+{
+    server_.OnCanWrite();
+}
+
+void CZMNS_BonjourServerHandler::DataSent(std::size_t length)
+{
+    server_.OnDataSent(length);
+}
+
+// The browser reports a service once for every interface and protocol it is seen on; the list
+// keeps it once.
+void CZMNS_BonjourServerHandler::ServiceAdded(std::string_view name, std::string_view type)
+{
+    for (const CZM_LocalNetworkService& service : server_.Services()) {
+        if (service.name == name && service.type == type) {
+            return;
+        }
+    }
+    (void)server_.AddService(name, type, 0);
+    server_.OnServiceAdded(server_.Services().back());
+}
+
+void CZMNS_BonjourServerHandler::ServiceRemoved(std::string_view name, std::string_view type)
+{
+    if (server_.RemoveService(name, type)) {
+        server_.OnServiceRemoved();
+    }
+}
+
+CZM_LocalNetworkServerBonjour::CZM_LocalNetworkServerBonjour()
+    : CZM_LocalNetworkServerBonjour(Options {})
+{ }
+
+CZM_LocalNetworkServerBonjour::CZM_LocalNetworkServerBonjour(Options options)
+    : options_(std::move(options))
+{ }
+
+CZM_LocalNetworkServerBonjour::~CZM_LocalNetworkServerBonjour() = default;
+
+bool CZM_LocalNetworkServerBonjour::Start(std::string_view serviceType)
+{
+    if (IsRunning()) {
+        return true;
+    }
+    handler_ = std::make_unique<CZMNS_BonjourServerHandler>(*this);
+    handler_->InitWithProtocol(serviceType, options_.makePublisher ? options_.makePublisher() : nullptr,
+                               options_.listenAddress);
+    return handler_->Start();
+}
+
+void CZM_LocalNetworkServerBonjour::SetWindow(void* window, std::int32_t /*value*/)
+{
+    Stop();
+    window_ = window;
+}
+
+void CZM_LocalNetworkServerBonjour::Stop()
+{
+    if (handler_ && handler_->IsRunning()) {
+        handler_->Stop();
+    }
+}
+
+bool CZM_LocalNetworkServerBonjour::IsRunning() const
+{
+    return handler_ && handler_->IsRunning();
+}
+
+bool CZM_LocalNetworkServerBonjour::ProcessEvents(int timeoutMs)
+{
+    return IsRunning() && handler_->GetListener()->ProcessEvents(timeoutMs);
+}
+
+std::uint16_t CZM_LocalNetworkServerBonjour::GetPort() const
+{
+    return IsRunning() ? handler_->GetListener()->GetPort() : 0;
+}
+
+void CZM_LocalNetworkServerBonjour::Disconnect()
+{
+    Stop();
+}
+
+std::int64_t CZM_LocalNetworkServerBonjour::Send(std::span<const std::uint8_t> bytes)
+{
+    return handler_ ? static_cast<std::int64_t>(handler_->SendData(bytes)) : 0;
+}
+
+bool CZM_LocalNetworkServerBonjour::AddService(std::string_view name, std::string_view type,
+                                               std::int32_t port)
+{
+    services_.push_back(CZM_LocalNetworkService {std::string(name), {}, std::string(type), port});
+    return true;
+}
+
+bool CZM_LocalNetworkServerBonjour::RemoveService(std::string_view name, std::string_view type)
+{
+    const auto found = std::find_if(services_.begin(), services_.end(), [&](const auto& service) {
+        return service.name == name && service.type == type;
+    });
+    if (found == services_.end()) {
+        return false;
+    }
+    services_.erase(found);
+    return true;
+}
+
+bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options)
+{
+    return CreateServer(Held().mobile, GetLocalNetworkServers().mobileServer, kMobileServiceType,
+                        std::move(options));
+}
+
+bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options)
+{
+    return CreateServer(Held().printBrowser, GetLocalNetworkServers().printServerBrowser, kPrintServiceType,
+                        std::move(options));
+}
+
+CZM_LocalNetworkServerBonjour* GetMobileServer()
+{
+    return Held().mobile.get();
+}
+
+void DeleteLocalNetworkServers()
+{
+    auto& cells = GetLocalNetworkServers();
+    cells.mobileServer = nullptr;
+    cells.printServerBrowser = nullptr;
+    Held().mobile.reset();
+    Held().printBrowser.reset();
+}
+
+bool ListLocalNetworkServices(const CZM_LocalNetworkBrowser* browser, CZM_TalvoDevicePortList& ports)
+{
+    if (browser == nullptr) {
+        return false;
+    }
+    auto& services = const_cast<CZM_LocalNetworkBrowser*>(browser)->Services();
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        ports.Add(std::make_unique<CZM_TalvoDevicePort>(
+            ConnectionKind::LocalNetwork, static_cast<std::int32_t>(i), std::string(), services[i].name));
+    }
+    return true;
+}
+
+void AttachReceiver(CZM_LocalNetworkServer& server, CZM_TalvoLocalNetworkReceiver& receiver)
+{
+    EVENT_CALLBACKS callbacks;
+    callbacks.connected = [&receiver] { receiver.Reset(); };
+    callbacks.dataReceived = [&receiver](std::span<const std::uint8_t> bytes) { receiver.Feed(bytes); };
+    server.SetCallbacks(std::move(callbacks));
+}

@@ -1,0 +1,163 @@
+// The program's presence on the local network. CZM_LocalNetworkServer is what the rest of the
+// program uses: start and stop a service of a given type, send, and a set of event callbacks.
+// CZM_LocalNetworkServerBonjour runs it on a CZMNS_BonjourServer listener through a
+// CZMNS_BonjourServerHandler. The mobile cut-job server, the sending server and the print-server
+// browser live in the process-wide cells of GetLocalNetworkServers().
+#pragma once
+
+#include "cutting/network/avahi_service_publisher.h"
+#include "cutting/network/bonjour_server.h"
+#include "cutting/transports/local_network_browser.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZM_TalvoDevicePortList;
+class CZM_TalvoLocalNetworkReceiver;
+class CZM_LocalNetworkServerBonjour;
+
+/// Each is optional; an event without its callback does nothing more.
+struct EVENT_CALLBACKS {
+    std::function<void()> connected;
+    std::function<void()> disconnected;
+    std::function<void()> startFailed;
+    std::function<void(std::span<const std::uint8_t>)> dataReceived;
+    std::function<void()> canWrite;
+    std::function<void(std::size_t)> dataSent;
+    std::function<void()> connectionLost;
+    std::function<void(const CZM_LocalNetworkService&)> serviceAdded;
+    std::function<void()> serviceRemoved;
+};
+
+class CZM_LocalNetworkServer : public CZM_LocalNetworkBrowser {
+public:
+    enum State : std::int32_t { kIdle = 0, kConnected = 2 };
+
+    void SetCallbacks(EVENT_CALLBACKS callbacks) { callbacks_ = std::move(callbacks); }
+
+    [[nodiscard]] virtual bool Start(std::string_view /*serviceType*/) { return false; }
+    /// Attaches the window that receives the server's events; stops the server first.
+    virtual void SetWindow(void* window, std::int32_t value) = 0;
+    virtual void Stop() = 0;
+    virtual bool IsRunning() const { return false; }
+    std::int64_t SendText(std::string_view text);
+
+    std::vector<CZM_LocalNetworkService>& Services() override { return services_; }
+    bool HasOpenConnection() const override { return connected_; }
+    State GetState() const { return state_; }
+
+    void OnConnected();
+    void OnDisconnected();
+    void OnStartFailed();
+    void OnConnectionLost();
+    void OnDataReceived(std::span<const std::uint8_t> bytes);
+    void OnCanWrite();
+    void OnDataSent(std::size_t length);
+    void OnServiceAdded(const CZM_LocalNetworkService& service);
+    void OnServiceRemoved();
+
+protected:
+    std::vector<CZM_LocalNetworkService> services_;
+
+private:
+    EVENT_CALLBACKS callbacks_;
+    State state_ = kIdle;
+    bool connected_ = false;
+};
+
+/// Bridges the listener's messages to the server it reports to.
+class CZMNS_BonjourServerHandler final : public CZMNS_BonjourServerDelegate {
+public:
+    explicit CZMNS_BonjourServerHandler(CZM_LocalNetworkServerBonjour& server);
+    ~CZMNS_BonjourServerHandler() override;
+
+    /// Makes and owns a listener for the protocol and becomes its delegate.
+    void InitWithProtocol(std::string_view type, std::unique_ptr<CZMNS_ServicePublisher> publisher,
+                          std::string listenAddress);
+    bool IsRunning() const { return running_; }
+    [[nodiscard]] bool Start();
+    void Stop();
+    std::size_t SendData(std::span<const std::uint8_t> bytes);
+    CZMNS_BonjourServer* GetListener() const { return listener_.get(); }
+
+    void RemoteConnectionComplete() override;
+    void Stopped() override;
+    void DidNotStart(std::string_view error) override;
+    void LostConnection(std::string_view error) override;
+    void DidAcceptData(std::span<const std::uint8_t> bytes) override;
+    void CanWrite() override;
+    void DataSent(std::size_t length) override;
+    void ServiceAdded(std::string_view name, std::string_view type) override;
+    void ServiceRemoved(std::string_view name, std::string_view type) override;
+
+private:
+    std::unique_ptr<CZMNS_BonjourServer> listener_;
+    bool running_ = false;
+    CZM_LocalNetworkServerBonjour& server_;
+};
+
+class CZM_LocalNetworkServerBonjour final : public CZM_LocalNetworkServer {
+public:
+    struct Options {
+        /// Null publishes nothing; the port is then reachable only by its number.
+        std::function<std::unique_ptr<CZMNS_ServicePublisher>()> makePublisher
+            = [] { return std::make_unique<CZM_AvahiServicePublisher>(); };
+        std::string listenAddress = "0.0.0.0";
+    };
+
+    CZM_LocalNetworkServerBonjour();
+    explicit CZM_LocalNetworkServerBonjour(Options options);
+    ~CZM_LocalNetworkServerBonjour() override;
+
+    /// Listens on a port the system picks and publishes it under the type.
+    [[nodiscard]] bool Start(std::string_view serviceType) override;
+    void SetWindow(void* window, std::int32_t value) override;
+    void Stop() override;
+    bool IsRunning() const override;
+    /// Serves connections and data for up to `timeoutMs`; false when not running.
+    bool ProcessEvents(int timeoutMs);
+    /// The listening port, 0 when not running.
+    std::uint16_t GetPort() const;
+
+    // This server takes connections from peers; it does not open them to other services.
+    bool Connect(const CZM_LocalNetworkService& /*service*/) override { return false; }
+    void Disconnect() override;
+    std::optional<CZM_LocalNetworkServer_ResolvedService>
+    Resolve(const CZM_LocalNetworkService& /*service*/) override
+    {
+        return std::nullopt;
+    }
+    std::int64_t Send(std::span<const std::uint8_t> bytes) override;
+
+    /// Appends a service with these values; true.
+    bool AddService(std::string_view name, std::string_view type, std::int32_t port);
+    /// Removes the first service whose name and type both match exactly; false when there is none.
+    bool RemoveService(std::string_view name, std::string_view type);
+
+private:
+    Options options_;
+    void* window_ = nullptr;
+    std::unique_ptr<CZMNS_BonjourServerHandler> handler_;
+};
+
+/// Starts the mobile cut-job server ("_talvomobile._tcp") when its cell is empty. True when one
+/// was running already, else whether it started; a server that fails to start is not kept.
+bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options = {});
+/// The same for the print-server browser ("_riousbprint._tcp").
+bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options = {});
+/// The held mobile server, or null.
+CZM_LocalNetworkServerBonjour* GetMobileServer();
+/// Deletes every held server and empties the cells; called at exit.
+void DeleteLocalNetworkServers();
+
+/// Adds one port record per service of the browser, named by the service and numbered by its
+/// index; false without a browser.
+bool ListLocalNetworkServices(const CZM_LocalNetworkBrowser* browser, CZM_TalvoDevicePortList& ports);
+
+/// Feeds everything the server receives into the receiver, and gives each new peer a fresh one.
+void AttachReceiver(CZM_LocalNetworkServer& server, CZM_TalvoLocalNetworkReceiver& receiver);

@@ -1,0 +1,47 @@
+#include "cutting/network/wifi_server_settings.h"
+
+#include "cutting/network/local_network_server.h"
+#include "cutting/network/talvo_local_network_receiver.h"
+#include "foundation/preferences/preferences.h"
+
+void CZM_WifiServerSettings::Load(const CZM_Preferences& preferences)
+{
+    autoStart_ = preferences.autostartServer;
+    requirePassword_ = preferences.serverAsksPassword;
+    password_ = preferences.serverPassword.str();
+}
+
+bool CZM_WifiServerSettings::Save(CZM_Preferences& preferences) const
+{
+    preferences.autostartServer = autoStart_;
+    preferences.serverAsksPassword = requirePassword_;
+    preferences.serverPassword = CZM_String(password_);
+    return preferences.Save();
+}
+
+void CZM_WifiServerSettings::ApplyTo(CZM_TalvoLocalNetworkReceiver& receiver) const
+{
+    receiver.SetRequiredPassword(requirePassword_, password_);
+}
+
+std::int32_t CZM_WifiServerSettings::StartButtonTitle()
+{
+    const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    return server != nullptr && server->IsRunning() ? kStartTitleRunning : kStartTitleStopped;
+}
+
+bool CZM_WifiServerSettings::StartServer(CZM_LocalNetworkServerBonjour::Options options)
+{
+    CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    if (server == nullptr) {
+        return CreateMobileServer(std::move(options));
+    }
+    return server->IsRunning() || server->Start("_talvomobile._tcp");
+}
+
+void CZM_WifiServerSettings::StopServer()
+{
+    if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
+        server->Stop();
+    }
+}

@@ -1,0 +1,177 @@
+#include "objects/operations/object_utils_base.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+void RemoveConsecutiveRepeats(CZM_ObjectList& list)
+{
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+bool IsFilteredOut(const CZM_TalvoObject& object, CZM_LeafFilter filter)
+{
+    if (Has(filter, CZM_LeafFilter::SkipLocked) && object.IsLocked())
+        return true;
+    return Has(filter, CZM_LeafFilter::SkipHidden) && !object.IsVisible();
+}
+
+}  // namespace
+
+void CZM_TalvoObjectUtilsBase::Reset()
+{
+    inputs_.clear();
+    leaves_.clear();
+    changed_ = true;
+}
+
+void CZM_TalvoObjectUtilsBase::AddObjects(std::span<CZM_TalvoObject* const> objects, CZM_LeafFilter filter)
+{
+    for (CZM_TalvoObject* object : objects)
+        AddObject(object, filter);
+}
+
+void CZM_TalvoObjectUtilsBase::AddObject(CZM_TalvoObject* object, CZM_LeafFilter filter)
+{
+    if (CountLeaves(object, filter) < 1)
+        return;
+    changed_ = true;
+    inputs_.push_back(object);
+}
+
+int CZM_TalvoObjectUtilsBase::CountLeaves(CZM_TalvoObject* object, CZM_LeafFilter filter)
+{
+    if (!object || IsFilteredOut(*object, filter))
+        return 0;
+    if (object->GetKind() != CZM_ObjectKind::LayerFolder) {
+        leaves_.push_back(object);
+        return 1;
+    }
+    int count = 0;
+    for (const auto& child : object->Children())
+        count += CountLeaves(child.get(), filter);
+    return count;
+}
+
+void CZM_TalvoObjectUtilsBase::CollectLeaves(CZM_ObjectList& out, CZM_LeafFilter filter) const
+{
+    if (leaves_.empty())
+        return;
+    for (CZM_TalvoObject* leaf : leaves_)
+        leaf->CollectLeaves(out, filter);
+    RemoveConsecutiveRepeats(out);
+}
+
+void CZM_TalvoObjectUtilsBase::RefreshTopLevelObjects(std::span<CZM_TalvoObject* const> objects)
+{
+    CZM_ObjectList topLevel;
+    GetTopLevelObjects(objects, topLevel);
+    for (CZM_TalvoObject* object : topLevel)
+        object->ReapplyTransform(CZM_TransformFlags::Commit);
+}
+
+void CZM_TalvoObjectUtilsBase::GetTopLevelObjects(std::span<CZM_TalvoObject* const> objects,
+                                                  CZM_ObjectList& out) const
+{
+    out.clear();
+    for (CZM_TalvoObject* object : objects) {
+        if (!object)
+            continue;
+        CZM_TalvoObject* top = object->GetTopLevelAncestor();
+        out.push_back(top ? top : object);
+    }
+    RemoveConsecutiveRepeats(out);
+}
+
+CZM_TalvoObject* CZM_TalvoObjectUtilsBase::GetReferenceObject() const
+{
+    return inputs_.empty() ? nullptr : inputs_.front();
+}
+
+void CZM_TalvoObjectUtilsBase::CollectOutlineObjects(CZM_ObjectList& out) const
+{
+    for (CZM_TalvoObject* input : inputs_)
+        CollectOutlineObjectsOf(input, out);
+}
+
+void CZM_TalvoObjectUtilsBase::CollectOutlineObjectsOf(CZM_TalvoObject* object, CZM_ObjectList& out)
+{
+    if (!object)
+        return;
+    for (const auto& child : object->Children())
+        CollectOutlineObjectsOf(child.get(), out);
+    if (object->GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount() > 0)
+        out.push_back(object);
+}
+
+bool CZM_TalvoObjectUtilsBase::ReplaceObject(CZM_TalvoObject* old,
+                                             std::unique_ptr<CZM_TalvoObject> replacement)
+{
+    if (!old || !replacement || !old->GetParent())
+        return false;
+    CZM_TalvoObject* parent = old->GetParent();
+    parent->InsertChild(std::move(replacement), parent->IndexOfChild(old));
+    parent->DeleteChild(old);
+    std::replace(inputs_.begin(), inputs_.end(), old, static_cast<CZM_TalvoObject*>(nullptr));
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_TalvoObject> result)
+{
+    CZM_TalvoObject* anchor = FindInputAncestor(GetReferenceObject());
+    if (!result || !anchor || !anchor->GetParent())
+        return false;
+    CZM_TalvoObject* parent = anchor->GetParent();
+    parent->InsertChild(std::move(result), parent->IndexOfChild(anchor));
+
+    // An input nested inside another input goes with its ancestor; removing it on its own as
+    // well would touch an object already deleted.
+    const std::unordered_set<const CZM_TalvoObject*> inputs(inputs_.begin(), inputs_.end());
+    const auto insideAnotherInput = [&](const CZM_TalvoObject* object) {
+        for (const CZM_TalvoObject* up = object->GetParent(); up; up = up->GetParent()) {
+            if (inputs.contains(up))
+                return true;
+        }
+        return false;
+    };
+    std::vector<bool> nested(inputs_.size());
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        nested[i] = inputs_[i] && insideAnotherInput(inputs_[i]);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (!inputs_[i])
+            continue;
+        if (nested[i] || inputs_[i]->RemoveFromParent())
+            inputs_[i] = nullptr;
+    }
+    return true;
+}
+
+CZM_TalvoObject* CZM_TalvoObjectUtilsBase::FindInputAncestor(CZM_TalvoObject* object) const
+{
+    for (; object; object = object->GetParent()) {
+        if (std::find(inputs_.begin(), inputs_.end(), object) != inputs_.end())
+            return object;
+    }
+    return nullptr;
+}
+
+bool CZM_TalvoObjectUtilsBase::UnionBounds(std::span<CZM_TalvoObject* const> objects, CZM_Bounds& out)
+{
+    bool any = false;
+    for (const CZM_TalvoObject* object : objects) {
+        if (!object)
+            continue;
+        const CZM_Bounds& box = object->GetTightBox();
+        if (!any) {
+            out = box;
+            any = true;
+            continue;
+        }
+        out.left = std::min(out.left, box.left);
+        out.top = std::min(out.top, box.top);
+        out.right = std::max(out.right, box.right);
+        out.bottom = std::max(out.bottom, box.bottom);
+    }
+    return any;
+}

@@ -1,0 +1,582 @@
+#include "objects/text/object_glyph.h"
+
+#include "geometry/paths/path_list.h"
+#include "objects/draw/draw_flags.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/system_font_face.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr CZM_TransformFlags kMatrixStore = CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::Store;
+
+// The character as UTF-8, for the glyph's name.
+std::string CodeAsText(std::uint16_t code)
+{
+    std::string text;
+    if (code == 0)
+        return text;
+    if (code < 0x80) {
+        text.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code >= 0xD800 && code < 0xE000) {
+        text = "\xEF\xBF\xBD";  // a lone surrogate half names no character
+    } else {
+        text.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return text;
+}
+
+CZM_Matrix Times(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    CZM_Matrix out;
+    CZM_Matrix::Multiply(a, b, out);
+    return out;
+}
+
+}  // namespace
+
+CZM_TalvoObjectGlyph::CZM_TalvoObjectGlyph()
+    : box_(std::make_unique<CZM_TalvoObjectHiliteBox>())
+{
+    SetKind(CZM_ObjectKind::Glyph);
+    sourceScale_ = CZM_TalvoObject::kUnitsPerInch / kEm;
+}
+
+CZM_TalvoObjectGlyph::~CZM_TalvoObjectGlyph() = default;
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectGlyph>();
+}
+
+void CZM_TalvoObjectGlyph::SetFillType(CZM_FillType type)
+{
+    CZM_TalvoObject::SetFillType(outlineOnly_ ? CZM_FillType::None : type);
+}
+
+void CZM_TalvoObjectGlyph::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags /*flags*/)
+{
+    matrix_ = Times(matrix_, t);
+}
+
+void CZM_TalvoObjectGlyph::Translate(double dx, double dy, CZM_TransformFlags flags)
+{
+    TranslateInLocalFrame(dx, dy, flags);
+    box_->TranslateInLocalFrame(dx, dy, flags);
+    CZM_TalvoObject::SetRotationCenter(0.0, 0.0);
+}
+
+void CZM_TalvoObjectGlyph::Scale(double sx, double sy, CZM_TransformFlags flags)
+{
+    ScaleInLocalFrame(sx, sy, flags | CZM_TransformFlags::Store);
+    box_->ScaleInLocalFrame(sx, sy, flags | CZM_TransformFlags::Store);
+    CZM_TalvoObject::SetRotationCenter(0.0, 0.0);
+}
+
+void CZM_TalvoObjectGlyph::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    TransformInLocalFrame(t, flags);
+    box_->TransformInLocalFrame(t, flags);
+}
+
+CZM_PointD CZM_TalvoObjectGlyph::Pivot(bool baseline) const
+{
+    const bool onPath = type_ == CZM_GlyphType::OnPath || (baseline && type_ == CZM_GlyphType::OnArc);
+    const double shift = baseline ? 0.0 : justifyOffset_.x;
+    if (onPath && size_ != 0.0)
+        return {emBox_.left + shift, ascent_ * kEm / size_};
+    return {(emBox_.left + emBox_.right) / 2.0 + shift, (emBox_.top + emBox_.bottom) / 2.0};
+}
+
+void CZM_TalvoObjectGlyph::RotateAboutCenter(double degreesX, double degreesY, CZM_TransformFlags /*flags*/)
+{
+    work2_ = RotationAbout(degreesX, degreesY, Pivot(false));
+    box_->SetRotationFrame(work2_);
+}
+
+void CZM_TalvoObjectGlyph::RotateAboutBaseline(double degreesX, double degreesY)
+{
+    work3_ = RotationAbout(degreesX, degreesY, Pivot(true));
+    box_->SetBaselineFrame(work3_);
+}
+
+void CZM_TalvoObjectGlyph::CommitTransform()
+{
+    CZM_Matrix ancestors;
+    GetAncestorTransform(ancestors);
+    Transform(ancestors, CZM_TransformFlags::MatrixOnly);
+    ResetMatrices();
+}
+
+void CZM_TalvoObjectGlyph::MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const
+{
+    CZM_Matrix::Multiply(in, work3_, out);
+}
+
+double CZM_TalvoObjectGlyph::GetShadowSizeInternal() const
+{
+    // The shadow is grown on the unscaled outline: divide out the glyph's own scale.
+    const double outlineWidth = outlineBounds_.right - outlineBounds_.left;
+    const double outlineHeight = outlineBounds_.bottom - outlineBounds_.top;
+    const double rx = outlineWidth != 0.0 ? tightBox_.Width() / outlineWidth : 1.0;
+    const double ry = outlineHeight != 0.0 ? tightBox_.Height() / outlineHeight : 1.0;
+    const double ratio = std::max(rx, ry);
+    return shadowSize_ * kUnitsPerInch / (ratio != 0.0 ? ratio : 1.0);
+}
+
+void CZM_TalvoObjectGlyph::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags)
+{
+    CZM_TalvoObject::CommitTransformParts(p, flags);
+    box_->CommitTransformParts(p, flags);
+}
+
+void CZM_TalvoObjectGlyph::SetRotationCenter(double x, double y)
+{
+    CZM_TalvoObject::SetRotationCenter(x, y);
+    box_->SetRotationCenter(x, y);
+}
+
+void CZM_TalvoObjectGlyph::DrawHighlightBox(CZM_DrawContext& context)
+{
+    // A dark byte anywhere in the glyph's colour: a light box; else a darker one.
+    const std::uint32_t fill = fillColor_;
+    const bool dark = (fill & 0xFF) <= 170 || ((fill >> 8) & 0xFF) <= 170 || ((fill >> 16) & 0xFF) <= 170;
+    const std::uint32_t color = dark ? 0xFFFFD5B5 : 0xFFFF8932;
+    box_->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::GivenFillColor | CZM_DrawFlags::Faded, color, 0);
+}
+
+void CZM_TalvoObjectGlyph::CollectFonts(CZM_TalvoFontManager& manager) const
+{
+    manager.AddToList2(&font_);
+}
+
+bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fromFace)
+{
+    CZM_GlyphOutline outline;
+    fromFace = false;
+    if (FT_FaceRec_* face = font_.IsFileFont() ? font_.GetFace(context) : nullptr) {
+        fromFace = true;
+        if (!CZM_GlyphOutlineBuilder::BuildFromFace(face, code_, outlineOnly_, paths_, outline))
+            return false;
+        unitsPerEm_ = outline.unitsPerEm;
+    } else if (const CZM_SystemFontFace* system = font_.GetSystemFace()) {
+        // An installed font without the glyph still gives an (empty) character.
+        static_cast<void>(CZM_GlyphOutlineBuilder::BuildFromSystemFont(*system, code_, outlinePointScale_,
+                                                                       paths_, outline));
+    }
+    advanceWidth_ = outline.advanceWidth;
+    leftBearing_ = outline.leftBearing;
+    rightBearing_ = 0.0;
+    signature_ = outline.signature;
+    if (outlineOnly_)
+        CZM_TalvoObject::SetFillType(CZM_FillType::None);
+    return true;
+}
+
+void CZM_TalvoObjectGlyph::ReadMetrics()
+{
+    static_cast<void>(font_.GetMetrics(ascent_, descent_, leading_, nullptr));
+    descent_ = std::abs(descent_);
+    SetLibraryName(font_.GetName());
+}
+
+void CZM_TalvoObjectGlyph::ScaleMetricsToSize()
+{
+    const double k = size_ / kEm;
+    for (double* value : {&ascent_, &descent_, &leading_, &leftBearing_, &rightBearing_, &advanceWidth_})
+        *value *= k;
+}
+
+bool CZM_TalvoObjectGlyph::BuildFromFont(const CZM_TalvoGlyphRequest& request)
+{
+    if (request.font == nullptr)
+        return false;
+    outlineOnly_ = request.font->IsOutlineOnly();
+    ClearPaths();
+    type_ = request.type;
+    signature_ = {};
+    font_.AssignWithSize(*request.font, static_cast<int>(kEm));
+    code_ = request.code;
+    bool fromFace = false;
+    if (!BuildOutline(request.fontContext, fromFace))
+        return false;
+    size_ = request.size;
+    ReadMetrics();
+    SetName(CodeAsText(code_));
+    paths_.TranslateAll(0.0, fromFace ? -descent_ : ascent_);
+
+    if (paths_.GetPathCount() > 0) {
+        const CZM_Bounds& tight = paths_.GetTightBounds();
+        emBox_ = {tight.left, tight.top, tight.right, tight.bottom};
+    } else {
+        emBox_ = {0.0, 0.0, advanceWidth_, ascent_};
+    }
+    storedSourceOrigin_.x = advanceWidth_ / kEm;
+    box_->SetRect(advanceWidth_, ascent_ + descent_);
+
+    const double scale = request.size * sourceScale_;
+    Scale(scale, scale, CZM_TransformFlags::None);
+    outlineBounds_ = tightBox_;
+    ScaleMetricsToSize();
+    bottomOffset_ = tightBox_.bottom / kEm * size_ - ascent_;
+    if (type_ == CZM_GlyphType::Vertical)
+        advanceWidth_ = size_;
+    initialTransform_ = matrix_;
+
+    tracking_ = 1.0;
+    baselineOffset_ = 0.0;
+    width_ = 1.0;
+    rotation_ = 0.0;
+    skew_ = 0.0;
+    rotateType_ = request.rotateType;
+
+    if (request.baselineOffset != 0.0) {
+        SetModified();
+        baselineOffset_ = request.baselineOffset;
+        const double v = request.baselineOffset;
+        if (type_ == CZM_GlyphType::Horizontal)
+            Translate(0.0, -v, kMatrixStore);
+        else if (type_ == CZM_GlyphType::Vertical)
+            Translate(v, 0.0, CZM_TransformFlags::None);
+        else
+            Translate(0.0, -v, CZM_TransformFlags::None);
+    }
+    if (request.tracking != 1.0) {
+        SetModified();
+        advanceWidth_ *= request.tracking;
+        tracking_ = request.tracking;
+    }
+    SetWidthScale(request.width, true);
+    if (request.rotation != rotation_ || request.rotation != skew_)
+        SetRotation(request.rotation);
+    if (request.skew != rotation_ || request.skew != skew_)
+        SetSkew(request.skew);
+    return true;
+}
+
+bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontContext* context)
+{
+    if (font == nullptr)
+        return false;
+    if (font_.Differs(*font) || font_.IsBold() != font->IsBold() || font_.IsItalic() != font->IsItalic())
+        SetModified();
+    outlineOnly_ = font->IsOutlineOnly();
+    if (outlineOnly_)
+        CZM_TalvoObject::SetFillType(CZM_FillType::None);
+    else if (fillType_ == CZM_FillType::None)
+        CZM_TalvoObject::SetFillType(CZM_FillType::Color);
+    ClearPaths();
+    const double oldAscent = ascent_;
+
+    font_.AssignWithSize(*font, static_cast<int>(kEm));
+    bool fromFace = false;
+    if (!BuildOutline(context, fromFace))
+        return false;
+    ReadMetrics();
+    paths_.TranslateAll(0.0, fromFace ? -descent_ : ascent_);
+    const CZM_Bounds& tight = paths_.GetTightBounds();
+    emBox_ = {tight.left, tight.top, tight.right, tight.bottom};
+    storedSourceOrigin_.x = advanceWidth_ / kEm;
+
+    box_->SetRect(advanceWidth_, kEm);
+    box_->SetTransform(matrix_, CZM_TransformFlags::Store);
+    SetTransform(matrix_, CZM_TransformFlags::None);
+    ScaleMetricsToSize();
+    Translate(0.0, oldAscent - ascent_, kMatrixStore);
+    if (type_ == CZM_GlyphType::Vertical)
+        advanceWidth_ = size_;
+    advanceWidth_ *= tracking_;
+    return true;
+}
+
+bool CZM_TalvoObjectGlyph::SetFontSize(double size, bool force)
+{
+    if (!force && size == size_)
+        return true;
+    if (size <= 0.0 || size_ <= 0.0)
+        return false;
+    SetModified();
+    const double k = size / size_;
+    const double oldAscent = ascent_;
+    for (double* value : {&ascent_, &descent_, &leading_, &advanceWidth_, &bottomOffset_})
+        *value *= k;
+    size_ = size;
+
+    // Grow from the top-left corner, then move up so that the baseline stays put.
+    const CZM_Matrix s = CZM_Matrix::Scaling(k, k);
+    const CZM_Matrix t = CZM_Matrix::Translation(0.0, -(ascent_ - oldAscent) * kUnitsPerInch);
+    const CZM_Matrix next = Times(Times(s, matrix_), t);
+    initialTransform_ = Times(s, initialTransform_);
+    SetTransform(next, CZM_TransformFlags::None);
+    box_->SetTransform(Times(Times(box_->GetMatrix(), s), t), CZM_TransformFlags::Store);
+    return true;
+}
+
+void CZM_TalvoObjectGlyph::SetSizeMode(int mode)
+{
+    if (mode == sizeMode_)
+        return;
+    previousSizeMode_ = sizeMode_;
+    sizeMode_ = mode;
+    SetFontSize(size_, true);
+    previousSizeMode_ = sizeMode_;
+}
+
+bool CZM_TalvoObjectGlyph::SetWidthScale(double width, bool keepPlace)
+{
+    if (width == width_)
+        return true;
+    if (width <= 0.0 || width_ <= 0.0)
+        return false;
+    SetModified();
+    const CZM_PointD position = GetPosition();
+    const double k = width / width_;
+    width_ = width;
+    if (!keepPlace)
+        return true;
+    const CZM_TransformFlags flags
+        = type_ == CZM_GlyphType::Horizontal ? kMatrixStore : CZM_TransformFlags::None;
+    const double left = type_ == CZM_GlyphType::Vertical ? position.x : GetLeft();
+    Translate(-left, 0.0, flags);
+    Scale(k, 1.0, flags);
+    Translate(left, 0.0, flags);
+    return true;
+}
+
+void CZM_TalvoObjectGlyph::SetTracking(double tracking)
+{
+    // A factor of 0 would lose the advance for good.
+    if (tracking == tracking_ || tracking <= 0.0)
+        return;
+    SetModified();
+    advanceWidth_ = advanceWidth_ * tracking / tracking_;
+    tracking_ = tracking;
+}
+
+bool CZM_TalvoObjectGlyph::SetBaselineOffset(double offset, bool movePathGlyphs)
+{
+    if (offset == baselineOffset_)
+        return true;
+    SetModified();
+    const double change = offset - baselineOffset_;
+    switch (type_) {
+    case CZM_GlyphType::Horizontal:
+        baselineOffset_ = offset;
+        Translate(0.0, -change, kMatrixStore);
+        break;
+    case CZM_GlyphType::Vertical:
+        baselineOffset_ = offset;
+        Translate(change, 0.0, CZM_TransformFlags::None);
+        break;
+    case CZM_GlyphType::OnPath:
+    case CZM_GlyphType::OnArc:
+        baselineOffset_ = offset;
+        if (movePathGlyphs)
+            Translate(0.0, -change, CZM_TransformFlags::None);
+        break;
+    }
+    return true;
+}
+
+void CZM_TalvoObjectGlyph::RotateToSettings()
+{
+    box_->SetRotationCenter(rotationCenter_.x, rotationCenter_.y);
+    RotateAboutCenter(rotation_, skew_, kMatrixStore);
+}
+
+void CZM_TalvoObjectGlyph::SetRotation(double degrees)
+{
+    if (degrees == rotation_ && degrees == skew_)
+        return;
+    SetModified();
+    rotation_ = degrees;
+    if (rotateType_ != CZM_RotateType::Skew)
+        skew_ = degrees;
+    rotationCenter_.x -= justifyOffset_.x / kUnitsPerInch;
+    RotateToSettings();
+}
+
+void CZM_TalvoObjectGlyph::SetSkew(double degrees)
+{
+    if (degrees == rotation_ && degrees == skew_)
+        return;
+    SetModified();
+    skew_ = degrees;
+    RotateToSettings();
+}
+
+void CZM_TalvoObjectGlyph::SetRotateType(CZM_RotateType type)
+{
+    if (type != rotateType_)
+        AddToChangeCount(1);
+    rotateType_ = type;
+    if (type == CZM_RotateType::Rotate)
+        skew_ = rotation_;
+    RotateAboutCenter(rotation_, skew_, kMatrixStore);
+}
+
+void CZM_TalvoObjectGlyph::SetPathAngle(double degrees)
+{
+    if (degrees != pathAngle_)
+        SetModified();
+    pathAngle_ = degrees;
+    // The glyph turns about the start of its baseline; its cell turns with it.
+    CZM_TalvoObject::SetRotationCenter(0.0, ascent_ * kUnitsPerInch);
+    box_->SetRotationCenter(GetLeft(), GetTop() + ascent_);
+    RotateAboutBaseline(degrees, degrees);
+}
+
+void CZM_TalvoObjectGlyph::ResetForPath()
+{
+    matrix_ = initialTransform_;
+    work3_.SetIdentity();
+    work4_.SetIdentity();
+    const double lift = size_ != 0.0 ? -baselineOffset_ * kEm / size_ : 0.0;
+    work1_ = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
+    box_->StoreMatrix(matrix_);
+    box_->SetPathFrame(work1_);
+    box_->SetFrameMatrices(work2_, work3_, work4_);
+    SetTransform(matrix_, CZM_TransformFlags::Store);
+}
+
+int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
+{
+    if (!box_->HitTestOutline(x, y, CZM_HitTest::Plain))
+        return 0;
+    const bool beforeMiddleX = x < box_->GetLeft() + box_->GetWidth() / 2.0;
+    switch (type_) {
+    case CZM_GlyphType::Horizontal:
+        return beforeMiddleX ? -1 : 1;
+    case CZM_GlyphType::Vertical:
+        return y < box_->GetTop() + box_->GetHeight() / 2.0 ? -1 : 1;
+    case CZM_GlyphType::OnPath:
+    case CZM_GlyphType::OnArc: {
+        double angle = std::fmod(pathAngle_, 360.0);
+        if (angle < 0.0)
+            angle += 360.0;
+        const int side = beforeMiddleX ? -1 : 1;
+        return angle < 90.0 || angle > 270.0 ? side : -side;
+    }
+    }
+    return 0;
+}
+
+void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)
+{
+    const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
+    const double dx = target.x - spacingOffset_.x;
+    const double dy = target.y - spacingOffset_.y;
+    paths_.TranslateAll(dx, dy);
+    box_->GetPathList().TranslateAll(dx, dy);
+    spacingOffset_ = target;
+}
+
+void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
+{
+    const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
+    const double dx = target.x - justifyOffset_.x - spacingOffset_.x;
+    const double dy = target.y - justifyOffset_.y - spacingOffset_.y;
+    paths_.TranslateAll(dx, dy);
+    box_->GetPathList().TranslateAll(dx, dy);
+    spacingOffset_ = {0.0, 0.0};
+    justifyOffset_ = target;
+}
+
+bool CZM_TalvoObjectGlyph::IsSameOutline(const CZM_TalvoObjectGlyph* other) const
+{
+    return other != nullptr && other->signature_ == signature_;
+}
+
+void CZM_TalvoObjectGlyph::GetCaretEdge(double& x1, double& y1, double& x2, double& y2, bool leading) const
+{
+    if (!box_->HasCorners())
+        return;
+    switch (type_) {
+    case CZM_GlyphType::Vertical: {
+        if (leading)
+            box_->GetTopEdge(x1, y1, x2, y2);
+        else
+            box_->GetBottomEdge(x1, y1, x2, y2);
+        const double extent = size_ * kUnitsPerInch;
+        x1 = (x1 + x2) / 2.0 - extent / 2.0;
+        x2 = x1 + extent;
+        break;
+    }
+    case CZM_GlyphType::Horizontal:
+    case CZM_GlyphType::OnPath:
+    case CZM_GlyphType::OnArc:
+        if (leading)
+            box_->GetLeftEdge(x1, y1, x2, y2);
+        else
+            box_->GetRightEdge(x1, y1, x2, y2);
+        break;
+    }
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what,
+                                                             CZM_PropertyFlags properties) const
+{
+    auto clone = std::make_unique<CZM_TalvoObjectGlyph>();
+    if (Has(what, CZM_CloneFlags::KeepId))
+        ShareId(*this, *clone);
+    clone->type_ = type_;
+    clone->font_.Assign(font_);
+    if (Has(what, CZM_CloneFlags::Geometry))
+        clone->paths_.AppendCopies(&paths_, CZM_PathCopy::Plain);
+
+    clone->code_ = code_;
+    clone->ascent_ = ascent_;
+    clone->descent_ = descent_;
+    clone->leading_ = leading_;
+    clone->leftBearing_ = leftBearing_;
+    clone->rightBearing_ = rightBearing_;
+    clone->advanceWidth_ = advanceWidth_;
+    clone->size_ = size_;
+    clone->tracking_ = tracking_;
+    clone->baselineOffset_ = baselineOffset_;
+    clone->rotation_ = rotation_;
+    clone->skew_ = skew_;
+    clone->width_ = width_;
+    clone->bottomOffset_ = bottomOffset_;
+    clone->emBox_ = emBox_;
+    clone->outlineBounds_ = outlineBounds_;
+    clone->rotationCenter_ = rotationCenter_;
+    clone->storedSourceOrigin_ = storedSourceOrigin_;
+    clone->sourceScale_ = sourceScale_;
+    clone->rotateType_ = rotateType_;
+    clone->SetLibraryName(libraryName_);
+    clone->SetName(name_);
+    // A copy must lay out as its source does: a pasted text keeps its lines, its justified
+    // places and its single-stroke look at the next edit.
+    clone->line_ = line_;
+    clone->justifyOffset_ = justifyOffset_;
+    clone->spacingOffset_ = spacingOffset_;
+    clone->outlineOnly_ = outlineOnly_;
+    clone->signature_ = signature_;
+    clone->unitsPerEm_ = unitsPerEm_;
+    clone->sizeMode_ = sizeMode_;
+    clone->previousSizeMode_ = previousSizeMode_;
+    clone->pathAngle_ = pathAngle_;
+
+    auto box = box_->Clone(what, properties);
+    clone->box_.reset(static_cast<CZM_TalvoObjectHiliteBox*>(box.release()));
+    clone->hullBox_ = hullBox_;
+    clone->tightBox_ = tightBox_;
+    if (Has(what, CZM_CloneFlags::Geometry)) {
+        clone->matrix_ = matrix_;
+        clone->work2_ = work2_;
+        clone->work3_ = work3_;
+        clone->work4_ = work4_;
+        clone->box_->SetFrameMatrices(work2_, work3_, work4_);
+        clone->initialTransform_ = initialTransform_;
+    }
+    CopyPropertiesTo(*clone, properties);
+    return clone;
+}

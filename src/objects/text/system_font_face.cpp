@@ -1,0 +1,295 @@
+#include "objects/text/system_font_face.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fcfreetype.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+// Names that designs made on other systems use for the standard sans serif; none is installed
+// here, so each opens Liberation Sans in the matching style.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kAliases {{
+    {"ArialMT", "LiberationSans"},
+    {"Arial", "LiberationSans"},
+    {"Helvetica", "LiberationSans"},
+    {"Arial-BoldMT", "LiberationSans-Bold"},
+    {"Arial Bold", "LiberationSans-Bold"},
+    {"Helvetica-Bold", "LiberationSans-Bold"},
+    {"Arial-ItalicMT", "LiberationSans-Italic"},
+    {"Arial Italic", "LiberationSans-Italic"},
+    {"Helvetica-Oblique", "LiberationSans-Italic"},
+    {"Arial-BoldItalicMT", "LiberationSans-BoldItalic"},
+    {"Arial Bold Italic", "LiberationSans-BoldItalic"},
+    {"Helvetica-BoldOblique", "LiberationSans-BoldItalic"},
+}};
+
+struct Candidate {
+    std::string file;
+    int index = 0;
+    std::string postScriptName;
+    std::string fullName;
+    std::string family;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+
+bool EnsureFontconfig()
+{
+    // fontconfig keeps its configuration until it is told to let go at exit.
+    static const bool ready = [] {
+        if (FcInit() != FcTrue)
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return ready;
+}
+
+std::string GetString(FcPattern* pattern, const char* object, int n = 0)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr)
+        return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int GetInteger(FcPattern* pattern, const char* object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(pattern, object, 0, &value);
+    return value;
+}
+
+// The English full name when the font names several languages, else its first full name.
+std::string GetFullName(FcPattern* pattern)
+{
+    for (int n = 0;; ++n) {
+        std::string lang = GetString(pattern, FC_FULLNAMELANG, n);
+        if (lang.empty())
+            break;
+        if (lang == "en")
+            return GetString(pattern, FC_FULLNAME, n);
+    }
+    return GetString(pattern, FC_FULLNAME);
+}
+
+bool HasValue(FcPattern* pattern, const char* object, std::string_view wanted)
+{
+    for (int n = 0;; ++n) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch)
+            return false;
+        if (value != nullptr && wanted == reinterpret_cast<const char*>(value))
+            return true;
+    }
+}
+
+// Installed fonts whose property `object` equals `value` exactly (fontconfig itself compares
+// names ignoring case and blanks); all installed fonts when object is null.
+std::vector<Candidate> ListFonts(const char* object, std::string_view value)
+{
+    std::vector<Candidate> found;
+    if (!EnsureFontconfig())
+        return found;
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const std::string text(value);
+    if (object != nullptr)
+        FcPatternAddString(pattern.get(), object, reinterpret_cast<const FcChar8*>(text.c_str()));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FULLNAMELANG, FC_FAMILY,
+                         FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts)
+        return found;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        if (object != nullptr && !HasValue(font, object, value))
+            continue;
+        Candidate candidate;
+        candidate.file = GetString(font, FC_FILE);
+        candidate.index = GetInteger(font, FC_INDEX, 0);
+        candidate.postScriptName = GetString(font, FC_POSTSCRIPT_NAME);
+        candidate.fullName = GetFullName(font);
+        candidate.family = GetString(font, FC_FAMILY);
+        candidate.weight = GetInteger(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        candidate.slant = GetInteger(font, FC_SLANT, FC_SLANT_ROMAN);
+        candidate.width = GetInteger(font, FC_WIDTH, FC_WIDTH_NORMAL);
+        if (!candidate.file.empty())
+            found.push_back(std::move(candidate));
+    }
+    // fontconfig's order depends on its caches; sort so that a name always opens the same file.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.file, a.index) < std::tie(b.file, b.index);
+    });
+    return found;
+}
+
+std::optional<Candidate> FindByName(std::string_view name)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
+            std::vector<Candidate> found = ListFonts(object, name);
+            if (!found.empty())
+                return found.front();
+        }
+        const auto alias = std::find_if(kAliases.begin(), kAliases.end(),
+                                        [&](const auto& entry) { return entry.first == name; });
+        if (alias == kAliases.end())
+            break;
+        name = alias->second;
+    }
+    return std::nullopt;
+}
+
+// The face of the same family and width that carries the requested traits, closest in weight
+// and slant to the wanted ones; the font itself when the family has no such face.
+Candidate PickSibling(const Candidate& base, bool bold, bool italic)
+{
+    const int wantWeight = bold ? std::max(base.weight, static_cast<int>(FC_WEIGHT_BOLD)) : base.weight;
+    const bool wantSlanted = italic || base.slant != FC_SLANT_ROMAN;
+    const Candidate* best = nullptr;
+    int bestScore = 0;
+    const std::vector<Candidate> family = ListFonts(FC_FAMILY, base.family);
+    for (const Candidate& candidate : family) {
+        if ((bold && candidate.weight < FC_WEIGHT_BOLD)
+            || (wantSlanted != (candidate.slant != FC_SLANT_ROMAN)))
+            continue;
+        const int score = std::abs(candidate.weight - wantWeight)
+            + 10 * std::abs(candidate.width - base.width)
+            + (candidate.slant == base.slant || base.slant == FC_SLANT_ROMAN ? 0 : 1);
+        if (best == nullptr || score < bestScore) {
+            best = &candidate;
+            bestScore = score;
+        }
+    }
+    return best != nullptr ? *best : base;
+}
+
+}  // namespace
+
+std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_view name, bool bold,
+                                                                   bool italic)
+{
+    // Every copy of a font opens its face again: answer repeated names without asking fontconfig.
+    static std::map<std::tuple<std::string, bool, bool>, std::weak_ptr<const CZM_SystemFontFace>> byName;
+    const auto nameKey = std::make_tuple(std::string(name), bold, italic);
+    if (auto known = byName[nameKey].lock())
+        return known;
+    std::optional<Candidate> found = FindByName(name);
+    if (!found)
+        return nullptr;
+    const Candidate chosen = bold || italic ? PickSibling(*found, bold, italic) : *found;
+
+    static std::map<std::pair<std::string, int>, std::weak_ptr<const CZM_SystemFontFace>> open;
+    const auto key = std::make_pair(chosen.file, chosen.index);
+    if (auto shared = open[key].lock()) {
+        byName[nameKey] = shared;
+        return shared;
+    }
+
+    std::shared_ptr<CZM_SystemFontFace> face(new CZM_SystemFontFace());
+    face->library_ = AcquireFreeTypeLibrary();
+    if (!face->library_)
+        return nullptr;
+    FT_Face handle = nullptr;
+    if (FT_New_Face(face->library_.get(), chosen.file.c_str(), chosen.index, &handle) != 0)
+        return nullptr;
+    face->face_.reset(handle);
+    face->path_ = chosen.file;
+    face->index_ = chosen.index;
+    face->postScriptName_ = chosen.postScriptName;
+    face->fullName_ = chosen.fullName;
+    face->family_ = chosen.family;
+    open[key] = face;
+    byName[nameKey] = face;
+    return face;
+}
+
+std::vector<std::string> CZM_SystemFontFace::ListPostScriptNames()
+{
+    std::vector<std::string> names;
+    for (Candidate& candidate : ListFonts(nullptr, {}))
+        if (!candidate.postScriptName.empty())
+            names.push_back(std::move(candidate.postScriptName));
+    return names;
+}
+
+CZM_SystemFontFace::~CZM_SystemFontFace()
+{
+    if (charset_ != nullptr)
+        FcCharSetDestroy(charset_);
+}
+
+double CZM_SystemFontFace::GetUnitsPerEm() const
+{
+    return face_->units_per_EM > 0 ? face_->units_per_EM : 1000.0;
+}
+
+double CZM_SystemFontFace::GetAscender() const
+{
+    return face_->ascender;
+}
+
+double CZM_SystemFontFace::GetDescender() const
+{
+    return -static_cast<double>(face_->descender);
+}
+
+double CZM_SystemFontFace::GetLineGap() const
+{
+    // The gap is what the face's line height adds beyond ascender and descender.
+    return std::max(0.0, static_cast<double>(face_->height - face_->ascender + face_->descender));
+}
+
+std::int32_t CZM_SystemFontFace::GetGlyphCount() const
+{
+    return static_cast<std::int32_t>(face_->num_glyphs);
+}
+
+void CZM_SystemFontFace::ScanCharacterSet() const
+{
+    if (charsetScanned_)
+        return;
+    charsetScanned_ = true;
+    // The set fontconfig reports for the face: the character set the system offers for it.
+    FcPattern* scanned = FcFreeTypeQueryFace(face_.get(), reinterpret_cast<const FcChar8*>(path_.c_str()),
+                                             static_cast<unsigned>(index_), nullptr);
+    if (scanned == nullptr)
+        return;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(scanned, FC_CHARSET, 0, &charset) == FcResultMatch)
+        charset_ = FcCharSetCopy(charset);
+    FcPatternDestroy(scanned);
+}
+
+bool CZM_SystemFontFace::HasCharacterSet() const
+{
+    ScanCharacterSet();
+    return charset_ != nullptr;
+}
+
+bool CZM_SystemFontFace::HasCharacter(std::uint32_t code) const
+{
+    ScanCharacterSet();
+    return charset_ != nullptr && FcCharSetHasChar(charset_, code) == FcTrue;
+}

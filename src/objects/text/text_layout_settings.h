@@ -1,0 +1,19 @@
+// What a text object tells about its layout to the code below it: the text classes implement it
+// beside their object base, so glyph-level code can read a glyph's text without knowing its class.
+#pragma once
+
+/// Justification codes of a text, as stored.
+enum class CZM_TextJustification : int {
+    Left = 0,
+    Centre = 1,
+    Right = 2,
+    Full = 3,
+};
+
+class CZM_TalvoTextLayoutSettings {
+public:
+    virtual ~CZM_TalvoTextLayoutSettings() = default;
+    virtual CZM_TextJustification GetJustification() const = 0;
+    /// Inches between lines.
+    virtual double GetLineSpacing() const = 0;
+};

@@ -1,0 +1,68 @@
+#include "cutting/network/wifi_server_settings.h"
+
+#include "cutting/network/talvo_local_network_receiver.h"
+#include "foundation/preferences/preference_test_home.h"
+#include "foundation/preferences/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using marlo::test::PreferenceTestHome;
+using marlo::test::ReadFileBytes;
+
+TEST(WifiServerSettings, ChoicesSurviveARestartWithThePasswordSealed)
+{
+    PreferenceTestHome home;
+    {
+        CZM_Preferences preferences;
+        CZM_WifiServerSettings settings;
+        settings.Load(preferences);
+        EXPECT_FALSE(settings.IsPasswordEditable());
+        settings.SetAutoStart(true);
+        settings.SetRequirePassword(true);
+        EXPECT_TRUE(settings.IsPasswordEditable());
+        settings.SetPassword("hunter2-cutjobs");
+        ASSERT_TRUE(settings.Save(preferences));
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(ReadFileBytes(entry.path()).find("hunter2-cutjobs"), std::string::npos) << entry.path();
+        }
+    }
+
+    CZM_Preferences restarted;
+    ASSERT_TRUE(restarted.Load());
+    CZM_WifiServerSettings settings;
+    settings.Load(restarted);
+    EXPECT_TRUE(settings.GetAutoStart());
+    EXPECT_TRUE(settings.GetRequirePassword());
+    EXPECT_EQ(settings.GetPassword(), "hunter2-cutjobs");
+
+    // The receiver now turns away a peer that has not signed in with that password.
+    CZM_TalvoLocalNetworkReceiver receiver;
+    int commands = 0;
+    receiver.SetCallback([&commands](std::unique_ptr<CZM_TalvoLocalNetworkCommand>) { ++commands; });
+    settings.ApplyTo(receiver);
+    CZM_TalvoLocalNetworkCommand_Auth auth;
+    ASSERT_TRUE(auth.Build("hunter2-cutjobs", 0));
+    receiver.Feed(FormatLocalNetworkMessage("auth", auth.Payload()));
+    EXPECT_TRUE(receiver.IsVerified());
+}
+
+TEST(WifiServerSettings, StartAndStopTheServerAndTitleTheButton)
+{
+    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleStopped);
+    CZM_LocalNetworkServerBonjour::Options loopback;
+    loopback.listenAddress = "127.0.0.1";
+    loopback.makePublisher = nullptr;
+    ASSERT_TRUE(CZM_WifiServerSettings::StartServer(loopback));
+    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleRunning);
+
+    CZM_WifiServerSettings::StopServer();
+    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleStopped);
+    // A stopped server starts again; Start does not merely stop it.
+    ASSERT_TRUE(CZM_WifiServerSettings::StartServer());
+    EXPECT_NE(GetMobileServer()->GetPort(), 0);
+    DeleteLocalNetworkServers();
+}

@@ -1,0 +1,101 @@
+#include "geometry/clipping/polygon_clipping.h"
+
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+std::int64_t Area2(const CZM_IntPolygon& polygon)
+{
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const CZM_IntPoint& a = polygon[i];
+        const CZM_IntPoint& b = polygon[(i + 1) % polygon.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum < 0 ? -sum : sum;
+}
+
+CZM_IntPolygon Square(std::int64_t left, std::int64_t top, std::int64_t size)
+{
+    return {{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}};
+}
+
+}  // namespace
+
+TEST(PolygonClipping, ScaledCoordinatesRoundByAddingAHalfAndTruncating)
+{
+    const struct {
+        double in;
+        std::int64_t out;
+    } cases[] = {{269.6, 270}, {-269.6, -269}, {2.5, 3}, {-2.7, -2}, {-0.4, 0}, {1e12, INT32_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(clipping::ToInteger(c.in), c.out) << c.in;
+}
+
+TEST(PolygonClipping, AClosedSquareRepeatingItsFirstPointGivesFourPoints)
+{
+    CZM_TalvoPathList list;
+    list.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    list.LineTo(10, 0);
+    list.LineTo(10, 10);
+    list.LineTo(0, 10);
+    list.LineTo(0, 0);
+    list.EndPath(CZM_PathEnd::Close);
+    list.MoveTo(20, 0, CZM_PathEnd::AsIs);
+    list.LineTo(30, 0);
+    list.EndPath(CZM_PathEnd::AsIs);
+
+    CZM_ClipPolygons polygons;
+    PathListToPolygons(list, {}, polygons);
+    ASSERT_EQ(polygons.closed.size(), 1u);
+    EXPECT_EQ(polygons.closed[0], (CZM_IntPolygon {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+    ASSERT_EQ(polygons.open.size(), 1u);
+    EXPECT_EQ(polygons.open[0].size(), 2u);
+
+    // Without the closed flag every path is a polyline, and the square keeps its closing point.
+    CZM_ClipPolygons lines;
+    PathListToPolygons(list, {.closed = false}, lines);
+    EXPECT_TRUE(lines.closed.empty());
+    ASSERT_EQ(lines.open.size(), 2u);
+    EXPECT_EQ(lines.open[0].size(), 5u);
+}
+
+TEST(PolygonClipping, LibraryFaultsGiveNoAnswer)
+{
+    // Coordinates beyond the library's range make it throw; the caller sees an empty answer.
+    const CZM_IntPolygons huge {Square(INT64_MAX / 2, 0, 1000)};
+    EXPECT_FALSE(ClipPolygons(CZM_ClipOperation::Union, huge, {}, {Square(0, 0, 10)}));
+    EXPECT_FALSE(SimplifyEvenOdd(huge));
+    EXPECT_FALSE(OffsetPolygons({huge, {}}, {}));
+    EXPECT_FALSE(
+        OffsetPolygons({{Square(0, 0, 10)}, {}}, {.distance = std::numeric_limits<double>::infinity()}));
+}
+
+TEST(PolygonClipping, UnionOfManySetsKeepsLinePiecesOutside)
+{
+    // A row of 9 overlapping squares (each 100 wide, 50 apart) and an open line crossing them.
+    std::vector<CZM_ClipPolygons> sets;
+    for (int i = 0; i < 9; ++i)
+        sets.push_back({{Square(50 * i, 0, 100)}, {}});
+    sets[4].open.push_back({{-100, 50}, {1000, 50}});
+    const std::optional<CZM_ClipPolygons> united = UnitePolygonSets(std::move(sets));
+    ASSERT_TRUE(united);
+    ASSERT_EQ(united->closed.size(), 1u);
+    EXPECT_EQ(Area2(united->closed[0]), 2 * 500 * 100);
+    // The line's pieces outside the squares remain.
+    EXPECT_EQ(united->open.size(), 2u);
+    EXPECT_TRUE(UnitePolygonSets({})->IsEmpty());
+}
+
+TEST(PolygonClipping, JoinCodesAboveTwoAreMiters)
+{
+    EXPECT_EQ(OffsetJoinFromCode(0), CZM_OffsetJoin::Square);
+    EXPECT_EQ(OffsetJoinFromCode(1), CZM_OffsetJoin::Round);
+    EXPECT_EQ(OffsetJoinFromCode(2), CZM_OffsetJoin::Miter);
+    EXPECT_EQ(OffsetJoinFromCode(5), CZM_OffsetJoin::Miter);
+}

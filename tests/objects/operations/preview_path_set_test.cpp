@@ -1,0 +1,57 @@
+#include "clipping_fixtures.h"
+
+#include "objects/operations/preview_path_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using marlo::test::MakeCircle;
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+namespace {
+
+class TestPathObject : public CZM_TalvoObjectShape {
+public:
+    TestPathObject() { SetKind(CZM_ObjectKind::Path); }
+};
+
+/// Largest distance of the outline's fine samples from the circle.
+double RadialError(const CZM_TalvoObject& object, double cx, double cy, double r)
+{
+    double worst = 0.0;
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
+        const auto fine = path->CopyFlattened(0.05, 1.0, false);
+        for (const auto& node : fine->Nodes())
+            worst = std::max(worst, std::abs(std::hypot(node->x - cx, node->y - cy) - r));
+    }
+    return worst;
+}
+
+}  // namespace
+
+TEST(PreviewPathSet, RefitsEachLeafWithinTheToleranceAndAppliesOnRequest)
+{
+    auto root = MakeGroup();
+    auto group = MakeGroup();
+    CZM_TalvoObject* circle = group->AddChild(MakeCircle(100, 100, 50));
+    CZM_TalvoObject* square = group->AddChild(MakeRect(0, 0, 10, 10));
+    group->AddChild(std::make_unique<TestPathObject>());
+    CZM_TalvoObject* top = root->AddChild(std::move(group));
+
+    CZM_PreviewPathSet set;
+    const CZM_ObjectList objects {top};
+    set.Build(objects, 0.1, false);
+    ASSERT_EQ(set.Leaves(), (CZM_ObjectList {circle, square}));
+    ASSERT_EQ(set.Pairs().size(), 2u);
+    EXPECT_EQ(set.Pairs()[0].leaf, circle);
+    EXPECT_LT(RadialError(*set.Pairs()[0].converted, 100, 100, 50), 0.15);
+
+    // A rebuild replaces the previous copies.
+    set.Build(objects, 0.1, true);
+    ASSERT_EQ(set.Converted().size(), 2u);
+    EXPECT_LT(RadialError(*circle, 100, 100, 50), 0.15);
+    EXPECT_NE(circle->GetPathList().GetNodeCount(), 0);
+    EXPECT_NEAR(square->GetTightBox().right, 10, 0.1);
+}

@@ -1,0 +1,36 @@
+// Small fonts of our own for the font tests, written by tests/objects/text/make_test_font.py.
+#pragma once
+
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlo::test {
+
+/// Writes the test font with that family and style to dir/fileName; an empty path on failure.
+inline std::filesystem::path MakeTestFont(const std::filesystem::path& dir, std::string_view fileName,
+                                          std::string_view family, std::string_view style = "Regular")
+{
+    const std::filesystem::path out = dir / fileName;
+    const int status
+        = RunProgram({"/usr/bin/python3", SourcePath("tests/objects/text/make_test_font.py").string(),
+                      out.string(), std::string(family), std::string(style)});
+    return status == 0 ? out : std::filesystem::path();
+}
+
+/// Output of a short python3-fonttools script run on the font file, for comparing with it.
+inline std::string RunFontTools(const std::filesystem::path& font, std::string_view script)
+{
+    std::string output;
+    RunProgram(
+        {"/usr/bin/python3", "-c",
+         "import sys\nfrom fontTools.ttLib import TTFont\nfont = TTFont(sys.argv[1])\n" + std::string(script),
+         font.string()},
+        &output);
+    return output;
+}
+
+}  // namespace marlo::test
