@@ -482,18 +482,25 @@ bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode&
     const std::uint32_t mode = State().loadMode;
     const bool insert = HasMode(mode, CZM_DrelmLoadMode::Insert);
     int current = Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0;
-    int number = 0;
+
+    // Every page is read before any is placed, so that a file this program cannot read whole
+    // leaves the open document as it was.
+    std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok || name != "page")
             return;
         std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-        if (!ReadPage(*page, child)) {
-            // An object this program cannot build is reported rather than left out.
-            ok = false;
-            return;
-        }
-        const int index = number++;
+        // An object this program cannot build is reported rather than left out.
+        ok = ReadPage(*page, child);
+        if (ok)
+            pages.push_back(std::move(page));
+    });
+    if (!ok)
+        return false;
+
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        std::unique_ptr<CZM_TalvoPage>& page = pages[index];
         if (insert)
             page->SetName(std::string(std::string_view(page->GetName()))
                           + std::string(std::string_view(document.GetSourceLabel())));
@@ -516,7 +523,7 @@ bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode&
                 target->GetRoot().AddChild(from.GetChild(0)->RemoveFromParent());
             current = document.GetCurrentPageIndex();
         }
-    });
+    }
     document.SetCurrentPageIndex(current);
-    return ok;
+    return true;
 }

@@ -370,6 +370,18 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
     EXPECT_NE(open.GetPageAt(1)->GetId(), source.GetPageAt(1)->GetId());
     const int insertedId = open.GetPageAt(0)->GetRoot().GetChild(1)->GetId();
     EXPECT_NE(insertedId, source.GetPageAt(0)->GetRoot().GetChild(0)->GetId());
+
+    // A file that cannot be read whole adds nothing, not even its readable first page.
+    const std::filesystem::path partial = dir_ / "partial.drelm";
+    ASSERT_TRUE(WriteFileBytes(partial,
+                               "<xml><zorvek_file><talvo4_data><pages>"
+                               "<page name=\"fine\"><objects><shape id=\"1\" /></objects></page>"
+                               "<page><objects><image id=\"2\" /></objects></page>"
+                               "</pages></talvo4_data></zorvek_file></xml>"));
+    CZM_TalvoDrelmV4 codec;
+    EXPECT_FALSE(codec.Load(partial, open, 1 | 2));
+    EXPECT_EQ(codec.Error(), CZM_DrelmError::Unsupported);
+    EXPECT_EQ(open.GetPageCount(), 2);
 }
 
 }  // namespace
