@@ -5,14 +5,22 @@
 
 #include "foundation/strings/string.h"
 
+#include <array>
+#include <cstdint>
+
 struct CZM_TalvoProjectInfo {
     CZM_String title;
     CZM_String author;
+    CZM_String email;
+    CZM_String website;
     CZM_String notes;
     CZM_String category;
-    CZM_String keywords;
+    std::array<CZM_String, 4> keywords;
     CZM_String description;
-    CZM_String helpContent;
+    int cutType = 0;  // 0 cut, 1 print and cut, 2 pattern, 3 font, 4 drawing
+    int helpKind = 0;  // 0 none, 1 text, 2 HTML
+    CZM_String helpContent;  // the help text, or the packed files of an HTML help
+    std::uint32_t id = 0;
 
     void Clear() { *this = CZM_TalvoProjectInfo(); }
 };

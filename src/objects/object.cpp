@@ -45,6 +45,12 @@ void CZM_TalvoObject::ResetChangeCount()
     ChangeCounter() = 0;
 }
 
+void CZM_TalvoObject::RaiseNextId(int id)
+{
+    if (id >= Settings().nextId)
+        Settings().nextId = id + 1;
+}
+
 void CZM_TalvoObject::AddToChangeCount(int n)
 {
     ChangeCounter() += n;

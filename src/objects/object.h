@@ -81,6 +81,9 @@ public:
     /// The change counter; with `reset` it is zeroed after reading.
     static int GetChangeCount(bool reset);
     static void ResetChangeCount();
+    /// Raises the id counter so that new objects get ids above `id` (objects read from files);
+    /// it never goes down.
+    static void RaiseNextId(int id);
     /// For edits that bypass the setters (a node drag).
     static void AddToChangeCount(int n);
     static double GetHitTestExtra() { return kHitTestExtra; }
@@ -111,6 +114,8 @@ public:
     // ---- Identity
     /// Unique per run, taken from a counter at construction and never reused (clones may share).
     int GetId() const { return id_; }
+    /// Gives the object the id it was stored under (objects read from files).
+    void RestoreId(int id) { id_ = id; }
     CZM_ObjectKind GetKind() const { return kind_; }
     bool IsContainerKind() const { return IsContainerKind(kind_); }
     bool IsTextGroup() const { return kind_ == CZM_ObjectKind::Text; }

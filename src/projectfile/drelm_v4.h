@@ -1,20 +1,38 @@
-// CZM_TalvoDrelmV4: the codec of the current (version 4) project format. This part of it stores
-// outlines: every outline is one `path_list` element with one `path` element per path, the nodes
+// CZM_TalvoDrelmV4: the codec of the current (version 4) project format, a UTF-8 XML text: the
+// root `xml` element holds `zorvek_file`, which holds the project notes, the preview picture, the
+// help and the `talvo4_data` element with the mat settings and the pages. Each page holds its
+// tiles, its selection and its object tree, one element per object.
+//
+// Outlines: every outline is one `path_list` element with one `path` element per path, the nodes
 // of a path packed into one point text. The stored coordinates carry offsets derived from seeds
 // drawn afresh on every write and stored beside them; the reader removes them again.
+//
+// Saving is all or nothing: the file is assembled in memory and written aside and renamed only
+// when every object could be stored.
 #pragma once
 
 #include "projectfile/drelm.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class CZM_DrawContext;
+class CZM_TalvoDocument;
+class CZM_TalvoObject;
+class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPathList;
+class CZM_TalvoSelection;
 class CZM_XmlNode;
 class CZM_XmlWriter;
+struct CZM_Matrix;
+struct CZM_TalvoProjectInfo;
+struct CZM_TalvoTilingData;
 
 /// The em box that travels with an object's outline (1 x 1 for a new object).
 struct ZM_EmSize {
@@ -22,10 +40,100 @@ struct ZM_EmSize {
     double height = 1.0;
 };
 
+/// Save flags.
+enum class CZM_DrelmSaveFlags : std::uint32_t {
+    None = 0,
+    ThumbnailPreview = 1,  // the preview shows the first page instead of the empty mat
+    NoNotes = 2,  // neither the project notes nor the help
+    NoPreview = 4,
+};
+
+/// Load flags.
+enum class CZM_DrelmLoadFlags : std::uint32_t {
+    None = 0,
+    Insert = 1,  // into the open document
+    KeepPagesApart = 2,  // with Insert: every page of the file becomes a page of its own
+    ReplaceLoneEmptyPage = 8,  // with Insert: a file page may take the place of a lone empty page
+};
+
+/// Draws a page into a 240 x 240 surface for the preview; installed by the rendering layer.
+using CZM_PageThumbnailRenderer = std::function<bool(CZM_TalvoDocument&, int pageIndex, CZM_DrawContext&)>;
+/// The company and model of the current cutter, when one is chosen; installed by the cutting layer.
+using CZM_CutterNamesSource = std::function<bool(std::string& company, std::string& model)>;
+
 class CZM_TalvoDrelmV4 : public CZM_TalvoDrelm {
 public:
+    static constexpr std::int32_t kVersionMajor = 4;
+    static constexpr std::int32_t kVersionMinor = 57;
+    static constexpr int kPreviewSize = 240;
+    static constexpr int kMaxNesting = 256;  // deeper object trees are refused on reading
+
+    static void SetPageThumbnailRenderer(CZM_PageThumbnailRenderer renderer);
+    static void SetCutterNamesSource(CZM_CutterNamesSource source);
+
     /// A negative variant means the default, 1.
     explicit CZM_TalvoDrelmV4(std::int32_t variant = -1);
+
+    /// Writes the whole project aside and renames it over the path. False with code 6 when it
+    /// cannot be written and code 8 when an object cannot be stored; the old file is untouched.
+    [[nodiscard]] bool Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t saveFlags) override;
+    /// Reads a project, or with the insert flag adds its pages to the open document. False with
+    /// code 1 for a file that is not XML, 2 without a data element and 8 for an object kind this
+    /// program cannot build; a damaged point text loads and is noted in the state.
+    [[nodiscard]] bool Load(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t loadFlags) override;
+
+    // ---- Document level
+    void WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer);
+    bool ReadProjectNotes(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element);
+    /// Nothing for a project without help.
+    void WriteProjectHelp(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer);
+    bool ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element);
+    void WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& writer);
+    bool ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& element);
+
+    // ---- Pages
+    void WritePages(CZM_TalvoDocument& document, CZM_XmlWriter& writer);
+    bool ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode& element);
+    /// One `page` element; also the entry of the undo and autosave writers.
+    void WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer);
+    bool ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
+    bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    void WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer);
+    bool ReadTiles(CZM_TalvoPage& page, const CZM_XmlNode& element);
+    bool ReadTile(CZM_TalvoTilingData& tiling, const CZM_XmlNode& element);
+
+    // ---- Objects
+    /// The element of the object's kind. A kind this codec cannot store writes nothing and
+    /// marks the write as failed (WriteFailed).
+    void WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
+    void WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter& writer);
+    void WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer);
+    void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
+    bool WriteFailed() const { return writeFailed_; }
+
+    /// Reads every child element of an `objects` element into a new child of the parent. False
+    /// (code 8) when one names an object kind this program cannot build, or nesting runs too deep.
+    bool ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element);
+    /// A new object of the class the element name chooses, read; null when it cannot be built.
+    std::unique_ptr<CZM_TalvoObject> CreateObjectForElement(std::string_view name,
+                                                            const CZM_XmlNode& element);
+    bool ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    bool ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    bool ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element);
+    bool ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& element);
+    bool ReadGroupFolder(CZM_TalvoObject& folder, const CZM_XmlNode& element);
+    bool ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    bool ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    bool ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `transform` attributes into a matrix; nine -1 read as the identity.
+    static bool ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element);
 
     /// Writes the `path_list` element of an outline, its original points in point texts.
     void WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em, CZM_XmlWriter& writer);
@@ -55,6 +163,15 @@ private:
     void NoteDamage() { State().damage = CZM_DrelmDamage::PointText; }
     std::uint32_t DrawSeed(std::uint32_t limit);
 
+    /// The PNG bytes of the preview, or empty (code 5) when none could be made.
+    std::vector<std::uint8_t> MakePreview(CZM_TalvoDocument& document, std::uint32_t saveFlags);
+    /// Marks the save as failed because of an object kind that cannot be stored.
+    void RefuseObject();
+    /// Reads the children of an `objects`, `shape` or `group` element of a container.
+    bool ReadContainerChildren(CZM_TalvoObject& container, const CZM_XmlNode& element);
+
     std::minstd_rand seeds_;
+    bool writeFailed_ = false;
+    int depth_ = 0;  // nesting of the object being read
     std::string_view cursor_;  // the rest of the point text being parsed
 };

@@ -16,7 +16,7 @@ inline constexpr std::size_t kPointNumberMaxLength = 127;
 CZM_PointD PointTextOffset(std::uint32_t listSeed, std::uint32_t pathSeed, std::uint32_t pathNumber,
                            std::uint32_t runningNumber);
 
-/// A real with 6 significant digits in plain positional notation (never an exponent, which the
-/// point syntax cannot hold), appended to out. Non-finite values and magnitudes below 1e-9 write 0;
-/// magnitudes are bounded so that the number fits the reader's buffer.
+/// A real in plain positional notation (never an exponent, which the point syntax cannot hold),
+/// with the fewest digits that read back as the same value, appended to out. Non-finite values and magnitudes
+/// below 1e-9 write 0; magnitudes are bounded so that the number fits the reader's buffer.
 void AppendPointNumber(std::string& out, double value);

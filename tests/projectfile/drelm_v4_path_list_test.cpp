@@ -248,7 +248,7 @@ TEST(PathListCodec, UnfinishedLastPathKeepsItsNodes)
     EXPECT_TRUE(paths.GetPath(1)->IsClosed());
 }
 
-TEST(PointNumber, PlainNotationWithSixDigits)
+TEST(PointNumber, PlainNotationThatReadsBackExactly)
 {
     struct Case {
         double value;
@@ -257,11 +257,12 @@ TEST(PointNumber, PlainNotationWithSixDigits)
     const Case cases[] = {
         {0.5, "0.5"},
         {2, "2"},
-        {1.0 / 3, "0.333333"},
-        {-12.34567, "-12.3457"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-12.34567, "-12.34567"},
+        {384.0 + 3.8125, "387.8125"},
         {1e-05, "0.00001"},
-        {1234567, "1234570"},
-        {-0.000123456789, "-0.000123457"},
+        {1234567, "1234567"},
+        {-0.000123456789, "-0.000123456789"},
         {1e-12, "0"},
         {NAN, "0"},
         {1e300, "1000000000000"},

@@ -1,7 +1,9 @@
-// probe convert IN OUT [--dpi N]: imports IN and writes OUT, each chosen by its extension. Drawings
-// (.svg) are exported at their true size in inches. Pictures (.png) show the artwork cropped to its extent,
-// stroke included, on white, at N pixels per inch (96 by default). Unitless SVG sizes are read as CSS pixels,
-// 96 to the inch, so a picture can be set beside what other SVG renderers make of the same file.
+// probe convert IN OUT [--dpi N]: opens or imports IN and saves or exports OUT, each chosen by its
+// extension. Projects are opened and saved through their codecs; drawings are imported. Drawings
+// (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
+// cropped to its extent, stroke included, on white, at N pixels per inch (96 by default). Unitless SVG
+// sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what other SVG
+// renderers make of the same file.
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/svg/object_exporter_svg.h"
@@ -12,6 +14,8 @@
 #include "objects/styles/stroke_style.h"
 #include "probe_command.h"
 #include "probe_input.h"
+#include "projectfile/drelm_facades.h"
+#include "projectfile/drelm_v4.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +25,54 @@
 #include <memory>
 
 namespace {
+
+const char* DescribeError(CZM_DrelmError error)
+{
+    switch (error) {
+    case CZM_DrelmError::None:
+        return "failed";
+    case CZM_DrelmError::Parse:
+        return "not a readable XML file";
+    case CZM_DrelmError::NoData:
+        return "no project data in the file";
+    case CZM_DrelmError::Preview:
+        return "the preview picture could not be made";
+    case CZM_DrelmError::CannotWrite:
+        return "the file could not be written";
+    case CZM_DrelmError::NoCodec:
+        return "no codec for this file name";
+    case CZM_DrelmError::Unsupported:
+        return "it holds an object kind that cannot be stored yet";
+    }
+    return "failed";
+}
+
+/// Fills the document from IN: a drawing becomes the only layer of its first page, a project is
+/// opened as it was saved.
+bool OpenInput(const std::filesystem::path& in, CZM_TalvoDocument& document)
+{
+    if (IsImportedDrawing(in)) {
+        auto root
+            = ImportDrawing(in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
+        if (!root) {
+            return false;
+        }
+        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
+        page->GetRoot().AddChild(std::move(root));
+        return document.AppendPage(std::move(page));
+    }
+    CZM_TalvoDrelmReader reader;
+    if (!reader.Load(in, document, 0)) {
+        const CZM_TalvoDrelm* codec = reader.GetCodec();
+        std::fprintf(stderr, "probe convert: cannot open %s: %s\n", in.c_str(),
+                     DescribeError(codec ? codec->Error() : CZM_DrelmError::NoCodec));
+        return false;
+    }
+    if (reader.GetCodec()->State().damage != CZM_DrelmDamage::None) {
+        std::fprintf(stderr, "probe convert: %s is damaged; what could be read was kept\n", in.c_str());
+    }
+    return true;
+}
 
 /// The widest stroke below the object, internal units.
 double WidestStroke(const CZM_TalvoObject& object)
@@ -94,31 +146,35 @@ int RunConvert(std::span<const std::string> arguments)
         std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N]\n");
         return 2;
     }
-    auto root
-        = ImportDrawing(files[0], "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
-    if (!root) {
+    CZM_TalvoDocument document;
+    if (!OpenInput(files[0], document)) {
         return 1;
     }
-    if (LowerExtension(files[1]) == ".png") {
-        return WritePng(*root, files[1], dpi) ? 0 : 1;
+    CZM_TalvoPage* page = document.GetCurrentPage();
+    const std::string outExtension = LowerExtension(files[1]);
+    if (outExtension == ".png") {
+        return page != nullptr && WritePng(page->GetRoot(), files[1], dpi) ? 0 : 1;
     }
-    if (LowerExtension(files[1]) == ".svg") {
-        CZM_TalvoDocument document;
-        CZM_TalvoPage page(document);
-        page.GetRoot().AddChild(std::move(root));
+    if (outExtension == ".svg") {
         CZM_TalvoExportOptions options;
         options.sizeUnit = CZM_ExportSizeUnit::Inches;
-        if (!CZM_TalvoObjectExporterSvg().Export(&document, &page, files[1], options)) {
+        if (page == nullptr || !CZM_TalvoObjectExporterSvg().Export(&document, page, files[1], options)) {
             std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
             return 1;
         }
         return 0;
     }
-    std::fprintf(stderr, "probe convert: cannot write %s files\n", LowerExtension(files[1]).c_str());
-    return 1;
+    CZM_TalvoDrelmWriter writer;
+    if (!writer.Save(files[1], document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::ThumbnailPreview))) {
+        std::fprintf(stderr, "probe convert: cannot save %s: %s\n", files[1].c_str(),
+                     DescribeError(writer.Error()));
+        return 1;
+    }
+    return 0;
 }
 
 const bool registered = RegisterProbeCommand(
-    {"convert", "IN OUT [--dpi N]", "imports IN and writes OUT, each by its extension", &RunConvert});
+    {"convert", "IN OUT [--dpi N]", "opens or imports IN and saves or exports OUT, each by its extension",
+     &RunConvert});
 
 }  // namespace

@@ -1,0 +1,71 @@
+// Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
+// each: 10,000 shapes make the 100,000 nodes of a large project. Both should grow linearly.
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_shape.h"
+#include "projectfile/drelm_v4.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void BuildProject(CZM_TalvoDocument& document, int shapes)
+{
+    (void)document.AppendPage(document.CreatePage());
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    for (int i = 0; i < shapes; ++i) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        const double x = 13.7 * (i % 100);
+        const double y = 11.3 * (i / 100);
+        paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+        paths.LineTo(x + 10.25, y);
+        paths.CurveTo(x + 12.5, y + 1.1, x + 12.5, y + 4.4, x + 10.25, y + 6.6);
+        paths.CurveTo(x + 8.1, y + 7.7, x + 2.2, y + 7.7, x + 0.3, y + 6.6);
+        paths.CurveTo(x - 1.2, y + 4.4, x - 1.2, y + 1.1, x, y);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        folder->AddChild(std::move(shape));
+    }
+    document.GetPageAt(0)->GetRoot().AddChild(std::move(folder));
+}
+
+void BM_SaveProject(benchmark::State& state)
+{
+    CZM_TalvoDocument document;
+    BuildProject(document, static_cast<int>(state.range(0)));
+    marlo::test::TempDir dir;
+    for (auto _ : state) {
+        if (!CZM_TalvoDrelmV4().Save(dir / "big.drelm4", document, 0))
+            state.SkipWithError("save failed");
+    }
+    state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
+}
+
+void BM_OpenProject(benchmark::State& state)
+{
+    marlo::test::TempDir dir;
+    {
+        CZM_TalvoDocument document;
+        BuildProject(document, static_cast<int>(state.range(0)));
+        if (!CZM_TalvoDrelmV4().Save(dir / "big.drelm4", document, 0)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        CZM_TalvoDocument opened;
+        if (!CZM_TalvoDrelmV4().Load(dir / "big.drelm4", opened, 0))
+            state.SkipWithError("open failed");
+    }
+    state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
+}
+
+BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

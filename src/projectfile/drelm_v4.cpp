@@ -1,0 +1,529 @@
+#include "projectfile/drelm_v4.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/binary/base64.h"
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/xml/xml_reader.h"
+#include "foundation/xml/xml_writer_memory.h"
+#include "objects/draw/draw_context.h"
+#include "projectfile/drelm_v4_xml.h"
+#include "projectfile/mat_picture.h"
+
+#include <array>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+using drelm_v4::Attribute;
+using drelm_v4::AttributeWriter;
+using drelm_v4::ForEachChild;
+using drelm_v4::TextAttribute;
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kCutTypes {"cut", "print2cut", "pattern", "font", "draw"};
+constexpr std::array<std::string_view, 3> kUnits {"in", "mm", "cm"};
+constexpr std::array<std::string_view, 3> kTileModes {"even", "fixed", "custom"};
+
+struct ToolName {
+    CZM_ToolKind kind;
+    std::string_view name;
+};
+
+constexpr std::array<ToolName, 28> kToolNames {{
+    {CZM_ToolKind::Arrow, "arrow"},
+    {CZM_ToolKind::ArrowNode, "arrow_node"},
+    {CZM_ToolKind::Text, "text"},
+    {CZM_ToolKind::TextVertical, "text_vert"},
+    {CZM_ToolKind::TextPath, "text_path"},
+    {CZM_ToolKind::Zoom, "zoom"},
+    {CZM_ToolKind::ZoomOut, "zoom_out"},
+    {CZM_ToolKind::Hand, "hand"},
+    {CZM_ToolKind::DrawBezier, "draw_bezier"},
+    {CZM_ToolKind::Distort, "distort"},
+    {CZM_ToolKind::Cut, "cut"},
+    {CZM_ToolKind::Dropper, "dropper"},
+    {CZM_ToolKind::Freehand, "freehand"},
+    {CZM_ToolKind::Lasso, "lasso"},
+    {CZM_ToolKind::Brush, "brush"},
+    {CZM_ToolKind::Erase, "erase"},
+    {CZM_ToolKind::Gradient, "gradient"},
+    {CZM_ToolKind::Ruler, "ruler"},
+    {CZM_ToolKind::Crop, "crop"},
+    {CZM_ToolKind::ShapeRect, "shape_rect"},
+    {CZM_ToolKind::ShapeCircle, "shape_circle"},
+    {CZM_ToolKind::ShapeStar, "shape_star"},
+    {CZM_ToolKind::ShapeTriangle, "shape_triangle"},
+    {CZM_ToolKind::ShapeRoundRect, "shape_roundrect"},
+    {CZM_ToolKind::ShapePolygon, "shape_polygon"},
+    {CZM_ToolKind::Stencil, "stencil"},
+    {CZM_ToolKind::TextArch, "text_arch"},
+    {CZM_ToolKind::ShapeSpiral, "shape_spiral"},
+}};
+
+template <std::size_t N> std::string_view WordOf(const std::array<std::string_view, N>& words, int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)]
+                                                     : std::string_view();
+}
+
+template <std::size_t N> int IndexOfWord(const std::array<std::string_view, N>& words, std::string_view word)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (words[i] == word)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CZM_PageThumbnailRenderer& ThumbnailRenderer()
+{
+    static CZM_PageThumbnailRenderer renderer;
+    return renderer;
+}
+
+CZM_CutterNamesSource& CutterNames()
+{
+    static CZM_CutterNamesSource source;
+    return source;
+}
+
+bool HasFlag(std::uint32_t flags, CZM_DrelmSaveFlags flag)
+{
+    return (flags & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+bool HasFlag(std::uint32_t flags, CZM_DrelmLoadFlags flag)
+{
+    return (flags & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// A picture file of this process's own, so that concurrent saves never share one.
+std::filesystem::path PreviewScratchPath()
+{
+    static std::atomic<unsigned> counter {0};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    const std::string name = "marlo-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++)
+        + "-" + std::to_string(std::random_device {}()) + ".png";
+    return (error ? std::filesystem::path(".") : folder) / name;
+}
+
+}  // namespace
+
+void CZM_TalvoDrelmV4::SetPageThumbnailRenderer(CZM_PageThumbnailRenderer renderer)
+{
+    ThumbnailRenderer() = std::move(renderer);
+}
+
+void CZM_TalvoDrelmV4::SetCutterNamesSource(CZM_CutterNamesSource source)
+{
+    CutterNames() = std::move(source);
+}
+
+// ---- Saving
+
+std::vector<std::uint8_t> CZM_TalvoDrelmV4::MakePreview(CZM_TalvoDocument& document, std::uint32_t saveFlags)
+{
+    const std::filesystem::path scratch = PreviewScratchPath();
+    bool written = false;
+    if (HasFlag(saveFlags, CZM_DrelmSaveFlags::ThumbnailPreview) && ThumbnailRenderer()) {
+        CZM_DrawContext surface;
+        written = surface.Create(kPreviewSize, kPreviewSize, CZM_SurfaceKind::Argb32)
+            && ThumbnailRenderer()(document, 0, surface)
+            && surface.WritePngScaled(scratch, kPreviewSize, kPreviewSize);
+    } else {
+        const double zoom = document.GetZoom();
+        (void)document.SetZoom(0.5);
+        CZM_TalvoMatPicture picture;
+        picture.SetFactor(0.5);
+        const CZM_SizePair<double> mat = document.GetMatSizeInches();
+        ZM_MatPictureSetup setup;
+        setup.cutAreaLeft = document.GetCutAreaLeft();
+        setup.cutAreaTop = document.GetCutAreaTop();
+        setup.vertical = document.GetMatOrientation() == CZM_MatOrientation::Vertical;
+        written = picture.Render(mat.first, mat.second, !setup.vertical, setup)
+            && picture.WritePng(scratch, kPreviewSize, kPreviewSize);
+        (void)document.SetZoom(zoom);
+    }
+    std::vector<std::uint8_t> bytes;
+    if (written)
+        bytes = ReadWholeFile(scratch);
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    if (bytes.empty())
+        SetError(CZM_DrelmError::Preview);
+    return bytes;
+}
+
+bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t saveFlags)
+{
+    SetError(CZM_DrelmError::None);
+    writeFailed_ = false;
+    State().document = &document;
+    std::vector<std::uint8_t> preview;
+    if (!HasFlag(saveFlags, CZM_DrelmSaveFlags::NoPreview))
+        preview = MakePreview(document, saveFlags);
+
+    // The whole file is assembled first, so that an object that cannot be stored leaves the old
+    // file as it was.
+    CZM_XmlWriterMemory writer;
+    CZM_XmlWriterOptions options;
+    options.writeHeader = false;
+    (void)writer.Open(options);
+    writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
+    writer.WriteElementStart("zorvek_file", false);
+    AttributeWriter root(writer, false);
+    root.Int("version_major", kVersionMajor);
+    root.Int("version_minor", kVersionMinor);
+    writer.WriteText("product=\"marlo\">\n");
+    if (!HasFlag(saveFlags, CZM_DrelmSaveFlags::NoNotes))
+        WriteProjectNotes(document.GetProjectInfo(), writer);
+    if (!preview.empty()) {
+        writer.WriteElementStart("preview", false).WriteText("data=\"");
+        writer.WriteBase64(preview);
+        writer.WriteText("\" />\n");
+    }
+    if (!HasFlag(saveFlags, CZM_DrelmSaveFlags::NoNotes))
+        WriteProjectHelp(document.GetProjectInfo(), writer);
+    State().saveMode = 0;
+    WriteData(document, writer);
+    writer.WriteText("</zorvek_file>\n\n</xml>");
+    (void)writer.Close();  // without a header of its own, closing adds the last line feed
+    if (writeFailed_) {
+        SetError(CZM_DrelmError::Unsupported);
+        return false;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
+    if (!CZM_SafeFileWriter::WriteWholeFile(path, bytes)) {
+        SetError(CZM_DrelmError::CannotWrite);
+        return false;
+    }
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("project_notes", false);
+    AttributeWriter a(writer, false);
+    a.Text("title", info.title);
+    a.Text("author", info.author);
+    a.Text("email", info.email);
+    a.Text("website", info.website);
+    a.Text("notes", info.notes);
+    a.Text("category", info.category);
+    for (std::size_t i = 0; i < info.keywords.size(); ++i)
+        a.Text("keyword" + std::to_string(i + 1), info.keywords[i]);
+    a.Text("description", info.description);
+    a.Text("cut_type", WordOf(kCutTypes, info.cutType));
+    a.Text("help", info.helpKind == 2 ? "html" : info.helpKind == 1 ? "text" : "none");
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadProjectNotes(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element)
+{
+    info.Clear();
+    info.id = 0;
+    const auto take = [&element](std::string_view name, CZM_String& field) {
+        if (const auto text = TextAttribute(element, name))
+            field = CZM_String(*text);
+    };
+    take("title", info.title);
+    take("author", info.author);
+    take("email", info.email);
+    take("website", info.website);
+    take("notes", info.notes);
+    take("category", info.category);
+    for (std::size_t i = 0; i < info.keywords.size(); ++i)
+        take("keyword" + std::to_string(i + 1), info.keywords[i]);
+    take("description", info.description);
+    if (const auto id = Attribute(element, "id"))
+        info.id = id->GetUInt(0);
+    if (const auto cutType = TextAttribute(element, "cut_type"))
+        info.cutType = std::max(IndexOfWord(kCutTypes, *cutType), 0);
+    info.helpKind = 0;
+    if (const auto help = TextAttribute(element, "help"))
+        info.helpKind = *help == "text" ? 1 : *help == "html" ? 2 : 0;
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteProjectHelp(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer)
+{
+    if (info.helpKind == 0)
+        return;
+    writer.WriteElementStart("project_help", false);
+    AttributeWriter a(writer, false);
+    if (info.helpKind == 1) {
+        a.Text("type", "text");
+        a.Text("txt", info.helpContent);
+    } else if (info.helpKind == 2) {
+        a.Text("type", "html");
+        writer.WriteText("data=\"");
+        writer.WriteBase64Text(info.helpContent);
+        writer.WriteText("\" ");
+    } else {
+        a.Text("type", "");
+    }
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element)
+{
+    const auto type = TextAttribute(element, "type");
+    info.helpKind = !type ? 0 : *type == "text" ? 1 : *type == "html" ? 2 : 0;
+    if (info.helpKind == 1) {
+        info.helpContent = CZM_String(TextAttribute(element, "txt").value_or(std::string()));
+    } else if (info.helpKind == 2) {
+        const auto data = Attribute(element, "data");
+        const std::vector<std::uint8_t> package = data ? data->GetBinary() : std::vector<std::uint8_t>();
+        info.helpContent
+            = CZM_String(std::string_view(reinterpret_cast<const char*>(package.data()), package.size()));
+    }
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& writer)
+{
+    static thread_local std::minstd_rand draws(std::random_device {}());
+    std::uniform_int_distribution<int> matCode(1000, 9999);
+    const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
+    const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
+    writer.WriteElementStart("talvo4_data", false);
+    AttributeWriter a(writer, false);
+    a.Int("mat_wu", mat.first);
+    a.Int("mat_hu", mat.second);
+    a.Int("material_wu", material.first);
+    a.Int("material_hu", material.second);
+    a.UInt("mat_f", static_cast<std::uint32_t>(matCode(draws)));
+    a.UInt("mat_c", static_cast<std::uint32_t>(matCode(draws)));
+    const int orientation = static_cast<int>(document.GetMatOrientation());
+    a.Text("mat_orientation", orientation == 0 ? "horizontal" : orientation == 1 ? "vertical" : "");
+    a.Text("mat_units", WordOf(kUnits, static_cast<int>(document.GetUnits())));
+    a.Real("mat_zoom", document.GetZoom());
+    std::string company;
+    std::string model;
+    if (CutterNames() && CutterNames()(company, model)) {
+        a.Text("cut_machine", company);
+        a.Text("cut_model", model);
+    }
+    std::string_view tool;
+    for (const ToolName& entry : kToolNames) {
+        if (entry.kind == document.GetToolData().currentTool)
+            tool = entry.name;
+    }
+    a.Text("tool_type", tool);
+    writer.WriteText(">\n");
+    WritePages(document, writer);
+    writer.WriteText("</talvo4_data>\n");
+}
+
+// ---- Loading
+
+bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument& document,
+                            std::uint32_t loadFlags)
+{
+    State().projectFile = CZM_FilePath(path);
+    State().document = &document;
+    SetError(CZM_DrelmError::None);
+    const bool insert = HasFlag(loadFlags, CZM_DrelmLoadFlags::Insert);
+    State().loadMode = 0;
+    if (insert) {
+        State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::Insert);
+        if (HasFlag(loadFlags, CZM_DrelmLoadFlags::KeepPagesApart))
+            State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepPagesApart);
+        if (HasFlag(loadFlags, CZM_DrelmLoadFlags::ReplaceLoneEmptyPage))
+            State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::ReplaceLoneEmptyPage);
+    }
+
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (!reader.LoadFile(path) || !reader.GetRoot(root)) {
+        SetError(CZM_DrelmError::Parse);
+        return false;
+    }
+    if (insert)
+        document.SetSourceLabel(" (" + path.stem().string() + ")");
+
+    bool found = false;
+    bool result = false;
+    ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (found || name != "zorvek_file")
+            return;
+        State().versionMajor
+            = Attribute(child, "version_major") ? Attribute(child, "version_major")->GetInt(0) : 0;
+        State().versionMinor
+            = Attribute(child, "version_minor") ? Attribute(child, "version_minor")->GetInt(0) : 0;
+        ForEachChild(child, [&](const CZM_XmlNode& item, const std::string& itemName) {
+            if (found)
+                return;
+            if (itemName == "project_notes" && !insert) {
+                CZM_TalvoProjectInfo& info = document.GetProjectInfo();
+                (void)ReadProjectNotes(info, item);
+                State().projectId = static_cast<std::int32_t>(info.id);
+            } else if (itemName == "project_help" && !insert) {
+                (void)ReadProjectHelp(document.GetProjectInfo(), item);
+            } else if (itemName == "talvo4_data") {
+                SetVariant(1);
+                found = true;
+                result = ReadData(document, item);
+            }
+        });
+    });
+    if (!found) {
+        SetError(CZM_DrelmError::NoData);
+        return false;
+    }
+    return result;
+}
+
+bool CZM_TalvoDrelmV4::ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& element)
+{
+    const bool insert = HasMode(State().loadMode, CZM_DrelmLoadMode::Insert);
+    if (!insert)
+        document.Reset();
+    State().largestPageId = 0;
+    State().largestObjectId = 0;
+    const auto unsignedValue = [&element](std::string_view name, std::int32_t& field) {
+        if (const auto value = Attribute(element, name))
+            field = static_cast<std::int32_t>(value->GetUInt(0));
+    };
+    unsignedValue("mat_f", State().matF);
+    unsignedValue("mat_c", State().matC);
+    if (!insert) {
+        const auto milli = [&element](std::string_view thousandths, std::string_view inches, int fallback) {
+            if (const auto value = Attribute(element, thousandths))
+                return value->GetInt(0);
+            if (const auto value = Attribute(element, inches))
+                return CZM_TalvoDocument::InchesToThousandths(value->GetDouble(0.0));
+            return fallback;
+        };
+        const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
+        const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
+        const CZM_SizePair<int> offset = document.GetMaterialOffsetMilli();
+        const int matWidth = milli("mat_wu", "mat_w", mat.first);
+        const int matHeight = milli("mat_hu", "mat_h", mat.second);
+        const int offsetX
+            = Attribute(element, "material_xu") ? Attribute(element, "material_xu")->GetInt(0) : offset.first;
+        const int offsetY = Attribute(element, "material_yu") ? Attribute(element, "material_yu")->GetInt(0)
+                                                              : offset.second;
+        const int materialWidth = Attribute(element, "material_wu")
+            ? Attribute(element, "material_wu")->GetInt(0)
+            : material.first;
+        const int materialHeight = Attribute(element, "material_hu")
+            ? Attribute(element, "material_hu")->GetInt(0)
+            : material.second;
+        // A mat size out of range keeps the new document's mat. The mat size resets the material,
+        // so the material read from the file comes after it.
+        (void)document.SetMatSizeMilli(matWidth, matHeight);
+        (void)document.SetMaterialSizeMilli(materialWidth, materialHeight);
+        document.SetMaterialOffsetMilli(offsetX, offsetY);
+        if (const auto orientation = TextAttribute(element, "mat_orientation")) {
+            if (*orientation == "horizontal")
+                document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+            else if (*orientation == "vertical")
+                document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+        }
+        if (const auto units = TextAttribute(element, "mat_units")) {
+            if (const int index = IndexOfWord(kUnits, *units); index >= 0)
+                document.SetUnits(static_cast<CZM_DisplayUnits>(index));
+        }
+        if (const auto tool = TextAttribute(element, "tool_type")) {
+            for (const ToolName& entry : kToolNames) {
+                if (entry.name == *tool)
+                    document.SetCurrentTool(entry.kind);
+            }
+        }
+    }
+
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (ok && name == "pages")
+            ok = ReadPages(document, child);
+    });
+    if (document.GetPageCount() == 0)
+        document.AppendPage(document.CreatePage());
+    document.UpdateCutArea();
+    document.RaiseNextPageId(State().largestPageId);
+    CZM_TalvoObject::RaiseNextId(State().largestObjectId);
+    return ok;
+}
+
+// ---- Pages
+
+void CZM_TalvoDrelmV4::WritePages(CZM_TalvoDocument& document, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("pages", false);
+    if (document.GetCurrentPage() != nullptr)
+        writer.WriteText("current=\"").WriteLong(document.GetCurrentPageIndex()).WriteText("\"");
+    writer.WriteText(">\n");
+    const bool currentOnly = HasMode(State().saveMode, CZM_DrelmSaveMode::CurrentPageOnly);
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        CZM_TalvoPage* page = document.GetPageAt(i);
+        if (!currentOnly || page == document.GetCurrentPage())
+            WritePage(*page, writer);
+    }
+    writer.WriteText("</pages>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode& element)
+{
+    const std::uint32_t mode = State().loadMode;
+    const bool insert = HasMode(mode, CZM_DrelmLoadMode::Insert);
+    int current = Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0;
+
+    // Every page is read before any is placed, so that a file this program cannot read whole
+    // leaves the open document as it was.
+    std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!ok || name != "page")
+            return;
+        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
+        // An object this program cannot build is reported rather than left out.
+        ok = ReadPage(*page, child);
+        if (ok)
+            pages.push_back(std::move(page));
+    });
+    if (!ok)
+        return false;
+
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        std::unique_ptr<CZM_TalvoPage>& page = pages[index];
+        if (insert)
+            page->SetName(std::string(std::string_view(page->GetName()))
+                          + std::string(std::string_view(document.GetSourceLabel())));
+        page->ResetTransforms();
+        if (!insert || HasMode(mode, CZM_DrelmLoadMode::KeepPagesApart)) {
+            document.AppendPage(std::move(page));
+        } else if (HasMode(mode, CZM_DrelmLoadMode::ReplaceLoneEmptyPage)) {
+            CZM_TalvoPage* lone = document.GetPageCount() == 1 ? document.GetPageAt(0) : nullptr;
+            if (lone != nullptr && lone->IsEmpty())
+                document.ReplacePageById(std::move(page), lone->GetId());
+            else
+                document.AppendPage(std::move(page));
+            current = document.GetPageCount() - 1;
+        } else if (index > 0) {
+            document.AppendPage(std::move(page));
+            current = document.GetPageCount() - 1;
+        } else if (CZM_TalvoPage* target = document.GetCurrentPage()) {
+            CZM_TalvoObjectRoot& from = page->GetRoot();
+            while (from.HasChildren())
+                target->GetRoot().AddChild(from.GetChild(0)->RemoveFromParent());
+            current = document.GetCurrentPageIndex();
+        }
+    }
+    document.SetCurrentPageIndex(current);
+    return true;
+}

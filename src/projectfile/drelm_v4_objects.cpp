@@ -1,0 +1,479 @@
+#include "geometry/math/matrix.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object.h"
+#include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+using drelm_v4::Attribute;
+using drelm_v4::AttributeWriter;
+using drelm_v4::ForEachChild;
+using drelm_v4::TextAttribute;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kFillTypes {"none", "color", "pattern", "gradient"};
+constexpr std::array<std::string_view, 3> kStrokeTypes {"none", "color", "pen"};
+constexpr std::array<std::string_view, 3> kCaps {"b", "r", "s"};
+constexpr std::array<std::string_view, 3> kJoins {"m", "r", "b"};
+constexpr std::array<std::string_view, 6> kCutDrawTypes {
+    "cut", "draw", "score", "printcut_cut", "printcut_print", "colorlayerkey_cut"};
+constexpr std::array<std::string_view, 5> kStyles {"normal", "shadow", "blackout", "shadow_blackout",
+                                                   "mixed"};
+constexpr std::array<std::string_view, 3> kShadowTypes {"straight", "rounded", "pointed"};
+constexpr std::array<std::string_view, 3> kRotateTypes {"angle", "skew", "mixed"};
+constexpr std::array<std::string_view, 8> kDashNames {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
+                                                      "stroke_d3", "stroke_g3", "stroke_d4", "stroke_g4"};
+constexpr std::array<std::string_view, 9> kMatrixNames {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+constexpr int kScoreDashIndex = 1;
+constexpr int kMaxPatternImageIds = 4096;  // the stroke-style list entry a score line is drawn with
+
+template <std::size_t N> std::string_view WordOf(const std::array<std::string_view, N>& words, int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? words[static_cast<std::size_t>(index)]
+                                                     : std::string_view();
+}
+
+/// The index of the attribute's word, or -1 when it is absent or not one of the words.
+template <std::size_t N>
+int WordAttribute(const CZM_XmlNode& element, std::string_view name,
+                  const std::array<std::string_view, N>& words)
+{
+    const auto text = TextAttribute(element, name);
+    if (!text)
+        return -1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (words[i] == *text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+/// Writes a style value only when the object (or every child of a container) has one.
+template <typename T, typename Write>
+void WriteQueried(CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const, const CZM_TalvoObject& object,
+                  Write write)
+{
+    T value {};
+    if ((object.*get)(value) == CZM_QueryAnswer::Same)
+        write(value);
+}
+
+}  // namespace
+
+// ---- Writing
+
+void CZM_TalvoDrelmV4::RefuseObject()
+{
+    writeFailed_ = true;
+}
+
+void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Group:
+        WriteGroup(object, writer);
+        break;
+    case CZM_ObjectKind::Shape:
+        WriteXmlShape(object, writer);
+        break;
+    case CZM_ObjectKind::LayerFolder:
+        WriteGroupFolder(object, writer);
+        break;
+    case CZM_ObjectKind::Root:
+    case CZM_ObjectKind::Base:
+    case CZM_ObjectKind::Path:
+        WriteObjectGroup(object, writer);
+        break;
+    default:
+        // Glyphs, texts, images, path groups and the rest keep data of their own that this
+        // writer does not know; leaving them out would lose them, so the save fails instead.
+        RefuseObject();
+        break;
+    }
+}
+
+void CZM_TalvoDrelmV4::WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    AttributeWriter a(writer, true);
+    a.Text("name", object.GetName());
+    a.Text("library", object.GetLibraryName());
+    a.UInt("layer_color", object.GetLayerColor());
+    a.Bool("visible", object.IsVisible());
+    a.Bool("locked", object.IsLocked());
+    a.Bool("expanded", object.IsExpanded());
+}
+
+void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    AttributeWriter a(writer, true);
+    a.Int("id", object.GetId());
+    WriteLayerAttributes(object, writer);
+    WriteQueried(&CZM_TalvoObject::GetFillType, object,
+                 [&](CZM_FillType v) { a.Text("fill_type", WordOf(kFillTypes, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetFillColor, object, [&](std::uint32_t v) { a.UInt("fill_color", v); });
+    WriteQueried(&CZM_TalvoObject::GetFillAlpha, object, [&](double v) { a.Real("fill_alpha", v); });
+    WriteQueried(&CZM_TalvoObject::GetStrokeType, object,
+                 [&](CZM_StrokeType v) { a.Text("stroke_type", WordOf(kStrokeTypes, static_cast<int>(v))); });
+    std::uint32_t strokeColor = 0;
+    if (object.GetStrokeColor(strokeColor) == CZM_QueryAnswer::Same)
+        a.UInt("stroke_color", strokeColor);
+    WriteQueried(&CZM_TalvoObject::GetStrokeAlpha, object, [&](double v) { a.Real("stroke_alpha", v); });
+    WriteQueried(&CZM_TalvoObject::GetStrokeWidth, object, [&](double v) { a.Real("stroke_width", v); });
+    WriteQueried(&CZM_TalvoObject::GetStrokeMiter, object, [&](double v) { a.Real("stroke_miter", v); });
+    WriteQueried(&CZM_TalvoObject::GetStrokeCap, object,
+                 [&](CZM_LineCap v) { a.Text("stroke_cap", WordOf(kCaps, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetStrokeJoin, object,
+                 [&](CZM_LineJoin v) { a.Text("stroke_join", WordOf(kJoins, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetCutDrawType, object, [&](CZM_CutDrawType v) {
+        a.Text("cutdraw_type", WordOf(kCutDrawTypes, static_cast<int>(v)));
+    });
+    WriteQueried(&CZM_TalvoObject::GetStyle, object,
+                 [&](CZM_ObjectStyle v) { a.Text("style", WordOf(kStyles, static_cast<int>(v))); });
+    WriteQueried(&CZM_TalvoObject::GetShadowType, object, [&](CZM_ShadowCorner v) {
+        a.Text("shadow_type", WordOf(kShadowTypes, static_cast<int>(v)));
+    });
+    WriteQueried(&CZM_TalvoObject::GetShadowSize, object, [&](double v) { a.Real("shadow_size", v); });
+    a.Bool("keep_aspect_ratio", object.GetKeepAspectRatio());
+    a.Bool("selected", object.IsSelected());
+    WriteQueried(&CZM_TalvoObject::GetWeld, object, [&](bool v) { a.Bool("weld", v); });
+    WriteQueried(&CZM_TalvoObject::GetTool, object, [&](int v) { a.Int("tool", v); });
+    a.Bool("perm_group", object.IsPermanentGroup());
+    a.Bool("path_object", false);
+    a.Text("rotate_type", WordOf(kRotateTypes, static_cast<int>(object.GetRotateType())));
+    if (const CZM_TalvoStrokeStyle* dash = object.GetDashStyle()) {
+        a.Int("stroke_sz", dash->GetCount());
+        a.Bool("stroke_custom", dash->IsCustom());
+        for (std::size_t i = 0; i < kDashNames.size(); ++i)
+            a.Real(kDashNames[i], dash->GetLengths()[i]);
+    }
+    const std::vector<int>& ids = object.GetPatternImageIds();
+    if (!ids.empty()) {
+        a.Int("z", static_cast<std::int64_t>(ids.size()));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            a.UInt("z" + std::to_string(i + 1), static_cast<std::uint32_t>(ids[i]));
+    }
+}
+
+void CZM_TalvoDrelmV4::WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("transform", false);
+    AttributeWriter a(writer, false);
+    for (std::size_t i = 0; i < kMatrixNames.size(); ++i)
+        a.Real(kMatrixNames[i], matrix.m[i / 3][i % 3]);
+    writer.WriteText("/>\n");
+}
+
+void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("shape", false);
+    WriteObjectAttributes(shape, writer);
+    writer.WriteText(" >\n");
+    WriteTransform(shape.GetMatrix(), writer);
+    WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
+    writer.WriteText("</shape>\n");
+}
+
+void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const bool children = object.HasChildren();
+    const std::string_view name = children ? "object_group" : "object";
+    writer.WriteElementStart(name, false);
+    WriteObjectAttributes(object, writer);
+    writer.WriteText(" >\n");
+    WriteTransform(object.GetMatrix(), writer);
+    WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
+    for (const auto& child : object.Children())
+        WriteObject(*child, writer);
+    writer.WriteText("</").WriteText(name).WriteText(">\n");
+}
+
+void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("group", false);
+    WriteObjectAttributes(group, writer);
+    writer.WriteText(" >\n");
+    WriteTransform(group.GetMatrix(), writer);
+    writer.WriteText("<objects>\n");
+    for (const auto& child : group.Children())
+        WriteObject(*child, writer);
+    writer.WriteText("</objects>\n</group>\n");
+}
+
+void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer)
+{
+    writer.WriteElementStart("group_folder", false);
+    WriteObjectAttributes(folder, writer);
+    writer.WriteText(" >\n<objects>\n");
+    for (const auto& child : folder.Children())
+        WriteObject(*child, writer);
+    writer.WriteText("</objects>\n</group_folder>\n");
+}
+
+// ---- Reading
+
+namespace {
+
+/// Element names of object kinds that keep data of their own (texts, images, rhinestone
+/// templates, path groups); this reader cannot build them yet.
+constexpr std::array<std::string_view, 7> kUnbuiltElements {
+    "group_text",       "group_text_vert", "group_text_arch", "group_text_path",
+    "shape_rhinestone", "image",           "group_path"};
+
+}  // namespace
+
+bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element)
+{
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!ok)
+            return;
+        std::unique_ptr<CZM_TalvoObject> object = CreateObjectForElement(name, child);
+        if (object)
+            parent.AddChild(std::move(object));
+        else
+            ok = Error() == CZM_DrelmError::None;
+    });
+    return ok;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
+                                                                          const CZM_XmlNode& element)
+{
+    for (std::string_view unbuilt : kUnbuiltElements) {
+        if (name == unbuilt) {
+            SetError(CZM_DrelmError::Unsupported);
+            return nullptr;
+        }
+    }
+    if (depth_ >= kMaxNesting) {
+        SetError(CZM_DrelmError::Parse);
+        return nullptr;
+    }
+    std::unique_ptr<CZM_TalvoObject> object;
+    if (name == "group")
+        object = std::make_unique<CZM_TalvoObjectGroup>();
+    else if (name == "group_folder")
+        object = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    else
+        object = std::make_unique<CZM_TalvoObjectShape>();
+    const int fresh = object->GetId();
+    ++depth_;
+    const bool read = ReadObject(*object, element);
+    --depth_;
+    if (!read)
+        return nullptr;
+    // The selection names the ids of the file; an inserted object then takes the fresh id it
+    // was made with, so that it never shares one with an object already open.
+    State().LinkSelectedObject(*object);
+    if (HasMode(State().loadMode, CZM_DrelmLoadMode::Insert))
+        object->RestoreId(fresh);
+    return object;
+}
+
+bool CZM_TalvoDrelmV4::ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Group:
+        return ReadGroup(object, element);
+    case CZM_ObjectKind::Shape:
+        return ReadShape(object, element);
+    case CZM_ObjectKind::LayerFolder:
+        return ReadGroupFolder(object, element);
+    default:
+        return ReadObjectGroup(object, element);
+    }
+}
+
+bool CZM_TalvoDrelmV4::ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    if (const auto name = TextAttribute(element, "name"))
+        object.SetName(*name);
+    if (const auto library = TextAttribute(element, "library"))
+        object.SetLibraryName(*library);
+    if (const auto color = Attribute(element, "layer_color"))
+        object.SetLayerColor(color->GetUInt(0));
+    if (const auto visible = Attribute(element, "visible"))
+        object.SetVisible(visible->GetBool());
+    if (const auto locked = Attribute(element, "locked"))
+        object.SetLocked(locked->GetBool());
+    if (const auto expanded = Attribute(element, "expanded"))
+        object.SetExpanded(expanded->GetBool());
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    if (const auto id = Attribute(element, "id")) {
+        object.RestoreId(id->GetInt(0));
+        State().NoteObjectId(object.GetId());
+    }
+    (void)ReadLayerAttributes(object, element);
+    const auto real = [&element](std::string_view name, auto apply) {
+        if (const auto value = Attribute(element, name))
+            apply(value->GetDouble(0.0));
+    };
+    if (const int v = WordAttribute(element, "fill_type", kFillTypes); v >= 0)
+        object.SetFillType(static_cast<CZM_FillType>(v));
+    if (const auto v = Attribute(element, "fill_color"))
+        object.SetFillColor(v->GetUInt(0));
+    real("fill_alpha", [&](double v) { (void)object.SetFillAlpha(v); });
+    if (const int v = WordAttribute(element, "stroke_type", kStrokeTypes); v >= 0)
+        object.SetStrokeType(static_cast<CZM_StrokeType>(v));
+    if (const auto v = Attribute(element, "stroke_color"))
+        object.SetStrokeColor(v->GetUInt(0));
+    real("stroke_alpha", [&](double v) { (void)object.SetStrokeAlpha(v); });
+    real("stroke_width", [&](double v) { (void)object.SetStrokeWidth(v); });
+    real("stroke_miter", [&](double v) { (void)object.SetStrokeMiter(v); });
+    if (const int v = WordAttribute(element, "stroke_cap", kCaps); v >= 0)
+        object.SetStrokeCap(static_cast<CZM_LineCap>(v));
+    if (const int v = WordAttribute(element, "stroke_join", kJoins); v >= 0)
+        object.SetStrokeJoin(static_cast<CZM_LineJoin>(v));
+    const int cutDraw = WordAttribute(element, "cutdraw_type", kCutDrawTypes);
+    if (cutDraw >= 0)
+        object.SetCutDrawType(static_cast<CZM_CutDrawType>(cutDraw));
+    if (const int v = WordAttribute(element, "style", kStyles); v >= 0)
+        object.SetStyle(static_cast<CZM_ObjectStyle>(v));
+    if (const int v = WordAttribute(element, "shadow_type", kShadowTypes); v >= 0)
+        object.SetShadowType(static_cast<CZM_ShadowCorner>(v));
+    real("shadow_size", [&](double v) { (void)object.SetShadowSize(v); });
+    if (const auto v = Attribute(element, "keep_aspect_ratio"))
+        object.SetKeepAspectRatio(v->GetBool());
+    // The page's selection element says what is selected.
+    if (Attribute(element, "selected"))
+        object.SetSelected(false, false);
+    if (const auto v = Attribute(element, "weld"))
+        (void)object.SetWeld(v->GetBool());
+    if (const auto v = Attribute(element, "tool"))
+        object.SetTool(v->GetInt(0));
+    if (const auto v = Attribute(element, "perm_group"))
+        object.SetPermanentGroup(v->GetBool());
+    // Only two rotate types exist; "mixed" is a query answer, never an object's own.
+    if (const int v = WordAttribute(element, "rotate_type", kRotateTypes); v == 0 || v == 1)
+        object.SetRotateType(static_cast<CZM_RotateType>(v));
+
+    CZM_TalvoStrokeStyleList* styles = GetStrokeStyleList(0);
+    if (const auto size = Attribute(element, "stroke_sz"); size && size->GetInt(0) > 0) {
+        CZM_TalvoStrokeStyle::Lengths lengths {};
+        for (std::size_t i = 0; i < kDashNames.size(); ++i) {
+            if (const auto length = Attribute(element, kDashNames[i]))
+                lengths[i] = length->GetDouble(0.0);
+        }
+        CZM_TalvoStrokeStyle stored(lengths);
+        const auto custom = Attribute(element, "stroke_custom");
+        stored.SetCustom(custom && custom->GetBool());
+        // Lengths a file cannot mean (negative, not finite, absurdly small or large) are dropped.
+        const CZM_TalvoStrokeStyle* style
+            = styles != nullptr && CZM_TalvoStrokeStyle::AreSoundLengths(lengths) ? styles->Resolve(stored)
+                                                                                  : nullptr;
+        object.SetDashStyle(style);
+    }
+
+    // A new object has no pattern image ids, so only the file's ones are added. The count is
+    // bounded: an object uses a handful of pattern images, never millions.
+    if (const auto count = Attribute(element, "z")) {
+        const int z = std::min(count->GetInt(0), kMaxPatternImageIds);
+        for (int i = 1; i <= z; ++i) {
+            if (const auto id = Attribute(element, "z" + std::to_string(i)))
+                object.AddPatternImageId(static_cast<int>(id->GetUInt(0)), true);
+        }
+    }
+
+    if (cutDraw == static_cast<int>(CZM_CutDrawType::Score)) {
+        object.SetCutDrawType(CZM_CutDrawType::Cut);
+        object.SetDashStyle(styles != nullptr ? styles->GetAt(kScoreDashIndex) : nullptr);
+    }
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element)
+{
+    bool allMinusOne = true;
+    for (std::size_t i = 0; i < kMatrixNames.size(); ++i) {
+        double& cell = matrix.m[i / 3][i % 3];
+        if (const auto value = Attribute(element, kMatrixNames[i]))
+            cell = value->GetDouble(0.0);
+        allMinusOne = allMinusOne && cell == -1.0;
+    }
+    if (allMinusOne)
+        matrix.SetIdentity();
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    CZM_Matrix matrix = object.GetMatrix();
+    (void)ReadMatrix(matrix, element);
+    object.StoreMatrix(matrix);
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& element)
+{
+    (void)ReadObjectAttributes(shape, element);
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        ZM_EmSize em;
+        if (name == "path_list")
+            (void)ReadPathList(shape.GetPathList(), em, child);
+        else if (name == "transform")
+            (void)ReadTransform(shape, child);
+    });
+    shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    if (shape.GetStyle(style) == CZM_QueryAnswer::Same)
+        shape.SetStyle(style);
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    (void)ReadObjectAttributes(object, element);
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        ZM_EmSize em;
+        if (name == "outlines" || name == "path_list")
+            (void)ReadPathList(object.GetPathList(), em, child);
+        else if (name == "transform")
+            (void)ReadTransform(object, child);
+    });
+    object.SetTransform(object.GetMatrix(), CZM_TransformFlags::None);
+    return ok;
+}
+
+bool CZM_TalvoDrelmV4::ReadContainerChildren(CZM_TalvoObject& container, const CZM_XmlNode& element)
+{
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!ok)
+            return;
+        if (name == "objects") {
+            ok = ReadObjectList(container, child);
+        } else if (name == "shape" || name == "group") {
+            if (std::unique_ptr<CZM_TalvoObject> object = CreateObjectForElement(name, child))
+                container.AddChild(std::move(object));
+            else
+                ok = Error() == CZM_DrelmError::None;
+        } else if (name == "transform" && container.GetKind() != CZM_ObjectKind::LayerFolder) {
+            (void)ReadTransform(container, child);
+        }
+    });
+    return ok;
+}
+
+bool CZM_TalvoDrelmV4::ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element)
+{
+    (void)ReadObjectAttributes(group, element);
+    return ReadContainerChildren(group, element);
+}
+
+bool CZM_TalvoDrelmV4::ReadGroupFolder(CZM_TalvoObject& folder, const CZM_XmlNode& element)
+{
+    (void)ReadObjectAttributes(folder, element);
+    return ReadContainerChildren(folder, element);
+}

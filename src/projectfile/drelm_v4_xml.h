@@ -1,0 +1,102 @@
+// Small helpers of the version 4 codec for reading and writing attributes: optional lookups on
+// a read element and attribute writers in the two spacings the format uses.
+#pragma once
+
+#include "foundation/strings/string.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drelm_v4 {
+
+inline std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_view name)
+{
+    CZM_XmlAttributes attributes;
+    CZM_XmlNode value;
+    if (element.GetAttributes(attributes) && attributes.Get(name, value))
+        return value;
+    return std::nullopt;
+}
+
+inline std::optional<std::string> TextAttribute(const CZM_XmlNode& element, std::string_view name)
+{
+    if (const auto value = Attribute(element, name))
+        return value->GetTextString();
+    return std::nullopt;
+}
+
+inline std::string ElementName(const CZM_XmlNode& element)
+{
+    CZM_String name;
+    if (!element.GetName(name))
+        return {};
+    return std::string(std::string_view(name));
+}
+
+/// Calls `visit(child, name)` for every element child in order.
+template <typename Visit> void ForEachChild(const CZM_XmlNode& element, Visit&& visit)
+{
+    CZM_XmlNodeList children;
+    if (!element.GetChildren(children))
+        return;
+    const int count = children.GetCount();
+    for (int i = 0; i < count; ++i) {
+        CZM_XmlNode child;
+        if (children.GetItem(i, child))
+            visit(child, ElementName(child));
+    }
+}
+
+/// Attributes as `name="value"`, each preceded (object elements) or followed (document and page
+/// elements) by one blank.
+class AttributeWriter {
+public:
+    AttributeWriter(CZM_XmlWriter& writer, bool blankBefore)
+        : writer_(writer)
+        , blankBefore_(blankBefore)
+    { }
+
+    void Text(std::string_view name, std::string_view value)
+    {
+        Start(name);
+        writer_.WriteEscaped(value, true);
+        End();
+    }
+    void Int(std::string_view name, std::int64_t value)
+    {
+        Start(name);
+        writer_.WriteLongLong(value);
+        End();
+    }
+    void UInt(std::string_view name, std::uint32_t value)
+    {
+        Start(name);
+        writer_.WriteULong(value);
+        End();
+    }
+    void Real(std::string_view name, double value)
+    {
+        Start(name);
+        writer_.WriteDouble(value);
+        End();
+    }
+    void Bool(std::string_view name, bool value) { Text(name, value ? "true" : "false"); }
+
+private:
+    void Start(std::string_view name)
+    {
+        if (blankBefore_)
+            writer_.WriteText(" ");
+        writer_.WriteText(name).WriteText("=\"");
+    }
+    void End() { writer_.WriteText(blankBefore_ ? "\"" : "\" "); }
+
+    CZM_XmlWriter& writer_;
+    bool blankBefore_;
+};
+
+}  // namespace drelm_v4

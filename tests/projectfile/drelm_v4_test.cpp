@@ -1,0 +1,387 @@
+#include "document/document.h"
+#include "document/page.h"
+#include "geometry/math/matrix.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
+#include "projectfile/drelm_v4.h"
+#include "support/temp_dir.h"
+
+#include <clocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+using marlo::test::HasProgram;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::TempDir;
+using marlo::test::WriteFileBytes;
+
+namespace {
+
+std::unique_ptr<CZM_TalvoObjectShape> MakeRect(double left, double top, double right, double bottom)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo(right * k, top * k);
+    paths.LineTo(right * k, bottom * k);
+    paths.LineTo(left * k, bottom * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    return shape;
+}
+
+double Rounded(double v)
+{
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+/// One line per object, in pre-order, with what a save must keep.
+void Describe(const CZM_TalvoObject& object, int depth, std::string& out)
+{
+    std::uint32_t fill = 0;
+    CZM_CutDrawType cutDraw = CZM_CutDrawType::Cut;
+    (void)object.GetFillColor(fill);
+    (void)object.GetCutDrawType(cutDraw);
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ')
+        + std::to_string(static_cast<int>(object.GetKind())) + " #" + std::to_string(object.GetId()) + " '"
+        + std::string(std::string_view(object.GetName())) + "' " + std::to_string(Rounded(object.GetLeft()))
+        + "," + std::to_string(Rounded(object.GetTop())) + " " + std::to_string(Rounded(object.GetWidth()))
+        + "x" + std::to_string(Rounded(object.GetHeight())) + " fill " + std::to_string(fill) + " cut "
+        + std::to_string(static_cast<int>(cutDraw)) + " visible " + std::to_string(object.IsVisible())
+        + " nodes " + std::to_string(object.GetPathList().GetNodeCount()) + "\n";
+    for (const auto& child : object.Children())
+        Describe(*child, depth + 1, out);
+}
+
+std::string Describe(const CZM_TalvoDocument& document)
+{
+    std::string out;
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        CZM_TalvoPage* page = document.GetPageAt(i);
+        out += "page #" + std::to_string(page->GetId()) + " '"
+            + std::string(std::string_view(page->GetName())) + "' regmark "
+            + std::to_string(static_cast<int>(page->GetRegMarkMode())) + " left "
+            + std::to_string(page->GetRegMarkRect().left) + " selected";
+        for (int s = 0; s < page->GetSelection().GetCount(); ++s)
+            out += " #" + std::to_string(page->GetSelection().GetAt(s)->GetId());
+        out += "\n";
+        for (const auto& layer : page->GetRoot().Children())
+            Describe(*layer, 1, out);
+    }
+    return out;
+}
+
+/// A project with notes, text help, a material smaller than the mat, a layer with a shape and a
+/// group of two, and a second page.
+void BuildProject(CZM_TalvoDocument& document)
+{
+    CZM_TalvoProjectInfo& info = document.GetProjectInfo();
+    info.title = CZM_String("Spring cards");
+    info.author = CZM_String("Ana \"Ink\" Brandt");
+    info.keywords[1] = CZM_String("birds & <leaves>");
+    info.cutType = 2;
+    info.helpKind = 1;
+    info.helpContent = CZM_String("Weed slowly.\nLine two, tab\there.");
+    ASSERT_TRUE(document.SetMatSizeMilli(12000, 24000));
+    ASSERT_TRUE(document.SetMaterialSizeMilli(8500, 11000));
+    document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+    document.SetUnits(CZM_DisplayUnits::Millimetres);
+    document.SetCurrentTool(CZM_ToolKind::ShapeSpiral);
+
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoPage& page = *document.GetPageAt(0);
+    page.SetName("Front");
+    page.SetRegMarkMode(CZM_RegMarkMode::Margins);
+    page.SetRegMarkRect(0.25, 0.5, 11.75, 23.5);
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->SetName("Layer \xCE\xB1");
+    auto shape = MakeRect(1.0, 1.0, 3.5, 2.25);
+    shape->SetFillColor(0x000000FF);
+    shape->SetCutDrawType(CZM_CutDrawType::Draw);
+    CZM_TalvoObject* selected = shape.get();
+    folder->AddChild(std::move(shape));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->SetName(std::string(200, 'n'));  // long names stay
+    group->AddChild(MakeRect(4.0, 4.0, 5.0, 5.0));
+    auto hidden = MakeRect(6.0, 4.5, 7.125, 6.0);
+    hidden->SetVisible(false);
+    group->AddChild(std::move(hidden));
+    folder->AddChild(std::move(group));
+    page.GetRoot().AddChild(std::move(folder));
+    page.GetSelection().Add(selected, false, false);
+
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.GetPageAt(1)->SetName("Back");
+    document.GetPageAt(1)->GetRoot().AddChild(MakeRect(0.5, 0.5, 1.5, 1.0));
+    document.SetCurrentPageIndex(0);
+}
+
+class DrelmV4Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (GetStrokeStyleList(0) == nullptr) {
+            CZM_TalvoStrokeStyleList* list = CreateStrokeStyleList(0);
+            ASSERT_TRUE(list->AddDefaultStyles());
+        }
+    }
+
+    /// Writes a file with the text inside `<zorvek_file>` and loads it into `document`.
+    bool LoadInner(std::string_view inner, CZM_TalvoDocument& document, std::uint32_t flags = 0)
+    {
+        const std::filesystem::path path = dir_ / "inner.drelm";
+        EXPECT_TRUE(
+            WriteFileBytes(path,
+                           "<xml version=\"1.0\" encoding=\"UTF-8\">\n<zorvek_file version_major=\"4\">"
+                               + std::string(inner) + "</zorvek_file></xml>\n"));
+        return codec_.Load(path, document, flags);
+    }
+
+    TempDir dir_;
+    CZM_TalvoDrelmV4 codec_;
+};
+
+TEST_F(DrelmV4Test, ProjectSurvivesTwoSavesAndOpens)
+{
+    CZM_TalvoDocument original;
+    BuildProject(original);
+    const std::string expected = Describe(original);
+
+    const std::filesystem::path first = dir_ / "cards.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(first, original, 0));
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(first, opened, 0));
+    const std::filesystem::path second = dir_ / "again.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(second, opened, 0));
+    CZM_TalvoDocument reopened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(second, reopened, 0));
+
+    for (const CZM_TalvoDocument* document : {&opened, &reopened}) {
+        EXPECT_EQ(Describe(*document), expected);
+        const CZM_TalvoProjectInfo& info = document->GetProjectInfo();
+        EXPECT_EQ(std::string_view(info.author), "Ana \"Ink\" Brandt");
+        EXPECT_EQ(std::string_view(info.keywords[1]), "birds & <leaves>");
+        EXPECT_EQ(info.cutType, 2);
+        EXPECT_EQ(info.helpKind, 1);
+        EXPECT_EQ(std::string_view(info.helpContent), "Weed slowly.\nLine two, tab\there.");
+        EXPECT_EQ(document->GetMatSizeMilliWH(), (CZM_SizePair<int> {12000, 24000}));
+        EXPECT_EQ(document->GetMaterialSizeMilli(), (CZM_SizePair<int> {8500, 11000}));
+        EXPECT_EQ(document->GetMatOrientation(), CZM_MatOrientation::Horizontal);
+        EXPECT_EQ(document->GetUnits(), CZM_DisplayUnits::Millimetres);
+        EXPECT_EQ(document->GetToolData().currentTool, CZM_ToolKind::ShapeSpiral);
+        EXPECT_EQ(document->GetCurrentPageIndex(), 0);
+    }
+
+    const std::string text = ReadFileBytes(second);
+    EXPECT_EQ(text.rfind(
+                  "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                  "<zorvek_file version_major=\"4\" version_minor=\"57\" product=\"marlo\">\n<project_notes ",
+                  0),
+              0u);
+    EXPECT_TRUE(text.ends_with("</zorvek_file>\n\n</xml>\n"));
+    EXPECT_NE(text.find("<preview data=\"iVBORw0KGgo"), std::string::npos);
+    if (HasProgram("xmllint")) {
+        EXPECT_EQ(RunProgram({"xmllint", "--huge", "--noout", second.string()}), 0);
+    }
+}
+
+TEST_F(DrelmV4Test, HtmlHelpPackageSurvivesSaveAndOpen)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.GetProjectInfo().helpKind = 2;
+    const std::string package("PK\x03\x04\0\xff binary \"help\"", 19);
+    document.GetProjectInfo().helpContent = CZM_String(package);
+    const std::filesystem::path path = dir_ / "html.drelm";
+    ASSERT_TRUE(codec_.Save(path, document, 4));
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    EXPECT_EQ(opened.GetProjectInfo().helpKind, 2);
+    EXPECT_EQ(std::string_view(opened.GetProjectInfo().helpContent), package);
+}
+
+TEST_F(DrelmV4Test, NumbersIgnoreADecimalCommaLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "de_DE.utf8") == nullptr)
+        GTEST_SKIP() << "no German locale";
+    CZM_TalvoDocument original;
+    BuildProject(original);
+    const std::filesystem::path path = dir_ / "komma.drelm";
+    const bool savedOk = CZM_TalvoDrelmV4().Save(path, original, 0);
+    CZM_TalvoDocument opened;
+    const bool loadedOk = CZM_TalvoDrelmV4().Load(path, opened, 0);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(savedOk);
+    ASSERT_TRUE(loadedOk);
+    EXPECT_EQ(Describe(opened), Describe(original));
+    EXPECT_EQ(opened.GetPageAt(0)->GetRegMarkRect().right, 11.75);
+}
+
+TEST_F(DrelmV4Test, FlagsLeaveOutNotesHelpAndPreview)
+{
+    CZM_TalvoDocument document;
+    BuildProject(document);
+    const std::filesystem::path path = dir_ / "bare.drelm";
+    ASSERT_TRUE(codec_.Save(path, document, 2 | 4));
+    const std::string text = ReadFileBytes(path);
+    EXPECT_EQ(text.find("project_notes"), std::string::npos);
+    EXPECT_EQ(text.find("project_help"), std::string::npos);
+    EXPECT_EQ(text.find("<preview"), std::string::npos);
+
+    CZM_TalvoDocument opened;
+    opened.GetProjectInfo().title = CZM_String("Kept");
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    EXPECT_EQ(std::string_view(opened.GetProjectInfo().title), "Kept");
+}
+
+TEST_F(DrelmV4Test, FailedSaveReportsAndLeavesTheOldFile)
+{
+    CZM_TalvoDocument document;
+    BuildProject(document);
+    const std::filesystem::path path = dir_ / "keep.drelm";
+    ASSERT_TRUE(WriteFileBytes(path, "old"));
+
+    // A kind this writer cannot store yet: nothing is written rather than the object left out.
+    struct Glyphish : CZM_TalvoObjectShape {
+        Glyphish() { SetKind(CZM_ObjectKind::Glyph); }
+    };
+    document.GetPageAt(0)->GetRoot().AddChild(std::make_unique<Glyphish>());
+    EXPECT_FALSE(codec_.Save(path, document, 4));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::Unsupported);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+
+    CZM_TalvoDocument plain;
+    EXPECT_FALSE(codec_.Save(dir_ / "missing" / "folder" / "x.drelm", plain, 4));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite);
+}
+
+TEST_F(DrelmV4Test, BrokenFilesAreReported)
+{
+    struct Case {
+        std::string_view text;
+        CZM_DrelmError error;
+    };
+    const Case cases[] = {
+        {"not xml at all <", CZM_DrelmError::Parse},
+        {"<xml><zorvek_file version_major=\"4\"><project_notes title=\"t\" /></zorvek_file></xml>",
+         CZM_DrelmError::NoData},
+        {"<zorvek_file><talvo4_data><pages /></talvo4_data></zorvek_file>", CZM_DrelmError::NoData},
+        {"<xml><zorvek_file><talvo4_data><pages><page><objects><group_text id=\"3\" "
+         "/></objects></page></pages>"
+         "</talvo4_data></zorvek_file></xml>",
+         CZM_DrelmError::Unsupported},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = dir_ / "broken.drelm";
+        ASSERT_TRUE(WriteFileBytes(path, c.text));
+        CZM_TalvoDocument document;
+        CZM_TalvoDrelmV4 codec;
+        EXPECT_FALSE(codec.Load(path, document, 0)) << c.text;
+        EXPECT_EQ(codec.Error(), c.error) << c.text;
+    }
+}
+
+TEST_F(DrelmV4Test, DataAttributesAreReadAsStored)
+{
+    struct Case {
+        std::string_view attributes;
+        CZM_SizePair<int> mat;
+        CZM_ToolKind tool;
+    };
+    const Case cases[] = {
+        {"mat_w=\"11.9999\" mat_h=\"24\" tool_type=\"shape_spiral\"",
+         {11999, 24000},
+         CZM_ToolKind::ShapeSpiral},
+        {"mat_wu=\"5\" mat_hu=\"9999999\" tool_type=\"shape_spirals\"", {12000, 12000}, CZM_ToolKind::Arrow},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument document;
+        ASSERT_TRUE(LoadInner("<talvo4_data " + std::string(c.attributes) + "></talvo4_data>", document));
+        EXPECT_EQ(document.GetMatSizeMilliWH(), c.mat) << c.attributes;
+        EXPECT_EQ(document.GetToolData().currentTool, c.tool) << c.attributes;
+        EXPECT_EQ(document.GetPageCount(), 1) << c.attributes;
+    }
+}
+
+TEST_F(DrelmV4Test, ObjectAttributesFollowTheirReadingRules)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(LoadInner(
+        "<talvo4_data><pages><page id=\"7\"><selection></selection><objects>"
+        "<shape  id=\"40\" cutdraw_type=\"score\" selected=\"true\" visible=\"TRUE\""
+        " fill_type=\"Color\" z=\"3\" z1=\"7\" z3=\"7\" >"
+        "<transform a=\"-1\" b=\"-1\" c=\"-1\" d=\"-1\" e=\"-1\" f=\"-1\" g=\"-1\" h=\"-1\" i=\"-1\" />"
+        "</shape>"
+        "<glyph id=\"41\" /><object_group id=\"42\"><shape id=\"43\" /></object_group>"
+        "<shape id=\"44\" z=\"2147483647\" />"
+        "</objects></page></pages></talvo4_data>",
+        document));
+    const CZM_TalvoObject& root = document.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 4);
+    const CZM_TalvoObject& score = *root.GetChild(0);
+    CZM_CutDrawType cutDraw = CZM_CutDrawType::Draw;
+    (void)score.GetCutDrawType(cutDraw);
+    EXPECT_EQ(cutDraw, CZM_CutDrawType::Cut);
+    EXPECT_EQ(score.GetDashStyle(), GetStrokeStyleList(0)->GetAt(1));
+    EXPECT_FALSE(score.IsSelected());
+    EXPECT_TRUE(score.IsVisible());
+    CZM_FillType fill = CZM_FillType::None;
+    (void)score.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::Color);
+    EXPECT_EQ(score.GetPatternImageIds(), std::vector<int> {7});
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(score.GetMatrix()));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(root.GetChild(i)->GetKind(), CZM_ObjectKind::Shape);
+        EXPECT_FALSE(root.GetChild(i)->HasChildren());
+    }
+    EXPECT_EQ(document.GetPageAt(0)->GetId(), 7);
+    // New pages and objects are numbered past what the file holds.
+    EXPECT_GT(document.NextPageId(false), 7);
+    EXPECT_GT(CZM_TalvoObjectShape().GetId(), 44);
+}
+
+TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
+{
+    CZM_TalvoDocument source;
+    BuildProject(source);
+    const std::filesystem::path path = dir_ / "extra.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, source, 4));
+
+    CZM_TalvoDocument open;
+    open.GetProjectInfo().title = CZM_String("Open one");
+    ASSERT_TRUE(open.AppendPage(open.CreatePage()));
+    open.GetPageAt(0)->GetRoot().AddChild(MakeRect(0, 0, 1, 1));
+    const int openPageId = open.GetPageAt(0)->GetId();
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, open, 1));
+
+    EXPECT_EQ(std::string_view(open.GetProjectInfo().title), "Open one");
+    EXPECT_EQ(open.GetMatSizeMilliWH(), (CZM_SizePair<int> {12000, 12000}));
+    ASSERT_EQ(open.GetPageCount(), 2);
+    EXPECT_EQ(open.GetPageAt(0)->GetId(), openPageId);
+    EXPECT_EQ(open.GetPageAt(0)->GetRoot().GetChildCount(), 2);  // the file's first layer joined it
+    EXPECT_EQ(std::string_view(open.GetPageAt(1)->GetName()), "Back (extra)");
+    EXPECT_NE(open.GetPageAt(1)->GetId(), source.GetPageAt(1)->GetId());
+    const int insertedId = open.GetPageAt(0)->GetRoot().GetChild(1)->GetId();
+    EXPECT_NE(insertedId, source.GetPageAt(0)->GetRoot().GetChild(0)->GetId());
+
+    // A file that cannot be read whole adds nothing, not even its readable first page.
+    const std::filesystem::path partial = dir_ / "partial.drelm";
+    ASSERT_TRUE(WriteFileBytes(partial,
+                               "<xml><zorvek_file><talvo4_data><pages>"
+                               "<page name=\"fine\"><objects><shape id=\"1\" /></objects></page>"
+                               "<page><objects><image id=\"2\" /></objects></page>"
+                               "</pages></talvo4_data></zorvek_file></xml>"));
+    CZM_TalvoDrelmV4 codec;
+    EXPECT_FALSE(codec.Load(partial, open, 1 | 2));
+    EXPECT_EQ(codec.Error(), CZM_DrelmError::Unsupported);
+    EXPECT_EQ(open.GetPageCount(), 2);
+}
+
+}  // namespace
