@@ -258,7 +258,7 @@ public:
         }
         viewportWidth_ = box ? box->width : width;
         viewportHeight_ = box ? box->height : height;
-        CZM_SvgStyle style;
+        CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
         WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
         return !overflow_;
@@ -277,7 +277,7 @@ private:
     }
 
     /// Presentation attributes, then sheet rules, then the style attribute.
-    void StyleOf(const CZM_SvgElement& e, CZM_SvgStyle& style) const
+    void StyleOf(const CZM_SvgElement& e, CZM_SvgComputedStyle& style) const
     {
         static constexpr std::string_view kProperties[] = {"fill",
                                                            "stroke",
@@ -309,7 +309,7 @@ private:
         }
     }
 
-    void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+    void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         for (const auto& child : e.children) {
@@ -333,14 +333,14 @@ private:
         return false;
     }
 
-    void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgStyle& inherited, CZM_TalvoObject& parent,
-              CZM_CutDrawType cut, bool marks)
+    void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
+              CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
             overflow_ = true;
             return;
         }
-        CZM_SvgStyle style = inherited.Inherit();
+        CZM_SvgComputedStyle style = inherited.Inherit();
         StyleOf(e, style);
         if (!style.display) {
             return;
@@ -445,7 +445,7 @@ private:
         return group;
     }
 
-    void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+    void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                        CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
@@ -460,7 +460,7 @@ private:
         WalkChildren(e, inner, style, parent, cut, marks);
     }
 
-    void WalkUse(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+    void WalkUse(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                  CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         const std::string* href = e.Find("href");
@@ -491,7 +491,7 @@ private:
             if (box && w > 0 && h > 0) {
                 inner = inner.Then(FitViewBox(*box, w, h, referenced.Find("preserveAspectRatio")));
             }
-            CZM_SvgStyle symbolStyle = style.Inherit();
+            CZM_SvgComputedStyle symbolStyle = style.Inherit();
             StyleOf(referenced, symbolStyle);
             WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
         } else {
@@ -559,7 +559,7 @@ private:
 
     /// The paint's colour, resolving currentColor and gradients (a gradient gives the average of
     /// its stops: the object model fills gradients of its own kind only).
-    std::optional<std::uint32_t> Resolve(const CZM_SvgPaint& paint, const CZM_SvgStyle& style) const
+    std::optional<std::uint32_t> Resolve(const CZM_SvgPaint& paint, const CZM_SvgComputedStyle& style) const
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
@@ -579,7 +579,7 @@ private:
 
     /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
     /// than five pairs, lengths out of its range) leave the line solid.
-    void SetDashes(const CZM_SvgStyle& style, double scale, CZM_TalvoObject& shape) const
+    void SetDashes(const CZM_SvgComputedStyle& style, double scale, CZM_TalvoObject& shape) const
     {
         if (strokeStyles_ == nullptr || style.dashes.empty()) {
             return;
@@ -620,7 +620,7 @@ private:
         }
     }
 
-    void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgStyle& style,
+    void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                   CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
     {
         if (!style.visible) {

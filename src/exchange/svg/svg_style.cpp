@@ -48,7 +48,7 @@ std::optional<double> ParseStrokeLength(std::string_view value)
 
 }  // namespace
 
-void CZM_SvgStyle::Apply(std::string_view name, std::string_view value)
+void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
 {
     name = svg::Trim(name);
     value = svg::Trim(value);
@@ -117,7 +117,7 @@ void CZM_SvgStyle::Apply(std::string_view name, std::string_view value)
     }
 }
 
-void CZM_SvgStyle::ApplyDeclarations(std::string_view declarations)
+void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations)
 {
     std::size_t pos = 0;
     while (pos < declarations.size()) {
@@ -134,9 +134,9 @@ void CZM_SvgStyle::ApplyDeclarations(std::string_view declarations)
     }
 }
 
-CZM_SvgStyle CZM_SvgStyle::Inherit() const
+CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
 {
-    CZM_SvgStyle child = *this;
+    CZM_SvgComputedStyle child = *this;
     child.display = true;
     child.clipPath.clear();
     return child;  // opacity is kept as the running product of the ancestors' opacity

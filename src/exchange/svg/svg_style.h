@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct CZM_SvgStyle {
+struct CZM_SvgComputedStyle {
     // Inherited
     CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, 0x000000, {}, {}};
     CZM_SvgPaint stroke;  // none
@@ -35,5 +35,5 @@ struct CZM_SvgStyle {
     void ApplyDeclarations(std::string_view declarations);
     /// The style a child starts from: inherited properties kept, the others reset, opacity carried
     /// as a factor since groups are flattened into their children's alpha.
-    CZM_SvgStyle Inherit() const;
+    CZM_SvgComputedStyle Inherit() const;
 };
