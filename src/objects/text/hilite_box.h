@@ -7,7 +7,7 @@
 
 #include "objects/object.h"
 
-class CZM_TalvoPathNode;
+struct CZM_TalvoPathNode;
 
 class CZM_TalvoObjectHiliteBox : public CZM_TalvoObject {
 public:
