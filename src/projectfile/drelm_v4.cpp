@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kCutTypes {"cut", "print2cut", "pattern", "font", "draw"};
 constexpr std::array<std::string_view, 3> kUnits {"in", "mm", "cm"};
-constexpr std::array<std::string_view, 3> kTileModes {"even", "fixed", "custom"};
 
 struct ToolName {
     CZM_ToolKind kind;
