@@ -114,34 +114,12 @@ bool CZM_TalvoBladePresetManager::ReadXml(const std::filesystem::path& path, boo
     if (clearFirst) {
         Clear();
     }
-    CZM_XmlReader reader;
-    CZM_XmlNode root;
-    if (!reader.LoadFile(path) || !reader.GetRoot(root)) {
-        return false;
-    }
-    bool found = false;
-    cutter_xml::ForEachChild(root, [&](std::string_view name, const CZM_XmlNode& element) {
-        if (name != "blade_presets") {
-            return;
+    return cutter_xml::ReadPresetStore(path, "blade_presets", name_, [&](const CZM_XmlNode& element) {
+        auto preset = std::make_unique<CZM_TalvoBladePreset>();
+        if (preset->ReadXml(element)) {
+            AddUserPreset(std::move(preset));
         }
-        found = true;
-        CZM_XmlAttributes attributes;
-        if (element.GetAttributes(attributes)) {
-            if (auto storeName = cutter_xml::Text(attributes, "name")) {
-                name_ = std::move(*storeName);
-            }
-        }
-        cutter_xml::ForEachChild(element, [&](std::string_view childName, const CZM_XmlNode& child) {
-            if (childName != "preset") {
-                return;
-            }
-            auto preset = std::make_unique<CZM_TalvoBladePreset>();
-            if (preset->ReadXml(child)) {
-                AddUserPreset(std::move(preset));
-            }
-        });
     });
-    return found;
 }
 
 bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bool force) const

@@ -207,31 +207,12 @@ bool CZM_TalvoCutMaterialPresetManager::ReadXml(const std::filesystem::path& pat
     if (clearFirst) {
         Clear();
     }
-    CZM_XmlReader reader;
-    CZM_XmlNode root;
-    if (!reader.LoadFile(path) || !reader.GetRoot(root)) {
-        return false;
-    }
-    bool found = false;
-    cutter_xml::ForEachChild(root, [&](std::string_view name, const CZM_XmlNode& element) {
-        if (name != "cut_material_presets") {
-            return;
+    return cutter_xml::ReadPresetStore(path, "cut_material_presets", name_, [&](const CZM_XmlNode& element) {
+        auto preset = std::make_unique<CZM_TalvoCutMaterialPreset>();
+        if (preset->ReadXml(element)) {
+            AddUserPreset(std::move(preset));
         }
-        found = true;
-        CZM_XmlAttributes attributes;
-        if (element.GetAttributes(attributes)) {
-            if (auto storeName = cutter_xml::Text(attributes, "name")) {
-                name_ = std::move(*storeName);
-            }
-        }
-        cutter_xml::ForEachChild(element, [&](std::string_view childName, const CZM_XmlNode& child) {
-            auto preset = std::make_unique<CZM_TalvoCutMaterialPreset>();
-            if (childName == "preset" && preset->ReadXml(child)) {
-                AddUserPreset(std::move(preset));
-            }
-        });
     });
-    return found;
 }
 
 bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& path, bool force) const

@@ -1,5 +1,7 @@
 #include "cutting/cutters/xml_access.h"
 
+#include "foundation/xml/xml_reader.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -87,6 +89,35 @@ int CompareIgnoringCase(std::string_view a, std::string_view b)
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return CompareIgnoringCase(a, b) == 0;
+}
+
+bool ReadPresetStore(const std::filesystem::path& path, std::string_view storeElement, std::string& storeName,
+                     const std::function<void(const CZM_XmlNode&)>& readPreset)
+{
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (!reader.LoadFile(path) || !reader.GetRoot(root)) {
+        return false;
+    }
+    bool found = false;
+    ForEachChild(root, [&](std::string_view name, const CZM_XmlNode& element) {
+        if (name != storeElement) {
+            return;
+        }
+        found = true;
+        CZM_XmlAttributes attributes;
+        if (element.GetAttributes(attributes)) {
+            if (auto text = Text(attributes, "name")) {
+                storeName = std::move(*text);
+            }
+        }
+        ForEachChild(element, [&](std::string_view childName, const CZM_XmlNode& child) {
+            if (childName == "preset") {
+                readPreset(child);
+            }
+        });
+    });
+    return found;
 }
 
 }  // namespace cutter_xml

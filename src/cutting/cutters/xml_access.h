@@ -4,6 +4,7 @@
 
 #include "foundation/xml/xml_node.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ bool ReadBool(const CZM_XmlAttributes& attributes, std::string_view name, bool& 
 /// children cannot be listed.
 bool ForEachChild(const CZM_XmlNode& element,
                   const std::function<void(std::string_view, const CZM_XmlNode&)>& visit);
+
+/// Reads a preset file: each root child named `storeElement` gives its "name" attribute to
+/// `storeName` (left alone when missing) and its "preset" children to `readPreset`. False when the
+/// file is missing or unreadable, or holds no such element.
+bool ReadPresetStore(const std::filesystem::path& path, std::string_view storeElement, std::string& storeName,
+                     const std::function<void(const CZM_XmlNode&)>& readPreset);
 
 /// The index of `word` in `words` (exact comparison), or nothing.
 template <std::size_t N>
