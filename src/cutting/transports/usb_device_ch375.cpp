@@ -1,4 +1,5 @@
 #include "cutting/transports/usb_device_ch375.h"
+#include "cutting/transports/usb_handle.h"
 
 #include "cutting/transports/device_lib_usb.h"
 
@@ -94,17 +95,7 @@ bool CZM_UsbDeviceCh375::Open(const CZM_SerialSettings& settings)
 
 bool CZM_UsbDeviceCh375::Close()
 {
-    if (handle_ != nullptr) {
-        for (int interface = 0; interface < 2; ++interface) {
-            if (claimed_[interface])
-                (void)libusb_release_interface(handle_, interface);
-            if (detached_[interface])
-                (void)libusb_attach_kernel_driver(handle_, interface);
-            claimed_[interface] = detached_[interface] = false;
-        }
-        libusb_close(handle_);
-        handle_ = nullptr;
-    }
+    CloseUsbHandle(handle_, claimed_, detached_);
     ReleaseContext();
     return true;
 }
