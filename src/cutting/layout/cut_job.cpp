@@ -124,6 +124,18 @@ void CZM_TalvoCutJob::AddSubJobsByColor()
     }
 }
 
+bool CZM_TalvoCutJob::MakeColorSubJobs(CZM_ColorJobMode mode)
+{
+    if (groups_.CountChecked() == 0)
+        return false;
+    subJobs_.clear();
+    if (mode == CZM_ColorJobMode::OnePerColor)
+        AddSubJobsByColor();
+    else
+        AddSubJobOfGroups(true);
+    return true;
+}
+
 void CZM_TalvoCutJob::RemoveEmptySubJobs()
 {
     std::erase_if(subJobs_, [](const auto& subJob) { return !subJob->HasMappedObjects(); });

@@ -26,6 +26,9 @@ struct CZM_TalvoCutTile {
     bool active = true;
 };
 
+/// How the cut-by-colour pane turns the checked colour groups into sub-jobs.
+enum class CZM_ColorJobMode : int { AllInOne = 0, OnePerColor = 1 };
+
 class CZM_TalvoCutJob {
 public:
     CZM_TalvoCutJob() = default;
@@ -56,6 +59,9 @@ public:
     void AddSubJobOfGroups(bool checkedOnly);
     /// One sub-job per checked colour group, in group order.
     void AddSubJobsByColor();
+    /// Replaces the sub-jobs by the checked groups' in the mode; false, and nothing changed, when
+    /// no group is checked.
+    [[nodiscard]] bool MakeColorSubJobs(CZM_ColorJobMode mode);
     /// Deletes the sub-jobs through which nothing is cut, keeping the order of the others.
     void RemoveEmptySubJobs();
     /// Some sub-job cuts something (a selected object, under selected-only).

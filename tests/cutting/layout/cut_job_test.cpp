@@ -200,6 +200,38 @@ TEST_F(CutJobTest, PenJobsSplitFromATileStillCutTheTilePieces)
     EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 3.25 * kInch, 0.1);
 }
 
+TEST_F(CutJobTest, CheckedColoursBecomeOneJobOrOneJobEach)
+{
+    CZM_TalvoObject* red = AddRect(1.0, 1.0, 2.0, 2.0);
+    red->SetFillColor(0x0000FF);
+    CZM_TalvoObject* green = AddRect(3.0, 1.0, 4.0, 2.0);
+    green->SetFillColor(0x00FF00);
+    CZM_TalvoObject* blue = AddRect(5.0, 1.0, 6.0, 2.0);
+    blue->SetFillColor(0xFF0000);
+    ASSERT_TRUE(job.Setup(document, page, {}));
+    CZM_TalvoCutByColor::CUT_COLOR_GROUPS& groups = job.GetColorGroups();
+    ASSERT_EQ(groups.GetGroupCount(), 3);
+    groups.GetGroup(1)->checked = false;
+    const CZM_ObjectList first = groups.GetGroup(0)->objects;
+    const CZM_ObjectList third = groups.GetGroup(2)->objects;
+
+    ASSERT_TRUE(job.MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
+    ASSERT_EQ(job.GetSubJobCount(), 2);
+    EXPECT_EQ(job.GetSubJob(0)->GetObjects(), first);
+    EXPECT_EQ(job.GetSubJob(1)->GetObjects(), third);
+
+    ASSERT_TRUE(job.MakeColorSubJobs(CZM_ColorJobMode::AllInOne));
+    ASSERT_EQ(job.GetSubJobCount(), 1);
+    CZM_ObjectList both = first;
+    both.insert(both.end(), third.begin(), third.end());
+    EXPECT_EQ(job.GetSubJob(0)->GetObjects(), both);
+
+    for (int i = 0; i < groups.GetGroupCount(); ++i)
+        groups.GetGroup(i)->checked = false;
+    EXPECT_FALSE(job.MakeColorSubJobs(CZM_ColorJobMode::AllInOne));
+    EXPECT_EQ(job.GetSubJobCount(), 1) << "a refused apply changes nothing";
+}
+
 TEST(CutSubJob, FiltersTestTheTypeAndToolOfEachObject)
 {
     auto cut = MakeRect(0, 0, 10, 10);
