@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
+#include "cutting/cutters/output_placement.h"
 #include "cutting/devices/device.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -127,6 +128,12 @@ protected:
         document.SetCurrentPageIndex(0);
         ASSERT_NE(document.GetCurrentPage(), nullptr);
         host.document = &document;
+    }
+    // The flow publishes the output placement program-wide; later tests expect the defaults.
+    void TearDown() override
+    {
+        SetOutputRotation(0, 0.0, 0.0);
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
     }
 
     CZM_TalvoObject* AddRect(double left, double top, double right, double bottom, std::uint32_t fill)
