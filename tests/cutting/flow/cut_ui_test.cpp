@@ -25,6 +25,7 @@
 using marlo::test::MakeRect;
 using marlo::test::PseudoTerminal;
 using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
 using marlo::test::TempDir;
 
 namespace {
@@ -216,6 +217,25 @@ TEST_F(CutFlowTest, ATiledCutSavedToAFileStaysInTheFile)
     EXPECT_EQ(host.jobsRun, 2);
     EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 2);
     EXPECT_EQ(pty.Receive(1, 300), "");
+}
+
+TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
+{
+    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
+    AddRect(8.0, 1.0, 9.0, 2.0, 0xFF0000);  // outside both tiles: never cut
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 6 * k}, true}, {{4 * k, 0, 15 * k / 2, 6 * k}, true}});
+    TempDir dir;
+    host.saveTo = dir.path() / "tiles.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_TRUE(marlo::test::HasProgram("/usr/bin/python3"));
+    std::string report;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", marlo::test::SourcePath("tests/cutting/flow/data/tiles_join.py").string(),
+                          host.saveTo->string(), "2"},
+                         &report),
+              0)
+        << report;
 }
 
 TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
