@@ -231,7 +231,8 @@ TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     ASSERT_TRUE(marlo::test::HasProgram("/usr/bin/python3"));
     std::string report;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", marlo::test::SourcePath("tests/cutting/flow/data/tiles_join.py").string(),
+    EXPECT_EQ(RunProgram({"/usr/bin/python3",
+                          marlo::test::SourcePath("tests/cutting/flow/data/tiles_join.py").string(),
                           host.saveTo->string(), "2"},
                          &report),
               0)
