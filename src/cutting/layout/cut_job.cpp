@@ -10,6 +10,16 @@
 #include <limits>
 #include <map>
 
+std::vector<CZM_TalvoCutTile> CutTilesOf(const CZM_TalvoTilingData& tiling)
+{
+    std::vector<CZM_TalvoCutTile> tiles;
+    for (int i = 0; i < tiling.GetTileCount(); ++i) {
+        const CZM_TalvoTilingData_Tile& tile = *tiling.GetTile(i);
+        tiles.push_back({tile.GetOverlapRect(), tile.active});
+    }
+    return tiles;
+}
+
 CZM_TalvoCutJob::~CZM_TalvoCutJob()
 {
     // Sub-jobs refer to the layout's objects: they go first.
@@ -239,7 +249,7 @@ void CZM_TalvoCutJob::SplitByTool(int tool, bool withCutObjects)
 
 namespace {
 
-bool Meets(const CZM_TalvoTileRect& tile, const CZM_Bounds& box)
+bool Meets(const CZM_TileRectI& tile, const CZM_Bounds& box)
 {
     return tile.right >= std::trunc(box.left) && tile.left <= std::trunc(box.right)
         && tile.bottom >= std::trunc(box.top) && tile.top <= std::trunc(box.bottom);

@@ -22,12 +22,15 @@ class CZM_TalvoPage;
 
 /// One tile as the job cuts it: the tile's rectangle widened by its overlaps, and whether it is cut.
 struct CZM_TalvoCutTile {
-    CZM_TalvoTileRect rect;
+    CZM_TileRectI rect;
     bool active = true;
 };
 
 /// How the cut-by-colour pane turns the checked colour groups into sub-jobs.
 enum class CZM_ColorJobMode : int { AllInOne = 0, OnePerColor = 1 };
+
+/// The tiles of a page's tiling as a cut takes them: each widened by its overlaps.
+std::vector<CZM_TalvoCutTile> CutTilesOf(const CZM_TalvoTilingData& tiling);
 
 class CZM_TalvoCutJob {
 public:

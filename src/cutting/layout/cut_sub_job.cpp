@@ -52,7 +52,7 @@ void CZM_TalvoCutSubJob::SetPen(const CZM_TalvoPenColor* pen)
     pen_->SetToolIndex(toolIndex_);
 }
 
-void CZM_TalvoCutSubJob::SetTileRect(const CZM_TalvoTileRect& rect)
+void CZM_TalvoCutSubJob::SetTileRect(const CZM_TileRectI& rect)
 {
     tileRect_ = rect;
     tile_ = true;

@@ -9,6 +9,7 @@
 // Units: the tile rectangle is in storage units (1/96 inch), widened by the tile's overlaps.
 #pragma once
 
+#include "document/tiling_data.h"
 #include "foundation/strings/string.h"
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
@@ -16,16 +17,6 @@
 
 #include <memory>
 #include <unordered_map>
-
-/// A tile's rectangle in whole storage units.
-struct CZM_TalvoTileRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    friend bool operator==(const CZM_TalvoTileRect&, const CZM_TalvoTileRect&) = default;
-};
 
 /// The kind value of a sub-job: pen sub-jobs take blade compensation and overcut off for a holder
 /// the job decides.
@@ -56,8 +47,8 @@ public:
     void SetPen(const CZM_TalvoPenColor* pen);
 
     bool IsTile() const { return tile_; }
-    const CZM_TalvoTileRect& GetTileRect() const { return tileRect_; }
-    void SetTileRect(const CZM_TalvoTileRect& rect);
+    const CZM_TileRectI& GetTileRect() const { return tileRect_; }
+    void SetTileRect(const CZM_TileRectI& rect);
 
     /// Keeps the piece cut for `source` in this sub-job; null removes it.
     void SetPiece(const CZM_TalvoObject* source, std::unique_ptr<CZM_TalvoObject> piece);
@@ -88,7 +79,7 @@ private:
 
     CZM_ObjectList objects_;
     int toolIndex_ = 0;
-    CZM_TalvoTileRect tileRect_;
+    CZM_TileRectI tileRect_;
     bool tile_ = false;
     std::unique_ptr<CZM_TalvoPenColor> pen_;
     CZM_CutSubJobKind kind_;

@@ -182,6 +182,28 @@ TEST_F(CutJobTest, AnInactiveTileKeepsItsNumberAndAllInactiveChangesNothing)
     EXPECT_EQ(Names(job), std::vector<std::string> {"Job Tile 2"});
 }
 
+TEST_F(CutJobTest, TilesAreCutWithTheirOverlaps)
+{
+    CZM_TalvoTilingData tiling;
+    tiling.AddTile({0, 0, 384, 576});
+    tiling.AddTile({384, 0, 768, 576})->active = false;
+    tiling.SetColumnOverlap(0.25);
+    tiling.SetColumnOverlapOn(true);
+    const std::vector<CZM_TalvoCutTile> tiles = CutTilesOf(tiling);
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0].rect, (CZM_TileRectI {-24, 0, 408, 576}));
+    EXPECT_FALSE(tiles[1].active);
+
+    CZM_TalvoObject* wide = AddRect(1.0, 1.0, 7.0, 2.0);
+    SetUpJob();
+    ASSERT_TRUE(job.SplitIntoTiles(tiles));
+    ASSERT_EQ(job.GetSubJobCount(), 1);
+    const CZM_TalvoObject* piece = job.GetSubJob(0)->MapObject(wide);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 408.0, 0.1)
+        << "the piece reaches into the overlap";
+}
+
 TEST_F(CutJobTest, PenJobsSplitFromATileStillCutTheTilePieces)
 {
     CZM_TalvoObject* drawn = AddPenRect(3.0, 4);  // 3.0 .. 3.5 wide, crosses x = 3.25
