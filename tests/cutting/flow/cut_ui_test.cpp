@@ -239,6 +239,22 @@ TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
         << report;
 }
 
+TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)
+{
+    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
+    CZM_TalvoTilingData& tiling = document.GetCurrentPage()->GetTilingData();
+    tiling.SetMargin(0.0);
+    ASSERT_TRUE(tiling.FitToPage(document.GetCurrentPage(), document));
+    ASSERT_TRUE(tiling.SetColumnCount(3));
+    TempDir dir;
+    host.saveTo = dir.path() / "page tiles.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.duringDialog = [](CZM_TalvoCutUI& running) { running.UsePageTiles(); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.jobsRun, 3);
+    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 3);
+}
+
 TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
 {
     PseudoTerminal pty;
