@@ -562,10 +562,8 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
         request.matWidth = mat.first;
         request.matHeight = mat.second;
     }
-    // The device steps columns across by the gap between columns (the job's gap along A) and rows
-    // down by the gap between rows.
-    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapB(),
-                      job_.GetCopyGapA()};
+    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
+                      job_.GetCopyGapB()};
     request.mirrorVertically = job_.GetViewFlag1();
     request.mirrorHorizontally = job_.GetViewFlag2();
     if (device_ && device_->GetRegistrationMode()) {
