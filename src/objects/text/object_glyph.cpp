@@ -314,7 +314,9 @@ bool CZM_TalvoObjectGlyph::SetFontSize(double size, bool force)
     const CZM_Matrix t = CZM_Matrix::Translation(0.0, -(ascent_ - oldAscent) * kUnitsPerInch);
     const CZM_Matrix next = Times(Times(s, matrix_), t);
     initialTransform_ = Times(s, initialTransform_);
-    SetTransform(next, CZM_TransformFlags::None);
+    // The new matrix is the glyph's own from now on: a text showing its matrix again must not
+    // bring back the old size.
+    SetTransform(next, CZM_TransformFlags::Store);
     box_->SetTransform(Times(Times(box_->GetMatrix(), s), t), CZM_TransformFlags::Store);
     return true;
 }
