@@ -582,3 +582,71 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     CopyPropertiesTo(*clone, properties);
     return clone;
 }
+
+void CZM_TalvoObjectGlyph::PlaceOnArc(const CZM_Matrix& pathRotation, double pathAngle)
+{
+    matrix_.m[2][0] = 0.0;
+    CZM_Matrix boxMatrix = box_->GetMatrix();
+    boxMatrix.m[2][0] = 0.0;
+    box_->StoreMatrix(boxMatrix);
+    SetPathRotation(pathRotation);
+    if (pathAngle != pathAngle_)
+        SetModified();
+    pathAngle_ = pathAngle;
+}
+
+void CZM_TalvoObjectGlyph::SetPathRotation(const CZM_Matrix& m)
+{
+    work3_ = m;
+    box_->SetBaselineFrame(m);
+}
+
+CZM_TalvoObjectGlyph::StoredMetrics CZM_TalvoObjectGlyph::GetStoredMetrics() const
+{
+    StoredMetrics stored;
+    stored.code = code_;
+    stored.ascent = ascent_;
+    stored.descent = descent_;
+    stored.leading = leading_;
+    stored.leftBearing = leftBearing_;
+    stored.rightBearing = rightBearing_;
+    stored.advanceWidth = advanceWidth_;
+    stored.size = size_;
+    stored.tracking = tracking_;
+    stored.baselineOffset = baselineOffset_;
+    stored.width = width_;
+    stored.rotation = rotation_;
+    stored.skew = skew_;
+    stored.unitsPerEm = unitsPerEm_;
+    stored.emBox = emBox_;
+    stored.justifyOffset = justifyOffset_;
+    stored.type = type_;
+    return stored;
+}
+
+void CZM_TalvoObjectGlyph::SetStoredMetrics(const StoredMetrics& stored)
+{
+    code_ = stored.code;
+    ascent_ = stored.ascent;
+    descent_ = stored.descent;
+    leading_ = stored.leading;
+    leftBearing_ = stored.leftBearing;
+    rightBearing_ = stored.rightBearing;
+    advanceWidth_ = stored.advanceWidth;
+    size_ = stored.size;
+    tracking_ = stored.tracking;
+    baselineOffset_ = stored.baselineOffset;
+    width_ = stored.width;
+    rotation_ = stored.rotation;
+    skew_ = stored.skew;
+    unitsPerEm_ = stored.unitsPerEm;
+    emBox_ = stored.emBox;
+    justifyOffset_ = stored.justifyOffset;
+    type_ = stored.type;
+    outlineOnly_ = font_.IsOutlineOnly();
+    // What building from the font derives from the same values.
+    outlineBounds_ = {emBox_.left * size_, emBox_.top * size_, emBox_.right * size_, emBox_.bottom * size_};
+    bottomOffset_ = emBox_.bottom / kEm * size_ - ascent_;
+    storedSourceOrigin_.x = size_ != 0.0 ? advanceWidth_ / size_ : 0.0;
+    initialTransform_ = CZM_Matrix::Scaling(size_ * sourceScale_, size_ * sourceScale_);
+}
