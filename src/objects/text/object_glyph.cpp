@@ -475,9 +475,11 @@ void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)
     const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
     const double dx = target.x - spacingOffset_.x;
     const double dy = target.y - spacingOffset_.y;
+    spacingOffset_ = target;
+    if (dx == 0.0 && dy == 0.0)
+        return;  // every pass of a left-aligned text lands here: leave the boxes alone
     paths_.TranslateAll(dx, dy);
     box_->GetPathList().TranslateAll(dx, dy);
-    spacingOffset_ = target;
 }
 
 void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
@@ -485,10 +487,12 @@ void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
     const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
     const double dx = target.x - justifyOffset_.x - spacingOffset_.x;
     const double dy = target.y - justifyOffset_.y - spacingOffset_.y;
-    paths_.TranslateAll(dx, dy);
-    box_->GetPathList().TranslateAll(dx, dy);
     spacingOffset_ = {0.0, 0.0};
     justifyOffset_ = target;
+    if (dx == 0.0 && dy == 0.0)
+        return;
+    paths_.TranslateAll(dx, dy);
+    box_->GetPathList().TranslateAll(dx, dy);
 }
 
 bool CZM_TalvoObjectGlyph::IsSameOutline(const CZM_TalvoObjectGlyph* other) const

@@ -28,6 +28,7 @@ public:
     /// A glyph read before the baseline is known waits here.
     void AddPendingGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
     int GetPendingCount() const { return static_cast<int>(pending_.size()); }
+    const std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>>& GetPendingGlyphs() const { return pending_; }
     /// The waiting glyphs become the text's, laid along the baseline with their own rotations.
     void AdoptPendingGlyphs();
 
