@@ -599,6 +599,9 @@ public:
     void SetDashObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetPatternObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetLinkedPathObject(std::unique_ptr<CZM_TalvoObject> object);
+    /// Makes the linked path object, a text baseline, from the single path of the outline in
+    /// use; an existing one stays unless `replace`. False unless the outline is one path.
+    bool CreatePathObject(bool replace);
     /// The path object a text follows, or the text that follows this path; not owned.
     CZM_TalvoObject* GetPathLink() const { return pathLink_; }
     void SetPathLink(CZM_TalvoObject* link) { pathLink_ = link; }

@@ -287,10 +287,10 @@ TEST_F(DrelmV4Test, FailedSaveReportsAndLeavesTheOldFile)
     ASSERT_TRUE(WriteFileBytes(path, "old"));
 
     // A kind this writer cannot store yet: nothing is written rather than the object left out.
-    struct Glyphish : CZM_TalvoObjectShape {
-        Glyphish() { SetKind(CZM_ObjectKind::Glyph); }
+    struct Imageish : CZM_TalvoObjectShape {
+        Imageish() { SetKind(CZM_ObjectKind::Image); }
     };
-    document.GetPageAt(0)->GetRoot().AddChild(std::make_unique<Glyphish>());
+    document.GetPageAt(0)->GetRoot().AddChild(std::make_unique<Imageish>());
     EXPECT_FALSE(codec_.Save(path, document, 4));
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::Unsupported);
     EXPECT_EQ(ReadFileBytes(path), "old");
@@ -311,7 +311,7 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
         {"<xml><zorvek_file version_major=\"4\"><project_notes title=\"t\" /></zorvek_file></xml>",
          CZM_DrelmError::NoData},
         {"<zorvek_file><talvo4_data><pages /></talvo4_data></zorvek_file>", CZM_DrelmError::NoData},
-        {"<xml><zorvek_file><talvo4_data><pages><page><objects><group_text id=\"3\" "
+        {"<xml><zorvek_file><talvo4_data><pages><page><objects><image id=\"3\" "
          "/></objects></page></pages>"
          "</talvo4_data></zorvek_file></xml>",
          CZM_DrelmError::Unsupported},
