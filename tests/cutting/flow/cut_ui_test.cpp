@@ -377,6 +377,53 @@ TEST_F(CutFlowTest, MirroringFlipsTheDesignAboutOneAxisAndKeepsItsSize)
     }
 }
 
+/// The size hp2xx draws a saved cut at, inches, the larger side first.
+std::pair<double, double> DrawnSize(const std::filesystem::path& plt)
+{
+    std::string size;
+    const int status = RunProgram({"/usr/bin/python3",
+                                   marlo::test::SourcePath("tests/cutting/flow/data/plt_size.py").string(),
+                                   plt.string(), (plt.parent_path() / "drawn.png").string()},
+                                  &size);
+    EXPECT_EQ(status, 0) << size;
+    double a = 0.0;
+    double b = 0.0;
+    EXPECT_EQ(std::sscanf(size.c_str(), "%lf %lf", &a, &b), 2) << size;
+    return {std::max(a, b), std::min(a, b)};
+}
+
+TEST_F(CutFlowTest, TheSavedCutDrawsAtTrueSizeAndItsCopiesAtTheirPitch)
+{
+    if (!marlo::test::HasProgram("hp2xx"))
+        GTEST_SKIP() << "hp2xx is not installed";
+    AddRect(1.0, 1.0, 3.0, 2.0, 0x0000FF);  // 2 x 1 inches
+    cutter.GetSettings()->GetToolData(0).bladeOffset = 0.0;
+    TempDir dir;
+    host.saveTo = dir.path() / "true size.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    // hp2xx reads plotter units of 1/1016 inch; this model steps 1000 or 1016 to the inch.
+    const double scale = cutter.GetSettings()->resolutionX / 1016.0;
+    const auto [longSide, shortSide] = DrawnSize(*host.saveTo);
+    EXPECT_NEAR(longSide, 2.0 * scale, 0.02);
+    EXPECT_NEAR(shortSide, 1.0 * scale, 0.02);
+
+    // Three copies along the long side, half an inch apart: 3 x 2 + 2 x 0.5 inches.
+    host.saveTo = dir.path() / "copies.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.duringDialog = [](CZM_TalvoCutUI& running) {
+        CZM_TalvoCutJob& job = running.GetCutJob();
+        job.SetCopiesEnabled(true);
+        const bool alongA = !job.GetSwapped();  // side A runs along the design's width
+        EXPECT_TRUE(alongA ? job.SetColumns(3) : job.SetRows(3));
+        EXPECT_TRUE(alongA ? job.SetCopyGapA(0.5) : job.SetCopyGapB(0.5));
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    const auto [gridLong, gridShort] = DrawnSize(*host.saveTo);
+    EXPECT_NEAR(gridLong, 7.0 * scale, 0.02);
+    EXPECT_NEAR(gridShort, 1.0 * scale, 0.02);
+}
+
 TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
 {
     PseudoTerminal pty;
