@@ -599,6 +599,18 @@ TEST_F(CutFlowTest, CalibrationFromTheMenuEndsAfterItsDialog)
     EXPECT_EQ(host.events, std::vector<std::string> {"calibrate"});
     EXPECT_EQ(host.endCuts, 1);
 
+    // Calibration edited, then on to print and cut: the page's design is cut.
+    host.events.clear();
+    AddRect(2.0, 2.0, 3.0, 3.0, 0x0000FF);
+    TempDir dir;
+    host.saveTo = dir.path() / "after calibration.plt";
+    host.calibrateAnswer = CZM_CalibrateResult::Edit;
+    host.printCutAnswers = {CZM_PrintCutResult::Next};
+    ASSERT_TRUE(flow.Calibrate(&cutter));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"calibrate", "calibrate edit", "printcut"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_NE(ReadFileBytes(*host.saveTo).find("!PG;"), std::string::npos);
+
     // A cutter that scans its marks has no calibration of its own.
     host.events.clear();
     ASSERT_TRUE(cutter.SelectModelByName("Pradi P6-48"));
