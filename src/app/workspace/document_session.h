@@ -29,6 +29,7 @@
 #include <string_view>
 
 class CZM_TalvoWorkspaceDocuments;
+struct CZM_FileDialogOptions;
 class CZM_ViewHost;
 
 /// How the user answered the save-changes prompt.
@@ -70,6 +71,12 @@ public:
     virtual void ShowError(StringId title, StringId message,
                            std::initializer_list<std::string_view> arguments)
         = 0;
+    /// An error box with the title's text and a message an importer or exporter gave.
+    virtual void ShowErrorText(StringId title, std::string_view message) = 0;
+    /// An open chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) = 0;
+    /// A save chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
     /// The save chooser for projects, proposing the name; nothing when the user cancelled.
