@@ -38,6 +38,17 @@ void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
     (void)MessageBoxById(window_, title, message, arguments);
 }
 
+bool CZM_DocumentWindowDialogs::AskToRecoverWork()
+{
+    std::int32_t answer = DialogResult::No;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::RecoverWorkTitle, strings::RecoverWorkMessage);
+    return answer == DialogResult::Ok;
+}
+
 void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view message)
 {
     (void)MessageBoxText(window_, std::string_view(CZM_String(title)), message);

@@ -68,6 +68,11 @@ public:
     {
         errors.push_back(message);
     }
+    bool AskToRecoverWork() override
+    {
+        ++recoveryQuestions;
+        return recoverAnswer;
+    }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
@@ -105,6 +110,8 @@ public:
     std::vector<std::string> proposedNames;
     std::string title;
     int prompts = 0;
+    int recoveryQuestions = 0;
+    bool recoverAnswer = true;
     int openChoosers = 0;
     int quits = 0;
     std::size_t recentCount = 0;
