@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/page_commands.h"
+#include "app/workspace/commands/path_commands.h"
 #include "app/workspace/document_session.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
@@ -34,4 +35,5 @@ void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)
     RegisterExportCommands(table, export_);
     RegisterPageCommands(table, context_, window_);
     RegisterMatCommands(table, context_, window_);
+    RegisterPathCommands(table, context_);
 }
