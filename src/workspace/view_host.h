@@ -1,0 +1,47 @@
+// CZM_ViewHost: what the main window offers the views that show the document: redrawing, the
+// status line, the current tool, the selection notice and the panes that other parts refresh.
+// The panes are returned as forward-declared types; a window without one of them returns null.
+#pragma once
+
+#include "document/tool_data.h"
+
+#include <string_view>
+
+class CZM_Dialog;
+class CZM_TalvoControlMatUI;
+class CZM_TalvoControlPageBar;
+class CZM_TalvoLayersUI;
+class CZM_TalvoQuickbarUI;
+class CZM_TalvoSelection;
+class CZM_TalvoStatusBarUI;
+class CZM_TalvoToolsPanel;
+
+class CZM_ViewHost {
+public:
+    virtual ~CZM_ViewHost() = default;
+
+    /// The window that dialogs of the workspace are opened over.
+    virtual CZM_Dialog& GetMainDialog() = 0;
+
+    /// Redraws the canvas; `relayout` first lays the mat out again (after a mat or zoom change).
+    virtual void RedrawCanvas(bool relayout) = 0;
+    /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
+    virtual void RefreshProperties(bool resetTab) = 0;
+    virtual void RefreshPageBar() = 0;
+    /// Enables and checks the menu items for the current state.
+    virtual void UpdateMenus() = 0;
+    /// The selection of the current page changed: the panels follow it. `flags` are the caller's
+    /// hints (0 for a plain change). True when a panel took notice.
+    virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
+    /// Puts a hint into the status bar.
+    virtual void SetStatusText(std::string_view text) = 0;
+    /// Makes the tool current on the canvas and in the tools palette.
+    virtual void SelectToolById(CZM_ToolKind tool) = 0;
+
+    virtual CZM_TalvoControlMatUI* GetMatControl() const = 0;
+    virtual CZM_TalvoControlPageBar* GetPageBar() const = 0;
+    virtual CZM_TalvoToolsPanel* GetToolsPanel() const = 0;
+    virtual CZM_TalvoQuickbarUI* GetQuickBar() const = 0;
+    virtual CZM_TalvoStatusBarUI* GetStatusBar() const = 0;
+    virtual CZM_TalvoLayersUI* GetLayersControl() const = 0;
+};
