@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -113,6 +114,21 @@ void AppendCommand(std::string& out, std::string_view command, CZM_NodeKind kind
     if (const char letter = KindLetter(kind); letter != '\0')
         out += letter;
     out += ':';
+}
+
+/// Removing a seed offset again can leave the last bit of a coordinate off: a closing node that
+/// stood on the first one must stand exactly on it again, or closing would add another node.
+void SnapClosingNode(CZM_TalvoPath* path)
+{
+    if (path == nullptr || path->GetNodeCount() < 2)
+        return;
+    const CZM_TalvoPathNode& first = *path->GetFirstNode();
+    CZM_TalvoPathNode& last = *path->GetLastNode();
+    constexpr double kSameEnd = 1e-6;  // storage units; far below anything a user draws
+    if (last.IsAnchor() && std::fabs(last.x - first.x) < kSameEnd && std::fabs(last.y - first.y) < kSameEnd) {
+        last.x = last.originalX = first.originalX;
+        last.y = last.originalY = first.originalY;
+    }
 }
 
 }  // namespace
@@ -253,6 +269,7 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             return result;
         }
         if (command == 'Z') {
+            SnapClosingNode(result);
             paths.EndPath(CZM_PathEnd::Close);
             return result;
         }

@@ -78,6 +78,12 @@ const std::vector<EditCase>& Cases()
              f.page().GetSelection().Add(Layer(f, 0), false, true);
              f.page().DeleteSelected(&a);
          }},
+        {"DeleteAMemberOfATurnedGroup",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             Layer(f, 1)->RotateAboutCenter(35.0, 0.0, kMove);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DeleteLayer(Layer(f, 1)->GetChild(0), &a); }},
         {"Duplicate", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DuplicateObjects(Layer(f, 1), &a); }},
         {"DeleteMiddlePage",
@@ -113,6 +119,17 @@ const std::vector<EditCase>& Cases()
              SelectOnly(f, Layer(f, 1));
              f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
              Layer(f, 1)->SetFillColor(0xFF00A000);
+         }},
+        {"AppearanceOfAGroupAndItsMembers",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             Layer(f, 1)->GetChild(0)->SetFillColor(0xFF0000AA);
+             Layer(f, 1)->GetChild(1)->SetFillColor(0xFF00AA00);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
+             Layer(f, 1)->SetFillColor(0xFFAA0000);
          }},
         {"LayerAttributes", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo& a) {

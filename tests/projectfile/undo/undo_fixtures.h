@@ -20,6 +20,7 @@
 
 namespace marlo::test {
 
+/// Nine significant digits: enough to tell apart anything undo could lose.
 inline std::string Number(double value)
 {
     char text[32];
