@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "objects/object.h"
+#include "objects/text/font_manager.h"
 #include "projectfile/drelm_facades.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -51,6 +52,26 @@ std::uint32_t ReaderFlags(CZM_OpenFlags flags)
 CZM_OpenFlags Without(CZM_OpenFlags flags, CZM_OpenFlags bit)
 {
     return static_cast<CZM_OpenFlags>(static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(bit));
+}
+
+/// Counts the fonts of every text below the object as in use.
+void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
+{
+    fonts.AddUsedFonts(&object);
+    for (const auto& child : object.Children())
+        if (child->GetKind() != CZM_ObjectKind::Glyph)
+            AddUsedFontsBelow(fonts, *child);
+}
+
+/// The fonts in use become those of the document's texts.
+void CountDocumentFonts(const CZM_TalvoDocument& document)
+{
+    CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
+    if (!fonts)
+        return;
+    fonts->ClearUsedFonts();
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        AddUsedFontsBelow(*fonts, document.GetPageAt(i)->GetRoot());
 }
 
 std::string ErrorNumber(int code)
@@ -459,6 +480,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
 bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 {
     CZM_TalvoDocument* document = GetDocument();
+    CountDocumentFonts(*document);
     if (!Has(flags, CZM_OpenFlags::IntoCurrent)) {
         if (Has(flags, CZM_OpenFlags::Untitled)) {
             document->ClearFilePath();
@@ -515,6 +537,7 @@ bool CZM_DocumentSession::NewDocument()
     view_.SelectToolById(CZM_ToolKind::Arrow);
     document->Clear();
     (void)document->AppendPage(document->CreatePage());
+    CountDocumentFonts(*document);
     document->ClearFilePath();
     UpdateWindowTitle();
     ClearUndo(*document);
@@ -531,6 +554,7 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
         document->Clear();
         (void)document->AppendPage(document->CreatePage());
     }
+    CountDocumentFonts(*document);
     document->ClearFilePath();
     UpdateWindowTitle();
     ClearUndo(*document);
@@ -563,6 +587,7 @@ bool CZM_DocumentSession::OfferCrashRecovery()
         restored = undo->RecoverFrom(*set);
     if (!restored)
         return false;
+    CountDocumentFonts(*document);
     // The recovered pages are in this run's autosave now; they count as unsaved work until the
     // user saves them.
     DocumentRecord* record = RecordOf(document);

@@ -77,6 +77,9 @@ public:
     virtual bool AskToDeletePage(std::string_view pageName) = 0;
     /// Asks whether to restore the work that a run which ended abnormally left behind.
     virtual bool AskToRecoverWork() = 0;
+    /// A note with one OK button, as a sheet of the window.
+    virtual void ShowNote(StringId title, StringId message, std::initializer_list<std::string_view> arguments)
+        = 0;
     /// An error box with the title's text and a message an importer or exporter gave.
     virtual void ShowErrorText(StringId title, std::string_view message) = 0;
     /// An open chooser with the options; nothing when the user cancelled.

@@ -83,6 +83,10 @@ public:
         ++recoveryQuestions;
         return recoverAnswer;
     }
+    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view>) override
+    {
+        notes.push_back(message);
+    }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
@@ -117,6 +121,7 @@ public:
     std::vector<std::string> errorTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
+    std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
     std::string title;
     int prompts = 0;
