@@ -336,9 +336,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             item->Undo(context);
     }
     read.clear();
-    for (const SelectList& list : selects)
-        if (document_.IndexOfPage(list.page) >= 0)
-            list.page->GetSelection().RestoreSelectedIds(after);
+    context.FinishBounds();
+    // The selection comes back through the apply's index: one lookup per id, not one search.
+    for (const SelectList& list : selects) {
+        if (document_.IndexOfPage(list.page) < 0)
+            continue;
+        CZM_TalvoSelection& selection = list.page->GetSelection();
+        const std::vector<int> ids = selection.GetSavedIds(after);
+        context.SelectIds(*list.page, ids);
+        selection.SetSavedIds(after, {});
+    }
     CZM_TalvoObject::AddToChangeCount(1);
     return true;
 }

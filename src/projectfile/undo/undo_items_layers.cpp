@@ -84,13 +84,6 @@ void UnfoldAncestors(CZM_TalvoObject& inserted)
     SnapMatrices(inserted);
 }
 
-/// Refreshes what an edit inside a group changes: the group at the top, or the object itself.
-void RefreshTop(CZM_TalvoObject& object)
-{
-    CZM_TalvoObject* top = object.GetTopLevelAncestor();
-    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
-}
-
 }  // namespace
 
 // ---- AddLayer and DeleteLayer
@@ -172,7 +165,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         CZM_TalvoObject* parent = live->GetParent();
         (void)live->RemoveFromParent();
         if (parent != &page->GetRoot())
-            RefreshTop(*parent);
+            context.RefreshTop(*parent);
     }
     owned_.reset();
     held_ = nullptr;
@@ -192,7 +185,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         if (GetKind() == CZM_UndoItemKind::DeleteLayer)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
-        RefreshTop(*inserted);
+        context.RefreshTop(*inserted);
     }
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
 }
@@ -488,7 +481,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context)
     if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
         hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
         hooks->Rebuild(*text);
-    RefreshTop(*text);
+    context.RefreshTop(*text);
 }
 
 void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
@@ -502,7 +495,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
     if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
         hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
         hooks->Rebuild(*text);
-    RefreshTop(*text);
+    context.RefreshTop(*text);
 }
 
 CZM_UndoActionItem_Talvo_DeleteGlyph::CZM_UndoActionItem_Talvo_DeleteGlyph()

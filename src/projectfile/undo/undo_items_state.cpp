@@ -28,12 +28,6 @@ CZM_PropertyFlags Flags(std::uint32_t bits)
     return static_cast<CZM_PropertyFlags>(bits);
 }
 
-void RefreshTop(CZM_TalvoObject& object)
-{
-    CZM_TalvoObject* top = object.GetTopLevelAncestor();
-    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
-}
-
 void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, std::string_view prefix,
                  std::string_view suffix)
 {
@@ -152,8 +146,9 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         root_.ApplyBefore(*object);
-        object->RefreshGeometry(CZM_TransformFlags::None);
-        RefreshTop(*object);
+        if (object->GetTopLevelAncestor())
+            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        context.RefreshTop(*object);
     }
 }
 
@@ -161,8 +156,9 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         root_.ApplyAfter(*object);
-        object->RefreshGeometry(CZM_TransformFlags::None);
-        RefreshTop(*object);
+        if (object->GetTopLevelAncestor())
+            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        context.RefreshTop(*object);
     }
 }
 
@@ -254,7 +250,7 @@ void CZM_UndoActionItem_Talvo_EditObject::Apply(CZM_UndoApplyContext& context, c
         return;
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         CopyPropertiesTree(*copy, *object);
-        RefreshTop(*object);
+        context.RefreshTop(*object);
     }
 }
 
@@ -292,7 +288,7 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
     if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
         hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
         hooks->Rebuild(*text);
-    RefreshTop(*text);
+    context.RefreshTop(*text);
 }
 
 // ---- Common attributes of one object (kind 10)
