@@ -14,6 +14,9 @@
 
 namespace {
 
+/// Internal units; far below any distance a user draws.
+constexpr double kClosingNoise = 1e-6;
+
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
 constexpr std::uint32_t kPathSeedLimit = 997;
@@ -114,21 +117,6 @@ void AppendCommand(std::string& out, std::string_view command, CZM_NodeKind kind
     if (const char letter = KindLetter(kind); letter != '\0')
         out += letter;
     out += ':';
-}
-
-/// Removing a seed offset again can leave the last bit of a coordinate off: a closing node that
-/// stood on the first one must stand exactly on it again, or closing would add another node.
-void SnapClosingNode(CZM_TalvoPath* path)
-{
-    if (path == nullptr || path->GetNodeCount() < 2)
-        return;
-    const CZM_TalvoPathNode& first = *path->GetFirstNode();
-    CZM_TalvoPathNode& last = *path->GetLastNode();
-    constexpr double kSameEnd = 1e-6;  // storage units; far below anything a user draws
-    if (last.IsAnchor() && std::fabs(last.x - first.x) < kSameEnd && std::fabs(last.y - first.y) < kSameEnd) {
-        last.x = last.originalX = first.originalX;
-        last.y = last.originalY = first.originalY;
-    }
 }
 
 }  // namespace
@@ -269,7 +257,15 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             return result;
         }
         if (command == 'Z') {
-            SnapClosingNode(result);
+            // Removing the stored offsets leaves rounding noise: a last node that was the first
+            // one again must not turn into one more closing line at every open.
+            if (CZM_TalvoPath* path = paths.GetEditPath()) {
+                CZM_TalvoPathNode* first = path->GetFirstNode();
+                CZM_TalvoPathNode* last = path->GetLastNode();
+                if (first && last && first != last && last->IsAnchor()
+                    && std::hypot(last->x - first->x, last->y - first->y) < kClosingNoise)
+                    last->SetBothPoints(first->Point());
+            }
             paths.EndPath(CZM_PathEnd::Close);
             return result;
         }
