@@ -241,9 +241,11 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
     const std::optional<CZM_XmlNode> snapshot = FindTop(reader, "talvo_undo_page");
     if (!snapshot)
         return false;
+    // A page deleted since has nothing to restore: the step is done, and the ones before it
+    // stay reachable.
     CZM_TalvoPage* page = document_.FindPageById(IntAttr(*snapshot, "pg", -1));
     if (!page)
-        return false;
+        return true;
     std::optional<CZM_XmlNode> element;
     ForEachChild(*snapshot, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!element && name == "page")
