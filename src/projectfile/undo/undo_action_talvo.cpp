@@ -169,6 +169,8 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
             CZM_TalvoPage* page = document_.FindPageById(id);
             if (!page)
                 continue;
+            if (std::find(selectionPages_.begin(), selectionPages_.end(), id) == selectionPages_.end())
+                selectionPages_.push_back(id);
             CZM_TalvoSelection& selection = page->GetSelection();
             selection.SaveSelectedIds(true);
             WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
