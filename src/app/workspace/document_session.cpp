@@ -1,5 +1,6 @@
 #include "app/workspace/document_session.h"
 
+#include "app/workspace/commands/canvas_actions.h"
 #include "app/workspace/object_placement.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
@@ -219,7 +220,8 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
             return false;
         object->RefreshGeometry(CZM_TransformFlags::None);
     }
-    PositionNewObject(*object, flags, {x, y}, newObjectPosition_, placementBox_);
+    const CZM_PointD newObjectPosition = canvas_ ? canvas_->GetNewObjectPosition() : newObjectPosition_;
+    PositionNewObject(*object, flags, {x, y}, newObjectPosition, placementBox_);
 
     CZM_TalvoObject* added = object.get();
     bool placed = false;
@@ -447,6 +449,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         return false;
     }
     window_.SetBusy(true);
+    ReleaseCanvasTools();
     int errorCode = 0;
     std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
     bool ok = loaded != nullptr;
@@ -507,6 +510,12 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 
 // ---- New and reset
 
+void CZM_DocumentSession::ReleaseCanvasTools()
+{
+    if (canvas_)
+        canvas_->ReleaseCurrentTools();
+}
+
 void CZM_DocumentSession::ClearUndo(CZM_TalvoDocument& document)
 {
     DocumentRecord* record = RecordOf(&document);
@@ -533,6 +542,7 @@ bool CZM_DocumentSession::NewDocument()
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
         return false;
+    ReleaseCanvasTools();
     document->SetCurrentTool(CZM_ToolKind::Arrow);
     view_.SelectToolById(CZM_ToolKind::Arrow);
     document->Clear();
@@ -550,6 +560,7 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
         return false;
+    ReleaseCanvasTools();
     if (emptyDocument) {
         document->Clear();
         (void)document->AppendPage(document->CreatePage());
@@ -582,6 +593,7 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     // The window shows one document: the newest set that reads comes back into it. The others
     // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
     // that does not read stays as well.
+    ReleaseCanvasTools();
     bool restored = false;
     for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
         restored = undo->RecoverFrom(*set);

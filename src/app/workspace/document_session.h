@@ -28,6 +28,7 @@
 #include <optional>
 #include <string_view>
 
+class CZM_CanvasActions;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
 class CZM_ViewHost;
@@ -177,8 +178,10 @@ public:
     CZM_ViewHost& GetView() const { return view_; }
     CZM_DocumentWindowServices& GetWindow() const { return window_; }
 
-    /// Where PlaceObject puts objects with AtNewObjectPosition (the canvas's top-left corner of
-    /// the visible mat, inches).
+    /// The canvas (not owned, may be null): its tools let go of their work before the document
+    /// is replaced or emptied, and it says where new objects go.
+    void SetCanvas(CZM_CanvasActions* canvas) { canvas_ = canvas; }
+    /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
     void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
 
 private:
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                                                    int& errorCode) const;
     void ClearUndo(CZM_TalvoDocument& document);
+    void ReleaseCanvasTools();
     void AfterDocumentChanged();
     void MarkSaved(CZM_TalvoDocument& document);
 
@@ -206,6 +210,7 @@ private:
     CZM_SaveChangesAnswer promptResult_ = CZM_SaveChangesAnswer::DontSave;
     CZM_String undoTitle_;
     CZM_String redoTitle_;
+    CZM_CanvasActions* canvas_ = nullptr;
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

@@ -25,7 +25,9 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     , import_(context_, window)
     , export_(context_, window)
     , userResources_(window)
-{ }
+{
+    session.SetCanvas(canvas);
+}
 
 void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)
 {
