@@ -543,7 +543,8 @@ bool CZM_DocumentSession::NewDocument()
     if (!document)
         return false;
     ReleaseCanvasTools();
-    document->SetCurrentTool(CZM_ToolKind::Arrow);
+    // The pen's path in progress goes with the pages.
+    document->GetToolData().Reset();
     view_.SelectToolById(CZM_ToolKind::Arrow);
     document->Clear();
     (void)document->AppendPage(document->CreatePage());
@@ -562,6 +563,7 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
         return false;
     ReleaseCanvasTools();
     if (emptyDocument) {
+        document->GetToolData().Reset();
         document->Clear();
         (void)document->AppendPage(document->CreatePage());
     }
@@ -605,7 +607,7 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
     document->ClearFilePath();
-    document->SetCurrentTool(CZM_ToolKind::Arrow);
+    document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();
     view_.SelectToolById(CZM_ToolKind::Arrow);
