@@ -5,6 +5,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/text/object_glyph.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -421,7 +422,14 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_
         SetPageId(page);
     textId_ = IntAttr(element, "p", -1);
     index_ = IntAttr(element, "i", -1);
-    owned_ = ReadHeldObject(element, context.Codec());
+    // The held object is a glyph: by element name alone a stray glyph would be read as a shape.
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (owned_ || name != "glyph")
+            return;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        if (context.Codec().ReadGlyph(*glyph, child))
+            owned_ = std::move(glyph);
+    });
     held_ = owned_.get();
     return owned_ != nullptr;
 }
