@@ -37,7 +37,7 @@ class CZM_XmlNode;
 class CZM_XmlWriter;
 struct CZM_Matrix;
 struct CZM_TalvoProjectInfo;
-struct CZM_TalvoTilingData;
+class CZM_TalvoTilingData;
 
 /// The em box that travels with an object's outline (1 x 1 for a new object).
 struct ZM_EmSize {

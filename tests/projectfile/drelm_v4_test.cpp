@@ -190,6 +190,44 @@ TEST_F(DrelmV4Test, ProjectSurvivesTwoSavesAndOpens)
     }
 }
 
+TEST_F(DrelmV4Test, TilesSurviveSaveAndOpen)
+{
+    CZM_TalvoDocument original;
+    BuildProject(original);
+    CZM_TalvoTilingData& tiling = original.GetCurrentPage()->GetTilingData();
+    tiling.AddTile({0, 0, 960, 480});
+    ASSERT_TRUE(tiling.SetColumnCount(3));
+    ASSERT_TRUE(tiling.SetRowHeight(2.5));
+    tiling.SetColumnType(CZM_TileSpacing::Custom);
+    // A custom layout: tiles of their own sizes.
+    tiling.ClearTiles();
+    tiling.AddTile({0, 0, 300, 480});
+    tiling.AddTile({300, 0, 700, 480});
+    tiling.AddTile({700, 0, 960, 480});
+    tiling.SetColumnOverlapOn(true);
+    tiling.SetColumnOverlap(0.25);
+    tiling.GetTile(1)->active = false;
+    ASSERT_TRUE(tiling.MoveTile(2, 0));
+
+    const std::filesystem::path path = dir_ / "tiles.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoTilingData& read = opened.GetCurrentPage()->GetTilingData();
+    EXPECT_EQ(read.GetColumnType(), CZM_TileSpacing::Custom);
+    EXPECT_EQ(read.GetColumnCount(), 3);
+    EXPECT_EQ(read.GetRowHeight(), 2.5);
+    EXPECT_TRUE(read.GetColumnOverlapOn());
+    EXPECT_EQ(read.GetColumnOverlap(), 0.25);
+    ASSERT_EQ(read.GetTileCount(), tiling.GetTileCount());
+    for (int i = 0; i < tiling.GetTileCount(); ++i) {
+        EXPECT_EQ(read.GetTile(i)->rect, tiling.GetTile(i)->rect) << i;
+        EXPECT_EQ(read.GetTile(i)->active, tiling.GetTile(i)->active) << i;
+    }
+    EXPECT_NE(ReadFileBytes(path).find("<tiles col_type=\"custom\" row_type=\"even\" col_even=\"3\""),
+              std::string::npos);
+}
+
 TEST_F(DrelmV4Test, HtmlHelpPackageSurvivesSaveAndOpen)
 {
     CZM_TalvoDocument document;

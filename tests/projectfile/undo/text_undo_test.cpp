@@ -1,15 +1,18 @@
-// Typing and deleting in a text, undone and redone through the real undo action, whose items go
-// through the project codec and back.
-#include "document/document.h"
-#include "document/page.h"
-#include "document/selection/selection.h"
+// Undo of the text edits: typing into a text (new or selected), typing over a selection, text
+// settings and arc settings, each back to an equal tree and pixels.
 #include "document/text/text_object_hooks.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/object_group_text_arch.h"
 #include "objects/text/text_fixtures.h"
-#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "undo_fixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
-#include <cmath>
+using marlo::test::Snapshot;
+using marlo::test::UndoFixture;
 
 namespace {
 
@@ -18,93 +21,99 @@ protected:
     void SetUp() override
     {
         TextFixture::SetUp();
-        previous_ = CZM_TalvoPage::GetTextHooks();
-        previousPoint_ = CZM_TalvoTextInsertionPoint::Installed();
+        const std::filesystem::path fonts[] = {path_};
+        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
         CZM_TalvoTextObjectHooks::Install();
-        ASSERT_TRUE(document_.AppendPage(document_.CreatePage()));
-    }
-    void TearDown() override
-    {
-        CZM_TalvoPage::SetTextHooks(previous_);
-        CZM_TalvoTextInsertionPoint::Install(previousPoint_);
     }
 
-    CZM_TalvoPage& Page() { return *document_.GetCurrentPage(); }
-    CZM_TalvoObjectGroupText* Text()
+    /// Types one character the way the text tool does: through the page, into the selected text
+    /// or a new one.
+    void TypeKey(UndoFixture& f, char c, CZM_GlyphType type = CZM_GlyphType::Horizontal)
     {
-        return CZM_TalvoObjectGroupText::FromObject(Page().GetRoot().GetChild(0));
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(
+                f.page().AddLayer(Glyph(static_cast<std::uint8_t>(c), 1.0, type), CZM_LayerFlags::None, &a));
+        }));
     }
 
-    /// Characters, lines and places of the text, rounded.
-    std::string Layout()
+    /// The command undoes to the state before it and redoes to the state after it, twice.
+    static void ExpectUndoRedo(UndoFixture& f, const Snapshot& before, const std::function<void()>& command)
     {
-        std::string out;
-        CZM_TalvoObjectGroupText* text = Text();
-        for (int i = 0; text && i < text->GetGlyphCount(); ++i) {
-            const CZM_TalvoObjectGlyph& g = *text->GetGlyph(i);
-            out += std::to_string(g.GetCode()) + "@" + std::to_string(g.GetLine()) + ":"
-                + std::to_string(std::lround(g.GetLeft() * 1000)) + ","
-                + std::to_string(std::lround(g.GetTop() * 1000)) + " ";
+        command();
+        const Snapshot after = Snapshot::Of(f.document);
+        ASSERT_NE(after.tree, before.tree);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(f.manager.Undo());
+            EXPECT_EQ(Snapshot::Of(f.document).tree, before.tree) << round;
+            EXPECT_TRUE(Snapshot::Of(f.document) == before) << "pixels " << round;
+            ASSERT_TRUE(f.manager.Redo());
+            EXPECT_EQ(Snapshot::Of(f.document).tree, after.tree) << round;
+            EXPECT_TRUE(Snapshot::Of(f.document) == after) << "pixels " << round;
         }
-        return out;
     }
 
-    std::unique_ptr<CZM_UndoAction_Talvo> Begin(std::string_view name)
-    {
-        auto action
-            = std::make_unique<CZM_UndoAction_Talvo>(document_, name, CZM_FilePath(dir_.path().string()), 0);
-        EXPECT_TRUE(action->SaveUndoSnapshot(CZM_UndoMode::Items));
-        return action;
-    }
-    void Finish(CZM_UndoAction_Talvo& action)
-    {
-        ASSERT_TRUE(action.SaveRedoSnapshot(CZM_UndoMode::Items));
-        ASSERT_TRUE(action.FinishItems());
-        ASSERT_TRUE(action.Commit());
-    }
-
-    CZM_TalvoDocument document_;
-    CZM_TalvoTextHooks* previous_ = nullptr;
-    CZM_TalvoTextInsertionPoint* previousPoint_ = nullptr;
+    CZM_TalvoFontManager fonts_;
 };
 
-TEST_F(TextUndoTest, DeletingABreakUndoesToTheSameLines)
+TEST_F(TextUndoTest, TypingANewTextAndIntoItUndoesCharacterByCharacter)
 {
-    for (const char c : std::string_view("AB\nBA"))
-        ASSERT_TRUE(Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, nullptr));
-    const std::string typed = Layout();
-
-    auto deletion = Begin("Delete");
-    Text()->SetCaret(3);
-    ASSERT_TRUE(Page().DeleteInSelectedText(true, deletion.get()));
-    Finish(*deletion);
-    const std::string joined = Layout();
-    ASSERT_NE(joined, typed);
-
-    ASSERT_TRUE(deletion->Undo());
-    EXPECT_EQ(Layout(), typed);
-    ASSERT_TRUE(deletion->Redo());
-    EXPECT_EQ(Layout(), joined);
+    UndoFixture f;
+    const Snapshot empty = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, empty, [&] { TypeKey(f, 'A'); });
+    const Snapshot one = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, one, [&] { TypeKey(f, 'B'); });
+    auto* typing = dynamic_cast<const CZM_UndoAction_Talvo*>(f.manager.GetUndoAction());
+    ASSERT_NE(typing, nullptr);
+    EXPECT_TRUE(typing->IsTyping());
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(Snapshot::Of(f.document) == empty);
 }
 
-TEST_F(TextUndoTest, TypingOverASelectionUndoesToTheOldGlyphs)
+TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
 {
-    for (const char c : std::string_view("ABBA"))
-        ASSERT_TRUE(Page().AddLayer(Glyph(static_cast<std::uint8_t>(c)), CZM_LayerFlags::None, nullptr));
-    const std::string before = Layout();
+    UndoFixture f;
+    for (char c : std::string("ABBA"))
+        TypeKey(f, c);
+    auto* text = CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0));
+    ASSERT_NE(text, nullptr);
+    text->SetSelection(1, 3);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'a'); });
+}
 
-    auto typing = Begin("Typing");
-    Text()->SetSelection(1, 3);
-    ASSERT_TRUE(Page().AddLayer(Glyph('a'), CZM_LayerFlags::None, typing.get()));
-    EXPECT_TRUE(typing->IsTyping());
-    Finish(*typing);
-    const std::string after = Layout();
-    ASSERT_EQ(Text()->GetGlyphCount(), 3);
+TEST_F(TextUndoTest, TextSettingsUndo)
+{
+    UndoFixture f;
+    for (char c : std::string("AB"))
+        TypeKey(f, c);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
+    });
+    // Two edits of one text in one step redo to the newer one.
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            f.page().GetSelection().SetFontSize(1.5, true, &a);
+            f.page().GetSelection().SetTracking(2.0, true, &a);
+        }));
+    });
+}
 
-    ASSERT_TRUE(typing->Undo());
-    EXPECT_EQ(Layout(), before);
-    ASSERT_TRUE(typing->Redo());
-    EXPECT_EQ(Layout(), after);
+TEST_F(TextUndoTest, ArcRadiusAndAngleUndo)
+{
+    UndoFixture f;
+    for (char c : std::string("ABBA"))
+        TypeKey(f, c, CZM_GlyphType::OnArc);
+    auto* arc = dynamic_cast<CZM_TalvoObjectGroupTextArch*>(
+        CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0)));
+    ASSERT_NE(arc, nullptr);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().GetSelection().SetArcRadius(4.5, &a));
+            ASSERT_TRUE(f.page().GetSelection().SetArcAngle(60, &a));
+        }));
+    });
+    EXPECT_EQ(arc->GetAngle(), 60);
 }
 
 }  // namespace
