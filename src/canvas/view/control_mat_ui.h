@@ -561,7 +561,7 @@ private:
 
     // Cursors, grips and menus.
     std::vector<CZM_Cursor> cursors_;
-    std::vector<CZM_Icon> gripIcons_;
+    std::vector<std::unique_ptr<CZM_Icon>> gripIcons_;
     std::array<const CZM_Icon*, 8> shownGrips_ {};
     std::unique_ptr<CZM_Menu> documentMenu_;
     std::unique_ptr<CZM_Menu> objectMenu_;
