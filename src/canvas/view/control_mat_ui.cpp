@@ -108,6 +108,19 @@ bool CZM_TalvoControlMatUI::OnAttach()
     return true;
 }
 
+void CZM_TalvoControlMatUI::LoadContextMenus()
+{
+    // A menu file that is missing leaves its menu out; the canvas then offers none.
+    auto document = std::make_unique<CZM_Menu>();
+    if (document->LoadFromNib("IDR_CMENU_DOCUMENT")) {
+        documentMenu_ = std::move(document);
+    }
+    auto object = std::make_unique<CZM_Menu>();
+    if (object->LoadFromNib("IDR_CMENU_OBJECT")) {
+        objectMenu_ = std::move(object);
+    }
+}
+
 bool CZM_TalvoControlMatUI::GetClientRect(ZM_RECT& rect) const
 {
     rect = {};
