@@ -44,6 +44,7 @@ public:
     void ShowSelectionPosition(double x, double y) override { selectionPositions.push_back({x, y}); }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
     void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
@@ -66,6 +67,7 @@ public:
     int modifiedNotices = 0;
     int undoStepsAdded = 0;
     std::vector<std::string> statusTexts;
+    std::vector<std::pair<double, double>> pointerPositions;  // display units
     std::vector<std::pair<double, double>> selectionPositions;  // display units
     std::vector<CZM_ToolKind> selectedTools;
     std::vector<std::uint32_t> commands;
