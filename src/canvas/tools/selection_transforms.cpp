@@ -464,6 +464,10 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
         action.reset();
     }
     std::vector<CZM_TalvoObject*> emptied;
+    if (!selection.GetNodeSelection().IsEmpty()) {
+        // Node edits bypass the object setters: they count as a change themselves.
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
     selection.GetNodeSelection().DeleteSelectedNodes(emptied);
     if (!emptied.empty()) {
         selection.Clear();
