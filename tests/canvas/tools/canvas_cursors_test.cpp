@@ -2,7 +2,14 @@
 
 #include "document/document.h"
 
+#include "ui/base/four_char_code.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
+
+#include <map>
 
 namespace {
 
@@ -48,3 +55,38 @@ TEST_F(CanvasCursorsTest, TheDropperHandsToolsPointsSixteenPixelsLower)
 }
 
 }  // namespace
+
+TEST_F(CanvasCursorsTest, TheObjectMenuOffersGroupingForSeveralObjects)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 2, 2);
+    CZM_TalvoObject* b = AddRect(3, 3, 4, 4);
+    Selection().Add(a, false, false);
+    Selection().Add(b, false, false);
+    std::map<std::uint32_t, bool> seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                seen[action->data().toUInt()] = action->isEnabled();
+            }
+            menu->close();
+        }
+    });
+    Canvas().OnContextMenuClick(V(1), V(1));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen[FourCharCode("mObg")]);
+    EXPECT_FALSE(seen[FourCharCode("mObu")]);
+    EXPECT_EQ(workspace_.menuItemUpdates, 1);
+
+    Selection().Clear();
+    seen.clear();
+    QTimer::singleShot(0, [&seen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                seen[action->data().toUInt()] = action->isEnabled();
+            }
+            menu->close();
+        }
+    });
+    Canvas().OnContextMenuClick(V(1), V(1));
+    EXPECT_TRUE(seen.contains(FourCharCode("past")));  // the document menu
+}
