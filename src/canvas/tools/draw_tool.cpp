@@ -359,6 +359,10 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
     onStartNode_ = false;
     onEndNode_ = false;
     continuing_ = false;
+    pending_.reset();
+    if (CZM_TalvoDocument* document = Document()) {
+        document->GetToolData().penCounter = 0;
+    }
     CZM_TalvoSelection& selection = page.GetSelection();
     CZM_TalvoObject* hit = HitTestPageObjects(page, point.x, point.y, 2.0);
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
