@@ -78,7 +78,12 @@ bool CZM_TalvoControlMatUI::CreateDetached(int width, int height)
         return false;
     }
     auto* view = new CZM_CanvasView(*this);
+    // Laid out at its size but never on screen, and without bars: the whole size is the view.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(std::max(width, 1), std::max(height, 1));
+    view->show();
     if (!BindOwned(view)) {
         delete view;
         return false;
