@@ -361,6 +361,8 @@ public:
     /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
     void SetRubberBandRect(double x0, double y0, double x1, double y1);
     CZM_Bounds GetRubberBandRect() const { return overlayRect_; }
+    /// The overlay rectangle grown by 8 units on every side, normalised.
+    const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
     void RedrawWithTextCaret();
