@@ -179,3 +179,27 @@ TEST(CanvasCaret, RubberBandDirtyAreaIsTheSameInEveryDirection)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+{
+    canvas_test::CanvasFixture f;
+    f.canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+    for (int i = 0; i < 20; ++i) {
+        f.AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6, 0xFF000000 | (i * 12));
+    }
+    f.canvas.Redraw(1);
+    const struct {
+        int x;
+        int y;
+    } steps[] = {{37, 23}, {37 + 30, 23}, {60, 0}, {0, 0}, {500, 400}, {480, 420}};
+    for (const auto& step : steps) {
+        f.canvas.SetScrollPosition(step.x, step.y);
+        const QImage scrolled = f.canvas.CopyViewImage();
+        f.canvas.Redraw(1);
+        EXPECT_EQ(scrolled, f.canvas.CopyViewImage()) << step.x << ", " << step.y;
+    }
+}
+
+}  // namespace
