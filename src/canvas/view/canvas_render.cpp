@@ -13,6 +13,7 @@
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
 #include <QPainter>
@@ -406,6 +407,11 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if (object->HasChildren()) {
         if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
             return;
+        }
+        if (object->IsTextGroup()) {
+            if (auto* text = dynamic_cast<CZM_TalvoObjectGroupText*>(object)) {
+                text->DrawSelectionHighlight(context, CZM_DrawFlags::None);  // the selected characters
+            }
         }
         const bool selected = object->IsSelected();
         const int low = mode & 0xFF;
