@@ -78,7 +78,12 @@ bool CZM_TalvoControlMatUI::CreateDetached(int width, int height)
         return false;
     }
     auto* view = new CZM_CanvasView(*this);
+    // Laid out at its size but never on screen, and without bars: the whole size is the view.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(std::max(width, 1), std::max(height, 1));
+    view->show();
     if (!BindOwned(view)) {
         delete view;
         return false;
@@ -180,6 +185,7 @@ void CZM_TalvoControlMatUI::SetMatSize(double first, double second, CZM_MatLayou
 
 void CZM_TalvoControlMatUI::SetContentSize(int width, int height, ZM_RECT& rect)
 {
+    objectsLayerCurrent_ = false;
     const double k = kPixelsPerInch * zoom_;
     rect = {0, 0, static_cast<int>(2 * outerInset_ + 2 * matInset_ + width * k),
             static_cast<int>(2 * outerInset_ + 2 * matInset_ + height * k)};
