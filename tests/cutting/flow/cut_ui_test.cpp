@@ -685,6 +685,26 @@ TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
     EXPECT_FALSE(flow.IsBusy());
 }
 
+TEST_F(CutFlowTest, ALaserPassFromTheMenuTracesTheDesignAndAnOriginCutIsSetUpAfterIt)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::LaserPass));
+    EXPECT_TRUE(host.events.empty()) << "no dialog before the pass";
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
+
+    // With the design placed at the origin, the pass shows where it will land; the real cut is
+    // set up again after it.
+    host.events.clear();
+    cutter.GetSettings()->cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Origin;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::LaserPass));
+    EXPECT_EQ(host.events, std::vector<std::string> {"settings"});
+    cutter.GetSettings()->cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg;
+}
+
 TEST(CutErrorText, EveryFailureHasAMessage)
 {
     EXPECT_EQ(CutErrorText(DeviceError::NothingToCut), strings::CutErrorNothingToCut);
