@@ -12,8 +12,8 @@
 namespace {
 
 constexpr char kMenuBarName[] = "IDR_MENU4";
-// Items whose commands are numbered (recent files, cutters, fonts, ...) are built in code and
-// always shown.
+// Items whose commands are numbered (recent files, cutters, pages, ...) are built in code and
+// always offered.
 constexpr std::uint32_t kFirstFourCharCode = 0x01000000;
 
 /// Every action of the menu and of its submenus, depth first.
@@ -27,8 +27,35 @@ void CollectActions(const QMenu& menu, std::vector<QAction*>& out)
     }
 }
 
-/// Shows the items that have a handler; returns whether anything in the menu stays visible.
-bool ShowHandledItems(QMenu& menu, const std::function<bool(std::uint32_t)>& handled)
+/// Every item of the bar's menus and submenus, in bar order.
+std::vector<QAction*> BarActions(const QMenuBar* bar)
+{
+    std::vector<QAction*> actions;
+    if (bar != nullptr) {
+        for (QAction* top : bar->actions()) {
+            if (const QMenu* menu = top->menu()) {
+                CollectActions(*menu, actions);
+            }
+        }
+    }
+    return actions;
+}
+
+QAction* FindAction(const QMenuBar* bar, std::uint32_t command)
+{
+    if (command == 0) {
+        return nullptr;
+    }
+    for (QAction* action : BarActions(bar)) {
+        if (MenuItemCommand(action) == command) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+/// Shows the offered items; returns whether anything in the menu stays visible.
+bool ShowOfferedItems(QMenu& menu, const CZM_WorkspaceMenuBar::Offered& offered)
 {
     bool anyVisible = false;
     for (QAction* action : menu.actions()) {
@@ -37,11 +64,11 @@ bool ShowHandledItems(QMenu& menu, const std::function<bool(std::uint32_t)>& han
         }
         bool visible = false;
         if (QMenu* sub = action->menu()) {
-            // A submenu that code fills (recent files, fonts, cutters) shows once it has items.
-            visible = ShowHandledItems(*sub, handled);
+            // A submenu that code fills (recent files, cutters, workspaces) shows once it has items.
+            visible = ShowOfferedItems(*sub, offered);
         } else {
             const std::uint32_t command = MenuItemCommand(action);
-            visible = command != 0 && (command < kFirstFourCharCode || handled(command));
+            visible = command != 0 && (command < kFirstFourCharCode || offered(command));
         }
         action->setVisible(visible);
         anyVisible = anyVisible || visible;
@@ -67,9 +94,9 @@ bool CZM_WorkspaceMenuBar::Load(QWidget& window)
     }
     bar_ = bar;
     menus_.clear();
-    for (const MenuId id :
-         {MenuId::File, MenuId::Edit, MenuId::Object, MenuId::Effects, MenuId::Page, MenuId::View,
-          MenuId::Cutter, MenuId::Window, MenuId::Path, MenuId::Text, MenuId::Layer, MenuId::Help}) {
+    for (const MenuId id : {MenuId::File, MenuId::Edit, MenuId::Object, MenuId::Effects, MenuId::Page,
+                            MenuId::View, MenuId::Cutter, MenuId::Window, MenuId::Path, MenuId::Text,
+                            MenuId::Layer, MenuId::Help}) {
         auto menu = std::make_unique<CZM_Menu>();
         if (!menu->AttachById(static_cast<int>(id))) {
             return false;
@@ -90,105 +117,50 @@ CZM_Menu* CZM_WorkspaceMenuBar::GetMenu(MenuId id)
     return nullptr;
 }
 
-void CZM_WorkspaceMenuBar::Refresh(const CZM_CommandTable& table, const OwnCode& ownCode)
+void CZM_WorkspaceMenuBar::ShowOffered(const Offered& offered)
 {
     if (!bar_) {
         return;
     }
-    const auto handled
-        = [&](std::uint32_t command) { return table.Contains(command) || (ownCode && ownCode(command)); };
     for (QAction* top : bar_->actions()) {
         if (QMenu* menu = top->menu()) {
-            top->setVisible(ShowHandledItems(*menu, handled));
+            top->setVisible(ShowOfferedItems(*menu, offered));
         }
     }
-    ApplyStates(table);
 }
 
-void CZM_WorkspaceMenuBar::ApplyStates(const CZM_CommandTable& table)
+void CZM_WorkspaceMenuBar::ApplyStates(const CZM_CommandTable& table, const Rules& rules)
 {
-    if (!bar_) {
-        return;
-    }
-    std::vector<QAction*> actions;
-    for (QAction* top : bar_->actions()) {
-        if (const QMenu* menu = top->menu()) {
-            CollectActions(*menu, actions);
-        }
-    }
-    for (QAction* action : actions) {
-        const std::optional<CZM_CommandState> state = table.StateOf(MenuItemCommand(action));
-        if (!state) {
+    for (QAction* action : BarActions(bar_)) {
+        const std::uint32_t command = MenuItemCommand(action);
+        const std::optional<CZM_CommandState> state = table.StateOf(command);
+        if (!state || action->menu() != nullptr) {
             continue;
         }
-        action->setEnabled(state->enabled);
+        const CZM_MenuRule rule = rules ? rules(command) : CZM_MenuRule {};
+        action->setEnabled(state->enabled && rule.enabled.value_or(true));
         if (action->isCheckable()) {
-            action->setChecked(state->checked);
+            action->setChecked(rule.checked.value_or(state->checked));
         }
     }
 }
 
 QMenu* CZM_WorkspaceMenuBar::FindSubmenuWith(std::uint32_t command) const
 {
-    if (!bar_) {
-        return nullptr;
-    }
-    std::vector<QAction*> actions;
-    for (QAction* top : bar_->actions()) {
-        if (const QMenu* menu = top->menu()) {
-            CollectActions(*menu, actions);
-        }
-    }
-    for (QAction* action : actions) {
-        if (MenuItemCommand(action) == command) {
-            return qobject_cast<QMenu*>(action->parent());
-        }
-    }
-    return nullptr;
+    const QAction* action = FindAction(bar_, command);
+    return action != nullptr ? qobject_cast<QMenu*>(action->parent()) : nullptr;
 }
 
 QMenu* CZM_WorkspaceMenuBar::FindSubmenuByTitleId(int stringId) const
 {
-    if (!bar_) {
-        return nullptr;
-    }
     const QString title = QString::fromStdString(UiText(StringId(stringId)));
-    std::vector<QAction*> actions;
-    for (QAction* top : bar_->actions()) {
-        if (const QMenu* menu = top->menu()) {
-            CollectActions(*menu, actions);
-        }
-    }
-    for (QAction* action : actions) {
+    for (QAction* action : BarActions(bar_)) {
         if (action->menu() != nullptr && action->text() == title) {
             return action->menu();
         }
     }
     return nullptr;
 }
-
-namespace {
-
-QAction* FindAction(const QMenuBar* bar, std::uint32_t command)
-{
-    if (bar == nullptr || command == 0) {
-        return nullptr;
-    }
-    std::vector<QAction*> actions;
-    for (QAction* top : bar->actions()) {
-        if (const QMenu* menu = top->menu()) {
-            CollectActions(*menu, actions);
-        }
-    }
-    for (QAction* action : actions) {
-        if (MenuItemCommand(action) == command) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 bool CZM_WorkspaceMenuBar::CheckItem(std::uint32_t command, bool checked)
 {
@@ -229,10 +201,10 @@ bool CZM_WorkspaceMenuBar::IsItemShown(std::uint32_t command) const
     if (action == nullptr || !action->isVisible()) {
         return false;
     }
-    // Visible only when every menu around it is visible too.
+    // Shown only when every menu around it is shown too.
     for (auto* menu = qobject_cast<QMenu*>(action->parent()); menu != nullptr;
          menu = qobject_cast<QMenu*>(menu->parent())) {
-        if (QAction* owner = menu->menuAction(); owner != nullptr && !owner->isVisible()) {
+        if (const QAction* owner = menu->menuAction(); owner != nullptr && !owner->isVisible()) {
             return false;
         }
     }
@@ -242,16 +214,7 @@ bool CZM_WorkspaceMenuBar::IsItemShown(std::uint32_t command) const
 std::vector<std::uint32_t> CZM_WorkspaceMenuBar::AllCommands() const
 {
     std::vector<std::uint32_t> commands;
-    if (!bar_) {
-        return commands;
-    }
-    std::vector<QAction*> actions;
-    for (QAction* top : bar_->actions()) {
-        if (const QMenu* menu = top->menu()) {
-            CollectActions(*menu, actions);
-        }
-    }
-    for (const QAction* action : actions) {
+    for (const QAction* action : BarActions(bar_)) {
         if (const std::uint32_t command = MenuItemCommand(action); command != 0) {
             commands.push_back(command);
         }

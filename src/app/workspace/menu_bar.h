@@ -4,6 +4,7 @@
 // and checked state from the table. Submenus are found by a command they hold, never by position.
 #pragma once
 
+#include "app/workspace/menu_state.h"
 #include "ui/menus/menu.h"
 
 #include <QMenuBar>
@@ -37,8 +38,10 @@ public:
         Help = 9999,
     };
 
-    /// True for a code the window itself handles beyond the table (About, Quit, ...).
-    using OwnCode = std::function<bool(std::uint32_t)>;
+    /// True for a command the menu offers: it has a handler and the window does not leave it out.
+    using Offered = std::function<bool(std::uint32_t)>;
+    /// The menu state's narrowing of an item's enabled and checked state.
+    using Rules = std::function<CZM_MenuRule(std::uint32_t)>;
 
     CZM_WorkspaceMenuBar();
     ~CZM_WorkspaceMenuBar();
@@ -48,11 +51,10 @@ public:
     /// Loads IDR_MENU4 into a bar at the top of the window's layout and binds the menus.
     bool Load(QWidget& window);
 
-    /// Shows the items the table or the window handles and hides the others (and submenus and
-    /// menus left empty), then applies the table's item states.
-    void Refresh(const CZM_CommandTable& table, const OwnCode& ownCode);
-    /// Only the enabled and checked states, from the table.
-    void ApplyStates(const CZM_CommandTable& table);
+    /// Shows the offered items and hides the others (and submenus and menus left empty).
+    void ShowOffered(const Offered& offered);
+    /// The enabled and checked states: the table's, narrowed by the rules.
+    void ApplyStates(const CZM_CommandTable& table, const Rules& rules);
 
     /// The bar's menu with the id; null before Load.
     CZM_Menu* GetMenu(MenuId id);
