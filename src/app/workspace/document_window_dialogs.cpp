@@ -1,0 +1,78 @@
+#include "app/workspace/document_window_dialogs.h"
+
+#include "app/workspace/file_choosers.h"
+#include "string_ids/doc_commands.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QCursor>
+
+CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window, Hooks hooks)
+    : window_(window)
+    , hooks_(std::move(hooks))
+{ }
+
+CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
+{
+    if (window_) {
+        window_->raise();
+        window_->activateWindow();
+    }
+    std::int32_t answer = DialogResult::Cancel;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; }, &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::SaveChangesTitle, strings::SaveChangesMessage);
+    if (answer == DialogResult::Ok)
+        return CZM_SaveChangesAnswer::Save;
+    if (answer == DialogResult::No)
+        return CZM_SaveChangesAnswer::DontSave;
+    return CZM_SaveChangesAnswer::Cancel;
+}
+
+void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
+                                          std::initializer_list<std::string_view> arguments)
+{
+    (void)MessageBoxById(window_, title, message, arguments);
+}
+
+std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()
+{
+    const auto chosen = CZM_FileChoosers::RunOpen(CZM_FileChoosers::ProjectOpenOptions(), window_);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    return chosen->front();
+}
+
+std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
+{
+    const CZM_FilePath folder = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FilePath();
+    return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
+}
+
+void CZM_DocumentWindowDialogs::SetWindowTitle(std::string_view title)
+{
+    if (hooks_.setTitle)
+        hooks_.setTitle(title);
+}
+
+void CZM_DocumentWindowDialogs::Quit()
+{
+    if (hooks_.quit)
+        hooks_.quit();
+}
+
+void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
+{
+    if (hooks_.recentFilesChanged)
+        hooks_.recentFilesChanged(files);
+}
+
+void CZM_DocumentWindowDialogs::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
