@@ -35,6 +35,9 @@ public:
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
     /// Puts a hint into the status bar.
     virtual void SetStatusText(std::string_view text) = 0;
+    /// Shows the pointer's position, already in the document's display units, in the status
+    /// bar's position field (" %.2f, %.2f").
+    virtual void ShowPointerPosition(double x, double y) = 0;
     /// Makes the tool current on the canvas and in the tools palette.
     virtual void SelectToolById(CZM_ToolKind tool) = 0;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CZM_FakeWorkspace : public CZM_TalvoWorkspaceUI {
@@ -41,6 +42,7 @@ public:
     void UpdateMenus() override { ++menuUpdates; }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
     void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
@@ -62,6 +64,7 @@ public:
     int modifiedNotices = 0;
     int undoStepsAdded = 0;
     std::vector<std::string> statusTexts;
+    std::vector<std::pair<double, double>> pointerPositions;  // display units
     std::vector<CZM_ToolKind> selectedTools;
     std::vector<std::uint32_t> commands;
     /// A canvas under test may make itself the workspace's canvas.
