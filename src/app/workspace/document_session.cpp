@@ -9,6 +9,7 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
@@ -37,14 +38,19 @@ bool IsCurrentProjectFile(const CZM_FilePath& path)
 std::uint32_t ReaderFlags(CZM_OpenFlags flags)
 {
     std::uint32_t reader = 0;
-    if (HasFlag(flags, CZM_OpenFlags::IntoCurrent)) {
+    if (Has(flags, CZM_OpenFlags::IntoCurrent)) {
         reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::Insert);
-        if (HasFlag(flags, CZM_OpenFlags::KeepPagesApart))
+        if (Has(flags, CZM_OpenFlags::KeepPagesApart))
             reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::ReplaceLoneEmptyPage);
     }
-    if (HasFlag(flags, CZM_OpenFlags::Untitled))
+    if (Has(flags, CZM_OpenFlags::Untitled))
         reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::KeepPagesApart);
     return reader;
+}
+
+CZM_OpenFlags Without(CZM_OpenFlags flags, CZM_OpenFlags bit)
+{
+    return static_cast<CZM_OpenFlags>(static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(bit));
 }
 
 std::string ErrorNumber(int code)
@@ -64,10 +70,11 @@ struct CZM_DocumentSession::DocumentRecord {
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
-                                         CZM_DocumentWindowServices& window)
+                                         CZM_DocumentWindowServices& window, const CZM_FilePath& undoRoot)
     : documents_(documents)
     , view_(view)
     , window_(window)
+    , undoRoot_(undoRoot)
     , undoTitle_(strings::EditUndoLabel)
     , redoTitle_(strings::EditRedoLabel)
 { }
@@ -81,7 +88,10 @@ CZM_DocumentSession::DocumentRecord* CZM_DocumentSession::RecordOf(const CZM_Tal
     auto& record = records_[document];
     if (!record) {
         record = std::make_unique<DocumentRecord>();
-        record->undo = std::make_unique<CZM_UndoManager_Talvo>(const_cast<CZM_TalvoDocument&>(*document), 0);
+        // The stacks belong to the session, not to the documents it hands out as const.
+        auto& editable = const_cast<CZM_TalvoDocument&>(*document);
+        record->undo = std::make_unique<CZM_UndoManager_Talvo>(editable, 0, undoRoot_);
+        record->undo->SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
     }
     return record.get();
 }
@@ -110,7 +120,7 @@ std::unique_ptr<CZM_UndoAction_Talvo> CZM_DocumentSession::NewUndoAction(const C
     CZM_UndoManager_Talvo* undo = GetUndoManager();
     if (!undo)
         return nullptr;
-    return undo->NewAction(name, flags);
+    return undo->NewAction(std::string_view(name), flags);
 }
 
 void CZM_DocumentSession::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
@@ -125,14 +135,9 @@ void CZM_DocumentSession::UpdateUndoRedoTitles()
 {
     const CZM_String undoLabel(strings::EditUndoLabel);
     const CZM_String redoLabel(strings::EditRedoLabel);
-    const auto title = [](const CZM_String& label, const CZM_UndoAction* action) {
-        if (!action)
-            return label;
-        return CZM_String(std::string(label.View()) + " (" + std::string(action->GetName().View()) + ")");
-    };
     const CZM_UndoManager_Talvo* undo = GetUndoManager();
-    undoTitle_ = title(undoLabel, undo ? undo->GetUndoAction() : nullptr);
-    redoTitle_ = title(redoLabel, undo ? undo->GetRedoAction() : nullptr);
+    undoTitle_ = CZM_UndoManager_Talvo::MenuTitle(undoLabel, undo ? undo->GetUndoAction() : nullptr);
+    redoTitle_ = CZM_UndoManager_Talvo::MenuTitle(redoLabel, undo ? undo->GetRedoAction() : nullptr);
     view_.UpdateMenus();
 }
 
@@ -174,7 +179,7 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
     CZM_TalvoPage* page = GetCurrentPage();
     if (!object || !page)
         return false;
-    if (HasFlag(flags, CZM_PlaceFlags::Clone)) {
+    if (Has(flags, CZM_PlaceFlags::Clone)) {
         object = object->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
         if (!object)
             return false;
@@ -184,7 +189,7 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
 
     CZM_TalvoObject* added = object.get();
     bool placed = false;
-    if (HasFlag(flags, CZM_PlaceFlags::NoUndo)) {
+    if (Has(flags, CZM_PlaceFlags::NoUndo)) {
         placed = page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
         if (placed)
             SetDocumentModified();
@@ -197,7 +202,7 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
         selection.Clear();
         selection.Add(added, false, false);
     }
-    if (!HasFlag(flags, CZM_PlaceFlags::NoRedraw)) {
+    if (!Has(flags, CZM_PlaceFlags::NoRedraw)) {
         view_.RedrawCanvas(false);
         (void)view_.OnSelectionChanged(&selection, 0);
     }
@@ -302,7 +307,7 @@ bool CZM_DocumentSession::RequestQuit()
 
 bool CZM_DocumentSession::OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags)
 {
-    if (HasFlag(flags, CZM_OpenFlags::AskToSave)) {
+    if (Has(flags, CZM_OpenFlags::AskToSave)) {
         (void)RequestDocumentAction(CZM_DocumentAction::OpenPendingPath, &path, flags);
         return true;
     }
@@ -390,7 +395,7 @@ std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::f
     CZM_TalvoDrelmReader reader;
     // Pages inserted into the open document are read into a scratch document first as well,
     // so that a file that fails half-way leaves the open document untouched.
-    if (!reader.Load(path, *loaded, ReaderFlags(flags & ~CZM_OpenFlags::IntoCurrent))) {
+    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent)))) {
         errorCode = reader.GetCodec() ? static_cast<int>(reader.GetCodec()->Error()) : 0;
         return nullptr;
     }
@@ -411,7 +416,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     int errorCode = 0;
     std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
     bool ok = loaded != nullptr;
-    if (ok && HasFlag(flags, CZM_OpenFlags::IntoCurrent)) {
+    if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.
         CZM_TalvoDrelmReader reader;
         ok = reader.Load(path, *current, ReaderFlags(flags));
@@ -441,14 +446,17 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
 bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 {
     CZM_TalvoDocument* document = GetDocument();
-    if (!HasFlag(flags, CZM_OpenFlags::IntoCurrent)) {
-        if (HasFlag(flags, CZM_OpenFlags::Untitled)) {
+    if (!Has(flags, CZM_OpenFlags::IntoCurrent)) {
+        if (Has(flags, CZM_OpenFlags::Untitled)) {
             document->ClearFilePath();
             UpdateWindowTitle();
         } else {
             (void)AddRecentFile(document->GetFilePath());
         }
         ClearUndo(*document);
+        if (!Has(flags, CZM_OpenFlags::Untitled))
+            (void)GetUndoManager()->GetAutosave().Write(*document, CZM_AutosaveFlags::AllPages);
+        document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
     // A material larger than its mat is cut down to the mat.
@@ -535,8 +543,8 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 void CZM_DocumentSession::UpdateWindowTitle()
 {
     const CZM_TalvoDocument* document = GetDocument();
-    std::string title(CZM_String(strings::WindowTitlePrefix).View());
+    std::string title(std::string_view(CZM_String(strings::WindowTitlePrefix)));
     if (document)
-        title += document->GetTitle().View();
+        title += std::string_view(document->GetTitle());
     window_.SetWindowTitle(title);
 }

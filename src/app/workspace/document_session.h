@@ -67,7 +67,8 @@ public:
     /// Brings the window to the front and asks whether to save the changes of the document.
     virtual CZM_SaveChangesAnswer AskToSaveChanges() = 0;
     /// An error box with the texts of the ids; the message's conversions take the arguments.
-    virtual void ShowError(StringId title, StringId message, std::initializer_list<std::string_view> arguments)
+    virtual void ShowError(StringId title, StringId message,
+                           std::initializer_list<std::string_view> arguments)
         = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
@@ -89,8 +90,9 @@ public:
     static constexpr std::string_view kUntitledName = "Untitled.mq4";
     static constexpr std::size_t kMaxProposedNameLength = 30;
 
+    /// `undoRoot` is where the undo stacks keep their files; empty: the user's own state folder.
     CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
-                        CZM_DocumentWindowServices& window);
+                        CZM_DocumentWindowServices& window, const CZM_FilePath& undoRoot = CZM_FilePath());
     ~CZM_DocumentSession() override;
     CZM_DocumentSession(const CZM_DocumentSession&) = delete;
     CZM_DocumentSession& operator=(const CZM_DocumentSession&) = delete;
@@ -103,7 +105,8 @@ public:
     void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
     void UpdateUndoRedoTitles() override;
     void SetDocumentModified() override;
-    bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x, double y) override;
+    bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
+                     double y) override;
     bool DeleteSelection() override;
 
     // ---- Document commands
@@ -129,7 +132,8 @@ public:
     bool ResetDocumentView(bool emptyDocument);
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
-    bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path, CZM_OpenFlags flags);
+    bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
+                               CZM_OpenFlags flags);
     /// True when closing the document would lose work.
     bool HasUnsavedChanges() const;
     /// The answer of the last save-changes round; Cancel or DontSave stop a pending close.
@@ -172,6 +176,7 @@ private:
     CZM_TalvoWorkspaceDocuments& documents_;
     CZM_ViewHost& view_;
     CZM_DocumentWindowServices& window_;
+    CZM_FilePath undoRoot_;
     mutable std::map<const CZM_TalvoDocument*, std::unique_ptr<DocumentRecord>> records_;
     CZM_RecentFileList recentFiles_;
     CZM_DocumentAction pendingAction_ = CZM_DocumentAction::None;

@@ -22,7 +22,8 @@ CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
     std::int32_t answer = DialogResult::Cancel;
     auto box = std::make_unique<CZM_MessageBox>(
         window_, MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet);
-    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; }, &answer);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
     (void)CZM_MessageBox::ShowById(std::move(box), strings::SaveChangesTitle, strings::SaveChangesMessage);
     if (answer == DialogResult::Ok)
         return CZM_SaveChangesAnswer::Save;
@@ -45,7 +46,8 @@ std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToO
     return chosen->front();
 }
 
-std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
 {
     const CZM_FilePath folder = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FilePath();
     return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);

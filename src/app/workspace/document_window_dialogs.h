@@ -25,7 +25,8 @@ public:
     CZM_DocumentWindowDialogs(QWidget* window, Hooks hooks);
 
     CZM_SaveChangesAnswer AskToSaveChanges() override;
-    void ShowError(StringId title, StringId message, std::initializer_list<std::string_view> arguments) override;
+    void ShowError(StringId title, StringId message,
+                   std::initializer_list<std::string_view> arguments) override;
     std::optional<std::filesystem::path> ChooseProjectToOpen() override;
     std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override;
     void SetWindowTitle(std::string_view title) override;

@@ -46,11 +46,11 @@ CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds)
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
-    if (HasFlag(kinds, CZM_OpenFileKinds::Several))
+    if (Has(kinds, CZM_OpenFileKinds::Several))
         options.flags |= FileDialogFlag::Several;
-    const bool projects = HasFlag(kinds, CZM_OpenFileKinds::Projects);
-    const bool svg = HasFlag(kinds, CZM_OpenFileKinds::Svg);
-    const bool images = HasFlag(kinds, CZM_OpenFileKinds::Images);
+    const bool projects = Has(kinds, CZM_OpenFileKinds::Projects);
+    const bool svg = Has(kinds, CZM_OpenFileKinds::Svg);
+    const bool images = Has(kinds, CZM_OpenFileKinds::Images);
 
     std::vector<std::string> readable;
     if (projects)
@@ -59,7 +59,7 @@ CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds)
         AddPatterns(readable, {"*.svg", "*.svgz"});
     if (images)
         AddPatterns(readable, {"*.jpg", "*.gif", "*.bmp", "*.png", "*.tiff"});
-    if (HasFlag(kinds, CZM_OpenFileKinds::Fonts))
+    if (Has(kinds, CZM_OpenFileKinds::Fonts))
         AddPatterns(readable, {"*.ttf", "*.otf"});
     options.filters.AddFilter("All Readable Files", readable);
     if (svg)
@@ -105,7 +105,8 @@ CZM_FileDialogOptions LibraryPackageOptions()
     return options;
 }
 
-std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options, QWidget* parent)
+std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
+                                                          QWidget* parent)
 {
     CZM_FileDialog dialog;
     dialog.InitOpen();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/files/file_path.h"
+#include "geometry/paths/path_flags.h"
 #include "ui/dialogs/file_dialog.h"
 
 #include <cstdint>
@@ -41,7 +42,8 @@ CZM_FileDialogOptions FontFileOptions();
 CZM_FileDialogOptions LibraryPackageOptions();
 
 /// Runs an open chooser; the chosen paths, first first, or nothing when cancelled.
-std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options, QWidget* parent);
+std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
+                                                          QWidget* parent);
 /// Runs a save chooser; the chosen path, or nothing when cancelled.
 std::optional<std::filesystem::path> RunSave(const CZM_FileDialogOptions& options, QWidget* parent);
 

@@ -9,14 +9,14 @@ void PositionNewObject(CZM_TalvoObject& object, CZM_PlaceFlags flags, CZM_PointD
 {
     const double width = object.GetWidth();
     const double height = object.GetHeight();
-    if (HasFlag(flags, CZM_PlaceFlags::AtOrigin)) {
+    if (Has(flags, CZM_PlaceFlags::AtOrigin)) {
         (void)object.SetPosition(0.0, 0.0);
-    } else if (HasFlag(flags, CZM_PlaceFlags::AtNewObjectPosition)) {
+    } else if (Has(flags, CZM_PlaceFlags::AtNewObjectPosition)) {
         (void)object.SetPosition(newObjectPosition.x, newObjectPosition.y);
-    } else if (HasFlag(flags, CZM_PlaceFlags::AtPoint)) {
+    } else if (Has(flags, CZM_PlaceFlags::AtPoint)) {
         (void)object.SetPosition(point.x, point.y);
         box = {point.x, point.y, point.x + width, point.y + height};
-    } else if (HasFlag(flags, CZM_PlaceFlags::NextToBox)) {
+    } else if (Has(flags, CZM_PlaceFlags::NextToBox)) {
         const double x = box.right;
         const double y = box.top;
         (void)object.SetPosition(x, y);

@@ -19,9 +19,9 @@ using marlo::test::WriteFileBytes;
 using Answer = CZM_SaveChangesAnswer;
 
 /// A session whose document holds one rectangle and counts as unsaved.
-class UnsavedSession : public SessionFixture, public ::testing::Test {
-protected:
-    UnsavedSession()
+class UnsavedDocument : public SessionFixture {
+public:
+    UnsavedDocument()
     {
         AddRect(1, 1, 2, 2);
         session.SetDocumentModified();
@@ -29,6 +29,8 @@ protected:
 
     int ObjectCount() const { return Page().GetRoot().GetChildCount(); }
 };
+
+class UnsavedSession : public UnsavedDocument, public ::testing::Test { };
 
 TEST_F(UnsavedSession, NewOnAnUnchangedDocumentRunsWithoutAPrompt)
 {
@@ -52,7 +54,7 @@ TEST_F(UnsavedSession, TheAnswerDecidesWhetherNewRuns)
     };
     for (const Case& c : {Case {Answer::Cancel, false, 1, 0}, Case {Answer::DontSave, false, 0, 0},
                           Case {Answer::Save, true, 0, 1}, Case {Answer::Save, false, 1, 1}}) {
-        UnsavedSession test;
+        UnsavedDocument test;
         test.window.answers = {c.answer};
         if (c.saveChosen)
             test.window.saveChoice = test.temp / "kept.mq4";
@@ -107,7 +109,7 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
     window.saveChoice = file;
     EXPECT_TRUE(session.CmdSaveAs());
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(Document().GetTitle().View(), "Round Trip");
+    EXPECT_EQ(std::string_view(Document().GetTitle()), "Round Trip");
     EXPECT_EQ(window.title, "Marlo - Round Trip");
     EXPECT_FALSE(session.HasUnsavedChanges());
     if (HasProgram("xmllint")) {
@@ -164,7 +166,7 @@ TEST_F(UnsavedSession, OpenAsUntitledCopyKeepsNoPath)
     ASSERT_TRUE(session.SaveProjectTo(file));
     EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::Untitled));
     EXPECT_TRUE(Document().GetFilePath().IsEmpty());
-    EXPECT_EQ(Document().GetTitle().View(), "Untitled");
+    EXPECT_EQ(std::string_view(Document().GetTitle()), "Untitled");
     EXPECT_EQ(window.title, "Marlo - Untitled");
 }
 

@@ -57,7 +57,8 @@ public:
     CZM_SaveChangesAnswer AskToSaveChanges() override
     {
         ++prompts;
-        const CZM_SaveChangesAnswer answer = answers.empty() ? CZM_SaveChangesAnswer::Cancel : answers.front();
+        const CZM_SaveChangesAnswer answer
+            = answers.empty() ? CZM_SaveChangesAnswer::Cancel : answers.front();
         if (!answers.empty())
             answers.pop_front();
         return answer;
@@ -114,7 +115,7 @@ class SessionFixture {
 public:
     SessionFixture()
         : documents(CZM_TalvoWorkspaceDocuments::Create(NextId()))
-        , session(*documents, view, window)
+        , session(*documents, view, window, CZM_FilePath(temp / "undo"))
     {
         CZM_TalvoDocument& document = *documents->GetCurrent();
         (void)document.AppendPage(document.CreatePage());

@@ -1,6 +1,7 @@
 #include "app/workspace/commands/arrange_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
@@ -30,7 +31,8 @@ void Register(CZM_CommandTable& table, const char (&code)[5], CZM_CommandTable::
 
 /// A command that rebuilds the page's object order or structure: the whole page is the undo
 /// step. Answers whether the page operation changed anything.
-bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name, bool (CZM_TalvoPage::*operation)())
+bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
+                    bool (CZM_TalvoPage::*operation)())
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page)
@@ -146,22 +148,23 @@ void Distribute(const CZM_DocumentCommandContext& context, const CZM_ArrangeSett
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page)
         return;
-    RunTransformCommand(context, strings::UndoAlign, [&](CZM_TalvoSelection& selection, CZM_TalvoDocument& document) {
-        switch (settings.distribute) {
-        case CZM_DistributeReference::Mat:
-            (selection.*operation)(MatRect(document), CZM_DistributeFlags::None);
-            return;
-        case CZM_DistributeReference::Selection:
-            (selection.*operation)(selection.GetBoundsInUnits(), CZM_DistributeFlags::None);
-            return;
-        case CZM_DistributeReference::FirstObject:
-            page->RenumberObjects();
-            selection.SortByPageOrder();
-            (selection.*operation)(selection.GetBoundsInUnits(CZM_SelectionBounds::FirstOnly),
-                                   CZM_DistributeFlags::KeepFirst);
-            return;
-        }
-    });
+    RunTransformCommand(
+        context, strings::UndoAlign, [&](CZM_TalvoSelection& selection, CZM_TalvoDocument& document) {
+            switch (settings.distribute) {
+            case CZM_DistributeReference::Mat:
+                (selection.*operation)(MatRect(document), CZM_DistributeFlags::None);
+                return;
+            case CZM_DistributeReference::Selection:
+                (selection.*operation)(selection.GetBoundsInUnits(), CZM_DistributeFlags::None);
+                return;
+            case CZM_DistributeReference::FirstObject:
+                page->RenumberObjects();
+                selection.SortByPageOrder();
+                (selection.*operation)(selection.GetBoundsInUnits(CZM_SelectionBounds::FirstOnly),
+                                       CZM_DistributeFlags::KeepFirst);
+                return;
+            }
+        });
 }
 
 bool HasPage(const CZM_DocumentCommandContext& context)
@@ -233,9 +236,10 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
     Register(
         table, "mOth",
         [&context] {
-            RunTransformCommand(context, strings::UndoFlipHorizontal, [](CZM_TalvoSelection& selection, auto&) {
-                selection.FlipHorizontal(true, selection.GetCenter().x);
-            });
+            RunTransformCommand(context, strings::UndoFlipHorizontal,
+                                [](CZM_TalvoSelection& selection, auto&) {
+                                    selection.FlipHorizontal(true, selection.GetCenter().x);
+                                });
         },
         onSelection);
     Register(
@@ -247,15 +251,19 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         },
         onSelection);
     Register(
-        table, "mOtF", [&context] { RunTransformCommand(context, strings::UndoFitToMaterial, FitToMaterial); },
-        onSelection);
+        table, "mOtF",
+        [&context] { RunTransformCommand(context, strings::UndoFitToMaterial, FitToMaterial); }, onSelection);
 
     Register(
         table, "mOlP", [&settings] { settings.align = CZM_AlignReference::Page; },
-        [&settings] { return CZM_CommandState {true, settings.align == CZM_AlignReference::Page}; });
+        [&settings] {
+            return CZM_CommandState {true, settings.align == CZM_AlignReference::Page};
+        });
     Register(
         table, "mOlS", [&settings] { settings.align = CZM_AlignReference::Selection; },
-        [&settings] { return CZM_CommandState {true, settings.align == CZM_AlignReference::Selection}; });
+        [&settings] {
+            return CZM_CommandState {true, settings.align == CZM_AlignReference::Selection};
+        });
 
     const auto align = [&context, &settings](std::initializer_list<AlignOperation> operations) {
         return [&context, &settings, steps = std::vector<AlignOperation>(operations)] {
@@ -279,11 +287,13 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
 
     const auto distributeReference = [&settings](CZM_DistributeReference reference) {
         return std::pair {[&settings, reference] { settings.distribute = reference; },
-                          [&settings, reference] { return CZM_CommandState {true, settings.distribute == reference}; }};
+                          [&settings, reference] {
+                              return CZM_CommandState {true, settings.distribute == reference};
+                          }};
     };
-    for (const auto& [code, reference] :
-         {std::pair {"mODp", CZM_DistributeReference::Mat}, std::pair {"mODs", CZM_DistributeReference::Selection},
-          std::pair {"mODB", CZM_DistributeReference::FirstObject}}) {
+    for (const auto& [code, reference] : {std::pair {"mODp", CZM_DistributeReference::Mat},
+                                          std::pair {"mODs", CZM_DistributeReference::Selection},
+                                          std::pair {"mODB", CZM_DistributeReference::FirstObject}}) {
         auto [run, state] = distributeReference(reference);
         (void)table.Register(FourCharCodeFromText(code), run, state);
     }
