@@ -191,7 +191,10 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
         updateCheck.Start(kVersionMajor, kVersionMinor);
     }
 
-    auto workspace = std::make_unique<CZM_TalvoWorkspaceDialog>();
+    CZM_FilePath desktop;
+    (void)desktop.SetToDesktop();
+    auto workspace = std::make_unique<CZM_TalvoWorkspaceDialog>(
+        CZM_TalvoWorkspaceDialog::Places {places.resources, desktop.GetFsPath()});
     workspace->SetSplash(splash.get());
     if (!workspace->CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                    CZM_TalvoWorkspaceDialog::kDialogNumber)) {

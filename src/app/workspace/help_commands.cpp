@@ -69,7 +69,8 @@ std::optional<ZM_ReportCutter> ReportCutter(const CZM_TalvoDocument* document)
 void ShowAbout(CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_XAppAboutBox about;
-    (void)about.DoModal(CZM_XAppAboutBox::kWindowName, MainWindow(workspace), CZM_XAppAboutBox::kDialogNumber);
+    (void)about.DoModal(CZM_XAppAboutBox::kWindowName, MainWindow(workspace),
+                        CZM_XAppAboutBox::kDialogNumber);
 }
 
 void WriteSystemInfo(CZM_TalvoWorkspaceUI& workspace, const CZM_HelpPlaces& places)
@@ -83,9 +84,10 @@ void WriteSystemInfo(CZM_TalvoWorkspaceUI& workspace, const CZM_HelpPlaces& plac
         (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::SystemInfoFailed);
         return;
     }
-    auto box = std::make_unique<CZM_MessageBox>(MainWindow(workspace), MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::SystemInfoSavedTitle, strings::SystemInfoSavedText,
-                                   {std::string(kSystemInfoFileName)});
+    auto box = std::make_unique<CZM_MessageBox>(MainWindow(workspace),
+                                                MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::SystemInfoSavedTitle,
+                                   strings::SystemInfoSavedText, {std::string(kSystemInfoFileName)});
 }
 
 /// The page bar's pop-up: new page, delete page, then one item per page of the document.
@@ -152,13 +154,15 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
             const fs::path document = HelpDocumentPath(helpFolder, preferences.languageCode.str());
             std::error_code error;
             if (!fs::exists(document, error)
-                || !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
+                || !QDesktopServices::openUrl(
+                    QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
             }
         },
         [&preferences, helpFolder] {
             std::error_code error;
-            return CZM_CommandState {fs::exists(HelpDocumentPath(helpFolder, preferences.languageCode.str()), error)};
+            return CZM_CommandState {
+                fs::exists(HelpDocumentPath(helpFolder, preferences.languageCode.str()), error)};
         });
 
     // The support page is offered only when the edition configured one.
@@ -166,7 +170,8 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
     (void)table.Register(
         FourCharCode("mSup"),
         [&workspace, address] {
-            if (address.IsEmpty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(address.str())))) {
+            if (address.IsEmpty()
+                || !QDesktopServices::openUrl(QUrl(QString::fromStdString(address.str())))) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::SupportPageFailed);
             }
         },

@@ -94,9 +94,9 @@ bool CZM_WorkspaceMenuBar::Load(QWidget& window)
     }
     bar_ = bar;
     menus_.clear();
-    for (const MenuId id : {MenuId::File, MenuId::Edit, MenuId::Object, MenuId::Effects, MenuId::Page,
-                            MenuId::View, MenuId::Cutter, MenuId::Window, MenuId::Path, MenuId::Text,
-                            MenuId::Layer, MenuId::Help}) {
+    for (const MenuId id :
+         {MenuId::File, MenuId::Edit, MenuId::Object, MenuId::Effects, MenuId::Page, MenuId::View,
+          MenuId::Cutter, MenuId::Window, MenuId::Path, MenuId::Text, MenuId::Layer, MenuId::Help}) {
         auto menu = std::make_unique<CZM_Menu>();
         if (!menu->AttachById(static_cast<int>(id))) {
             return false;
@@ -151,9 +151,9 @@ QMenu* CZM_WorkspaceMenuBar::FindSubmenuWith(std::uint32_t command) const
     return action != nullptr ? qobject_cast<QMenu*>(action->parent()) : nullptr;
 }
 
-QMenu* CZM_WorkspaceMenuBar::FindSubmenuByTitleId(int stringId) const
+QMenu* CZM_WorkspaceMenuBar::FindSubmenuByTitleId(StringId titleId) const
 {
-    const QString title = QString::fromStdString(UiText(StringId(stringId)));
+    const QString title = QString::fromStdString(UiText(titleId));
     for (QAction* action : BarActions(bar_)) {
         if (action->menu() != nullptr && action->text() == title) {
             return action->menu();

@@ -61,7 +61,7 @@ public:
     /// The submenu holding the command, or the submenu item (by its title's string id) that is
     /// still empty; null when there is none.
     QMenu* FindSubmenuWith(std::uint32_t command) const;
-    QMenu* FindSubmenuByTitleId(int stringId) const;
+    QMenu* FindSubmenuByTitleId(StringId title) const;
 
     bool CheckItem(std::uint32_t command, bool checked);
     bool EnableItem(std::uint32_t command, bool enabled);

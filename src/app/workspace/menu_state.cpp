@@ -25,28 +25,32 @@ bool In(Codes codes, std::uint32_t command)
 constexpr std::array kEditableObject {FourCharCode("mObs"), FourCharCode("mObk"), FourCharCode("mOPz"),
                                       FourCharCode("mObL"), FourCharCode("mObH")};
 // Enabled with more than one selected object.
-constexpr std::array kSeveralSelected {
-    FourCharCode("mObg"), FourCharCode("mOKn"), FourCharCode("mOOp"), FourCharCode("mODp"), FourCharCode("mODs"),
-    FourCharCode("mODB"), FourCharCode("mODl"), FourCharCode("mODr"), FourCharCode("mODh"), FourCharCode("mODx"),
-    FourCharCode("mODt"), FourCharCode("mODb"), FourCharCode("mODv"), FourCharCode("mODy")};
+constexpr std::array kSeveralSelected {FourCharCode("mObg"), FourCharCode("mOKn"), FourCharCode("mOOp"),
+                                       FourCharCode("mODp"), FourCharCode("mODs"), FourCharCode("mODB"),
+                                       FourCharCode("mODl"), FourCharCode("mODr"), FourCharCode("mODh"),
+                                       FourCharCode("mODx"), FourCharCode("mODt"), FourCharCode("mODb"),
+                                       FourCharCode("mODv"), FourCharCode("mODy")};
 // Enabled with anything selected.
 constexpr std::array kAnySelected {
-    FourCharCode("mObh"), FourCharCode("mObl"), FourCharCode("mOdu"), FourCharCode("mOdr"), FourCharCode("mObb"),
-    FourCharCode("copy"), FourCharCode("cut "), FourCharCode("mOlP"), FourCharCode("mOlS"), FourCharCode("mOlL"),
-    FourCharCode("mOlR"), FourCharCode("mOlT"), FourCharCode("mOlB"), FourCharCode("mOlC"), FourCharCode("mOlH"),
-    FourCharCode("mOlV"), FourCharCode("mOrh"), FourCharCode("mOLt"), FourCharCode("mOsh"), FourCharCode("mOWd"),
-    FourCharCode("mO3d"), FourCharCode("mO3r"), FourCharCode("mOBr"), FourCharCode("mOBl"), FourCharCode("mOWv"),
-    FourCharCode("mOWr"), FourCharCode("mOTc"), FourCharCode("mOTu"), FourCharCode("mOlf"), FourCharCode("mOpc")};
+    FourCharCode("mObh"), FourCharCode("mObl"), FourCharCode("mOdu"), FourCharCode("mOdr"),
+    FourCharCode("mObb"), FourCharCode("copy"), FourCharCode("cut "), FourCharCode("mOlP"),
+    FourCharCode("mOlS"), FourCharCode("mOlL"), FourCharCode("mOlR"), FourCharCode("mOlT"),
+    FourCharCode("mOlB"), FourCharCode("mOlC"), FourCharCode("mOlH"), FourCharCode("mOlV"),
+    FourCharCode("mOrh"), FourCharCode("mOLt"), FourCharCode("mOsh"), FourCharCode("mOWd"),
+    FourCharCode("mO3d"), FourCharCode("mO3r"), FourCharCode("mOBr"), FourCharCode("mOBl"),
+    FourCharCode("mOWv"), FourCharCode("mOWr"), FourCharCode("mOTc"), FourCharCode("mOTu"),
+    FourCharCode("mOlf"), FourCharCode("mOpc")};
 // Path menu.
 constexpr std::array kTwoSelected {FourCharCode("mNin"), FourCharCode("mNex"), FourCharCode("mNab"),
                                    FourCharCode("mNba")};
 constexpr std::array kPathAnySelected {FourCharCode("mNsm"), FourCharCode("mNsp"), FourCharCode("mNrv"),
                                        FourCharCode("mNcl"), FourCharCode("mNjn"), FourCharCode("mNof")};
 // File and edit items that need a document.
-constexpr std::array kDocumentItems {
-    FourCharCode("save"), FourCharCode("svas"), FourCharCode("mImp"), FourCharCode("mImg"), FourCharCode("mExp"),
-    FourCharCode("mTbm"), FourCharCode("mS2C"), FourCharCode("page"), FourCharCode("prnt"), FourCharCode("mDsl"),
-    FourCharCode("past"), FourCharCode("mPst"), FourCharCode("mPsf")};
+constexpr std::array kDocumentItems {FourCharCode("save"), FourCharCode("svas"), FourCharCode("mImp"),
+                                     FourCharCode("mImg"), FourCharCode("mExp"), FourCharCode("mTbm"),
+                                     FourCharCode("mS2C"), FourCharCode("page"), FourCharCode("prnt"),
+                                     FourCharCode("mDsl"), FourCharCode("past"), FourCharCode("mPst"),
+                                     FourCharCode("mPsf")};
 // Layer menu.
 constexpr std::array kLayerEditable {FourCharCode("mLyf"), FourCharCode("mLsw"), FourCharCode("mLhd"),
                                      FourCharCode("mLvt"), FourCharCode("mLlk"), FourCharCode("mLun"),
@@ -170,16 +174,6 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
 {
     const CZM_Preferences& p = preferences_;
     switch (command) {
-    case FourCharCode("mOlP"):
-        return p.alignToMat;
-    case FourCharCode("mOlS"):
-        return !p.alignToMat;
-    case FourCharCode("mODp"):
-        return p.distributeReference == 0;
-    case FourCharCode("mODs"):
-        return p.distributeReference == 1;
-    case FourCharCode("mODB"):
-        return p.distributeReference == 2;
     case FourCharCode("mPrO"):
         return p.printOutlinesOnly;
     case FourCharCode("mGrd"):

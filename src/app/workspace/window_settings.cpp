@@ -29,8 +29,9 @@ bool ApplyRememberedMat(CZM_TalvoDocument& document, const CZM_Preferences& pref
                                   CZM_TalvoDocument::InchesToThousandths(height))) {
         (void)document.SetMatSizeInches(width, height);
     }
-    document.SetMatOrientation(
-        preferences.lastMatOrientation ? CZM_MatOrientation::Horizontal : CZM_MatOrientation::Vertical, false);
+    document.SetMatOrientation(preferences.lastMatOrientation ? CZM_MatOrientation::Horizontal
+                                                              : CZM_MatOrientation::Vertical,
+                               false);
     document.SetUnits(static_cast<CZM_DisplayUnits>(preferences.lastMatUnits));
     return true;
 }
