@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/object.h"
 
 void StoreDocumentSettings(const CZM_TalvoDocument& document, CZM_Preferences& preferences)
 {
@@ -34,4 +35,12 @@ bool ApplyRememberedMat(CZM_TalvoDocument& document, const CZM_Preferences& pref
                                false);
     document.SetUnits(static_cast<CZM_DisplayUnits>(preferences.lastMatUnits));
     return true;
+}
+
+void ApplyObjectSettings(const CZM_Preferences& preferences)
+{
+    CZM_TalvoObject::SetFillClosedOnly(preferences.fillClosedOnly);
+    CZM_TalvoObject::SetDefaultShadowSize(preferences.defaultShadowSize);
+    CZM_TalvoObject::SetDefaultKeepAspectRatio(preferences.keepProportionsByDefault);
+    CZM_TalvoObject::SetFadedAlpha(preferences.workspaceAlphaFill / 100.0);
 }

@@ -10,3 +10,7 @@ void StoreDocumentSettings(const CZM_TalvoDocument& document, CZM_Preferences& p
 /// With `remember_last_mat_size`: the document takes the last mat size, orientation and units
 /// (pages are not turned). Returns whether anything was applied.
 bool ApplyRememberedMat(CZM_TalvoDocument& document, const CZM_Preferences& preferences);
+
+/// Pushes the settings that objects read globally (fill of closed paths only, default shadow,
+/// kept proportions, the faded alpha of locked objects) to their owners.
+void ApplyObjectSettings(const CZM_Preferences& preferences);

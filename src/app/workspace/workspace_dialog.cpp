@@ -5,6 +5,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
+#include "app/workspace/settings_commands.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "cutting/cutters/cutter.h"
@@ -149,6 +150,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     RegisterCommands();
     RegisterRanges();
 
+    ApplyObjectSettings(preferences_);
     SetSplashStatus(strings::SplashLoadingTools);
     SelectToolById(CZM_ToolKind::Arrow);
     SetStatusText(UiText(strings::StatusReady));
@@ -188,6 +190,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterArrangeCommands(commands_, *commandContext_, arrangeSettings_);
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
+    RegisterSettingsCommands(commands_, *this, preferences_);
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     for (const LanguageItem& language : kLanguages) {
