@@ -524,6 +524,43 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
     return true;
 }
 
+// ---- Crash recovery
+
+bool CZM_DocumentSession::OfferCrashRecovery()
+{
+    CZM_TalvoDocument* document = GetDocument();
+    CZM_UndoManager_Talvo* undo = GetUndoManager();
+    if (!document || !undo)
+        return false;
+    std::vector<CZM_FilePath> sets;
+    if (!undo->GetAutosave().FindRecoverable(sets))
+        return false;
+    if (!window_.AskToRecoverWork()) {
+        for (const CZM_FilePath& set : sets)
+            (void)CZM_TalvoAutosave::DiscardSet(set);
+        return false;
+    }
+    // The window shows one document: the newest set that reads comes back into it. The others
+    // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
+    // that does not read stays as well.
+    bool restored = false;
+    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
+        restored = undo->RecoverFrom(*set);
+    if (!restored)
+        return false;
+    // The recovered pages are in this run's autosave now; they count as unsaved work until the
+    // user saves them.
+    DocumentRecord* record = RecordOf(document);
+    record->changedOutsideUndo = true;
+    document->ClearFilePath();
+    document->SetCurrentTool(CZM_ToolKind::Arrow);
+    UpdateWindowTitle();
+    UpdateUndoRedoTitles();
+    view_.SelectToolById(CZM_ToolKind::Arrow);
+    AfterDocumentChanged();
+    return true;
+}
+
 // ---- Recent files and title
 
 bool CZM_DocumentSession::AddRecentFile(const CZM_FilePath& path)

@@ -29,6 +29,7 @@
 #include <string_view>
 
 class CZM_TalvoWorkspaceDocuments;
+struct CZM_FileDialogOptions;
 class CZM_ViewHost;
 
 /// How the user answered the save-changes prompt.
@@ -70,6 +71,14 @@ public:
     virtual void ShowError(StringId title, StringId message,
                            std::initializer_list<std::string_view> arguments)
         = 0;
+    /// Asks whether to restore the work that a run which ended abnormally left behind.
+    virtual bool AskToRecoverWork() = 0;
+    /// An error box with the title's text and a message an importer or exporter gave.
+    virtual void ShowErrorText(StringId title, std::string_view message) = 0;
+    /// An open chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) = 0;
+    /// A save chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
     /// The save chooser for projects, proposing the name; nothing when the user cancelled.
@@ -130,6 +139,11 @@ public:
     /// Empties the view state for a document the session did not load itself (start-up with
     /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.
     bool ResetDocumentView(bool emptyDocument);
+
+    /// Start-up: when runs that ended abnormally left autosaved work, asks whether to restore it
+    /// into the current document, which then counts as unsaved. Answered no, the sets are
+    /// discarded. True when work was restored.
+    bool OfferCrashRecovery();
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,

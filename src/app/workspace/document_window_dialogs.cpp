@@ -38,12 +38,40 @@ void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
     (void)MessageBoxById(window_, title, message, arguments);
 }
 
-std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()
+bool CZM_DocumentWindowDialogs::AskToRecoverWork()
 {
-    const auto chosen = CZM_FileChoosers::RunOpen(CZM_FileChoosers::ProjectOpenOptions(), window_);
+    std::int32_t answer = DialogResult::No;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::RecoverWorkTitle, strings::RecoverWorkMessage);
+    return answer == DialogResult::Ok;
+}
+
+void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view message)
+{
+    (void)MessageBoxText(window_, std::string_view(CZM_String(title)), message);
+}
+
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseFileToOpen(const CZM_FileDialogOptions& options)
+{
+    const auto chosen = CZM_FileChoosers::RunOpen(options, window_);
     if (!chosen || chosen->empty())
         return std::nullopt;
     return chosen->front();
+}
+
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseFileToSave(const CZM_FileDialogOptions& options)
+{
+    return CZM_FileChoosers::RunSave(options, window_);
+}
+
+std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()
+{
+    return ChooseFileToOpen(CZM_FileChoosers::ProjectOpenOptions());
 }
 
 std::optional<std::filesystem::path>

@@ -27,6 +27,10 @@ public:
     CZM_SaveChangesAnswer AskToSaveChanges() override;
     void ShowError(StringId title, StringId message,
                    std::initializer_list<std::string_view> arguments) override;
+    bool AskToRecoverWork() override;
+    void ShowErrorText(StringId title, std::string_view message) override;
+    std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override;
+    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override;
     std::optional<std::filesystem::path> ChooseProjectToOpen() override;
     std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override;
     void SetWindowTitle(std::string_view title) override;

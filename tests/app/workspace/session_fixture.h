@@ -9,6 +9,7 @@
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/file_dialog.h"
 #include "workspace/view_host.h"
 
 #include <deque>
@@ -68,6 +69,23 @@ public:
     {
         errors.push_back(message);
     }
+    bool AskToRecoverWork() override
+    {
+        ++recoveryQuestions;
+        return recoverAnswer;
+    }
+    void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
+    std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
+    {
+        lastFilters = options.filters.Names();
+        return fileChoice;
+    }
+    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
+    {
+        lastFilters = options.filters.Names();
+        proposedNames.emplace_back(std::string_view(options.fileName));
+        return saveChoice;
+    }
     std::optional<std::filesystem::path> ChooseProjectToOpen() override
     {
         ++openChoosers;
@@ -85,11 +103,16 @@ public:
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
+    std::optional<std::filesystem::path> fileChoice;
+    std::vector<std::string> lastFilters;
+    std::vector<std::string> errorTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
     std::vector<std::string> proposedNames;
     std::string title;
     int prompts = 0;
+    int recoveryQuestions = 0;
+    bool recoverAnswer = true;
     int openChoosers = 0;
     int quits = 0;
     std::size_t recentCount = 0;

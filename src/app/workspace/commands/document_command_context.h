@@ -3,7 +3,7 @@
 // it lives as long as the window's command table.
 #pragma once
 
-#include <functional>
+#include "app/workspace/commands/canvas_actions.h"
 
 class CZM_DocumentSession;
 class CZM_ViewHost;
@@ -11,13 +11,12 @@ class CZM_ViewHost;
 struct CZM_DocumentCommandContext {
     CZM_DocumentSession& session;
     CZM_ViewHost& view;
-    /// Lets the canvas's current tools finish their unfinished work (a pen path, a text being
-    /// typed) before a command edits the page. Empty: there is nothing to release.
-    std::function<void()> releaseCurrentTools;
+    /// The canvas (not owned); null without one.
+    CZM_CanvasActions* canvas = nullptr;
 
     void ReleaseCurrentTools() const
     {
-        if (releaseCurrentTools)
-            releaseCurrentTools();
+        if (canvas)
+            canvas->ReleaseCurrentTools();
     }
 };
