@@ -78,7 +78,12 @@ bool CZM_TalvoControlMatUI::CreateDetached(int width, int height)
         return false;
     }
     auto* view = new CZM_CanvasView(*this);
+    // Laid out at its size but never on screen, and without bars: the whole size is the view.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(std::max(width, 1), std::max(height, 1));
+    view->show();
     if (!BindOwned(view)) {
         delete view;
         return false;
@@ -106,6 +111,19 @@ bool CZM_TalvoControlMatUI::OnAttach()
     SetMaterialSize(12.0, 6.0, flags | CZM_MatLayoutFlags::Repaint);
     PostScrollInfoChanged();
     return true;
+}
+
+void CZM_TalvoControlMatUI::LoadContextMenus()
+{
+    // A menu file that is missing leaves its menu out; the canvas then offers none.
+    auto document = std::make_unique<CZM_Menu>();
+    if (document->LoadFromNib("IDR_CMENU_DOCUMENT")) {
+        documentMenu_ = std::move(document);
+    }
+    auto object = std::make_unique<CZM_Menu>();
+    if (object->LoadFromNib("IDR_CMENU_OBJECT")) {
+        objectMenu_ = std::move(object);
+    }
 }
 
 bool CZM_TalvoControlMatUI::GetClientRect(ZM_RECT& rect) const

@@ -440,8 +440,6 @@ public:
 
     void LoadCursors();
     void LoadGripIcons();
-    /// Loads the document and object context menus (OnAttach).
-    void LoadContextMenus();
     void LoadGripImages();
     void SetCursor(int id, bool forced);
     int GetCursorId() const { return cursorId_; }
@@ -460,6 +458,10 @@ public:
     void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop);
 
 private:
+    friend class CZM_CanvasTools;  // the tools' shared state reaches the canvas's own
+
+    /// Loads the document and object context menus (control_mat_ui.cpp).
+    void LoadContextMenus();
     /// Makes one object of every tool class and the drag record (tool_switching.cpp).
     void CreateTools();
     void DrawOverlayList(CZM_OverlayList list, CZM_DrawContext& context);
