@@ -40,6 +40,9 @@ struct CZM_CropHandles {
 class CZM_CanvasTools {
 public:
     explicit CZM_CanvasTools(CZM_TalvoControlMatUI& canvas);
+    ~CZM_CanvasTools();
+    CZM_CanvasTools(const CZM_CanvasTools&) = delete;
+    CZM_CanvasTools& operator=(const CZM_CanvasTools&) = delete;
 
     /// The canvas's tool state.
     static CZM_CanvasTools& Of(CZM_TalvoControlMatUI& canvas);
