@@ -76,6 +76,24 @@ bool ShowOfferedItems(QMenu& menu, const CZM_WorkspaceMenuBar::Offered& offered)
     return anyVisible;
 }
 
+/// Each item takes its command's state from the table, narrowed by the rules.
+void ApplyStatesToItems(const std::vector<QAction*>& actions, const CZM_CommandTable& table,
+                        const CZM_WorkspaceMenuBar::Rules& rules)
+{
+    for (QAction* action : actions) {
+        const std::uint32_t command = MenuItemCommand(action);
+        const std::optional<CZM_CommandState> state = table.StateOf(command);
+        if (!state || action->menu() != nullptr) {
+            continue;
+        }
+        const CZM_MenuRule rule = rules ? rules(command) : CZM_MenuRule {};
+        action->setEnabled(state->enabled && rule.enabled.value_or(true));
+        if (action->isCheckable()) {
+            action->setChecked(rule.checked.value_or(state->checked));
+        }
+    }
+}
+
 }  // namespace
 
 CZM_WorkspaceMenuBar::CZM_WorkspaceMenuBar() = default;
@@ -131,18 +149,14 @@ void CZM_WorkspaceMenuBar::ShowOffered(const Offered& offered)
 
 void CZM_WorkspaceMenuBar::ApplyStates(const CZM_CommandTable& table, const Rules& rules)
 {
-    for (QAction* action : BarActions(bar_)) {
-        const std::uint32_t command = MenuItemCommand(action);
-        const std::optional<CZM_CommandState> state = table.StateOf(command);
-        if (!state || action->menu() != nullptr) {
-            continue;
-        }
-        const CZM_MenuRule rule = rules ? rules(command) : CZM_MenuRule {};
-        action->setEnabled(state->enabled && rule.enabled.value_or(true));
-        if (action->isCheckable()) {
-            action->setChecked(rule.checked.value_or(state->checked));
-        }
-    }
+    ApplyStatesToItems(BarActions(bar_), table, rules);
+}
+
+void CZM_WorkspaceMenuBar::ApplyStatesTo(QMenu& menu, const CZM_CommandTable& table, const Rules& rules)
+{
+    std::vector<QAction*> actions;
+    CollectActions(menu, actions);
+    ApplyStatesToItems(actions, table, rules);
 }
 
 QMenu* CZM_WorkspaceMenuBar::FindSubmenuWith(std::uint32_t command) const

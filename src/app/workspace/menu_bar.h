@@ -55,6 +55,8 @@ public:
     void ShowOffered(const Offered& offered);
     /// The enabled and checked states: the table's, narrowed by the rules.
     void ApplyStates(const CZM_CommandTable& table, const Rules& rules);
+    /// The same for a menu outside the bar (a context menu about to pop up).
+    static void ApplyStatesTo(QMenu& menu, const CZM_CommandTable& table, const Rules& rules);
 
     /// The bar's menu with the id; null before Load.
     CZM_Menu* GetMenu(MenuId id);

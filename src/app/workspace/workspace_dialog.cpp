@@ -2,12 +2,16 @@
 
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
+#include "app/workspace/canvas_command_actions.h"
+#include "app/workspace/commands/export_commands.h"
+#include "app/workspace/commands/import_commands.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
 #include "app/workspace/settings_commands.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "document/document.h"
@@ -107,6 +111,13 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
+    if (commandContext_) {
+        commandContext_->canvas = nullptr;
+    }
+    canvasActions_.reset();
+    canvas_.reset();
+    export_.reset();
+    import_.reset();
     session_.reset();
     DestroyWindow();
 }
@@ -181,13 +192,35 @@ void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
 
 bool CZM_TalvoWorkspaceDialog::AttachPanes()
 {
-    return canvasPlace_.AttachInWindow(kCanvasPlace, GetWindowRef(), kDialogNumber);
+    if (!canvasPlace_.AttachInWindow(kCanvasPlace, GetWindowRef(), kDialogNumber)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    (void)canvasPlace_.GetSize(width, height);
+    canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
+    if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
+        return false;
+    }
+    canvasActions_ = std::make_unique<CZM_CanvasCommandActions>(*canvas_);
+    commandContext_->canvas = canvasActions_.get();
+    return true;
+}
+
+CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
+{
+    return canvas_.get();
 }
 
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
     RegisterArrangeCommands(commands_, *commandContext_, arrangeSettings_);
+    RegisterEditCommands(commands_, *commandContext_, clipboards_);
+    import_ = std::make_unique<CZM_FileImport>(*commandContext_, *windowDialogs_);
+    RegisterImportCommands(commands_, *import_);
+    export_ = std::make_unique<CZM_FileExport>(*commandContext_, *windowDialogs_);
+    RegisterExportCommands(commands_, *export_);
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
@@ -248,6 +281,14 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
 }
 
+void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
+{
+    if (QMenu* items = menu.GetMenu()) {
+        CZM_WorkspaceMenuBar::ApplyStatesTo(*items, commands_,
+                                            [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    }
+}
+
 bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
 {
     if (ranges_.Dispatch(command)) {
@@ -257,10 +298,14 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
     if (!commands_.Dispatch(command)) {
         return false;
     }
-    // A command given while a temporary tool is held (the space bar's hand) ends that tool.
-    if (!quitting_) {
-        UpdateMenus();
+    if (quitting_) {
+        return true;
     }
+    // A command given while a temporary tool is held (the space bar's hand) ends that tool.
+    if (canvas_) {
+        (void)canvas_->PopTemporaryTool();
+    }
+    UpdateMenus();
     return true;
 }
 
@@ -410,8 +455,8 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
 
 void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 {
-    if (session_) {
-        (void)session_->OpenPath(file, CZM_OpenFlags::AskToSave);
+    if (import_) {
+        (void)import_->OnOpenFile(file);
     }
 }
 
@@ -482,10 +527,16 @@ bool CZM_TalvoWorkspaceDialog::DeleteSelection()
 
 // ---- CZM_ViewHost
 
-void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool /*relayout*/)
+void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 {
-    if (QWidget* window = GetWindowRef()) {
-        window->update();
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    if (relayout) {
+        canvas_->ApplyLayout(MatLayoutFlagsOf(GetDocument()) | CZM_MatLayoutFlags::Repaint);
+    } else {
+        canvas_->Redraw(0);
     }
 }
 
@@ -506,13 +557,23 @@ void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
     statusText_ = std::string(text);
 }
 
-void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double /*x*/, double /*y*/)
-{ }
+void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
+{
+    pointerPosition_ = {x, y};
+}
+
+void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
+{
+    selectionPosition_ = {x, y};
+}
 
 void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
 {
     if (CZM_TalvoDocument* document = GetDocument()) {
         document->SetCurrentTool(tool);
+    }
+    if (canvas_) {
+        canvas_->SelectTool(tool, true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/workspace/command_ranges.h"
 #include "app/workspace/commands/arrange_commands.h"
 #include "app/workspace/commands/document_command_context.h"
+#include "app/workspace/commands/edit_commands.h"
 #include "app/workspace/menu_bar.h"
 #include "app/workspace/menu_state.h"
 #include "app/workspace/workspace_layouts.h"
@@ -23,8 +24,12 @@
 #include <memory>
 #include <string_view>
 
+class CZM_CanvasCommandActions;
 class CZM_DocumentSession;
+class CZM_TalvoControlMat;
 class CZM_DocumentWindowDialogs;
+class CZM_FileExport;
+class CZM_FileImport;
 class CZM_Preferences;
 class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
@@ -75,11 +80,13 @@ public:
     void RefreshPageBar() override;
     /// Shows the items that have a handler and sets every item's state.
     void UpdateMenus() override;
+    void UpdateMenuItems(CZM_Menu& menu) override;
+    void ShowSelectionPosition(double x, double y) override;
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusText(std::string_view text) override;
     void ShowPointerPosition(double x, double y) override;
     void SelectToolById(CZM_ToolKind tool) override;
-    CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
+    CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
     CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
     CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
@@ -134,9 +141,17 @@ private:
     std::unique_ptr<CZM_DocumentWindowDialogs> windowDialogs_;
     std::unique_ptr<CZM_DocumentSession> session_;
     std::unique_ptr<CZM_DocumentCommandContext> commandContext_;
+    CZM_EditClipboards clipboards_;
+    std::unique_ptr<CZM_FileImport> import_;
+    std::unique_ptr<CZM_FileExport> export_;
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
+    std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
+    // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
+    std::pair<double, double> pointerPosition_ {0.0, 0.0};
+    std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;
     bool quitting_ = false;
 };

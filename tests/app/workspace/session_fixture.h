@@ -35,6 +35,8 @@ public:
     }
     void SetStatusText(std::string_view text) override { status = std::string(text); }
     void ShowPointerPosition(double, double) override { }
+    void ShowSelectionPosition(double, double) override { }
+    void UpdateMenuItems(CZM_Menu&) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
