@@ -71,6 +71,10 @@ public:
     virtual void ShowError(StringId title, StringId message,
                            std::initializer_list<std::string_view> arguments)
         = 0;
+    /// Asks whether the objects on the mat turn with it when its orientation changes.
+    virtual bool AskToTurnObjectsWithMat() = 0;
+    /// Asks whether to delete the page of that name with everything on it.
+    virtual bool AskToDeletePage(std::string_view pageName) = 0;
     /// Asks whether to restore the work that a run which ended abnormally left behind.
     virtual bool AskToRecoverWork() = 0;
     /// An error box with the title's text and a message an importer or exporter gave.

@@ -27,6 +27,8 @@ public:
     CZM_SaveChangesAnswer AskToSaveChanges() override;
     void ShowError(StringId title, StringId message,
                    std::initializer_list<std::string_view> arguments) override;
+    bool AskToTurnObjectsWithMat() override;
+    bool AskToDeletePage(std::string_view pageName) override;
     bool AskToRecoverWork() override;
     void ShowErrorText(StringId title, std::string_view message) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override;
@@ -39,6 +41,9 @@ public:
     void SetBusy(bool busy) override;
 
 private:
+    bool AskYesNo(StringId title, StringId message, std::initializer_list<std::string_view> arguments,
+                  bool sheet);
+
     QWidget* window_;
     Hooks hooks_;
 };

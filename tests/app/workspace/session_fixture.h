@@ -71,6 +71,16 @@ public:
     {
         errors.push_back(message);
     }
+    bool AskToTurnObjectsWithMat() override
+    {
+        ++turnQuestions;
+        return turnAnswer;
+    }
+    bool AskToDeletePage(std::string_view) override
+    {
+        ++deleteQuestions;
+        return deleteAnswer;
+    }
     bool AskToRecoverWork() override
     {
         ++recoveryQuestions;
@@ -114,6 +124,10 @@ public:
     std::string title;
     int prompts = 0;
     int recoveryQuestions = 0;
+    int turnQuestions = 0;
+    bool turnAnswer = true;
+    int deleteQuestions = 0;
+    bool deleteAnswer = true;
     bool recoverAnswer = true;
     int openChoosers = 0;
     int quits = 0;
