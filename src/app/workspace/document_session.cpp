@@ -67,6 +67,11 @@ struct CZM_DocumentSession::DocumentRecord {
     std::unique_ptr<CZM_UndoManager_Talvo> undo;
     /// Changed by an edit that made no undo step (hide, lock, a page move, the mat size).
     bool changedOutsideUndo = false;
+    /// The document matches a file: the step on top of the undo stack when it was saved or
+    /// loaded (null for an empty stack). Undoing or redoing away from that step, or adding one,
+    /// changes the document again. The pointer is only compared, never followed.
+    bool matchesFile = false;
+    const CZM_UndoAction* savedTop = nullptr;
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
@@ -162,7 +167,13 @@ void CZM_DocumentSession::SetDocumentModified()
 bool CZM_DocumentSession::HasUnsavedChanges() const
 {
     const DocumentRecord* record = RecordOf(GetDocument());
-    return record && (record->changedOutsideUndo || record->undo->HasUnsavedChanges());
+    if (!record)
+        return false;
+    if (record->changedOutsideUndo || record->undo->HasFurtherChanges())
+        return true;
+    if (record->matchesFile)
+        return record->undo->GetUndoAction() != record->savedTop;
+    return record->undo->CanUndo();
 }
 
 void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)
@@ -171,6 +182,8 @@ void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)
     record->changedOutsideUndo = false;
     record->undo->SetFurtherChanges(false);
     record->undo->MarkSaved();
+    record->matchesFile = true;
+    record->savedTop = record->undo->GetUndoAction();
 }
 
 bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
@@ -478,6 +491,8 @@ void CZM_DocumentSession::ClearUndo(CZM_TalvoDocument& document)
     record->undo->Clear();
     record->changedOutsideUndo = false;
     record->undo->SetFurtherChanges(false);
+    record->matchesFile = false;
+    record->savedTop = nullptr;
     UpdateUndoRedoTitles();
 }
 

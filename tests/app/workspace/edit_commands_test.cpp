@@ -62,6 +62,21 @@ TEST_F(EditCommands, PasteAndCutUndoInOneStepAndRedo)
     EXPECT_TRUE(session.HasUnsavedChanges());
 }
 
+TEST_F(EditCommands, UndoAndRedoAfterASaveAskToSaveAgain)
+{
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    Select({&a});
+    Send("copy");
+    Send("past");
+    ASSERT_TRUE(session.SaveProjectTo(temp / "saved.mq4"));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    Send("undV");
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    ASSERT_TRUE(session.SaveProjectTo(temp / "saved.mq4"));
+    Send("redV");
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
 TEST_F(EditCommands, CopyOfNothingEmptiesTheClipboardAndRecordsNothing)
 {
     CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
