@@ -203,7 +203,7 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     CZM_ApplicationHolder::Get().SetMainDialog(workspace.get());
     workspace->SetSplash(nullptr);
     splash.reset();
-    workspace->Show();
+    workspace->ShowWorkspace();
     busy.reset();
     if (CZM_Application* application = CZM_ApplicationHolder::Get().GetApplication()) {
         (void)application->OnOpenDocuments(files);

@@ -6,7 +6,8 @@
 
 CZM_MatLayoutFlags MatLayoutFlagsOf(const CZM_TalvoDocument* document)
 {
-    const bool vertical = document == nullptr || document->GetMatOrientation() == CZM_MatOrientation::Vertical;
+    const bool vertical
+        = document == nullptr || document->GetMatOrientation() == CZM_MatOrientation::Vertical;
     return vertical ? CZM_MatLayoutFlags::MaterialVertical : CZM_MatLayoutFlags::MatHorizontal;
 }
 
@@ -66,7 +67,16 @@ double CZM_CanvasCommandActions::ZoomToRect(double left, double top, double righ
 void CZM_CanvasCommandActions::RelayoutMat()
 {
     const CZM_TalvoWorkspaceUI* workspace = canvas_.GetWorkspace();
-    canvas_.ApplyLayout(MatLayoutFlagsOf(workspace != nullptr ? workspace->GetDocument() : nullptr)
-                        | CZM_MatLayoutFlags::Repaint);
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    const CZM_MatLayoutFlags flags = MatLayoutFlagsOf(document) | CZM_MatLayoutFlags::Repaint;
+    if (document != nullptr) {
+        // The canvas turns a vertical mat itself: it takes the sides as the document keeps them.
+        const CZM_SizePair<double> mat = document->GetMatSizeInches();
+        const CZM_SizePair<double> material = document->GetMaterialSizeInches();
+        canvas_.SetMaterialSize(material.first, material.second, MatLayoutFlagsOf(document));
+        canvas_.SetMatSize(mat.first, mat.second, flags);
+    } else {
+        canvas_.ApplyLayout(flags);
+    }
     canvas_.SetScrollPosition(0, 0);
 }

@@ -3,8 +3,7 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
-#include "app/workspace/commands/export_commands.h"
-#include "app/workspace/commands/import_commands.h"
+#include "app/workspace/commands/document_commands.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
@@ -50,6 +49,7 @@ constexpr std::uint32_t Quit = FourCharCode("quit");
 constexpr std::uint32_t CutDesign = FourCharCode("mCut");
 constexpr std::uint32_t LayoutA = FourCharCode("mWka");
 constexpr std::uint32_t LayoutB = FourCharCode("mWkb");
+constexpr std::uint32_t ZoomToFit = FourCharCode("mZmf");
 }  // namespace Cmd
 
 /// The languages of the language menu: command, code and the language's own name.
@@ -111,13 +111,9 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
-    if (commandContext_) {
-        commandContext_->canvas = nullptr;
-    }
+    documentCommands_.reset();
     canvasActions_.reset();
     canvas_.reset();
-    export_.reset();
-    import_.reset();
     session_.reset();
     DestroyWindow();
 }
@@ -147,8 +143,6 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
-    commandContext_
-        = std::make_unique<CZM_DocumentCommandContext>(CZM_DocumentCommandContext {*session_, *this, {}});
 
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
@@ -178,10 +172,29 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
             (void)ApplyRememberedMat(*document, preferences_);
         }
     }
+    FitMatToView();
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
     return true;
+}
+
+void CZM_TalvoWorkspaceDialog::FitMatToView()
+{
+    if (canvasActions_) {
+        canvasActions_->RelayoutMat();
+    }
+    if (preferences_.autoScaleMatToFitWindow) {
+        (void)commands_.Dispatch(Cmd::ZoomToFit);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::ShowWorkspace()
+{
+    Show();
+    // The canvas knows its real size only once the window is on screen.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FitMatToView();
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
@@ -202,8 +215,17 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
     }
+    // Places that no pane has taken yet take no room.
+    for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
+        const QString signature = place->property(kSignatureProperty).toString();
+        if ((signature == "vhPr" || signature == "uPrb" || signature == "uPsp")
+            && place->children().isEmpty()) {
+            place->hide();
+        }
+    }
     canvasActions_ = std::make_unique<CZM_CanvasCommandActions>(*canvas_);
-    commandContext_->canvas = canvasActions_.get();
+    documentCommands_
+        = std::make_unique<CZM_DocumentCommands>(*session_, *this, *windowDialogs_, canvasActions_.get());
     return true;
 }
 
@@ -215,12 +237,7 @@ CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
-    RegisterArrangeCommands(commands_, *commandContext_, arrangeSettings_);
-    RegisterEditCommands(commands_, *commandContext_, clipboards_);
-    import_ = std::make_unique<CZM_FileImport>(*commandContext_, *windowDialogs_);
-    RegisterImportCommands(commands_, *import_);
-    export_ = std::make_unique<CZM_FileExport>(*commandContext_, *windowDialogs_);
-    RegisterExportCommands(commands_, *export_);
+    documentCommands_->RegisterAll(commands_);
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
@@ -284,8 +301,8 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
 {
     if (QMenu* items = menu.GetMenu()) {
-        CZM_WorkspaceMenuBar::ApplyStatesTo(*items, commands_,
-                                            [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+        CZM_WorkspaceMenuBar::ApplyStatesTo(
+            *items, commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
     }
 }
 
@@ -455,8 +472,8 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
 
 void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 {
-    if (import_) {
-        (void)import_->OnOpenFile(file);
+    if (documentCommands_) {
+        (void)documentCommands_->GetImport().OnOpenFile(file);
     }
 }
 

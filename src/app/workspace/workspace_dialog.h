@@ -9,9 +9,6 @@
 #pragma once
 
 #include "app/workspace/command_ranges.h"
-#include "app/workspace/commands/arrange_commands.h"
-#include "app/workspace/commands/document_command_context.h"
-#include "app/workspace/commands/edit_commands.h"
 #include "app/workspace/menu_bar.h"
 #include "app/workspace/menu_state.h"
 #include "app/workspace/workspace_layouts.h"
@@ -28,8 +25,7 @@ class CZM_CanvasCommandActions;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_DocumentWindowDialogs;
-class CZM_FileExport;
-class CZM_FileImport;
+class CZM_DocumentCommands;
 class CZM_Preferences;
 class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
@@ -93,6 +89,10 @@ public:
     CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
     CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
 
+    /// Shows the window and fits the mat into the canvas once it has its size.
+    void ShowWorkspace();
+    /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
+    void FitMatToView();
     /// "Marlo - " and the current document's title.
     void SetWindowTitle();
     /// Writes the window's state into the preferences and saves them; with `quit` the event loop
@@ -136,14 +136,10 @@ private:
     CZM_WorkspaceMenuBar menuBar_;
     CZM_MenuState menuState_;
     CZM_WorkspaceLayouts layouts_;
-    CZM_ArrangeSettings arrangeSettings_;
     CZM_TalvoWorkspaceDocuments* documents_ = nullptr;  // program-wide registry record
     std::unique_ptr<CZM_DocumentWindowDialogs> windowDialogs_;
     std::unique_ptr<CZM_DocumentSession> session_;
-    std::unique_ptr<CZM_DocumentCommandContext> commandContext_;
-    CZM_EditClipboards clipboards_;
-    std::unique_ptr<CZM_FileImport> import_;
-    std::unique_ptr<CZM_FileExport> export_;
+    std::unique_ptr<CZM_DocumentCommands> documentCommands_;
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
