@@ -563,12 +563,6 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
 { }
 
-bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* /*selection*/, int /*flags*/)
-{
-    UpdateMenus();
-    return true;
-}
-
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {
     statusText_ = std::string(text);
@@ -582,16 +576,6 @@ void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 {
     selectionPosition_ = {x, y};
-}
-
-void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
-{
-    if (CZM_TalvoDocument* document = GetDocument()) {
-        document->SetCurrentTool(tool);
-    }
-    if (canvas_) {
-        canvas_->SelectTool(tool, true);
-    }
 }
 
 // ---- CZM_LayoutTarget

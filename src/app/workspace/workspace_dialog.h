@@ -57,6 +57,11 @@ public:
     /// A file the desktop asked to open (the first of the command line): after the save prompt.
     void OnOpenFile(const std::filesystem::path& file) override;
     bool OnSize(int width, int height) override;
+    /// Keys the window itself receives go to the canvas, except Command-key combinations.
+    bool OnKeyDown(const CZM_KeyEvent& event) override;
+    /// Any key release ends a temporary tool.
+    bool OnKeyUp(const CZM_KeyEvent& event) override;
+    bool OnModifiersChanged(std::uint32_t modifiers) override;
 
     // ---- CZM_DocumentHost (the document session's)
     CZM_TalvoDocument* GetDocument() const override;
@@ -78,10 +83,13 @@ public:
     void UpdateMenus() override;
     void UpdateMenuItems(CZM_Menu& menu) override;
     void ShowSelectionPosition(double x, double y) override;
+    /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusText(std::string_view text) override;
     void ShowPointerPosition(double x, double y) override;
+    /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
+    const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
     CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }

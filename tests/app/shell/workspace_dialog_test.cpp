@@ -86,3 +86,18 @@ TEST(WorkspaceDialogTest, QuittingStoresTheMatForTheNextStart)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkspaceDialogTest, ChoosingAToolShowsItsHintAndReachesTheDocument)
+{
+    WindowFixture f;
+    f.window.SelectToolById(CZM_ToolKind::Hand);
+    EXPECT_EQ(f.window.GetDocument()->GetToolData().currentTool, CZM_ToolKind::Hand);
+    EXPECT_EQ(f.window.GetStatusText(), "Drag to move the view.");
+    // Command-key combinations never reach the canvas from the window.
+    EXPECT_FALSE(f.window.OnKeyDown({Qt::Key_A, "a", KeyModifier::Command}));
+    EXPECT_EQ(f.window.GetDocument()->GetToolData().currentTool, CZM_ToolKind::Hand);
+}
+
+}  // namespace
