@@ -91,11 +91,14 @@ bool CZM_TalvoOptionsEditPane::OnInitDialog()
         return false;
     }
     (void)angle_.SetInputType(EditInputType::UnsignedDecimal);
-    (void)angle_.AttachSpinArrows(0.0, 360.0, 5.0);
+    // The window lays its fields out with layouts: arrows made beside a field before the layout
+    // has placed it would land in the window's corner, so these fields take typed values, and
+    // the ranges bound any stepping.
+    angle_.SetSpinRange(0.0, 360.0, 5.0);
     (void)simplifyThreshold_.SetInputType(EditInputType::UnsignedInteger);
     for (CZM_ControlEditBoxMeasure* field : {&nudge_, &arrowKeys_, &shadowSize_}) {
         (void)field->SetInputType(EditInputType::UnsignedDecimal);
-        (void)field->AttachSpinArrows(0.0, 20.0, 0.1);
+        field->SetSpinRange(0.0, 20.0, 0.1);
         field->SetPrecision(kDecimals);
     }
     return true;

@@ -30,7 +30,7 @@ class CZM_Preferences;
 class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
 
-class CZM_TalvoWorkspaceDialog final : public CZM_TalvoWorkspaceUI, private CZM_LayoutTarget {
+class CZM_TalvoWorkspaceDialog : public CZM_TalvoWorkspaceUI, private CZM_LayoutTarget {
 public:
     static constexpr char kWindowName[] = "IDD_WORKSPACE4";
     static constexpr std::int32_t kDialogNumber = 1000;
