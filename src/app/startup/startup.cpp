@@ -194,7 +194,7 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     CZM_FilePath desktop;
     (void)desktop.SetToDesktop();
     auto workspace = std::make_unique<CZM_TalvoWorkspaceDialog>(
-        CZM_TalvoWorkspaceDialog::Places {places.resources, desktop.GetFsPath()});
+        CZM_TalvoWorkspaceDialog::Places {places.resources, desktop.GetFsPath(), places.userFolder});
     workspace->SetSplash(splash.get());
     if (!workspace->CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                    CZM_TalvoWorkspaceDialog::kDialogNumber)) {

@@ -8,6 +8,7 @@
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
 #include "app/workspace/settings_commands.h"
+#include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "canvas/view/control_mat_ui.h"
@@ -144,6 +145,9 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
+    if (!places_.userFolder.empty()) {
+        LoadCutterPresets(CreateUserFolders(places_.userFolder));
+    }
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
         return false;

@@ -39,6 +39,7 @@ public:
     struct Places {
         std::filesystem::path resources;
         std::filesystem::path desktop;
+        std::filesystem::path userFolder;  // the user's own folders go below it
     };
 
     explicit CZM_TalvoWorkspaceDialog(Places places);

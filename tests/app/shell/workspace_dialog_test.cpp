@@ -23,7 +23,8 @@ struct WindowFixture {
     }
 
     TempDir temp;
-    CZM_TalvoWorkspaceDialog window {{marlo::test::SourcePath("resources"), temp / "Desktop"}};
+    CZM_TalvoWorkspaceDialog window {
+        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
 TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenus)
