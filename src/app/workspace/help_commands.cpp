@@ -100,11 +100,8 @@ void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
     add(FourCharCode("mPgn"), QString::fromStdString(UiText(strings::PageMenuNewPage)));
     add(FourCharCode("mPgd"), QString::fromStdString(UiText(strings::PageMenuDeletePage)));
     menu.addSeparator();
-    if (const CZM_TalvoDocument* document = workspace.GetDocument()) {
-        for (int i = 0; i < document->GetPageCount(); ++i) {
-            add(CZM_CommandRanges::kPages + static_cast<std::uint32_t>(i),
-                QString::fromStdString(document->GetPageAt(i)->GetName().str()));
-        }
+    for (const auto& [command, name] : PageMenuItems(workspace.GetDocument())) {
+        add(command, QString::fromStdString(name));
     }
     if (const QAction* chosen = menu.exec(QCursor::pos())) {
         (void)workspace.SendCommand(MenuItemCommand(chosen));
@@ -112,6 +109,19 @@ void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
 }
 
 }  // namespace
+
+std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    // Page commands have room for the first hundred pages; beyond them lie the cutters' commands.
+    const int count
+        = document != nullptr ? std::min(document->GetPageCount(), int(CZM_CommandRanges::kRangeSize)) : 0;
+    for (int i = 0; i < count; ++i) {
+        items.emplace_back(CZM_CommandRanges::kPages + static_cast<std::uint32_t>(i),
+                           document->GetPageAt(i)->GetName().str());
+    }
+    return items;
+}
 
 fs::path HelpDocumentPath(const fs::path& folder, std::string_view languageCode)
 {

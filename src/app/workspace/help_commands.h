@@ -3,9 +3,12 @@
 // address is built in: the support page is the `support_url` setting, empty by default.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CZM_CommandTable;
 class CZM_Preferences;
@@ -26,6 +29,9 @@ std::filesystem::path HelpDocumentPath(const std::filesystem::path& folder, std:
 /// system, cutter and port sections.
 std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlaces& places);
 inline constexpr std::string_view kSystemInfoFileName = "TALVO_SysInfo.txt";
+
+/// The page items of the page pop-up menu: command 6500 + i and the name of page i.
+std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document);
 
 /// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'.
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
