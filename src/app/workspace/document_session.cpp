@@ -1,9 +1,11 @@
 #include "app/workspace/document_session.h"
 
+#include "app/workspace/commands/canvas_actions.h"
 #include "app/workspace/object_placement.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "objects/object.h"
+#include "objects/text/font_manager.h"
 #include "projectfile/drelm_facades.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -51,6 +53,26 @@ std::uint32_t ReaderFlags(CZM_OpenFlags flags)
 CZM_OpenFlags Without(CZM_OpenFlags flags, CZM_OpenFlags bit)
 {
     return static_cast<CZM_OpenFlags>(static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(bit));
+}
+
+/// Counts the fonts of every text below the object as in use.
+void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
+{
+    fonts.AddUsedFonts(&object);
+    for (const auto& child : object.Children())
+        if (child->GetKind() != CZM_ObjectKind::Glyph)
+            AddUsedFontsBelow(fonts, *child);
+}
+
+/// The fonts in use become those of the document's texts.
+void CountDocumentFonts(const CZM_TalvoDocument& document)
+{
+    CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
+    if (!fonts)
+        return;
+    fonts->ClearUsedFonts();
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        AddUsedFontsBelow(*fonts, document.GetPageAt(i)->GetRoot());
 }
 
 std::string ErrorNumber(int code)
@@ -198,7 +220,8 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
             return false;
         object->RefreshGeometry(CZM_TransformFlags::None);
     }
-    PositionNewObject(*object, flags, {x, y}, newObjectPosition_, placementBox_);
+    const CZM_PointD newObjectPosition = canvas_ ? canvas_->GetNewObjectPosition() : newObjectPosition_;
+    PositionNewObject(*object, flags, {x, y}, newObjectPosition, placementBox_);
 
     CZM_TalvoObject* added = object.get();
     bool placed = false;
@@ -426,6 +449,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         return false;
     }
     window_.SetBusy(true);
+    ReleaseCanvasTools();
     int errorCode = 0;
     std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
     bool ok = loaded != nullptr;
@@ -459,6 +483,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
 bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 {
     CZM_TalvoDocument* document = GetDocument();
+    CountDocumentFonts(*document);
     if (!Has(flags, CZM_OpenFlags::IntoCurrent)) {
         if (Has(flags, CZM_OpenFlags::Untitled)) {
             document->ClearFilePath();
@@ -484,6 +509,12 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 }
 
 // ---- New and reset
+
+void CZM_DocumentSession::ReleaseCanvasTools()
+{
+    if (canvas_)
+        canvas_->ReleaseCurrentTools();
+}
 
 void CZM_DocumentSession::ClearUndo(CZM_TalvoDocument& document)
 {
@@ -511,10 +542,13 @@ bool CZM_DocumentSession::NewDocument()
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
         return false;
-    document->SetCurrentTool(CZM_ToolKind::Arrow);
+    ReleaseCanvasTools();
+    // The pen's path in progress goes with the pages.
+    document->GetToolData().Reset();
     view_.SelectToolById(CZM_ToolKind::Arrow);
     document->Clear();
     (void)document->AppendPage(document->CreatePage());
+    CountDocumentFonts(*document);
     document->ClearFilePath();
     UpdateWindowTitle();
     ClearUndo(*document);
@@ -527,10 +561,13 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
         return false;
+    ReleaseCanvasTools();
     if (emptyDocument) {
+        document->GetToolData().Reset();
         document->Clear();
         (void)document->AppendPage(document->CreatePage());
     }
+    CountDocumentFonts(*document);
     document->ClearFilePath();
     UpdateWindowTitle();
     ClearUndo(*document);
@@ -558,17 +595,19 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     // The window shows one document: the newest set that reads comes back into it. The others
     // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
     // that does not read stays as well.
+    ReleaseCanvasTools();
     bool restored = false;
     for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
         restored = undo->RecoverFrom(*set);
     if (!restored)
         return false;
+    CountDocumentFonts(*document);
     // The recovered pages are in this run's autosave now; they count as unsaved work until the
     // user saves them.
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
     document->ClearFilePath();
-    document->SetCurrentTool(CZM_ToolKind::Arrow);
+    document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();
     view_.SelectToolById(CZM_ToolKind::Arrow);

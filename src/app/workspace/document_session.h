@@ -28,6 +28,7 @@
 #include <optional>
 #include <string_view>
 
+class CZM_CanvasActions;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
 class CZM_ViewHost;
@@ -77,6 +78,9 @@ public:
     virtual bool AskToDeletePage(std::string_view pageName) = 0;
     /// Asks whether to restore the work that a run which ended abnormally left behind.
     virtual bool AskToRecoverWork() = 0;
+    /// A note with one OK button, as a sheet of the window.
+    virtual void ShowNote(StringId title, StringId message, std::initializer_list<std::string_view> arguments)
+        = 0;
     /// An error box with the title's text and a message an importer or exporter gave.
     virtual void ShowErrorText(StringId title, std::string_view message) = 0;
     /// An open chooser with the options; nothing when the user cancelled.
@@ -174,8 +178,10 @@ public:
     CZM_ViewHost& GetView() const { return view_; }
     CZM_DocumentWindowServices& GetWindow() const { return window_; }
 
-    /// Where PlaceObject puts objects with AtNewObjectPosition (the canvas's top-left corner of
-    /// the visible mat, inches).
+    /// The canvas (not owned, may be null): its tools let go of their work before the document
+    /// is replaced or emptied, and it says where new objects go.
+    void SetCanvas(CZM_CanvasActions* canvas) { canvas_ = canvas; }
+    /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
     void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
 
 private:
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                                                    int& errorCode) const;
     void ClearUndo(CZM_TalvoDocument& document);
+    void ReleaseCanvasTools();
     void AfterDocumentChanged();
     void MarkSaved(CZM_TalvoDocument& document);
 
@@ -203,6 +210,7 @@ private:
     CZM_SaveChangesAnswer promptResult_ = CZM_SaveChangesAnswer::DontSave;
     CZM_String undoTitle_;
     CZM_String redoTitle_;
+    CZM_CanvasActions* canvas_ = nullptr;
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

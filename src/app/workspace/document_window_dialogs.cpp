@@ -49,6 +49,14 @@ bool CZM_DocumentWindowDialogs::AskToRecoverWork()
     return answer == DialogResult::Ok;
 }
 
+void CZM_DocumentWindowDialogs::ShowNote(StringId title, StringId message,
+                                         std::initializer_list<std::string_view> arguments)
+{
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon | MessageBoxFlag::Sheet);
+    (void)CZM_MessageBox::ShowById(std::move(box), title, message, arguments);
+}
+
 void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view message)
 {
     (void)MessageBoxText(window_, std::string_view(CZM_String(title)), message);

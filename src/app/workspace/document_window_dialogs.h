@@ -30,6 +30,8 @@ public:
     bool AskToTurnObjectsWithMat() override;
     bool AskToDeletePage(std::string_view pageName) override;
     bool AskToRecoverWork() override;
+    void ShowNote(StringId title, StringId message,
+                  std::initializer_list<std::string_view> arguments) override;
     void ShowErrorText(StringId title, std::string_view message) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override;
     std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override;

@@ -2,6 +2,7 @@
 // and a window that answers prompts and choosers from a script.
 #pragma once
 
+#include "app/workspace/commands/canvas_actions.h"
 #include "app/workspace/document_session.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -86,6 +87,10 @@ public:
         ++recoveryQuestions;
         return recoverAnswer;
     }
+    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view>) override
+    {
+        notes.push_back(message);
+    }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
@@ -120,6 +125,7 @@ public:
     std::vector<std::string> errorTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
+    std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
     std::string title;
     int prompts = 0;
@@ -133,6 +139,29 @@ public:
     int quits = 0;
     std::size_t recentCount = 0;
     bool busyNow = false;
+};
+
+/// A canvas that counts what the commands ask of it.
+class RecordingCanvas final : public CZM_CanvasActions {
+public:
+    void ReleaseCurrentTools() override { ++releases; }
+    void SelectAll() override { ++selectAlls; }
+    void DeselectAll() override { ++deselectAlls; }
+    void DeleteThroughTool() override { ++deletes; }
+    CZM_PointD GetNewObjectPosition() const override { return newObjectPosition; }
+    CZM_PointD GetVisibleMatCenter() const override { return {6.0, 6.0}; }
+    void ZoomAtPoint(double zoom, double, double) override { zoomedTo = zoom; }
+    double ZoomToFitMat() const override { return 0.5; }
+    double ZoomToRect(double, double, double, double) override { return 2.0; }
+    void RelayoutMat() override { ++relayouts; }
+
+    CZM_PointD newObjectPosition {0.0, 0.0};
+    int releases = 0;
+    int selectAlls = 0;
+    int deselectAlls = 0;
+    int deletes = 0;
+    int relayouts = 0;
+    double zoomedTo = 0.0;
 };
 
 /// An axis-aligned rectangle shape given in inches.

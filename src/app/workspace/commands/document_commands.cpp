@@ -24,7 +24,10 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     , window_(window)
     , import_(context_, window)
     , export_(context_, window)
-{ }
+    , userResources_(window)
+{
+    session.SetCanvas(canvas);
+}
 
 void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)
 {
@@ -36,4 +39,5 @@ void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)
     RegisterPageCommands(table, context_, window_);
     RegisterMatCommands(table, context_, window_);
     RegisterPathCommands(table, context_);
+    RegisterUserResourceCommands(table, userResources_);
 }

@@ -8,6 +8,7 @@
 #include "app/workspace/commands/edit_commands.h"
 #include "app/workspace/commands/export_commands.h"
 #include "app/workspace/commands/import_commands.h"
+#include "app/workspace/commands/user_resource_commands.h"
 
 class CZM_CommandTable;
 class CZM_DocumentSession;
@@ -32,6 +33,7 @@ public:
     CZM_ArrangeSettings& GetArrangeSettings() { return arrange_; }
     CZM_FileImport& GetImport() { return import_; }
     CZM_FileExport& GetExport() { return export_; }
+    CZM_UserResources& GetUserResources() { return userResources_; }
 
 private:
     CZM_DocumentCommandContext context_;
@@ -40,4 +42,5 @@ private:
     CZM_ArrangeSettings arrange_;
     CZM_FileImport import_;
     CZM_FileExport export_;
+    CZM_UserResources userResources_;
 };

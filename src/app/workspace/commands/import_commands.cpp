@@ -75,8 +75,6 @@ bool CZM_FileImport::Place(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (!object)
         return false;
-    if (context_.canvas)
-        context_.session.SetNewObjectPosition(context_.canvas->GetNewObjectPosition());
     return context_.session.PlaceObject(std::move(object), kImportedPlacement, 0.0, 0.0);
 }
 

@@ -12,6 +12,8 @@
 #include "workspace/view_host.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace CZM_PageCommands {
 
@@ -69,6 +71,28 @@ void ZoomToSelection(const CZM_DocumentCommandContext& context)
 }
 
 }  // namespace
+
+std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& document)
+{
+    std::vector<CZM_DocumentMenuItem> items;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        items.push_back({kFirstPageCommand + static_cast<std::uint32_t>(i),
+                         std::string(std::string_view(document.GetPageAt(i)->GetName()))});
+    return items;
+}
+
+std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height)
+{
+    const auto number = [](double value) {
+        std::array<char, 32> digits {};
+        const auto end
+            = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2)
+                  .ptr;
+        return std::string(digits.data(), end);
+    };
+    const std::string_view suffix = unit == 1 ? " cm)" : unit == 2 ? " mm)" : "\")";
+    return std::string(name) + " (" + number(width) + " x " + number(height) + std::string(suffix);
+}
 
 bool DeleteCurrentPage(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window)
 {

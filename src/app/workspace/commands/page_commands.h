@@ -4,8 +4,21 @@
 
 #include "app/workspace/commands/document_command_context.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 class CZM_CommandTable;
 class CZM_DocumentWindowServices;
+class CZM_TalvoDocument;
+
+/// One item of a menu the window builds from the document: its command and its text.
+struct CZM_DocumentMenuItem {
+    std::uint32_t command;
+    std::string text;
+    friend bool operator==(const CZM_DocumentMenuItem&, const CZM_DocumentMenuItem&) = default;
+};
 
 namespace CZM_PageCommands {
 
@@ -23,6 +36,15 @@ bool SelectPage(const CZM_DocumentCommandContext& context, int index);
 bool MovePage(const CZM_DocumentCommandContext& context, int from, int to);
 /// Zooms to `zoom` around (x, y) inches; a zoom the document refuses keeps the current one.
 void ApplyZoom(const CZM_DocumentCommandContext& context, double zoom, double x, double y);
+
+inline constexpr std::uint32_t kFirstPageCommand = 6500;
+inline constexpr std::uint32_t kFirstCustomMatCommand = 6900;
+
+/// The page menu's page items: each page's name, commands 6500 + index, in page order.
+std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& document);
+/// The mat-size menu's text of a user-defined size, given in its own unit (0 inches, 1
+/// centimetres, 2 millimetres): "Name (30.00 x 20.00 cm)"; numbers ignore the locale.
+std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height);
 
 }  // namespace CZM_PageCommands
 
