@@ -22,6 +22,10 @@ public:
         = 0;
     /// A typed glyph has been inserted into a text; marks the action as typing.
     virtual void RecordAddGlyph(CZM_TalvoObject& glyph) = 0;
+    /// The glyph has been taken out of `text` at `formerIndex`; undo puts it back there.
+    virtual void RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_TalvoObject& text,
+                                   int formerIndex)
+        = 0;
     /// The page has just been appended to its document.
     virtual void RecordAddPage(CZM_TalvoPage& page) = 0;
     /// The page has been taken out of its document at `formerIndex`; undo reinserts it there.

@@ -465,6 +465,8 @@ public:
     virtual void RefreshTopGroup();
     virtual void SaveTransform();
     virtual void RestoreTransform();
+    /// The matrix SaveTransform kept.
+    const CZM_Matrix& GetSavedMatrix() const { return savedMatrix_; }
     /// Moves this object's matrix into its children's matrices; a leaf only resets its frame.
     virtual void PushTransformToChildren();
     /// Containers only: every child takes this matrix into its own.

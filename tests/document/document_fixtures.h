@@ -40,6 +40,11 @@ public:
         keptObjects.push_back(std::move(object));
     }
     void RecordAddGlyph(CZM_TalvoObject& glyph) override { Note("glyph", glyph.GetId()); }
+    void RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_TalvoObject&, int) override
+    {
+        Note("unglyph", glyph->GetId());
+        keptObjects.push_back(std::move(glyph));
+    }
     void RecordAddPage(CZM_TalvoPage& page) override { Note("addpage", page.GetId()); }
     void RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int index) override
     {

@@ -55,6 +55,7 @@ void CZM_XmlWriter::TakeFlags(const CZM_XmlWriterOptions& options)
     relativePaths_ = options.relativePaths;
     xmlDeclaration_ = options.xmlDeclaration;
     writeHeader_ = options.writeHeader;
+    roundTripReals_ = options.roundTripReals;
 }
 
 std::string_view CZM_XmlWriter::ClosingText() const
@@ -185,6 +186,14 @@ CZM_XmlWriter& CZM_XmlWriter::WriteFloat(float value)
 
 CZM_XmlWriter& CZM_XmlWriter::WriteDouble(double value)
 {
+    if (roundTripReals_) {
+        std::array<char, 64> text {};
+        const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+        Append(error == std::errc()
+                   ? std::string_view(text.data(), static_cast<std::size_t>(end - text.data()))
+                   : std::string_view("0"));
+        return *this;
+    }
     Append(FormatReal(value, std::chars_format::general, 6));
     return *this;
 }

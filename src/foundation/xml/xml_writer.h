@@ -29,6 +29,7 @@ struct CZM_XmlWriterOptions {
     bool relativePaths = false;  // paths are written relative to the output file
     bool xmlDeclaration = false;  // header as an XML declaration instead of the outer `xml` element
     bool writeHeader = true;  // a header line at open and the matching closing line at close
+    bool roundTripReals = false;  // reals in the shortest form that reads back exactly, not %g
 };
 
 class CZM_XmlWriter {
@@ -65,6 +66,8 @@ public:
     /// Reals in the shortest general form with 6 significant digits: 0.5, 2, 0.333333,
     /// 1.23457e+06, 1e-05.
     CZM_XmlWriter& WriteFloat(float value);
+    /// Six significant digits as "%g" writes them, or with the round-trip option the shortest
+    /// text that reads back as the same value.
     CZM_XmlWriter& WriteDouble(double value);
     /// "true" or "false".
     CZM_XmlWriter& WriteBool(bool value);
@@ -103,6 +106,7 @@ protected:
     bool relativePaths_ = false;
     bool xmlDeclaration_ = false;
     bool writeHeader_ = false;
+    bool roundTripReals_ = false;
 
 private:
     template <typename Integer> CZM_XmlWriter& WriteInteger(Integer value);

@@ -102,6 +102,7 @@ public:
     /// current matrix and this one becomes the current matrix and the base points follow.
     void Transform(const CZM_Matrix& matrix, bool store);
     void SaveMatrix() { savedMatrix_ = currentMatrix_; }
+    const CZM_Matrix& GetSavedMatrix() const { return savedMatrix_; }
     /// Back to the saved matrix: base and current points are the placed points mapped by it.
     void RestoreMatrix();
     /// Makes the current points the placed and base points; the current matrix becomes identity.

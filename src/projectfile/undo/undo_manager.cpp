@@ -34,6 +34,7 @@ void CZM_UndoManager::Clear()
 {
     DeleteActions();
     position_ = 0;
+    saved_ = false;
     state_ = CZM_UndoState::Idle;
 }
 
@@ -54,6 +55,7 @@ bool CZM_UndoManager::AddAction(std::unique_ptr<CZM_UndoAction> action)
     }
     position_ = GetActionCount();
     redoPossible_ = false;
+    saved_ = false;
     return true;
 }
 
@@ -66,6 +68,8 @@ bool CZM_UndoManager::Undo()
         return false;
     --position_;
     redoPossible_ = true;
+    saved_ = false;
+    ActionApplied(*actions_[position_], CZM_UndoState::Undoing);
     return true;
 }
 
@@ -77,6 +81,8 @@ bool CZM_UndoManager::Redo()
     if (!actions_[position_]->Redo())
         return false;
     ++position_;
+    saved_ = false;
+    ActionApplied(*actions_[position_ - 1], CZM_UndoState::Redoing);
     return true;
 }
 

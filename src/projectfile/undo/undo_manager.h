@@ -39,6 +39,15 @@ public:
     /// Redoes the action at the position, under the same rule.
     bool Redo();
 
+    /// Set after a successful save; adding, undoing, redoing and clearing drop it again.
+    void MarkSaved() { saved_ = true; }
+    bool IsSaved() const { return saved_; }
+    /// A change that no action holds (a recovered document, for one) still wants saving.
+    void SetFurtherChanges(bool further) { further_ = further; }
+    bool HasFurtherChanges() const { return further_; }
+    /// What the close prompt asks: is there anything a save would keep?
+    bool HasUnsavedChanges() const { return (CanUndo() || further_) && !saved_; }
+
     /// Takes effect at the next AddAction. Depths below 1 keep one action.
     void SetMaxDepth(int depth) { maxDepth_ = depth; }
     int GetMaxDepth() const { return maxDepth_; }
@@ -52,6 +61,14 @@ public:
     int GetPosition() const { return position_; }
     CZM_UndoState GetState() const { return state_; }
 
+protected:
+    /// Runs after an action was undone or redone successfully.
+    virtual void ActionApplied(CZM_UndoAction& action, CZM_UndoState how)
+    {
+        (void)action;
+        (void)how;
+    }
+
 private:
     /// Resets the state to idle however the action returns.
     class StateScope;
@@ -61,5 +78,7 @@ private:
     int maxDepth_ = kDefaultDepth;
     int position_ = 0;  // the number of done actions
     bool redoPossible_ = false;
+    bool saved_ = false;
+    bool further_ = false;
     CZM_UndoState state_ = CZM_UndoState::Idle;
 };

@@ -1,0 +1,404 @@
+#include "projectfile/undo/undo_action_talvo.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_reader.h"
+#include "foundation/xml/xml_writer.h"
+#include "objects/object.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/undo_files.h"
+#include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <system_error>
+
+using drelm_v4::ForEachChild;
+using undo_xml::IntAttr;
+
+namespace {
+
+/// Numbers the files of every action of the process. Never reset: two documents, or a cleared
+/// stack and its successor, never write over each other's files.
+std::uint64_t NextFileNumber()
+{
+    static std::atomic<std::uint64_t> next {1};
+    return next++;
+}
+
+void RemoveFile(const CZM_FilePath& path)
+{
+    if (path.IsEmpty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(path.GetFsPath(), ignored);
+}
+
+/// The first element child of the root with that name.
+std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view name)
+{
+    CZM_XmlNode root;
+    if (!reader.GetRoot(root))
+        return std::nullopt;
+    std::optional<CZM_XmlNode> found;
+    ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& childName) {
+        if (!found && childName == name)
+            found = child;
+    });
+    return found;
+}
+
+void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, bool textCursor,
+                      const std::vector<int>& ids)
+{
+    writer.WriteText("<").WriteText(tag);
+    undo_xml::Int(writer, "pg", pageId);
+    undo_xml::Text(writer, "txt_cursor", textCursor ? "true" : "false");
+    writer.WriteText(">\n");
+    for (int id : ids) {
+        writer.WriteText("<select");
+        undo_xml::Int(writer, "id", id);
+        writer.WriteText(" />\n");
+    }
+    writer.WriteText("</").WriteText(tag).WriteText(">\n");
+}
+
+}  // namespace
+
+CZM_UndoAction_Talvo::CZM_UndoAction_Talvo(CZM_TalvoDocument& document, std::string_view name,
+                                           const CZM_FilePath& workingFolder, int creatorFlags)
+    : CZM_UndoAction(name)
+    , document_(document)
+    , creatorFlags_(creatorFlags)
+{
+    const std::string number = std::to_string(NextFileNumber());
+    undoSnapshot_.SetToChild("_undo" + number, workingFolder);
+    redoSnapshot_.SetToChild("_redo" + number, workingFolder);
+    itemFile_.SetToChild("cp_" + number, workingFolder);
+}
+
+CZM_UndoAction_Talvo::~CZM_UndoAction_Talvo()
+{
+    // The files live exactly as long as the action that needs them.
+    RemoveFile(itemFile_);
+    RemoveFile(undoSnapshot_);
+    RemoveFile(redoSnapshot_);
+    RemoveFile(temporaryCopy_);
+}
+
+// ---- Recording
+
+void CZM_UndoAction_Talvo::AddItem(std::unique_ptr<CZM_UndoActionItem_Talvo> item)
+{
+    if (!item)
+        return;
+    if (item->GetKind() == CZM_UndoItemKind::AddGlyph)
+        typing_ = true;
+    items_.push_back(std::move(item));
+}
+
+void CZM_UndoAction_Talvo::NoteChangedPage(int pageId)
+{
+    if (pageId >= 0 && std::find(changedPages_.begin(), changedPages_.end(), pageId) == changedPages_.end())
+        changedPages_.push_back(pageId);
+}
+
+bool CZM_UndoAction_Talvo::SaveUndoSnapshot(CZM_UndoMode mode)
+{
+    mode_ = mode;
+    bool ok = true;
+    if (mode == CZM_UndoMode::WholePage)
+        ok = WriteSnapshot(undoSnapshot_);
+    for (int i = 0; i < document_.GetPageCount(); ++i)
+        document_.GetPageAt(i)->GetSelection().SaveSelectedIds(false);
+    storeFailed_ = storeFailed_ || !ok;
+    return ok;
+}
+
+bool CZM_UndoAction_Talvo::SaveRedoSnapshot(CZM_UndoMode mode)
+{
+    mode_ = mode;
+    if (mode != CZM_UndoMode::WholePage)
+        return true;
+    const bool ok = WriteSnapshot(redoSnapshot_);
+    storeFailed_ = storeFailed_ || !ok;
+    return ok;
+}
+
+bool CZM_UndoAction_Talvo::WriteSnapshot(const CZM_FilePath& path)
+{
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document_);
+    CZM_TalvoPage* page = document_.GetCurrentPage();
+    if (page) {
+        snapshotPageId_ = page->GetId();
+        NoteChangedPage(snapshotPageId_);
+    }
+    return undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
+        if (!page)
+            return;
+        writer.WriteText("<talvo_undo_page");
+        undo_xml::Int(writer, "pg", page->GetId());
+        writer.WriteText(" >\n");
+        codec.WritePage(*page, writer);
+        writer.WriteText("</talvo_undo_page>\n");
+    });
+}
+
+bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
+{
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document_);
+    for (const auto& item : items_)
+        NoteChangedPage(item->GetChangedPageId());
+    return undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
+        writer.WriteText("<talvo_undo>\n");
+        // The selection of every page the items touch, before and as it is now.
+        std::vector<int> pages;
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+            const int id = (*it)->GetPageId();
+            if (id >= 0 && std::find(pages.begin(), pages.end(), id) == pages.end())
+                pages.push_back(id);
+        }
+        for (int id : pages) {
+            CZM_TalvoPage* page = document_.FindPageById(id);
+            if (!page)
+                continue;
+            CZM_TalvoSelection& selection = page->GetSelection();
+            selection.SaveSelectedIds(true);
+            WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
+                             selection.GetSavedIds(false));
+            WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
+                             selection.GetSavedIds(true));
+        }
+        // Newest first: the file's order is the order of undoing.
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+            (*it)->WriteXml(writer, codec);
+        writer.WriteText("</talvo_undo>\n");
+    });
+}
+
+bool CZM_UndoAction_Talvo::FinishItems()
+{
+    if (!temporaryCopy_.IsEmpty()) {
+        RemoveFile(temporaryCopy_);
+        temporaryCopy_.Release();
+    }
+    const bool ok = WriteItemFile(itemFile_);
+    items_.clear();
+    itemFileWritten_ = itemFileWritten_ || ok;
+    storeFailed_ = storeFailed_ || !ok;
+    return ok;
+}
+
+bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
+{
+    CZM_FilePath copy;
+    copy.SetToSibling("tmp_cp");
+    copy = itemFile_;
+    copy.SetToSibling("tmp_cp");
+    if (!WriteItemFile(copy))
+        return false;
+    temporaryCopy_ = copy;
+    return true;
+}
+
+// ---- The stack's side
+
+bool CZM_UndoAction_Talvo::Commit()
+{
+    // Items the creator left unwritten still go to the file; the action is kept only when all it
+    // needs could be stored.
+    if (!items_.empty())
+        (void)FinishItems();
+    return !storeFailed_;
+}
+
+bool CZM_UndoAction_Talvo::Undo()
+{
+    if (mode_ == CZM_UndoMode::WholePage)
+        return RestoreSnapshot(undoSnapshot_);
+    return ApplyItemFile(CZM_UndoDirection::Undo);
+}
+
+bool CZM_UndoAction_Talvo::Redo()
+{
+    if (mode_ == CZM_UndoMode::WholePage)
+        return RestoreSnapshot(redoSnapshot_);
+    return ApplyItemFile(CZM_UndoDirection::Redo);
+}
+
+bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
+{
+    CZM_XmlReader reader;
+    if (!reader.LoadFile(path))
+        return false;
+    const std::optional<CZM_XmlNode> snapshot = FindTop(reader, "talvo_undo_page");
+    if (!snapshot)
+        return false;
+    CZM_TalvoPage* page = document_.FindPageById(IntAttr(*snapshot, "pg", -1));
+    if (!page)
+        return false;
+    std::optional<CZM_XmlNode> element;
+    ForEachChild(*snapshot, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!element && name == "page")
+            element = child;
+    });
+    if (!element)
+        return false;
+    // Read aside first: a snapshot that cannot be read back leaves the page as it is. The page
+    // object itself stays, since the windows hold it.
+    {
+        const int nameNumber = document_.GetPageNameNumber();
+        std::unique_ptr<CZM_TalvoPage> trial = document_.CreatePage();
+        document_.SetPageNameNumber(nameNumber);
+        CZM_TalvoDrelmV4 codec(-1);
+        undo_files::PrepareCodec(codec, document_);
+        if (!codec.ReadPage(*trial, *element))
+            return false;
+    }
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document_);
+    page->GetSelection().Clear();
+    page->RemoveAllLayers();
+    const bool read = codec.ReadPage(*page, *element);
+    CZM_TalvoObject::AddToChangeCount(1);
+    return read;
+}
+
+bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
+{
+    items_.clear();
+    direction_ = direction;
+    CZM_XmlReader reader;
+    if (!reader.LoadFile(temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_))
+        return false;
+    const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_undo");
+    if (!top)
+        return false;
+
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document_);
+    codec.State().undoAction = this;
+    CZM_UndoApplyContext context(document_, codec, direction);
+
+    // Everything is read before anything is applied, so a damaged file changes nothing.
+    struct SelectList {
+        CZM_TalvoPage* page;
+        std::vector<int> ids;
+    };
+    std::vector<SelectList> selects;
+    std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
+    const std::string_view selectTag = direction == CZM_UndoDirection::Undo ? "select0" : "select1";
+    bool ok = true;
+    ForEachChild(*top, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!ok)
+            return;
+        if (name == "item") {
+            std::unique_ptr<CZM_UndoActionItem_Talvo> item
+                = CZM_UndoActionItem_Talvo::CreateOfKind(IntAttr(child, "t", -1));
+            ok = item && item->ReadXml(child, context);
+            if (ok)
+                read.push_back(std::move(item));
+        } else if (name == selectTag) {
+            CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
+            if (!page)
+                return;
+            SelectList& list = selects.emplace_back(SelectList {page, {}});
+            ForEachChild(child, [&list](const CZM_XmlNode& select, const std::string& selectName) {
+                if (selectName == "select" && undo_xml::HasAttr(select, "id"))
+                    list.ids.push_back(IntAttr(select, "id", -1));
+            });
+        }
+    });
+    if (!ok)
+        return false;
+
+    const bool after = direction == CZM_UndoDirection::Redo;
+    for (SelectList& list : selects) {
+        document_.SetCurrentPage(list.page);
+        CZM_TalvoSelection& selection = list.page->GetSelection();
+        selection.Clear();
+        selection.ClearLoadedIds();
+        selection.SetSavedIds(after, std::move(list.ids));
+    }
+    if (after) {
+        // Oldest first: the order in which the edit made the changes.
+        for (auto it = read.rbegin(); it != read.rend(); ++it)
+            (*it)->Redo(context);
+    } else {
+        for (auto& item : read)
+            item->Undo(context);
+    }
+    read.clear();
+    for (const SelectList& list : selects)
+        if (document_.IndexOfPage(list.page) >= 0)
+            list.page->GetSelection().RestoreSelectedIds(after);
+    CZM_TalvoObject::AddToChangeCount(1);
+    return true;
+}
+
+// ---- Recorder
+
+void CZM_UndoAction_Talvo::RecordAddLayer(CZM_TalvoObject& object)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(object));
+}
+
+void CZM_UndoAction_Talvo::RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object,
+                                             CZM_TalvoObject& formerParent, int formerIndex)
+{
+    AddItem(
+        std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(std::move(object), formerParent, formerIndex));
+}
+
+void CZM_UndoAction_Talvo::RecordAddGlyph(CZM_TalvoObject& glyph)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>(glyph));
+}
+
+void CZM_UndoAction_Talvo::RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_TalvoObject& text,
+                                             int formerIndex)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DeleteGlyph>(std::move(glyph), text, formerIndex));
+}
+
+void CZM_UndoAction_Talvo::RecordAddPage(CZM_TalvoPage& page)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddPage>(page));
+}
+
+void CZM_UndoAction_Talvo::RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int formerIndex)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DeletePage>(std::move(page), formerIndex));
+}
+
+void CZM_UndoAction_Talvo::RecordEditText(CZM_TalvoObject& text)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditText>(text));
+}
+
+void CZM_UndoAction_Talvo::RecordEditTextArch(CZM_TalvoObject& text)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditTextArchProperties>(text));
+}
+
+void CZM_UndoAction_Talvo::RecordObjectTransform(CZM_TalvoObject& object)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
+}
+
+void CZM_UndoAction_Talvo::RecordObjectAppearance(CZM_TalvoObject& object, int value)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearance>(object, value));
+}
+
+void CZM_UndoAction_Talvo::RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value)
+{
+    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>(object, value));
+}

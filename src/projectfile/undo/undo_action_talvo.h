@@ -1,0 +1,123 @@
+// CZM_UndoAction_Talvo: one undoable user action of a document. Its change lives on disk, in
+// files of its manager's working folder, not in memory. It keeps the change in one of two ways:
+//
+//  - item mode: while the edit runs the action collects undo items (it is the recorder the
+//    document, pages and selection record into); FinishItems writes them as one item file and
+//    frees them; Undo and Redo read the file back and apply it;
+//  - whole-page mode: the current page is written before and after the edit (page snapshots);
+//    Undo and Redo replace the page's content by the matching snapshot.
+//
+// Every action also records, for each page its items touch, the selection before and after, and
+// rebuilds it after an undo or redo.
+//
+// A command uses it like this (CZM_UndoManager_Talvo::NewAction and FinishAction do the
+// bracketing for it):
+//
+//     auto action = manager.NewAction(title, CZM_UndoMode::Items);   // saves the before state
+//     page.DeleteSelected(action.get());                             // the edit records into it
+//     manager.FinishAction(std::move(action));                        // kept only if it changed
+//
+// A dialog with a live preview adds its items, calls SaveUndoSnapshot and SaveTemporaryCopy on
+// opening, Undo on Cancel (which restores from the copy) and hands the action over on OK.
+//
+// Files: "cp_N" (items), "_undoN" and "_redoN" (snapshots), with N unique in the process; they
+// are deleted with the action. "tmp_cp" is the live-preview copy.
+#pragma once
+
+#include "document/undo_recorder.h"
+#include "foundation/files/file_path.h"
+#include "projectfile/undo/undo_action.h"
+#include "projectfile/undo/undo_item.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CZM_TalvoDocument;
+
+/// How an action stores its change.
+enum class CZM_UndoMode : int { Items = 0, WholePage = 1 };
+
+class CZM_UndoAction_Talvo : public CZM_UndoAction, public CZM_TalvoUndoRecorder {
+public:
+    /// Names the action's files in the working folder; item mode, no items.
+    CZM_UndoAction_Talvo(CZM_TalvoDocument& document, std::string_view name,
+                         const CZM_FilePath& workingFolder, int creatorFlags);
+    /// Deletes the action's files and whatever items it still holds.
+    ~CZM_UndoAction_Talvo() override;
+
+    // ---- Recording
+    /// Appends an item; the action owns it. A typed glyph marks the action as typing.
+    void AddItem(std::unique_ptr<CZM_UndoActionItem_Talvo> item);
+    /// Stores the mode; in whole-page mode writes the current page's undo snapshot; then saves
+    /// every page's selection as its before list. False when a file could not be written.
+    [[nodiscard]] bool SaveUndoSnapshot(CZM_UndoMode mode);
+    /// Stores the mode; in whole-page mode writes the current page's redo snapshot.
+    [[nodiscard]] bool SaveRedoSnapshot(CZM_UndoMode mode);
+    /// Writes the items as the item file (taking their after states from the live objects now)
+    /// and frees them. False when the file could not be written or an object could not be
+    /// stored; the action then cannot be undone and the manager refuses it.
+    [[nodiscard]] bool FinishItems();
+    /// Writes the items to "tmp_cp" and keeps them: Undo then restores from that copy.
+    [[nodiscard]] bool SaveTemporaryCopy();
+
+    // ---- The stack's side
+    /// Writes items still held in memory; false when anything the action must keep was lost.
+    [[nodiscard]] bool Commit() override;
+    /// True when the whole change was read and applied; on false the document is as before.
+    [[nodiscard]] bool Undo() override;
+    [[nodiscard]] bool Redo() override;
+
+    // ---- Queries
+    CZM_TalvoDocument& GetDocument() const { return document_; }
+    int GetCreatorFlags() const { return creatorFlags_; }
+    bool IsTyping() const { return typing_; }
+    CZM_UndoMode GetMode() const { return mode_; }
+    int GetItemCount() const { return static_cast<int>(items_.size()); }
+    bool HasItemFile() const { return itemFileWritten_; }
+    /// The direction of the apply in progress (kind 13 items read it).
+    CZM_UndoDirection GetDirection() const { return direction_; }
+    /// The pages this action changes, by id (for autosave).
+    const std::vector<int>& GetChangedPageIds() const { return changedPages_; }
+    const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
+    const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
+    const CZM_FilePath& GetRedoSnapshotPath() const { return redoSnapshot_; }
+
+    // ---- CZM_TalvoUndoRecorder
+    void RecordAddLayer(CZM_TalvoObject& object) override;
+    void RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject& formerParent,
+                           int formerIndex) override;
+    void RecordAddGlyph(CZM_TalvoObject& glyph) override;
+    void RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_TalvoObject& text,
+                           int formerIndex) override;
+    void RecordAddPage(CZM_TalvoPage& page) override;
+    void RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int formerIndex) override;
+    void RecordEditText(CZM_TalvoObject& text) override;
+    void RecordEditTextArch(CZM_TalvoObject& text) override;
+    void RecordObjectTransform(CZM_TalvoObject& object) override;
+    void RecordObjectAppearance(CZM_TalvoObject& object, int value) override;
+    void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
+
+private:
+    bool WriteItemFile(const CZM_FilePath& path);
+    bool WriteSnapshot(const CZM_FilePath& path);
+    bool RestoreSnapshot(const CZM_FilePath& path);
+    bool ApplyItemFile(CZM_UndoDirection direction);
+    void NoteChangedPage(int pageId);
+
+    CZM_TalvoDocument& document_;
+    int creatorFlags_;
+    std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items_;  // recording order
+    bool typing_ = false;
+    CZM_UndoDirection direction_ = CZM_UndoDirection::Undo;
+    CZM_FilePath undoSnapshot_;
+    CZM_FilePath redoSnapshot_;
+    CZM_FilePath itemFile_;
+    CZM_FilePath temporaryCopy_;  // empty unless a live preview is running
+    CZM_UndoMode mode_ = CZM_UndoMode::Items;
+    int snapshotPageId_ = -1;
+    bool itemFileWritten_ = false;
+    bool storeFailed_ = false;
+    std::vector<int> changedPages_;
+};

@@ -1,0 +1,149 @@
+#include "projectfile/undo/undo_files.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/xml/xml_writer_memory.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace undo_files {
+
+bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
+                  const std::function<void(CZM_XmlWriter&)>& body)
+{
+    CZM_XmlWriterMemory writer;
+    CZM_XmlWriterOptions options;
+    options.writeHeader = false;
+    options.roundTripReals = true;
+    (void)writer.Open(options);
+    writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
+    body(writer);
+    writer.WriteText("\n</xml>");
+    (void)writer.Close();  // without a header of its own, closing adds the last line feed
+    if (codec.WriteFailed())
+        return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
+    // The folder may have been emptied and removed under a live document (a reset): make it again.
+    if (!CreatePrivateFolders(path.parent_path()))
+        return false;
+    return CZM_SafeFileWriter::WriteWholeFile(path, bytes, 0600);
+}
+
+void PrepareCodec(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)
+{
+    codec.State().document = &document;
+    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::UndoMarker)
+        | static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
+}
+
+bool CreatePrivateFolders(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !CreatePrivateFolders(parent))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, error))
+        return false;
+    return true;
+}
+
+bool RemoveTree(const std::filesystem::path& path)
+{
+    std::error_code error;
+    // remove_all removes a link itself and never walks through it.
+    std::filesystem::remove_all(path, error);
+    return !error;
+}
+
+namespace {
+
+struct HeldLock {
+    int fd = -1;
+    int count = 0;
+};
+
+std::mutex& LocksMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::filesystem::path, HeldLock>& Locks()
+{
+    static std::map<std::filesystem::path, HeldLock> locks;
+    return locks;
+}
+
+std::filesystem::path LockFile(const std::filesystem::path& folder)
+{
+    return folder / "lock";
+}
+
+}  // namespace
+
+bool HoldFolderLock(const std::filesystem::path& folder)
+{
+    std::lock_guard guard(LocksMutex());
+    HeldLock& held = Locks()[folder];
+    if (held.fd >= 0) {
+        ++held.count;
+        return true;
+    }
+    const std::filesystem::path file = LockFile(folder);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !CZM_SafeFileWriter::WriteWholeFile(file, "", 0600)) {
+        Locks().erase(folder);
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Blocking: no other run can own a folder of this process id; only a scan holds it briefly.
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        Locks().erase(folder);
+        return false;
+    }
+    held.fd = fd;
+    held.count = 1;
+    return true;
+}
+
+void ReleaseFolderLock(const std::filesystem::path& folder)
+{
+    std::lock_guard guard(LocksMutex());
+    const auto found = Locks().find(folder);
+    if (found == Locks().end() || --found->second.count > 0)
+        return;
+    ::close(found->second.fd);
+    Locks().erase(found);
+}
+
+bool HoldsFolderLock(const std::filesystem::path& folder)
+{
+    std::lock_guard guard(LocksMutex());
+    const auto found = Locks().find(folder);
+    return found != Locks().end() && found->second.fd >= 0;
+}
+
+bool IsFolderLocked(const std::filesystem::path& folder)
+{
+    // A lock is per open file: a fresh descriptor conflicts with one this process holds too.
+    const int fd = ::open(LockFile(folder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+}  // namespace undo_files

@@ -1,0 +1,229 @@
+#include "projectfile/undo/undo_item.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+#include "objects/object.h"
+#include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/undo_items_bezier.h"
+#include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_state.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+// ---- Apply context
+
+CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
+                                           CZM_UndoDirection direction)
+    : document_(document)
+    , codec_(codec)
+    , direction_(direction)
+{ }
+
+CZM_UndoApplyContext::~CZM_UndoApplyContext() = default;
+
+CZM_TalvoPage* CZM_UndoApplyContext::FindPage(int pageId) const
+{
+    return document_.FindPageById(pageId);
+}
+
+CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& page)
+{
+    auto [it, fresh] = index_.try_emplace(&page);
+    if (fresh) {
+        // The first object of an id wins, as a depth-first search would find it.
+        std::vector<CZM_TalvoObject*> stack;
+        for (auto child = page.GetRoot().Children().rbegin(); child != page.GetRoot().Children().rend();
+             ++child)
+            stack.push_back(child->get());
+        while (!stack.empty()) {
+            CZM_TalvoObject* object = stack.back();
+            stack.pop_back();
+            it->second.try_emplace(object->GetId(), object);
+            const auto& children = object->Children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                stack.push_back(child->get());
+        }
+    }
+    return it->second;
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
+{
+    CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return nullptr;
+    if (page->GetRoot().GetId() == objectId)
+        return &page->GetRoot();
+    ObjectIndex& index = IndexOf(*page);
+    const auto found = index.find(objectId);
+    return found == index.end() ? nullptr : found->second;
+}
+
+void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
+{
+    const auto it = index_.find(object.GetPage());
+    if (it == index_.end())
+        return;
+    std::vector<const CZM_TalvoObject*> stack {&object};
+    while (!stack.empty()) {
+        const CZM_TalvoObject* each = stack.back();
+        stack.pop_back();
+        it->second.try_emplace(each->GetId(), const_cast<CZM_TalvoObject*>(each));
+        for (const auto& child : each->Children())
+            stack.push_back(child.get());
+    }
+}
+
+void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
+{
+    const auto it = index_.find(object.GetPage());
+    if (it == index_.end())
+        return;
+    std::vector<const CZM_TalvoObject*> stack {&object};
+    while (!stack.empty()) {
+        const CZM_TalvoObject* each = stack.back();
+        stack.pop_back();
+        const auto found = it->second.find(each->GetId());
+        if (found != it->second.end() && found->second == each)
+            it->second.erase(found);
+        for (const auto& child : each->Children())
+            stack.push_back(child.get());
+    }
+}
+
+// ---- Item base
+
+std::unique_ptr<CZM_UndoActionItem_Talvo> CZM_UndoActionItem_Talvo::CreateOfKind(int kind)
+{
+    switch (static_cast<CZM_UndoItemKind>(kind)) {
+    case CZM_UndoItemKind::AddPage:
+        return std::make_unique<CZM_UndoActionItem_Talvo_AddPage>();
+    case CZM_UndoItemKind::DeletePage:
+        return std::make_unique<CZM_UndoActionItem_Talvo_DeletePage>();
+    case CZM_UndoItemKind::EditPage:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditPage>();
+    case CZM_UndoItemKind::AddLayer:
+        return std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>();
+    case CZM_UndoItemKind::EditLayer:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditLayer>();
+    case CZM_UndoItemKind::DeleteLayer:
+        return std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>();
+    case CZM_UndoItemKind::EditObject:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObject>();
+    case CZM_UndoItemKind::EditObjectTransform:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>();
+    case CZM_UndoItemKind::EditObjectAppearance:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearance>();
+    case CZM_UndoItemKind::EditObjectAppearanceSimple:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>();
+    case CZM_UndoItemKind::AddGlyph:
+        return std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>();
+    case CZM_UndoItemKind::DeleteGlyph:
+        return std::make_unique<CZM_UndoActionItem_Talvo_DeleteGlyph>();
+    case CZM_UndoItemKind::EditText:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditText>();
+    case CZM_UndoItemKind::EditObjectLayerAttributes:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectLayerAttributes>();
+    case CZM_UndoItemKind::EditTextArchProperties:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditTextArchProperties>();
+    case CZM_UndoItemKind::DrawBezierPath:
+        return std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>();
+    case CZM_UndoItemKind::DrawBezierPathEdit:
+        return std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPathEdit>();
+    }
+    return nullptr;
+}
+
+int CZM_UndoActionItem_Talvo::PageIdOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* holder = &object;
+    if (object.GetKind() == CZM_ObjectKind::Glyph && object.GetParent())
+        holder = object.GetParent();
+    for (const CZM_TalvoObject* up = holder; up; up = up->GetParent())
+        if (const CZM_TalvoPage* page = up->GetPage())
+            return page->GetId();
+    return -1;
+}
+
+void CZM_UndoActionItem_Talvo::WriteStart(CZM_XmlWriter& writer) const
+{
+    writer.WriteText("<item t=\"").WriteLong(static_cast<int>(kind_)).WriteText("\"");
+}
+
+// ---- Attribute helpers
+
+namespace undo_xml {
+
+namespace {
+
+void Start(CZM_XmlWriter& writer, std::string_view name)
+{
+    writer.WriteText(" ").WriteText(name).WriteText("=\"");
+}
+
+}  // namespace
+
+void Int(CZM_XmlWriter& writer, std::string_view name, std::int64_t value)
+{
+    Start(writer, name);
+    writer.WriteLongLong(value).WriteText("\"");
+}
+
+void UInt(CZM_XmlWriter& writer, std::string_view name, std::uint32_t value)
+{
+    Start(writer, name);
+    writer.WriteULong(value).WriteText("\"");
+}
+
+void Real(CZM_XmlWriter& writer, std::string_view name, double value)
+{
+    // The shortest text that reads back as the same double: an undo must give back exactly
+    // what was there.
+    std::array<char, 32> text {};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    Start(writer, name);
+    writer.WriteText(error == std::errc() ? std::string_view(text.data(), end - text.data()) : "0");
+    writer.WriteText("\"");
+}
+
+void Text(CZM_XmlWriter& writer, std::string_view name, std::string_view value)
+{
+    Start(writer, name);
+    writer.WriteEscaped(value, true).WriteText("\"");
+}
+
+int IntAttr(const CZM_XmlNode& element, std::string_view name, int fallback)
+{
+    const auto value = drelm_v4::Attribute(element, name);
+    return value ? value->GetInt(fallback) : fallback;
+}
+
+std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::uint32_t fallback)
+{
+    const auto value = drelm_v4::Attribute(element, name);
+    return value ? value->GetUInt(fallback) : fallback;
+}
+
+double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallback)
+{
+    const auto value = drelm_v4::Attribute(element, name);
+    if (!value)
+        return fallback;
+    // Exact digits back: from_chars ignores the locale and rounds correctly.
+    const std::string text = value->GetTextString();
+    double parsed = fallback;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return error == std::errc() ? parsed : fallback;
+}
+
+bool HasAttr(const CZM_XmlNode& element, std::string_view name)
+{
+    return drelm_v4::Attribute(element, name).has_value();
+}
+
+}  // namespace undo_xml

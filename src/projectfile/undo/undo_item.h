@@ -1,0 +1,134 @@
+// CZM_UndoActionItem_Talvo: one recorded change inside an undo action: an object or page added
+// or removed, a glyph typed, a property or transform edited. While its action records, an item
+// points at the live thing it describes; when the action is finished every item writes itself as
+// one `item` element of the action's item file and is freed. To undo or redo, the action builds a
+// fresh item of the same kind from each element, lets it read the element and applies it. Items
+// find their pages and objects again by id, never by pointer.
+//
+// CZM_UndoApplyContext carries what an item needs while its action is applied: the document, the
+// reading codec, the direction, and an index of the objects by id so that an action of thousands
+// of items finds each object at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+class CZM_TalvoDocument;
+class CZM_TalvoDrelmV4;
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+class CZM_XmlNode;
+class CZM_XmlWriter;
+
+/// The item kind codes, stored as the `t` attribute of every item element.
+enum class CZM_UndoItemKind : int {
+    AddPage = 1,
+    DeletePage = 2,
+    EditPage = 3,
+    AddLayer = 4,
+    EditLayer = 5,
+    DeleteLayer = 6,
+    EditObject = 7,
+    EditObjectTransform = 8,
+    EditObjectAppearance = 9,
+    EditObjectAppearanceSimple = 10,
+    AddGlyph = 11,
+    DeleteGlyph = 12,
+    EditText = 13,
+    EditObjectLayerAttributes = 14,
+    EditTextArchProperties = 15,
+    DrawBezierPath = 16,
+    DrawBezierPathEdit = 17,
+};
+
+/// Which way an item file is being applied.
+enum class CZM_UndoDirection : int { Undo = 0, Redo = 1 };
+
+class CZM_UndoApplyContext {
+public:
+    CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec, CZM_UndoDirection direction);
+    ~CZM_UndoApplyContext();
+    CZM_UndoApplyContext(const CZM_UndoApplyContext&) = delete;
+    CZM_UndoApplyContext& operator=(const CZM_UndoApplyContext&) = delete;
+
+    CZM_TalvoDocument& Document() const { return document_; }
+    CZM_TalvoDrelmV4& Codec() const { return codec_; }
+    CZM_UndoDirection Direction() const { return direction_; }
+
+    CZM_TalvoPage* FindPage(int pageId) const;
+    /// The page's root for its id, else the object with that id in the page's tree; null when
+    /// either is missing. The first lookup on a page indexes its tree.
+    CZM_TalvoObject* FindObject(int pageId, int objectId);
+    /// Keep the index right when an item puts objects into a page or takes them out (before the
+    /// removed ones are freed).
+    void NoteInserted(const CZM_TalvoObject& object);
+    void NoteRemoved(const CZM_TalvoObject& object);
+    /// Forget the index of a page whose content was replaced wholesale.
+    void ForgetPage(const CZM_TalvoPage* page) { index_.erase(page); }
+
+private:
+    using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
+    ObjectIndex& IndexOf(CZM_TalvoPage& page);
+
+    CZM_TalvoDocument& document_;
+    CZM_TalvoDrelmV4& codec_;
+    CZM_UndoDirection direction_;
+    std::unordered_map<const CZM_TalvoPage*, ObjectIndex> index_;
+};
+
+class CZM_UndoActionItem_Talvo {
+public:
+    explicit CZM_UndoActionItem_Talvo(CZM_UndoItemKind kind)
+        : kind_(kind)
+    { }
+    virtual ~CZM_UndoActionItem_Talvo() = default;
+    CZM_UndoActionItem_Talvo(const CZM_UndoActionItem_Talvo&) = delete;
+    CZM_UndoActionItem_Talvo& operator=(const CZM_UndoActionItem_Talvo&) = delete;
+
+    /// An empty item of the kind, ready to read its element; null for an unknown code.
+    static std::unique_ptr<CZM_UndoActionItem_Talvo> CreateOfKind(int kind);
+
+    CZM_UndoItemKind GetKind() const { return kind_; }
+    /// The page the item acts on, -1 until known (typed glyphs answer -1: they keep their page
+    /// apart and bring no selection lists).
+    int GetPageId() const { return pageId_; }
+    /// Every page the item changes, for autosave; most items change only their own.
+    virtual int GetChangedPageId() const { return pageId_; }
+
+    virtual void Undo(CZM_UndoApplyContext& context) { (void)context; }
+    virtual void Redo(CZM_UndoApplyContext& context) { (void)context; }
+    /// Writes the one `item` element. The after state is taken from the live object now, so the
+    /// action writes its items only once the edit is complete.
+    virtual void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) = 0;
+    /// Reads the element written by WriteXml; false when what it holds cannot be rebuilt.
+    virtual bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) = 0;
+
+protected:
+    void SetPageId(int id) { pageId_ = id; }
+    /// The id of the page holding the object; for a glyph the page of its text. -1 without one.
+    static int PageIdOf(const CZM_TalvoObject& object);
+    /// Writes "<item t=\"K\"" with the kind; the caller adds its attributes and closes the tag.
+    void WriteStart(CZM_XmlWriter& writer) const;
+
+private:
+    CZM_UndoItemKind kind_;
+    int pageId_ = -1;
+};
+
+namespace undo_xml {
+
+/// ` name="value"` for the item attributes. Reals are written so that they read back exactly.
+void Int(CZM_XmlWriter& writer, std::string_view name, std::int64_t value);
+void UInt(CZM_XmlWriter& writer, std::string_view name, std::uint32_t value);
+void Real(CZM_XmlWriter& writer, std::string_view name, double value);
+void Text(CZM_XmlWriter& writer, std::string_view name, std::string_view value);
+
+/// The attribute read with the foundation's getters, or the fallback when it is absent.
+int IntAttr(const CZM_XmlNode& element, std::string_view name, int fallback);
+std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::uint32_t fallback);
+double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallback);
+bool HasAttr(const CZM_XmlNode& element, std::string_view name);
+
+}  // namespace undo_xml

@@ -1,0 +1,58 @@
+// The undo items of the Bezier drawing tool: each drawing step keeps the object's first path
+// before the step and, once the action is written, the path after it. Undo and redo put the
+// stored path back as the object's only path and hand the object to the drawing tool, which
+// goes on drawing from the path's end.
+//
+// Points text: the nodes as "M", " L" and " C" commands, each with the kind letter of its anchor
+// ("p" cusp, "c" corner, "s" smooth, "y" symmetric), a colon and x,y pairs in storage units, then
+// " Z;" for a closed path or " ;" for an open one.
+#pragma once
+
+#include "projectfile/undo/undo_item.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CZM_TalvoObject;
+class CZM_TalvoPath;
+
+/// Kind 16; the edit item (kind 17) behaves the same.
+class CZM_UndoActionItem_Talvo_DrawBezierPath : public CZM_UndoActionItem_Talvo {
+public:
+    /// Tells the drawing tool to go on editing the object; installed by the canvas.
+    using EditToolHook = std::function<void(CZM_TalvoObject& object)>;
+    static void SetEditToolHook(EditToolHook hook);
+
+    CZM_UndoActionItem_Talvo_DrawBezierPath();
+    /// Before the step: copies the object's first path.
+    explicit CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object);
+    ~CZM_UndoActionItem_Talvo_DrawBezierPath() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+    static std::string FormatPoints(const CZM_TalvoPath& path);
+    /// The path of a points text; null when the text is malformed.
+    static std::unique_ptr<CZM_TalvoPath> ParsePoints(std::string_view text);
+
+protected:
+    CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind kind, CZM_TalvoObject* object);
+
+private:
+    void Apply(CZM_UndoApplyContext& context, std::unique_ptr<CZM_TalvoPath>& path);
+
+    CZM_TalvoObject* object_ = nullptr;
+    int objectId_ = -1;
+    std::unique_ptr<CZM_TalvoPath> after_;
+    std::unique_ptr<CZM_TalvoPath> before_;
+};
+
+class CZM_UndoActionItem_Talvo_DrawBezierPathEdit : public CZM_UndoActionItem_Talvo_DrawBezierPath {
+public:
+    CZM_UndoActionItem_Talvo_DrawBezierPathEdit();
+    explicit CZM_UndoActionItem_Talvo_DrawBezierPathEdit(CZM_TalvoObject& object);
+};

@@ -1,0 +1,468 @@
+#include "projectfile/undo/undo_items_layers.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+#include "objects/object.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <string>
+
+using drelm_v4::ForEachChild;
+using drelm_v4::TextAttribute;
+using undo_xml::HasAttr;
+using undo_xml::IntAttr;
+using undo_xml::RealAttr;
+using undo_xml::UIntAttr;
+
+namespace {
+
+constexpr auto kLayerProperties
+    = static_cast<CZM_PropertyFlags>(static_cast<std::uint32_t>(CZM_PropertyFlags::Names)
+                                     | static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes));
+
+/// Reads the one object element inside an item; null when there is none or it cannot be built.
+std::unique_ptr<CZM_TalvoObject> ReadHeldObject(const CZM_XmlNode& element, CZM_TalvoDrelmV4& codec)
+{
+    std::unique_ptr<CZM_TalvoObject> object;
+    bool failed = false;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (object || failed)
+            return;
+        object = codec.CreateObjectForElement(name, child);
+        failed = object == nullptr;
+    });
+    if (object)
+        object->RefreshGeometry(CZM_TransformFlags::None);
+    return object;
+}
+
+/// Refreshes what an edit inside a group changes: the group at the top, or the object itself.
+void RefreshTop(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+}  // namespace
+
+// ---- AddLayer and DeleteLayer
+
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddLayer)
+{ }
+
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& added)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddLayer)
+    , held_(&added)
+{
+    SetPageId(PageIdOf(added));
+    if (CZM_TalvoObject* parent = added.GetParent()) {
+        parentId_ = parent->GetId();
+        index_ = parent->IndexOfChild(&added);
+    } else {
+        parentId_ = 0;
+        index_ = 0;
+    }
+}
+
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind,
+                                                                     std::unique_ptr<CZM_TalvoObject> removed,
+                                                                     CZM_TalvoObject& formerParent,
+                                                                     int formerIndex)
+    : CZM_UndoActionItem_Talvo(kind)
+    , held_(removed.get())
+    , owned_(std::move(removed))
+    , parentId_(formerParent.GetId())
+    , index_(formerIndex)
+{
+    SetPageId(PageIdOf(formerParent));
+}
+
+CZM_UndoActionItem_Talvo_AddLayer::~CZM_UndoActionItem_Talvo_AddLayer() = default;
+
+void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
+{
+    if (!held_)
+        return;
+    if (const CZM_TalvoDocument* document = codec.State().document)
+        insertion_ = document->GetUndoInsertionPoint();
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Int(writer, "p", parentId_);
+    undo_xml::Real(writer, "cx", insertion_.x);
+    undo_xml::Real(writer, "cy", insertion_.y);
+    undo_xml::Int(writer, "i", index_);
+    writer.WriteText(">\n");
+    codec.WriteObject(*held_, writer);
+    writer.WriteText("</item>\n");
+    // The added object stays its page's; a removed one lives on in the file alone.
+    held_ = nullptr;
+    owned_.reset();
+}
+
+bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    parentId_ = IntAttr(element, "p", -1);
+    index_ = IntAttr(element, "i", -1);
+    insertion_ = {RealAttr(element, "cx", 0.0), RealAttr(element, "cy", 0.0)};
+    CZM_TalvoDrelmV4& codec = context.Codec();
+    codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    owned_ = ReadHeldObject(element, codec);
+    held_ = owned_.get();
+    return owned_ != nullptr;
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
+{
+    CZM_TalvoPage* page = context.FindPage(GetPageId());
+    if (!page || !owned_)
+        return;
+    if (CZM_TalvoObject* live = context.FindObject(GetPageId(), owned_->GetId()); live && live->GetParent()) {
+        page->GetSelection().Forget(*live);
+        context.NoteRemoved(*live);
+        CZM_TalvoObject* parent = live->GetParent();
+        (void)live->RemoveFromParent();
+        if (parent != &page->GetRoot())
+            RefreshTop(*parent);
+    }
+    owned_.reset();
+    held_ = nullptr;
+    context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
+{
+    CZM_TalvoPage* page = context.FindPage(GetPageId());
+    if (!page || !owned_)
+        return;
+    owned_->SetPage(page);
+    // Without its parent the object stays out of the page, and the item frees it.
+    if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
+        CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
+        held_ = nullptr;
+        context.NoteInserted(*inserted);
+        RefreshTop(*inserted);
+    }
+    context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
+}
+
+CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer()
+    : CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind::DeleteLayer)
+{ }
+
+CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(
+    std::unique_ptr<CZM_TalvoObject> removed, CZM_TalvoObject& formerParent, int formerIndex)
+    : CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind::DeleteLayer, std::move(removed), formerParent,
+                                        formerIndex)
+{ }
+
+// ---- AddPage and DeletePage
+
+CZM_UndoActionItem_Talvo_AddPage::CZM_UndoActionItem_Talvo_AddPage()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddPage)
+{ }
+
+CZM_UndoActionItem_Talvo_AddPage::CZM_UndoActionItem_Talvo_AddPage(CZM_TalvoPage& added)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddPage)
+    , held_(&added)
+    , index_(added.GetIndex())
+{
+    SetPageId(added.GetId());
+}
+
+CZM_UndoActionItem_Talvo_AddPage::CZM_UndoActionItem_Talvo_AddPage(std::unique_ptr<CZM_TalvoPage> removed,
+                                                                   int formerIndex)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::DeletePage)
+    , held_(removed.get())
+    , owned_(std::move(removed))
+    , index_(formerIndex)
+{
+    SetPageId(held_ ? held_->GetId() : -1);
+}
+
+CZM_UndoActionItem_Talvo_AddPage::~CZM_UndoActionItem_Talvo_AddPage() = default;
+
+void CZM_UndoActionItem_Talvo_AddPage::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
+{
+    if (!held_)
+        return;
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Int(writer, "i", index_);
+    writer.WriteText(">\n");
+    codec.WritePage(*held_, writer);
+    writer.WriteText("</item>\n");
+    held_ = nullptr;
+    owned_.reset();
+}
+
+bool CZM_UndoActionItem_Talvo_AddPage::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    index_ = IntAttr(element, "i", -1);
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (name != "page" || owned_ || !ok)
+            return;
+        CZM_TalvoDocument& document = context.Document();
+        // Reading a page must not use up the document's page names.
+        const int nameNumber = document.GetPageNameNumber();
+        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
+        document.SetPageNameNumber(nameNumber);
+        if (context.Codec().ReadPage(*page, child))
+            owned_ = std::move(page);
+        else
+            ok = false;
+    });
+    held_ = owned_.get();
+    return ok && owned_ != nullptr;
+}
+
+void CZM_UndoActionItem_Talvo_AddPage::Remove(CZM_UndoApplyContext& context)
+{
+    // By id: after other pages moved, the index may name another page.
+    CZM_TalvoPage* page = context.FindPage(GetPageId());
+    if (!page)
+        return;
+    context.ForgetPage(page);
+    (void)context.Document().DeletePage(page, nullptr);
+}
+
+void CZM_UndoActionItem_Talvo_AddPage::Insert(CZM_UndoApplyContext& context)
+{
+    if (!owned_)
+        return;
+    CZM_TalvoDocument& document = context.Document();
+    CZM_TalvoPage* page = owned_.get();
+    (void)document.InsertPageAt(std::move(owned_), index_);
+    document.SetCurrentPage(page);
+    held_ = nullptr;
+}
+
+CZM_UndoActionItem_Talvo_DeletePage::CZM_UndoActionItem_Talvo_DeletePage()
+    : CZM_UndoActionItem_Talvo_AddPage(CZM_UndoItemKind::DeletePage)
+{ }
+
+CZM_UndoActionItem_Talvo_DeletePage::CZM_UndoActionItem_Talvo_DeletePage(
+    std::unique_ptr<CZM_TalvoPage> removed, int formerIndex)
+    : CZM_UndoActionItem_Talvo_AddPage(std::move(removed), formerIndex)
+{ }
+
+// ---- EditPage
+
+CZM_UndoActionItem_Talvo_EditPage::CZM_UndoActionItem_Talvo_EditPage()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditPage)
+{ }
+
+CZM_UndoActionItem_Talvo_EditPage::CZM_UndoActionItem_Talvo_EditPage(CZM_TalvoPage& page)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditPage)
+    , page_(&page)
+    , before_ {page.GetName(), page.GetColor()}
+    , index_(page.GetIndex())
+{
+    SetPageId(page.GetId());
+}
+
+void CZM_UndoActionItem_Talvo_EditPage::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!page_)
+        return;
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Int(writer, "i", index_);
+    writer.WriteText(">\n");
+    const auto state = [&writer](std::string_view tag, std::string_view name, std::uint32_t color) {
+        writer.WriteText("<").WriteText(tag);
+        undo_xml::Text(writer, "name", name);
+        undo_xml::UInt(writer, "color", color);
+        writer.WriteText(" />\n");
+    };
+    state("attr0", before_.name, before_.color);
+    state("attr1", page_->GetName(), page_->GetColor());
+    writer.WriteText("</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditPage::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    index_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
+        State* state = name == "attr0" ? &before_ : name == "attr1" ? &after_ : nullptr;
+        if (!state)
+            return;
+        state->name = CZM_String(TextAttribute(child, "name").value_or(std::string()));
+        state->color = UIntAttr(child, "color", 0);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditPage::Apply(CZM_UndoApplyContext& context, const State& state)
+{
+    if (CZM_TalvoPage* page = context.FindPage(GetPageId())) {
+        page->SetName(state.name);
+        page->SetColor(state.color);
+    }
+}
+
+// ---- EditLayer
+
+CZM_UndoActionItem_Talvo_EditLayer::CZM_UndoActionItem_Talvo_EditLayer()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditLayer)
+{ }
+
+CZM_UndoActionItem_Talvo_EditLayer::CZM_UndoActionItem_Talvo_EditLayer(CZM_TalvoObject& layer)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditLayer)
+    , live_(&layer)
+    , before_(layer.NewInstance())
+    , objectId_(layer.GetId())
+    , parentId_(layer.GetParent() ? layer.GetParent()->GetId() : -1)
+{
+    SetPageId(PageIdOf(layer));
+    layer.CopyPropertiesTo(*before_, kLayerProperties);
+}
+
+CZM_UndoActionItem_Talvo_EditLayer::~CZM_UndoActionItem_Talvo_EditLayer() = default;
+
+void CZM_UndoActionItem_Talvo_EditLayer::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
+{
+    if (!live_)
+        return;
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Int(writer, "p", parentId_);
+    undo_xml::Int(writer, "i", objectId_);
+    writer.WriteText(">\n<attr0");
+    codec.WriteLayerAttributes(*before_, writer);
+    writer.WriteText(" />\n<attr1");
+    codec.WriteLayerAttributes(*live_, writer);
+    writer.WriteText(" />\n</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditLayer::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    parentId_ = IntAttr(element, "p", -1);
+    objectId_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        std::unique_ptr<CZM_TalvoObject>* holder = name == "attr0" ? &before_
+            : name == "attr1"                                      ? &after_
+                                                                   : nullptr;
+        if (!holder)
+            return;
+        *holder = std::make_unique<CZM_TalvoObject>();
+        (void)context.Codec().ReadLayerAttributes(**holder, child);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditLayer::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder)
+{
+    if (!holder)
+        return;
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
+        holder->CopyPropertiesTo(*object, kLayerProperties);
+}
+
+// ---- AddGlyph and DeleteGlyph
+
+CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddGlyph)
+{ }
+
+CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(CZM_TalvoObject& glyph)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddGlyph)
+    , held_(&glyph)
+    , glyphPageId_(PageIdOf(glyph))
+{
+    if (CZM_TalvoObject* text = glyph.GetParent()) {
+        textId_ = text->GetId();
+        index_ = text->IndexOfChild(&glyph);
+    }
+}
+
+CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(std::unique_ptr<CZM_TalvoObject> removed,
+                                                                     CZM_TalvoObject& text, int formerIndex)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::DeleteGlyph)
+    , held_(removed.get())
+    , owned_(std::move(removed))
+    , textId_(text.GetId())
+    , index_(formerIndex)
+{
+    SetPageId(PageIdOf(text));
+}
+
+CZM_UndoActionItem_Talvo_AddGlyph::~CZM_UndoActionItem_Talvo_AddGlyph() = default;
+
+void CZM_UndoActionItem_Talvo_AddGlyph::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
+{
+    if (!held_)
+        return;
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", TextPageId());
+    undo_xml::Int(writer, "p", textId_);
+    undo_xml::Int(writer, "i", index_);
+    writer.WriteText(">\n");
+    codec.WriteObject(*held_, writer);
+    writer.WriteText("</item>\n");
+    held_ = nullptr;
+    owned_.reset();
+}
+
+bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
+{
+    const int page = IntAttr(element, "pg", -1);
+    if (GetKind() == CZM_UndoItemKind::AddGlyph)
+        glyphPageId_ = page;
+    else
+        SetPageId(page);
+    textId_ = IntAttr(element, "p", -1);
+    index_ = IntAttr(element, "i", -1);
+    owned_ = ReadHeldObject(element, context.Codec());
+    held_ = owned_.get();
+    return owned_ != nullptr;
+}
+
+void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context)
+{
+    CZM_TalvoObject* text = context.FindObject(TextPageId(), textId_);
+    if (!text || !text->IsTextGroup())
+        return;
+    CZM_TalvoObject* glyph = text->GetChild(index_);
+    if (!glyph)
+        return;
+    if (CZM_TalvoPage* page = context.FindPage(TextPageId()))
+        page->GetSelection().Forget(*glyph);
+    context.NoteRemoved(*glyph);
+    (void)text->RemoveChild(glyph);
+    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
+        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
+        hooks->Rebuild(*text);
+    RefreshTop(*text);
+}
+
+void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
+{
+    CZM_TalvoObject* text = context.FindObject(TextPageId(), textId_);
+    if (!text || !text->IsTextGroup() || !owned_)
+        return;
+    CZM_TalvoObject* glyph = text->InsertChild(std::move(owned_), index_);
+    held_ = nullptr;
+    context.NoteInserted(*glyph);
+    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
+        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
+        hooks->Rebuild(*text);
+    RefreshTop(*text);
+}
+
+CZM_UndoActionItem_Talvo_DeleteGlyph::CZM_UndoActionItem_Talvo_DeleteGlyph()
+    : CZM_UndoActionItem_Talvo_AddGlyph(CZM_UndoItemKind::DeleteGlyph)
+{ }
+
+CZM_UndoActionItem_Talvo_DeleteGlyph::CZM_UndoActionItem_Talvo_DeleteGlyph(
+    std::unique_ptr<CZM_TalvoObject> removed, CZM_TalvoObject& text, int formerIndex)
+    : CZM_UndoActionItem_Talvo_AddGlyph(std::move(removed), text, formerIndex)
+{ }

@@ -1,0 +1,199 @@
+// The undo items that move whole things in and out of a document: objects added to or removed
+// from a page (AddLayer, DeleteLayer), pages added or removed (AddPage, DeletePage), a page's
+// name and colour (EditPage), a layer's name and flags (EditLayer), and glyphs typed into or
+// deleted from a text (AddGlyph, DeleteGlyph).
+//
+// Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
+// page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
+// While an action is applied every held object or page is a copy read from the file, owned by
+// the item until it is handed back to the document.
+#pragma once
+
+#include "foundation/strings/string.h"
+#include "geometry/math/point.h"
+#include "projectfile/undo/undo_item.h"
+
+#include <cstdint>
+#include <memory>
+
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+
+/// Kind 4; DeleteLayer (kind 6) is the same record applied the other way round.
+class CZM_UndoActionItem_Talvo_AddLayer : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_AddLayer();
+    /// The object has just been added to its page; it stays the page's.
+    explicit CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& added);
+    ~CZM_UndoActionItem_Talvo_AddLayer() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+    int GetParentId() const { return parentId_; }
+    int GetIndexInParent() const { return index_; }
+
+protected:
+    explicit CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind)
+        : CZM_UndoActionItem_Talvo(kind)
+    { }
+    CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, std::unique_ptr<CZM_TalvoObject> removed,
+                                      CZM_TalvoObject& formerParent, int formerIndex);
+    /// Takes the live object with the held copy's id out of its page and frees it.
+    void Remove(CZM_UndoApplyContext& context);
+    /// Puts the held copy back into its parent at its index.
+    void Insert(CZM_UndoApplyContext& context);
+
+private:
+    CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
+    std::unique_ptr<CZM_TalvoObject> owned_;
+    int parentId_ = -1;
+    int index_ = -1;
+    CZM_PointD insertion_ {0.0, 0.0};
+};
+
+class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {
+public:
+    CZM_UndoActionItem_Talvo_DeleteLayer();
+    /// The object has been taken out of `formerParent` at `formerIndex`; the item keeps it.
+    CZM_UndoActionItem_Talvo_DeleteLayer(std::unique_ptr<CZM_TalvoObject> removed,
+                                         CZM_TalvoObject& formerParent, int formerIndex);
+
+    void Undo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Remove(context); }
+};
+
+/// Kind 1; DeletePage (kind 2) applies it the other way round.
+class CZM_UndoActionItem_Talvo_AddPage : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_AddPage();
+    /// The page has just been added to its document; it stays the document's.
+    explicit CZM_UndoActionItem_Talvo_AddPage(CZM_TalvoPage& added);
+    ~CZM_UndoActionItem_Talvo_AddPage() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+protected:
+    explicit CZM_UndoActionItem_Talvo_AddPage(CZM_UndoItemKind kind)
+        : CZM_UndoActionItem_Talvo(kind)
+    { }
+    CZM_UndoActionItem_Talvo_AddPage(std::unique_ptr<CZM_TalvoPage> removed, int formerIndex);
+    /// Deletes the page with the item's page id; never adds a filler page.
+    void Remove(CZM_UndoApplyContext& context);
+    /// Puts the held page back at its index and makes it current.
+    void Insert(CZM_UndoApplyContext& context);
+
+private:
+    CZM_TalvoPage* held_ = nullptr;
+    std::unique_ptr<CZM_TalvoPage> owned_;
+    int index_ = -1;
+};
+
+class CZM_UndoActionItem_Talvo_DeletePage : public CZM_UndoActionItem_Talvo_AddPage {
+public:
+    CZM_UndoActionItem_Talvo_DeletePage();
+    CZM_UndoActionItem_Talvo_DeletePage(std::unique_ptr<CZM_TalvoPage> removed, int formerIndex);
+
+    void Undo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Remove(context); }
+};
+
+/// Kind 3: a page's name and colour.
+class CZM_UndoActionItem_Talvo_EditPage : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditPage();
+    /// Before the page is renamed or recoloured.
+    explicit CZM_UndoActionItem_Talvo_EditPage(CZM_TalvoPage& page);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    struct State {
+        CZM_String name;
+        std::uint32_t color = 0;
+    };
+    void Apply(CZM_UndoApplyContext& context, const State& state);
+
+    CZM_TalvoPage* page_ = nullptr;
+    State before_;
+    State after_;
+    int index_ = -1;
+};
+
+/// Kind 5: a layer's name, library name, visibility, lock and layer colour.
+class CZM_UndoActionItem_Talvo_EditLayer : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditLayer();
+    /// Before the layer's attributes change.
+    explicit CZM_UndoActionItem_Talvo_EditLayer(CZM_TalvoObject& layer);
+    ~CZM_UndoActionItem_Talvo_EditLayer() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
+
+    CZM_TalvoObject* live_ = nullptr;
+    std::unique_ptr<CZM_TalvoObject> before_;
+    std::unique_ptr<CZM_TalvoObject> after_;
+    int objectId_ = -1;
+    int parentId_ = -1;
+};
+
+/// Kind 11: a typed glyph; DeleteGlyph (kind 12) is the same record applied the other way round.
+/// A typed glyph keeps its page in a field of its own, so it brings no selection lists.
+class CZM_UndoActionItem_Talvo_AddGlyph : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_AddGlyph();
+    /// The glyph has just been inserted into its text.
+    explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_TalvoObject& glyph);
+    ~CZM_UndoActionItem_Talvo_AddGlyph() override;
+
+    int GetChangedPageId() const override { return glyphPageId_; }
+    void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+protected:
+    explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_UndoItemKind kind)
+        : CZM_UndoActionItem_Talvo(kind)
+    { }
+    CZM_UndoActionItem_Talvo_AddGlyph(std::unique_ptr<CZM_TalvoObject> removed, CZM_TalvoObject& text,
+                                      int formerIndex);
+    int TextPageId() const { return GetKind() == CZM_UndoItemKind::AddGlyph ? glyphPageId_ : GetPageId(); }
+    /// Takes the glyph at the index out of the text.
+    void Remove(CZM_UndoApplyContext& context);
+    /// Puts the held glyph back into the text at the index.
+    void Insert(CZM_UndoApplyContext& context);
+
+private:
+    CZM_TalvoObject* held_ = nullptr;
+    std::unique_ptr<CZM_TalvoObject> owned_;
+    int glyphPageId_ = -1;
+    int textId_ = -1;
+    int index_ = -1;
+};
+
+class CZM_UndoActionItem_Talvo_DeleteGlyph : public CZM_UndoActionItem_Talvo_AddGlyph {
+public:
+    CZM_UndoActionItem_Talvo_DeleteGlyph();
+    /// The glyph has been taken out of `text` at `formerIndex`; the item keeps it.
+    CZM_UndoActionItem_Talvo_DeleteGlyph(std::unique_ptr<CZM_TalvoObject> removed, CZM_TalvoObject& text,
+                                         int formerIndex);
+
+    int GetChangedPageId() const override { return GetPageId(); }
+    void Undo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void Redo(CZM_UndoApplyContext& context) override { Remove(context); }
+};

@@ -1,0 +1,502 @@
+#include "projectfile/undo/undo_items_state.h"
+
+#include "document/page.h"
+#include "document/page_hooks.h"
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+#include "objects/object.h"
+#include "objects/styles/gradient.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+using drelm_v4::ForEachChild;
+using undo_xml::HasAttr;
+using undo_xml::IntAttr;
+using undo_xml::RealAttr;
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kLetters {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
+
+CZM_PropertyFlags Flags(std::uint32_t bits)
+{
+    return static_cast<CZM_PropertyFlags>(bits);
+}
+
+void RefreshTop(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, std::string_view prefix,
+                 std::string_view suffix)
+{
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const std::string name = std::string(prefix) + std::string(kLetters[i]) + std::string(suffix);
+        undo_xml::Real(writer, name, matrix.m[i / 3][i % 3]);
+    }
+}
+
+/// Sets the elements whose attributes are present; nine values of -1 read as the identity.
+void ReadMatrix(const CZM_XmlNode& element, CZM_Matrix& matrix, std::string_view prefix,
+                std::string_view suffix)
+{
+    bool allMinusOne = true;
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const std::string name = std::string(prefix) + std::string(kLetters[i]) + std::string(suffix);
+        double& cell = matrix.m[i / 3][i % 3];
+        cell = RealAttr(element, name, cell);
+        allMinusOne = allMinusOne && cell == -1.0;
+    }
+    if (allMinusOne)
+        matrix.SetIdentity();
+}
+
+/// The common start of the state items: ` e=".."` when given, then pg and i, and the bracket.
+void WriteStateStart(CZM_XmlWriter& writer, const int* edit, int pageId, int objectId)
+{
+    if (edit)
+        undo_xml::Int(writer, "e", *edit);
+    undo_xml::Int(writer, "pg", pageId);
+    undo_xml::Int(writer, "i", objectId);
+    writer.WriteText(">\n");
+}
+
+}  // namespace
+
+// ---- Transform tree
+
+void CZM_UndoTransformNode::Apply(CZM_TalvoObject& object, bool useAfter) const
+{
+    object.StoreMatrix(useAfter ? after : before);
+    if (CZM_TalvoGradient* gradient = object.GetFillGradient())
+        gradient->SetCurrentMatrix(useAfter ? gradientAfter : gradientBefore);
+    if (children.empty() || object.GetChildCount() != static_cast<int>(children.size()))
+        return;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        children[i].Apply(*object.GetChild(static_cast<int>(i)), useAfter);
+}
+
+CZM_UndoActionItem_Talvo_EditObjectTransform::CZM_UndoActionItem_Talvo_EditObjectTransform()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectTransform)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectTransform::CZM_UndoActionItem_Talvo_EditObjectTransform(
+    CZM_TalvoObject& object)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectTransform)
+    , live_(&object)
+    , objectId_(object.GetId())
+{
+    SetPageId(PageIdOf(object));
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteTransformElement(const CZM_TalvoObject& object,
+                                                                         CZM_XmlWriter& writer)
+{
+    writer.WriteText("<transform");
+    WriteMatrix(writer, object.GetSavedMatrix(), "", "");
+    WriteMatrix(writer, object.GetMatrix(), "", "2");
+    if (const CZM_TalvoGradient* gradient = object.GetFillGradient()) {
+        WriteMatrix(writer, gradient->GetSavedMatrix(), "g", "");
+        WriteMatrix(writer, gradient->GetCurrentMatrix(), "g", "2");
+    }
+    writer.WriteText(" >\n");
+    for (const auto& child : object.Children())
+        WriteTransformElement(*child, writer);
+    writer.WriteText("</transform>\n");
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::ReadTransformElement(const CZM_XmlNode& element,
+                                                                        CZM_UndoTransformNode& node)
+{
+    ReadMatrix(element, node.before, "", "");
+    ReadMatrix(element, node.after, "", "2");
+    if (HasAttr(element, "ga"))
+        ReadMatrix(element, node.gradientBefore, "g", "");
+    if (HasAttr(element, "ga2"))
+        ReadMatrix(element, node.gradientAfter, "g", "2");
+    ForEachChild(element, [&node](const CZM_XmlNode& child, const std::string& name) {
+        if (name == "transform")
+            ReadTransformElement(child, node.children.emplace_back());
+    });
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!live_)
+        return;
+    WriteStart(writer);
+    WriteStateStart(writer, nullptr, GetPageId(), objectId_);
+    WriteTransformElement(*live_, writer);
+    writer.WriteText("</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    objectId_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
+        if (name == "transform")
+            ReadTransformElement(child, root_);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& context)
+{
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
+        root_.ApplyBefore(*object);
+        object->RefreshGeometry(CZM_TransformFlags::None);
+        RefreshTop(*object);
+    }
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& context)
+{
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
+        root_.ApplyAfter(*object);
+        object->RefreshGeometry(CZM_TransformFlags::None);
+        RefreshTop(*object);
+    }
+}
+
+// ---- Whole copies (kinds 7, 9 and 13)
+
+CZM_UndoActionItem_Talvo_EditObject::CZM_UndoActionItem_Talvo_EditObject()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObject)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObject::CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind kind,
+                                                                         CZM_TalvoObject* live, int edit)
+    : CZM_UndoActionItem_Talvo(kind)
+    , live_(live)
+    , edit_(edit)
+{
+    if (live) {
+        SetPageId(PageIdOf(*live));
+        objectId_ = live->GetId();
+        before_ = live->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
+    }
+}
+
+CZM_UndoActionItem_Talvo_EditObject::~CZM_UndoActionItem_Talvo_EditObject() = default;
+
+void CZM_UndoActionItem_Talvo_EditObject::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
+{
+    if (!live_ || !before_)
+        return;
+    WriteStart(writer);
+    const bool withEdit = GetKind() == CZM_UndoItemKind::EditObjectAppearance;
+    WriteStateStart(writer, withEdit ? &edit_ : nullptr, GetPageId(), objectId_);
+    writer.WriteText("<attr0>\n");
+    codec.WriteObject(*before_, writer);
+    writer.WriteText("</attr0>\n<attr1>\n");
+    codec.WriteObject(*live_, writer);
+    writer.WriteText("</attr1>\n</item>\n");
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_UndoActionItem_Talvo_EditObject::ReadObjectCopy(const CZM_XmlNode& element, CZM_TalvoDrelmV4& codec)
+{
+    std::unique_ptr<CZM_TalvoObject> copy;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        // Every element name the project reader knows, texts and images among them.
+        if (!copy)
+            copy = codec.CreateObjectForElement(name, child);
+    });
+    return copy;
+}
+
+bool CZM_UndoActionItem_Talvo_EditObject::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    edit_ = IntAttr(element, "e", 0);
+    objectId_ = IntAttr(element, "i", -1);
+    CZM_TalvoDrelmV4& codec = context.Codec();
+    codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        std::unique_ptr<CZM_TalvoObject>* slot = name == "attr0" ? &before_
+            : name == "attr1"                                    ? &after_
+                                                                 : nullptr;
+        if (!slot)
+            return;
+        *slot = ReadObjectCopy(child, codec);
+        ok = ok && *slot != nullptr;
+    });
+    return ok;
+}
+
+void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObject& copy,
+                                                             CZM_TalvoObject& object)
+{
+    copy.CopyPropertiesTo(object, kAllProperties);
+    if (!copy.HasChildren() || !object.HasChildren())
+        return;
+    std::unordered_map<int, CZM_TalvoObject*> byId;
+    byId.reserve(object.Children().size());
+    for (const auto& child : object.Children())
+        byId.try_emplace(child->GetId(), child.get());
+    for (const auto& child : copy.Children())
+        if (const auto found = byId.find(child->GetId()); found != byId.end())
+            CopyPropertiesTree(*child, *found->second);
+}
+
+void CZM_UndoActionItem_Talvo_EditObject::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* copy)
+{
+    if (!copy)
+        return;
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
+        CopyPropertiesTree(*copy, *object);
+        RefreshTop(*object);
+    }
+}
+
+CZM_UndoActionItem_Talvo_EditObjectAppearance::CZM_UndoActionItem_Talvo_EditObjectAppearance()
+    : CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind::EditObjectAppearance, nullptr, 0)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectAppearance::CZM_UndoActionItem_Talvo_EditObjectAppearance(
+    CZM_TalvoObject& object, int edit)
+    : CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind::EditObjectAppearance, &object, edit)
+{ }
+
+CZM_UndoActionItem_Talvo_EditText::CZM_UndoActionItem_Talvo_EditText()
+    : CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind::EditText, nullptr, 0)
+{ }
+
+CZM_UndoActionItem_Talvo_EditText::CZM_UndoActionItem_Talvo_EditText(CZM_TalvoObject& text)
+    : CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind::EditText, &text, 0)
+{ }
+
+void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, CZM_TalvoObject* copy)
+{
+    CZM_TalvoObject* text = context.FindObject(GetPageId(), objectId_);
+    if (!copy || !text || !text->IsTextGroup())
+        return;
+    if (CZM_TalvoPage* page = context.FindPage(GetPageId()))
+        for (const auto& glyph : text->Children())
+            page->GetSelection().Forget(*glyph);
+    for (const auto& glyph : text->Children())
+        context.NoteRemoved(*glyph);
+    text->DeleteAllChildren();
+    for (std::unique_ptr<CZM_TalvoObject>& glyph : copy->RemoveAllChildren())
+        context.NoteInserted(*text->AddChild(std::move(glyph)));
+    copy->CopyPropertiesTo(*text, kAllProperties);
+    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
+        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
+        hooks->Rebuild(*text);
+    RefreshTop(*text);
+}
+
+// ---- Common attributes of one object (kind 10)
+
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectAppearanceSimple)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(
+    CZM_TalvoObject& object, int edit)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectAppearanceSimple)
+    , live_(&object)
+    , edit_(edit)
+    , objectId_(object.GetId())
+    , before_(std::make_unique<CZM_TalvoObject>())
+{
+    SetPageId(PageIdOf(object));
+    object.CopyPropertiesTo(*before_, kAllProperties);
+}
+
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::~CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple()
+    = default;
+
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteXml(CZM_XmlWriter& writer,
+                                                                   CZM_TalvoDrelmV4& codec)
+{
+    if (!live_)
+        return;
+    WriteStart(writer);
+    WriteStateStart(writer, &edit_, GetPageId(), objectId_);
+    writer.WriteText("<attr0");
+    codec.WriteObjectAttributes(*before_, writer);
+    writer.WriteText(" >\n</attr0>\n<attr1");
+    codec.WriteObjectAttributes(*live_, writer);
+    writer.WriteText(" >\n</attr1>\n</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadXml(const CZM_XmlNode& element,
+                                                                  CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    edit_ = IntAttr(element, "e", 0);
+    objectId_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        std::unique_ptr<CZM_TalvoObject>* slot = name == "attr0" ? &before_
+            : name == "attr1"                                    ? &after_
+                                                                 : nullptr;
+        if (!slot)
+            return;
+        *slot = std::make_unique<CZM_TalvoObject>();
+        (void)context.Codec().ReadObjectAttributes(**slot, child);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
+                                                                const CZM_TalvoObject* holder)
+{
+    if (!holder)
+        return;
+    const CZM_PropertyFlags mask = edit_ == 1 ? CZM_PropertyFlags::Fill
+        : edit_ == 2                          ? CZM_PropertyFlags::Stroke
+                                              : CZM_PropertyFlags::None;
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
+        holder->CopyPropertiesTo(*object, mask);
+}
+
+// ---- Layer attributes (kind 14)
+
+CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CZM_UndoActionItem_Talvo_EditObjectLayerAttributes()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectLayerAttributes)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CZM_UndoActionItem_Talvo_EditObjectLayerAttributes(
+    CZM_TalvoObject& object, int edit)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectLayerAttributes)
+    , live_(&object)
+    , edit_(edit)
+    , objectId_(object.GetId())
+    , before_(std::make_unique<CZM_TalvoObject>())
+{
+    SetPageId(PageIdOf(object));
+    object.CopyPropertiesTo(*before_, kAllProperties);
+}
+
+CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::~CZM_UndoActionItem_Talvo_EditObjectLayerAttributes()
+    = default;
+
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::WriteXml(CZM_XmlWriter& writer,
+                                                                  CZM_TalvoDrelmV4& codec)
+{
+    if (!live_)
+        return;
+    WriteStart(writer);
+    WriteStateStart(writer, &edit_, GetPageId(), objectId_);
+    writer.WriteText("<attr0");
+    codec.WriteLayerAttributes(*before_, writer);
+    writer.WriteText(" />\n<attr1");
+    codec.WriteLayerAttributes(*live_, writer);
+    writer.WriteText(" />\n</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadXml(const CZM_XmlNode& element,
+                                                                 CZM_UndoApplyContext& context)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    edit_ = IntAttr(element, "e", 0);
+    objectId_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        std::unique_ptr<CZM_TalvoObject>* slot = name == "attr0" ? &before_
+            : name == "attr1"                                    ? &after_
+                                                                 : nullptr;
+        if (!slot)
+            return;
+        *slot = std::make_unique<CZM_TalvoObject>();
+        (void)context.Codec().ReadLayerAttributes(**slot, child);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyContext& context,
+                                                               const CZM_TalvoObject* holder)
+{
+    if (!holder)
+        return;
+    std::uint32_t mask = 0;
+    if ((edit_ & 1) != 0)
+        mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::Names);
+    if ((edit_ & 0xE) != 0)
+        mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes);
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
+        holder->CopyPropertiesTo(*object, Flags(mask));
+}
+
+// ---- Text on an arc (kind 15)
+
+CZM_UndoActionItem_Talvo_EditTextArchProperties::CZM_UndoActionItem_Talvo_EditTextArchProperties()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditTextArchProperties)
+{ }
+
+CZM_UndoActionItem_Talvo_EditTextArchProperties::CZM_UndoActionItem_Talvo_EditTextArchProperties(
+    CZM_TalvoObject& text)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditTextArchProperties)
+    , live_(&text)
+    , objectId_(text.GetId())
+    , before_(Read(text))
+{
+    SetPageId(PageIdOf(text));
+}
+
+CZM_UndoActionItem_Talvo_EditTextArchProperties::Arc
+CZM_UndoActionItem_Talvo_EditTextArchProperties::Read(const CZM_TalvoObject& text)
+{
+    Arc arc;
+    if (const CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks()) {
+        arc.radius = hooks->GetArcSetting(text, CZM_ArcSetting::Radius);
+        arc.angle = static_cast<int>(hooks->GetArcSetting(text, CZM_ArcSetting::Angle));
+        arc.placement = static_cast<int>(hooks->GetArcSetting(text, CZM_ArcSetting::Placement));
+    }
+    return arc;
+}
+
+void CZM_UndoActionItem_Talvo_EditTextArchProperties::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!live_)
+        return;
+    after_ = Read(*live_);
+    WriteStart(writer);
+    WriteStateStart(writer, nullptr, GetPageId(), objectId_);
+    const auto write = [&writer](std::string_view tag, const Arc& arc) {
+        writer.WriteText("<").WriteText(tag);
+        undo_xml::Real(writer, "r", arc.radius);
+        undo_xml::Int(writer, "a", arc.angle);
+        undo_xml::Int(writer, "p", arc.placement);
+        writer.WriteText(" />\n");
+    };
+    write("attr0", before_);
+    write("attr1", after_);
+    writer.WriteText("</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditTextArchProperties::ReadXml(const CZM_XmlNode& element,
+                                                              CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    objectId_ = IntAttr(element, "i", -1);
+    ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
+        Arc* arc = name == "attr0" ? &before_ : name == "attr1" ? &after_ : nullptr;
+        if (!arc)
+            return;
+        arc->radius = RealAttr(child, "r", arc->radius);
+        arc->angle = IntAttr(child, "a", 0);
+        arc->placement = IntAttr(child, "p", 0);
+    });
+    return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditTextArchProperties::Apply(CZM_UndoApplyContext& context, const Arc& arc)
+{
+    CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
+    CZM_TalvoObject* text = context.FindObject(GetPageId(), objectId_);
+    if (!hooks || !text || !text->IsTextGroup() || hooks->GetTextKind(*text) != CZM_TextKind::OnArc)
+        return;
+    (void)hooks->SetArcSetting(*text, CZM_ArcSetting::Placement, arc.placement);
+    (void)hooks->SetArcSetting(*text, CZM_ArcSetting::Angle, arc.angle);
+    (void)hooks->SetArcSetting(*text, CZM_ArcSetting::Radius, arc.radius);
+}

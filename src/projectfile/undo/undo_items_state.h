@@ -1,0 +1,182 @@
+// The undo items that record the state of an object that stays in place: its transform (with the
+// transforms of everything inside it), its appearance, its layer attributes, the content of a
+// text and the shape of a text on an arc. Each keeps a before state taken when it is recorded
+// and takes the after state from the live object when its action writes the item file; undo puts
+// the before state back onto the object found again by page and object id, redo the after state.
+//
+// Ownership: the live object is the page's; the copies and holders are the item's.
+#pragma once
+
+#include "geometry/math/matrix.h"
+#include "projectfile/undo/undo_item.h"
+
+#include <memory>
+#include <vector>
+
+class CZM_TalvoObject;
+
+/// One object of an edited object's tree: its matrices before and after, its fill gradient's,
+/// and one child node per child object.
+struct CZM_UndoTransformNode {
+    CZM_Matrix before;
+    CZM_Matrix after;
+    CZM_Matrix gradientBefore;
+    CZM_Matrix gradientAfter;
+    std::vector<CZM_UndoTransformNode> children;
+
+    /// Puts the matrices onto the object and, while the tree still has the node's shape, onto
+    /// its children pairwise; a level whose child count changed since is left as it is.
+    void ApplyBefore(CZM_TalvoObject& object) const { Apply(object, false); }
+    void ApplyAfter(CZM_TalvoObject& object) const { Apply(object, true); }
+
+private:
+    void Apply(CZM_TalvoObject& object, bool after) const;
+};
+
+/// Kind 8. The recorder saves every transform (CZM_TalvoObject::SaveTransform) before the
+/// change and records the item after it.
+class CZM_UndoActionItem_Talvo_EditObjectTransform : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditObjectTransform();
+    explicit CZM_UndoActionItem_Talvo_EditObjectTransform(CZM_TalvoObject& object);
+
+    void Undo(CZM_UndoApplyContext& context) override;
+    void Redo(CZM_UndoApplyContext& context) override;
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+    static void WriteTransformElement(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    static void ReadTransformElement(const CZM_XmlNode& element, CZM_UndoTransformNode& node);
+
+private:
+    CZM_TalvoObject* live_ = nullptr;
+    int objectId_ = -1;
+    CZM_UndoTransformNode root_;
+};
+
+/// Kinds 7 and 9: a whole copy of the object before and after. Kind 9 is recorded before the
+/// change from a clone of the object; kind 7 is only ever read.
+class CZM_UndoActionItem_Talvo_EditObject : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditObject();
+    ~CZM_UndoActionItem_Talvo_EditObject() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+    /// The copy's properties onto the object, then onto its children matched by id, recursively.
+    static void CopyPropertiesTree(const CZM_TalvoObject& copy, CZM_TalvoObject& object);
+
+protected:
+    CZM_UndoActionItem_Talvo_EditObject(CZM_UndoItemKind kind, CZM_TalvoObject* live, int edit);
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* copy);
+    /// The object elements of an attr0 or attr1 element, read into one copy.
+    static std::unique_ptr<CZM_TalvoObject> ReadObjectCopy(const CZM_XmlNode& element,
+                                                           CZM_TalvoDrelmV4& codec);
+
+    CZM_TalvoObject* live_ = nullptr;
+    int edit_ = 0;  // the recorder's edit mask, kept as it came
+    int objectId_ = -1;
+    std::unique_ptr<CZM_TalvoObject> before_;
+    std::unique_ptr<CZM_TalvoObject> after_;
+};
+
+class CZM_UndoActionItem_Talvo_EditObjectAppearance : public CZM_UndoActionItem_Talvo_EditObject {
+public:
+    CZM_UndoActionItem_Talvo_EditObjectAppearance();
+    /// Before the change: clones the object whole, its id kept.
+    CZM_UndoActionItem_Talvo_EditObjectAppearance(CZM_TalvoObject& object, int edit);
+};
+
+/// Kind 10: the common attributes of one object alone (its children get items of their own).
+/// `edit` 1 restores the fill, 2 the stroke.
+class CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple();
+    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(CZM_TalvoObject& object, int edit);
+    ~CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
+
+    CZM_TalvoObject* live_ = nullptr;
+    int edit_ = 0;
+    int objectId_ = -1;
+    std::unique_ptr<CZM_TalvoObject> before_;
+    std::unique_ptr<CZM_TalvoObject> after_;
+};
+
+/// Kind 14: name and library name (bit 0 of `edit`), visibility, lock and layer colour (bits 1
+/// to 3), as the layer properties dialog changes them.
+class CZM_UndoActionItem_Talvo_EditObjectLayerAttributes : public CZM_UndoActionItem_Talvo {
+public:
+    static constexpr int kAll = 0xFFFF;
+    static constexpr int kAllButName = 0xFFFE;
+
+    CZM_UndoActionItem_Talvo_EditObjectLayerAttributes();
+    CZM_UndoActionItem_Talvo_EditObjectLayerAttributes(CZM_TalvoObject& object, int edit);
+    ~CZM_UndoActionItem_Talvo_EditObjectLayerAttributes() override;
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
+
+    CZM_TalvoObject* live_ = nullptr;
+    int edit_ = 0;
+    int objectId_ = -1;
+    std::unique_ptr<CZM_TalvoObject> before_;
+    std::unique_ptr<CZM_TalvoObject> after_;
+};
+
+/// Kind 13: the content and settings of a text, as a copy before and after. Applied in the order
+/// the items were recorded, so two edits of one text in one action redo to the newer state.
+class CZM_UndoActionItem_Talvo_EditText : public CZM_UndoActionItem_Talvo_EditObject {
+public:
+    CZM_UndoActionItem_Talvo_EditText();
+    explicit CZM_UndoActionItem_Talvo_EditText(CZM_TalvoObject& text);
+
+    void Undo(CZM_UndoApplyContext& context) override { Replace(context, before_.get()); }
+    void Redo(CZM_UndoApplyContext& context) override { Replace(context, after_.get()); }
+
+private:
+    /// The live text takes the copy's glyphs and settings.
+    void Replace(CZM_UndoApplyContext& context, CZM_TalvoObject* copy);
+};
+
+/// Kind 15: radius (inches), angle (whole degrees) and placement of a text on an arc.
+class CZM_UndoActionItem_Talvo_EditTextArchProperties : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditTextArchProperties();
+    /// Before the change; needs the installed text services.
+    explicit CZM_UndoActionItem_Talvo_EditTextArchProperties(CZM_TalvoObject& text);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    struct Arc {
+        double radius = 1.0;
+        int angle = 0;
+        int placement = 0;
+    };
+    static Arc Read(const CZM_TalvoObject& text);
+    void Apply(CZM_UndoApplyContext& context, const Arc& arc);
+
+    CZM_TalvoObject* live_ = nullptr;
+    int objectId_ = -1;
+    Arc before_;
+    Arc after_;
+};

@@ -1,0 +1,209 @@
+#include "projectfile/undo/undo_manager_talvo.h"
+
+#include "document/document.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_files.h"
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kAutosaveEvery = 15;  // actions added since the last autosave before the next one
+
+/// The names CleanWorkingFolder removes: snapshots, item files, the autosave index and pages.
+constexpr std::array<std::string_view, 5> kUndoPrefixes {"_undo", "_redo", "_talvoauto", "_sa_", "cp_"};
+
+fs::path StateHome()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return state;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && home[0] == '/' ? home : "/tmp") / ".local" / "state";
+}
+
+fs::path Plain(const CZM_FilePath& path)
+{
+    fs::path plain = path.GetFsPath();
+    if (plain.has_filename())
+        return plain;
+    return plain.parent_path();
+}
+
+/// A leftover folder of an earlier run that had this process id is moved aside, so that it
+/// stays recoverable and this run starts with a folder of its own.
+void SetAsideStaleFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::exists(folder, error) || undo_files::HoldsFolderLock(folder))
+        return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fs::path aside = folder;
+        aside += "." + std::to_string(random());
+        if (!fs::exists(aside, error)) {
+            fs::rename(folder, aside, error);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+CZM_FilePath CZM_UndoManager_Talvo::DefaultRootFolder()
+{
+    return CZM_FilePath(StateHome() / "marlo" / "ru");
+}
+
+CZM_String CZM_UndoManager_Talvo::MenuTitle(std::string_view command, const CZM_UndoAction* action)
+{
+    if (!action)
+        return CZM_String(command);
+    std::string title(command);
+    title += " (";
+    title += std::string_view(action->GetName());
+    title += ")";
+    return CZM_String(std::move(title));
+}
+
+CZM_UndoManager_Talvo::CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int processId,
+                                             const CZM_FilePath& rootFolder)
+    : document_(document)
+{
+    const fs::path root = rootFolder.IsEmpty() ? Plain(DefaultRootFolder()) : Plain(rootFolder);
+    rootFolder_ = CZM_FilePath(root);
+    const bool ownProcess = processId <= 0 || processId == ::getpid();
+    const int pid = processId > 0 ? processId : ::getpid();
+    const fs::path processFolder = root / std::to_string(pid);
+    processFolder_ = CZM_FilePath(processFolder);
+    if (ownProcess)
+        SetAsideStaleFolder(processFolder);
+    usable_ = undo_files::CreatePrivateFolders(processFolder);
+    if (usable_ && ownProcess)
+        usable_ = undo_files::HoldFolderLock(processFolder);
+    document_.SetAutosaveFolder(processFolder_);
+    workingFolder_ = CZM_FilePath(Plain(document_.GetAutosaveFolder()));
+    usable_ = usable_ && undo_files::CreatePrivateFolders(workingFolder_.GetFsPath());
+    autosave_.Init(*this);
+}
+
+CZM_UndoManager_Talvo::~CZM_UndoManager_Talvo()
+{
+    CZM_UndoManager::Clear();
+    (void)undo_files::RemoveTree(workingFolder_.GetFsPath());
+    const fs::path processFolder = processFolder_.GetFsPath();
+    if (undo_files::HoldsFolderLock(processFolder)) {
+        undo_files::ReleaseFolderLock(processFolder);
+        // The last document of the run closes the run's folder too.
+        if (!undo_files::HoldsFolderLock(processFolder)) {
+            std::error_code error;
+            bool onlyLock = true;
+            for (const auto& entry : fs::directory_iterator(processFolder, error))
+                onlyLock = onlyLock && entry.path().filename() == "lock";
+            if (onlyLock && !error)
+                (void)undo_files::RemoveTree(processFolder);
+        }
+    }
+}
+
+std::unique_ptr<CZM_UndoAction_Talvo> CZM_UndoManager_Talvo::NewAction(std::string_view name,
+                                                                       int creatorFlags)
+{
+    return std::make_unique<CZM_UndoAction_Talvo>(document_, name, workingFolder_, creatorFlags);
+}
+
+std::unique_ptr<CZM_UndoAction_Talvo> CZM_UndoManager_Talvo::NewAction(std::string_view name,
+                                                                       CZM_UndoMode mode, int creatorFlags)
+{
+    CZM_TalvoObject::ResetChangeCount();
+    std::unique_ptr<CZM_UndoAction_Talvo> action = NewAction(name, creatorFlags);
+    (void)action->SaveUndoSnapshot(mode);  // a failure is remembered: the action will be refused
+    return action;
+}
+
+bool CZM_UndoManager_Talvo::FinishAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
+{
+    if (!action || CZM_TalvoObject::GetChangeCount(true) == 0)
+        return true;
+    const CZM_UndoMode mode = action->GetMode();
+    if (mode == CZM_UndoMode::Items || action->GetItemCount() > 0)
+        (void)action->FinishItems();
+    (void)action->SaveRedoSnapshot(mode);
+    return AddAction(std::move(action));
+}
+
+bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
+{
+    auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(action.get());
+    if (!CZM_UndoManager::AddAction(std::move(action)))
+        return false;
+    // The stack keeps at least the newest action, so the pointer is still good.
+    const bool typing = talvo && talvo->IsTyping();
+    if (talvo)
+        for (int id : talvo->GetChangedPageIds())
+            autosave_.MarkPageChanged(id);
+    const int added = addedSinceAutosave_++;
+    const int count = GetActionCount();
+    if (count == 1 || (count >= 2 && added >= kAutosaveEvery && !typing))
+        Autosave();
+    return true;
+}
+
+void CZM_UndoManager_Talvo::Autosave()
+{
+    (void)autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
+    addedSinceAutosave_ = 0;
+}
+
+void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
+{
+    if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action))
+        for (int id : talvo->GetChangedPageIds())
+            autosave_.MarkPageChanged(id);
+}
+
+void CZM_UndoManager_Talvo::Clear()
+{
+    CZM_UndoManager::Clear();
+    CleanWorkingFolder(false);
+    autosave_.ResetIndex();
+    addedSinceAutosave_ = 0;
+}
+
+void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)
+{
+    const fs::path folder = workingFolder_.GetFsPath();
+    if (deleteFolder) {
+        (void)undo_files::RemoveTree(folder);
+        return;
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        for (std::string_view prefix : kUndoPrefixes) {
+            if (name.starts_with(prefix)) {
+                std::error_code ignored;
+                fs::remove(entry.path(), ignored);  // a folder goes only when empty
+                break;
+            }
+        }
+    }
+}
+
+bool CZM_UndoManager_Talvo::RecoverFrom(const CZM_FilePath& index)
+{
+    if (!autosave_.Recover(document_, index))
+        return false;
+    SetFurtherChanges(true);
+    autosave_.ResetIndex();
+    // The old set goes only once the recovered pages are safe in this run's own set.
+    if (autosave_.Write(document_, CZM_AutosaveFlags::AllPages))
+        (void)CZM_TalvoAutosave::DiscardSet(index);
+    return true;
+}

@@ -1,0 +1,96 @@
+// CZM_UndoManager_Talvo: the undo manager of one document: the bounded stack of its actions,
+// the working folder their files live in, and the document's autosave.
+//
+// Folders: the undo root "ru" lies in the user's private state folder (XDG_STATE_HOME, else
+// ~/.local/state, then "marlo"), which outlives a reboot. Each running copy of the program has
+// its process folder there, named with its process id and locked while it runs; each document
+// has its working folder inside that. A clean close (the manager's destruction) removes the
+// working folder whole, so only a run that ended abnormally leaves a set to recover.
+//
+// How the main window uses it, for every command:
+//
+//     auto action = manager.NewAction(CZM_String(StringId::UndoMove), CZM_UndoMode::Items);
+//     selection.BeginTransform();
+//     ... edit, passing action.get() as the document's CZM_TalvoUndoRecorder ...
+//     selection.AddTransformUndoItems(*action);
+//     if (!manager.FinishAction(std::move(action)))   // kept only when the edit changed anything
+//         ... tell the user the step cannot be undone ...
+//
+// and for the Edit menu: CanUndo/CanRedo, Undo/Redo, and MenuTitle("Undo", GetUndoAction()).
+#pragma once
+
+#include "foundation/files/file_path.h"
+#include "foundation/strings/string.h"
+#include "projectfile/undo/autosave.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_manager.h"
+
+#include <memory>
+#include <string_view>
+
+class CZM_TalvoDocument;
+
+class CZM_UndoManager_Talvo : public CZM_UndoManager {
+public:
+    static constexpr int kWorkspaceDepth = 50;
+
+    /// The undo root of this user: <state folder>/marlo/ru.
+    static CZM_FilePath DefaultRootFolder();
+    /// "%s (%s)": the command's title and the action's name; the title alone without an action.
+    static CZM_String MenuTitle(std::string_view command, const CZM_UndoAction* action);
+
+    /// Creates the root, process and working folders (0700) and binds the autosave. A process
+    /// id of 0 or less means this process; an empty root means DefaultRootFolder().
+    explicit CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int processId = 0,
+                                   const CZM_FilePath& rootFolder = CZM_FilePath());
+    /// A clean close: the actions go, then the working folder with everything in it.
+    ~CZM_UndoManager_Talvo() override;
+
+    CZM_TalvoDocument& GetDocument() const { return document_; }
+    const CZM_FilePath& GetRootFolder() const { return rootFolder_; }
+    const CZM_FilePath& GetProcessFolder() const { return processFolder_; }
+    const CZM_FilePath& GetWorkingFolder() const { return workingFolder_; }
+    CZM_TalvoAutosave& GetAutosave() { return autosave_; }
+    /// False when the working folder could not be made: nothing can be undone then.
+    bool IsUsable() const { return usable_; }
+
+    // ---- Building actions
+    /// A new action of this document writing into the working folder.
+    std::unique_ptr<CZM_UndoAction_Talvo> NewAction(std::string_view name, int creatorFlags);
+    /// Opens a command: resets the object change counter, makes the action and saves the before
+    /// state in the mode (for whole-page mode the current page's snapshot).
+    std::unique_ptr<CZM_UndoAction_Talvo> NewAction(std::string_view name, CZM_UndoMode mode,
+                                                    int creatorFlags = 0);
+    /// Closes a command: when the object change counter moved since NewAction, writes the items,
+    /// saves the after state and adds the action; else drops it. False only when a change could
+    /// not be stored for undo.
+    [[nodiscard]] bool FinishAction(std::unique_ptr<CZM_UndoAction_Talvo> action);
+
+    // ---- The stack
+    /// Takes the action; autosaves when the stack now holds exactly one action, or when 15 or
+    /// more actions were added since the last autosave and this one is not typing.
+    bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
+    /// Deletes every action and the undo and autosave files; the next autosave rewrites the set.
+    void Clear() override;
+    /// Deletes the undo and autosave files of the working folder and, when asked, the folder.
+    void CleanWorkingFolder(bool deleteFolder);
+
+    // ---- Recovery
+    /// Reads the set into this manager's document, writes the document's own autosave at once,
+    /// and deletes the old set only when that succeeded. The document counts as unsaved.
+    bool RecoverFrom(const CZM_FilePath& index);
+
+protected:
+    void ActionApplied(CZM_UndoAction& action, CZM_UndoState how) override;
+
+private:
+    void Autosave();
+
+    CZM_TalvoDocument& document_;
+    CZM_FilePath rootFolder_;
+    CZM_FilePath processFolder_;
+    CZM_FilePath workingFolder_;
+    CZM_TalvoAutosave autosave_;
+    int addedSinceAutosave_ = 0;
+    bool usable_ = false;
+};
