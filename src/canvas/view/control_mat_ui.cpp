@@ -1,0 +1,1 @@
+#include "canvas/view/control_mat_ui.h"
