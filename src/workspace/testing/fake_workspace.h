@@ -1,0 +1,74 @@
+// CZM_FakeWorkspace: a workspace without a window, for the tests of the canvas, the tools, the
+// panels and the commands. It holds one real document with one page and a real undo stack (its
+// files in a private folder of its own, removed with it) and records what the code under test
+// asked of the window: redraws, status texts, tools, selection notices and commands.
+#pragma once
+
+#include "workspace/workspace_ui.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZM_FakeWorkspace : public CZM_TalvoWorkspaceUI {
+public:
+    /// A new document with one page, made current, and an empty undo stack.
+    CZM_FakeWorkspace();
+    ~CZM_FakeWorkspace() override;
+
+    // ---- CZM_DocumentHost
+    CZM_TalvoDocument* GetDocument() const override { return document_.get(); }
+    CZM_TalvoPage* GetCurrentPage() const override;
+    CZM_UndoManager_Talvo* GetUndoManager() const override { return undo_.get(); }
+    /// An item-mode action of the fake's undo stack; the object change counter starts from 0.
+    std::unique_ptr<CZM_UndoAction_Talvo> NewUndoAction(const CZM_String& name, int flags) override;
+    /// Keeps the action when the change counter moved (as the window does); counts the kept ones.
+    void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
+    void UpdateUndoRedoTitles() override { }
+    void SetDocumentModified() override { ++modifiedNotices; }
+    /// Moves the object to (x, y) with AtPoint, else leaves it where it is; adds it as a layer,
+    /// selects it and records one undo step unless NoUndo.
+    bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
+                     double y) override;
+    /// Removes the selected objects as one undo step.
+    bool DeleteSelection() override;
+
+    // ---- CZM_ViewHost
+    void RedrawCanvas(bool relayout) override;
+    void RefreshProperties(bool) override { ++propertyRefreshes; }
+    void RefreshPageBar() override { ++pageBarRefreshes; }
+    void UpdateMenus() override { ++menuUpdates; }
+    bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
+    void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
+    CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
+    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
+    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
+    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
+
+    /// Records every command that reaches the window (SendCommand).
+    bool OnCommand(std::uint32_t command) override;
+
+    // What the code under test asked for.
+    int redraws = 0;
+    int relayouts = 0;
+    int selectionNotices = 0;
+    int propertyRefreshes = 0;
+    int pageBarRefreshes = 0;
+    int menuUpdates = 0;
+    int modifiedNotices = 0;
+    int undoStepsAdded = 0;
+    std::vector<std::string> statusTexts;
+    std::vector<CZM_ToolKind> selectedTools;
+    std::vector<std::uint32_t> commands;
+    /// A canvas under test may make itself the workspace's canvas.
+    CZM_TalvoControlMatUI* matControl = nullptr;
+
+private:
+    std::filesystem::path undoRoot_;
+    std::unique_ptr<CZM_TalvoDocument> document_;
+    std::unique_ptr<CZM_UndoManager_Talvo> undo_;
+};
