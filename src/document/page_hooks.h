@@ -4,6 +4,7 @@
 #pragma once
 
 #include "objects/object.h"
+#include "objects/text/text_layout_settings.h"
 
 #include <memory>
 
@@ -13,12 +14,6 @@ class CZM_TalvoFontManager;
 class CZM_TalvoPage;
 class CZM_TalvoTextFormat;
 class CZM_TalvoUndoRecorder;
-
-/// Text kinds, as glyphs and text objects report them.
-enum class CZM_TextKind : int { Straight = 0, Vertical = 1, OnPath = 2, OnArc = 3 };
-
-/// Glyph text direction for deleting at the caret.
-enum class CZM_DeleteDirection : int { Backward = 1, Forward = 2 };
 
 /// The numeric glyph settings a selection passes to its texts.
 enum class CZM_GlyphSetting : int { FontSize, CharWidth, Tracking, BaselineOffset, Rotation, Skew };

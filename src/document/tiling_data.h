@@ -1,18 +1,131 @@
-// CZM_TalvoTilingData: the tiling settings of a page and its tiles, the pieces a design larger
-// than the mat is cut in. The page holds it; the tiling dialog fills it; project files store it.
+// CZM_TalvoTilingData: how a page's design is cut in tiles when it is larger than the material:
+// the grid settings (how columns and rows are formed), the tiles in their order, their active
+// flags and overlaps. Every page owns one; the tiling dialog edits a copy and assigns it back; the
+// tiles pane cuts the active tiles; project files keep it in a `tiles` element.
+//
+// Units: settings are inches; tile edges are whole storage units (1/96 inch), y growing
+// downwards. The tile order is the order of the tile list, of the file, and the number that names
+// each tile's cut job.
 #pragma once
 
-#include "geometry/math/bounds.h"
-
+#include <cstdint>
+#include <memory>
 #include <vector>
 
-struct CZM_TalvoTile {
-    CZM_Bounds area;  // inches
-    bool selected = true;
+class CZM_TalvoDocument;
+class CZM_TalvoPage;
+class CZM_TalvoTilingData;
+
+/// How the columns (or rows) of the grid are formed.
+enum class CZM_TileSpacing : std::int32_t { Even = 0, Fixed = 1, Custom = 2 };
+
+struct CZM_TileRectI {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    friend bool operator==(const CZM_TileRectI&, const CZM_TileRectI&) = default;
 };
 
-struct CZM_TalvoTilingData {
-    std::vector<CZM_TalvoTile> tiles;
+class CZM_TalvoTilingData_Tile {
+public:
+    CZM_TalvoTilingData_Tile(CZM_TalvoTilingData* owner, CZM_TileRectI rect)
+        : rect(rect)
+        , owner_(owner)
+    { }
 
-    void ClearTiles() { tiles.clear(); }
+    /// The tile widened by its owner's overlaps that are switched on: what the tile cuts.
+    CZM_TileRectI GetOverlapRect() const;
+    CZM_TalvoTilingData* GetOwner() const { return owner_; }
+
+    CZM_TileRectI rect;
+    bool active = true;
+
+private:
+    CZM_TalvoTilingData* owner_;
+};
+
+class CZM_TalvoTilingData {
+public:
+    /// Most tiles a grid may have along one side; more is no design anyone can cut.
+    static constexpr int kMaxCount = 200;
+
+    CZM_TalvoTilingData() { Reset(); }
+    CZM_TalvoTilingData(const CZM_TalvoTilingData&) = delete;
+    CZM_TalvoTilingData& operator=(const CZM_TalvoTilingData&) = delete;
+
+    /// Default settings and no tiles (a new page has none until it is fitted).
+    void Reset();
+    /// Copies the settings and the tiles' rectangles; the copies are all active.
+    CZM_TalvoTilingData& Assign(const CZM_TalvoTilingData& source);
+    void ClearTiles();
+
+    // ---- Grid settings: a change rebuilds the grid; a value the grid cannot use is refused
+    // (false, nothing changes): counts outside 1 .. kMaxCount, fixed sizes under 1/96 inch.
+    void SetColumnType(CZM_TileSpacing type);
+    void SetRowType(CZM_TileSpacing type);
+    [[nodiscard]] bool SetColumnCount(int count);
+    [[nodiscard]] bool SetRowCount(int count);
+    [[nodiscard]] bool SetColumnWidth(double inches);
+    [[nodiscard]] bool SetRowHeight(double inches);
+    /// Overlaps change what each tile cuts, not the tiles.
+    void SetColumnOverlap(double inches) { columnOverlap_ = inches; }
+    void SetRowOverlap(double inches) { rowOverlap_ = inches; }
+    void SetColumnOverlapOn(bool on) { columnOverlapOn_ = on; }
+    void SetRowOverlapOn(bool on) { rowOverlapOn_ = on; }
+    /// The settings as a file stores them, with no rebuild: the tiles follow from the file.
+    void ReadSettings(CZM_TileSpacing columnType, CZM_TileSpacing rowType, int columns, int rows,
+                      double width, double height);
+
+    CZM_TileSpacing GetColumnType() const { return columnType_; }
+    CZM_TileSpacing GetRowType() const { return rowType_; }
+    int GetColumnCount() const { return columns_; }
+    int GetRowCount() const { return rows_; }
+    double GetColumnWidth() const { return columnWidth_; }
+    double GetRowHeight() const { return rowHeight_; }
+    double GetColumnOverlap() const { return columnOverlap_; }
+    double GetRowOverlap() const { return rowOverlap_; }
+    bool GetColumnOverlapOn() const { return columnOverlapOn_; }
+    bool GetRowOverlapOn() const { return rowOverlapOn_; }
+    double GetMargin() const { return margin_; }
+    void SetMargin(double inches) { margin_ = inches; }
+
+    // ---- Tiles
+    /// Replaces the tiles by the grid the settings give over the current tiles' box. The last
+    /// regular column and row end on the box's edge.
+    void RebuildGrid();
+    /// Fits the tiled area to the page's content (or, on an empty page, the mat) plus the margin.
+    /// False only for a null page.
+    bool FitToPage(CZM_TalvoPage* page, const CZM_TalvoDocument& document);
+    void SetAllActive(bool active);
+    /// Moves the tile at `from` to land before the tile at `to` (0 .. count).
+    bool MoveTile(int from, int to);
+    CZM_TalvoTilingData_Tile* GetTile(int index) const;
+    int GetTileCount() const { return static_cast<int>(tiles_.size()); }
+    /// The first tile containing the point (inches), edges included.
+    CZM_TalvoTilingData_Tile* FindTileAt(double x, double y) const;
+    /// The box around every tile; all zero without tiles.
+    CZM_TileRectI GetBounds() const;
+    /// Appends an active tile (files, tile editing).
+    CZM_TalvoTilingData_Tile* AddTile(CZM_TileRectI rect);
+
+    /// The tile the tile list shows highlighted, or null; forgotten whenever the tiles change.
+    CZM_TalvoTilingData_Tile* GetHighlightedTile() const { return highlighted_; }
+    void SetHighlightedTile(CZM_TalvoTilingData_Tile* tile);
+
+private:
+    std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> tiles_;
+    CZM_TalvoTilingData_Tile* highlighted_ = nullptr;
+    double margin_ = 0.1;
+    CZM_TileSpacing columnType_ = CZM_TileSpacing::Even;
+    CZM_TileSpacing rowType_ = CZM_TileSpacing::Even;
+    int columns_ = 1;
+    int rows_ = 1;
+    double columnWidth_ = 1.0;
+    double rowHeight_ = 1.0;
+    double columnOverlap_ = 0.0;
+    double rowOverlap_ = 0.0;
+    bool columnOverlapOn_ = false;
+    bool rowOverlapOn_ = false;
 };

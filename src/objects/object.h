@@ -357,6 +357,27 @@ public:
     /// A dash style is set and its first length is not 0.
     bool HasDash() const;
 
+    // ---- Cut links (objects/object_cut_links.cpp): what the cut layout put in this object's place
+    // for one preparation. None of them is owned here: the layout owns the replacements and clears
+    // the links before it prepares again or forgets its results.
+    /// The union of the weld cluster this object leads, or with `single` the object itself when it
+    /// formed a cluster of its own. Setting one clears the other.
+    void SetWeldLink(CZM_TalvoObject* link, bool single);
+    /// The weld link, else the single link; null when neither is set.
+    CZM_TalvoObject* GetWeldLink() const { return weldLink_ ? weldLink_ : singleLink_; }
+    /// The piece of this object inside the cut area, made because the object crosses its border.
+    void SetCropLink(CZM_TalvoObject* link) { cropLink_ = link; }
+    CZM_TalvoObject* GetCropLink() const { return cropLink_; }
+    /// Forgets the weld, single and crop links and the crossing mark.
+    void ClearCutLinks();
+    /// The object that is cut in this object's place: a crossing object its crop link (as its dash
+    /// object when it has one) or nothing; a welded object its weld link (through the link's crop
+    /// link and dash object in turn), else its single link, else nothing; any other object its
+    /// dash object or itself. The flags drop print-and-cut lines and print-only objects. With
+    /// `takeDash` a dash object that answers is detached from its owner and handed over.
+    CZM_TalvoObject* FindMappedObject(CZM_CutMapFlags flags,
+                                      std::unique_ptr<CZM_TalvoObject>* takeDash = nullptr);
+
     // ---- Painting (objects/draw/object_paint.cpp); the caller's transform maps internal units to
     // device pixels and the context's scale holds its factor
     /// Paints fill, stroke and markers as the flags ask; a and b are the given fill and stroke
@@ -578,6 +599,9 @@ public:
     void SetDashObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetPatternObject(std::unique_ptr<CZM_TalvoObject> object);
     void SetLinkedPathObject(std::unique_ptr<CZM_TalvoObject> object);
+    /// Makes the linked path object, a text baseline, from the single path of the outline in
+    /// use; an existing one stays unless `replace`. False unless the outline is one path.
+    bool CreatePathObject(bool replace);
     /// The path object a text follows, or the text that follows this path; not owned.
     CZM_TalvoObject* GetPathLink() const { return pathLink_; }
     void SetPathLink(CZM_TalvoObject* link) { pathLink_ = link; }
@@ -760,6 +784,9 @@ protected:
     std::vector<int> patternImageIds_;
     std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
+    CZM_TalvoObject* weldLink_ = nullptr;  // cut links: see FindMappedObject
+    CZM_TalvoObject* singleLink_ = nullptr;
+    CZM_TalvoObject* cropLink_ = nullptr;
 
 private:
     /// The painter of groups, folders and the page root: children in order, clip children

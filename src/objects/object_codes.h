@@ -120,6 +120,14 @@ enum class CZM_OutlineRequest : std::uint32_t {
 };
 template <> struct CZM_IsFlagSet<CZM_OutlineRequest> : std::true_type { };
 
+/// What FindMappedObject leaves out.
+enum class CZM_CutMapFlags : std::uint32_t {
+    None = 0,
+    SkipPrintCutLines = 2,  // cut-draw type PrintCutCut
+    SkipPrintOnly = 4,  // cut-draw type PrintCutPrint
+};
+template <> struct CZM_IsFlagSet<CZM_CutMapFlags> : std::true_type { };
+
 /// Filters of CollectLeaves.
 enum class CZM_LeafFilter : std::uint32_t {
     All = 0,

@@ -23,7 +23,12 @@
 
 class CZM_DrawContext;
 class CZM_TalvoDocument;
+class CZM_TalvoFont;
 class CZM_TalvoObject;
+class CZM_TalvoObjectGlyph;
+class CZM_TalvoObjectGroupPath;
+class CZM_TalvoObjectGroupText;
+class CZM_TalvoObjectHiliteBox;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPathList;
@@ -32,7 +37,7 @@ class CZM_XmlNode;
 class CZM_XmlWriter;
 struct CZM_Matrix;
 struct CZM_TalvoProjectInfo;
-struct CZM_TalvoTilingData;
+class CZM_TalvoTilingData;
 
 /// The em box that travels with an object's outline (1 x 1 for a new object).
 struct ZM_EmSize {
@@ -134,6 +139,28 @@ public:
     bool ReadTransform(CZM_TalvoObject& object, const CZM_XmlNode& element);
     /// The `transform` attributes into a matrix; nine -1 read as the identity.
     static bool ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element);
+
+    // ---- Texts and glyphs (drelm_v4_text.cpp)
+    /// A text and one `glyph` element per character (a text on a path also writes the glyphs
+    /// still waiting for their path).
+    void WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_XmlWriter& writer);
+    /// False (dropped) for a text other than on a path that yields no glyph, unless the load
+    /// mode keeps empty texts.
+    bool ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_XmlNode& element);
+    void WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWriter& writer);
+    bool ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode& element);
+    /// `transform_glypho` into the glyph's original transform; absent cells stay.
+    bool ReadGlyphTransform(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode& element);
+    /// `transform_pathr` into the glyph's turn about its baseline; absent cells stay.
+    bool ReadGlyphPathTransform(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode& element);
+    bool ReadHiliteBox(CZM_TalvoObjectHiliteBox& box, const CZM_XmlNode& element);
+    void WriteFont(const CZM_TalvoFont& font, CZM_XmlWriter& writer);
+    /// The font by name from the program's font manager (falling back to Arial, Helvetica or
+    /// the second font); without a manager only the style flags are read.
+    bool ReadFont(CZM_TalvoFont& font, const CZM_XmlNode& element);
+    /// A text on a path with its path object.
+    void WriteGroupPath(const CZM_TalvoObjectGroupPath& group, CZM_XmlWriter& writer);
+    bool ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_XmlNode& element);
 
     /// Writes the `path_list` element of an outline, its original points in point texts.
     void WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em, CZM_XmlWriter& writer);

@@ -4,6 +4,11 @@
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_group_text_vertical.h"
+#include "objects/text/object_path.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -86,13 +91,31 @@ void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter&
     case CZM_ObjectKind::LayerFolder:
         WriteGroupFolder(object, writer);
         break;
+    case CZM_ObjectKind::Glyph:
+        if (const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(&object))
+            WriteGlyph(*glyph, writer);
+        else
+            RefuseObject();
+        break;
+    case CZM_ObjectKind::Text:
+        if (const auto* text = CZM_TalvoObjectGroupText::FromObject(&object))
+            WriteGroupText(*text, writer);
+        else
+            RefuseObject();
+        break;
+    case CZM_ObjectKind::GroupPath:
+        if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroupPath*>(&object))
+            WriteGroupPath(*group, writer);
+        else
+            RefuseObject();
+        break;
     case CZM_ObjectKind::Root:
     case CZM_ObjectKind::Base:
     case CZM_ObjectKind::Path:
         WriteObjectGroup(object, writer);
         break;
     default:
-        // Glyphs, texts, images, path groups and the rest keep data of their own that this
+        // Images, rhinestone templates and the rest keep data of their own that this
         // writer does not know; leaving them out would lose them, so the save fails instead.
         RefuseObject();
         break;
@@ -220,11 +243,9 @@ void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWr
 
 namespace {
 
-/// Element names of object kinds that keep data of their own (texts, images, rhinestone
-/// templates, path groups); this reader cannot build them yet.
-constexpr std::array<std::string_view, 7> kUnbuiltElements {
-    "group_text",       "group_text_vert", "group_text_arch", "group_text_path",
-    "shape_rhinestone", "image",           "group_path"};
+/// Element names of object kinds that keep data of their own (images, rhinestone templates);
+/// this reader cannot build them yet.
+constexpr std::array<std::string_view, 2> kUnbuiltElements {"shape_rhinestone", "image"};
 
 }  // namespace
 
@@ -261,6 +282,16 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::s
         object = std::make_unique<CZM_TalvoObjectGroup>();
     else if (name == "group_folder")
         object = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    else if (name == "group_text")
+        object = std::make_unique<CZM_TalvoObjectGroupText>();
+    else if (name == "group_text_vert")
+        object = std::make_unique<CZM_TalvoObjectGroupTextVertical>();
+    else if (name == "group_text_arch")
+        object = std::make_unique<CZM_TalvoObjectGroupTextArch>();
+    else if (name == "group_text_path")
+        object = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    else if (name == "group_path")
+        object = std::make_unique<CZM_TalvoObjectGroupPath>();
     else
         object = std::make_unique<CZM_TalvoObjectShape>();
     const int fresh = object->GetId();
@@ -286,6 +317,12 @@ bool CZM_TalvoDrelmV4::ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& el
         return ReadShape(object, element);
     case CZM_ObjectKind::LayerFolder:
         return ReadGroupFolder(object, element);
+    case CZM_ObjectKind::Glyph:
+        return ReadGlyph(static_cast<CZM_TalvoObjectGlyph&>(object), element);
+    case CZM_ObjectKind::Text:
+        return ReadGroupText(*CZM_TalvoObjectGroupText::FromObject(&object), element);
+    case CZM_ObjectKind::GroupPath:
+        return ReadGroupPath(static_cast<CZM_TalvoObjectGroupPath&>(object), element);
     default:
         return ReadObjectGroup(object, element);
     }

@@ -133,19 +133,61 @@ bool CZM_TalvoDrelmV4::ReadSelection(CZM_TalvoPage&, const CZM_XmlNode& element)
     return true;
 }
 
-// The page's tiling record holds the tiles alone; their edges are inches.
+namespace {
+
+const char* SpacingName(CZM_TileSpacing type)
+{
+    switch (type) {
+    case CZM_TileSpacing::Even:
+        return "even";
+    case CZM_TileSpacing::Fixed:
+        return "fixed";
+    case CZM_TileSpacing::Custom:
+        return "custom";
+    }
+    return "";
+}
+
+std::optional<CZM_TileSpacing> SpacingFromName(std::string_view name)
+{
+    if (name == "even")
+        return CZM_TileSpacing::Even;
+    if (name == "fixed")
+        return CZM_TileSpacing::Fixed;
+    if (name == "custom")
+        return CZM_TileSpacing::Custom;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The grid settings as attributes, then one element per tile (edges in 1/96 inch).
 void CZM_TalvoDrelmV4::WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer)
 {
-    writer.WriteText("<tiles >\n");
-    for (const CZM_TalvoTile& tile : page.GetTilingData().tiles) {
-        writer.WriteElementStart("tile", false);
-        AttributeWriter a(writer, false);
-        a.Real("l", tile.area.left);
-        a.Real("t", tile.area.top);
-        a.Real("r", tile.area.right);
-        a.Real("b", tile.area.bottom);
-        a.Bool("active", tile.selected);
-        writer.WriteText("/>\n");
+    const CZM_TalvoTilingData& tiling = page.GetTilingData();
+    writer.WriteText("<tiles");
+    AttributeWriter a(writer, true);
+    a.Text("col_type", SpacingName(tiling.GetColumnType()));
+    a.Text("row_type", SpacingName(tiling.GetRowType()));
+    a.Int("col_even", tiling.GetColumnCount());
+    a.Int("row_even", tiling.GetRowCount());
+    a.Real("col_fixed", tiling.GetColumnWidth());
+    a.Real("row_fixed", tiling.GetRowHeight());
+    a.Bool("col_overlap", tiling.GetColumnOverlapOn());
+    a.Real("col_overlap_inch", tiling.GetColumnOverlap());
+    a.Bool("row_overlap", tiling.GetRowOverlapOn());
+    a.Real("row_overlap_inch", tiling.GetRowOverlap());
+    writer.WriteText(" >\n");
+    for (int i = 0; i < tiling.GetTileCount(); ++i) {
+        const CZM_TalvoTilingData_Tile& tile = *tiling.GetTile(i);
+        writer.WriteText("<tile");
+        AttributeWriter t(writer, true);
+        t.Int("l", tile.rect.left);
+        t.Int("t", tile.rect.top);
+        t.Int("r", tile.rect.right);
+        t.Int("b", tile.rect.bottom);
+        t.Bool("active", tile.active);
+        writer.WriteText(" />\n");
     }
     writer.WriteText("</tiles>");
 }
@@ -153,6 +195,30 @@ void CZM_TalvoDrelmV4::WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer)
 bool CZM_TalvoDrelmV4::ReadTiles(CZM_TalvoPage& page, const CZM_XmlNode& element)
 {
     CZM_TalvoTilingData& tiling = page.GetTilingData();
+    // The settings are taken as stored, without building a grid from them: the tiles follow.
+    CZM_TileSpacing columnType = tiling.GetColumnType();
+    CZM_TileSpacing rowType = tiling.GetRowType();
+    if (const auto text = TextAttribute(element, "col_type"))
+        columnType = SpacingFromName(*text).value_or(columnType);
+    if (const auto text = TextAttribute(element, "row_type"))
+        rowType = SpacingFromName(*text).value_or(rowType);
+    const auto integer = [&element](std::string_view name, int fallback) {
+        const auto value = Attribute(element, name);
+        return value ? value->GetInt(0) : fallback;
+    };
+    const auto real = [&element](std::string_view name, double fallback) {
+        const auto value = Attribute(element, name);
+        return value ? value->GetDouble(0.0) : fallback;
+    };
+    tiling.ReadSettings(columnType, rowType, integer("col_even", tiling.GetColumnCount()),
+                        integer("row_even", tiling.GetRowCount()), real("col_fixed", tiling.GetColumnWidth()),
+                        real("row_fixed", tiling.GetRowHeight()));
+    if (const auto value = Attribute(element, "col_overlap"))
+        tiling.SetColumnOverlapOn(value->GetBool());
+    tiling.SetColumnOverlap(real("col_overlap_inch", tiling.GetColumnOverlap()));
+    if (const auto value = Attribute(element, "row_overlap"))
+        tiling.SetRowOverlapOn(value->GetBool());
+    tiling.SetRowOverlap(real("row_overlap_inch", tiling.GetRowOverlap()));
     tiling.ClearTiles();
     ForEachChild(element, [this, &tiling](const CZM_XmlNode& child, const std::string& name) {
         if (name == "tile")
@@ -163,17 +229,17 @@ bool CZM_TalvoDrelmV4::ReadTiles(CZM_TalvoPage& page, const CZM_XmlNode& element
 
 bool CZM_TalvoDrelmV4::ReadTile(CZM_TalvoTilingData& tiling, const CZM_XmlNode& element)
 {
-    CZM_TalvoTile tile;
-    const auto edge = [&element](std::string_view name, double& field) {
+    CZM_TileRectI rect;
+    const auto edge = [&element](std::string_view name, int& field) {
         if (const auto value = Attribute(element, name))
-            field = value->GetDouble(0.0);
+            field = value->GetInt(0);
     };
-    edge("l", tile.area.left);
-    edge("t", tile.area.top);
-    edge("r", tile.area.right);
-    edge("b", tile.area.bottom);
+    edge("l", rect.left);
+    edge("t", rect.top);
+    edge("r", rect.right);
+    edge("b", rect.bottom);
+    CZM_TalvoTilingData_Tile* tile = tiling.AddTile(rect);
     if (const auto active = Attribute(element, "active"))
-        tile.selected = active->GetBool();
-    tiling.tiles.push_back(tile);
+        tile->active = active->GetBool();
     return true;
 }

@@ -8,10 +8,14 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 namespace {
+
+/// Internal units; far below any distance a user draws.
+constexpr double kClosingNoise = 1e-6;
 
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
@@ -253,6 +257,15 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             return result;
         }
         if (command == 'Z') {
+            // Removing the stored offsets leaves rounding noise: a last node that was the first
+            // one again must not turn into one more closing line at every open.
+            if (CZM_TalvoPath* path = paths.GetEditPath()) {
+                CZM_TalvoPathNode* first = path->GetFirstNode();
+                CZM_TalvoPathNode* last = path->GetLastNode();
+                if (first && last && first != last && last->IsAnchor()
+                    && std::hypot(last->x - first->x, last->y - first->y) < kClosingNoise)
+                    last->SetBothPoints(first->Point());
+            }
             paths.EndPath(CZM_PathEnd::Close);
             return result;
         }

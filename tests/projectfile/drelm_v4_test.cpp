@@ -190,6 +190,44 @@ TEST_F(DrelmV4Test, ProjectSurvivesTwoSavesAndOpens)
     }
 }
 
+TEST_F(DrelmV4Test, TilesSurviveSaveAndOpen)
+{
+    CZM_TalvoDocument original;
+    BuildProject(original);
+    CZM_TalvoTilingData& tiling = original.GetCurrentPage()->GetTilingData();
+    tiling.AddTile({0, 0, 960, 480});
+    ASSERT_TRUE(tiling.SetColumnCount(3));
+    ASSERT_TRUE(tiling.SetRowHeight(2.5));
+    tiling.SetColumnType(CZM_TileSpacing::Custom);
+    // A custom layout: tiles of their own sizes.
+    tiling.ClearTiles();
+    tiling.AddTile({0, 0, 300, 480});
+    tiling.AddTile({300, 0, 700, 480});
+    tiling.AddTile({700, 0, 960, 480});
+    tiling.SetColumnOverlapOn(true);
+    tiling.SetColumnOverlap(0.25);
+    tiling.GetTile(1)->active = false;
+    ASSERT_TRUE(tiling.MoveTile(2, 0));
+
+    const std::filesystem::path path = dir_ / "tiles.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoTilingData& read = opened.GetCurrentPage()->GetTilingData();
+    EXPECT_EQ(read.GetColumnType(), CZM_TileSpacing::Custom);
+    EXPECT_EQ(read.GetColumnCount(), 3);
+    EXPECT_EQ(read.GetRowHeight(), 2.5);
+    EXPECT_TRUE(read.GetColumnOverlapOn());
+    EXPECT_EQ(read.GetColumnOverlap(), 0.25);
+    ASSERT_EQ(read.GetTileCount(), tiling.GetTileCount());
+    for (int i = 0; i < tiling.GetTileCount(); ++i) {
+        EXPECT_EQ(read.GetTile(i)->rect, tiling.GetTile(i)->rect) << i;
+        EXPECT_EQ(read.GetTile(i)->active, tiling.GetTile(i)->active) << i;
+    }
+    EXPECT_NE(ReadFileBytes(path).find("<tiles col_type=\"custom\" row_type=\"even\" col_even=\"3\""),
+              std::string::npos);
+}
+
 TEST_F(DrelmV4Test, HtmlHelpPackageSurvivesSaveAndOpen)
 {
     CZM_TalvoDocument document;
@@ -249,10 +287,10 @@ TEST_F(DrelmV4Test, FailedSaveReportsAndLeavesTheOldFile)
     ASSERT_TRUE(WriteFileBytes(path, "old"));
 
     // A kind this writer cannot store yet: nothing is written rather than the object left out.
-    struct Glyphish : CZM_TalvoObjectShape {
-        Glyphish() { SetKind(CZM_ObjectKind::Glyph); }
+    struct Imageish : CZM_TalvoObjectShape {
+        Imageish() { SetKind(CZM_ObjectKind::Image); }
     };
-    document.GetPageAt(0)->GetRoot().AddChild(std::make_unique<Glyphish>());
+    document.GetPageAt(0)->GetRoot().AddChild(std::make_unique<Imageish>());
     EXPECT_FALSE(codec_.Save(path, document, 4));
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::Unsupported);
     EXPECT_EQ(ReadFileBytes(path), "old");
@@ -273,7 +311,7 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
         {"<xml><zorvek_file version_major=\"4\"><project_notes title=\"t\" /></zorvek_file></xml>",
          CZM_DrelmError::NoData},
         {"<zorvek_file><talvo4_data><pages /></talvo4_data></zorvek_file>", CZM_DrelmError::NoData},
-        {"<xml><zorvek_file><talvo4_data><pages><page><objects><group_text id=\"3\" "
+        {"<xml><zorvek_file><talvo4_data><pages><page><objects><image id=\"3\" "
          "/></objects></page></pages>"
          "</talvo4_data></zorvek_file></xml>",
          CZM_DrelmError::Unsupported},

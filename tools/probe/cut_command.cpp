@@ -1,26 +1,29 @@
 // probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y]: opens IN and
-// saves the bytes that Cut would send for the current page's cuttable objects, with the default
-// settings of the model, in cut order. With --at the artwork's top-left corner is moved to X,Y
-// inches first.
+// saves the bytes that Cut would save for the current page, through the cut flow itself with the
+// default settings of the model: the layout welds and crops, the job runs sub-job by sub-job. With --at the
+// artwork's top-left corner is moved to X,Y inches first.
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
-#include "cutting/devices/cut_request.h"
 #include "cutting/devices/device.h"
-#include "cutting/layout/cut_object_sorter.h"
+#include "cutting/flow/cut_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/progress/talvo_progress.h"
 #include "objects/object.h"
 #include "probe_command.h"
 #include "probe_input.h"
 #include "projectfile/drelm_facades.h"
+#include "string_ids/cut_flow.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -96,6 +99,71 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
     return options;
 }
 
+/// The main window as Cut meets it with default settings: the cut settings dialog answers Save
+/// into the output file, every prompt is accepted, and the job runs without pacing or a window.
+class SaveHost : public CZM_TalvoCutFlowHost {
+public:
+    SaveHost(CZM_TalvoDocument& document, std::filesystem::path output)
+        : document_(document)
+        , output_(std::move(output))
+    { }
+
+    CZM_TalvoDocument* GetDocument() override { return &document_; }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
+    {
+        if (asked_++ > 0) {
+            return CZM_CutSettingsResult::Cancel;  // back at the dialog: nothing could be cut
+        }
+        flow.GetDevice()->SetSleeper([](int) {});
+        flow.GetDevice()->SetLogFilePath(output_);
+        return CZM_CutSettingsResult::Save;
+    }
+    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        return CZM_PrintCutResult::Cancel;
+    }
+    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
+    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
+    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override
+    {
+        return CZM_PenPromptResult::Insert;
+    }
+    bool PromptForBlade() override { return true; }
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
+    {
+        return CZM_ColorJobResult::Cut;
+    }
+    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
+    {
+        if (!worker.Start(progress_)) {
+            return CZM_ProgressOutcome::Finished;
+        }
+        while (!worker.IsDone()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return CZM_ProgressOutcome::Finished;
+    }
+    void ShowMessage(StringId, StringId text) override
+    {
+        if (text != strings::CutSavedToFile && text != strings::CutDataSent) {
+            failed_ = true;
+            std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
+        }
+    }
+    void ShowCutterNotFound() override { failed_ = true; }
+    void EndCut() override { }
+
+    bool Failed() const { return failed_; }
+
+private:
+    CZM_TalvoDocument& document_;
+    std::filesystem::path output_;
+    CZM_TalvoProgress progress_;
+    int asked_ = 0;
+    bool failed_ = false;
+};
+
 int RunCut(std::span<const std::string> arguments)
 {
     const std::optional<CutOptions> options = ParseArguments(arguments);
@@ -103,24 +171,33 @@ int RunCut(std::span<const std::string> arguments)
         return 2;
     }
     CZM_TalvoDocument document;
-    std::unique_ptr<CZM_TalvoObject> drawing;
-    CZM_ObjectList objects;
     if (IsImportedDrawing(options->input)) {
-        // Drawings come in as Import places them, at the import resolution of the default settings.
-        drawing = ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
+        // Drawings come in as Import places them, at the import resolution of the default
+        // settings, on the page of a new document.
+        std::unique_ptr<CZM_TalvoObject> drawing
+            = ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
         if (!drawing) {
             return 1;
         }
-        drawing->CollectIfCuttable(objects);
+        if (!document.GetCurrentPage()) {
+            (void)document.AppendPage(document.CreatePage());
+            document.SetCurrentPageIndex(0);
+        }
+        if (!document.GetCurrentPage()->AddLayer(std::move(drawing), CZM_LayerFlags::None, nullptr)) {
+            std::fprintf(stderr, "probe cut: %s has nothing to cut\n", options->input.c_str());
+            return 1;
+        }
     } else {
         CZM_TalvoDrelmReader reader;
         if (!reader.Load(options->input, document, 0)) {
             std::fprintf(stderr, "probe cut: cannot open %s\n", options->input.c_str());
             return 1;
         }
-        if (CZM_TalvoPage* page = document.GetCurrentPage()) {
-            page->CollectCuttable(objects);
-        }
+    }
+    CZM_TalvoPage* page = document.GetCurrentPage();
+    CZM_ObjectList objects;
+    if (page) {
+        page->CollectCuttable(objects);
     }
     if (objects.empty()) {
         std::fprintf(stderr, "probe cut: %s has nothing to cut\n", options->input.c_str());
@@ -147,22 +224,13 @@ int RunCut(std::span<const std::string> arguments)
         tool.overcut = *options->overcut;
     }
 
-    CZM_TalvoCutRequest request;
-    request.cutter = &cutter;
-    request.emitCutOrder = [&](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder& order) {
-        CZM_TalvoCutObjectSorter sorter(&cutter);
-        sorter.AddObjects(objects, true);
-        sorter.Sort(static_cast<CZM_CutSortMode>(order.mode), order.flags);
-        sorter.Emit(&cutter, builder);
-    };
-    std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
-    if (!device) {
+    SaveHost host(document, options->output);
+    CZM_TalvoCutUI flow(host);
+    if (!flow.Cut(&cutter, CZM_CutCommand::Cut)) {
         std::fprintf(stderr, "probe cut: the model has no device\n");
         return 1;
     }
-    device->SetSleeper([](int) {});
-    device->SetLogFilePath(options->output);
-    if (!device->CutJob(request, nullptr)) {
+    if (host.Failed()) {
         std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n", options->output.c_str());
         return 1;
     }

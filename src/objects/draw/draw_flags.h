@@ -18,6 +18,7 @@ enum class CZM_DrawFlags : std::uint32_t {
     Faded = 0x20,  // fill alpha times the class-wide faded alpha
     NodeMarkers = 0x40,  // node markers and handles after the object (node editing)
     SmallMarkers = 0x80,
+    GlyphNodeMarkers = 0x100,  // texts paint their glyphs' node markers only with this bit
     Highlight = 0x200,  // one device pixel in the second colour; hatches do not stand in
     NoRhinestone = 0x400,
     Preview = 0x800,  // set by the fitted previews; not read by the base painter

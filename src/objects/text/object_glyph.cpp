@@ -314,7 +314,9 @@ bool CZM_TalvoObjectGlyph::SetFontSize(double size, bool force)
     const CZM_Matrix t = CZM_Matrix::Translation(0.0, -(ascent_ - oldAscent) * kUnitsPerInch);
     const CZM_Matrix next = Times(Times(s, matrix_), t);
     initialTransform_ = Times(s, initialTransform_);
-    SetTransform(next, CZM_TransformFlags::None);
+    // The new matrix is the glyph's own from now on: a text showing its matrix again must not
+    // bring back the old size.
+    SetTransform(next, CZM_TransformFlags::Store);
     box_->SetTransform(Times(Times(box_->GetMatrix(), s), t), CZM_TransformFlags::Store);
     return true;
 }
@@ -473,9 +475,11 @@ void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)
     const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
     const double dx = target.x - spacingOffset_.x;
     const double dy = target.y - spacingOffset_.y;
+    spacingOffset_ = target;
+    if (dx == 0.0 && dy == 0.0)
+        return;  // every pass of a left-aligned text lands here: leave the boxes alone
     paths_.TranslateAll(dx, dy);
     box_->GetPathList().TranslateAll(dx, dy);
-    spacingOffset_ = target;
 }
 
 void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
@@ -483,10 +487,12 @@ void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
     const CZM_PointD target {x * kUnitsPerInch / size_, y * kUnitsPerInch};
     const double dx = target.x - justifyOffset_.x - spacingOffset_.x;
     const double dy = target.y - justifyOffset_.y - spacingOffset_.y;
-    paths_.TranslateAll(dx, dy);
-    box_->GetPathList().TranslateAll(dx, dy);
     spacingOffset_ = {0.0, 0.0};
     justifyOffset_ = target;
+    if (dx == 0.0 && dy == 0.0)
+        return;
+    paths_.TranslateAll(dx, dy);
+    box_->GetPathList().TranslateAll(dx, dy);
 }
 
 bool CZM_TalvoObjectGlyph::IsSameOutline(const CZM_TalvoObjectGlyph* other) const
@@ -579,4 +585,72 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     }
     CopyPropertiesTo(*clone, properties);
     return clone;
+}
+
+void CZM_TalvoObjectGlyph::PlaceOnArc(const CZM_Matrix& pathRotation, double pathAngle)
+{
+    matrix_.m[2][0] = 0.0;
+    CZM_Matrix boxMatrix = box_->GetMatrix();
+    boxMatrix.m[2][0] = 0.0;
+    box_->StoreMatrix(boxMatrix);
+    SetPathRotation(pathRotation);
+    if (pathAngle != pathAngle_)
+        SetModified();
+    pathAngle_ = pathAngle;
+}
+
+void CZM_TalvoObjectGlyph::SetPathRotation(const CZM_Matrix& m)
+{
+    work3_ = m;
+    box_->SetBaselineFrame(m);
+}
+
+CZM_TalvoObjectGlyph::StoredMetrics CZM_TalvoObjectGlyph::GetStoredMetrics() const
+{
+    StoredMetrics stored;
+    stored.code = code_;
+    stored.ascent = ascent_;
+    stored.descent = descent_;
+    stored.leading = leading_;
+    stored.leftBearing = leftBearing_;
+    stored.rightBearing = rightBearing_;
+    stored.advanceWidth = advanceWidth_;
+    stored.size = size_;
+    stored.tracking = tracking_;
+    stored.baselineOffset = baselineOffset_;
+    stored.width = width_;
+    stored.rotation = rotation_;
+    stored.skew = skew_;
+    stored.unitsPerEm = unitsPerEm_;
+    stored.emBox = emBox_;
+    stored.justifyOffset = justifyOffset_;
+    stored.type = type_;
+    return stored;
+}
+
+void CZM_TalvoObjectGlyph::SetStoredMetrics(const StoredMetrics& stored)
+{
+    code_ = stored.code;
+    ascent_ = stored.ascent;
+    descent_ = stored.descent;
+    leading_ = stored.leading;
+    leftBearing_ = stored.leftBearing;
+    rightBearing_ = stored.rightBearing;
+    advanceWidth_ = stored.advanceWidth;
+    size_ = stored.size;
+    tracking_ = stored.tracking;
+    baselineOffset_ = stored.baselineOffset;
+    width_ = stored.width;
+    rotation_ = stored.rotation;
+    skew_ = stored.skew;
+    unitsPerEm_ = stored.unitsPerEm;
+    emBox_ = stored.emBox;
+    justifyOffset_ = stored.justifyOffset;
+    type_ = stored.type;
+    outlineOnly_ = font_.IsOutlineOnly();
+    // What building from the font derives from the same values.
+    outlineBounds_ = {emBox_.left * size_, emBox_.top * size_, emBox_.right * size_, emBox_.bottom * size_};
+    bottomOffset_ = emBox_.bottom / kEm * size_ - ascent_;
+    storedSourceOrigin_.x = size_ != 0.0 ? advanceWidth_ / size_ : 0.0;
+    initialTransform_ = CZM_Matrix::Scaling(size_ * sourceScale_, size_ * sourceScale_);
 }

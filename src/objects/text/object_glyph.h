@@ -105,6 +105,41 @@ public:
     /// Places the glyph at (x, y) inches of its line; the spacing offset starts again.
     void PlaceInLine(double x, double y);
     void SetLine(int line) { line_ = line; }
+    /// Places a glyph of an arc text: its x place (and its cell's) goes back to 0 and the
+    /// baseline turn becomes the given matrix, the path angle its angle in degrees.
+    void PlaceOnArc(const CZM_Matrix& pathRotation, double pathAngle);
+    /// The turn about the baseline (glyphs on a path or an arc); stored in project files.
+    const CZM_Matrix& GetPathRotation() const { return work3_; }
+    void SetPathRotation(const CZM_Matrix& m);
+
+    /// What a project file stores of a glyph, in inches as the glyph keeps it, and read back so.
+    struct StoredMetrics {
+        std::uint16_t code = 0;
+        double ascent = 0.0;
+        double descent = 0.0;
+        double leading = 0.0;
+        double leftBearing = 0.0;
+        double rightBearing = 0.0;
+        double advanceWidth = 0.0;
+        double size = 1.0;
+        double tracking = 1.0;
+        double baselineOffset = 0.0;
+        double width = 1.0;
+        double rotation = 0.0;
+        double skew = 0.0;
+        double unitsPerEm = 0.0;
+        CZM_Bounds emBox;  // left = x min, right = x max, top = y min, bottom = y max
+        CZM_PointD justifyOffset {0.0, 0.0};
+        CZM_GlyphType type = CZM_GlyphType::Horizontal;
+    };
+    StoredMetrics GetStoredMetrics() const;
+    /// Takes the stored values over as they are; the outline and the matrices are read apart.
+    void SetStoredMetrics(const StoredMetrics& stored);
+    /// The glyph's font, for readers that fill it in place.
+    CZM_TalvoFont& GetFontForReading() { return font_; }
+    /// The original transform (size scale and place), as a project file stores it.
+    void SetInitialTransform(const CZM_Matrix& m) { initialTransform_ = m; }
+    CZM_TalvoObjectHiliteBox& GetHiliteBoxForReading() { return *box_; }
 
     // ---- Queries
     bool IsLineBreak() const { return code_ == kLineFeed; }
@@ -128,6 +163,7 @@ public:
     double GetLineHeight() const { return ascent_ + descent_ + leading_; }
     double GetAdvanceWidth() const { return advanceWidth_; }
     double GetLeftBearing() const { return leftBearing_; }
+    double GetRightBearing() const { return rightBearing_; }
     double GetBottomOffset() const { return bottomOffset_; }
     double GetSize() const { return size_; }
     double GetTracking() const { return tracking_; }

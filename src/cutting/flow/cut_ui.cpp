@@ -1,0 +1,642 @@
+#include "cutting/flow/cut_ui.h"
+
+#include "cutting/cutters/cut_material_preset_manager.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/cutters/cutter_settings_tool_data.h"
+#include "cutting/cutters/output_placement.h"
+#include "cutting/devices/device.h"
+#include "cutting/layout/cut_object_sorter.h"
+#include "cutting/layout/reg_marks.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/progress/talvo_progress.h"
+
+#include "string_ids/cut_flow.h"
+#include "string_ids/framework.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+/// One sub-job on its worker thread. The thread is joined before the flow goes on, so nothing of
+/// the job outlives the step that ran it.
+class SubJobWorker final : public CZM_TalvoCutWorker {
+public:
+    SubJobWorker(CZM_TalvoDevice& device, CZM_TalvoCutRequest request)
+        : device_(device)
+        , request_(std::move(request))
+    { }
+    ~SubJobWorker() override { Join(); }
+
+    bool Start(CZM_TalvoProgress& progress) override
+    {
+        if (thread_.joinable())
+            return false;
+        progress_ = &progress;
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    bool IsDone() const override { return done_; }
+    bool WasStarted() const { return progress_ != nullptr && (thread_.joinable() || done_); }
+
+    /// Waits for the job; true when it ran and succeeded.
+    bool Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return done_ && result_;
+    }
+
+private:
+    void Run()
+    {
+        const bool result = request_.preparedCommands ? device_.CutJobThroughConnection(request_, progress_)
+                                                      : device_.CutJob(request_, progress_);
+        result_ = result;
+        done_ = true;
+        progress_->SetFinished(true);
+    }
+
+    CZM_TalvoDevice& device_;
+    CZM_TalvoCutRequest request_;
+    CZM_TalvoProgress* progress_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> result_ {false};
+    std::atomic<bool> done_ {false};
+};
+
+bool HasFlag(CZM_CutCommand flags, CZM_CutCommand bit)
+{
+    return Has(flags, bit);
+}
+
+}  // namespace
+
+StringId CutErrorText(DeviceError error)
+{
+    switch (error) {
+    case DeviceError::NothingToCut:
+        return strings::CutErrorNothingToCut;
+    case DeviceError::OpenFailed:
+        return strings::CutterNotFound;
+    default:
+        // A job that failed without naming why still failed: never report it as nothing.
+        return strings::CutErrorFailed;
+    }
+}
+
+CZM_TalvoCutUI::CZM_TalvoCutUI(CZM_TalvoCutFlowHost& host)
+    : host_(host)
+{ }
+
+CZM_TalvoCutUI::~CZM_TalvoCutUI()
+{
+    job_.Clear();
+}
+
+CZM_TalvoCutterSettings* CZM_TalvoCutUI::GetSettings() const
+{
+    return cutter_ ? cutter_->GetSettings() : nullptr;
+}
+
+bool CZM_TalvoCutUI::Begin(CZM_TalvoCutter* cutter, CZM_CutCommand command)
+{
+    if (busy_ || !cutter)
+        return false;
+    flags_ = command;
+    current_ = nullptr;
+    pendingPen_.reset();
+    skipAllPens_ = false;
+    saving_ = false;
+    colorPath_ = false;
+    count_ = 0;
+    next_ = 0;
+    marks_ = CZM_TalvoRegMarkAlignment {};
+    remoteCommands_.reset();
+    job_.Clear();
+    cutter_ = cutter;
+    document_ = host_.GetDocument();
+    return document_ != nullptr && MakeDevice();
+}
+
+bool CZM_TalvoCutUI::MakeDevice()
+{
+    device_.reset();
+    device_ = cutter_->CreateDevice();
+    if (!device_)
+        return false;
+    device_->SetJobLog(&cutLog_);
+    return true;
+}
+
+bool CZM_TalvoCutUI::Cut(CZM_TalvoCutter* cutter, CZM_CutCommand command)
+{
+    if (HasFlag(command, CZM_CutCommand::RemoteJob) || !Begin(cutter, command))
+        return false;
+    busy_ = true;
+    if (HasFlag(command, CZM_CutCommand::CutterSettingsOnly)) {
+        host_.RunSideDialog(CZM_CutSideDialog::CutterSettings, *this);
+        flags_ = CZM_CutCommand::Cut;
+        EndFlow();
+        return true;
+    }
+    RunSteps(StartStep(command));
+    return true;
+}
+
+bool CZM_TalvoCutUI::Calibrate(CZM_TalvoCutter* cutter)
+{
+    if (!Begin(cutter, CZM_CutCommand::CalibrateOnly))
+        return false;
+    busy_ = true;
+    const CZM_TalvoCutterSettings* settings = GetSettings();
+    // Cutters that scan the marks themselves have no calibration of their own.
+    if (!cutter_->GetRegMarks() || (settings && settings->GetCutFlowKind() == 2)) {
+        EndFlow();
+        return true;
+    }
+    RunSteps(Step::Calibrate);
+    return true;
+}
+
+bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands)
+{
+    if (!Begin(cutter, CZM_CutCommand::RemoteJob))
+        return false;
+    busy_ = true;
+    remoteCommands_ = std::move(commands);
+    CZM_TalvoCutRequest request;
+    request.cutter = cutter_;
+    request.preparedCommands = remoteCommands_;
+    SubJobWorker worker(*device_, std::move(request));
+    PublishCalibration();
+    const CZM_ProgressOutcome outcome = host_.RunProgress(worker);
+    const bool started = worker.WasStarted();
+    const bool result = worker.Join();
+    if (outcome == CZM_ProgressOutcome::Cancelled)
+        host_.ShowMessage(strings::CutTitle, strings::CutCancelled);
+    else if (!result && device_->GetError() == DeviceError::OpenFailed)
+        host_.ShowCutterNotFound();
+    else if (!result || !started)
+        host_.ShowMessage(strings::AlertTitleError, CutErrorText(device_->GetError()));
+    EndFlow();
+    return true;
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)
+{
+    PublishCalibration();
+    ComputeCutArea();
+    CZM_TalvoPage* page = document_->GetCurrentPage();
+    if (!page)
+        return Step::End;
+    CZM_TalvoCutLayoutOptions options;
+    options.areaLeft = area_.left;
+    options.areaRight = area_.right;
+    options.areaTop = area_.top;
+    options.areaBottom = area_.bottom;
+    job_.Setup(*document_, *page, options);
+    if (HasFlag(command, CZM_CutCommand::PrintAndCut))
+        return Step::PrintCut;
+    if (HasFlag(command, CZM_CutCommand::LaserPass))
+        return LaserPassStep();
+    return Step::CutSettings;
+}
+
+void CZM_TalvoCutUI::RunSteps(Step step)
+{
+    while (step != Step::End) {
+        switch (step) {
+        case Step::CutSettings:
+            step = CutSettingsStep();
+            break;
+        case Step::PrintCut:
+            step = PrintCutStep();
+            break;
+        case Step::Calibrate:
+            step = CalibrateStep();
+            break;
+        case Step::CalibrateEdit:
+            host_.RunCalibrateEditDialog(*this);
+            step = Step::PrintCut;
+            break;
+        case Step::ToolJobs:
+            step = PrepareToolJobs();
+            break;
+        case Step::ColorJobs:
+            step = PrepareColorJobs();
+            break;
+        case Step::End:
+            break;
+        }
+    }
+    EndFlow();
+}
+
+void CZM_TalvoCutUI::ComputeCutArea()
+{
+    area_ = {document_->GetCutAreaLeft(), document_->GetCutAreaTop(), document_->GetCutAreaRight(),
+             document_->GetCutAreaBottom()};
+    const CZM_SizePair<double> mat = document_->GetMatSizeInches();
+    int rotation = 0;
+    if (document_->GetMatOrientation() == CZM_MatOrientation::Vertical) {
+        area_ = {area_.top, area_.left, area_.bottom, area_.right};
+        rotation = 90;
+    }
+    SetOutputRotation(rotation, mat.first, mat.second);
+}
+
+void CZM_TalvoCutUI::PublishCalibration() const
+{
+    // Read at every job: a model chosen in the cut settings brings offsets of its own.
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        CZM_TalvoDevice::SetCalibrationOriginX(settings->originOffsetX);
+        CZM_TalvoDevice::SetCalibrationOriginY(settings->originOffsetY);
+        CZM_TalvoDevice::SetCalibrationOffsetX(settings->laserOffsetX);
+        CZM_TalvoDevice::SetCalibrationOffsetY(settings->laserOffsetY);
+    }
+}
+
+void CZM_TalvoCutUI::SetMaterialMode(int mode) const
+{
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        if (CZM_TalvoCutMaterialPresetManager* list = settings->GetMaterialList())
+            list->SetMode(static_cast<CZM_TalvoCutMaterialPresetManager::Mode>(mode));
+    }
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::CutSettingsStep()
+{
+    flags_ = static_cast<CZM_CutCommand>(static_cast<std::uint32_t>(flags_) & ~0x3u);
+    device_->SetRegistrationMode(false);
+    return OnCutSettingsResult(host_.RunCutSettingsDialog(*this));
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnCutSettingsResult(CZM_CutSettingsResult result)
+{
+    saving_ = false;
+    switch (result) {
+    case CZM_CutSettingsResult::Cut:
+        // Cut sends to the cutter: a file named by an earlier Save in this flow does not count.
+        device_->SetLogFilePath(std::nullopt);
+        device_->SetRegistrationMode(false);
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+        return BuildSubJobs() ? Step::ToolJobs : Step::CutSettings;
+    case CZM_CutSettingsResult::LaserPass:
+        flags_ = CZM_CutCommand::LaserPass;
+        device_->SetLogFilePath(std::nullopt);
+        device_->SetContourMode(true);
+        device_->SetRegistrationMode(false);
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+        return BuildSubJobs() ? Step::ToolJobs : Step::CutSettings;
+    case CZM_CutSettingsResult::Save:
+        if (!device_->GetLogFilePath())
+            return Step::CutSettings;
+        saving_ = true;
+        if (CZM_TalvoRegMarksBase* marks = cutter_->GetRegMarks()) {
+            if (CZM_TalvoPage* page = document_->GetCurrentPage())
+                marks->Build(*document_, *page);
+        }
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+        return BuildSubJobs() ? Step::ToolJobs : Step::CutSettings;
+    case CZM_CutSettingsResult::PrintAndCut:
+        flags_ = flags_ | CZM_CutCommand::PrintAndCut;
+        return Step::PrintCut;
+    case CZM_CutSettingsResult::CutterSettings:
+    case CZM_CutSettingsResult::TestCut:
+    case CZM_CutSettingsResult::SetOrigin:
+    case CZM_CutSettingsResult::ReplaceTool: {
+        const auto side = result == CZM_CutSettingsResult::CutterSettings ? CZM_CutSideDialog::CutterSettings
+            : result == CZM_CutSettingsResult::TestCut                    ? CZM_CutSideDialog::TestCut
+            : result == CZM_CutSettingsResult::SetOrigin                  ? CZM_CutSideDialog::SetOrigin
+                                                                          : CZM_CutSideDialog::ReplaceTool;
+        host_.RunSideDialog(side, *this);
+        return Step::CutSettings;
+    }
+    case CZM_CutSettingsResult::CalibrateEdit:
+        return Step::CalibrateEdit;
+    case CZM_CutSettingsResult::Cancel:
+        return Step::End;
+    }
+    return Step::End;
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::LaserPassStep()
+{
+    job_.DeleteSubJobs();
+    job_.AddSubJobOfGroups(true);
+    return OnCutSettingsResult(CZM_CutSettingsResult::LaserPass);
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrintCutStep()
+{
+    device_->SetCurrentSettingsValue(0);
+    CZM_TalvoRegMarksBase* marks = cutter_->GetRegMarks();
+    CZM_TalvoPage* page = document_->GetCurrentPage();
+    if (!marks || !page)
+        return Step::End;
+    marks->Build(*document_, *page);
+    SetMaterialMode(1);
+    CZM_TalvoCutterSettings* settings = GetSettings();
+    if (settings && settings->GetToolData(0).holder == HolderKind::Pen)
+        settings->GetToolData(0).holder = HolderKind::Blade;
+    flags_ = flags_ | CZM_CutCommand::PrintAndCut;
+    const bool scanning = settings && settings->GetCutFlowKind() == 2;
+    switch (host_.RunPrintCutDialog(*this, scanning)) {
+    case CZM_PrintCutResult::Next:
+        device_->SetCurrentSettingsValue(0);
+        device_->SetRegistrationMode(true);
+        return Step::ColorJobs;
+    case CZM_PrintCutResult::Calibrate:
+        // Cutters that scan the marks have no calibration dialog of their own.
+        return scanning ? Step::End : Step::Calibrate;
+    case CZM_PrintCutResult::Cancel:
+        break;
+    }
+    return Step::End;
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::CalibrateStep()
+{
+    if (host_.RunCalibrateDialog(*this) == CZM_CalibrateResult::Edit)
+        return Step::CalibrateEdit;
+    return HasFlag(flags_, CZM_CutCommand::CalibrateOnly) ? Step::End : Step::PrintCut;
+}
+
+bool CZM_TalvoCutUI::BuildSubJobs()
+{
+    // The cut-by-colour pane leaves its sub-jobs in the job; without them everything checked is
+    // one job.
+    if (job_.GetSubJobCount() == 0)
+        job_.AddSubJobOfGroups(true);
+    if (!tiles_.empty()) {
+        const bool anyActive = std::any_of(tiles_.begin(), tiles_.end(),
+                                           [](const CZM_TalvoCutTile& tile) { return tile.active; });
+        // Every tile switched off means nothing to cut, never the whole design.
+        if (!anyActive) {
+            job_.DeleteSubJobs();
+            host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+            return false;
+        }
+        job_.SplitIntoTiles(tiles_);
+        const bool tiled = job_.GetSubJobCount() > 0 && job_.GetSubJob(0)->IsTile();
+        if (!tiled) {
+            job_.DeleteSubJobs();
+            host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+            return false;
+        }
+    }
+    if (!job_.HasContent()) {
+        job_.DeleteSubJobs();
+        host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+        return false;
+    }
+    return true;
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrepareToolJobs()
+{
+    CZM_TalvoCutterSettings* settings = GetSettings();
+    if (job_.GetSelectedOnly())
+        job_.RemoveUnselectedObjects();
+    if (saving_)
+        job_.RemovePatternImageObjects();
+    if (settings && !device_->GetContourMode()) {
+        const int tools = settings->GetToolCount();
+        if (tools < 2) {
+            const CZM_TalvoCutterSettingsToolData& tool = settings->GetToolData(0);
+            switch (tool.holder) {
+            case HolderKind::Auto:
+                if (!saving_)
+                    job_.SplitByTool(0, false);
+                break;
+            case HolderKind::Pen:
+                if (!tool.forceCutDraw)
+                    job_.RemoveCutObjects(-1);
+                if (!saving_)
+                    job_.SplitByTool(0, tool.forceCutDraw);
+                break;
+            case HolderKind::Blade:
+                if (!tool.forceCutDraw)
+                    job_.RemoveDrawObjects(-1);
+                break;
+            }
+        } else {
+            for (int i = 0; i < tools; ++i) {
+                const CZM_TalvoCutterSettingsToolData& tool = settings->GetToolData(i);
+                const HolderKind kind = tool.promptBladeOrPen ? HolderKind::Auto : tool.holder;
+                if (kind == HolderKind::Blade && !tool.forceCutDraw) {
+                    job_.RemoveDrawObjects(i);
+                } else if (kind == HolderKind::Pen) {
+                    if (!tool.forceCutDraw)
+                        job_.RemoveCutObjects(i);
+                    if (!saving_ && tool.flagByte)
+                        job_.SplitByTool(i, tool.forceCutDraw);
+                } else if (kind == HolderKind::Auto && !saving_) {
+                    job_.SplitByTool(i, false);
+                }
+            }
+        }
+    }
+    job_.RemoveEmptySubJobs();
+    next_ = 0;
+    count_ = job_.GetSubJobCount();
+    if (count_ == 0) {
+        host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+        return Step::End;
+    }
+    return NextToolJob();
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::NextToolJob()
+{
+    CZM_TalvoCutterSettings* settings = GetSettings();
+    const bool toFile = device_->GetLogFilePath().has_value();
+    while (true) {
+        if (next_ == 0 && settings)
+            settings->CaptureSaveState();
+        current_ = next_ == kStop ? nullptr : job_.GetSubJob(next_);
+        if (!current_)
+            return Step::End;
+        ++next_;
+        if (settings)
+            settings->SelectTool(current_->GetToolIndex());
+        SetMaterialMode(1);
+        if (const CZM_TalvoPenColor* pen = current_->GetPen()) {
+            if (skipAllPens_)
+                continue;
+            SetMaterialMode(2);
+            pendingPen_ = *pen;
+            if (!toFile && !colorPath_) {
+                const CZM_PenPromptResult answer = host_.PromptForPen(*pen);
+                if (answer == CZM_PenPromptResult::SkipAllPens)
+                    skipAllPens_ = true;
+                if (answer != CZM_PenPromptResult::Insert)
+                    continue;
+            }
+        } else if (pendingPen_ && !toFile && !colorPath_) {
+            SetMaterialMode(1);
+            if (settings)
+                settings->RestoreAndDropSaveState();
+            if (!host_.PromptForBlade()) {
+                next_ = kStop;
+                continue;
+            }
+        } else if (count_ >= 2) {
+            const CZM_ColorJobResult answer = host_.RunColorJobDialog(*current_, next_, count_);
+            if (answer == CZM_ColorJobResult::Stop) {
+                next_ = kStop;
+                continue;
+            }
+            if (answer == CZM_ColorJobResult::Skip)
+                continue;
+        }
+        const Step after = RunJob();
+        if (after != Step::ToolJobs)
+            return after;
+    }
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrepareColorJobs()
+{
+    colorPath_ = true;
+    if (job_.GetSubJobCount() == 0)
+        job_.AddSubJobOfGroups(true);
+    if (job_.GetSelectedOnly())
+        job_.RemoveUnselectedObjects();
+    if (saving_)
+        job_.RemovePatternImageObjects();
+    job_.RemoveEmptySubJobs();
+    next_ = 0;
+    count_ = job_.GetSubJobCount();
+    if (count_ == 0) {
+        host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+        return Step::End;
+    }
+    return NextToolJob();
+}
+
+CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJob) const
+{
+    CZM_TalvoCutRequest request;
+    request.cutter = cutter_;
+    const bool selectedOnly = job_.GetSelectedOnly();
+    CZM_TalvoCutter* cutter = cutter_;
+    request.emitCutOrder = [&subJob, cutter, selectedOnly](CZM_TalvoCommandBuilderBase& builder,
+                                                           const CZM_TalvoCutOrder& order) {
+        CZM_ObjectList objects;
+        subJob.CollectMappedObjects(objects);
+        if (selectedOnly)
+            std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
+        CZM_TalvoCutObjectSorter sorter(cutter);
+        sorter.AddObjects(objects, true);
+        sorter.Sort(static_cast<CZM_CutSortMode>(order.mode), order.flags);
+        sorter.Emit(cutter, builder);
+    };
+    request.subJobKind = static_cast<int>(subJob.GetKind());
+    if (document_) {
+        request.matOrientation = static_cast<int>(document_->GetMatOrientation());
+        const CZM_SizePair<double> mat = document_->GetMatSizeOrientedInches();
+        request.matWidth = mat.first;
+        request.matHeight = mat.second;
+    }
+    // The device steps columns across by the gap between columns (the job's gap along A) and rows
+    // down by the gap between rows.
+    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapB(),
+                      job_.GetCopyGapA()};
+    request.mirrorVertically = job_.GetViewFlag1();
+    request.mirrorHorizontally = job_.GetViewFlag2();
+    if (device_ && device_->GetRegistrationMode()) {
+        if (const auto* marks = dynamic_cast<const CZM_TalvoRegMarks*>(cutter_->GetRegMarks())) {
+            const auto& at = marks->GetExpectedPositions();
+            using Corner = CZM_TalvoRegMarksBase::Corner;
+            request.regMarks = CZM_TalvoRegMarkSpans {at[Corner::TopRight].x - at[Corner::TopLeft].x,
+                                                      at[Corner::BottomRight].y - at[Corner::TopRight].y};
+        }
+    }
+    return request;
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::RunJob()
+{
+    if (current_->GetPen())
+        SetMaterialMode(2);
+    PublishCalibration();
+    SubJobWorker worker(*device_, BuildRequest(*current_));
+    const CZM_ProgressOutcome outcome = host_.RunProgress(worker);
+    const bool started = worker.WasStarted();
+    const bool result = worker.Join();
+    return OnJobFinished(outcome, result, started);
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, bool result, bool started)
+{
+    const bool laser = device_->GetContourMode();
+    device_->SetContourMode(false);
+    if (outcome == CZM_ProgressOutcome::Cancelled) {
+        // Cancelled is what happened, whatever the device managed before it stopped.
+        host_.ShowMessage(strings::CutTitle, strings::CutCancelled);
+        next_ = kStop;
+        return Step::End;
+    }
+    if (!started || !result) {
+        if (started && device_->GetError() == DeviceError::OpenFailed)
+            host_.ShowCutterNotFound();
+        else
+            host_.ShowMessage(strings::AlertTitleError, CutErrorText(device_->GetError()));
+        next_ = kStop;
+        return Step::End;
+    }
+    const CZM_TalvoCutterSettings* settings = GetSettings();
+    using Mode = CZM_TalvoCutterSettings::CUTMODE_TYPE;
+    if (laser && settings && (settings->cutMode == Mode::Origin || settings->cutMode == Mode::Center)) {
+        // The pass showed where the design lands; the real cut is set up again.
+        flags_ = CZM_CutCommand::Cut;
+        job_.DeleteSubJobs();
+        return Step::CutSettings;
+    }
+    const bool showSent = ThePreferences().showCutDataSentWindow;
+    if (count_ < 2) {
+        if (laser && HasFlag(flags_, CZM_CutCommand::PrintAndCut)) {
+            marks_.reuseMarks = true;
+            job_.DeleteSubJobs();
+            return Step::PrintCut;
+        }
+        if (saving_ || device_->GetLogFilePath())
+            host_.ShowMessage(strings::CutTitle, strings::CutSavedToFile);
+        else if (showSent)
+            host_.ShowMessage(strings::CutTitle, strings::CutDataSent);
+    } else if (!saving_ && !device_->GetLogFilePath() && showSent) {
+        host_.ShowMessage(strings::CutTitle, strings::CutDataSent);
+    }
+    return Step::ToolJobs;
+}
+
+void CZM_TalvoCutUI::EndFlow()
+{
+    if (!busy_)
+        return;
+    if (device_) {
+        (void)device_->Close();
+        device_.reset();
+    }
+    if (CZM_TalvoCutterSettings* settings = GetSettings()) {
+        settings->GetMaterialPresetManager().SetMode(CZM_TalvoCutMaterialPresetManager::Mode::All);
+        settings->RestoreAndDropSaveState();
+    }
+    current_ = nullptr;
+    pendingPen_.reset();
+    job_.Clear();
+    busy_ = false;
+    host_.EndCut();
+}

@@ -1,0 +1,180 @@
+#include "cutting/layout/cut_by_color.h"
+
+#include <algorithm>
+
+using Groups = CZM_TalvoCutByColor::CUT_COLOR_GROUPS;
+using ColorGroup = CZM_TalvoCutByColor::ColorGroup;
+using GroupKind = CZM_TalvoCutByColor::GroupKind;
+
+ColorGroup& Groups::FindOrAdd(GroupKind kind, std::uint32_t color, const CZM_TalvoObject* pattern,
+                              const CZM_TalvoGradient* gradient)
+{
+    // A cut rarely has more than a handful of colours, so a scan of the groups is the index.
+    for (const auto& group : groups_) {
+        if (group->kind != kind)
+            continue;
+        if ((kind == GroupKind::NoColor) || (kind == GroupKind::Color && group->color == color)
+            || (kind == GroupKind::Pattern && group->pattern == pattern)
+            || (kind == GroupKind::Gradient && group->gradient == gradient))
+            return *group;
+    }
+    auto group = std::make_unique<ColorGroup>();
+    group->kind = kind;
+    group->color = color;
+    group->pattern = pattern;
+    group->gradient = gradient;
+    groups_.push_back(std::move(group));
+    return *groups_.back();
+}
+
+bool Groups::AddObject(CZM_TalvoObject* object)
+{
+    if (!object)
+        return false;
+    if (object->GetKind() == CZM_ObjectKind::Image) {
+        if (!imageGroup_) {
+            groups_.push_back(std::make_unique<ColorGroup>());
+            imageGroup_ = groups_.back().get();
+            imageGroup_->kind = GroupKind::Images;
+        }
+        imageGroup_->objects.push_back(object);
+        return true;
+    }
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    object->GetCutDrawType(type);
+    if (type == CZM_CutDrawType::ColorLayerKeyCut) {
+        shared_.push_back(object);
+        return true;
+    }
+    CZM_FillType fill = CZM_FillType::None;
+    object->GetFillType(fill);
+    ColorGroup* group = nullptr;
+    switch (fill) {
+    case CZM_FillType::None: {
+        CZM_StrokeType stroke = CZM_StrokeType::None;
+        object->GetStrokeType(stroke);
+        if (stroke == CZM_StrokeType::None) {
+            group = &FindOrAdd(GroupKind::NoColor, 0, nullptr, nullptr);
+        } else {
+            std::uint32_t color = 0;
+            object->GetStrokeColor(color);
+            group = &FindOrAdd(GroupKind::Color, color & 0x00FFFFFFu, nullptr, nullptr);
+        }
+        break;
+    }
+    case CZM_FillType::Color: {
+        std::uint32_t color = 0;
+        object->GetFillColor(color);
+        group = &FindOrAdd(GroupKind::Color, color & 0x00FFFFFFu, nullptr, nullptr);
+        break;
+    }
+    case CZM_FillType::Pattern:
+        group = &FindOrAdd(GroupKind::Pattern, 0, object->GetPatternObject(), nullptr);
+        break;
+    case CZM_FillType::Gradient: {
+        const CZM_TalvoGradient* gradient = nullptr;
+        object->GetFillGradient(gradient);
+        group = &FindOrAdd(GroupKind::Gradient, 0, nullptr, gradient);
+        break;
+    }
+    default:
+        return false;
+    }
+    group->objects.push_back(object);
+    return true;
+}
+
+void Groups::Build(std::span<CZM_TalvoObject* const> objects)
+{
+    for (CZM_TalvoObject* object : objects) {
+        if (object)
+            AddObject(object);
+    }
+    for (const auto& group : groups_)
+        group->objects.insert(group->objects.end(), shared_.begin(), shared_.end());
+}
+
+void Groups::Clear()
+{
+    groups_.clear();
+    shared_.clear();
+    imageGroup_ = nullptr;
+}
+
+ColorGroup* Groups::GetGroup(int index) const
+{
+    if (index < 0 || index >= GetGroupCount())
+        return nullptr;
+    return groups_[static_cast<std::size_t>(index)].get();
+}
+
+std::vector<ColorGroup*> Groups::CopyGroupList() const
+{
+    std::vector<ColorGroup*> list;
+    for (const auto& group : groups_)
+        list.push_back(group.get());
+    return list;
+}
+
+bool Groups::MoveGroup(int from, int to)
+{
+    if (from < 0 || from >= GetGroupCount())
+        return false;
+    if (from == to)
+        return true;
+    std::unique_ptr<ColorGroup> group = std::move(groups_[static_cast<std::size_t>(from)]);
+    groups_.erase(groups_.begin() + from);
+    const int at = from < to ? std::max(0, to - 1) : to;
+    groups_.insert(groups_.begin() + std::clamp(at, 0, GetGroupCount()), std::move(group));
+    return true;
+}
+
+int Groups::CountChecked() const
+{
+    return static_cast<int>(
+        std::count_if(groups_.begin(), groups_.end(), [](const auto& g) { return g->checked; }));
+}
+
+void Groups::CollectCheckedObjects(CZM_ObjectList& out) const
+{
+    for (const auto& group : groups_) {
+        if (group->checked)
+            out.insert(out.end(), group->objects.begin(), group->objects.end());
+    }
+}
+
+void Groups::CollectAllObjects(CZM_ObjectList& out) const
+{
+    for (const auto& group : groups_)
+        out.insert(out.end(), group->objects.begin(), group->objects.end());
+}
+
+bool Groups::GetCheckedBounds(CZM_Bounds& out) const
+{
+    CZM_ObjectList objects;
+    CollectCheckedObjects(objects);
+    return CZM_TalvoObject::GetUnionBounds(objects, out);
+}
+
+bool Groups::GetBounds(CZM_Bounds& out) const
+{
+    CZM_ObjectList objects;
+    CollectAllObjects(objects);
+    return CZM_TalvoObject::GetUnionBounds(objects, out);
+}
+
+void Groups::RemoveSharedObjects()
+{
+    if (shared_.empty())
+        return;
+    // The first checked group keeps them: the joined job is made of the checked groups.
+    const auto keeper
+        = std::find_if(groups_.begin(), groups_.end(), [](const auto& g) { return g->checked; });
+    for (auto it = groups_.begin(); it != groups_.end(); ++it) {
+        if (it == keeper)
+            continue;
+        std::erase_if((*it)->objects, [&](const CZM_TalvoObject* object) {
+            return std::find(shared_.begin(), shared_.end(), object) != shared_.end();
+        });
+    }
+}

@@ -1,0 +1,402 @@
+#include "cutting/layout/cut_job.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/operations/object_utils_crop.h"
+#include "objects/pens/pen_set_group.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+std::vector<CZM_TalvoCutTile> CutTilesOf(const CZM_TalvoTilingData& tiling)
+{
+    std::vector<CZM_TalvoCutTile> tiles;
+    for (int i = 0; i < tiling.GetTileCount(); ++i) {
+        const CZM_TalvoTilingData_Tile& tile = *tiling.GetTile(i);
+        tiles.push_back({tile.GetOverlapRect(), tile.active});
+    }
+    return tiles;
+}
+
+CZM_TalvoCutJob::~CZM_TalvoCutJob()
+{
+    // Sub-jobs refer to the layout's objects: they go first.
+    subJobs_.clear();
+}
+
+void CZM_TalvoCutJob::Clear()
+{
+    subJobs_.clear();
+    groups_.Clear();
+    layout_.Clear();
+}
+
+void CZM_TalvoCutJob::DeleteSubJobs()
+{
+    subJobs_.clear();
+}
+
+bool CZM_TalvoCutJob::Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& page,
+                            const CZM_TalvoCutLayoutOptions& options)
+{
+    page.RenumberObjects();
+    // Sub-jobs made from an earlier preparation would point at objects the layout is about to
+    // delete.
+    subJobs_.clear();
+    groups_.Clear();
+    layout_.Clear();
+    if (options.includeImages)
+        layout_.AddObjectsAndImages(&page);
+    else
+        layout_.AddObjects(&page);
+    const CZM_SizePair<double> mat = document.GetMatSizeSwapped();
+    extentA_ = mat.first;
+    extentB_ = mat.second;
+    swapped_ = document.GetMatOrientation() == CZM_MatOrientation::Horizontal;
+    FillGroups(options);
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetupObjects(const CZM_TalvoDocument& document,
+                                   std::span<CZM_TalvoObject* const> objects,
+                                   const CZM_TalvoCutLayoutOptions& options)
+{
+    subJobs_.clear();
+    groups_.Clear();
+    layout_.Clear();
+    layout_.AddSourceObjects(objects);
+    const CZM_SizePair<double> mat = document.GetMatSizeSwapped();
+    extentA_ = mat.first;
+    extentB_ = mat.second;
+    swapped_ = document.GetMatOrientation() == CZM_MatOrientation::Horizontal;
+    FillGroups(options);
+    return true;
+}
+
+void CZM_TalvoCutJob::FillGroups(const CZM_TalvoCutLayoutOptions& options)
+{
+    layout_.Prepare(options);
+    CZM_ObjectList collected;
+    if (options.includeImages)
+        CollectCutObjectsAndImages(layout_, collected, CZM_CutFilter::SkipPrintOnly);
+    else
+        CollectCutObjects(layout_, collected, CZM_CutFilter::SkipImages | CZM_CutFilter::SkipPrintOnly);
+    groups_.Build(collected);
+    if (fill_)
+        RecountCopies();
+}
+
+bool CZM_TalvoCutJob::AddSubJob(std::unique_ptr<CZM_TalvoCutSubJob> subJob)
+{
+    if (!subJob)
+        return false;
+    subJobs_.push_back(std::move(subJob));
+    return true;
+}
+
+CZM_TalvoCutSubJob* CZM_TalvoCutJob::GetSubJob(int index) const
+{
+    if (index < 0 || index >= GetSubJobCount())
+        return nullptr;
+    return subJobs_[static_cast<std::size_t>(index)].get();
+}
+
+void CZM_TalvoCutJob::AddSubJobOfGroups(bool checkedOnly)
+{
+    auto subJob = std::make_unique<CZM_TalvoCutSubJob>();
+    CZM_ObjectList objects;
+    if (checkedOnly)
+        groups_.CollectCheckedObjects(objects);
+    else
+        groups_.CollectAllObjects(objects);
+    // Objects shared by every colour (the colour key) are cut once in a joined job.
+    CZM_ObjectList unique;
+    for (CZM_TalvoObject* object : objects) {
+        if (std::find(groups_.GetSharedObjects().begin(), groups_.GetSharedObjects().end(), object)
+                == groups_.GetSharedObjects().end()
+            || std::find(unique.begin(), unique.end(), object) == unique.end())
+            unique.push_back(object);
+    }
+    subJob->SetObjects(std::move(unique));
+    subJobs_.push_back(std::move(subJob));
+}
+
+void CZM_TalvoCutJob::AddSubJobsByColor()
+{
+    for (CZM_TalvoCutByColor::ColorGroup* group : groups_.CopyGroupList()) {
+        if (!group->checked)
+            continue;
+        auto subJob = std::make_unique<CZM_TalvoCutSubJob>();
+        subJob->SetObjects(group->objects);
+        subJobs_.push_back(std::move(subJob));
+    }
+}
+
+bool CZM_TalvoCutJob::MakeColorSubJobs(CZM_ColorJobMode mode)
+{
+    if (groups_.CountChecked() == 0)
+        return false;
+    subJobs_.clear();
+    if (mode == CZM_ColorJobMode::OnePerColor)
+        AddSubJobsByColor();
+    else
+        AddSubJobOfGroups(true);
+    return true;
+}
+
+void CZM_TalvoCutJob::RemoveEmptySubJobs()
+{
+    std::erase_if(subJobs_, [](const auto& subJob) { return !subJob->HasMappedObjects(); });
+}
+
+bool CZM_TalvoCutJob::HasContent() const
+{
+    for (const auto& subJob : subJobs_) {
+        for (CZM_TalvoObject* object : subJob->GetObjects()) {
+            const CZM_TalvoObject* mapped = subJob->MapObject(object);
+            if (mapped && (!selectedOnly_ || mapped->IsSelected()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CZM_TalvoCutJob::RemoveDrawObjects(int tool)
+{
+    for (const auto& subJob : subJobs_)
+        subJob->RemoveDrawObjects(tool, nullptr);
+}
+
+void CZM_TalvoCutJob::RemoveCutObjects(int tool)
+{
+    for (const auto& subJob : subJobs_)
+        subJob->RemoveCutObjects(tool, nullptr);
+}
+
+void CZM_TalvoCutJob::RemoveUnselectedObjects()
+{
+    for (const auto& subJob : subJobs_)
+        subJob->KeepSelected(nullptr);
+}
+
+void CZM_TalvoCutJob::RemovePatternImageObjects()
+{
+    for (const auto& subJob : subJobs_)
+        subJob->RemovePatternObjects(nullptr);
+}
+
+std::vector<std::unique_ptr<CZM_TalvoCutSubJob>>
+CZM_TalvoCutJob::MakePenSubJobs(const CZM_ObjectList& objects, CZM_TalvoCutSubJob& source) const
+{
+    const CZM_TalvoPenSetGroup* pens = FindPenSetGroup(0);
+    // Pen id -> the objects it draws, in the order they came; objects for which no pen can be
+    // found (no pen sets at all) are drawn together, first, with no pen prompt.
+    constexpr int kNoPen = std::numeric_limits<int>::min();
+    std::map<int, std::pair<CZM_ObjectList, const CZM_TalvoPenColor*>> byPen;
+    for (CZM_TalvoObject* object : objects) {
+        const CZM_TalvoPenColor* pen = nullptr;
+        object->GetStrokePen(pen);
+        if (!pen && pens) {
+            std::uint32_t color = 0;
+            object->GetStrokeColor(color);
+            if (const CZM_TalvoPenColor* nearest = pens->FindNearestPen(color)) {
+                object->SetStrokePen(nearest);
+                object->GetStrokePen(pen);
+            }
+        }
+        auto& entry = byPen[pen ? pen->GetPenId() : kNoPen];
+        if (entry.first.empty())
+            entry.second = pen;
+        entry.first.push_back(object);
+    }
+    std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> made;
+    for (auto& [penId, entry] : byPen) {
+        auto subJob = std::make_unique<CZM_TalvoCutSubJob>(CZM_CutSubJobKind::Pen);
+        subJob->SetName(source.GetName());
+        subJob->SetPen(entry.second);
+        // Split from a tile, the pen job still cuts the tile's pieces only.
+        if (source.IsTile()) {
+            subJob->SetTileRect(source.GetTileRect());
+            for (CZM_TalvoObject* object : entry.first)
+                subJob->SetPiece(object, source.TakePiece(object));
+        }
+        subJob->SetObjects(std::move(entry.first));
+        made.push_back(std::move(subJob));
+    }
+    return made;
+}
+
+void CZM_TalvoCutJob::SplitByTool(int tool, bool withCutObjects)
+{
+    std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> previous = std::move(subJobs_);
+    subJobs_.clear();
+    for (auto& subJob : previous) {
+        CZM_ObjectList work;
+        subJob->RemoveDrawObjects(tool, &work);
+        if (withCutObjects)
+            subJob->RemoveCutObjects(tool, &work);
+        if (!work.empty()) {
+            for (auto& penJob : MakePenSubJobs(work, *subJob)) {
+                penJob->SetToolIndex(tool);
+                subJobs_.push_back(std::move(penJob));
+            }
+        }
+        subJobs_.push_back(std::move(subJob));
+    }
+}
+
+namespace {
+
+bool Meets(const CZM_TileRectI& tile, const CZM_Bounds& box)
+{
+    return tile.right >= std::trunc(box.left) && tile.left <= std::trunc(box.right)
+        && tile.bottom >= std::trunc(box.top) && tile.top <= std::trunc(box.bottom);
+}
+
+}  // namespace
+
+bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
+{
+    if (tiles.empty())
+        return true;
+    std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> made;
+    CZM_TalvoObjectUtilsCrop crop;
+    for (const auto& source : subJobs_) {
+        CZM_Bounds bounds;
+        if (!source->GetObjectBounds(bounds))
+            continue;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            const CZM_TalvoCutTile& tile = tiles[i];
+            if (!tile.active || !Meets(tile.rect, bounds))
+                continue;
+            auto piece = std::make_unique<CZM_TalvoCutSubJob>(source->GetKind());
+            piece->SetObjects(source->GetObjects());
+            piece->SetToolIndex(source->GetToolIndex());
+            piece->SetPen(source->GetPen());
+            piece->SetTileRect(tile.rect);
+            for (CZM_TalvoObject* object : source->GetObjects()) {
+                // Objects that miss the tile get no piece and so are not cut in it.
+                const CZM_TalvoObject* mapped = source->MapObject(object);
+                if (!mapped || !Meets(tile.rect, mapped->GetTightBox()))
+                    continue;
+                std::unique_ptr<CZM_TalvoObject> cropped
+                    = crop.CropToIntRect(*mapped, tile.rect.left, tile.rect.top, tile.rect.right,
+                                         tile.rect.bottom, CZM_CropMethod::Boolean);
+                if (!cropped)
+                    continue;
+                cropped->SetCutDrawType(CutDrawTypeOf(*mapped));
+                cropped->SetTool(ToolOf(*mapped));
+                cropped->SetSelected(mapped->IsSelected(), false);
+                piece->SetPiece(object, std::move(cropped));
+            }
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, " Tile %d", static_cast<int>(i + 1));
+            piece->SetName(std::string(std::string_view(source->GetName())) + suffix);
+            made.push_back(std::move(piece));
+        }
+    }
+    if (!made.empty())
+        subJobs_ = std::move(made);
+    return true;
+}
+
+bool CZM_TalvoCutJob::GetDesignExtents(double& alongA, double& alongB) const
+{
+    CZM_Bounds bounds;
+    if (!groups_.GetBounds(bounds))
+        return false;
+    alongA = swapped_ ? bounds.Height() : bounds.Width();
+    alongB = swapped_ ? bounds.Width() : bounds.Height();
+    return true;
+}
+
+void CZM_TalvoCutJob::RecountCopies()
+{
+    double alongA = 0.0;
+    double alongB = 0.0;
+    if (!GetDesignExtents(alongA, alongB))
+        return;
+    // A design wider than the area still gives one copy: the job itself.
+    const auto count = [](double extent, double step) {
+        if (step <= 0.0)
+            return 1;
+        return std::max(1, static_cast<int>(std::trunc(extent / step)));
+    };
+    columns_ = count(extentA_, alongA + gapA_);
+    rows_ = count(extentB_, alongB + gapB_);
+}
+
+bool CZM_TalvoCutJob::SetCopiesExtentA(double inches)
+{
+    if (!(inches >= 1.0))
+        return false;
+    extentA_ = inches;
+    if (fill_)
+        RecountCopies();
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetCopiesExtentB(double inches)
+{
+    if (!(inches >= 1.0))
+        return false;
+    extentB_ = inches;
+    if (fill_)
+        RecountCopies();
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetCopyGapA(double inches)
+{
+    if (!(inches >= 0.0))
+        return false;
+    gapA_ = inches;
+    if (fill_)
+        RecountCopies();
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetCopyGapB(double inches)
+{
+    if (!(inches >= 0.0))
+        return false;
+    gapB_ = inches;
+    if (fill_)
+        RecountCopies();
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetColumns(int columns)
+{
+    if (columns < 1)
+        return false;
+    columns_ = columns;
+    return true;
+}
+
+bool CZM_TalvoCutJob::SetRows(int rows)
+{
+    if (rows < 1)
+        return false;
+    rows_ = rows;
+    return true;
+}
+
+void CZM_TalvoCutJob::SetFillWithCopies(bool fill)
+{
+    fill_ = fill;
+    if (fill)
+        RecountCopies();
+}
+
+bool CZM_TalvoCutJob::GetCopiesSize(double& width, double& height) const
+{
+    double alongA = 0.0;
+    double alongB = 0.0;
+    const bool found = GetDesignExtents(alongA, alongB);
+    width = (alongA + gapA_) * columns_;
+    height = (alongB + gapB_) * rows_;
+    return found;
+}

@@ -1,0 +1,525 @@
+// CZM_TalvoObjectGroupText: typing, deleting, the caret and the glyph selection.
+#include "objects/draw/draw_flags.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/text_format.h"
+#include "objects/text/text_glyph_place.h"
+
+#include <algorithm>
+
+using text_place::kPlace;
+using text_place::PlaceX;
+
+// ---- The insertion point
+
+namespace {
+
+CZM_TalvoTextInsertionPoint*& InstalledPoint()
+{
+    static CZM_TalvoTextInsertionPoint* point = nullptr;
+    return point;
+}
+
+int& PauseDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+}  // namespace
+
+void CZM_TalvoTextInsertionPoint::Install(CZM_TalvoTextInsertionPoint* point)
+{
+    InstalledPoint() = point;
+}
+
+CZM_TalvoTextInsertionPoint* CZM_TalvoTextInsertionPoint::Installed()
+{
+    return InstalledPoint();
+}
+
+CZM_TalvoTextInsertionPoint::Pause::Pause()
+{
+    ++PauseDepth();
+}
+
+CZM_TalvoTextInsertionPoint::Pause::~Pause()
+{
+    --PauseDepth();
+}
+
+bool CZM_TalvoTextInsertionPoint::IsPaused()
+{
+    return PauseDepth() > 0;
+}
+
+void CZM_TalvoObjectGroupText::MoveInsertionPoint(double dx, double dy) const
+{
+    CZM_TalvoTextInsertionPoint* point = CZM_TalvoTextInsertionPoint::Installed();
+    if (point && !CZM_TalvoTextInsertionPoint::IsPaused() && (dx != 0.0 || dy != 0.0))
+        point->Move(*this, dx, dy);
+}
+
+CZM_TalvoObjectGroupText::GlyphBatch::GlyphBatch(CZM_TalvoObjectGroupText& text)
+    : text_(text)
+    , outer_(!text.batch_)
+{
+    text_.batch_ = true;
+}
+
+CZM_TalvoObjectGroupText::GlyphBatch::~GlyphBatch()
+{
+    if (!outer_)
+        return;
+    text_.batch_ = false;
+    text_.ShowTextMatrix();
+}
+
+// ---- Child list
+
+std::unique_ptr<CZM_TalvoObjectGlyph> CZM_TalvoObjectGroupText::TakeGlyphAt(int index)
+{
+    const auto at = children_.begin() + index;
+    std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(at->release()));
+    children_.erase(at);
+    glyph->SetParent(nullptr);
+    return glyph;
+}
+
+CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::PutGlyphAt(std::unique_ptr<CZM_TalvoObjectGlyph> glyph,
+                                                           int index)
+{
+    CZM_TalvoObjectGlyph* put = glyph.get();
+    put->SetParent(this);
+    put->SetPage(page_);
+    children_.insert(children_.begin() + std::clamp(index, 0, GetChildCount()), std::move(glyph));
+    return put;
+}
+
+void CZM_TalvoObjectGroupText::GiveAppearance(CZM_TalvoObjectGlyph& glyph)
+{
+    glyph.SetLayerColor(layerColor_);
+    glyph.SetStyle(style_);
+    glyph.SetCutDrawType(cutDrawType_);
+    static_cast<void>(glyph.SetWeld(weld_));
+    glyph.SetDashStyle(dashStyle_, true);
+}
+
+void CZM_TalvoObjectGroupText::RemoveRange(int start, int end, CZM_TalvoGlyphUndo* undo)
+{
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> removed;
+    removed.reserve(static_cast<std::size_t>(end - start));
+    for (int i = start; i < end; ++i)
+        removed.push_back(TakeGlyphAt(start));
+    if (!undo)
+        return;
+    // Undo gives the glyphs back first to last, so the last one's record comes first.
+    for (int i = end - start - 1; i >= 0; --i)
+        undo->RecordDeleteGlyph(*this, start + i, std::move(removed[static_cast<std::size_t>(i)]));
+}
+
+// ---- Caret and selection
+
+void CZM_TalvoObjectGroupText::GetSelectionRange(int& start, int& end) const
+{
+    const int n = GetGlyphCount();
+    const int a = std::clamp(caret_, 0, n);
+    const int b = std::clamp(selectionEnd_, 0, n);
+    start = std::min(a, b);
+    end = std::max(a, b);
+}
+
+void CZM_TalvoObjectGroupText::SetCaret(int index)
+{
+    caret_ = std::clamp(index, 0, GetGlyphCount());
+    selectionEnd_ = caret_;
+}
+
+void CZM_TalvoObjectGroupText::SetSelection(int caret, int end)
+{
+    caret_ = std::clamp(caret, 0, GetGlyphCount());
+    selectionEnd_ = std::clamp(end, 0, GetGlyphCount());
+}
+
+void CZM_TalvoObjectGroupText::SelectAll()
+{
+    caretFlag_ = true;
+    caret_ = 0;
+    selectionEnd_ = GetGlyphCount();
+}
+
+void CZM_TalvoObjectGroupText::MoveCaret(int direction)
+{
+    const int n = GetGlyphCount();
+    caret_ = std::clamp(caret_, 0, n);
+    double dx = 0.0;
+    if (direction <= 0) {
+        if (caret_ >= 1) {
+            --caret_;
+            dx = -GetGlyph(caret_)->GetAdvanceWidth();
+        }
+    } else if (caret_ < n) {
+        dx = GetGlyph(caret_)->GetAdvanceWidth();
+        ++caret_;
+    }
+    selectionEnd_ = caret_;
+    MoveInsertionPoint(dx, 0.0);
+}
+
+void CZM_TalvoObjectGroupText::MoveCaretUp(bool toStart)
+{
+    const int n = GetGlyphCount();
+    if (toStart || n == 0 || GetGlyph(n - 1)->GetLine() == 1) {
+        SetCaret(0);
+        return;
+    }
+    int at = std::clamp(caret_, 0, n);
+    if (at == n)
+        at = n - 1;
+    const CZM_TalvoObjectGlyph* q = GetGlyph(at);
+    if (q->GetLine() == 1) {
+        SetCaret(0);
+        return;
+    }
+    const double left = q->GetHiliteBox().GetLeft();
+    for (int i = at - 1; i >= 0; --i) {
+        const CZM_TalvoObjectGlyph* s = GetGlyph(i);
+        if (s->GetLine() == q->GetLine() - 1 && s->GetHiliteBox().GetLeft() <= left) {
+            SetCaret(i);
+            return;
+        }
+    }
+    SetCaret(0);
+}
+
+void CZM_TalvoObjectGroupText::MoveCaretDown(bool toEnd)
+{
+    const int n = GetGlyphCount();
+    if (toEnd || n == 0 || GetGlyph(n - 1)->GetLine() == 1) {
+        SetCaret(n);
+        return;
+    }
+    const int at = std::clamp(caret_, 0, n);
+    const CZM_TalvoObjectGlyph* p = GetGlyph(at == n ? n - 1 : at);
+    const double left = p->GetHiliteBox().GetLeft();
+    for (int i = at; i < n; ++i) {
+        const CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        if (g->GetLine() == p->GetLine() + 1 && g->GetHiliteBox().GetLeft() >= left) {
+            SetCaret(i);
+            return;
+        }
+    }
+    SetCaret(n);
+}
+
+CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::SetCaretFromPoint(double x, double y)
+{
+    caretFlag_ = true;
+    const int n = GetGlyphCount();
+    for (int i = 0; i < n; ++i) {
+        CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        const int side = g->SideOfPoint(x / kUnitsPerInch, y / kUnitsPerInch);
+        if (side != 0) {
+            SetCaret(side < 0 ? i : i + 1);
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::ExtendSelectionToPoint(double x, double y)
+{
+    const int n = GetGlyphCount();
+    for (int i = 0; i < n; ++i) {
+        CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        const int side = g->SideOfPoint(x / kUnitsPerInch, y / kUnitsPerInch);
+        if (side != 0) {
+            selectionEnd_ = side < 0 ? i : i + 1;
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::GlyphAtPoint(double x, double y)
+{
+    const int n = GetGlyphCount();
+    for (int i = 0; i < n; ++i)
+        if (GetGlyph(i)->SideOfPoint(x / kUnitsPerInch, y / kUnitsPerInch) != 0)
+            return GetGlyph(i);
+    return nullptr;
+}
+
+int CZM_TalvoObjectGroupText::HitTestSide(double x, double y)
+{
+    const int n = GetGlyphCount();
+    for (int i = 0; i < n; ++i)
+        if (const int side = GetGlyph(i)->SideOfPoint(x / kUnitsPerInch, y / kUnitsPerInch); side != 0)
+            return side;
+    return 0;
+}
+
+void CZM_TalvoObjectGroupText::GetCaretRect(double& x1, double& y1, double& x2, double& y2) const
+{
+    const int n = GetGlyphCount();
+    const int k = std::clamp(caret_, 0, n);
+    if (k == 0 && n > 0) {
+        GetGlyph(0)->GetCaretEdge(x1, y1, x2, y2, true);
+    } else if (k > 0 && !GetGlyph(k - 1)->IsLineBreak()) {
+        GetGlyph(k - 1)->GetCaretEdge(x1, y1, x2, y2, false);
+    } else if (k > 0 && k < n) {
+        GetGlyph(k)->GetCaretEdge(x1, y1, x2, y2, true);
+    } else {
+        x1 = fallbackCaret_[0];
+        y1 = fallbackCaret_[1];
+        x2 = fallbackCaret_[2];
+        y2 = fallbackCaret_[3];
+    }
+}
+
+void CZM_TalvoObjectGroupText::CollectSelectedGlyphs(CZM_TalvoTextFormat& format)
+{
+    int start = 0;
+    int end = 0;
+    GetSelectionRange(start, end);
+    if (start == end) {
+        if (CZM_TalvoObjectGlyph* g = GetGlyph(std::max(start - 1, 0)))
+            format.AddGlyph(g);
+    } else {
+        for (int i = start; i < end; ++i)
+            format.AddGlyph(GetGlyph(i));
+    }
+    format.DeriveFromGlyphs();
+}
+
+void CZM_TalvoObjectGroupText::DrawSelectionHighlight(CZM_DrawContext& context, CZM_DrawFlags /*flags*/)
+{
+    int start = 0;
+    int end = 0;
+    GetSelectionRange(start, end);
+    if (!caretFlag_ || start == end)
+        return;
+    for (int i = start; i < end; ++i)
+        GetGlyph(i)->DrawHighlightBox(context);
+}
+
+std::string CZM_TalvoObjectGroupText::GetTextPrefix(int limit) const
+{
+    const int n = GetGlyphCount();
+    const int count = limit <= 0 ? n : std::min(limit, n);
+    std::string prefix;
+    prefix.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int low = GetGlyph(i)->GetCode() & 0xFF;
+        prefix.push_back(low >= 33 && low <= 125 ? static_cast<char>(low) : '_');
+    }
+    return prefix;
+}
+
+void CZM_TalvoObjectGroupText::TransformGlyphs(const CZM_Matrix& matrix, bool keep)
+{
+    for (const auto& child : children_)
+        child->Transform(matrix, CZM_TransformFlags::NoPropagate);
+    if (keep)
+        matrix_ = matrix;
+    ChildrenMoved(CZM_TransformFlags::None);
+}
+
+// ---- Typing
+
+bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph,
+                                           CZM_TalvoGlyphUndo* undo)
+{
+    if (!glyph)
+        return false;
+    GiveAppearance(*glyph);
+    const bool lineBreak = glyph->IsLineBreak();
+    glyph->SetParent(this);
+
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    if (u < v) {
+        RemoveSelection(u, v, undo, false);
+        caret_ = u;
+    }
+
+    // The caret's line and its x on that line.
+    const CZM_TalvoObjectGlyph* p = u > 0 ? GetGlyph(u - 1) : nullptr;
+    const bool afterBreak = p && p->IsLineBreak();
+    const int line = p ? p->GetLine() + (afterBreak ? 1 : 0) : 1;
+    double x = 0.0;
+    for (int i = u - 1; i >= 0 && GetGlyph(i)->GetLine() == line; --i)
+        x += GetGlyph(i)->GetAdvanceWidth();
+    caret_ = u + 1;
+    selectionEnd_ = u + 1;
+
+    glyph->Translate(afterBreak ? 0.0 : x, -glyph->GetAscent(), kPlace);
+    glyph->SetLine(line);
+    CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
+    SetModified();
+
+    const int n = GetGlyphCount();
+    if (lineBreak) {
+        // The rest of the caret's line starts the next line; every later line moves down.
+        double height = 0.0;
+        for (int i = u + 1; i < n && GetGlyph(i)->GetLine() == line; ++i)
+            height = std::max(height, GetGlyph(i)->GetLineHeight());
+        for (int i = u + 1; i < n; ++i) {
+            CZM_TalvoObjectGlyph* after = GetGlyph(i);
+            after->Translate(after->GetLine() == line ? -x : 0.0, height, kPlace);
+            after->SetLine(after->GetLine() + 1);
+        }
+    } else {
+        ShiftRestOfLine(u, line, g->GetAdvanceWidth(), 0.0);
+    }
+    ApplyJustification();
+    LayoutLines(1);
+    ShowTextMatrix();
+
+    if (n == 1) {
+        CZM_PointD at {0.0, 0.0};
+        if (CZM_TalvoTextInsertionPoint* point = CZM_TalvoTextInsertionPoint::Installed())
+            if (point->Get(*this, at)) {
+                fallbackCaret_[0] = at.x * kUnitsPerInch;
+                fallbackCaret_[2] = at.x * kUnitsPerInch;
+            }
+    }
+    if (lineBreak) {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        g->GetCaretEdge(x1, y1, x2, y2, true);
+        const double h = g->GetLineHeight() * kUnitsPerInch;
+        fallbackCaret_[1] = y1 + h;
+        fallbackCaret_[3] = y1 + 2.0 * h;
+    }
+    g->PropagateBoundsUp();
+    return true;
+}
+
+bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
+{
+    if (!glyph)
+        return false;
+    glyph->SetParent(this);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    double removed = 0.0;
+    for (int i = u; i < v; ++i)
+        removed += GetGlyph(i)->GetAdvanceWidth();
+    RemoveRange(u, v, nullptr);
+    caret_ = u + 1;
+    selectionEnd_ = u + 1;
+    CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
+    const double shift = g->GetAdvanceWidth() - removed;
+    const int n = GetGlyphCount();
+    if (shift != 0.0)
+        for (int i = u + 1; i < n; ++i)
+            GetGlyph(i)->Translate(shift, 0.0, kPlace);
+    if (!batch_)
+        ShowTextMatrix();
+    MoveInsertionPoint(g->GetAdvanceWidth(), 0.0);
+    if (!batch_)
+        g->PropagateBoundsUp();
+    return true;
+}
+
+// ---- Deleting
+
+int CZM_TalvoObjectGroupText::RemoveSelection(int u, int v, CZM_TalvoGlyphUndo* undo, bool moveInsertionPoint)
+{
+    const CZM_TalvoObjectGlyph* first = GetGlyph(u);
+    const int firstLine = first->GetLine();
+    const double firstX = PlaceX(*first) / kUnitsPerInch;
+    int lastLine = firstLine;
+    double width = 0.0;
+    int breaks = 0;
+    for (int i = u; i < v; ++i) {
+        const CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        lastLine = std::max(lastLine, g->GetLine());
+        width += g->GetAdvanceWidth();
+        breaks += g->IsLineBreak() ? 1 : 0;
+    }
+    const double height = GetLinesHeight(firstLine + 1, lastLine);
+    RemoveRange(u, v, undo);
+    caret_ = u;
+    selectionEnd_ = u;
+    if (moveInsertionPoint)
+        MoveInsertionPoint(-width, 0.0);
+
+    const int n = GetGlyphCount();
+    if (breaks == 0) {
+        for (int i = u; i < n && GetGlyph(i)->GetLine() == firstLine; ++i)
+            GetGlyph(i)->Translate(-width, 0.0, kPlace);
+        return v - u;
+    }
+    // The rest of the range's last line joins the first line where the range began.
+    const double joinX = u < n ? PlaceX(*GetGlyph(u)) / kUnitsPerInch : 0.0;
+    for (int i = u; i < n; ++i) {
+        CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        g->Translate(g->GetLine() == firstLine + breaks ? firstX - joinX : 0.0, -height, kPlace);
+        g->SetLine(g->GetLine() - breaks);
+    }
+    return v - u;
+}
+
+void CZM_TalvoObjectGroupText::RemoveOneGlyph(int index, CZM_TalvoGlyphUndo* undo)
+{
+    const CZM_TalvoObjectGlyph* b = GetGlyph(index);
+    const int line = b->GetLine();
+    const double x = PlaceX(*b) / kUnitsPerInch;
+    const double advance = b->GetAdvanceWidth();
+    const double height = b->GetLineHeight();
+    const bool lineBreak = b->IsLineBreak();
+    RemoveRange(index, index + 1, undo);
+    const int n = GetGlyphCount();
+    if (lineBreak) {
+        // The next line joins the end of this one; every later line moves up.
+        for (int i = index; i < n; ++i) {
+            CZM_TalvoObjectGlyph* g = GetGlyph(i);
+            g->Translate(g->GetLine() == line + 1 ? x : 0.0, -height, kPlace);
+            g->SetLine(g->GetLine() - 1);
+        }
+    } else {
+        for (int i = index; i < n && GetGlyph(i)->GetLine() == line; ++i)
+            GetGlyph(i)->Translate(-advance, 0.0, kPlace);
+    }
+}
+
+int CZM_TalvoObjectGroupText::DeleteGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo)
+{
+    const int n = GetGlyphCount();
+    if (n == 0)
+        return 0;
+    // The caret of a text this deletion empties stays where the text began.
+    GetGlyph(0)->GetCaretEdge(fallbackCaret_[0], fallbackCaret_[1], fallbackCaret_[2], fallbackCaret_[3],
+                              true);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    const int startLine = u < n ? GetGlyph(u)->GetLine() : 0;
+    int result = 0;
+    if (u < v) {
+        result = RemoveSelection(u, v, undo, true);
+    } else if (direction == CZM_DeleteDirection::Backward && u > 0) {
+        const double advance = GetGlyph(u - 1)->GetAdvanceWidth();
+        RemoveOneGlyph(u - 1, undo);
+        MoveInsertionPoint(-advance, 0.0);
+        caret_ = u - 1;
+        selectionEnd_ = u - 1;
+        result = 1;
+    } else if (direction == CZM_DeleteDirection::Forward && u < n) {
+        RemoveOneGlyph(u, undo);
+        result = 1;
+    }
+    if (result > 0) {
+        LayoutLines(startLine);
+        ApplyJustification();
+        ShowTextMatrix();
+    }
+    SetModified();
+    return result;
+}

@@ -1,0 +1,204 @@
+// CZM_TalvoObjectGroupText: the text as a drawing object: copies, appearance, transforms,
+// painting and font substitution.
+#include "objects/styles/gradient.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kNameLength = 8;
+
+}  // namespace
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectGroupText>();
+}
+
+void CZM_TalvoObjectGroupText::CopyTextFieldsTo(CZM_TalvoObjectGroupText& target) const
+{
+    // A copy lays out as its source does: a pasted multi-line or justified text keeps its
+    // lines and alignment at its next edit.
+    target.justification_ = justification_;
+    target.lineSpacing_ = lineSpacing_;
+    target.fullJustify_ = fullJustify_;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::CloneShell(bool withTransform) const
+{
+    std::unique_ptr<CZM_TalvoObject> shell = NewInstance();
+    auto& text = static_cast<CZM_TalvoObjectGroupText&>(*shell);
+    text.caretFlag_ = false;
+    text.SetLibraryName(libraryName_);
+    text.SetName(name_);
+    text.matrix_ = matrix_;
+    CopyTextFieldsTo(text);
+    {
+        GlyphBatch batch(text);
+        for (const auto& child : children_) {
+            // A glyph's shell must still be its character: it keeps outline and metrics.
+            auto copy
+                = child->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+            if (!withTransform)
+                copy->StoreMatrix(child->GetMatrix());
+            text.InsertGlyphAsIs(
+                std::unique_ptr<CZM_TalvoObjectGlyph>(static_cast<CZM_TalvoObjectGlyph*>(copy.release())));
+        }
+        if (withTransform)
+            text.matrix_ = matrix_;
+    }
+    return shell;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::Clone(CZM_CloneFlags what,
+                                                                 CZM_PropertyFlags properties) const
+{
+    std::unique_ptr<CZM_TalvoObject> clone = NewInstance();
+    auto& text = static_cast<CZM_TalvoObjectGroupText&>(*clone);
+    if (Has(what, CZM_CloneFlags::KeepId))
+        ShareId(*this, text);
+    text.caretFlag_ = false;
+    CopyPropertiesTo(text, properties);
+    CopyTextFieldsTo(text);
+    {
+        GlyphBatch batch(text);
+        for (const auto& child : children_) {
+            auto copy = child->Clone(what, properties);
+            text.InsertGlyphAsIs(
+                std::unique_ptr<CZM_TalvoObjectGlyph>(static_cast<CZM_TalvoObjectGlyph*>(copy.release())));
+        }
+        if (Has(what, CZM_CloneFlags::Geometry))
+            text.matrix_ = matrix_;
+    }
+    if (Has(what, CZM_CloneFlags::Geometry))
+        text.SetBoxes(hullBox_, tightBox_);
+    return clone;
+}
+
+CZM_TalvoObject* CZM_TalvoObjectGroupText::InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index)
+{
+    if (!child || child->GetKind() != CZM_ObjectKind::Glyph)
+        return nullptr;
+    CZM_TalvoObject* glyph = child.get();
+    SetCaret(index);
+    if (!InsertGlyph(
+            std::unique_ptr<CZM_TalvoObjectGlyph>(static_cast<CZM_TalvoObjectGlyph*>(child.release())),
+            nullptr))
+        return nullptr;
+    return glyph;
+}
+
+void CZM_TalvoObjectGroupText::UpdateNameFromContent()
+{
+    SetName(GetTextPrefix(kNameLength));
+}
+
+void CZM_TalvoObjectGroupText::SetFillColor(std::uint32_t color)
+{
+    CZM_TalvoObject::SetFillColor(color);
+    for (const auto& child : children_)
+        child->SetFillColor(color);
+}
+
+void CZM_TalvoObjectGroupText::SetStrokeColor(std::uint32_t color)
+{
+    CZM_TalvoObject::SetStrokeColor(color);
+    for (const auto& child : children_)
+        child->SetStrokeColor(color);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroupText::GetStyle(CZM_ObjectStyle& out) const
+{
+    return CZM_TalvoObject::GetStyle(out);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroupText::GetShadowType(CZM_ShadowCorner& out) const
+{
+    return CZM_TalvoObject::GetShadowType(out);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroupText::GetWeld(bool& out) const
+{
+    return CZM_TalvoObject::GetWeld(out);
+}
+
+void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags /*flags*/)
+{
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(matrix_, t, product);
+    matrix_ = product;
+    for (const auto& child : children_)
+        if (CZM_TalvoGradient* gradient = child->GetFillGradient())
+            gradient->Commit();
+}
+
+void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    CZM_TalvoObjectGroup::Transform(t, flags);
+    const bool store = Has(flags, CZM_TransformFlags::Store);
+    for (const auto& child : children_)
+        if (CZM_TalvoGradient* gradient = child->GetFillGradient())
+            gradient->Transform(t, store);
+}
+
+void CZM_TalvoObjectGroupText::SaveTransform()
+{
+    savedMatrix_ = matrix_;
+    for (const auto& child : children_)
+        child->SaveTransform();
+}
+
+void CZM_TalvoObjectGroupText::RestoreTransform()
+{
+    SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+    for (const auto& child : children_)
+        if (CZM_TalvoGradient* gradient = child->GetFillGradient())
+            gradient->RestoreMatrix();
+}
+
+void CZM_TalvoObjectGroupText::SetSelected(bool selected, bool recursive)
+{
+    CZM_TalvoObject::SetSelected(selected, recursive);
+    if (!selected) {
+        caret_ = 0;
+        selectionEnd_ = 0;
+    }
+}
+
+void CZM_TalvoObjectGroupText::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b)
+{
+    DrawSelectionHighlight(context, flags);
+    const CZM_DrawFlags glyphFlags = Has(flags, CZM_DrawFlags::GlyphNodeMarkers)
+        ? flags | CZM_DrawFlags::NodeMarkers
+        : Without(flags, CZM_DrawFlags::NodeMarkers);
+    for (const auto& child : children_)
+        child->Draw(context, glyphFlags, a, b);
+}
+
+void CZM_TalvoObjectGroupText::ApplyFontSubstitutions(const CZM_FontSubstitutions& table)
+{
+    const int n = GetGlyphCount();
+    bool changed = false;
+    for (int i = 0; i < n;) {
+        const std::string_view name = GetGlyph(i)->GetLibraryName();
+        const auto found = table.find(name);
+        if (found == table.end() || !found->second) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && std::string_view(GetGlyph(end)->GetLibraryName()) == name)
+            ++end;
+        SetSelection(i, end);
+        SetFont(*found->second, nullptr, false);
+        changed = true;
+        i = end;
+    }
+    if (changed) {
+        caret_ = 0;
+        selectionEnd_ = 0;
+    }
+}

@@ -1,0 +1,64 @@
+// CZM_TalvoObjectGroupTextPath: a text whose glyphs run one after another along a baseline, the
+// path object (CZM_TalvoObjectPath) made from one outline of another object.
+//
+// Glyph i starts at the arc length the advances of the glyphs before it reach, measured from the
+// baseline's start length, and is turned to the baseline's direction there. There are no lines
+// and no justification: every change lays the whole text along the baseline again. The text and
+// the source object form a group on a path (CZM_TalvoObjectGroupPath).
+//
+// A project reader cannot link the baseline before the surrounding group is read, so it parks
+// the glyphs in a pending list (owned) that the group then hands to AdoptPendingGlyphs.
+#pragma once
+
+#include "objects/text/object_group_text.h"
+
+#include <memory>
+#include <vector>
+
+class CZM_TalvoObjectPath;
+
+class CZM_TalvoObjectGroupTextPath : public CZM_TalvoObjectGroupText {
+public:
+    CZM_TalvoObjectGroupTextPath();
+    ~CZM_TalvoObjectGroupTextPath() override;
+
+    /// Links the text and the baseline to each other; null: false.
+    bool SetPathObject(CZM_TalvoObjectPath* path);
+    CZM_TalvoObjectPath* GetPathObject() const;
+    /// A glyph read before the baseline is known waits here.
+    void AddPendingGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
+    int GetPendingCount() const { return static_cast<int>(pending_.size()); }
+    const std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>>& GetPendingGlyphs() const { return pending_; }
+    /// The waiting glyphs become the text's, laid along the baseline with their own rotations.
+    void AdoptPendingGlyphs();
+
+    bool IsTextOnPath() const override { return true; }
+    std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
+    /// The glyphs show the text's matrix times `t`; the text's own matrix never changes.
+    void Transform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
+    void RefreshGeometry(CZM_TransformFlags flags) override;
+
+    bool InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph, CZM_TalvoGlyphUndo* undo) override;
+    bool InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph) override;
+    int DeleteGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo) override;
+    /// No glyphs: the rectangle is left as the caller filled it.
+    void GetCaretRect(double& x1, double& y1, double& x2, double& y2) const override;
+
+    bool SetFont(const CZM_TalvoFont& font, CZM_TalvoFontContext* context, bool wholeText) override;
+    bool SetFontSize(double size, CZM_TextSetFlags flags, bool wholeText) override;
+    bool SetCharWidth(double factor, CZM_TextSetFlags flags, bool wholeText) override;
+    bool SetTracking(double factor, bool wholeText) override;
+    bool SetBaselineOffset(double offset, bool wholeText) override;
+    bool SetGlyphRotation(double degrees, bool wholeText) override;
+    bool SetGlyphSkew(double degrees, bool wholeText) override;
+    /// The baseline's start length (internal units); 0 when not linked.
+    double GetPathOffset() const override;
+    /// A negative length: false. Lays the text out again when the length changes.
+    bool SetPathOffset(double length) override;
+    void RelayoutOnPath() override;
+
+private:
+    template <typename Change> bool ChangeGlyphs(bool wholeText, Change change);
+
+    std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> pending_;
+};

@@ -1,0 +1,188 @@
+#include "objects/text/object_group_text_vertical.h"
+
+#include "objects/text/object_glyph.h"
+#include "objects/text/text_glyph_place.h"
+
+using text_place::kPlace;
+
+CZM_TalvoObjectGroupTextVertical::CZM_TalvoObjectGroupTextVertical()
+    : CZM_TalvoObjectGroupText(CZM_TextKind::Vertical)
+{ }
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupTextVertical::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectGroupTextVertical>();
+}
+
+double CZM_TalvoObjectGroupTextVertical::SizeSum(int start, int end) const
+{
+    double sum = 0.0;
+    for (int i = start; i < end; ++i)
+        sum += GetGlyph(i)->GetSize();
+    return sum;
+}
+
+void CZM_TalvoObjectGroupTextVertical::ShiftBelow(int index, double dy)
+{
+    if (dy == 0.0)
+        return;
+    const int n = GetGlyphCount();
+    for (int i = index + 1; i < n; ++i)
+        GetGlyph(i)->Translate(0.0, dy, kPlace);
+}
+
+bool CZM_TalvoObjectGroupTextVertical::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph,
+                                                   CZM_TalvoGlyphUndo* undo)
+{
+    if (!glyph)
+        return false;
+    GiveAppearance(*glyph);
+    glyph->SetParent(this);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    const double removed = SizeSum(u, v);
+    RemoveRange(u, v, undo);
+    const double y = SizeSum(0, u);
+    caret_ = u + 1;
+    selectionEnd_ = u + 1;
+    glyph->Translate(-glyph->GetWidth() / 2.0, y, kPlace);
+    CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
+    SetModified();
+    ShiftBelow(u, g->GetSize() - removed);
+    ShowTextMatrix();
+    MoveInsertionPoint(0.0, g->GetSize());
+    g->PropagateBoundsUp();
+    return true;
+}
+
+bool CZM_TalvoObjectGroupTextVertical::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
+{
+    if (!glyph)
+        return false;
+    glyph->SetLayerColor(layerColor_);
+    glyph->SetParent(this);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    const double removed = SizeSum(u, v);
+    RemoveRange(u, v, nullptr);
+    caret_ = u + 1;
+    selectionEnd_ = u + 1;
+    CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
+    ShiftBelow(u, g->GetSize() - removed);
+    if (!batch_)
+        ShowTextMatrix();
+    MoveInsertionPoint(0.0, g->GetSize());
+    return true;
+}
+
+int CZM_TalvoObjectGroupTextVertical::DeleteGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo)
+{
+    const int n = GetGlyphCount();
+    if (n == 0)
+        return 0;
+    GetGlyph(0)->GetCaretEdge(fallbackCaret_[0], fallbackCaret_[1], fallbackCaret_[2], fallbackCaret_[3],
+                              true);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    int first = u;
+    int last = v;
+    if (u == v) {
+        if (direction == CZM_DeleteDirection::Backward && u > 0)
+            first = u - 1;
+        else if (direction == CZM_DeleteDirection::Forward && u < n)
+            last = u + 1;
+    }
+    int result = last - first;
+    if (result > 0) {
+        const double height = SizeSum(first, last);
+        RemoveRange(first, last, undo);
+        ShiftBelow(first - 1, -height);
+        ShowTextMatrix();
+        // Deleting forward at the caret leaves the caret and the insertion point where they are.
+        if (u != v || direction == CZM_DeleteDirection::Backward) {
+            caret_ = first;
+            selectionEnd_ = first;
+            MoveInsertionPoint(0.0, -height);
+        }
+    }
+    SetModified();
+    return result;
+}
+
+void CZM_TalvoObjectGroupTextVertical::GetCaretRect(double& x1, double& y1, double& x2, double& y2) const
+{
+    const int n = GetGlyphCount();
+    const int k = std::clamp(caret_, 0, n);
+    if (n == 0) {
+        x1 = fallbackCaret_[0];
+        y1 = fallbackCaret_[1];
+        x2 = fallbackCaret_[2];
+        y2 = fallbackCaret_[3];
+    } else if (k < n) {
+        GetGlyph(k)->GetCaretEdge(x1, y1, x2, y2, true);
+    } else {
+        GetGlyph(n - 1)->GetCaretEdge(x1, y1, x2, y2, false);
+    }
+}
+
+template <typename Change>
+bool CZM_TalvoObjectGroupTextVertical::ChangeColumn(bool wholeText, bool follow, Change change)
+{
+    int start = 0;
+    int end = 0;
+    SettingRange(wholeText, start, end);
+    // One pass: each glyph moves by the advance changes of the changed glyphs above it.
+    const int n = GetGlyphCount();
+    double shift = 0.0;
+    for (int i = start; i < n; ++i) {
+        CZM_TalvoObjectGlyph* g = GetGlyph(i);
+        if (shift != 0.0)
+            g->Translate(0.0, shift, kPlace);
+        if (i < end) {
+            const double before = g->GetAdvanceWidth();
+            change(*g);
+            if (follow)
+                shift += g->GetAdvanceWidth() - before;
+        } else if (shift == 0.0) {
+            break;
+        }
+    }
+    ShowTextMatrix();
+    return true;
+}
+
+bool CZM_TalvoObjectGroupTextVertical::SetFont(const CZM_TalvoFont& font, CZM_TalvoFontContext* context,
+                                               bool wholeText)
+{
+    return ChangeColumn(wholeText, true, [&font, context](CZM_TalvoObjectGlyph& g) {
+        static_cast<void>(g.ChangeFont(&font, context));
+    });
+}
+
+bool CZM_TalvoObjectGroupTextVertical::SetFontSize(double size, CZM_TextSetFlags /*flags*/, bool wholeText)
+{
+    return ChangeColumn(wholeText, true,
+                        [size](CZM_TalvoObjectGlyph& g) { static_cast<void>(g.SetFontSize(size, false)); });
+}
+
+bool CZM_TalvoObjectGroupTextVertical::SetCharWidth(double factor, CZM_TextSetFlags /*flags*/, bool wholeText)
+{
+    return ChangeColumn(wholeText, false, [factor](CZM_TalvoObjectGlyph& g) {
+        static_cast<void>(g.SetWidthScale(factor, true));
+    });
+}
+
+bool CZM_TalvoObjectGroupTextVertical::SetTracking(double factor, bool wholeText)
+{
+    return ChangeColumn(wholeText, true, [factor](CZM_TalvoObjectGlyph& g) { g.SetTracking(factor); });
+}
+
+bool CZM_TalvoObjectGroupTextVertical::SetBaselineOffset(double offset, bool wholeText)
+{
+    return ChangeColumn(wholeText, false, [offset](CZM_TalvoObjectGlyph& g) {
+        static_cast<void>(g.SetBaselineOffset(offset, true));
+    });
+}

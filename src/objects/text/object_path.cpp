@@ -1,0 +1,303 @@
+#include "objects/text/object_path.h"
+
+#include "geometry/math/bezier_segment.h"
+#include "geometry/math/plane_geometry.h"
+#include "geometry/paths/path.h"
+#include "objects/text/object_group_text_path.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kNearBaseline = 4.0;  // internal units
+
+/// A copy of the path's current points with every curve cut into line pieces of about
+/// `pieceLength` internal units (the curve's length measured by 50 chords).
+std::unique_ptr<CZM_TalvoPath> FlattenedCopy(const CZM_TalvoPath& source, double pieceLength)
+{
+    auto copy = std::make_unique<CZM_TalvoPath>();
+    const auto& nodes = source.Nodes();
+    if (nodes.empty())
+        return copy;
+    CZM_PointD last = nodes.front()->Point();
+    copy->StartAt(last.x, last.y);
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const CZM_TalvoPathNode& node = *nodes[i];
+        if (node.IsControlPoint() && i + 2 < nodes.size()) {
+            CZM_TalvoBezierSegment curve(last, node.Point(), nodes[i + 1]->Point(), nodes[i + 2]->Point());
+            const int pieces = std::max(1, static_cast<int>(std::lround(curve.GetLength() / pieceLength)));
+            for (int k = 1; k <= pieces; ++k) {
+                const CZM_PointD p = curve.PointAt(static_cast<double>(k) / pieces);
+                copy->LineTo(p.x, p.y);
+            }
+            last = nodes[i + 2]->Point();
+            i += 2;
+            continue;
+        }
+        if (node.IsControlPoint())
+            continue;
+        last = node.Point();
+        copy->LineTo(last.x, last.y);
+    }
+    if (source.IsClosed()) {
+        const CZM_PointD first = nodes.front()->Point();
+        if (last.x != first.x || last.y != first.y)
+            copy->LineTo(first.x, first.y);
+        copy->SetClosed(true);
+    }
+    return copy;
+}
+
+}  // namespace
+
+// ---- The object base's baseline
+
+bool CZM_TalvoObject::CreatePathObject(bool replace)
+{
+    if (GetOutlineInUse().GetPathCount() != 1)
+        return false;
+    if (linkedPath_ && !replace)
+        return true;
+    CZM_TalvoObjectGroupTextPath* text = nullptr;
+    if (linkedPath_ && linkedPath_->GetKind() == CZM_ObjectKind::Path)
+        text = static_cast<CZM_TalvoObjectPath*>(linkedPath_.get())->GetTextGroup();
+    auto path = std::make_unique<CZM_TalvoObjectPath>();
+    CZM_TalvoObjectPath* made = path.get();
+    linkedPath_ = std::move(path);
+    // A text that followed the old baseline follows the new one.
+    if (text)
+        static_cast<void>(text->SetPathObject(made));
+    return made->BuildFromObject(this);
+}
+
+// ---- Path object
+
+CZM_TalvoObjectPath::CZM_TalvoObjectPath()
+{
+    SetKind(CZM_ObjectKind::Path);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectPath::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectPath>();
+}
+
+void CZM_TalvoObjectPath::Draw(CZM_DrawContext& /*context*/, CZM_DrawFlags /*flags*/, std::uint32_t /*a*/,
+                               std::uint32_t /*b*/)
+{ }
+
+void CZM_TalvoObjectPath::SetDashStyle(const CZM_TalvoStrokeStyle* /*style*/, bool /*build*/)
+{ }
+
+bool CZM_TalvoObjectPath::BuildFromObject(CZM_TalvoObject* source)
+{
+    if (!source)
+        return false;
+    Clear();
+    source_ = source;
+    const CZM_TalvoPathList& outline = source->GetOutlinePaths(CZM_OutlineRequest::Any);
+    if (outline.GetPathCount() != 1)
+        return false;
+    paths_.Clear();
+    paths_.AddPath(FlattenedCopy(*outline.Paths().front(), kPieceLength));
+    hullBox_ = paths_.GetHullBounds();
+    tightBox_ = paths_.GetTightBounds();
+    if (textGroup_)
+        textGroup_->RelayoutOnPath();
+    return true;
+}
+
+bool CZM_TalvoObjectPath::MeasureToNearestPoint(CZM_PointD point, double& length) const
+{
+    length = 0.0;
+    if (paths_.GetPathCount() != 1)
+        return false;
+    const CZM_PointD p {point.x * kUnitsPerInch, point.y * kUnitsPerInch};
+    const CZM_TalvoPath& path = *paths_.Paths().front();
+    const CZM_TalvoPathNode* previous = nullptr;
+    double nearest = 999999.0;
+    for (const auto& node : path.Nodes()) {
+        if (node->IsControlPoint())
+            continue;
+        if (previous) {
+            const CZM_PointD a = previous->Point();
+            const CZM_PointD b = node->Point();
+            const double distance = DistanceToSegment(p, a, b);
+            if (distance < nearest && distance < kNearBaseline) {
+                double x = 0.0;
+                double y = 0.0;
+                ProjectPointOnSegment(p.x, p.y, a.x, a.y, b.x, b.y, x, y, true);
+                length += std::hypot(x - a.x, y - a.y);
+                return true;
+            }
+            nearest = std::min(nearest, distance);
+            length += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        previous = node.get();
+    }
+    return false;
+}
+
+bool CZM_TalvoObjectPath::GetPointAtLength(double length, CZM_PointD& point, CZM_PointD& segmentEnd) const
+{
+    if (paths_.GetPathCount() != 1)
+        return false;
+    const auto& nodes = paths_.Paths().front()->Nodes();
+    if (nodes.size() < 2)
+        return false;
+    double before = 0.0;
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const CZM_PointD a = nodes[i - 1]->Point();
+        const CZM_PointD b = nodes[i]->Point();
+        const double segment = std::hypot(b.x - a.x, b.y - a.y);
+        if (length < before + segment) {
+            const double t = (length - before) / segment;
+            point = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            segmentEnd = b;
+            return true;
+        }
+        before += segment;
+    }
+    // Past the end: glyphs pile up one unit before the last node, turned along the last segment.
+    const CZM_PointD a = nodes[nodes.size() - 2]->Point();
+    const CZM_PointD b = nodes.back()->Point();
+    const double segment = std::hypot(b.x - a.x, b.y - a.y);
+    point = segment > 0.0 ? CZM_PointD {b.x - (b.x - a.x) / segment, b.y - (b.y - a.y) / segment} : b;
+    segmentEnd = b;
+    return true;
+}
+
+// ---- Group on a path
+
+CZM_TalvoObjectGroupPath::CZM_TalvoObjectGroupPath()
+{
+    SetKind(CZM_ObjectKind::GroupPath);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectGroupPath>();
+}
+
+CZM_TalvoObject* CZM_TalvoObjectGroupPath::GetPathObject() const
+{
+    if (GetChildCount() != 2)
+        return nullptr;
+    for (const auto& child : children_)
+        if (child->GetKind() != CZM_ObjectKind::Text)
+            return child.get();
+    return nullptr;
+}
+
+CZM_TalvoObjectGroupTextPath* CZM_TalvoObjectGroupPath::GetTextObject() const
+{
+    if (GetChildCount() != 2)
+        return nullptr;
+    for (const auto& child : children_)
+        if (child->GetKind() == CZM_ObjectKind::Text)
+            return dynamic_cast<CZM_TalvoObjectGroupTextPath*>(child.get());
+    return nullptr;
+}
+
+bool CZM_TalvoObjectGroupPath::RelinkChildren(double startLength)
+{
+    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    CZM_TalvoObject* source = GetPathObject();
+    if (!text || !source || !source->CreatePathObject(false))
+        return false;
+    auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+    static_cast<void>(text->SetPathObject(baseline));
+    static_cast<void>(text->SetPathOffset(startLength));
+    text->AdoptPendingGlyphs();
+    return true;
+}
+
+void CZM_TalvoObjectGroupPath::RefitTextToPath()
+{
+    CZM_TalvoObject* source = GetPathObject();
+    if (!source || !source->GetLinkedPathObject())
+        return;
+    auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+    // Rebuilding the baseline from the changed outline lays the text along it again.
+    static_cast<void>(baseline->BuildFromObject(source));
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags what,
+                                                                 CZM_PropertyFlags /*properties*/) const
+{
+    auto clone = std::make_unique<CZM_TalvoObjectGroupPath>();
+    if (Has(what, CZM_CloneFlags::KeepId))
+        ShareId(*this, *clone);
+    clone->SetLibraryName(libraryName_);
+    clone->SetName(name_);
+    static_cast<void>(clone->CZM_TalvoObject::SetShadowSize(shadowSize_));
+    clone->style_ = style_;
+    clone->weld_ = weld_;
+    const CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    const CZM_TalvoObject* source = GetPathObject();
+    if (!text || !source)
+        return nullptr;
+    const auto all = static_cast<CZM_PropertyFlags>(0xFFFF);
+    auto textClone = text->Clone(CZM_CloneFlags::Geometry, all);
+    auto sourceClone = source->Clone(CZM_CloneFlags::Geometry, all);
+    auto* textCopy = static_cast<CZM_TalvoObjectGroupTextPath*>(textClone.get());
+    if (sourceClone->CreatePathObject(true)) {
+        auto* baseline = static_cast<CZM_TalvoObjectPath*>(sourceClone->GetLinkedPathObject());
+        baseline->SetStartLength(text->GetPathOffset());
+        static_cast<void>(textCopy->SetPathObject(baseline));
+    }
+    clone->AddChild(std::move(sourceClone));
+    clone->AddChild(std::move(textClone));
+    clone->SetPermanentGroup(permanentGroup_);
+    textCopy->RelayoutOnPath();
+    if (Has(what, CZM_CloneFlags::Geometry))
+        clone->StoreMatrix(matrix_);
+    return clone;
+}
+
+void CZM_TalvoObjectGroupPath::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(matrix_, t, product);
+    CZM_TalvoObject* source = GetPathObject();
+    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    if (source && text) {
+        source->ApplyMatrix(product, flags);
+        if (Has(flags, CZM_TransformFlags::Store))
+            text->StoreMatrix(CZM_Matrix());
+        else
+            text->ApplyMatrix(product, flags);
+    }
+    ResetMatrices();
+    // The text lays itself out on the transformed baseline.
+    if (source && text && Has(flags, CZM_TransformFlags::Store))
+        RefitTextToPath();
+}
+
+void CZM_TalvoObjectGroupPath::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                    std::uint32_t b)
+{
+    const CZM_DrawFlags outlineOnly
+        = Without(flags, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke) | CZM_DrawFlags::Stroke;
+    for (const auto& child : children_)
+        child->Draw(context, child->GetKind() == CZM_ObjectKind::Text ? flags : outlineOnly, a, b);
+}
+
+void CZM_TalvoObjectGroupPath::RestoreTransform()
+{
+    SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+}
+
+void CZM_TalvoObjectGroupPath::OnTransformReset()
+{
+    for (const auto& child : children_) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(matrix_, child->GetMatrix(), product);
+        child->StoreMatrix(product);
+    }
+    matrix_.SetIdentity();
+    for (const auto& child : children_)
+        child->OnTransformReset();
+}

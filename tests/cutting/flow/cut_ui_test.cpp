@@ -1,0 +1,393 @@
+#include "cutting/flow/cut_ui.h"
+
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/cutters/cutter_settings_tool_data.h"
+#include "cutting/cutters/output_placement.h"
+#include "cutting/devices/device.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/progress/talvo_progress.h"
+#include "objects/pens/pen_color.h"
+
+#include "../transports/pseudo_terminal.h"
+#include "objects/object_fixtures.h"
+#include "string_ids/cut_flow.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <thread>
+
+using marlo::test::MakeRect;
+using marlo::test::PseudoTerminal;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::TempDir;
+
+namespace {
+
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+/// Plays the main window: answers each dialog from a script and records what the user was shown.
+class ScriptedHost : public CZM_TalvoCutFlowHost {
+public:
+    CZM_TalvoDocument* document = nullptr;
+    std::deque<CZM_CutSettingsResult> settingsAnswers;
+    std::deque<CZM_PenPromptResult> penAnswers;
+    CZM_ColorJobResult colorAnswer = CZM_ColorJobResult::Cut;
+    bool bladeAnswer = true;
+    std::optional<std::filesystem::path> saveTo;  // the save dialog's file, for Save answers
+    bool cancelProgress = false;
+    bool startWorkers = true;
+    std::function<void(CZM_TalvoCutUI&)> duringDialog;
+
+    std::vector<std::string> events;
+    std::vector<int> messages;  // text ids
+    int endCuts = 0;
+    int jobsRun = 0;
+
+    CZM_TalvoDocument* GetDocument() override { return document; }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
+    {
+        events.push_back("settings");
+        // Output is not paced in tests.
+        flow.GetDevice()->SetSleeper([](int) {});
+        if (duringDialog)
+            duringDialog(flow);
+        if (settingsAnswers.empty())
+            return CZM_CutSettingsResult::Cancel;
+        const CZM_CutSettingsResult answer = settingsAnswers.front();
+        settingsAnswers.pop_front();
+        if (answer == CZM_CutSettingsResult::Save && saveTo)
+            flow.GetDevice()->SetLogFilePath(saveTo);
+        return answer;
+    }
+    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { events.push_back("side"); }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        events.push_back("printcut");
+        return CZM_PrintCutResult::Cancel;
+    }
+    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override
+    {
+        events.push_back("calibrate");
+        return CZM_CalibrateResult::Done;
+    }
+    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { events.push_back("calibrate edit"); }
+    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor& pen) override
+    {
+        events.push_back("pen " + std::to_string(pen.GetPenId()));
+        if (penAnswers.empty())
+            return CZM_PenPromptResult::Insert;
+        const CZM_PenPromptResult answer = penAnswers.front();
+        penAnswers.pop_front();
+        return answer;
+    }
+    bool PromptForBlade() override
+    {
+        events.push_back("blade");
+        return bladeAnswer;
+    }
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int position, int count) override
+    {
+        events.push_back("color " + std::to_string(position) + "/" + std::to_string(count));
+        return colorAnswer;
+    }
+    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
+    {
+        ++jobsRun;
+        progress.Reset();
+        if (cancelProgress)
+            progress.SetCancelled(true);
+        if (!startWorkers || !worker.Start(progress))
+            return CZM_ProgressOutcome::Finished;
+        while (!worker.IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return cancelProgress ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
+    }
+    void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
+    void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
+    void EndCut() override { ++endCuts; }
+
+    CZM_TalvoProgress progress;
+};
+
+class CutFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cutter.SelectModelByName("Ostral-Generic HPGL"));
+        CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+        tool.bladeOffset = 0.0;
+        tool.overcut = 0.0;
+        auto page = document.CreatePage();
+        ASSERT_TRUE(document.AppendPage(std::move(page)));
+        document.SetCurrentPageIndex(0);
+        ASSERT_NE(document.GetCurrentPage(), nullptr);
+        host.document = &document;
+    }
+    // The flow publishes the output placement program-wide; later tests expect the defaults.
+    void TearDown() override
+    {
+        SetOutputRotation(0, 0.0, 0.0);
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+    }
+
+    CZM_TalvoObject* AddRect(double left, double top, double right, double bottom, std::uint32_t fill)
+    {
+        auto rect = MakeRect(left * kInch, top * kInch, right * kInch, bottom * kInch);
+        rect->SetFillType(CZM_FillType::Color);
+        rect->SetFillColor(fill);
+        CZM_TalvoObject* raw = rect.get();
+        EXPECT_TRUE(document.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        return raw;
+    }
+
+    CZM_TalvoObject* AddPenRect(double left, int penId)
+    {
+        CZM_TalvoObject* object = AddRect(left, 1.0, left + 0.5, 1.5, 0x000000);
+        object->SetCutDrawType(CZM_CutDrawType::Draw);
+        CZM_TalvoPenColor pen;
+        pen.SetPenId(penId);
+        object->SetStrokePen(&pen);
+        return object;
+    }
+
+    /// Sends the cutter's output to a pseudo-terminal.
+    void ConnectTo(const PseudoTerminal& pty)
+    {
+        cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+        cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    }
+
+    static int Count(const std::string& text, std::string_view word)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++n;
+        return n;
+    }
+
+    CZM_TalvoDocument document;
+    CZM_TalvoCutter_Ostral cutter;
+    ScriptedHost host;
+    CZM_TalvoCutUI flow {host};
+};
+
+TEST_F(CutFlowTest, AMultiColourCutSavedToAFileSendsEverySubJobThereAndNothingToThePort)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    AddRect(3.0, 1.0, 4.0, 2.0, 0xFF0000);
+    TempDir dir;
+    host.saveTo = dir.path() / "two colours.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.duringDialog = [](CZM_TalvoCutUI& running) {
+        EXPECT_TRUE(running.GetCutJob().MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+
+    EXPECT_EQ(host.jobsRun, 2);
+    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 2) << "both colours are in the file";
+    EXPECT_EQ(pty.Receive(1, 300), "") << "nothing reaches the cutter";
+    EXPECT_EQ(host.endCuts, 1);
+    EXPECT_FALSE(flow.IsBusy());
+    EXPECT_EQ(flow.GetDevice(), nullptr);
+}
+
+TEST_F(CutFlowTest, ATiledCutSavedToAFileStaysInTheFile)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 6 * k}, true}, {{4 * k, 0, 8 * k, 6 * k}, true}});
+    TempDir dir;
+    host.saveTo = dir.path() / "tiles.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.jobsRun, 2);
+    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 2);
+    EXPECT_EQ(pty.Receive(1, 300), "");
+}
+
+TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
+{
+    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
+    AddRect(8.0, 1.0, 9.0, 2.0, 0xFF0000);  // outside both tiles: never cut
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 6 * k}, true}, {{4 * k, 0, 15 * k / 2, 6 * k}, true}});
+    TempDir dir;
+    host.saveTo = dir.path() / "tiles.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_TRUE(marlo::test::HasProgram("/usr/bin/python3"));
+    std::string report;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3",
+                          marlo::test::SourcePath("tests/cutting/flow/data/tiles_join.py").string(),
+                          host.saveTo->string(), "2"},
+                         &report),
+              0)
+        << report;
+}
+
+TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    const std::string bytes = pty.Receive(1 << 16, 300);
+    EXPECT_EQ(bytes.rfind("IN;", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("!PG;"), std::string::npos);
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutDataSent)});
+    EXPECT_EQ(host.events, std::vector<std::string> {"settings"});
+}
+
+TEST_F(CutFlowTest, OutcomesAreReportedTruthfully)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        bool start;
+        int message;
+    };
+    const Case cases[] = {
+        {"cancelled", true, true, IdNumber(strings::CutCancelled)},
+        {"worker never started", false, false, IdNumber(strings::CutErrorFailed)},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+        host.messages.clear();
+        host.saveTo = dir.path() / "out.plt";
+        host.settingsAnswers = {CZM_CutSettingsResult::Save};
+        host.cancelProgress = c.cancel;
+        host.startWorkers = c.start;
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        EXPECT_EQ(host.messages, std::vector<int> {c.message}) << c.name;
+    }
+}
+
+TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutterNotFound)});
+    EXPECT_EQ(host.endCuts, 1);
+
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
+}
+
+TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
+{
+    // An empty page, then every tile switched off.
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutNothingToCut)});
+    EXPECT_EQ(host.jobsRun, 0);
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "settings"}));
+
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    flow.SetTiles({{{0, 0, 400, 400}, false}});
+    host.messages.clear();
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutNothingToCut)});
+    EXPECT_EQ(host.jobsRun, 0);
+}
+
+TEST_F(CutFlowTest, APenHolderPromptsForEachPenAndSkipAllSkipsTheRest)
+{
+    CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+    tool.holder = HolderKind::Pen;
+    AddPenRect(1.0, 7);
+    AddPenRect(2.0, 3);
+    AddRect(4.0, 4.0, 5.0, 5.0, 0x0000FF);  // a cut line: dropped, a pen cannot cut
+    TempDir dir;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.cancelProgress = false;
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    host.penAnswers = {CZM_PenPromptResult::Insert, CZM_PenPromptResult::Insert};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3", "pen 7"}));
+    EXPECT_EQ(host.jobsRun, 2);
+
+    host.events.clear();
+    host.jobsRun = 0;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.penAnswers = {CZM_PenPromptResult::SkipAllPens};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3"}));
+    EXPECT_EQ(host.jobsRun, 0);
+}
+
+TEST_F(CutFlowTest, ABladeCutterDropsDrawingsAndAStopInTheColourDialogEndsTheCut)
+{
+    AddPenRect(1.0, 3);  // drawn: a blade-only cutter leaves it out
+    AddRect(3.0, 1.0, 4.0, 2.0, 0x0000FF);
+    AddRect(5.0, 1.0, 6.0, 2.0, 0xFF0000);
+    TempDir dir;
+    host.saveTo = dir.path() / "colours.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.colorAnswer = CZM_ColorJobResult::Stop;
+    host.duringDialog = [](CZM_TalvoCutUI& running) {
+        EXPECT_TRUE(running.GetCutJob().MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "color 1/2"}));
+    EXPECT_EQ(host.jobsRun, 0);
+    EXPECT_EQ(host.endCuts, 1);
+}
+
+TEST_F(CutFlowTest, AFlowRefusesASecondEntryWhileItRuns)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    bool inner = true;
+    host.duringDialog = [&](CZM_TalvoCutUI& running) { inner = running.Cut(&cutter, CZM_CutCommand::Cut); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(host.endCuts, 1);
+}
+
+TEST_F(CutFlowTest, TheCutterSettingsCommandShowsOnlyThatDialog)
+{
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::CutterSettingsOnly));
+    EXPECT_EQ(host.events, std::vector<std::string> {"side"});
+    EXPECT_EQ(host.endCuts, 1);
+    host.events.clear();
+    host.settingsAnswers = {CZM_CutSettingsResult::CutterSettings};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "side", "settings"}));
+}
+
+TEST(CutErrorText, EveryFailureHasAMessage)
+{
+    EXPECT_EQ(CutErrorText(DeviceError::NothingToCut), strings::CutErrorNothingToCut);
+    EXPECT_EQ(CutErrorText(DeviceError::OpenFailed), strings::CutterNotFound);
+    EXPECT_EQ(CutErrorText(DeviceError::WriteFailed), strings::CutErrorFailed);
+    EXPECT_EQ(CutErrorText(DeviceError::None), strings::CutErrorFailed);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "document/document_fixtures.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
+#include "objects/text/text_fixtures.h"
+#include "objects/text/text_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::MakeRectInches;
+using marlo::test::PageFixture;
+using marlo::test::RecordingUndo;
+
+class TextHooksTest : public marlo::test::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        previous_ = CZM_TalvoPage::GetTextHooks();
+        previousPoint_ = CZM_TalvoTextInsertionPoint::Installed();
+        hooks_ = &CZM_TalvoTextObjectHooks::Install();
+    }
+    void TearDown() override
+    {
+        CZM_TalvoPage::SetTextHooks(previous_);
+        CZM_TalvoTextInsertionPoint::Install(previousPoint_);
+    }
+    CZM_TalvoObjectGroupText* TypeOnPage(std::string_view characters,
+                                         CZM_GlyphType type = CZM_GlyphType::Horizontal,
+                                         CZM_TalvoUndoRecorder* undo = nullptr)
+    {
+        for (const char c : characters)
+            EXPECT_TRUE(f_.page().AddLayer(Glyph(static_cast<std::uint8_t>(c), 1.0, type),
+                                           CZM_LayerFlags::None, undo));
+        return CZM_TalvoObjectGroupText::FromObject(f_.page().GetSelection().GetSingleText());
+    }
+
+    PageFixture f_;
+    CZM_TalvoTextHooks* previous_ = nullptr;
+    CZM_TalvoTextInsertionPoint* previousPoint_ = nullptr;
+    CZM_TalvoTextObjectHooks* hooks_ = nullptr;
+};
+
+TEST_F(TextHooksTest, TypingOnAPageMakesOneTextAtTheInsertionPoint)
+{
+    f_.document.SetInsertionPoint(1.0, 2.0);
+    RecordingUndo undo;
+    CZM_TalvoObjectGroupText* text = TypeOnPage("AB", CZM_GlyphType::Horizontal, &undo);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(f_.page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(text->GetGlyphCount(), 2);
+    EXPECT_EQ(std::string_view(text->GetName()), "AB");
+    EXPECT_NEAR(text->GetLeft(), 1.0, 1e-9);
+    ASSERT_EQ(undo.items.size(), 2u);
+    EXPECT_EQ(undo.items[0].rfind("add:", 0), 0u);
+    EXPECT_EQ(undo.items[1].rfind("glyph:", 0), 0u);
+
+    // Backspace moves the document's insertion point back by the glyph's advance.
+    const CZM_PointD before = f_.document.GetInsertionPoint();
+    EXPECT_TRUE(f_.page().DeleteInSelectedText(true));
+    EXPECT_EQ(text->GetGlyphCount(), 1);
+    EXPECT_NEAR(f_.document.GetInsertionPoint().x, before.x - 0.7, 1e-12);
+
+    // Typing over a selection hands the replaced glyph to undo.
+    text->SelectAll();
+    RecordingUndo replace;
+    TypeOnPage("B", CZM_GlyphType::Horizontal, &replace);
+    EXPECT_EQ(text->GetGlyph(0)->GetCode(), 'B');
+    ASSERT_EQ(replace.keptObjects.size(), 1u);
+    EXPECT_EQ(static_cast<CZM_TalvoObjectGlyph&>(*replace.keptObjects[0]).GetCode(), 'A');
+}
+
+TEST_F(TextHooksTest, TheSelectionsTextSettingsReachTheText)
+{
+    CZM_TalvoObjectGroupText* text = TypeOnPage("AB\nA");
+    ASSERT_NE(text, nullptr);
+    CZM_TalvoSelection& selection = f_.page().GetSelection();
+    selection.SetFontSize(2.0, true, nullptr);
+    for (int i = 0; i < text->GetGlyphCount(); ++i)
+        EXPECT_EQ(text->GetGlyph(i)->GetSize(), 2.0);
+    selection.SetLineSpacing(0.5, nullptr);
+    EXPECT_EQ(text->GetLineSpacing(), 0.5);
+    selection.SetJustification(static_cast<int>(CZM_TextJustification::Right));
+    EXPECT_EQ(text->GetJustification(), CZM_TextJustification::Right);
+    text->SetSelection(0, 1);
+    selection.SetTracking(1.5, false, nullptr);
+    EXPECT_EQ(text->GetGlyph(0)->GetTracking(), 1.5);
+    EXPECT_EQ(text->GetGlyph(1)->GetTracking(), 1.0);
+
+    CZM_TalvoTextFormat format;
+    selection.GetTextFormat(format, true);
+    EXPECT_EQ(format.GetSize(), 2.0);
+    EXPECT_TRUE(format.IsMixed(CZM_TextFormatValue::Tracking));
+    EXPECT_EQ(format.GetJustification(), CZM_TextJustification::Right);
+    selection.GetTextFormat(format, false);
+    EXPECT_FALSE(format.IsMixed(CZM_TextFormatValue::Tracking));
+    EXPECT_EQ(format.GetTracking(), 1.5);
+
+    text->SetCaretFlag(true);
+    selection.ClearTextEditFlags();
+    EXPECT_FALSE(text->GetCaretFlag());
+}
+
+TEST_F(TextHooksTest, ArcAndPathTextsComeFromTheirGlyphTypes)
+{
+    hooks_->SetArcDefaults(3.0, CZM_ArchType::InsideBottom);
+    auto* arc = dynamic_cast<CZM_TalvoObjectGroupTextArch*>(TypeOnPage("AB", CZM_GlyphType::OnArc));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->GetRadius(), 3.0);
+    CZM_TalvoSelection& selection = f_.page().GetSelection();
+    EXPECT_EQ(selection.GetArcRadius(), 3.0);
+    EXPECT_TRUE(selection.SetArcRadius(4.0, nullptr));
+    EXPECT_EQ(arc->GetRadius(), 4.0);
+    EXPECT_FALSE(selection.SetArcRadius(0.0, nullptr));
+    EXPECT_TRUE(selection.SetArcAngle(370, nullptr));
+    EXPECT_EQ(arc->GetAngle(), 10);
+
+    // Text on a path needs a single selected object with one outline.
+    selection.Clear();
+    EXPECT_FALSE(f_.page().AddLayer(Glyph('A', 1.0, CZM_GlyphType::OnPath), CZM_LayerFlags::None, nullptr));
+    CZM_TalvoObject* rect = f_.Add(MakeRectInches(0, 0, 2, 1));
+    selection.Add(rect, false, false);
+    ASSERT_TRUE(f_.page().AddLayer(Glyph('A', 1.0, CZM_GlyphType::OnPath), CZM_LayerFlags::None, nullptr));
+    // Grouping the pair belongs to the object operations, not installed here: the text stands
+    // beside its path object, linked to its baseline.
+    auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(f_.page().GetRoot().GetChild(2));
+    ASSERT_NE(onPath, nullptr);
+    EXPECT_EQ(onPath->GetGlyphCount(), 1);
+    EXPECT_EQ(onPath->GetPathLink(), rect->GetLinkedPathObject());
+    EXPECT_TRUE(onPath->SetPathOffset(20.0));
+    EXPECT_EQ(hooks_->GetPathOffset(*onPath), 20.0);
+}
+
+}  // namespace

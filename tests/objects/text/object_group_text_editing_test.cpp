@@ -1,0 +1,265 @@
+#include "objects/text/text_format.h"
+#include "text_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+/// Keeps deleted glyphs as an undo action would, in the order they are handed over.
+class KeptGlyphs : public CZM_TalvoGlyphUndo {
+public:
+    void RecordDeleteGlyph(CZM_TalvoObjectGroupText& /*text*/, int index,
+                           std::unique_ptr<CZM_TalvoObjectGlyph> glyph) override
+    {
+        kept.push_back({index, std::move(glyph)});
+    }
+    struct Kept {
+        int index;
+        std::unique_ptr<CZM_TalvoObjectGlyph> glyph;
+    };
+    std::vector<Kept> kept;
+};
+
+/// Records the insertion point moves.
+class Point : public CZM_TalvoTextInsertionPoint {
+public:
+    bool Get(const CZM_TalvoObject& /*text*/, CZM_PointD& out) const override
+    {
+        out = at;
+        return true;
+    }
+    void Move(const CZM_TalvoObject& /*text*/, double dx, double dy) override
+    {
+        at.x += dx;
+        at.y += dy;
+    }
+    CZM_PointD at {2.0, 3.0};
+};
+
+class TextEditingTest : public marlo::test::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        CZM_TalvoTextInsertionPoint::Install(&point_);
+    }
+    void TearDown() override { CZM_TalvoTextInsertionPoint::Install(nullptr); }
+
+    std::string Codes(const CZM_TalvoObjectGroupText& text) const
+    {
+        std::string codes;
+        for (int i = 0; i < text.GetGlyphCount(); ++i)
+            codes.push_back(static_cast<char>(text.GetGlyph(i)->GetCode()));
+        return codes;
+    }
+    std::vector<int> Lines(const CZM_TalvoObjectGroupText& text) const
+    {
+        std::vector<int> lines;
+        for (int i = 0; i < text.GetGlyphCount(); ++i)
+            lines.push_back(text.GetGlyph(i)->GetLine());
+        return lines;
+    }
+
+    Point point_;
+};
+
+TEST_F(TextEditingTest, ABreakInTheMiddleStartsANewLineAndBackspaceJoinsItAgain)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "ABAB\nA");
+    const double line2 = Baseline(*text.GetGlyph(5));
+    text.SetCaret(2);
+    Type(text, "\n");
+    EXPECT_EQ(Codes(text), "AB\nAB\nA");
+    EXPECT_EQ(Lines(text), (std::vector<int> {1, 1, 1, 2, 2, 2, 3}));
+    EXPECT_EQ(X(*text.GetGlyph(3)), 0.0);
+    EXPECT_NEAR(X(*text.GetGlyph(4)), 0.6 * 96.0, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(3)), line2, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(6)), 2.0 * line2, 1e-9);
+
+    // Backspace right after the break joins the line to the end of the one before it.
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 1);
+    EXPECT_EQ(Codes(text), "ABAB\nA");
+    EXPECT_EQ(Lines(text), (std::vector<int> {1, 1, 1, 1, 1, 2}));
+    EXPECT_NEAR(X(*text.GetGlyph(2)), 1.3 * 96.0, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(2)), 0.0, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(5)), line2, 1e-9);
+    EXPECT_EQ(text.GetCaretIndex(), 2);
+}
+
+TEST_F(TextEditingTest, DeletingASelectionOverTwoBreaksJoinsItsEnds)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB\nB\nBA\nA");
+    const double line2 = Baseline(*text.GetGlyph(3));
+    text.SetSelection(1, 6);  // "B\nB\nB"
+    KeptGlyphs undo;
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Forward, &undo), 5);
+    EXPECT_EQ(Codes(text), "AA\nA");
+    EXPECT_EQ(Lines(text), (std::vector<int> {1, 1, 1, 2}));
+    EXPECT_NEAR(X(*text.GetGlyph(1)), 0.6 * 96.0, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(1)), 0.0, 1e-9);
+    EXPECT_NEAR(Baseline(*text.GetGlyph(3)), line2, 1e-9);
+    // The last glyph's record comes first, each with the index it had.
+    ASSERT_EQ(undo.kept.size(), 5u);
+    EXPECT_EQ(undo.kept.front().index, 5);
+    EXPECT_EQ(undo.kept.back().index, 1);
+    EXPECT_EQ(undo.kept.back().glyph->GetCode(), 'B');
+    EXPECT_EQ(undo.kept.back().glyph->GetParent(), nullptr);
+
+    // Undo gives the glyphs back, last record first, through InsertGlyphAsIs.
+    for (auto it = undo.kept.rbegin(); it != undo.kept.rend(); ++it) {
+        text.SetCaret(it->index);
+        ASSERT_TRUE(text.InsertGlyphAsIs(std::move(it->glyph)));
+    }
+    EXPECT_EQ(Codes(text), "AB\nB\nBA\nA");
+}
+
+TEST_F(TextEditingTest, TypingOverASelectionReplacesIt)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "ABBA");
+    text.SetSelection(3, 1);
+    KeptGlyphs undo;
+    ASSERT_TRUE(text.InsertGlyph(Glyph('a'), &undo));
+    EXPECT_EQ(Codes(text), "AaA");
+    EXPECT_EQ(undo.kept.size(), 2u);
+    EXPECT_EQ(text.GetCaretIndex(), 2);
+    EXPECT_NEAR(X(*text.GetGlyph(1)), 0.6 * 96.0, 1e-9);
+    EXPECT_NEAR(X(*text.GetGlyph(2)), 1.1 * 96.0, 1e-9);
+    EXPECT_FALSE(text.InsertGlyph(nullptr, nullptr));
+    EXPECT_FALSE(text.InsertGlyphAsIs(nullptr));
+}
+
+TEST_F(TextEditingTest, DeletingPastEitherEndRemovesNothing)
+{
+    CZM_TalvoObjectGroupText empty;
+    EXPECT_EQ(empty.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 0);
+
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");
+    text.SetCaret(0);
+    text.ClearModified();
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 0);
+    EXPECT_TRUE(text.IsModified());
+    text.SetCaret(2);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr), 0);
+    EXPECT_EQ(text.GetGlyphCount(), 2);
+    // Forward delete keeps the caret; the glyph after it moves back.
+    text.SetCaret(0);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr), 1);
+    EXPECT_EQ(Codes(text), "B");
+    EXPECT_EQ(X(*text.GetGlyph(0)), 0.0);
+    EXPECT_EQ(text.GetCaretIndex(), 0);
+}
+
+TEST_F(TextEditingTest, EditsMoveTheInsertionPoint)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");  // typing itself leaves the point to the page
+    EXPECT_EQ(point_.at.x, 2.0);
+    text.MoveCaret(-1);
+    EXPECT_NEAR(point_.at.x, 2.0 - 0.7, 1e-12);
+    EXPECT_EQ(text.GetCaretIndex(), 1);
+    text.MoveCaret(1);
+    text.MoveCaret(1);  // at the end already
+    EXPECT_NEAR(point_.at.x, 2.0, 1e-12);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 1);
+    EXPECT_NEAR(point_.at.x, 2.0 - 0.7, 1e-12);
+    ASSERT_TRUE(text.InsertGlyphAsIs(Glyph('B')));
+    EXPECT_NEAR(point_.at.x, 2.0, 1e-12);
+    {
+        // Copies leave it alone.
+        const auto copy = text.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::None);
+        EXPECT_EQ(static_cast<CZM_TalvoObjectGroupText&>(*copy).GetGlyphCount(), 2);
+    }
+    EXPECT_NEAR(point_.at.x, 2.0, 1e-12);
+}
+
+TEST_F(TextEditingTest, CaretMovesAndClicks)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");
+    text.SetCaret(-5);
+    EXPECT_EQ(text.GetCaretIndex(), 0);
+    text.SetCaret(5);
+    EXPECT_EQ(text.GetCaretIndex(), 2);
+    text.MoveCaretUp(false);
+    EXPECT_EQ(text.GetCaretIndex(), 0);
+    text.MoveCaretDown(false);
+    EXPECT_EQ(text.GetCaretIndex(), 2);
+
+    Type(text, "\nBA");
+    text.SetCaret(5);  // after line 2's "A"
+    text.MoveCaretUp(false);
+    EXPECT_EQ(text.GetCaretIndex(), 1);  // line 1's "B" starts left of that "A"
+    text.MoveCaretDown(false);
+    EXPECT_EQ(text.GetCaretIndex(), 4);
+
+    // Left of the middle of B's cell: before it; right of it: after it. Points in internal units.
+    const CZM_TalvoObjectGlyph& b = *text.GetGlyph(1);
+    const double y = Y(b) + 10.0;
+    EXPECT_EQ(text.SetCaretFromPoint(X(b) + 5.0, y), &b);
+    EXPECT_TRUE(text.GetCaretFlag());
+    EXPECT_EQ(text.GetCaretIndex(), 1);
+    EXPECT_EQ(text.ExtendSelectionToPoint(X(b) + 60.0, y), &b);
+    int start = 0;
+    int end = 0;
+    text.GetSelectionRange(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 2);
+    EXPECT_EQ(text.HitTestSide(X(b) + 60.0, y), 1);
+    EXPECT_EQ(text.SetCaretFromPoint(-500.0, -500.0), nullptr);
+    EXPECT_EQ(text.GetCaretIndex(), 1);
+    EXPECT_EQ(text.GlyphAtPoint(-500.0, -500.0), nullptr);
+
+    CZM_TalvoTextFormat format;
+    text.SetSelection(0, 0);
+    text.CollectSelectedGlyphs(format);
+    EXPECT_EQ(format.GetSize(), 1.0);
+}
+
+TEST_F(TextEditingTest, CaretRectangles)
+{
+    CZM_TalvoObjectGroupText text;
+    double x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    text.GetCaretRect(x1, y1, x2, y2);
+    EXPECT_EQ(x1, 0.0);
+    EXPECT_EQ(y2, 0.0);
+    Type(text, "A");
+    // The first glyph of a new text notes the insertion point as the fallback caret.
+    text.GetCaretRect(x1, y1, x2, y2);
+    double ex1 = 0, ey1 = 0, ex2 = 0, ey2 = 0;
+    text.GetGlyph(0)->GetCaretEdge(ex1, ey1, ex2, ey2, false);
+    EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({ex1, ey1, ex2, ey2}));
+    EXPECT_NEAR(ex1, 0.6 * 96.0, 1e-9);
+
+    // A break at the end: the fallback, one line lower than the break's cell.
+    Type(text, "\n");
+    text.GetCaretRect(x1, y1, x2, y2);
+    text.GetGlyph(1)->GetCaretEdge(ex1, ey1, ex2, ey2, true);
+    const double h = text.GetGlyph(1)->GetLineHeight() * 96.0;
+    EXPECT_NEAR(y1, ey1 + h, 1e-9);
+    EXPECT_NEAR(y2, ey1 + 2.0 * h, 1e-9);
+    EXPECT_NEAR(x1, 2.0 * 96.0, 1e-9);
+}
+
+TEST_F(TextEditingTest, NamesAndPrefixes)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB BA");
+    EXPECT_EQ(text.GetTextPrefix(0), "AB_BA");
+    EXPECT_EQ(text.GetTextPrefix(3), "AB_");
+    Type(text, "ABABA");
+    text.UpdateNameFromContent();
+    EXPECT_EQ(std::string_view(text.GetName()), "AB_BAABA");
+
+    CZM_TalvoObjectGroupText broken;
+    Type(broken, "\nA");
+    broken.UpdateNameFromContent();
+    EXPECT_EQ(std::string_view(broken.GetName()), "_A");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "geometry/paths/path.h"
+#include "objects/object_shape.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_group_text_vertical.h"
+#include "objects/text/object_path.h"
+#include "text_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class TextKindsTest : public marlo::test::TextFixture {
+protected:
+    /// A group on a path over an open polyline (internal units), its text linked and empty.
+    CZM_TalvoObjectGroupTextPath* MakeOnPath(CZM_TalvoObjectGroupPath& group,
+                                             std::initializer_list<CZM_PointD> line)
+    {
+        auto source = std::make_unique<CZM_TalvoObjectShape>();
+        bool first = true;
+        for (const CZM_PointD& p : line) {
+            if (first)
+                source->GetPathList().MoveTo(p.x, p.y, CZM_PathEnd::AsIs);
+            else
+                source->GetPathList().LineTo(p.x, p.y);
+            first = false;
+        }
+        source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        EXPECT_TRUE(source->CreatePathObject(false));
+        auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+        auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+        EXPECT_TRUE(text->SetPathObject(baseline));
+        group.AddChild(std::move(source));
+        return static_cast<CZM_TalvoObjectGroupTextPath*>(group.AddChild(std::move(text)));
+    }
+    /// The baseline point of a glyph on a path: where its origin's baseline lies in the text.
+    static CZM_PointD BaselineStart(const CZM_TalvoObjectGlyph& g)
+    {
+        const double lead = g.GetEmBox().left / 1024.0 * g.GetSize();
+        return {X(g) + 96.0 * lead, Y(g) + 96.0 * g.GetAscent()};
+    }
+};
+
+TEST_F(TextKindsTest, VerticalTextStacksCentredGlyphsOneSizeApart)
+{
+    CZM_TalvoObjectGroupTextVertical text;
+    EXPECT_EQ(text.GetTextKind(), CZM_TextKind::Vertical);
+    Type(text, "A");
+    Type(text, "B\n", 0.5);
+    ASSERT_EQ(text.GetGlyphCount(), 3);
+    EXPECT_EQ(Y(*text.GetGlyph(0)), 0.0);
+    EXPECT_NEAR(Y(*text.GetGlyph(1)), 96.0, 1e-9);
+    EXPECT_NEAR(Y(*text.GetGlyph(2)), 96.0 * 1.5, 1e-9);  // a break takes a cell like any glyph
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(text.GetGlyph(i)->GetLine(), 1);
+    EXPECT_NEAR(X(*text.GetGlyph(0)), -96.0 * text.GetGlyph(0)->GetWidth() / 2.0, 1e-9);
+
+    // Typing between glyphs pushes the lower ones down by the new glyph's size.
+    text.SetCaret(1);
+    Type(text, "A", 2.0);
+    EXPECT_NEAR(Y(*text.GetGlyph(2)), 96.0 * 3.0, 1e-9);
+    // Growing a glyph moves those below it (and they stay moved when the text shows its matrix).
+    text.SetSelection(0, 1);
+    EXPECT_TRUE(text.SetFontSize(1.5, CZM_TextSetFlags::None, false));
+    EXPECT_NEAR(Y(*text.GetGlyph(1)), 96.0 * 1.5, 1e-9);
+
+    // Deleting a selection of sizes 2.0 and 0.5 lifts the glyphs below by 2.5 inches.
+    const double below = Y(*text.GetGlyph(3));
+    text.SetSelection(1, 3);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 2);
+    EXPECT_NEAR(Y(*text.GetGlyph(1)), below - 96.0 * 2.5, 1e-9);
+    text.SetCaret(0);
+    EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 0);
+
+    // The caret after the last glyph is the bottom edge of its cell; arrows go to the ends.
+    text.SetCaret(2);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    text.GetCaretRect(x1, y1, x2, y2);
+    double bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+    text.GetGlyph(1)->GetCaretEdge(bx1, by1, bx2, by2, false);
+    EXPECT_EQ(y1, by1);
+    text.MoveCaretUp(false);
+    EXPECT_EQ(text.GetCaretIndex(), 0);
+    text.MoveCaretDown(false);
+    EXPECT_EQ(text.GetCaretIndex(), 2);
+}
+
+TEST_F(TextKindsTest, BaselineGivesPointsAlongItsLength)
+{
+    CZM_TalvoObjectGroupPath group;
+    MakeOnPath(group, {{0, 0}, {100, 0}, {100, 50}});
+    auto* baseline = static_cast<CZM_TalvoObjectPath*>(group.GetPathObject()->GetLinkedPathObject());
+    EXPECT_FALSE(baseline->CanBeCut());
+    CZM_PointD at;
+    CZM_PointD end;
+    ASSERT_TRUE(baseline->GetPointAtLength(0.0, at, end));
+    EXPECT_EQ(at, (CZM_PointD {0, 0}));
+    ASSERT_TRUE(baseline->GetPointAtLength(120.0, at, end));
+    EXPECT_EQ(at, (CZM_PointD {100, 20}));
+    EXPECT_EQ(end, (CZM_PointD {100, 50}));
+    ASSERT_TRUE(baseline->GetPointAtLength(1000.0, at, end));
+    EXPECT_EQ(at, (CZM_PointD {100, 49}));
+
+    double length = 0.0;
+    EXPECT_TRUE(baseline->MeasureToNearestPoint({102.0 / 96.0, 30.0 / 96.0}, length));
+    EXPECT_NEAR(length, 130.0, 1e-9);
+    EXPECT_FALSE(baseline->MeasureToNearestPoint({50.0 / 96.0, 5.0 / 96.0}, length));
+
+    // A curve is cut into pieces of about five units; two outlines make no baseline.
+    CZM_TalvoObjectShape arc;
+    arc.GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    arc.GetPathList().CurveTo(0, 50, 100, 50, 100, 0);
+    arc.GetPathList().EndPath(CZM_PathEnd::AsIs);
+    CZM_TalvoObjectPath curve;
+    ASSERT_TRUE(curve.BuildFromObject(&arc));
+    const auto& nodes = curve.GetPathList().Paths().front()->Nodes();
+    EXPECT_GT(nodes.size(), 25u);
+    EXPECT_EQ(nodes.back()->Point(), (CZM_PointD {100, 0}));
+    arc.GetPathList().MoveTo(0, 100, CZM_PathEnd::AsIs);
+    arc.GetPathList().LineTo(10, 100);
+    arc.GetPathList().EndPath(CZM_PathEnd::AsIs);
+    EXPECT_FALSE(curve.BuildFromObject(&arc));
+    EXPECT_EQ(curve.GetPathList().GetPathCount(), 0);
+}
+
+TEST_F(TextKindsTest, TextOnAPathFollowsItsBaseline)
+{
+    struct Case {
+        CZM_PointD from, to;
+        double angle;
+    };
+    for (const Case c :
+         {Case {{0, 0}, {960, 0}, 0.0}, Case {{960, 0}, {0, 0}, 180.0}, Case {{0, 0}, {0, 960}, 90.0}}) {
+        CZM_TalvoObjectGroupPath group;
+        CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {c.from, c.to});
+        Type(*text, "AB");
+        ASSERT_EQ(text->GetGlyphCount(), 2);
+        const CZM_TalvoObjectGlyph& a = *text->GetGlyph(0);
+        const CZM_TalvoObjectGlyph& b = *text->GetGlyph(1);
+        EXPECT_DOUBLE_EQ(a.GetPathAngle(), c.angle);
+        EXPECT_DOUBLE_EQ(b.GetPathAngle(), c.angle);
+        const double dx = (c.to.x - c.from.x) / 960.0;
+        const double dy = (c.to.y - c.from.y) / 960.0;
+        const double along = 96.0 * (a.GetAdvanceWidth() + b.GetEmBox().left / 1024.0 * b.GetSize());
+        const CZM_PointD start = BaselineStart(b);
+        EXPECT_NEAR(start.x, c.from.x + dx * along, 1e-9);
+        EXPECT_NEAR(start.y, c.from.y + dy * along, 1e-9);
+    }
+
+    // Longer than its baseline: the rest piles up one unit before the end.
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {100, 0}});
+    Type(*text, "ABAB");
+    EXPECT_NEAR(BaselineStart(*text->GetGlyph(3)).x, 99.0, 1e-9);
+    EXPECT_NEAR(BaselineStart(*text->GetGlyph(2)).x, 99.0, 1e-9);
+
+    // Offsets: refused below 0, unchanged values change nothing, others relay the glyphs.
+    EXPECT_FALSE(text->SetPathOffset(-1.0));
+    text->ClearModified();
+    EXPECT_TRUE(text->SetPathOffset(0.0));
+    EXPECT_FALSE(text->IsModified());
+    EXPECT_TRUE(text->SetPathOffset(10.0));
+    EXPECT_EQ(text->GetPathOffset(), 10.0);
+    EXPECT_NEAR(BaselineStart(*text->GetGlyph(0)).x, 10.0, 1e-9);
+
+    // Deleting a glyph moves the following ones back along the path by its advance.
+    text->SetCaret(1);
+    EXPECT_EQ(text->DeleteGlyphs(CZM_DeleteDirection::Backward, nullptr), 1);
+    const CZM_TalvoObjectGlyph& b = *text->GetGlyph(0);
+    EXPECT_EQ(b.GetCode(), 'B');
+    EXPECT_NEAR(BaselineStart(b).x, 10.0 + 96.0 * b.GetEmBox().left / 1024.0 * b.GetSize(), 1e-9);
+
+    CZM_TalvoObjectGroupTextPath unlinked;
+    EXPECT_FALSE(unlinked.SetPathObject(nullptr));
+    EXPECT_EQ(unlinked.GetPathOffset(), 0.0);
+    EXPECT_TRUE(unlinked.SetPathOffset(5.0));
+}
+
+TEST_F(TextKindsTest, PendingGlyphsWaitForTheGroupOnThePath)
+{
+    CZM_TalvoObjectGroupPath group;
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    source->GetPathList().LineTo(0, 960);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    auto rotated = Glyph('A', 1.0, CZM_GlyphType::OnPath);
+    rotated->SetRotation(30.0);
+    text->AddPendingGlyph(std::move(rotated));
+    text->AddPendingGlyph(Glyph('B', 1.0, CZM_GlyphType::OnPath));
+    EXPECT_EQ(text->GetGlyphCount(), 0);
+    group.AddChild(std::move(source));
+    CZM_TalvoObjectGroupTextPath* placed
+        = static_cast<CZM_TalvoObjectGroupTextPath*>(group.AddChild(std::move(text)));
+    ASSERT_TRUE(group.RelinkChildren(48.0));
+    ASSERT_EQ(placed->GetGlyphCount(), 2);
+    EXPECT_EQ(placed->GetPendingCount(), 0);
+    EXPECT_EQ(placed->GetPathOffset(), 48.0);
+    EXPECT_DOUBLE_EQ(placed->GetGlyph(1)->GetPathAngle(), 90.0);
+    EXPECT_EQ(placed->GetGlyph(0)->GetRotation(), 30.0);
+
+    // A copy of the pair follows a copy of the baseline.
+    const auto copy = group.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::None);
+    auto& pair = static_cast<CZM_TalvoObjectGroupPath&>(*copy);
+    ASSERT_NE(pair.GetTextObject(), nullptr);
+    EXPECT_NE(pair.GetTextObject()->GetPathObject(), placed->GetPathObject());
+    EXPECT_EQ(pair.GetTextObject()->GetPathOffset(), 48.0);
+    EXPECT_EQ(pair.GetChild(0), pair.GetPathObject());
+
+    CZM_TalvoObjectGroupPath lonely;
+    lonely.AddChild(Glyph('A'));
+    EXPECT_EQ(lonely.Clone(CZM_CloneFlags::None, CZM_PropertyFlags::None), nullptr);
+    EXPECT_FALSE(lonely.RelinkChildren(0.0));
+}
+
+TEST_F(TextKindsTest, ArcTextTurnsGlyphsByTheirPlaceAlongTheArc)
+{
+    CZM_TalvoObjectGroupTextArch arc(2.0, CZM_ArchType::OverTop);
+    EXPECT_EQ(arc.GetJustification(), CZM_TextJustification::Centre);
+    Type(arc, "ABA");
+    const auto angles = [&arc] {
+        std::vector<double> out;
+        for (int i = 0; i < arc.GetGlyphCount(); ++i)
+            out.push_back(arc.GetGlyph(i)->GetPathAngle());
+        return out;
+    };
+    const std::vector<double> centred = angles();
+    arc.SetJustification(CZM_TextJustification::Left);
+    const std::vector<double> left = angles();
+    arc.SetJustification(CZM_TextJustification::Right);
+    const std::vector<double> right = angles();
+    // Centre adds W / 2R, right W / R to each angle (W the straight line's width).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(right[i] - left[i], 2.0 * (centred[i] - left[i]), 1e-9) << i;
+        EXPECT_GT(centred[i] - left[i], 0.0);
+    }
+    // Glyphs further along turn further (clockwise over the top).
+    EXPECT_LT(left[1], left[0]);
+    EXPECT_LT(left[2], left[1]);
+
+    // Doubling the radius halves the part of the angle from the place along the text.
+    arc.SetJustification(CZM_TextJustification::Left);
+    ASSERT_TRUE(arc.SetAngle(10, true));
+    const std::vector<double> turned = angles();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(turned[i] - left[i], -10.0, 1e-9);
+    ASSERT_TRUE(arc.SetRadius(4.0, true));
+    const std::vector<double> wide = angles();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(wide[i] + 10.0, (left[i]) / 2.0, 1e-9) << i;
+
+    // Inside the bottom mirrors the turn.
+    arc.SetArchType(CZM_ArchType::InsideBottom, true);
+    const std::vector<double> inside = angles();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(inside[i], -wide[i], 1e-9);
+
+    struct AngleCase {
+        int given, stored;
+    };
+    for (const AngleCase c :
+         {AngleCase {725, 5}, AngleCase {-725, -5}, AngleCase {360, 0}, AngleCase {-360, 0}}) {
+        EXPECT_TRUE(arc.SetAngle(c.given, false));
+        EXPECT_EQ(arc.GetAngle(), c.stored);
+    }
+    arc.ClearModified();
+    EXPECT_TRUE(arc.SetRadius(4.0, true));
+    EXPECT_FALSE(arc.IsModified());
+    EXPECT_FALSE(arc.SetRadius(0.0, true));
+    EXPECT_FALSE(arc.SetRadius(-1.0, true));
+    EXPECT_EQ(arc.GetRadius(), 4.0);
+
+    CZM_TalvoObjectGroupTextArch other(1.0, CZM_ArchType::InsideBottom);
+    arc.CopyPropertiesTo(other, CZM_PropertyFlags::None);
+    EXPECT_EQ(other.GetRadius(), 4.0);
+    EXPECT_EQ(other.GetAngle(), arc.GetAngle());
+    EXPECT_EQ(other.GetArchType(), CZM_ArchType::InsideBottom);
+
+    // "ot" keeps the straight places editing gives.
+    CZM_TalvoObjectGroupTextArch plain(2.0, CZM_ArchType::OutsideTop);
+    Type(plain, "AB");
+    EXPECT_EQ(plain.GetGlyph(1)->GetPathAngle(), 0.0);
+    EXPECT_NEAR(X(*plain.GetGlyph(1)), 0.6 * 96.0, 1e-9);
+}
+
+}  // namespace

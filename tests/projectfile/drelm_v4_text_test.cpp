@@ -1,0 +1,247 @@
+#include "document/document.h"
+#include "document/page.h"
+#include "geometry/paths/path.h"
+#include "objects/object_shape.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_group_text_vertical.h"
+#include "objects/text/object_path.h"
+#include "objects/text/text_fixtures.h"
+#include "projectfile/drelm_v4.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using marlo::test::HasProgram;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::WriteFileBytes;
+
+std::string Rounded(double v)
+{
+    std::ostringstream out;
+    out << std::round(v * 10000.0) / 10000.0;
+    return out.str();
+}
+
+/// What a save must keep of a text: kind, settings, and per glyph its character, line, font,
+/// settings and where its outline and cell stand.
+std::string DescribeText(const CZM_TalvoObjectGroupText& text)
+{
+    std::string out = "text kind " + std::to_string(static_cast<int>(text.GetTextKind())) + " justify "
+        + std::to_string(static_cast<int>(text.GetJustification())) + " spacing "
+        + Rounded(text.GetLineSpacing()) + " offset " + Rounded(text.GetPathOffset());
+    if (const auto* arc = dynamic_cast<const CZM_TalvoObjectGroupTextArch*>(&text))
+        out += " arc " + std::to_string(static_cast<int>(arc->GetArchType())) + " r "
+            + Rounded(arc->GetRadius()) + " a " + std::to_string(arc->GetAngle());
+    out += "\n";
+    for (int i = 0; i < text.GetGlyphCount(); ++i) {
+        const CZM_TalvoObjectGlyph& g = *text.GetGlyph(i);
+        out += "  '" + std::string(1, static_cast<char>(g.GetCode())) + "' line "
+            + std::to_string(g.GetLine()) + " font " + std::string(std::string_view(g.GetFont().GetName()))
+            + " size " + Rounded(g.GetSize()) + " tracking " + Rounded(g.GetTracking()) + " advance "
+            + Rounded(g.GetAdvanceWidth()) + " at " + Rounded(g.GetLeft()) + "," + Rounded(g.GetTop()) + " "
+            + Rounded(g.GetWidth()) + "x" + Rounded(g.GetHeight()) + " cell "
+            + Rounded(g.GetHiliteBox().GetLeft()) + "," + Rounded(g.GetHiliteBox().GetTop()) + " nodes "
+            + std::to_string(g.GetPathList().GetNodeCount()) + "\n";
+    }
+    return out;
+}
+
+std::string DescribePage(const CZM_TalvoPage& page)
+{
+    std::string out;
+    const std::function<void(const CZM_TalvoObject&)> walk = [&](const CZM_TalvoObject& object) {
+        if (const auto* text = CZM_TalvoObjectGroupText::FromObject(&object)) {
+            out += DescribeText(*text);
+            return;
+        }
+        out += "object kind " + std::to_string(static_cast<int>(object.GetKind())) + " children "
+            + std::to_string(object.GetChildCount()) + "\n";
+        for (const auto& child : object.Children())
+            walk(*child);
+    };
+    for (const auto& layer : page.GetRoot().Children())
+        walk(*layer);
+    return out;
+}
+
+class DrelmV4TextTest : public marlo::test::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        const std::filesystem::path fonts[] = {path_};
+        ASSERT_TRUE(manager_.LoadFontFiles(fonts, FontLoad::Replace));
+        ASSERT_EQ(CZM_TalvoFontManager::GetCurrent(), &manager_);
+    }
+
+    CZM_TalvoPage& NewPage(CZM_TalvoDocument& document)
+    {
+        EXPECT_TRUE(document.AppendPage(document.CreatePage()));
+        return *document.GetCurrentPage();
+    }
+
+    bool LoadText(std::string_view objects, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec)
+    {
+        const std::filesystem::path path = dir_.path() / "inner.drelm";
+        EXPECT_TRUE(WriteFileBytes(path,
+                                   "<xml><zorvek_file version_major=\"4\"><talvo4_data><pages><page><objects>"
+                                       + std::string(objects)
+                                       + "</objects></page></pages></talvo4_data></zorvek_file></xml>"));
+        return codec.Load(path, document, 0);
+    }
+
+    CZM_TalvoFontManager manager_;
+};
+
+TEST_F(DrelmV4TextTest, EveryKindOfTextSurvivesTwoSavesAndOpens)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+
+    auto straight = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*straight, "AB\nA", 2.0);
+    straight->SetSelection(1, 2);
+    ASSERT_TRUE(straight->SetTracking(1.5, false));
+    straight->SetJustification(CZM_TextJustification::Right);
+    ASSERT_TRUE(straight->SetLineSpacing(0.25));
+    straight->Translate(1.0, 0.5, CZM_TransformFlags::Store);
+    page.GetRoot().AddChild(std::move(straight));
+
+    auto vertical = std::make_unique<CZM_TalvoObjectGroupTextVertical>();
+    Type(*vertical, "AB");
+    page.GetRoot().AddChild(std::move(vertical));
+
+    auto arc = std::make_unique<CZM_TalvoObjectGroupTextArch>(3.0, CZM_ArchType::InsideBottom);
+    Type(*arc, "ABBA");
+    ASSERT_TRUE(arc->SetAngle(45, true));
+    page.GetRoot().AddChild(std::move(arc));
+
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "BAB");
+    ASSERT_TRUE(text->SetPathOffset(24.0));
+    page.GetRoot().AddChild(std::move(group));
+
+    const std::string expected = DescribePage(page);
+    ASSERT_NE(expected.find("offset 24"), std::string::npos);
+
+    std::filesystem::path file = dir_.path() / "texts.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+    for (int round = 0; round < 2; ++round) {
+        CZM_TalvoDocument opened;
+        CZM_TalvoDrelmV4 codec;
+        ASSERT_TRUE(codec.Load(file, opened, 0)) << static_cast<int>(codec.Error());
+        ASSERT_EQ(opened.GetPageCount(), 1);
+        EXPECT_EQ(DescribePage(*opened.GetPageAt(0)), expected) << round;
+        if (HasProgram("xmllint")) {
+            EXPECT_EQ(RunProgram({"xmllint", "--huge", "--noout", file.string()}), 0);
+        }
+        file = dir_.path() / "again.drelm";
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, opened, 0));
+    }
+    const std::string saved = ReadFileBytes(file);
+    EXPECT_NE(saved.find(" src=\"file\" name=\"Marlo Test Regular\" bold=\"false\" italic=\"false\" >"),
+              std::string::npos);
+    EXPECT_NE(saved.find("<group_text_arch "), std::string::npos);
+    EXPECT_NE(saved.find(" arch_tp=\"ib\" arch_radius=\"3\" arch_angle=\"45\""), std::string::npos);
+}
+
+TEST_F(DrelmV4TextTest, ReadingRenumbersLinesAndDropsEmptyTexts)
+{
+    const std::string glyph
+        = "<glyph glyph_id=\"%\" line=\"7\" ascent=\"512\" descent=\"0\" leading=\"0\" "
+          "advance_width=\"512\" font_size=\"1\" name=\"%\"><font src=\"sys\" name=\"Nowhere\" "
+          "bold=\"TRUE\" /></glyph>";
+    const auto make = [&glyph](char code, std::string_view name) {
+        std::string g = glyph;
+        g.replace(g.find('%'), 1, std::to_string(static_cast<int>(code)));
+        g.replace(g.find('%'), 1, name);
+        return g;
+    };
+    CZM_TalvoDocument document;
+    CZM_TalvoDrelmV4 codec;
+    ASSERT_TRUE(LoadText(
+        "<group_text justify=\"x\">" + make('A', "A") + make('\n', "") + make('B', "twelve bytes")
+            + "</group_text><group_text id=\"5\" /><group_text_path>" + make('A', "A") + "</group_text_path>",
+        document, codec));
+    const CZM_TalvoObjectRoot& root = document.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);  // the empty text is dropped, and noted
+    EXPECT_EQ(codec.State().damage, CZM_DrelmDamage::PointText);
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(root.GetChild(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetJustification(), CZM_TextJustification::Left);
+    ASSERT_EQ(text->GetGlyphCount(), 3);
+    EXPECT_EQ(text->GetGlyph(0)->GetLine(), 1);
+    EXPECT_EQ(text->GetGlyph(1)->GetLine(), 1);
+    EXPECT_EQ(text->GetGlyph(2)->GetLine(), 2);
+    // Without `em` the em is 1024: 512 units of a size-1 glyph are half an inch.
+    EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetAscent(), 0.5);
+    EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetAdvanceWidth(), 0.5);
+    EXPECT_EQ(std::string_view(text->GetGlyph(2)->GetName()), "");
+    // An unknown font falls back to the second font the manager lists; the style is the file's.
+    EXPECT_EQ(std::string_view(text->GetGlyph(0)->GetFont().GetName()), "");
+    EXPECT_TRUE(text->GetGlyph(0)->GetFont().IsBold());
+
+    // Outside a group on a path, a text on a path keeps its glyphs waiting, and saves them.
+    const auto* waiting = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(
+        CZM_TalvoObjectGroupText::FromObject(root.GetChild(1)));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->GetGlyphCount(), 0);
+    EXPECT_EQ(waiting->GetPendingCount(), 1);
+    const std::filesystem::path file = dir_.path() / "waiting.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+    CZM_TalvoDocument again;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(file, again, 0));
+    const auto* kept = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(
+        CZM_TalvoObjectGroupText::FromObject(again.GetPageAt(0)->GetRoot().GetChild(1)));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetPendingCount(), 1);
+}
+
+TEST_F(DrelmV4TextTest, ArcSettingsReadAsStoredOrKeepTheirDefaults)
+{
+    struct Case {
+        std::string_view attributes;
+        double radius;
+        int angle;
+        CZM_ArchType type;
+    };
+    const Case cases[] = {
+        {"arch_angle=\"45\"", 2.0, 45, CZM_ArchType::OverTop},
+        {"arch_radius=\"-1\" arch_tp=\"it\"", 2.0, 0, CZM_ArchType::InsideTop},
+        {"arch_radius=\"5.5\" arch_tp=\"nope\" arch_angle=\"725\"", 5.5, 5, CZM_ArchType::OverTop},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument document;
+        CZM_TalvoDrelmV4 codec;
+        ASSERT_TRUE(LoadText("<group_text_arch " + std::string(c.attributes)
+                                 + "><glyph glyph_id=\"65\" ascent=\"700\" advance_width=\"600\" em=\"1000\" "
+                                   "font_size=\"1\" /></group_text_arch>",
+                             document, codec));
+        const auto* arc = dynamic_cast<const CZM_TalvoObjectGroupTextArch*>(
+            CZM_TalvoObjectGroupText::FromObject(document.GetPageAt(0)->GetRoot().GetChild(0)));
+        ASSERT_NE(arc, nullptr) << c.attributes;
+        EXPECT_EQ(arc->GetRadius(), c.radius) << c.attributes;
+        EXPECT_EQ(arc->GetAngle(), c.angle) << c.attributes;
+        EXPECT_EQ(arc->GetArchType(), c.type) << c.attributes;
+        EXPECT_EQ(arc->GetGlyphCount(), 1);
+    }
+}
+
+}  // namespace
