@@ -19,6 +19,18 @@ constexpr std::uint32_t kNewFolderButton = FourCharCode("bLfl");
 constexpr std::uint32_t kNewLayerButton = FourCharCode("bLnw");
 constexpr std::uint32_t kDeleteButton = FourCharCode("bLtr");
 
+/// Enables the command's items in the menu and in its submenus (the arrange items sit in one).
+void EnableCommand(CZM_Menu& menu, std::uint32_t command, bool enabled)
+{
+    menu.EnableItem(command, false, enabled);
+    for (int position = 0; position < menu.GetItemCount(); ++position) {
+        CZM_Menu sub;
+        if (menu.GetSubMenu(position, sub) && sub.GetMenu() != nullptr) {
+            EnableCommand(sub, command, enabled);
+        }
+    }
+}
+
 }  // namespace
 
 CZM_TalvoLayersUI::CZM_TalvoLayersUI(CZM_TalvoWorkspaceUI& workspace)
@@ -204,12 +216,12 @@ void CZM_TalvoLayersUI::UpdateMenu()
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const bool severalPages = document != nullptr && document->GetPageCount() > 1;
     for (const char* code : {"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt", "mLxE"}) {
-        menu_.EnableItem(FourCharCodeFromText(code), false, hasPage);
+        EnableCommand(menu_, FourCharCodeFromText(code), hasPage);
     }
     for (const char* code : {"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}) {
-        menu_.EnableItem(FourCharCodeFromText(code), false, hasSelection);
+        EnableCommand(menu_, FourCharCodeFromText(code), hasSelection);
     }
-    menu_.EnableItem(FourCharCode("mLyv"), false, hasSelection && severalPages);
+    EnableCommand(menu_, FourCharCode("mLyv"), hasSelection && severalPages);
 }
 
 void CZM_TalvoLayersUI::OnConfirm(std::int32_t result)
