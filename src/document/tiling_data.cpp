@@ -90,6 +90,7 @@ CZM_TileRectI CZM_TalvoTilingData_Tile::GetOverlapRect() const
 void CZM_TalvoTilingData::Reset()
 {
     highlighted_ = nullptr;
+    dragGroup_.reset();
     margin_ = 0.1;
     columnType_ = rowType_ = CZM_TileSpacing::Even;
     columns_ = rows_ = 1;
@@ -103,8 +104,7 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
 {
     if (&source == this)
         return *this;
-    highlighted_ = nullptr;
-    tiles_.clear();
+    ClearTiles();
     margin_ = source.margin_;
     columnType_ = source.columnType_;
     rowType_ = source.rowType_;
@@ -124,6 +124,7 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
 void CZM_TalvoTilingData::ClearTiles()
 {
     highlighted_ = nullptr;
+    dragGroup_.reset();
     tiles_.clear();
 }
 

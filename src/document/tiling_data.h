@@ -46,6 +46,43 @@ private:
     CZM_TalvoTilingData* owner_;
 };
 
+/// The tiles whose edges lie on one border being dragged, and which of their edges move: the
+/// right edges of the left tiles, the bottoms of the upper tiles, the lefts of the right tiles,
+/// the tops of the lower tiles. The tiles are the tiling data's; the group lives for one drag.
+class CZM_TalvoTilingDragGroup {
+public:
+    /// 1 and 2 horizontal borders, 4 and 8 vertical (2 and 8: the shortest aligned segment).
+    explicit CZM_TalvoTilingDragGroup(int kind)
+        : kind_(kind)
+    { }
+
+    int GetKind() const { return kind_; }
+    bool IsHorizontal() const { return kind_ == 1 || kind_ == 2; }
+    /// Each appends once and widens the side's box; false for null or a tile already listed.
+    bool AddLeftTile(CZM_TalvoTilingData_Tile* tile) { return Add(0, tile); }
+    bool AddUpperTile(CZM_TalvoTilingData_Tile* tile) { return Add(1, tile); }
+    bool AddRightTile(CZM_TalvoTilingData_Tile* tile) { return Add(2, tile); }
+    bool AddLowerTile(CZM_TalvoTilingData_Tile* tile) { return Add(3, tile); }
+    const std::vector<CZM_TalvoTilingData_Tile*>& LeftTiles() const { return tiles_[0]; }
+    const std::vector<CZM_TalvoTilingData_Tile*>& UpperTiles() const { return tiles_[1]; }
+    const std::vector<CZM_TalvoTilingData_Tile*>& RightTiles() const { return tiles_[2]; }
+    const std::vector<CZM_TalvoTilingData_Tile*>& LowerTiles() const { return tiles_[3]; }
+    const CZM_TileRectI& LeftBox() const { return boxes_[0]; }
+    const CZM_TileRectI& UpperBox() const { return boxes_[1]; }
+    const CZM_TileRectI& RightBox() const { return boxes_[2]; }
+    const CZM_TileRectI& LowerBox() const { return boxes_[3]; }
+
+private:
+    bool Add(int side, CZM_TalvoTilingData_Tile* tile);
+
+    int kind_;
+    std::vector<CZM_TalvoTilingData_Tile*> tiles_[4];
+    CZM_TileRectI boxes_[4] {};
+};
+
+/// The edge of a tile that BuildDragGroup starts from.
+enum class CZM_TileEdge : int { Left = 1, Top = 2, Right = 3, Bottom = 4 };
+
 class CZM_TalvoTilingData {
 public:
     /// Most tiles a grid may have along one side; more is no design anyone can cut.
@@ -110,13 +147,47 @@ public:
     /// Appends an active tile (files, tile editing).
     CZM_TalvoTilingData_Tile* AddTile(CZM_TileRectI rect);
 
+    // ---- Editing (tiling_edit.cpp); points in inches. Every edit keeps neighbouring tiles edge
+    // to edge and never leaves a tile of zero or negative size.
+    /// 1 splits every tile the horizontal line at y crosses, 2 the tile at (x, y) at y, 4 and 8 the
+    /// same vertically; the direction becomes custom. False when nothing was split.
+    bool SplitAt(int kind, double x, double y);
+    bool SplitRowsAt(double y);
+    bool SplitTileAtY(double x, double y);
+    bool SplitColumnsAt(double x);
+    bool SplitTileAtX(double x, double y);
+    /// Puts `first` and then `second` in place of `old` and destroys it; false for a stranger.
+    bool ReplaceTile(CZM_TalvoTilingData_Tile* old, CZM_TileRectI first, CZM_TileRectI second);
+    /// Gives the tile's area to the neighbours that cover one of its sides exactly (above, below,
+    /// left, right, in that order) and destroys it; false when none do.
+    bool RemoveTile(CZM_TalvoTilingData_Tile* tile);
+    /// The border within 4/96 inch of the point, as a drag group; null when there is none. Mode
+    /// bits 1 or 4 take whole lines, others the shortest aligned segment.
+    std::unique_ptr<CZM_TalvoTilingDragGroup> FindDragGroupAt(double x, double y, int mode) const;
+    std::unique_ptr<CZM_TalvoTilingDragGroup> BuildDragGroup(CZM_TalvoTilingData_Tile* tile,
+                                                             CZM_TileEdge edge, bool wholeLine) const;
+    /// Moves the group's border to x (vertical) or y (horizontal). An outer edge of a grid that is
+    /// not wholly custom resizes the area and rebuilds the grid; any other move makes the layout
+    /// custom. False, nothing changed, for a move no tile could follow.
+    bool MoveBorder(const CZM_TalvoTilingDragGroup* group, double x, double y);
+    /// The group of the drag in progress, owned here until FreeDragGroup; any change of the tile
+    /// list drops it.
+    void SetDragGroup(std::unique_ptr<CZM_TalvoTilingDragGroup> group) { dragGroup_ = std::move(group); }
+    CZM_TalvoTilingDragGroup* GetDragGroup() const { return dragGroup_.get(); }
+    void FreeDragGroup() { dragGroup_.reset(); }
+
     /// The tile the tile list shows highlighted, or null; forgotten whenever the tiles change.
     CZM_TalvoTilingData_Tile* GetHighlightedTile() const { return highlighted_; }
     void SetHighlightedTile(CZM_TalvoTilingData_Tile* tile);
 
 private:
+    int IndexOf(const CZM_TalvoTilingData_Tile* tile) const;
+    bool SplitRows(int y, const CZM_TalvoTilingData_Tile* only);
+    bool SplitColumns(int x, const CZM_TalvoTilingData_Tile* only);
+
     std::vector<std::unique_ptr<CZM_TalvoTilingData_Tile>> tiles_;
     CZM_TalvoTilingData_Tile* highlighted_ = nullptr;
+    std::unique_ptr<CZM_TalvoTilingDragGroup> dragGroup_;
     double margin_ = 0.1;
     CZM_TileSpacing columnType_ = CZM_TileSpacing::Even;
     CZM_TileSpacing rowType_ = CZM_TileSpacing::Even;

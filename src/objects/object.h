@@ -222,7 +222,7 @@ public:
     /// Destroys every child.
     void DeleteAllChildren();
     /// Hands every child back, each carrying the ancestors' transform in its matrix.
-    std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren();
+    virtual std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren();
     /// Destroys every empty container below this object, one level of emptiness per call.
     void RemoveEmptyGroups();
     /// Z-order within the parent; each counts a real move once.

@@ -373,6 +373,16 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::CalibrateStep()
     return HasFlag(flags_, CZM_CutCommand::CalibrateOnly) ? Step::End : Step::PrintCut;
 }
 
+void CZM_TalvoCutUI::UsePageTiles()
+{
+    CZM_TalvoPage* page = document_ ? document_->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    CZM_TalvoTilingData& tiling = page->GetTilingData();
+    tiling.FitToPage(page, *document_);
+    tiles_ = CutTilesOf(tiling);
+}
+
 bool CZM_TalvoCutUI::BuildSubJobs()
 {
     // The cut-by-colour pane leaves its sub-jobs in the job; without them everything checked is
@@ -380,6 +390,7 @@ bool CZM_TalvoCutUI::BuildSubJobs()
     if (job_.GetSubJobCount() == 0)
         job_.AddSubJobOfGroups(true);
     if (!tiles_.empty()) {
+        // Tiling is on: tiles that meet nothing, or none switched on, leave nothing to cut.
         const bool anyActive = std::any_of(tiles_.begin(), tiles_.end(),
                                            [](const CZM_TalvoCutTile& tile) { return tile.active; });
         // Every tile switched off means nothing to cut, never the whole design.
@@ -388,9 +399,10 @@ bool CZM_TalvoCutUI::BuildSubJobs()
             host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
             return false;
         }
-        job_.SplitIntoTiles(tiles_);
+        job_.SplitIntoTiles(tiles_.size() >= 2 ? std::span<const CZM_TalvoCutTile>(tiles_)
+                                               : std::span<const CZM_TalvoCutTile>());
         const bool tiled = job_.GetSubJobCount() > 0 && job_.GetSubJob(0)->IsTile();
-        if (!tiled) {
+        if (tiles_.size() >= 2 && !tiled) {
             job_.DeleteSubJobs();
             host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
             return false;
@@ -550,10 +562,8 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
         request.matWidth = mat.first;
         request.matHeight = mat.second;
     }
-    // The device steps columns across by the gap between columns (the job's gap along A) and rows
-    // down by the gap between rows.
-    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapB(),
-                      job_.GetCopyGapA()};
+    request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
+                      job_.GetCopyGapB()};
     request.mirrorVertically = job_.GetViewFlag1();
     request.mirrorHorizontally = job_.GetViewFlag2();
     if (device_ && device_->GetRegistrationMode()) {

@@ -77,8 +77,11 @@ public:
     const CZM_CutArea& GetCutArea() const { return area_; }
     CZM_TalvoRegMarkAlignment& GetMarks() { return marks_; }
     CZM_TalvoCutterSettings* GetSettings() const;
-    /// The tiles the tiles pane chose; an empty list cuts untiled.
+    /// The tiles the tiles pane chose; an empty list cuts untiled. A layout of one tile is not
+    /// split, but with every tile switched off nothing is cut.
     void SetTiles(std::vector<CZM_TalvoCutTile> tiles) { tiles_ = std::move(tiles); }
+    /// Tiling on for this cut: the current page's tiles, fitted to the page first (the tiles pane).
+    void UsePageTiles();
     bool IsSavingToFile() const { return saving_; }
 
     /// What the device is given for a sub-job of the flow's job.

@@ -304,8 +304,9 @@ bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
 
 bool CZM_TalvoCutJob::GetDesignExtents(double& alongA, double& alongB) const
 {
+    // The copies repeat what is cut: the checked colours.
     CZM_Bounds bounds;
-    if (!groups_.GetBounds(bounds))
+    if (!groups_.GetCheckedBounds(bounds))
         return false;
     alongA = swapped_ ? bounds.Height() : bounds.Width();
     alongB = swapped_ ? bounds.Width() : bounds.Height();

@@ -216,8 +216,15 @@ public:
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
     std::unique_ptr<CZM_TalvoObject> CloneShell(bool withTransform) const override;
     std::unique_ptr<CZM_TalvoObject> Clone(CZM_CloneFlags what, CZM_PropertyFlags properties) const override;
-    /// A glyph goes in at `index` as if typed there; other objects are refused.
+    /// A glyph that has its place (a copy's, one undo gives back) goes in at `index` as it is,
+    /// the lines around it restored; other objects are refused.
     CZM_TalvoObject* InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index) override;
+    /// The glyph leaves as it is and the text closes its gap (a line break joins its lines).
+    std::unique_ptr<CZM_TalvoObject> RemoveChild(CZM_TalvoObject* child, int* index = nullptr) override;
+    /// The glyphs leave as they are: their places are inside this text.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> RemoveAllChildren() override;
+    /// Also the justification and line spacing when the target is a text.
+    void CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const override;
     void UpdateNameFromContent() override;
     void SetFillColor(std::uint32_t color) override;
     void SetStrokeColor(std::uint32_t color) override;
@@ -252,6 +259,9 @@ protected:
     int RemoveSelection(int u, int v, CZM_TalvoGlyphUndo* undo, bool moveInsertionPoint);
     /// Removes one glyph and closes its gap: a line break joins its next line to its own.
     void RemoveOneGlyph(int index, CZM_TalvoGlyphUndo* undo);
+    /// After a glyph went back between others: its line (and, for a break, the next) is set
+    /// along again from its start, later lines renumbered, and the lines laid out.
+    void RestoreLinesAround(int index);
     /// The range a setter works on.
     void SettingRange(bool wholeText, int& start, int& end) const;
     /// Translates the glyphs after `index` that are on `line` by (dx, dy) inches.

@@ -414,17 +414,52 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
     caret_ = u + 1;
     selectionEnd_ = u + 1;
     CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
-    const double shift = g->GetAdvanceWidth() - removed;
     const int n = GetGlyphCount();
-    if (shift != 0.0)
-        for (int i = u + 1; i < n; ++i)
-            GetGlyph(i)->Translate(shift, 0.0, kPlace);
+    if (batch_ || u + 1 == n) {
+        // Appending (readers, copies): the glyph brings its place and line along.
+        const double shift = g->GetAdvanceWidth() - removed;
+        if (shift != 0.0)
+            for (int i = u + 1; i < n; ++i)
+                GetGlyph(i)->Translate(shift, 0.0, kPlace);
+    } else {
+        RestoreLinesAround(u);
+    }
     if (!batch_)
         ShowTextMatrix();
     MoveInsertionPoint(g->GetAdvanceWidth(), 0.0);
     if (!batch_)
         g->PropagateBoundsUp();
     return true;
+}
+
+void CZM_TalvoObjectGroupText::RestoreLinesAround(int index)
+{
+    // A glyph given back between others (undo of a deletion): a line break splits its line
+    // again and every later line moves one number on; the line or lines are set again.
+    CZM_TalvoObjectGlyph* g = GetGlyph(index);
+    const int line = g->GetLine();
+    const int n = GetGlyphCount();
+    if (g->IsLineBreak()) {
+        for (int i = index + 1; i < n; ++i) {
+            CZM_TalvoObjectGlyph* after = GetGlyph(i);
+            after->SetLine(after->GetLine() + 1);
+        }
+    }
+    int first = index;
+    while (first > 0 && GetGlyph(first - 1)->GetLine() == line)
+        --first;
+    double x = 0.0;
+    for (int i = first; i < n && GetGlyph(i)->GetLine() <= line + 1; ++i) {
+        CZM_TalvoObjectGlyph* each = GetGlyph(i);
+        if (i > first && each->GetLine() != GetGlyph(i - 1)->GetLine())
+            x = 0.0;
+        const double dx = x - PlaceX(*each) / kUnitsPerInch;
+        if (dx != 0.0)
+            each->Translate(dx, 0.0, kPlace);
+        x += each->GetAdvanceWidth();
+    }
+    LayoutLines(line);
+    ApplyJustification();
 }
 
 // ---- Deleting

@@ -83,11 +83,58 @@ CZM_TalvoObject* CZM_TalvoObjectGroupText::InsertChild(std::unique_ptr<CZM_Talvo
         return nullptr;
     CZM_TalvoObject* glyph = child.get();
     SetCaret(index);
-    if (!InsertGlyph(
-            std::unique_ptr<CZM_TalvoObjectGlyph>(static_cast<CZM_TalvoObjectGlyph*>(child.release())),
-            nullptr))
+    if (!InsertGlyphAsIs(
+            std::unique_ptr<CZM_TalvoObjectGlyph>(static_cast<CZM_TalvoObjectGlyph*>(child.release()))))
         return nullptr;
     return glyph;
+}
+
+namespace {
+
+/// Keeps the one glyph a removal hands over.
+class TakenGlyph : public CZM_TalvoGlyphUndo {
+public:
+    void RecordDeleteGlyph(CZM_TalvoObjectGroupText& /*text*/, int /*index*/,
+                           std::unique_ptr<CZM_TalvoObjectGlyph> glyph) override
+    {
+        taken = std::move(glyph);
+    }
+    std::unique_ptr<CZM_TalvoObjectGlyph> taken;
+};
+
+}  // namespace
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::RemoveChild(CZM_TalvoObject* child, int* index)
+{
+    const int at = IndexOfChild(child);
+    if (at < 0)
+        return nullptr;
+    if (index)
+        *index = at;
+    TakenGlyph taken;
+    SetCaret(at);
+    static_cast<void>(DeleteGlyphs(CZM_DeleteDirection::Forward, &taken));
+    return std::move(taken.taken);
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoObjectGroupText::RemoveAllChildren()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> removed;
+    removed.reserve(children_.size());
+    while (GetGlyphCount() > 0)
+        removed.push_back(TakeGlyphAt(0));
+    SetCaret(0);
+    SetModified();
+    ChildLeft();
+    return removed;
+}
+
+void CZM_TalvoObjectGroupText::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
+{
+    CZM_TalvoObject::CopyPropertiesTo(target, flags);
+    // An undo copy puts its glyphs back with their places: the settings follow without a pass.
+    if (CZM_TalvoObjectGroupText* text = FromObject(&target); text && text != this)
+        CopyTextFieldsTo(*text);
 }
 
 void CZM_TalvoObjectGroupText::UpdateNameFromContent()

@@ -127,7 +127,12 @@ bool CZM_TalvoObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGl
     glyph->Translate(at.x / kUnitsPerInch - lead, at.y / kUnitsPerInch - ascent, kPlace);
     const double dx = toward.x - at.x;
     const double dy = toward.y - at.y;
-    double angle = dx != 0.0 ? std::atan(dy / dx) * kDegreesPerRadian : (dy >= 0.0 ? 90.0 : -90.0);
+    // A segment without length gives no direction: the glyph stays upright.
+    double angle = 0.0;
+    if (dx != 0.0)
+        angle = std::atan(dy / dx) * kDegreesPerRadian;
+    else if (dy != 0.0)
+        angle = dy > 0.0 ? 90.0 : -90.0;
     if (dx < 0.0)
         angle += 180.0;
     glyph->SetPathAngle(angle);

@@ -77,6 +77,12 @@ CZM_TalvoObjectPath::CZM_TalvoObjectPath()
     SetKind(CZM_ObjectKind::Path);
 }
 
+CZM_TalvoObjectPath::~CZM_TalvoObjectPath()
+{
+    if (textGroup_ && textGroup_->GetPathLink() == this)
+        textGroup_->SetPathLink(nullptr);
+}
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectPath::NewInstance() const
 {
     return std::make_unique<CZM_TalvoObjectPath>();

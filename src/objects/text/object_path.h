@@ -17,6 +17,8 @@ public:
     static constexpr double kPieceLength = 5.0;
 
     CZM_TalvoObjectPath();
+    /// The text that followed this baseline forgets it.
+    ~CZM_TalvoObjectPath() override;
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
     /// A baseline is never cut, printed or painted.

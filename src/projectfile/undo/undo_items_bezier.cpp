@@ -287,8 +287,10 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     paths.Clear();
     CZM_TalvoPath* added = paths.AddPath(std::move(path));
     object->RefreshGeometry(CZM_TransformFlags::None);
-    if (ToolHook())
-        ToolHook()(*object);
+    // The drawing tool goes on from the path's end; without a tool there is nothing to go on.
+    if (!ToolHook())
+        return;
+    ToolHook()(*object);
     if (added && added->GetLastNode())
         (void)paths.SetEditPathFromNode(added->GetLastNode(), true);
 }

@@ -8,6 +8,7 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <cmath>
 #include <string>
 
 using drelm_v4::ForEachChild;
@@ -37,6 +38,50 @@ std::unique_ptr<CZM_TalvoObject> ReadHeldObject(const CZM_XmlNode& element, CZM_
     if (object)
         object->RefreshGeometry(CZM_TransformFlags::None);
     return object;
+}
+
+/// The inverse of an affine matrix (row vectors, translation in the third row); false when it
+/// has none.
+bool InvertAffine(const CZM_Matrix& m, CZM_Matrix& out)
+{
+    const double det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+    if (det == 0.0 || !std::isfinite(det))
+        return false;
+    out.SetIdentity();
+    out.m[0][0] = m.m[1][1] / det;
+    out.m[0][1] = -m.m[0][1] / det;
+    out.m[1][0] = -m.m[1][0] / det;
+    out.m[1][1] = m.m[0][0] / det;
+    out.m[2][0] = -(m.m[2][0] * out.m[0][0] + m.m[2][1] * out.m[1][0]);
+    out.m[2][1] = -(m.m[2][0] * out.m[0][1] + m.m[2][1] * out.m[1][1]);
+    return true;
+}
+
+/// Matrix entries a hair off a whole number (what taking a transform out again leaves) become
+/// that number.
+void SnapMatrices(CZM_TalvoObject& object)
+{
+    CZM_Matrix m = object.GetMatrix();
+    for (auto& row : m.m)
+        for (double& cell : row)
+            if (const double whole = std::round(cell); std::fabs(cell - whole) < 1e-9)
+                cell = whole;
+    object.StoreMatrix(m);
+    for (const auto& child : object.Children())
+        SnapMatrices(*child);
+}
+
+/// A removed object left its parent with the ancestors' transform folded into its own matrix;
+/// back inside, that transform applies again, so it comes out of the object's matrix.
+void UnfoldAncestors(CZM_TalvoObject& inserted)
+{
+    CZM_Matrix ancestors;
+    inserted.GetAncestorTransform(ancestors);
+    CZM_Matrix inverse;
+    if (CZM_Matrix::IsIdentity(ancestors) || !InvertAffine(ancestors, inverse))
+        return;
+    inserted.Transform(inverse, CZM_TransformFlags::StoreNoPropagate);
+    SnapMatrices(inserted);
 }
 
 /// Refreshes what an edit inside a group changes: the group at the top, or the object itself.
@@ -144,6 +189,8 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
+        if (GetKind() == CZM_UndoItemKind::DeleteLayer)
+            UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         RefreshTop(*inserted);
     }

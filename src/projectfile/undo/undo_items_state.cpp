@@ -356,7 +356,10 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
     const CZM_PropertyFlags mask = edit_ == 1 ? CZM_PropertyFlags::Fill
         : edit_ == 2                          ? CZM_PropertyFlags::Stroke
                                               : CZM_PropertyFlags::None;
-    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
+    CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
+    // A container's fill and stroke are its members', and every member has an item of its own:
+    // setting the container would paint over the members the items before it restored.
+    if (object && !object->HasChildren())
         holder->CopyPropertiesTo(*object, mask);
 }
 

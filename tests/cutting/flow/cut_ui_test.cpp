@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -237,6 +239,133 @@ TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
                          &report),
               0)
         << report;
+}
+
+TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)
+{
+    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
+    CZM_TalvoTilingData& tiling = document.GetCurrentPage()->GetTilingData();
+    tiling.SetMargin(0.0);
+    ASSERT_TRUE(tiling.FitToPage(document.GetCurrentPage(), document));
+    ASSERT_TRUE(tiling.SetColumnCount(3));
+    TempDir dir;
+    host.saveTo = dir.path() / "page tiles.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.duringDialog = [](CZM_TalvoCutUI& running) { running.UsePageTiles(); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.jobsRun, 3);
+    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 3);
+}
+
+TEST_F(CutFlowTest, CopiesLandAtTheStatedPitchInEitherOrientation)
+{
+    // A design 1 x 0.5 inch; 3 copies along A with 0.5 inch between them, 2 along B with 0.25.
+    for (const CZM_MatOrientation orientation :
+         {CZM_MatOrientation::Vertical, CZM_MatOrientation::Horizontal}) {
+        CZM_TalvoDocument paper;
+        ASSERT_TRUE(paper.AppendPage(paper.CreatePage()));
+        paper.SetCurrentPageIndex(0);
+        paper.SetMatOrientation(orientation, false);
+        auto rect = MakeRect(1.0 * kInch, 1.0 * kInch, 2.0 * kInch, 1.5 * kInch);
+        ASSERT_TRUE(paper.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        host.document = &paper;
+        TempDir dir;
+        host.saveTo = dir.path() / "copies.plt";
+        host.settingsAnswers = {CZM_CutSettingsResult::Save};
+        bool swapped = false;
+        host.duringDialog = [&swapped](CZM_TalvoCutUI& running) {
+            CZM_TalvoCutJob& job = running.GetCutJob();
+            swapped = job.GetSwapped();
+            job.SetCopiesEnabled(true);
+            EXPECT_TRUE(job.SetColumns(3));
+            EXPECT_TRUE(job.SetRows(2));
+            EXPECT_TRUE(job.SetCopyGapA(0.5));
+            EXPECT_TRUE(job.SetCopyGapB(0.25));
+        };
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+
+        // The starts of the copies: every pen-up but the final return.
+        std::set<long> xs;
+        std::set<long> ys;
+        const std::string bytes = ReadFileBytes(*host.saveTo);
+        for (std::size_t at = bytes.find("PU"); at != std::string::npos; at = bytes.find("PU", at + 2)) {
+            long x = 0;
+            long y = 0;
+            if (std::sscanf(bytes.c_str() + at, "PU%ld,%ld", &x, &y) == 2 && (x != 0 || y != 0)) {
+                xs.insert(x);
+                ys.insert(y);
+            }
+        }
+        const std::set<long>& along3 = xs.size() == 3 ? xs : ys;
+        const std::set<long>& along2 = xs.size() == 3 ? ys : xs;
+        ASSERT_EQ(along3.size(), 3u) << bytes;
+        ASSERT_EQ(along2.size(), 2u) << bytes;
+        const double steps = cutter.GetSettings()->resolutionX;
+        const double extentA = swapped ? 0.5 : 1.0;
+        const double extentB = swapped ? 1.0 : 0.5;
+        EXPECT_NEAR(*std::next(along3.begin()) - *along3.begin(), (extentA + 0.5) * steps, 2.0);
+        EXPECT_NEAR(*along2.rbegin() - *along2.begin(), (extentB + 0.25) * steps, 2.0);
+    }
+    host.document = &document;
+}
+
+TEST_F(CutFlowTest, MirroringFlipsTheDesignAboutOneAxisAndKeepsItsSize)
+{
+    // A right triangle: mirrored, its points are the original's reflected in one axis.
+    auto triangle = marlo::test::MakePolygon(
+        {{1.0 * kInch, 1.0 * kInch}, {2.0 * kInch, 1.0 * kInch}, {1.0 * kInch, 1.5 * kInch}});
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+    const auto points = [this](bool vertical, bool horizontal) {
+        TempDir dir;
+        host.saveTo = dir.path() / "mirror.plt";
+        host.settingsAnswers = {CZM_CutSettingsResult::Save};
+        host.duringDialog = [=](CZM_TalvoCutUI& running) {
+            running.GetCutJob().SetViewFlag1(vertical);
+            running.GetCutJob().SetViewFlag2(horizontal);
+        };
+        EXPECT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        std::set<std::pair<long, long>> out;
+        const std::string bytes = ReadFileBytes(*host.saveTo);
+        for (std::size_t at = bytes.find_first_of("UD"); at != std::string::npos;
+             at = bytes.find_first_of("UD", at + 1)) {
+            long x = 0;
+            long y = 0;
+            if (std::sscanf(bytes.c_str() + at + 1, "%ld,%ld", &x, &y) == 2 && (x != 0 || y != 0))
+                out.insert({x, y});
+        }
+        return out;
+    };
+    const auto plain = points(false, false);
+    ASSERT_GE(plain.size(), 3u);
+    for (const auto& [vertical, horizontal] : {std::pair {true, false}, std::pair {false, true}}) {
+        const auto mirrored = points(vertical, horizontal);
+        ASSERT_EQ(mirrored.size(), plain.size());
+        EXPECT_NE(mirrored, plain);
+        // Reflected in x or in y (within a step of rounding): x' = c - x maps the least x of one
+        // onto the greatest of the other.
+        const auto reflects = [&](bool inX) {
+            const auto coordinate
+                = [inX](const std::pair<long, long>& p) { return inX ? p.first : p.second; };
+            long minPlain = coordinate(*plain.begin());
+            long maxMirrored = coordinate(*mirrored.begin());
+            for (const auto& p : plain)
+                minPlain = std::min(minPlain, coordinate(p));
+            for (const auto& p : mirrored)
+                maxMirrored = std::max(maxMirrored, coordinate(p));
+            const long c = minPlain + maxMirrored;
+            for (const auto& [x, y] : mirrored) {
+                const std::pair<long, long> back = inX ? std::pair {c - x, y} : std::pair {x, c - y};
+                const bool found = std::any_of(plain.begin(), plain.end(), [&](const auto& p) {
+                    return std::abs(p.first - back.first) <= 1 && std::abs(p.second - back.second) <= 1;
+                });
+                if (!found)
+                    return false;
+            }
+            return true;
+        };
+        const bool any = reflects(true) || reflects(false);
+        EXPECT_TRUE(any) << vertical << horizontal;
+    }
 }
 
 TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -94,6 +95,15 @@ TEST_F(TextEditingTest, DeletingASelectionOverTwoBreaksJoinsItsEnds)
     CZM_TalvoObjectGroupText text;
     Type(text, "AB\nB\nBA\nA");
     const double line2 = Baseline(*text.GetGlyph(3));
+    const auto places = [&text] {
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < text.GetGlyphCount(); ++i)
+            out.emplace_back(std::round(X(*text.GetGlyph(i)) * 1e6),
+                             std::round(Baseline(*text.GetGlyph(i)) * 1e6));
+        return out;
+    };
+    const auto before = places();
+    const std::vector<int> lines = Lines(text);
     text.SetSelection(1, 6);  // "B\nB\nB"
     KeptGlyphs undo;
     EXPECT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Forward, &undo), 5);
@@ -109,12 +119,25 @@ TEST_F(TextEditingTest, DeletingASelectionOverTwoBreaksJoinsItsEnds)
     EXPECT_EQ(undo.kept.back().glyph->GetCode(), 'B');
     EXPECT_EQ(undo.kept.back().glyph->GetParent(), nullptr);
 
-    // Undo gives the glyphs back, last record first, through InsertGlyphAsIs.
+    // Undo gives the glyphs back, last record first, through InsertGlyphAsIs: the layout
+    // comes back with them.
     for (auto it = undo.kept.rbegin(); it != undo.kept.rend(); ++it) {
         text.SetCaret(it->index);
         ASSERT_TRUE(text.InsertGlyphAsIs(std::move(it->glyph)));
     }
     EXPECT_EQ(Codes(text), "AB\nB\nBA\nA");
+    EXPECT_EQ(Lines(text), lines);
+    EXPECT_EQ(places(), before);
+
+    // Taking a break out as a child and putting it back (as undo items do) keeps the layout too.
+    int index = -1;
+    auto taken = text.RemoveChild(text.GetGlyph(2), &index);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(Lines(text), (std::vector<int> {1, 1, 1, 1, 2, 2, 2, 3}));
+    ASSERT_NE(text.InsertChild(std::move(taken), index), nullptr);
+    EXPECT_EQ(Lines(text), lines);
+    EXPECT_EQ(places(), before);
 }
 
 TEST_F(TextEditingTest, TypingOverASelectionReplacesIt)

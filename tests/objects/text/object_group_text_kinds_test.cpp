@@ -172,6 +172,16 @@ TEST_F(TextKindsTest, TextOnAPathFollowsItsBaseline)
     EXPECT_EQ(b.GetCode(), 'B');
     EXPECT_NEAR(BaselineStart(b).x, 10.0 + 96.0 * b.GetEmBox().left / 1024.0 * b.GetSize(), 1e-9);
 
+    // A baseline that goes leaves its text unlinked, not pointing at it.
+    CZM_TalvoObjectGroupTextPath orphan;
+    {
+        CZM_TalvoObjectPath gone;
+        ASSERT_TRUE(orphan.SetPathObject(&gone));
+    }
+    EXPECT_EQ(orphan.GetPathObject(), nullptr);
+    Type(orphan, "A");
+    EXPECT_EQ(orphan.GetGlyph(0)->GetPathAngle(), 0.0);
+
     CZM_TalvoObjectGroupTextPath unlinked;
     EXPECT_FALSE(unlinked.SetPathObject(nullptr));
     EXPECT_EQ(unlinked.GetPathOffset(), 0.0);

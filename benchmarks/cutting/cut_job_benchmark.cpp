@@ -1,0 +1,131 @@
+// A whole cut of many closed paths, as Cut saves it: the page's objects laid out (weld, crop and
+// dash steps), grouped by colour, put in cut order and rendered to cutter bytes through the cut
+// flow. Output pauses are skipped. Also the layout alone with every object marked for welding,
+// to show how the weld clustering grows.
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/devices/device.h"
+#include "cutting/flow/cut_ui.h"
+#include "cutting/layout/cut_layout.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/progress/talvo_progress.h"
+#include "objects/object_shape.h"
+
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+/// A page of `count` squares of 0.2 inch in a grid, every tenth one reaching past the right edge
+/// of the cut area so that the crop step has work.
+void FillPage(CZM_TalvoPage& page, int count, bool weld)
+{
+    const int columns = static_cast<int>(std::sqrt(count)) + 1;
+    const double step = 11.5 * 96.0 / columns;
+    for (int i = 0; i < count; ++i) {
+        double x = step * (i % columns);
+        const double y = step * (i / columns);
+        if (i % 10 == 9)
+            x = 11.9 * 96.0;
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().AddRectangle({x, y, x + 0.2 * 96.0, y + 0.2 * 96.0});
+        shape->SetWeld(weld);
+        (void)page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    }
+}
+
+class SaveHost : public CZM_TalvoCutFlowHost {
+public:
+    SaveHost(CZM_TalvoDocument& document, std::filesystem::path file)
+        : document_(document)
+        , file_(std::move(file))
+    { }
+    CZM_TalvoDocument* GetDocument() override { return &document_; }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
+    {
+        flow.GetDevice()->SetSleeper([](int) {});
+        flow.GetDevice()->SetLogFilePath(file_);
+        return CZM_CutSettingsResult::Save;
+    }
+    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        return CZM_PrintCutResult::Cancel;
+    }
+    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
+    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
+    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override
+    {
+        return CZM_PenPromptResult::Insert;
+    }
+    bool PromptForBlade() override { return true; }
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
+    {
+        return CZM_ColorJobResult::Cut;
+    }
+    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
+    {
+        if (worker.Start(progress_)) {
+            while (!worker.IsDone())
+                std::this_thread::yield();
+        }
+        return CZM_ProgressOutcome::Finished;
+    }
+    void ShowMessage(StringId, StringId) override { }
+    void ShowCutterNotFound() override { }
+    void EndCut() override { }
+
+private:
+    CZM_TalvoDocument& document_;
+    std::filesystem::path file_;
+    CZM_TalvoProgress progress_;
+};
+
+void BM_CutClosedPathsThroughTheFlow(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    marlo::test::TempDir dir;
+    CZM_TalvoDocument document;
+    (void)document.AppendPage(document.CreatePage());
+    document.SetCurrentPageIndex(0);
+    FillPage(*document.GetCurrentPage(), count, false);
+    CZM_TalvoCutter_Ostral cutter;
+    (void)cutter.SelectModelByName("Kestra K-26");
+    SaveHost host(document, dir.path() / "bench.plt");
+    CZM_TalvoCutUI flow(host);
+    for (auto _ : state) {
+        if (!flow.Cut(&cutter, CZM_CutCommand::Cut)) {
+            state.SkipWithError("the cut did not run");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+// The work runs on the flow's worker thread: wall-clock time is what counts.
+BENCHMARK(BM_CutClosedPathsThroughTheFlow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PrepareWeldedLayout(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    FillPage(page, count, true);
+    for (auto _ : state) {
+        CZM_TalvoCutLayout layout;
+        layout.AddObjects(&page);
+        layout.Prepare({});
+        benchmark::DoNotOptimize(layout.GetCutObjects().size());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PrepareWeldedLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "projectfile/undo/autosave.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "undo_fixtures.h"
+
+#include "objects/object.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using marlo::test::DescribePage;
+using marlo::test::MakeRectInches;
+using marlo::test::ReadFileBytes;
+using marlo::test::TempDir;
+using marlo::test::UndoFixture;
+using marlo::test::WriteFileBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Every page's description, whichever is current.
+std::string Pages(const CZM_TalvoDocument& document)
+{
+    std::string out;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        out += DescribePage(*document.GetPageAt(i));
+    return out;
+}
+
+/// Ends the process at once, as a crash would: no destructor runs.
+[[noreturn]] void Die()
+{
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+}
+
+/// Runs `work` in a child process, which calls Die() while its documents are open.
+void RunAndKill(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+/// A document, its manager and some editing, the way a run of the program keeps them.
+struct ProgramRun {
+    explicit ProgramRun(const CZM_FilePath& root)
+        : manager(document, 0, root)
+    {
+        manager.SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
+    }
+
+    void AddShape(double x)
+    {
+        auto action = manager.NewAction("Add", CZM_UndoMode::Items);
+        document.GetCurrentPage()->AddLayer(MakeRectInches(x, 0.1, x + 0.3, 0.9), CZM_LayerFlags::NextColor,
+                                            action.get());
+        (void)manager.FinishAction(std::move(action));
+    }
+
+    CZM_TalvoDocument document;
+    CZM_UndoManager_Talvo manager;
+};
+
+/// Edits three pages until the autosave after the seventeenth action has run; writes what the
+/// set then holds beside the root.
+void EditThreePagesAndNote(const fs::path& root, const fs::path& note)
+{
+    ProgramRun run {CZM_FilePath(root)};
+    for (int i = 0; i < 3; ++i)
+        (void)run.document.AppendPage(run.document.CreatePage());
+    for (int i = 0; i < 17; ++i) {
+        run.document.SetCurrentPageIndex(i % 3);
+        run.AddShape(0.1 * i);
+    }
+    (void)WriteFileBytes(note, Pages(run.document));
+    Die();
+}
+
+TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKill)
+{
+    TempDir dir;
+    const fs::path root = dir / "ru";
+    RunAndKill([&] { EditThreePagesAndNote(root, dir / "first"); });
+    const std::string first = ReadFileBytes(dir / "first");
+    ASSERT_FALSE(first.empty());
+
+    // The next run recovers, goes on working, and is killed too.
+    RunAndKill([&] {
+        ProgramRun run {CZM_FilePath(root)};
+        (void)run.document.AppendPage(run.document.CreatePage());
+        std::vector<CZM_FilePath> sets;
+        if (!run.manager.GetAutosave().FindRecoverable(sets) || sets.size() != 1
+            || !run.manager.RecoverFrom(sets[0]))
+            Die();
+        (void)WriteFileBytes(dir / "recovered", Pages(run.document));
+        run.document.SetCurrentPageIndex(1);
+        run.AddShape(2.0);  // the first action of the run autosaves
+        (void)WriteFileBytes(dir / "second", Pages(run.document));
+        Die();
+    });
+    EXPECT_EQ(ReadFileBytes(dir / "recovered"), first);
+    const std::string second = ReadFileBytes(dir / "second");
+    ASSERT_FALSE(second.empty());
+
+    ProgramRun run {CZM_FilePath(root)};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    std::vector<CZM_FilePath> sets;
+    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_EQ(sets.size(), 1u);  // the first run's set went once it was safe in the second's
+    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    EXPECT_EQ(Pages(run.document), second);
+    EXPECT_EQ(run.document.GetPageCount(), 3);
+    EXPECT_TRUE(run.manager.HasUnsavedChanges());
+    // New objects take ids above the recovered ones.
+    auto fresh = MakeRectInches(0, 0, 1, 1);
+    for (int i = 0; i < run.document.GetPageCount(); ++i)
+        EXPECT_EQ(run.document.GetPageAt(i)->FindObjectById(fresh->GetId()), nullptr);
+    EXPECT_EQ(run.document.FindPageById(run.document.NextPageId(false)), nullptr);
+}
+
+TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
+{
+    TempDir dir;
+    const CZM_FilePath root(dir / "ru");
+    {
+        ProgramRun closed {root};
+        (void)closed.document.AppendPage(closed.document.CreatePage());
+        closed.AddShape(0.5);
+    }
+
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ProgramRun live {root};
+        (void)live.document.AppendPage(live.document.CreatePage());
+        live.AddShape(0.5);
+        char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);  // until the test lets go
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    ProgramRun run {root};
+    std::vector<CZM_FilePath> sets;
+    EXPECT_FALSE(run.manager.GetAutosave().FindRecoverable(sets));
+    EXPECT_TRUE(fs::exists(root.GetFsPath() / std::to_string(child)));
+
+    // Once it is gone without closing, its set is offered.
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_EQ(sets.size(), 1u);
+    // Answered No: the set goes and is not offered again.
+    EXPECT_TRUE(CZM_TalvoAutosave::DiscardSet(sets[0]));
+    EXPECT_FALSE(fs::exists(root.GetFsPath() / std::to_string(child)));
+    sets.clear();
+    EXPECT_FALSE(run.manager.GetAutosave().FindRecoverable(sets));
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(release[0]);
+    ::close(release[1]);
+}
+
+TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)
+{
+    UndoFixture f;
+    for (int i = 0; i < 2; ++i)
+        (void)f.document.AppendPage(f.document.CreatePage());
+    f.document.SetCurrentPageIndex(1);
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
+    const auto id = [&](int i) { return std::to_string(f.document.GetPageAt(i)->GetId()); };
+    EXPECT_EQ(ReadFileBytes(autosave.GetIndexPath().GetFsPath()),
+              "<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto p=\"3\" >\n<page f=\"_sa_" + id(0)
+                  + "_0\" />\n<page f=\"_sa_" + id(1) + "_0\" current=\"true\" />\n<page f=\"_sa_" + id(2)
+                  + "_0\" />\n</talvo_auto>\n\n</xml>\n");
+    const std::string page
+        = ReadFileBytes(autosave.PageFilePath(f.document.GetPageAt(1)->GetId()).GetFsPath());
+    EXPECT_EQ(page.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page p=\"1\">\n<page ", 0),
+              0u);
+    EXPECT_EQ(fs::status(autosave.GetIndexPath().GetFsPath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Pages that were moved, added and removed again, and pages edited by undo, all come back in
+// the document's order with their latest content.
+TEST(Autosave, WritesEveryChangedPageAndRewritesTheIndexWhenThePageListChanges)
+{
+    UndoFixture f;
+    (void)f.document.AppendPage(f.document.CreatePage());
+    f.document.SetCurrentPageIndex(0);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        (void)f.document.AppendPage(f.document.CreatePage());
+        a.RecordAddPage(f.page());
+    }));
+    ASSERT_TRUE(f.document.MovePage(2, 0));
+    f.document.SetCurrentPageIndex(2);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(1, 1, 2, 2), CZM_LayerFlags::None, &a);
+    }));
+    ASSERT_TRUE(f.manager.Undo());  // changes page 3 again
+    ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::CurrentPage));
+
+    CZM_TalvoDocument recovered;
+    ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+    EXPECT_EQ(Pages(recovered), Pages(f.document));
+}
+
+TEST(Autosave, DamagedSetsLoseOnlyWhatIsDamaged)
+{
+    UndoFixture f;
+    (void)f.document.AppendPage(f.document.CreatePage());
+    f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+
+    CZM_TalvoDocument target;
+    (void)target.AppendPage(target.CreatePage());
+
+    // One page file missing: the other page comes back.
+    const fs::path first = autosave.PageFilePath(f.document.GetPageAt(0)->GetId()).GetFsPath();
+    const std::string firstBytes = ReadFileBytes(first);
+    fs::remove(first);
+    ASSERT_TRUE(autosave.Recover(target, autosave.GetIndexPath()));
+    EXPECT_EQ(Pages(target), DescribePage(*f.document.GetPageAt(1)));
+
+    // Every page file unreadable: the document keeps its pages.
+    CZM_TalvoDocument other;
+    (void)other.AppendPage(other.CreatePage());
+    const std::string before = Pages(other);
+    ASSERT_TRUE(WriteFileBytes(autosave.PageFilePath(f.document.GetPageAt(1)->GetId()).GetFsPath(), "<xml>"));
+    EXPECT_FALSE(autosave.Recover(other, autosave.GetIndexPath()));
+    EXPECT_EQ(Pages(other), before);
+
+    // An index naming a file outside its folder reads nothing there.
+    ASSERT_TRUE(WriteFileBytes(first, firstBytes));
+    ASSERT_TRUE(WriteFileBytes(autosave.GetIndexPath().GetFsPath(),
+                               "<xml><talvo_auto p=\"1\"><page f=\"../" + first.filename().string()
+                                   + "\" /></talvo_auto></xml>"));
+    EXPECT_FALSE(autosave.Recover(other, autosave.GetIndexPath()));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// A program killed while it saves never leaves a broken file: the target is always the old
+// file or the new one, whole.
+#include "projectfile/drelm_v4.h"
+#include "undo_fixtures.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using marlo::test::DescribePage;
+using marlo::test::MakeRectInches;
+using marlo::test::TempDir;
+
+namespace {
+
+std::string Pages(const CZM_TalvoDocument& document)
+{
+    std::string out;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        out += DescribePage(*document.GetPageAt(i));
+    return out;
+}
+
+/// A document big enough that writing it takes a while: `count` shapes on each of two pages.
+std::unique_ptr<CZM_TalvoDocument> Drawing(int count, double shift)
+{
+    auto document = std::make_unique<CZM_TalvoDocument>();
+    for (int p = 0; p < 2; ++p) {
+        (void)document->AppendPage(document->CreatePage());
+        for (int i = 0; i < count; ++i) {
+            const double x = (i % 40) * 0.25 + shift;
+            const double y = (i / 40) * 0.25;
+            document->GetCurrentPage()->AddLayer(MakeRectInches(x, y, x + 0.2, y + 0.2),
+                                                 CZM_LayerFlags::NextColor, nullptr);
+        }
+    }
+    return document;
+}
+
+bool Save(CZM_TalvoDocument& document, const std::filesystem::path& path)
+{
+    CZM_TalvoDrelmV4 codec;
+    return codec.Save(path, document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview));
+}
+
+/// The pages of the file as the program opens it, or "" when it does not open.
+std::string Open(const std::filesystem::path& path)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoDrelmV4 codec;
+    return codec.Load(path, document, 0) ? Pages(document) : std::string();
+}
+
+TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "project.drelm4";
+    std::unique_ptr<CZM_TalvoDocument> first = Drawing(600, 0.0);
+    std::unique_ptr<CZM_TalvoDocument> second = Drawing(900, 0.05);
+    ASSERT_TRUE(Save(*first, target));
+    const std::string firstPages = Open(target);
+    ASSERT_TRUE(Save(*second, dir / "second.drelm4"));
+    const std::string secondPages = Open(dir / "second.drelm4");
+    ASSERT_FALSE(firstPages.empty());
+    ASSERT_NE(firstPages, secondPages);
+
+    std::mt19937 random(20261228);
+    int sawFirst = 0;
+    int sawSecond = 0;
+    for (int round = 0; round < 24; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves the two drawings in turn until it is killed.
+            for (bool one = false;; one = !one)
+                (void)Save(one ? *first : *second, target);
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+
+        const std::string pages = Open(target);
+        ASSERT_TRUE(pages == firstPages || pages == secondPages) << "round " << round;
+        (pages == firstPages ? sawFirst : sawSecond)++;
+    }
+    // The kills met the saves at different moments: both versions were found.
+    EXPECT_GT(sawFirst, 0);
+    EXPECT_GT(sawSecond, 0);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Seeded random editing: every stage of a long edit comes back exactly through undo and redo, and
+// the final document survives a save and a reopen.
+#include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "undo_fixtures.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+using marlo::test::DescribePage;
+using marlo::test::MakeRectInches;
+using marlo::test::Render;
+using marlo::test::UndoFixture;
+
+namespace {
+
+constexpr auto kMove = CZM_TransformFlags::Store;
+
+struct Stage {
+    std::string pages;
+    std::vector<std::uint8_t> pixels;
+    bool operator==(const Stage&) const = default;
+};
+
+Stage StageOf(const CZM_TalvoDocument& document)
+{
+    Stage stage;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        stage.pages += DescribePage(*document.GetPageAt(i));
+    stage.pixels = Render(document, 160);
+    return stage;
+}
+
+/// Every object of the page below its root, in pre-order.
+std::vector<CZM_TalvoObject*> ObjectsOf(CZM_TalvoPage& page)
+{
+    std::vector<CZM_TalvoObject*> out;
+    std::vector<CZM_TalvoObject*> stack {&page.GetRoot()};
+    while (!stack.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        if (object != &page.GetRoot())
+            out.push_back(object);
+        for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return out;
+}
+
+/// True when the descriptions agree word for word, whole numbers exactly and reals to the six
+/// digits a project file keeps of a transform.
+bool SameToSixDigits(const std::string& a, const std::string& b)
+{
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
+    std::sregex_token_iterator ia(a.begin(), a.end(), number, {-1, 0});
+    std::sregex_token_iterator ib(b.begin(), b.end(), number, {-1, 0});
+    const std::sregex_token_iterator end;
+    for (; ia != end && ib != end; ++ia, ++ib) {
+        const std::string x = *ia;
+        const std::string y = *ib;
+        if (x == y)
+            continue;
+        const bool real
+            = x.find_first_of(".e") != std::string::npos || y.find_first_of(".e") != std::string::npos;
+        if (!real || !std::regex_match(x, number) || !std::regex_match(y, number))
+            return false;
+        const double u = std::stod(x);
+        const double v = std::stod(y);
+        if (std::fabs(u - v) > 2e-5 * std::max({1.0, std::fabs(u), std::fabs(v)}))
+            return false;
+    }
+    return ia == end && ib == end;
+}
+
+class RandomEditor {
+public:
+    RandomEditor(UndoFixture& f, unsigned seed)
+        : f_(f)
+        , random_(seed)
+    { }
+
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+    double Real(double low, double high)
+    {
+        return std::uniform_real_distribution<double>(low, high)(random_);
+    }
+
+    /// One random command on a random page, through the manager as the workspace runs them.
+    /// False when the command changed nothing (no step was made).
+    bool Step()
+    {
+        f_.document.SetCurrentPageIndex(Pick(f_.document.GetPageCount()));
+        const int countBefore = f_.manager.GetActionCount();
+        const int kind = Pick(11);
+        CZM_UndoMode mode = kind == 10 ? CZM_UndoMode::WholePage : CZM_UndoMode::Items;
+        EXPECT_TRUE(f_.Command([&](CZM_UndoAction_Talvo& a) { Edit(kind, a); }, mode)) << "kind " << kind;
+        return f_.manager.GetActionCount() != countBefore;
+    }
+
+private:
+    CZM_TalvoPage& Page() { return f_.page(); }
+
+    std::unique_ptr<CZM_TalvoObject> RandomRect()
+    {
+        const double x = Real(0.0, 1.2);
+        const double y = Real(0.0, 1.2);
+        auto shape = MakeRectInches(x, y, x + Real(0.05, 0.4), y + Real(0.05, 0.4));
+        shape->SetFillColor(0xFF000000 | static_cast<std::uint32_t>(Pick(0xFFFFFF)));
+        return shape;
+    }
+
+    /// Selects objects anywhere in the tree, or (as the arrow tool does) layers alone.
+    void SelectRandom(int count, bool layersOnly = false)
+    {
+        CZM_TalvoSelection& selection = Page().GetSelection();
+        selection.Clear();
+        std::vector<CZM_TalvoObject*> objects = ObjectsOf(Page());
+        if (layersOnly)
+            std::erase_if(objects,
+                          [this](CZM_TalvoObject* o) { return o->GetParent() != &Page().GetRoot(); });
+        for (int i = 0; i < count && !objects.empty(); ++i)
+            selection.Add(objects[static_cast<std::size_t>(Pick(static_cast<int>(objects.size())))], false,
+                          true);
+    }
+
+    void Edit(int kind, CZM_UndoAction_Talvo& a)
+    {
+        const std::vector<CZM_TalvoObject*> objects = ObjectsOf(Page());
+        CZM_TalvoObject* any = objects.empty()
+            ? nullptr
+            : objects[static_cast<std::size_t>(Pick(static_cast<int>(objects.size())))];
+        switch (kind) {
+        case 0:
+            Page().AddLayer(RandomRect(), CZM_LayerFlags::NextColor, &a);
+            break;
+        case 1: {
+            auto container = Pick(2) == 0
+                ? std::unique_ptr<CZM_TalvoObject>(std::make_unique<CZM_TalvoObjectGroup>())
+                : std::make_unique<CZM_TalvoObjectGroupFolder>();
+            for (int i = 1 + Pick(3); i > 0; --i)
+                container->AddChild(RandomRect());
+            Page().AddLayer(std::move(container), CZM_LayerFlags::NextColor, &a);
+            break;
+        }
+        case 2:
+            if (any)
+                Page().DeleteLayer(any, &a);
+            break;
+        case 3:
+            SelectRandom(1 + Pick(3));
+            Page().DeleteSelected(&a);
+            break;
+        case 4:
+            if (any)
+                Page().DuplicateObjects(any, &a);
+            break;
+        case 5:
+            SelectRandom(1 + Pick(2), true);
+            Page().GetSelection().BeginTransform();
+            for (int i = 0; i < Page().GetSelection().GetCount(); ++i) {
+                CZM_TalvoObject* object = Page().GetSelection().GetAt(i);
+                if (Pick(2) == 0)
+                    object->Translate(Real(-20, 20), Real(-20, 20), kMove);
+                else
+                    object->RotateAboutCenter(Real(-90, 90), 0.0, kMove);
+            }
+            Page().GetSelection().AddTransformUndoItems(a);
+            break;
+        case 6:
+            SelectRandom(1);
+            Page().GetSelection().AddAppearanceUndoItems(a);
+            for (int i = 0; i < Page().GetSelection().GetCount(); ++i) {
+                Page().GetSelection().GetAt(i)->SetFillColor(0xFF000000
+                                                             | static_cast<std::uint32_t>(Pick(0xFFFFFF)));
+                Page().GetSelection().GetAt(i)->SetStrokeWidth(Real(0.5, 3.0));
+            }
+            break;
+        case 7:
+            SelectRandom(1);
+            Page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
+            for (int i = 0; i < Page().GetSelection().GetCount(); ++i)
+                Page().GetSelection().GetAt(i)->SetFillColor(0xFF000000
+                                                             | static_cast<std::uint32_t>(Pick(0xFFFFFF)));
+            break;
+        case 8:
+            if (f_.document.GetPageCount() < 5) {
+                (void)f_.document.AppendPage(f_.document.CreatePage());
+                a.RecordAddPage(Page());
+            }
+            break;
+        case 9:
+            f_.document.DeletePage(&Page(), &a);
+            break;
+        case 10:
+            // A whole-page command: edits that record nothing themselves.
+            if (any)
+                Page().DeleteLayer(any, nullptr);
+            Page().AddLayer(RandomRect(), CZM_LayerFlags::NextColor, nullptr);
+            SelectRandom(1);
+            break;
+        }
+    }
+
+    UndoFixture& f_;
+    std::mt19937 random_;
+};
+
+class RandomEdits : public ::testing::TestWithParam<unsigned> { };
+
+TEST_P(RandomEdits, UndoAllRedoAllSaveAndReopenGiveEveryStageBack)
+{
+    UndoFixture f;
+    f.Add(MakeRectInches(0.2, 0.2, 0.8, 0.8));
+    RandomEditor editor(f, GetParam());
+    std::vector<Stage> before;
+    std::vector<Stage> after;
+    for (int step = 0; step < 45; ++step) {
+        Stage start = StageOf(f.document);
+        if (!editor.Step())
+            continue;
+        before.push_back(std::move(start));
+        after.push_back(StageOf(f.document));
+    }
+    ASSERT_GE(after.size(), 20u);
+    ASSERT_EQ(f.manager.GetActionCount(), static_cast<int>(after.size()));
+
+    for (std::size_t i = after.size(); i-- > 0;) {
+        ASSERT_TRUE(f.manager.Undo()) << "undo " << i;
+        ASSERT_EQ(StageOf(f.document).pages, before[i].pages) << "undo " << i;
+        ASSERT_TRUE(StageOf(f.document) == before[i]) << "pixels after undo " << i;
+    }
+    EXPECT_FALSE(f.manager.CanUndo());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_TRUE(f.manager.Redo()) << "redo " << i;
+        ASSERT_EQ(StageOf(f.document).pages, after[i].pages) << "redo " << i;
+        ASSERT_TRUE(StageOf(f.document) == after[i]) << "pixels after redo " << i;
+    }
+
+    const std::filesystem::path file = f.root / "edited.drelm4";
+    CZM_TalvoDrelmV4 writer;
+    ASSERT_TRUE(writer.Save(file, f.document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)));
+    CZM_TalvoDocument reopened;
+    CZM_TalvoDrelmV4 reader;
+    ASSERT_TRUE(reader.Load(file, reopened, 0));
+    // The project file keeps transforms to six digits (its format), outlines exactly.
+    const Stage saved = StageOf(f.document);
+    const Stage read = StageOf(reopened);
+    EXPECT_TRUE(SameToSixDigits(read.pages, saved.pages)) << read.pages << "\n----\n" << saved.pages;
+    ASSERT_EQ(read.pixels.size(), saved.pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < read.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(int(read.pixels[i]) - int(saved.pixels[i])));
+    EXPECT_LE(worst, 2) << "largest difference of a colour byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits,
+                         ::testing::Values(1u, 2u, 7u, 8u, 10u, 11u, 18u, 25u, 4242u, 20261228u));
+
+}  // namespace

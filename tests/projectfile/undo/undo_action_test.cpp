@@ -1,0 +1,545 @@
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_items_bezier.h"
+#include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_state.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "undo_fixtures.h"
+
+#include "geometry/paths/path.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using marlo::test::MakeRectInches;
+using marlo::test::ReadFileBytes;
+using marlo::test::Snapshot;
+using marlo::test::UndoFixture;
+
+namespace {
+
+constexpr auto kMove = CZM_TransformFlags::Store;
+
+struct EditCase {
+    const char* name;
+    /// Builds the page the edit starts from; the edit runs inside one command.
+    std::function<void(UndoFixture&)> setup;
+    std::function<void(UndoFixture&, CZM_UndoAction_Talvo&)> edit;
+    CZM_UndoMode mode = CZM_UndoMode::Items;
+};
+
+CZM_TalvoObject* Layer(UndoFixture& f, int index)
+{
+    return f.page().GetRoot().GetChild(index);
+}
+
+void TwoShapesAndAGroup(UndoFixture& f)
+{
+    f.Add(MakeRectInches(0.1, 0.1, 0.5, 0.5));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0.6, 0.1, 0.9, 0.4));
+    group->AddChild(MakeRectInches(0.6, 0.6, 1.2, 1.0));
+    f.Add(std::move(group));
+    f.Add(MakeRectInches(1.3, 1.3, 1.8, 1.9));
+}
+
+void SelectOnly(UndoFixture& f, CZM_TalvoObject* object)
+{
+    f.page().GetSelection().Clear();
+    f.page().GetSelection().Add(object, false, true);
+}
+
+const std::vector<EditCase>& Cases()
+{
+    static const std::vector<EditCase> cases {
+        {"AddLayer", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             f.page().AddLayer(MakeRectInches(0.2, 1.0, 0.8, 1.6), CZM_LayerFlags::NextColor, &a);
+         }},
+        {"DeleteLastMemberOfAFolder",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+             folder->AddChild(MakeRectInches(1.0, 0.1, 1.4, 0.3));
+             f.Add(std::move(folder));
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* folder = Layer(f, 3);
+             f.page().DeleteLayer(folder->GetChild(0), &a);
+         }},
+        {"DeleteSelectedParentAndChild", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* group = Layer(f, 1);
+             SelectOnly(f, group);
+             f.page().GetSelection().Add(group->GetChild(1), false, true);
+             f.page().GetSelection().Add(Layer(f, 0), false, true);
+             f.page().DeleteSelected(&a);
+         }},
+        {"DeleteAMemberOfATurnedGroup",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             Layer(f, 1)->RotateAboutCenter(35.0, 0.0, kMove);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DeleteLayer(Layer(f, 1)->GetChild(0), &a); }},
+        {"Duplicate", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DuplicateObjects(Layer(f, 1), &a); }},
+        {"DeleteMiddlePage",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             for (int i = 0; i < 2; ++i) {
+                 (void)f.document.AppendPage(f.document.CreatePage());
+                 f.Add(MakeRectInches(0.2 * i, 0.2, 1.0, 1.0));
+             }
+             f.document.SetCurrentPageIndex(1);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.document.DeletePage(f.document.GetPageAt(1), &a); }},
+        {"DeleteTheOnlyPage", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.document.DeletePage(&f.page(), &a); }},
+        {"TransformAGroup", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().Add(Layer(f, 2), false, true);
+             f.page().GetSelection().BeginTransform();
+             Layer(f, 1)->RotateAboutCenter(30.0, 30.0, kMove);
+             Layer(f, 2)->Translate(12.5, -7.25, kMove);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
+        {"Appearance", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().AddAppearanceUndoItems(a);
+             Layer(f, 1)->SetFillColor(0xFF2040C0);
+             Layer(f, 1)->SetStrokeWidth(2.5);
+         }},
+        {"AppearanceOfFillAlone", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
+             Layer(f, 1)->SetFillColor(0xFF00A000);
+         }},
+        {"AppearanceOfAGroupAndItsMembers",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             Layer(f, 1)->GetChild(0)->SetFillColor(0xFF0000AA);
+             Layer(f, 1)->GetChild(1)->SetFillColor(0xFF00AA00);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
+             Layer(f, 1)->SetFillColor(0xFFAA0000);
+         }},
+        {"LayerAttributes", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* layer = Layer(f, 2);
+             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectLayerAttributes>(
+                 *layer, CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::kAll));
+             layer->SetName("Renamed");
+             layer->SetVisible(false);
+             layer->SetLayerColor(0xFF123456);
+         }},
+        {"EditLayer", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* layer = Layer(f, 0);
+             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditLayer>(*layer));
+             layer->SetName("Sky & <sea>");
+             layer->SetLocked(true);
+         }},
+        {"EditPage", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditPage>(f.page()));
+             f.page().SetName("Cover \"A\"");
+             f.page().SetColor(0xFF00FFFF);
+         }},
+        {"DrawBezierPath", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* shape = Layer(f, 2);
+             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));
+             CZM_TalvoPath* path = shape->GetPathList().GetPath(0);
+             path->SetClosed(false);
+             path->CurveTo(150.0, 150.0, 170.5, 120.25, 190.0, 180.0);
+             shape->RefreshGeometry(CZM_TransformFlags::None);
+             CZM_TalvoObject::AddToChangeCount(1);
+         }},
+        {"WholePage", TwoShapesAndAGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo&) {
+             f.page().DeleteLayer(Layer(f, 0), nullptr);
+             f.page().AddLayer(MakeRectInches(0.05, 1.5, 0.4, 1.95), CZM_LayerFlags::NextColor, nullptr);
+             f.page().SetName("Redrawn");
+             SelectOnly(f, Layer(f, 1));
+         },
+         CZM_UndoMode::WholePage},
+    };
+    return cases;
+}
+
+class EveryKind : public ::testing::TestWithParam<EditCase> { };
+
+// Each recorded kind and whole-page mode: undo gives back the tree, selection and pixels from
+// before; redo those from after; and again.
+TEST_P(EveryKind, UndoesAndRedoesToEqualTreesAndPixels)
+{
+    const EditCase& c = GetParam();
+    UndoFixture f;
+    c.setup(f);
+    const Snapshot before = Snapshot::Of(f.document);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) { c.edit(f, a); }, c.mode));
+    ASSERT_EQ(f.manager.GetActionCount(), 1);
+    const Snapshot after = Snapshot::Of(f.document);
+    ASSERT_NE(before.tree, after.tree);
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_EQ(Snapshot::Of(f.document).tree, before.tree) << "round " << round;
+        EXPECT_TRUE(Snapshot::Of(f.document) == before) << "pixels, round " << round;
+        ASSERT_TRUE(f.manager.Redo());
+        EXPECT_EQ(Snapshot::Of(f.document).tree, after.tree) << "round " << round;
+        EXPECT_TRUE(Snapshot::Of(f.document) == after) << "pixels, round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, EveryKind, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST(UndoAction, AnEditThatChangesNothingIsDropped)
+{
+    UndoFixture f;
+    EXPECT_TRUE(f.Command([](CZM_UndoAction_Talvo&) {}));
+    EXPECT_EQ(f.manager.GetActionCount(), 0);
+    EXPECT_FALSE(f.manager.CanUndo());
+}
+
+TEST(UndoAction, MenuTitlesNameTheActions)
+{
+    UndoFixture f;
+    EXPECT_EQ(std::string_view(CZM_UndoManager_Talvo::MenuTitle("Undo", f.manager.GetUndoAction())), "Undo");
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Add Shape", CZM_UndoMode::Items);
+    f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, action.get());
+    ASSERT_TRUE(f.manager.FinishAction(std::move(action)));
+    EXPECT_EQ(std::string_view(CZM_UndoManager_Talvo::MenuTitle("Undo", f.manager.GetUndoAction())),
+              "Undo (Add Shape)");
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.manager.CanRedo());
+    EXPECT_EQ(std::string_view(CZM_UndoManager_Talvo::MenuTitle("Redo", f.manager.GetRedoAction())),
+              "Redo (Add Shape)");
+}
+
+TEST(UndoAction, ADeletedMiddlePageComesBackInItsPlaceAndRedoDeletesThatPage)
+{
+    UndoFixture f;
+    for (int i = 0; i < 2; ++i)
+        (void)f.document.AppendPage(f.document.CreatePage());
+    const int middle = f.document.GetPageAt(1)->GetId();
+    const int last = f.document.GetPageAt(2)->GetId();
+    ASSERT_TRUE(
+        f.Command([&](CZM_UndoAction_Talvo& a) { f.document.DeletePage(f.document.GetPageAt(1), &a); }));
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_EQ(f.document.GetPageCount(), 3);
+    EXPECT_EQ(f.document.GetPageAt(1)->GetId(), middle);
+    EXPECT_EQ(f.document.GetCurrentPage()->GetId(), middle);
+    // Another page moves in front; redo still deletes the page it deleted.
+    ASSERT_TRUE(f.document.MovePage(2, 0));
+    ASSERT_TRUE(f.manager.Redo());
+    ASSERT_EQ(f.document.GetPageCount(), 2);
+    EXPECT_EQ(f.document.GetPageAt(0)->GetId(), last);
+    EXPECT_EQ(f.document.FindPageById(middle), nullptr);
+}
+
+TEST(UndoAction, ItemFileListsTheNewestItemFirstWithBothSelections)
+{
+    UndoFixture f;
+    CZM_TalvoObject* first = f.Add(MakeRectInches(0, 0, 1, 1));
+    SelectOnly(f, first);
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Two", CZM_UndoMode::Items);
+    f.page().AddLayer(MakeRectInches(1, 1, 2, 2), CZM_LayerFlags::None, action.get());
+    CZM_TalvoObject* second = Layer(f, 1);
+    SelectOnly(f, second);
+    f.page().DuplicateObjects(first, action.get());
+    ASSERT_TRUE(action->FinishItems());
+    const std::string text = ReadFileBytes(action->GetItemFilePath().GetFsPath());
+    EXPECT_EQ(text.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_undo>\n<select0 pg=\"", 0), 0u)
+        << text;
+    const std::string pg = std::to_string(f.page().GetId());
+    EXPECT_NE(text.find("<select0 pg=\"" + pg + "\" txt_cursor=\"false\">\n<select id=\""
+                        + std::to_string(first->GetId()) + "\" />\n</select0>\n<select1 pg=\"" + pg
+                        + "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(second->GetId())
+                        + "\" />\n</select1>\n"),
+              std::string::npos)
+        << text;
+    // The duplicate (recorded last) comes first.
+    const std::size_t duplicate
+        = text.find("<item t=\"4\" pg=\"" + pg + "\" p=\"0\" cx=\"0\" cy=\"0\" i=\"2\">");
+    const std::size_t added = text.find("<item t=\"4\" pg=\"" + pg + "\" p=\"0\" cx=\"0\" cy=\"0\" i=\"1\">");
+    ASSERT_NE(duplicate, std::string::npos) << text;
+    EXPECT_LT(duplicate, added);
+    EXPECT_TRUE(text.ends_with("</talvo_undo>\n\n</xml>\n"));
+}
+
+TEST(UndoAction, ADamagedItemFileChangesNothingAndKeepsThePosition)
+{
+    UndoFixture f;
+    f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_FilePath itemFile;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(1, 1, 2, 2), CZM_LayerFlags::None, &a);
+        f.page().DeleteLayer(Layer(f, 0), &a);
+        itemFile = a.GetItemFilePath();
+    }));
+    const std::string after = marlo::test::Describe(f.document);
+    std::string text = ReadFileBytes(itemFile.GetFsPath());
+    // The second item (the addition, undone last) names a kind that does not exist.
+    const std::size_t second = text.rfind("<item t=\"4\"");
+    ASSERT_NE(second, std::string::npos);
+    text.replace(second, 11, "<item t=\"99\"");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), text));
+    EXPECT_FALSE(f.manager.Undo());
+    EXPECT_EQ(marlo::test::Describe(f.document), after);
+    EXPECT_EQ(f.manager.GetPosition(), 1);
+
+    std::filesystem::remove(itemFile.GetFsPath());
+    EXPECT_FALSE(f.manager.Undo());
+    EXPECT_EQ(f.manager.GetPosition(), 1);
+}
+
+TEST(UndoAction, ALivePreviewCancelledRestoresFromTheTemporaryCopy)
+{
+    UndoFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    SelectOnly(f, shape);
+    const Snapshot before = Snapshot::Of(f.document);
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Colour", 0);
+    f.page().GetSelection().AddAppearanceUndoItems(*action);
+    ASSERT_TRUE(action->SaveUndoSnapshot(CZM_UndoMode::Items));
+    ASSERT_TRUE(action->SaveTemporaryCopy());
+    EXPECT_TRUE(std::filesystem::exists(f.manager.GetWorkingFolder().GetFsPath() / "tmp_cp"));
+    shape->SetFillColor(0xFF0000FF);
+    shape->SetStrokeWidth(4.0);
+    ASSERT_TRUE(action->Undo());
+    EXPECT_TRUE(Snapshot::Of(f.document) == before);
+}
+
+TEST(UndoAction, UnwrittenItemsAreWrittenWhenTheStackTakesTheAction)
+{
+    UndoFixture f;
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Add", 0);
+    f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, action.get());
+    ASSERT_TRUE(f.manager.AddAction(std::move(action)));
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.page().IsEmpty());
+}
+
+TEST(UndoAction, AnActionWhoseObjectCannotBeStoredIsRefused)
+{
+    UndoFixture f;
+    marlo::test::StandInTextHooks hooks;
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Type", CZM_UndoMode::Items);
+    f.page().AddLayer(std::make_unique<marlo::test::StandInGlyph>(CZM_TextKind::Straight),
+                      CZM_LayerFlags::None, action.get());
+    // The stand-in text is no object the project codec can write: the step cannot be undone,
+    // and the manager says so instead of keeping an action that would do nothing.
+    EXPECT_FALSE(f.manager.FinishAction(std::move(action)));
+    EXPECT_FALSE(f.manager.CanUndo());
+}
+
+// ---- The stack of a document
+
+TEST(UndoManagerTalvo, FiftyOneActionsKeepFiftyAndTheDroppedFilesGo)
+{
+    UndoFixture f;
+    std::vector<CZM_FilePath> files;
+    for (int i = 0; i < 51; ++i) {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            f.page().AddLayer(MakeRectInches(0, 0, 0.1 + i * 0.01, 1), CZM_LayerFlags::None, &a);
+            files.push_back(a.GetItemFilePath());
+        }));
+    }
+    EXPECT_EQ(f.manager.GetActionCount(), 50);
+    EXPECT_FALSE(std::filesystem::exists(files.front().GetFsPath()));
+    EXPECT_TRUE(std::filesystem::exists(files.back().GetFsPath()));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(f.manager.Undo());
+    EXPECT_FALSE(f.manager.Undo());
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);  // the first addition stays done
+}
+
+TEST(UndoManagerTalvo, UndoAndRedoClearTheSavedMark)
+{
+    UndoFixture f;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    f.manager.MarkSaved();
+    EXPECT_FALSE(f.manager.HasUnsavedChanges());
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_FALSE(f.manager.IsSaved());
+    f.manager.MarkSaved();
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_TRUE(f.manager.HasUnsavedChanges());
+}
+
+TEST(UndoManagerTalvo, AutosavesAtTheFirstActionThenEverySixteenthSkippingTyping)
+{
+    UndoFixture f;
+    const std::filesystem::path index = f.manager.GetAutosave().GetIndexPath().GetFsPath();
+    const auto add = [&f] {
+        ASSERT_TRUE(f.Command([&f](CZM_UndoAction_Talvo& a) {
+            f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+        }));
+    };
+    add();
+    EXPECT_TRUE(std::filesystem::exists(index));
+    std::filesystem::remove(index);
+    for (int i = 0; i < 15; ++i)
+        add();
+    EXPECT_FALSE(std::filesystem::exists(index));
+    // The sixteenth addition would autosave, but it is typing.
+    auto typing = f.manager.NewAction("Type", 0);
+    typing->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>());
+    ASSERT_TRUE(typing->FinishItems());
+    ASSERT_TRUE(f.manager.AddAction(std::move(typing)));
+    EXPECT_FALSE(std::filesystem::exists(index));
+    add();
+    EXPECT_TRUE(std::filesystem::exists(index));
+}
+
+TEST(UndoManagerTalvo, ClearRemovesTheUndoAndAutosaveFiles)
+{
+    UndoFixture f;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+        }));
+    const std::filesystem::path folder = f.manager.GetWorkingFolder().GetFsPath();
+    ASSERT_FALSE(std::filesystem::is_empty(folder));
+    f.manager.Clear();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_FALSE(f.manager.CanUndo());
+}
+
+TEST(UndoManagerTalvo, TwoDocumentsKeepTheirFilesApartAndACloseRemovesOnlyItsOwn)
+{
+    UndoFixture f;
+    auto other = std::make_unique<CZM_TalvoDocument>();
+    (void)other->AppendPage(other->CreatePage());
+    auto otherManager = std::make_unique<CZM_UndoManager_Talvo>(*other, 0, f.manager.GetRootFolder());
+    EXPECT_NE(otherManager->GetWorkingFolder().GetFsPath(), f.manager.GetWorkingFolder().GetFsPath());
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    otherManager.reset();
+    other.reset();
+    EXPECT_TRUE(std::filesystem::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()));
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.page().IsEmpty());
+}
+
+// ---- Items in their own right
+
+TEST(UndoItems, ATransformTreeThatNoLongerMatchesStopsAtThatLevel)
+{
+    UndoFixture f;
+    TwoShapesAndAGroup(f);
+    CZM_TalvoObject* group = Layer(f, 1);
+    const CZM_Matrix childBefore = group->GetChild(0)->GetMatrix();
+    SelectOnly(f, group);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().GetSelection().BeginTransform();
+        group->Translate(10.0, 0.0, kMove);
+        group->GetChild(0)->Translate(0.0, 5.0, kMove);
+        f.page().GetSelection().AddTransformUndoItems(a);
+    }));
+    const CZM_Matrix groupAfter = group->GetMatrix();
+    const CZM_Matrix childAfter = group->GetChild(0)->GetMatrix();
+    // A member leaves the group after the edit: undo restores the group, not its members.
+    group->AddChild(MakeRectInches(0, 0, 0.1, 0.1));
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_FALSE(group->GetMatrix() == groupAfter);
+    EXPECT_TRUE(group->GetChild(0)->GetMatrix() == childAfter);
+    EXPECT_FALSE(childBefore == childAfter);
+}
+
+TEST(UndoItems, LayerAttributesWithoutTheNameLeaveTheName)
+{
+    UndoFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    shape->SetName("Before");
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectLayerAttributes>(
+            *shape, CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::kAllButName));
+        shape->SetName("After");
+        shape->SetVisible(false);
+    }));
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(shape->IsVisible());
+    EXPECT_EQ(std::string_view(shape->GetName()), "After");
+}
+
+struct PointsCase {
+    const char* text;
+    bool parses;
+    int nodes;
+    bool closed;
+};
+
+TEST(UndoItems, BezierPointTexts)
+{
+    const PointsCase cases[] {
+        {"Mc:0,0 Lc:1,0 Lc:1,1 ;", true, 3, false},
+        {"Mc:0,0 Lc:1,0 Lc:1,1 Z;", true, 3, false},  // the ends do not meet: stays open
+        {"Mc:0,0 Lc:1,0 Lc:1,1 Lc:0,0 Z;", true, 4, true},
+        {"Mp:0,0 Cs:1,0,2,1,3.5,-2.25 ;", true, 4, false},
+        {"Mq:0,0 Lc:1,0 ;", false, 0, false},
+        {"Mc:0,0 Lc:1e5,0 ;", false, 0, false},
+    };
+    for (const PointsCase& c : cases) {
+        std::unique_ptr<CZM_TalvoPath> path = CZM_UndoActionItem_Talvo_DrawBezierPath::ParsePoints(c.text);
+        ASSERT_EQ(path != nullptr, c.parses) << c.text;
+        if (!path)
+            continue;
+        EXPECT_EQ(path->GetNodeCount(), c.nodes) << c.text;
+        EXPECT_EQ(path->IsClosed(), c.closed) << c.text;
+        // Written back, it reads the same again.
+        EXPECT_EQ(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(
+                      *CZM_UndoActionItem_Talvo_DrawBezierPath::ParsePoints(
+                          CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*path))),
+                  CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*path));
+    }
+    auto open = CZM_UndoActionItem_Talvo_DrawBezierPath::ParsePoints("Mc:0,0 Lc:1,0 Lc:1,1 ;");
+    EXPECT_EQ(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*open), "Mc:0,0 Lc:1,0 Lc:1,1 ;");
+}
+
+TEST(UndoItems, UndoingABezierStepHandsTheObjectToTheDrawingTool)
+{
+    UndoFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));
+        shape->GetPathList().GetPath(0)->LineTo(300, 300);
+        CZM_TalvoObject::AddToChangeCount(1);
+    }));
+    CZM_TalvoObject* edited = nullptr;
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
+        [&](CZM_TalvoObject& object) { edited = &object; });
+    EXPECT_TRUE(f.manager.Undo());
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(nullptr);
+    EXPECT_EQ(edited, shape);
+    EXPECT_EQ(shape->GetPathList().GetPathCount(), 1);
+}
+
+TEST(UndoItems, UndoingABezierStepOfADeletedObjectDoesNothing)
+{
+    UndoFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));
+        shape->GetPathList().GetPath(0)->LineTo(300, 300);
+        CZM_TalvoObject::AddToChangeCount(1);
+    }));
+    f.page().DeleteLayer(shape, nullptr);
+    EXPECT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.page().IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Shared pieces of the undo tests: a document with its undo manager in a private root, a text
+// description of a whole document (tree, properties, matrices, selection) and its pixels.
+#pragma once
+
+#include "document/document.h"
+#include "document/document_fixtures.h"
+#include "document/page.h"
+#include "objects/draw/draw_context.h"
+#include "objects/draw/draw_flags.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "support/temp_dir.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marlo::test {
+
+/// Nine significant digits: enough to tell apart anything undo could lose.
+inline std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+/// One line per object in pre-order with what undo must give back.
+inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string& out)
+{
+    std::uint32_t fill = 0;
+    std::uint32_t stroke = 0;
+    double width = 0.0;
+    (void)object.GetFillColor(fill);
+    (void)object.GetStrokeColor(stroke);
+    (void)object.GetStrokeWidth(width);
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ')
+        + std::to_string(static_cast<int>(object.GetKind())) + " #" + std::to_string(object.GetId()) + " '"
+        + std::string(std::string_view(object.GetName())) + "' '"
+        + std::string(std::string_view(object.GetLibraryName())) + "' at " + Number(object.GetLeft()) + ","
+        + Number(object.GetTop()) + " size " + Number(object.GetWidth()) + "x" + Number(object.GetHeight())
+        + " fill " + std::to_string(fill) + " stroke " + std::to_string(stroke) + "/" + Number(width)
+        + " layer " + std::to_string(object.GetLayerColor()) + " visible "
+        + std::to_string(object.IsVisible()) + " locked " + std::to_string(object.IsLocked()) + " nodes "
+        + std::to_string(object.GetPathList().GetNodeCount()) + " m";
+    for (const auto& row : object.GetMatrix().m)
+        for (double cell : row)
+            out += " " + Number(cell);
+    out += "\n";
+    for (const auto& child : object.Children())
+        DescribeObject(*child, depth + 1, out);
+}
+
+inline std::string DescribePage(const CZM_TalvoPage& page)
+{
+    std::string out = "page #" + std::to_string(page.GetId()) + " '"
+        + std::string(std::string_view(page.GetName())) + "' colour " + std::to_string(page.GetColor())
+        + " selected";
+    for (int s = 0; s < page.GetSelection().GetCount(); ++s)
+        out += " #" + std::to_string(page.GetSelection().GetAt(s)->GetId());
+    out += "\n";
+    for (const auto& layer : page.GetRoot().Children())
+        DescribeObject(*layer, 1, out);
+    return out;
+}
+
+inline std::string Describe(const CZM_TalvoDocument& document)
+{
+    std::string out;
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        const CZM_TalvoPage* page = document.GetPageAt(i);
+        out += (page == document.GetCurrentPage() ? "* " : "  ") + DescribePage(*page);
+    }
+    return out;
+}
+
+/// The pixels of every page, painted as the canvas paints them, one after the other.
+inline std::vector<std::uint8_t> Render(const CZM_TalvoDocument& document, int side = 200)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        CZM_DrawContext context;
+        if (!context.Create(side, side, CZM_SurfaceKind::Argb32))
+            return {};
+        context.PaintColor(0xFFFFFFFF);
+        document.GetPageAt(i)->GetRoot().Draw(
+            context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+        context.Flush();
+        const std::span<std::uint8_t> bytes = context.GetPixels();
+        pixels.insert(pixels.end(), bytes.begin(), bytes.end());
+    }
+    return pixels;
+}
+
+/// What a stage of an edit looks like: the description and the pixels.
+struct Snapshot {
+    std::string tree;
+    std::vector<std::uint8_t> pixels;
+    static Snapshot Of(const CZM_TalvoDocument& document) { return {Describe(document), Render(document)}; }
+    bool operator==(const Snapshot&) const = default;
+};
+
+/// A document with one page and its undo manager writing below a private root.
+struct UndoFixture {
+    UndoFixture()
+        : manager(document, 0, CZM_FilePath(root.path() / "ru"))
+    {
+        (void)document.AppendPage(document.CreatePage());
+        manager.SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
+    }
+
+    CZM_TalvoPage& page() { return *document.GetCurrentPage(); }
+    CZM_TalvoObject* Add(std::unique_ptr<CZM_TalvoObject> object)
+    {
+        CZM_TalvoObject* raw = object.get();
+        return page().AddLayer(std::move(object), CZM_LayerFlags::None, nullptr) ? raw : nullptr;
+    }
+    /// Runs an edit as a command of the workspace would: one action, kept when it changed anything.
+    bool Command(const std::function<void(CZM_UndoAction_Talvo&)>& edit,
+                 CZM_UndoMode mode = CZM_UndoMode::Items)
+    {
+        std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", mode);
+        edit(*action);
+        return manager.FinishAction(std::move(action));
+    }
+
+    TempDir root;
+    CZM_TalvoDocument document;
+    CZM_UndoManager_Talvo manager;
+};
+
+}  // namespace marlo::test
