@@ -162,6 +162,7 @@ public:
     CZM_DisplayUnits GetUnits() const { return units_; }
     void SetUnits(CZM_DisplayUnits units) { units_ = units; }
     const CZM_TalvoToolData& GetToolData() const { return toolData_; }
+    CZM_TalvoToolData& GetToolData() { return toolData_; }
     void SetCurrentTool(CZM_ToolKind kind) { toolData_.currentTool = kind; }
     double GetZoom() const { return zoom_; }
     /// 0.01 < zoom < 100; publishes it as the objects' view zoom.

@@ -33,8 +33,14 @@ enum class CZM_ToolKind : int {
     ShapeSpiral = 30,
 };
 
+class CZM_TalvoObject;
+
 struct CZM_TalvoToolData {
     CZM_ToolKind currentTool = CZM_ToolKind::Arrow;
+    /// The object the current tool is drawing or editing (not owned), or null.
+    CZM_TalvoObject* toolObject = nullptr;
+    /// Set when an undo took the tool's object away; the tool lets go of it then.
+    bool toolObjectGone = false;
 
     void Reset() { *this = CZM_TalvoToolData(); }
 };

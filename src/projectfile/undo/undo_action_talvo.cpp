@@ -169,6 +169,8 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
             CZM_TalvoPage* page = document_.FindPageById(id);
             if (!page)
                 continue;
+            if (std::find(selectionPages_.begin(), selectionPages_.end(), id) == selectionPages_.end())
+                selectionPages_.push_back(id);
             CZM_TalvoSelection& selection = page->GetSelection();
             selection.SaveSelectedIds(true);
             WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
@@ -241,9 +243,11 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
     const std::optional<CZM_XmlNode> snapshot = FindTop(reader, "talvo_undo_page");
     if (!snapshot)
         return false;
+    // A page deleted since has nothing to restore: the step is done, and the ones before it
+    // stay reachable.
     CZM_TalvoPage* page = document_.FindPageById(IntAttr(*snapshot, "pg", -1));
     if (!page)
-        return false;
+        return true;
     std::optional<CZM_XmlNode> element;
     ForEachChild(*snapshot, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!element && name == "page")
@@ -336,9 +340,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             item->Undo(context);
     }
     read.clear();
-    for (const SelectList& list : selects)
-        if (document_.IndexOfPage(list.page) >= 0)
-            list.page->GetSelection().RestoreSelectedIds(after);
+    context.FinishBounds();
+    // The selection comes back through the apply's index: one lookup per id, not one search.
+    for (const SelectList& list : selects) {
+        if (document_.IndexOfPage(list.page) < 0)
+            continue;
+        CZM_TalvoSelection& selection = list.page->GetSelection();
+        const std::vector<int> ids = selection.GetSavedIds(after);
+        context.SelectIds(*list.page, ids);
+        selection.SetSavedIds(after, {});
+    }
     CZM_TalvoObject::AddToChangeCount(1);
     return true;
 }

@@ -80,6 +80,8 @@ public:
     CZM_UndoDirection GetDirection() const { return direction_; }
     /// The pages this action changes, by id (for autosave).
     const std::vector<int>& GetChangedPageIds() const { return changedPages_; }
+    /// The pages whose selection undo and redo give back (typing alone leaves the selection).
+    const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
     const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
     const CZM_FilePath& GetRedoSnapshotPath() const { return redoSnapshot_; }
@@ -120,4 +122,5 @@ private:
     bool itemFileWritten_ = false;
     bool storeFailed_ = false;
     std::vector<int> changedPages_;
+    std::vector<int> selectionPages_;
 };

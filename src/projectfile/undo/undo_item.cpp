@@ -10,6 +10,7 @@
 #include "projectfile/undo/undo_items_layers.h"
 #include "projectfile/undo/undo_items_state.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -94,6 +95,29 @@ void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
         for (const auto& child : each->Children())
             stack.push_back(child.get());
     }
+}
+
+void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    if (CZM_TalvoPage* page = object.GetPage();
+        page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
+        refreshedPages_.push_back(page);
+}
+
+void CZM_UndoApplyContext::FinishBounds()
+{
+    for (CZM_TalvoPage* page : refreshedPages_)
+        if (document_.IndexOfPage(page) >= 0 && page->GetRoot().HasChildren())
+            page->GetRoot().GetChild(0)->PropagateBoundsUp();
+    refreshedPages_.clear();
+}
+
+void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids)
+{
+    for (int id : ids)
+        page.GetSelection().Add(FindObject(page.GetId(), id), false, false);
 }
 
 // ---- Item base

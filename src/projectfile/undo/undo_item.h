@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
@@ -68,6 +69,14 @@ public:
     /// Forget the index of a page whose content was replaced wholesale.
     void ForgetPage(const CZM_TalvoPage* page) { index_.erase(page); }
 
+    /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
+    /// page's own boxes follow once, in FinishBounds, not once per item.
+    void RefreshTop(CZM_TalvoObject& object);
+    /// Brings the boxes of every page an item refreshed up to date.
+    void FinishBounds();
+    /// Selects the objects with the ids on the page, as they are found now.
+    void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids);
+
 private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
@@ -76,6 +85,7 @@ private:
     CZM_TalvoDrelmV4& codec_;
     CZM_UndoDirection direction_;
     std::unordered_map<const CZM_TalvoPage*, ObjectIndex> index_;
+    std::vector<CZM_TalvoPage*> refreshedPages_;
 };
 
 class CZM_UndoActionItem_Talvo {

@@ -5,6 +5,8 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -84,13 +86,6 @@ void UnfoldAncestors(CZM_TalvoObject& inserted)
     SnapMatrices(inserted);
 }
 
-/// Refreshes what an edit inside a group changes: the group at the top, or the object itself.
-void RefreshTop(CZM_TalvoObject& object)
-{
-    CZM_TalvoObject* top = object.GetTopLevelAncestor();
-    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
-}
-
 }  // namespace
 
 // ---- AddLayer and DeleteLayer
@@ -167,12 +162,21 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
     if (!page || !owned_)
         return;
     if (CZM_TalvoObject* live = context.FindObject(GetPageId(), owned_->GetId()); live && live->GetParent()) {
+        // The drawing tool must not go on with an object that is gone.
+        CZM_TalvoToolData& tool = context.Document().GetToolData();
+        for (const CZM_TalvoObject* up = tool.toolObject; up; up = up->GetParent()) {
+            if (up == live) {
+                tool.toolObject = nullptr;
+                tool.toolObjectGone = true;
+                break;
+            }
+        }
         page->GetSelection().Forget(*live);
         context.NoteRemoved(*live);
         CZM_TalvoObject* parent = live->GetParent();
         (void)live->RemoveFromParent();
         if (parent != &page->GetRoot())
-            RefreshTop(*parent);
+            context.RefreshTop(*parent);
     }
     owned_.reset();
     held_ = nullptr;
@@ -192,7 +196,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         if (GetKind() == CZM_UndoItemKind::DeleteLayer)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
-        RefreshTop(*inserted);
+        context.RefreshTop(*inserted);
     }
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
 }
@@ -453,7 +457,10 @@ void CZM_UndoActionItem_Talvo_AddGlyph::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     undo_xml::Int(writer, "p", textId_);
     undo_xml::Int(writer, "i", index_);
     writer.WriteText(">\n");
-    codec.WriteObject(*held_, writer);
+    if (const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(held_))
+        codec.WriteGlyph(*glyph, writer);
+    else
+        codec.WriteObject(*held_, writer);
     writer.WriteText("</item>\n");
     held_ = nullptr;
     owned_.reset();
@@ -468,41 +475,51 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_
         SetPageId(page);
     textId_ = IntAttr(element, "p", -1);
     index_ = IntAttr(element, "i", -1);
-    owned_ = ReadHeldObject(element, context.Codec());
+    bool ok = true;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (name != "glyph" || owned_ || !ok)
+            return;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        ok = context.Codec().ReadGlyph(*glyph, child);
+        if (ok)
+            owned_ = std::move(glyph);
+    });
     held_ = owned_.get();
-    return owned_ != nullptr;
+    return ok && owned_ != nullptr;
 }
 
 void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context)
 {
     CZM_TalvoObject* text = context.FindObject(TextPageId(), textId_);
-    if (!text || !text->IsTextGroup())
-        return;
-    CZM_TalvoObject* glyph = text->GetChild(index_);
+    CZM_TalvoObjectGroupText* glyphs = CZM_TalvoObjectGroupText::FromObject(text);
+    CZM_TalvoObject* glyph = glyphs ? glyphs->GetChild(index_) : nullptr;
     if (!glyph)
         return;
     if (CZM_TalvoPage* page = context.FindPage(TextPageId()))
         page->GetSelection().Forget(*glyph);
     context.NoteRemoved(*glyph);
-    (void)text->RemoveChild(glyph);
-    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
-        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
-        hooks->Rebuild(*text);
-    RefreshTop(*text);
+    glyphs->SetCaret(index_);
+    (void)glyphs->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
+    glyphs->UpdateNameFromContent();
+    context.RefreshTop(*text);
 }
 
 void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
 {
-    CZM_TalvoObject* text = context.FindObject(TextPageId(), textId_);
-    if (!text || !text->IsTextGroup() || !owned_)
+    CZM_TalvoObjectGroupText* text
+        = CZM_TalvoObjectGroupText::FromObject(context.FindObject(TextPageId(), textId_));
+    if (!text || !dynamic_cast<CZM_TalvoObjectGlyph*>(owned_.get()))
         return;
-    CZM_TalvoObject* glyph = text->InsertChild(std::move(owned_), index_);
+    std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(owned_.release()));
     held_ = nullptr;
-    context.NoteInserted(*glyph);
-    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
-        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
-        hooks->Rebuild(*text);
-    RefreshTop(*text);
+    CZM_TalvoObjectGlyph* inserted = glyph.get();
+    text->SetCaret(index_);
+    if (!text->InsertGlyphAsIs(std::move(glyph)))
+        return;
+    text->RelayoutOnPath();
+    text->UpdateNameFromContent();
+    context.NoteInserted(*inserted);
+    context.RefreshTop(*text);
 }
 
 CZM_UndoActionItem_Talvo_DeleteGlyph::CZM_UndoActionItem_Talvo_DeleteGlyph()

@@ -6,6 +6,8 @@
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -26,12 +28,6 @@ constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
 CZM_PropertyFlags Flags(std::uint32_t bits)
 {
     return static_cast<CZM_PropertyFlags>(bits);
-}
-
-void RefreshTop(CZM_TalvoObject& object)
-{
-    CZM_TalvoObject* top = object.GetTopLevelAncestor();
-    (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::None);
 }
 
 void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, std::string_view prefix,
@@ -152,8 +148,9 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         root_.ApplyBefore(*object);
-        object->RefreshGeometry(CZM_TransformFlags::None);
-        RefreshTop(*object);
+        if (object->GetTopLevelAncestor())
+            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        context.RefreshTop(*object);
     }
 }
 
@@ -161,8 +158,9 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& co
 {
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         root_.ApplyAfter(*object);
-        object->RefreshGeometry(CZM_TransformFlags::None);
-        RefreshTop(*object);
+        if (object->GetTopLevelAncestor())
+            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        context.RefreshTop(*object);
     }
 }
 
@@ -254,7 +252,7 @@ void CZM_UndoActionItem_Talvo_EditObject::Apply(CZM_UndoApplyContext& context, c
         return;
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
         CopyPropertiesTree(*copy, *object);
-        RefreshTop(*object);
+        context.RefreshTop(*object);
     }
 }
 
@@ -277,22 +275,29 @@ CZM_UndoActionItem_Talvo_EditText::CZM_UndoActionItem_Talvo_EditText(CZM_TalvoOb
 
 void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, CZM_TalvoObject* copy)
 {
-    CZM_TalvoObject* text = context.FindObject(GetPageId(), objectId_);
-    if (!copy || !text || !text->IsTextGroup())
+    CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
+    CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object);
+    if (!copy || !text)
         return;
     if (CZM_TalvoPage* page = context.FindPage(GetPageId()))
         for (const auto& glyph : text->Children())
             page->GetSelection().Forget(*glyph);
     for (const auto& glyph : text->Children())
         context.NoteRemoved(*glyph);
-    text->DeleteAllChildren();
-    for (std::unique_ptr<CZM_TalvoObject>& glyph : copy->RemoveAllChildren())
-        context.NoteInserted(*text->AddChild(std::move(glyph)));
+    text->SelectAll();
+    (void)text->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
     copy->CopyPropertiesTo(*text, kAllProperties);
-    if (CZM_TalvoTextHooks* hooks = CZM_TalvoPage::GetTextHooks();
-        hooks && hooks->GetTextKind(*text) == CZM_TextKind::OnPath)
-        hooks->Rebuild(*text);
-    RefreshTop(*text);
+    for (std::unique_ptr<CZM_TalvoObject>& child : copy->RemoveAllChildren()) {
+        if (!dynamic_cast<CZM_TalvoObjectGlyph*>(child.get()))
+            continue;
+        std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(child.release()));
+        CZM_TalvoObjectGlyph* inserted = glyph.get();
+        if (text->InsertGlyphAsIs(std::move(glyph)))
+            context.NoteInserted(*inserted);
+    }
+    text->RelayoutOnPath();
+    text->UpdateNameFromContent();
+    context.RefreshTop(*text);
 }
 
 // ---- Common attributes of one object (kind 10)

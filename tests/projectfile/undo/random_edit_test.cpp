@@ -1,5 +1,8 @@
 // Seeded random editing: every stage of a long edit comes back exactly through undo and redo, and
 // the final document survives a save and a reopen.
+#include "document/text/text_object_hooks.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/text_fixtures.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -25,19 +29,41 @@ namespace {
 
 constexpr auto kMove = CZM_TransformFlags::Store;
 
+/// A document as one stage of the edit leaves it. Selections are kept per page: an undo gives
+/// back the selection of the pages its step changed, while selecting on other pages is no step.
 struct Stage {
     std::string pages;
+    std::map<int, std::string> selections;
     std::vector<std::uint8_t> pixels;
-    bool operator==(const Stage&) const = default;
 };
 
 Stage StageOf(const CZM_TalvoDocument& document)
 {
     Stage stage;
-    for (int i = 0; i < document.GetPageCount(); ++i)
-        stage.pages += DescribePage(*document.GetPageAt(i));
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        const CZM_TalvoPage& page = *document.GetPageAt(i);
+        stage.pages += DescribePage(page, false);
+        stage.selections[page.GetId()] = marlo::test::DescribeSelection(page);
+    }
     stage.pixels = Render(document, 160);
     return stage;
+}
+
+/// The stages agree in trees and pixels, and in the selections of the pages the step changed.
+::testing::AssertionResult SameStage(const Stage& now, const Stage& expected, const std::vector<int>& pages)
+{
+    if (now.pages != expected.pages)
+        return ::testing::AssertionFailure() << "trees differ:\n" << now.pages << "----\n" << expected.pages;
+    if (now.pixels != expected.pixels)
+        return ::testing::AssertionFailure() << "pixels differ";
+    for (int id : pages) {
+        const auto a = now.selections.find(id);
+        const auto b = expected.selections.find(id);
+        if ((a == now.selections.end()) != (b == expected.selections.end())
+            || (a != now.selections.end() && a->second != b->second))
+            return ::testing::AssertionFailure() << "selection of page " << id << " differs";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 /// Every object of the page below its root, in pre-order.
@@ -50,6 +76,9 @@ std::vector<CZM_TalvoObject*> ObjectsOf(CZM_TalvoPage& page)
         stack.pop_back();
         if (object != &page.GetRoot())
             out.push_back(object);
+        // Glyphs are edited through their text, never picked as objects.
+        if (CZM_TalvoObjectGroupText::FromObject(object))
+            continue;
         for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it)
             stack.push_back(it->get());
     }
@@ -83,9 +112,12 @@ bool SameToSixDigits(const std::string& a, const std::string& b)
 
 class RandomEditor {
 public:
-    RandomEditor(UndoFixture& f, unsigned seed)
+    using GlyphMaker = std::function<std::unique_ptr<CZM_TalvoObject>(char)>;
+
+    RandomEditor(UndoFixture& f, unsigned seed, GlyphMaker glyph)
         : f_(f)
         , random_(seed)
+        , glyph_(std::move(glyph))
     { }
 
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
@@ -94,13 +126,19 @@ public:
         return std::uniform_real_distribution<double>(low, high)(random_);
     }
 
-    /// One random command on a random page, through the manager as the workspace runs them.
-    /// False when the command changed nothing (no step was made).
-    bool Step()
+    int lastKind = -1;
+
+    /// One random command on a random page, through the manager as the workspace runs them;
+    /// `start` is the document as the command found it. False when the command changed nothing
+    /// (no step was made).
+    bool Step(Stage& start)
     {
         f_.document.SetCurrentPageIndex(Pick(f_.document.GetPageCount()));
         const int countBefore = f_.manager.GetActionCount();
-        const int kind = Pick(11);
+        const int kind = Pick(13);
+        lastKind = kind;
+        Prepare(kind);
+        start = StageOf(f_.document);
         CZM_UndoMode mode = kind == 10 ? CZM_UndoMode::WholePage : CZM_UndoMode::Items;
         EXPECT_TRUE(f_.Command([&](CZM_UndoAction_Talvo& a) { Edit(kind, a); }, mode)) << "kind " << kind;
         return f_.manager.GetActionCount() != countBefore;
@@ -132,6 +170,38 @@ private:
                           true);
     }
 
+    /// What the user does before the command: picking the objects it acts on.
+    void Prepare(int kind)
+    {
+        switch (kind) {
+        case 3:
+            SelectRandom(1 + Pick(3));
+            break;
+        case 5:
+            SelectRandom(1 + Pick(2), true);
+            break;
+        case 6:
+        case 7:
+            SelectRandom(1);
+            break;
+        case 11: {
+            // Typing goes into a text selected alone, else into a new one.
+            std::vector<CZM_TalvoObject*> texts = ObjectsOf(Page());
+            std::erase_if(texts, [](CZM_TalvoObject* o) { return !CZM_TalvoObjectGroupText::FromObject(o); });
+            Page().GetSelection().Clear();
+            if (!texts.empty() && Pick(3) > 0)
+                Page().GetSelection().Add(
+                    texts[static_cast<std::size_t>(Pick(static_cast<int>(texts.size())))], false, true);
+            break;
+        }
+        case 12:
+            SelectRandom(1, true);
+            break;
+        default:
+            break;
+        }
+    }
+
     void Edit(int kind, CZM_UndoAction_Talvo& a)
     {
         const std::vector<CZM_TalvoObject*> objects = ObjectsOf(Page());
@@ -156,7 +226,6 @@ private:
                 Page().DeleteLayer(any, &a);
             break;
         case 3:
-            SelectRandom(1 + Pick(3));
             Page().DeleteSelected(&a);
             break;
         case 4:
@@ -164,7 +233,6 @@ private:
                 Page().DuplicateObjects(any, &a);
             break;
         case 5:
-            SelectRandom(1 + Pick(2), true);
             Page().GetSelection().BeginTransform();
             for (int i = 0; i < Page().GetSelection().GetCount(); ++i) {
                 CZM_TalvoObject* object = Page().GetSelection().GetAt(i);
@@ -176,7 +244,6 @@ private:
             Page().GetSelection().AddTransformUndoItems(a);
             break;
         case 6:
-            SelectRandom(1);
             Page().GetSelection().AddAppearanceUndoItems(a);
             for (int i = 0; i < Page().GetSelection().GetCount(); ++i) {
                 Page().GetSelection().GetAt(i)->SetFillColor(0xFF000000
@@ -185,7 +252,6 @@ private:
             }
             break;
         case 7:
-            SelectRandom(1);
             Page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
             for (int i = 0; i < Page().GetSelection().GetCount(); ++i)
                 Page().GetSelection().GetAt(i)->SetFillColor(0xFF000000
@@ -200,6 +266,12 @@ private:
         case 9:
             f_.document.DeletePage(&Page(), &a);
             break;
+        case 11:
+            Page().AddLayer(glyph_("AB a"[Pick(4)]), CZM_LayerFlags::NextColor, &a);
+            break;
+        case 12:
+            Page().GetSelection().SetFontSize(Real(0.5, 2.0), true, &a);
+            break;
         case 10:
             // A whole-page command: edits that record nothing themselves.
             if (any)
@@ -212,37 +284,58 @@ private:
 
     UndoFixture& f_;
     std::mt19937 random_;
+    GlyphMaker glyph_;
 };
 
-class RandomEdits : public ::testing::TestWithParam<unsigned> { };
+class RandomEdits : public marlo::test::TextFixture, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        const std::filesystem::path fonts[] = {path_};
+        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
+        CZM_TalvoTextObjectHooks::Install();
+    }
+
+    CZM_TalvoFontManager fonts_;
+};
 
 TEST_P(RandomEdits, UndoAllRedoAllSaveAndReopenGiveEveryStageBack)
 {
     UndoFixture f;
     f.Add(MakeRectInches(0.2, 0.2, 0.8, 0.8));
-    RandomEditor editor(f, GetParam());
+    RandomEditor editor(f, GetParam(), [this](char c) -> std::unique_ptr<CZM_TalvoObject> {
+        return Glyph(static_cast<std::uint8_t>(c), 0.3);
+    });
     std::vector<Stage> before;
     std::vector<Stage> after;
+    std::vector<int> kinds;
     for (int step = 0; step < 45; ++step) {
-        Stage start = StageOf(f.document);
-        if (!editor.Step())
+        Stage start;
+        if (!editor.Step(start))
             continue;
         before.push_back(std::move(start));
+        kinds.push_back(editor.lastKind);
         after.push_back(StageOf(f.document));
     }
     ASSERT_GE(after.size(), 20u);
     ASSERT_EQ(f.manager.GetActionCount(), static_cast<int>(after.size()));
 
+    const auto selectionPages = [](const CZM_UndoAction* action) {
+        return static_cast<const CZM_UndoAction_Talvo*>(action)->GetSelectionPageIds();
+    };
     for (std::size_t i = after.size(); i-- > 0;) {
+        const std::vector<int> pages = selectionPages(f.manager.GetUndoAction());
         ASSERT_TRUE(f.manager.Undo()) << "undo " << i;
-        ASSERT_EQ(StageOf(f.document).pages, before[i].pages) << "undo " << i;
-        ASSERT_TRUE(StageOf(f.document) == before[i]) << "pixels after undo " << i;
+        ASSERT_TRUE(SameStage(StageOf(f.document), before[i], pages))
+            << "undo " << i << " of kind " << kinds[i];
     }
     EXPECT_FALSE(f.manager.CanUndo());
     for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::vector<int> pages = selectionPages(f.manager.GetRedoAction());
         ASSERT_TRUE(f.manager.Redo()) << "redo " << i;
-        ASSERT_EQ(StageOf(f.document).pages, after[i].pages) << "redo " << i;
-        ASSERT_TRUE(StageOf(f.document) == after[i]) << "pixels after redo " << i;
+        ASSERT_TRUE(SameStage(StageOf(f.document), after[i], pages))
+            << "redo " << i << " of kind " << kinds[i];
     }
 
     const std::filesystem::path file = f.root / "edited.drelm4";
@@ -255,6 +348,7 @@ TEST_P(RandomEdits, UndoAllRedoAllSaveAndReopenGiveEveryStageBack)
     const Stage saved = StageOf(f.document);
     const Stage read = StageOf(reopened);
     EXPECT_TRUE(SameToSixDigits(read.pages, saved.pages)) << read.pages << "\n----\n" << saved.pages;
+    EXPECT_EQ(read.selections, saved.selections);
     ASSERT_EQ(read.pixels.size(), saved.pixels.size());
     int worst = 0;
     for (std::size_t i = 0; i < read.pixels.size(); ++i)
@@ -262,7 +356,6 @@ TEST_P(RandomEdits, UndoAllRedoAllSaveAndReopenGiveEveryStageBack)
     EXPECT_LE(worst, 2) << "largest difference of a colour byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits,
-                         ::testing::Values(1u, 2u, 7u, 8u, 10u, 11u, 18u, 25u, 4242u, 20261228u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Range(1u, 13u));
 
 }  // namespace

@@ -247,6 +247,33 @@ TEST(UndoAction, ADeletedMiddlePageComesBackInItsPlaceAndRedoDeletesThatPage)
     EXPECT_EQ(f.document.FindPageById(middle), nullptr);
 }
 
+TEST(UndoAction, UndoingTheAdditionOfTheToolsObjectLetsTheToolGo)
+{
+    UndoFixture f;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    f.document.GetToolData().toolObject = Layer(f, 0);
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_EQ(f.document.GetToolData().toolObject, nullptr);
+    EXPECT_TRUE(f.document.GetToolData().toolObjectGone);
+}
+
+TEST(UndoAction, AWholePageStepOfADeletedPageDoesNothingAndTheStepsBeforeItStayReachable)
+{
+    UndoFixture f;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    (void)f.document.AppendPage(f.document.CreatePage());
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo&) { f.Add(MakeRectInches(1, 1, 2, 2)); },
+                          CZM_UndoMode::WholePage));
+    ASSERT_TRUE(f.document.DeletePageAt(1));
+    EXPECT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.page().IsEmpty());
+}
+
 TEST(UndoAction, ItemFileListsTheNewestItemFirstWithBothSelections)
 {
     UndoFixture f;

@@ -20,9 +20,12 @@
 
 namespace marlo::test {
 
-/// Nine significant digits: enough to tell apart anything undo could lose.
+/// Nine significant digits: enough to tell apart anything undo could lose. Values within 1e-9
+/// of zero (a trillionth of an inch, what laying text out again leaves) read as zero.
 inline std::string Number(double value)
 {
+    if (value > -1e-9 && value < 1e-9)
+        value = 0.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
     return text;
@@ -54,13 +57,21 @@ inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string
         DescribeObject(*child, depth + 1, out);
 }
 
-inline std::string DescribePage(const CZM_TalvoPage& page)
+/// The ids of the page's selected objects, in selection order.
+inline std::string DescribeSelection(const CZM_TalvoPage& page)
 {
-    std::string out = "page #" + std::to_string(page.GetId()) + " '"
-        + std::string(std::string_view(page.GetName())) + "' colour " + std::to_string(page.GetColor())
-        + " selected";
+    std::string out;
     for (int s = 0; s < page.GetSelection().GetCount(); ++s)
         out += " #" + std::to_string(page.GetSelection().GetAt(s)->GetId());
+    return out;
+}
+
+inline std::string DescribePage(const CZM_TalvoPage& page, bool withSelection = true)
+{
+    std::string out = "page #" + std::to_string(page.GetId()) + " '"
+        + std::string(std::string_view(page.GetName())) + "' colour " + std::to_string(page.GetColor());
+    if (withSelection)
+        out += " selected" + DescribeSelection(page);
     out += "\n";
     for (const auto& layer : page.GetRoot().Children())
         DescribeObject(*layer, 1, out);

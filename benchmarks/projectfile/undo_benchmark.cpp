@@ -1,0 +1,81 @@
+// One item-mode undo step on a page of many shapes of ten nodes each (10,000 shapes make the
+// 100,000 nodes of a large project): moving every shape, and deleting one of them. Each undo is
+// timed on its own; the redo that sets up the next one is not.
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/object_shape.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void BuildPage(CZM_TalvoDocument& document, int shapes)
+{
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    for (int i = 0; i < shapes; ++i) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        const double x = 13.7 * (i % 100);
+        const double y = 11.3 * (i / 100);
+        paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+        paths.LineTo(x + 10.25, y);
+        paths.CurveTo(x + 12.5, y + 1.1, x + 12.5, y + 4.4, x + 10.25, y + 6.6);
+        paths.CurveTo(x + 8.1, y + 7.7, x + 2.2, y + 7.7, x + 0.3, y + 6.6);
+        paths.CurveTo(x - 1.2, y + 4.4, x - 1.2, y + 1.1, x, y);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        (void)page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    }
+}
+
+template <typename Edit> void TimeUndo(benchmark::State& state, Edit edit)
+{
+    marlo::test::TempDir dir;
+    CZM_TalvoDocument document;
+    CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
+    BuildPage(document, static_cast<int>(state.range(0)));
+    std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", CZM_UndoMode::Items);
+    edit(*document.GetCurrentPage(), *action);
+    if (!manager.FinishAction(std::move(action)) || manager.GetActionCount() != 1) {
+        state.SkipWithError("the edit made no undo step");
+        return;
+    }
+    for (auto _ : state) {
+        if (!manager.Undo())
+            state.SkipWithError("undo failed");
+        state.PauseTiming();
+        if (!manager.Redo())
+            state.SkipWithError("redo failed");
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
+}
+
+void BM_UndoMoveEveryShape(benchmark::State& state)
+{
+    TimeUndo(state, [](CZM_TalvoPage& page, CZM_UndoAction_Talvo& action) {
+        page.SetAllSelected(true);
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.BeginTransform();
+        for (int i = 0; i < selection.GetCount(); ++i)
+            selection.GetAt(i)->Translate(0.5, 0.25, CZM_TransformFlags::Store);
+        selection.AddTransformUndoItems(action);
+    });
+}
+
+void BM_UndoDeleteOneShape(benchmark::State& state)
+{
+    TimeUndo(state, [](CZM_TalvoPage& page, CZM_UndoAction_Talvo& action) {
+        (void)page.DeleteLayer(page.GetRoot().GetChild(page.GetRoot().GetChildCount() / 2), &action);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_UndoMoveEveryShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoDeleteOneShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,119 @@
+// Undo of the text edits: typing into a text (new or selected), typing over a selection, text
+// settings and arc settings, each back to an equal tree and pixels.
+#include "document/text/text_object_hooks.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/text_fixtures.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "undo_fixtures.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using marlo::test::Snapshot;
+using marlo::test::UndoFixture;
+
+namespace {
+
+class TextUndoTest : public marlo::test::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        const std::filesystem::path fonts[] = {path_};
+        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
+        CZM_TalvoTextObjectHooks::Install();
+    }
+
+    /// Types one character the way the text tool does: through the page, into the selected text
+    /// or a new one.
+    void TypeKey(UndoFixture& f, char c, CZM_GlyphType type = CZM_GlyphType::Horizontal)
+    {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(
+                f.page().AddLayer(Glyph(static_cast<std::uint8_t>(c), 1.0, type), CZM_LayerFlags::None, &a));
+        }));
+    }
+
+    /// The command undoes to the state before it and redoes to the state after it, twice.
+    static void ExpectUndoRedo(UndoFixture& f, const Snapshot& before, const std::function<void()>& command)
+    {
+        command();
+        const Snapshot after = Snapshot::Of(f.document);
+        ASSERT_NE(after.tree, before.tree);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(f.manager.Undo());
+            EXPECT_EQ(Snapshot::Of(f.document).tree, before.tree) << round;
+            EXPECT_TRUE(Snapshot::Of(f.document) == before) << "pixels " << round;
+            ASSERT_TRUE(f.manager.Redo());
+            EXPECT_EQ(Snapshot::Of(f.document).tree, after.tree) << round;
+            EXPECT_TRUE(Snapshot::Of(f.document) == after) << "pixels " << round;
+        }
+    }
+
+    CZM_TalvoFontManager fonts_;
+};
+
+TEST_F(TextUndoTest, TypingANewTextAndIntoItUndoesCharacterByCharacter)
+{
+    UndoFixture f;
+    const Snapshot empty = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, empty, [&] { TypeKey(f, 'A'); });
+    const Snapshot one = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, one, [&] { TypeKey(f, 'B'); });
+    auto* typing = dynamic_cast<const CZM_UndoAction_Talvo*>(f.manager.GetUndoAction());
+    ASSERT_NE(typing, nullptr);
+    EXPECT_TRUE(typing->IsTyping());
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(Snapshot::Of(f.document) == empty);
+}
+
+TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
+{
+    UndoFixture f;
+    for (char c : std::string("ABBA"))
+        TypeKey(f, c);
+    auto* text = CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0));
+    ASSERT_NE(text, nullptr);
+    text->SetSelection(1, 3);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'a'); });
+}
+
+TEST_F(TextUndoTest, TextSettingsUndo)
+{
+    UndoFixture f;
+    for (char c : std::string("AB"))
+        TypeKey(f, c);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
+    });
+    // Two edits of one text in one step redo to the newer one.
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            f.page().GetSelection().SetFontSize(1.5, true, &a);
+            f.page().GetSelection().SetTracking(2.0, true, &a);
+        }));
+    });
+}
+
+TEST_F(TextUndoTest, ArcRadiusAndAngleUndo)
+{
+    UndoFixture f;
+    for (char c : std::string("ABBA"))
+        TypeKey(f, c, CZM_GlyphType::OnArc);
+    auto* arc = dynamic_cast<CZM_TalvoObjectGroupTextArch*>(
+        CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0)));
+    ASSERT_NE(arc, nullptr);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(f.page().GetSelection().SetArcRadius(4.5, &a));
+            ASSERT_TRUE(f.page().GetSelection().SetArcAngle(60, &a));
+        }));
+    });
+    EXPECT_EQ(arc->GetAngle(), 60);
+}
+
+}  // namespace
