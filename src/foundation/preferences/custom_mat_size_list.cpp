@@ -1,6 +1,5 @@
 #include "foundation/preferences/custom_mat_size_list.h"
 
-#include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preference_store.h"
 
 #include <QString>
@@ -44,12 +43,6 @@ const char* UnitText(CZM_CustomMatUnit unit)
 }
 
 }  // namespace
-
-CZM_MatSizeLimits& TheMatSizeLimits()
-{
-    static CZM_MatSizeLimits limits;
-    return limits;
-}
 
 void CZM_TalvoCustomMatSize::GetSizeInUnit(CZM_CustomMatUnit in, double& widthOut, double& heightOut) const
 {
