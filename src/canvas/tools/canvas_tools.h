@@ -40,6 +40,9 @@ struct CZM_CropHandles {
 class CZM_CanvasTools {
 public:
     explicit CZM_CanvasTools(CZM_TalvoControlMatUI& canvas);
+    ~CZM_CanvasTools();
+    CZM_CanvasTools(const CZM_CanvasTools&) = delete;
+    CZM_CanvasTools& operator=(const CZM_CanvasTools&) = delete;
 
     /// The canvas's tool state.
     static CZM_CanvasTools& Of(CZM_TalvoControlMatUI& canvas);
@@ -60,6 +63,7 @@ public:
     double rotationAngle = 0.0;  // degrees, of the rotation step last applied
     CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to
     CZM_SnapHits snapHits;  // the hits of the last step, shown as guides
+    bool guidesShown = false;  // the composed view shows guides of the last step
 
     // Frames of the distort and crop tools, set by those tools.
     CZM_EnvelopeFrame envelope;

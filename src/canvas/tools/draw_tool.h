@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CZM_TalvoDocument;
 class CZM_TalvoObject;
@@ -34,6 +35,8 @@ public:
 
     /// The shape being drawn, or null.
     CZM_TalvoObject* GetPathInProgress() const;
+    /// Undo or redo put back a path the pen drew: drawing goes on from its end.
+    void AdoptPath(CZM_TalvoObject& shape);
 
     void FinishPendingWork() override;
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
@@ -59,7 +62,9 @@ public:
 private:
     // What a suspended drawing keeps until it resumes.
     struct Suspension {
-        CZM_TalvoObject* shape = nullptr;
+        CZM_TalvoObject* shape = nullptr;  // compared, and used only once found again by id
+        int shapeId = -1;
+        int counter = 0;
     };
 
     CZM_TalvoPage* Page() const;
@@ -72,22 +77,37 @@ private:
     double NodeTolerance() const;
     bool PressOnPath(CZM_TalvoObject& shape, CZM_PointD point);
     bool PressWithoutPath(CZM_TalvoPage& page, CZM_PointD point, bool& newShape);
+    /// A node on a segment of an object that is not being drawn: one undo step.
+    void InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& object, CZM_PointD storagePoint);
     void BeginNodeDrag(CZM_TalvoPage& page, CZM_PointD point, bool newShape);
     void DragStep(int vx, int vy);
     void PlaceNode();
     void HoverOnPath(CZM_TalvoObject& shape, CZM_PointD point);
     void HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD point);
-    /// One undo step around an edit of the shape's path.
-    void EditPathAsOneStep(CZM_TalvoObject& shape, int name, const std::function<void()>& edit);
+    /// One undo step around an edit of the path in progress.
+    void EditPathAsOneStep(CZM_TalvoObject& shape, const std::function<void()>& edit);
+    /// Undo steps keep the path without the rubber band that follows the pointer: it is taken
+    /// off (keeping the handle the last node's drag pulled out) and put back around them.
+    void StripRubberBand(CZM_TalvoObject& shape);
+    void RestoreRubberBand(CZM_TalvoObject& shape);
+    void RememberEditedPath(CZM_TalvoObject& shape);
+    /// Hands the press's undo action to the workspace.
+    void CommitPending(CZM_TalvoObject& shape);
+    /// Deletes a path whose addition is in the undo history, as an undo step of its own.
+    void RemoveRecorded(CZM_TalvoPage& page, CZM_TalvoObject& shape);
     void EndPath(bool close, bool redraw);
     void EndDrawing(bool redraw);
     bool MoveEndNode(double dx, double dy);
-    void RepaintPath(bool withRulers);
+    void RepaintPath();
 
     bool onStartNode_ = false;
     bool onEndNode_ = false;
     bool continuing_ = false;
+    bool pullFromCursor_ = false;  // the press took up a path at its end node
     CZM_PointD handleOffset_;  // inches from the pointer to the node a closing drag started on
     std::unique_ptr<Suspension> suspension_;
     std::unique_ptr<CZM_UndoAction_Talvo> pending_;  // opened by the press, committed at release
+    int shapeId_ = -1;  // of the path in progress, to find it again safely
+    int editedPathIndex_ = -1;  // the drawn path's place in the shape's path list
+    std::optional<CZM_PointD> savedHandle_;  // storage units
 };

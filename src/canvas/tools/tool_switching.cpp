@@ -6,6 +6,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "projectfile/undo/undo_items_bezier.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
@@ -83,7 +84,19 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , draw(canvas)
     , drag(canvas.GetWorkspace())
-{ }
+{
+    // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&canvas](CZM_TalvoObject& object) {
+        if (canvas.GetCurrentToolKind() == CZM_ToolKind::DrawBezier) {
+            Of(canvas).draw.AdoptPath(object);
+        }
+    });
+}
+
+CZM_CanvasTools::~CZM_CanvasTools()
+{
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook({});
+}
 
 CZM_CanvasTools& CZM_CanvasTools::Of(CZM_TalvoControlMatUI& canvas)
 {
