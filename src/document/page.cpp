@@ -490,13 +490,14 @@ bool CZM_TalvoPage::SendSelectionToBack()
     return ReorderSelection([](CZM_TalvoObject& o) { o.SendToBack(); });
 }
 
-bool CZM_TalvoPage::DeleteInSelectedText(bool backward)
+bool CZM_TalvoPage::DeleteInSelectedText(bool backward, CZM_TalvoUndoRecorder* undo)
 {
     CZM_TalvoObject* text = selection_.GetSingleText();
     CZM_TalvoTextHooks* hooks = TextHooks();
     if (!text || !hooks)
         return false;
-    if (hooks->DeleteGlyphs(*text, backward ? CZM_DeleteDirection::Backward : CZM_DeleteDirection::Forward)
+    if (hooks->DeleteGlyphs(*text, backward ? CZM_DeleteDirection::Backward : CZM_DeleteDirection::Forward,
+                            undo)
         > 0)
         CZM_TalvoObject::AddToChangeCount(1);
     return true;

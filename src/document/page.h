@@ -138,7 +138,9 @@ public:
     bool BringSelectionForward();
     bool SendSelectionBackward();
     bool SendSelectionToBack();
-    bool DeleteInSelectedText(bool backward);
+    /// Backspace or forward delete in the single selected text; with an undo recorder the
+    /// deleted glyphs can come back.
+    bool DeleteInSelectedText(bool backward, CZM_TalvoUndoRecorder* undo = nullptr);
     /// Hands out the next layer colour to the object.
     void ApplyNextLayerColor(CZM_TalvoObject& object);
 

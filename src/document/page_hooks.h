@@ -38,8 +38,11 @@ public:
         = 0;
     /// Lays a text on a path out again on its path.
     virtual void Rebuild(CZM_TalvoObject& text) = 0;
-    /// Deletes the selected glyphs or the one beside the caret; answers how many went.
-    virtual int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction) = 0;
+    /// Deletes the selected glyphs or the one beside the caret; answers how many went. With an
+    /// undo recorder the deleted glyphs are kept there.
+    virtual int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction,
+                             CZM_TalvoUndoRecorder* undo)
+        = 0;
 
     // ---- Text settings; `wholeText` false acts on the text's glyph selection
     virtual void SetFont(CZM_TalvoObject& text, const CZM_TalvoFont& font, CZM_TalvoFontFaceCache* cache,

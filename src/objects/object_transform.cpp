@@ -236,7 +236,9 @@ void CZM_TalvoObject::TransformInLocalFrame(const CZM_Matrix& t, CZM_TransformFl
         return;
     MapOutlineFromOriginals(r);
     TakeBoxesFromOutline();
-    PropagateBoundsUp();
+    // A container moving all its children unites their boxes once itself.
+    if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        PropagateBoundsUp();
 }
 
 void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags flags)

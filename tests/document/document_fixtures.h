@@ -128,7 +128,7 @@ public:
         return text.AddChild(std::move(glyph));
     }
     void Rebuild(CZM_TalvoObject& text) override { Text(text).log.push_back("rebuild"); }
-    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection) override
+    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection, CZM_TalvoUndoRecorder*) override
     {
         return text.DeleteChild(text.GetChild(text.GetChildCount() - 1)) ? 1 : 0;
     }

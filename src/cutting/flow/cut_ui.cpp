@@ -193,19 +193,25 @@ bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::stri
     return true;
 }
 
-CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)
+bool CZM_TalvoCutUI::PrepareJob()
 {
-    PublishCalibration();
     ComputeCutArea();
     CZM_TalvoPage* page = document_->GetCurrentPage();
     if (!page)
-        return Step::End;
+        return false;
     CZM_TalvoCutLayoutOptions options;
     options.areaLeft = area_.left;
     options.areaRight = area_.right;
     options.areaTop = area_.top;
     options.areaBottom = area_.bottom;
-    job_.Setup(*document_, *page, options);
+    return job_.Setup(*document_, *page, options);
+}
+
+CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)
+{
+    PublishCalibration();
+    if (!PrepareJob())
+        return Step::End;
     if (HasFlag(command, CZM_CutCommand::PrintAndCut))
         return Step::PrintCut;
     if (HasFlag(command, CZM_CutCommand::LaserPass))
@@ -344,6 +350,9 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrintCutStep()
     CZM_TalvoRegMarksBase* marks = cutter_->GetRegMarks();
     CZM_TalvoPage* page = document_->GetCurrentPage();
     if (!marks || !page)
+        return Step::End;
+    // Reached from the calibration command, the flow has no job yet.
+    if (job_.GetLayout().GetSourceObjects().empty() && !PrepareJob())
         return Step::End;
     marks->Build(*document_, *page);
     SetMaterialMode(1);

@@ -94,6 +94,8 @@ private:
     bool Begin(CZM_TalvoCutter* cutter, CZM_CutCommand command);
     bool MakeDevice();
     void RunSteps(Step first);
+    /// The cut area and the job from the current page.
+    bool PrepareJob();
     Step StartStep(CZM_CutCommand command);
     Step CutSettingsStep();
     Step OnCutSettingsResult(CZM_CutSettingsResult result);

@@ -6,24 +6,33 @@ using Groups = CZM_TalvoCutByColor::CUT_COLOR_GROUPS;
 using ColorGroup = CZM_TalvoCutByColor::ColorGroup;
 using GroupKind = CZM_TalvoCutByColor::GroupKind;
 
+std::size_t Groups::KeyHash::operator()(const Key& key) const
+{
+    const auto [kind, color, pointer] = key;
+    std::size_t h = std::hash<const void*> {}(pointer);
+    h ^= std::hash<std::uint64_t> {}((static_cast<std::uint64_t>(kind) << 32) | color) + 0x9e3779b97f4a7c15ull
+        + (h << 6) + (h >> 2);
+    return h;
+}
+
 ColorGroup& Groups::FindOrAdd(GroupKind kind, std::uint32_t color, const CZM_TalvoObject* pattern,
                               const CZM_TalvoGradient* gradient)
 {
-    // A cut rarely has more than a handful of colours, so a scan of the groups is the index.
-    for (const auto& group : groups_) {
-        if (group->kind != kind)
-            continue;
-        if ((kind == GroupKind::NoColor) || (kind == GroupKind::Color && group->color == color)
-            || (kind == GroupKind::Pattern && group->pattern == pattern)
-            || (kind == GroupKind::Gradient && group->gradient == gradient))
-            return *group;
-    }
+    // Pattern and gradient fills are matched by identity, so a page of pattern-filled objects
+    // makes as many groups as objects: an index keeps the look-up constant.
+    const void* pointer = kind == GroupKind::Pattern ? static_cast<const void*>(pattern)
+        : kind == GroupKind::Gradient                ? static_cast<const void*>(gradient)
+                                                     : nullptr;
+    const Key key {kind, kind == GroupKind::Color ? color : 0u, pointer};
+    if (const auto found = index_.find(key); found != index_.end())
+        return *found->second;
     auto group = std::make_unique<ColorGroup>();
     group->kind = kind;
     group->color = color;
     group->pattern = pattern;
     group->gradient = gradient;
     groups_.push_back(std::move(group));
+    index_.emplace(key, groups_.back().get());
     return *groups_.back();
 }
 
@@ -96,6 +105,7 @@ void Groups::Build(std::span<CZM_TalvoObject* const> objects)
 
 void Groups::Clear()
 {
+    index_.clear();
     groups_.clear();
     shared_.clear();
     imageGroup_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class CZM_TalvoGradient;
@@ -70,7 +72,14 @@ public:
         ColorGroup& FindOrAdd(GroupKind kind, std::uint32_t color, const CZM_TalvoObject* pattern,
                               const CZM_TalvoGradient* gradient);
 
+        /// What a group is found by: its kind and the key of that kind.
+        using Key = std::tuple<GroupKind, std::uint32_t, const void*>;
+        struct KeyHash {
+            std::size_t operator()(const Key& key) const;
+        };
+
         std::vector<std::unique_ptr<ColorGroup>> groups_;
+        std::unordered_map<Key, ColorGroup*, KeyHash> index_;  // every group but the images'
         CZM_ObjectList shared_;
         ColorGroup* imageGroup_ = nullptr;
         bool originMode_ = false;

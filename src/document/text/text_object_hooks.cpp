@@ -129,10 +129,16 @@ void CZM_TalvoTextObjectHooks::Rebuild(CZM_TalvoObject& text)
         t->RelayoutOnPath();
 }
 
-int CZM_TalvoTextObjectHooks::DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction)
+int CZM_TalvoTextObjectHooks::DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction,
+                                           CZM_TalvoUndoRecorder* undo)
 {
     CZM_TalvoObjectGroupText* t = Text(text);
-    return t ? t->DeleteGlyphs(direction, nullptr) : 0;
+    if (!t)
+        return 0;
+    std::optional<RecorderGlyphUndo> recorder;
+    if (undo)
+        recorder.emplace(*undo);
+    return t->DeleteGlyphs(direction, recorder ? &*recorder : nullptr);
 }
 
 void CZM_TalvoTextObjectHooks::SetFont(CZM_TalvoObject& text, const CZM_TalvoFont& font,

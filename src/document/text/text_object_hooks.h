@@ -25,7 +25,8 @@ public:
     CZM_TalvoObject* InsertGlyph(CZM_TalvoObject& text, std::unique_ptr<CZM_TalvoObject> glyph,
                                  CZM_TalvoUndoRecorder* undo) override;
     void Rebuild(CZM_TalvoObject& text) override;
-    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction) override;
+    int DeleteGlyphs(CZM_TalvoObject& text, CZM_DeleteDirection direction,
+                     CZM_TalvoUndoRecorder* undo) override;
     void SetFont(CZM_TalvoObject& text, const CZM_TalvoFont& font, CZM_TalvoFontFaceCache* cache,
                  bool wholeText) override;
     void ReleaseUsedFonts(CZM_TalvoFontManager& manager, CZM_TalvoObject& text) override;

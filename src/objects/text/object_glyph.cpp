@@ -1,5 +1,6 @@
 #include "objects/text/object_glyph.h"
 
+#include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/text/font_manager.h"
@@ -476,10 +477,7 @@ void CZM_TalvoObjectGlyph::ApplySpacingOffset(double x, double y)
     const double dx = target.x - spacingOffset_.x;
     const double dy = target.y - spacingOffset_.y;
     spacingOffset_ = target;
-    if (dx == 0.0 && dy == 0.0)
-        return;  // every pass of a left-aligned text lands here: leave the boxes alone
-    paths_.TranslateAll(dx, dy);
-    box_->GetPathList().TranslateAll(dx, dy);
+    ShiftOutline(dx, dy);
 }
 
 void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
@@ -489,10 +487,32 @@ void CZM_TalvoObjectGlyph::PlaceInLine(double x, double y)
     const double dy = target.y - justifyOffset_.y - spacingOffset_.y;
     spacingOffset_ = {0.0, 0.0};
     justifyOffset_ = target;
+    ShiftOutline(dx, dy);
+}
+
+namespace {
+
+void ShiftList(CZM_TalvoPathList& list, double dx, double dy)
+{
+    for (CZM_TalvoPath* path : list.Paths())
+        path->Translate(dx, dy);
+    CZM_Bounds hull = list.GetHullBounds();
+    CZM_Bounds tight = list.GetTightBounds();
+    hull.Translate(dx, dy);
+    tight.Translate(dx, dy);
+    list.SetBounds(hull, tight);
+}
+
+}  // namespace
+
+void CZM_TalvoObjectGlyph::ShiftOutline(double dx, double dy)
+{
+    // A pass of justification shifts every glyph of a text and the text shows its matrix once
+    // afterwards: telling the text about each glyph would unite its boxes once per glyph.
     if (dx == 0.0 && dy == 0.0)
         return;
-    paths_.TranslateAll(dx, dy);
-    box_->GetPathList().TranslateAll(dx, dy);
+    ShiftList(paths_, dx, dy);
+    ShiftList(box_->GetPathList(), dx, dy);
 }
 
 bool CZM_TalvoObjectGlyph::IsSameOutline(const CZM_TalvoObjectGlyph* other) const

@@ -100,6 +100,8 @@ public:
     void SetPathAngle(double degrees);
     /// Back to the glyph as built, with its width and baseline offset, ready to be laid on a path.
     void ResetForPath();
+    /// Both offsets move the outline and the cell, not the place; the text shows its matrix
+    /// afterwards, which brings the boxes up to date.
     /// Translates the outline by (x, y) inches in total since the last PlaceInLine.
     void ApplySpacingOffset(double x, double y);
     /// Places the glyph at (x, y) inches of its line; the spacing offset starts again.
@@ -186,6 +188,9 @@ private:
     /// else from the installed font. Sets advance and bearing in em units.
     bool BuildOutline(CZM_TalvoFontContext* context, bool& fromFace);
     void ReadMetrics();
+    /// Translates the outline and the cell's original and current points, boxes included,
+    /// without telling the text.
+    void ShiftOutline(double dx, double dy);
     void ScaleMetricsToSize();
     void RotateToSettings();
     CZM_PointD Pivot(bool baseline) const;

@@ -40,12 +40,16 @@ public:
     CZM_TalvoDocument* document = nullptr;
     std::deque<CZM_CutSettingsResult> settingsAnswers;
     std::deque<CZM_PenPromptResult> penAnswers;
+    std::deque<CZM_PrintCutResult> printCutAnswers;
+    CZM_CalibrateResult calibrateAnswer = CZM_CalibrateResult::Done;
     CZM_ColorJobResult colorAnswer = CZM_ColorJobResult::Cut;
     bool bladeAnswer = true;
     std::optional<std::filesystem::path> saveTo;  // the save dialog's file, for Save answers
     bool cancelProgress = false;
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
+    std::function<void()> onPen;
+    std::function<void()> onBlade;
 
     std::vector<std::string> events;
     std::vector<int> messages;  // text ids
@@ -69,20 +73,29 @@ public:
         return answer;
     }
     void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { events.push_back("side"); }
-    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI& flow, bool scanning) override
     {
-        events.push_back("printcut");
-        return CZM_PrintCutResult::Cancel;
+        events.push_back(scanning ? "printcut scanning" : "printcut");
+        flow.GetDevice()->SetSleeper([](int) {});
+        if (saveTo)
+            flow.GetDevice()->SetLogFilePath(saveTo);
+        if (printCutAnswers.empty())
+            return CZM_PrintCutResult::Cancel;
+        const CZM_PrintCutResult answer = printCutAnswers.front();
+        printCutAnswers.pop_front();
+        return answer;
     }
     CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override
     {
         events.push_back("calibrate");
-        return CZM_CalibrateResult::Done;
+        return calibrateAnswer;
     }
     void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { events.push_back("calibrate edit"); }
     CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor& pen) override
     {
         events.push_back("pen " + std::to_string(pen.GetPenId()));
+        if (onPen)
+            onPen();
         if (penAnswers.empty())
             return CZM_PenPromptResult::Insert;
         const CZM_PenPromptResult answer = penAnswers.front();
@@ -92,6 +105,8 @@ public:
     bool PromptForBlade() override
     {
         events.push_back("blade");
+        if (onBlade)
+            onBlade();
         return bladeAnswer;
     }
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int position, int count) override
@@ -368,6 +383,53 @@ TEST_F(CutFlowTest, MirroringFlipsTheDesignAboutOneAxisAndKeepsItsSize)
     }
 }
 
+/// The size hp2xx draws a saved cut at, inches, the larger side first.
+std::pair<double, double> DrawnSize(const std::filesystem::path& plt)
+{
+    std::string size;
+    const int status = RunProgram({"/usr/bin/python3",
+                                   marlo::test::SourcePath("tests/cutting/flow/data/plt_size.py").string(),
+                                   plt.string(), (plt.parent_path() / "drawn.png").string()},
+                                  &size);
+    EXPECT_EQ(status, 0) << size;
+    double a = 0.0;
+    double b = 0.0;
+    EXPECT_EQ(std::sscanf(size.c_str(), "%lf %lf", &a, &b), 2) << size;
+    return {std::max(a, b), std::min(a, b)};
+}
+
+TEST_F(CutFlowTest, TheSavedCutDrawsAtTrueSizeAndItsCopiesAtTheirPitch)
+{
+    if (!marlo::test::HasProgram("hp2xx"))
+        GTEST_SKIP() << "hp2xx is not installed";
+    AddRect(1.0, 1.0, 3.0, 2.0, 0x0000FF);  // 2 x 1 inches
+    cutter.GetSettings()->GetToolData(0).bladeOffset = 0.0;
+    TempDir dir;
+    host.saveTo = dir.path() / "true size.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    // hp2xx reads plotter units of 1/1016 inch; this model steps 1000 or 1016 to the inch.
+    const double scale = cutter.GetSettings()->resolutionX / 1016.0;
+    const auto [longSide, shortSide] = DrawnSize(*host.saveTo);
+    EXPECT_NEAR(longSide, 2.0 * scale, 0.02);
+    EXPECT_NEAR(shortSide, 1.0 * scale, 0.02);
+
+    // Three copies along the long side, half an inch apart: 3 x 2 + 2 x 0.5 inches.
+    host.saveTo = dir.path() / "copies.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    host.duringDialog = [](CZM_TalvoCutUI& running) {
+        CZM_TalvoCutJob& job = running.GetCutJob();
+        job.SetCopiesEnabled(true);
+        const bool alongA = !job.GetSwapped();  // side A runs along the design's width
+        EXPECT_TRUE(alongA ? job.SetColumns(3) : job.SetRows(3));
+        EXPECT_TRUE(alongA ? job.SetCopyGapA(0.5) : job.SetCopyGapB(0.5));
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    const auto [gridLong, gridShort] = DrawnSize(*host.saveTo);
+    EXPECT_NEAR(gridLong, 7.0 * scale, 0.02);
+    EXPECT_NEAR(gridShort, 1.0 * scale, 0.02);
+}
+
 TEST_F(CutFlowTest, ACutSentToThePortReportsThatItWasSent)
 {
     PseudoTerminal pty;
@@ -472,6 +534,37 @@ TEST_F(CutFlowTest, APenHolderPromptsForEachPenAndSkipAllSkipsTheRest)
     EXPECT_EQ(host.jobsRun, 0);
 }
 
+TEST_F(CutFlowTest, PenWorkComesFirstAndTheBladePromptBringsTheToolValuesBack)
+{
+    CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+    tool.holder = HolderKind::Auto;
+    tool.speed = 7;
+    AddPenRect(1.0, 3);
+    AddRect(4.0, 4.0, 5.0, 5.0, 0x0000FF);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.onPen = [&tool] { tool.speed = 2; };  // the user slows down for the pen
+    int speedAtBlade = 0;
+    host.onBlade = [&] { speedAtBlade = tool.speed; };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3", "blade"}));
+    EXPECT_EQ(speedAtBlade, 7);
+    EXPECT_EQ(host.jobsRun, 2);
+    EXPECT_EQ(tool.speed, 7) << "the values of the start of the cut stay after it";
+
+    // Cancelling the blade prompt ends the cut before the blade work.
+    host.events.clear();
+    host.jobsRun = 0;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.bladeAnswer = false;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3", "blade"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_EQ(host.endCuts, 2);
+}
+
 TEST_F(CutFlowTest, ABladeCutterDropsDrawingsAndAStopInTheColourDialogEndsTheCut)
 {
     AddPenRect(1.0, 3);  // drawn: a blade-only cutter leaves it out
@@ -509,6 +602,87 @@ TEST_F(CutFlowTest, TheCutterSettingsCommandShowsOnlyThatDialog)
     host.settingsAnswers = {CZM_CutSettingsResult::CutterSettings};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "side", "settings"}));
+}
+
+TEST_F(CutFlowTest, PrintAndCutPlacesByTheMarksAndCutsWithoutPrompts)
+{
+    ASSERT_TRUE(cutter.SelectModelByName("Lunor L3-24"));
+    AddRect(2.0, 2.0, 3.0, 3.0, 0x0000FF);
+    AddRect(4.0, 2.0, 5.0, 3.0, 0xFF0000);
+    TempDir dir;
+    host.saveTo = dir.path() / "printcut.plt";
+    host.printCutAnswers = {CZM_PrintCutResult::Next};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::PrintAndCut));
+    EXPECT_EQ(host.events, std::vector<std::string> {"printcut"});
+    EXPECT_EQ(host.jobsRun, 1) << "the checked colours are cut as one job";
+    EXPECT_NE(ReadFileBytes(*host.saveTo).find("!PG;"), std::string::npos);
+    EXPECT_EQ(host.endCuts, 1);
+
+    // From the cut settings: print and cut, then calibration edit and back to print and cut.
+    host.events.clear();
+    host.settingsAnswers = {CZM_CutSettingsResult::PrintAndCut};
+    host.printCutAnswers = {CZM_PrintCutResult::Calibrate, CZM_PrintCutResult::Cancel};
+    host.calibrateAnswer = CZM_CalibrateResult::Edit;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string> {"settings", "printcut", "calibrate", "calibrate edit", "printcut"}));
+    EXPECT_EQ(host.endCuts, 2) << "a cancelled print and cut still ends the cut";
+}
+
+TEST_F(CutFlowTest, CalibrationFromTheMenuEndsAfterItsDialog)
+{
+    ASSERT_TRUE(cutter.SelectModelByName("Lunor L3-24"));
+    ASSERT_TRUE(flow.Calibrate(&cutter));
+    EXPECT_EQ(host.events, std::vector<std::string> {"calibrate"});
+    EXPECT_EQ(host.endCuts, 1);
+
+    // Calibration edited, then on to print and cut: the page's design is cut.
+    host.events.clear();
+    AddRect(2.0, 2.0, 3.0, 3.0, 0x0000FF);
+    TempDir dir;
+    host.saveTo = dir.path() / "after calibration.plt";
+    host.calibrateAnswer = CZM_CalibrateResult::Edit;
+    host.printCutAnswers = {CZM_PrintCutResult::Next};
+    ASSERT_TRUE(flow.Calibrate(&cutter));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"calibrate", "calibrate edit", "printcut"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_NE(ReadFileBytes(*host.saveTo).find("!PG;"), std::string::npos);
+
+    // A cutter that scans its marks has no calibration of its own.
+    host.events.clear();
+    ASSERT_TRUE(cutter.SelectModelByName("Pradi P6-48"));
+    ASSERT_TRUE(flow.Calibrate(&cutter));
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(CutFlowTest, AVerticalMatTurnsTheCutArea)
+{
+    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    CZM_CutArea seen;
+    host.duringDialog = [&](CZM_TalvoCutUI& running) { seen = running.GetCutArea(); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(seen.left, document.GetCutAreaTop());
+    EXPECT_EQ(seen.right, document.GetCutAreaBottom());
+    EXPECT_EQ(seen.top, document.GetCutAreaLeft());
+    EXPECT_EQ(seen.bottom, document.GetCutAreaRight());
+    EXPECT_EQ(GetOutputPlacement().rotated, 90);
+}
+
+TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
+{
+    host.duringDialog
+        = [&](CZM_TalvoCutUI& running) { EXPECT_FALSE(running.CutRemoteJob(&cutter, {"IN;"})); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.endCuts, 1);
+
+    // No cutter is connected: the job fails, and says so.
+    host.messages.clear();
+    ASSERT_TRUE(flow.CutRemoteJob(&cutter, {"IN;PA;", "PU0,0;PD100,0;!PG;"}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0], IdNumber(strings::CutDataSent));
+    EXPECT_EQ(host.endCuts, 2);
+    EXPECT_FALSE(flow.IsBusy());
 }
 
 TEST(CutErrorText, EveryFailureHasAMessage)

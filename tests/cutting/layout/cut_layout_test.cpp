@@ -75,6 +75,26 @@ TEST_F(CutLayoutTest, AWeldedClusterIsCutAsOneUnionAndALoneWeldAsItself)
     EXPECT_EQ((*united)->GetPathList().GetPathCount(), 1) << "one outline, no inner overlaps";
 }
 
+TEST_F(CutLayoutTest, AWeldWithNoAreaCutsItsMembersRatherThanNothing)
+{
+    // Two welded hairlines: their union has no area, so no outline; each is cut as it is.
+    auto first = marlo::test::MakePolygon({{96.0, 96.0}, {288.0, 96.0}, {96.0, 96.0}});
+    auto second = marlo::test::MakePolygon({{192.0, 96.0}, {384.0, 96.0}, {192.0, 96.0}});
+    CZM_TalvoObject* a = first.get();
+    CZM_TalvoObject* b = second.get();
+    a->SetWeld(true);
+    b->SetWeld(true);
+    ASSERT_TRUE(page.AddLayer(std::move(first), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(page.AddLayer(std::move(second), CZM_LayerFlags::None, nullptr));
+    layout.AddObjects(&page);
+    layout.Prepare({});
+    EXPECT_TRUE(IsCut(a));
+    EXPECT_TRUE(IsCut(b));
+    bool weld = false;
+    a->GetWeld(weld);
+    EXPECT_TRUE(weld);
+}
+
 TEST_F(CutLayoutTest, CroppingDropsWhatLiesOutsideAndCutsThePieceOfWhatCrosses)
 {
     CZM_TalvoObject* inside = AddRect(1.0, 1.0, 2.0, 2.0);

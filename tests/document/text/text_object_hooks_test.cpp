@@ -61,8 +61,10 @@ TEST_F(TextHooksTest, TypingOnAPageMakesOneTextAtTheInsertionPoint)
 
     // Backspace moves the document's insertion point back by the glyph's advance.
     const CZM_PointD before = f_.document.GetInsertionPoint();
-    EXPECT_TRUE(f_.page().DeleteInSelectedText(true));
+    RecordingUndo backspace;
+    EXPECT_TRUE(f_.page().DeleteInSelectedText(true, &backspace));
     EXPECT_EQ(text->GetGlyphCount(), 1);
+    ASSERT_EQ(backspace.keptObjects.size(), 1u);  // the deleted glyph can come back
     EXPECT_NEAR(f_.document.GetInsertionPoint().x, before.x - 0.7, 1e-12);
 
     // Typing over a selection hands the replaced glyph to undo.

@@ -10,6 +10,11 @@ namespace {
 using marlo::test::MakeTestFont;
 using marlo::test::RunFontTools;
 
+std::unique_ptr<CZM_TalvoObject> MakeTestShapeForText()
+{
+    return std::make_unique<CZM_TalvoObjectGroupText>();
+}
+
 class TextLayoutTest : public marlo::test::TextFixture {
 protected:
     std::vector<int> Lines(const CZM_TalvoObjectGroupText& text) const
@@ -238,6 +243,30 @@ TEST_F(TextLayoutTest, ClonesKeepLinesJustificationAndSpacing)
         EXPECT_NEAR(Baseline(*copy.GetGlyph(i)), Baseline(*text.GetGlyph(i)), 1e-9) << i;
         EXPECT_NEAR(copy.GetGlyph(i)->GetLeft(), text.GetGlyph(i)->GetLeft(), 1e-9) << i;
     }
+}
+
+TEST_F(TextLayoutTest, AsADrawingObjectTheTextKeepsItsMatrixAndColoursItsGlyphs)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");
+    const CZM_Bounds before = text.GetGlyph(1)->GetTightBox();
+    text.ApplyMatrix(CZM_Matrix::Translation(96.0, 0.0), CZM_TransformFlags::Store);
+    EXPECT_EQ(text.GetGlyph(1)->GetTightBox().left, before.left);
+    EXPECT_EQ(text.GetMatrix().m[2][0], 96.0);
+    // The next change shows the matrix on every glyph.
+    text.SetJustification(CZM_TextJustification::Centre);
+    EXPECT_NEAR(text.GetGlyph(1)->GetTightBox().left, before.left + 96.0, 1e-9);
+
+    text.SetFillColor(0xFF0000FF);
+    for (int i = 0; i < text.GetGlyphCount(); ++i) {
+        std::uint32_t color = 0;
+        EXPECT_EQ(text.GetGlyph(i)->GetFillColor(color), CZM_QueryAnswer::Same);
+        EXPECT_EQ(color, 0xFF0000FFu);
+    }
+    text.SetCaret(1);
+    text.SetSelected(false, false);
+    EXPECT_EQ(text.GetCaretIndex(), 0);
+    EXPECT_EQ(text.InsertChild(MakeTestShapeForText(), 0), nullptr);
 }
 
 }  // namespace
