@@ -1,0 +1,597 @@
+// CZM_TalvoControlMatUI: the canvas of the workspace window. It shows the current page of the
+// current document over a picture of the cutter's mat, with rulers along the top and left edges,
+// converts between view pixels and document inches at the current zoom and scroll position, and
+// routes pointer, wheel, key and gesture events to the current tool.
+//
+// Units: view coordinates are integer pixels of the canvas view (conversions truncate toward
+// zero); document coordinates are inches; 96 x zoom view pixels make an inch; object geometry is
+// in 1/96 inch. The canvas draws into cairo image surfaces (CZM_DrawContext) and its Qt widget only
+// copies the composed surface to the screen in its paint event.
+//
+// The canvas owns its surfaces, cursors, grip icons, context menus, tool objects, the temporary
+// tool stack and the drag record; it holds the workspace (never owned) through the abstract
+// CZM_TalvoWorkspaceUI only.
+//
+// Implementation by concern, one file each:
+//   canvas/view/control_mat_ui.cpp        construction, layout, conversions, selection notices
+//   canvas/view/canvas_events.cpp         pointer, wheel, key and gesture routing, key states
+//   canvas/view/canvas_zoom.cpp           zoom, scrolling and the scroll view protocol
+//   canvas/view/canvas_render.cpp         surfaces, redraw, invalidation, overlay objects
+//   canvas/view/canvas_mat.cpp            mat picture, grid and the mat's own scale
+//   canvas/view/canvas_rulers.cpp         view rulers and pointer markers
+//   canvas/view/canvas_caret.cpp          text caret and overlay rectangle
+//   canvas/view/canvas_preview.cpp        cut and page previews
+//   canvas/tools/tool_switching.cpp       current tool and the temporary-tool stack
+//   canvas/tools/selection_transforms.cpp interactive moves, scales, rotations and nudges
+//   canvas/tools/canvas_cursors.cpp       cursors, grip icons and context menus
+//   canvas/tools/selection_frame.cpp      selection frame, grips, envelope and crop frame
+#pragma once
+
+#include "document/tool_data.h"
+#include "geometry/math/bounds.h"
+#include "geometry/math/point.h"
+#include "geometry/paths/path_flags.h"
+#include "objects/draw/draw_context.h"
+#include "ui/base/rect.h"
+#include "ui/controls/control.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CZM_TalvoWorkspaceUI;
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+class CZM_TalvoToolUI;
+class CZM_TalvoDragState;
+class CZM_UndoAction_Talvo;
+class CZM_Cursor;
+class CZM_Icon;
+class CZM_Menu;
+class CZM_CutPreviewHost;
+class CZM_CutPreviewJob;
+class CZM_CanvasTools;
+class CZM_CanvasView;
+class QPainter;
+class QRect;
+class QTimer;
+struct CZM_KeyEvent;
+struct CZM_TalvoMatStyle;
+
+/// Flags of SetMatSize, SetMaterialSize, SetOrientation and ApplyLayout. Callers pass
+/// MaterialVertical when the document's mat is vertical and MatHorizontal otherwise, plus Repaint.
+enum class CZM_MatLayoutFlags : std::uint32_t {
+    None = 0,
+    MatHorizontal = 0x1,  // the first mat size runs along x
+    MaterialVertical = 0x2,  // the second material size runs along x
+    Repaint = 0x4,  // paint the mat and redraw everything
+};
+template <> struct CZM_IsFlagSet<CZM_MatLayoutFlags> : std::true_type { };
+
+/// What FlushPendingDraw does next, and what the paint event copies to the screen; every paint
+/// event sets it back to Document.
+enum class CZM_PendingDraw : int {
+    Document = 0,  // draw the document and the selection again
+    ComposedView = 3,  // the composed view is up to date: copy it (1 and 5 mean the same)
+    Nothing = 2,
+    Caret = 4,  // copy the composed view and draw the blinking caret over it
+    Snapshot = 6,  // show the background snapshot
+    InvalidateOnly = 7,
+    SnapshotDocument = 8,  // like Document, drawn into the background snapshot
+};
+
+/// Mode of the text caret and the pen (the canvas's tool mode).
+enum class CZM_CanvasToolMode : int { Normal = 0, TextReady = 1, TextEditing = 2, Pen = 3 };
+
+/// The key codes the canvas's special-key handler understands; Qt keys map onto them.
+namespace CanvasKey {
+inline constexpr int Enter = 3;
+inline constexpr int Backspace = 8;
+inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Left = 28;
+inline constexpr int Right = 29;
+inline constexpr int Up = 30;
+inline constexpr int Down = 31;
+inline constexpr int Space = 32;
+inline constexpr int ForwardDelete = 127;
+}  // namespace CanvasKey
+
+/// Overlay object lists drawn over the page (AddOverlayObject).
+enum class CZM_OverlayList : int { A = 0, B = 1, C = 2 };
+
+class CZM_TalvoControlMatUI : public CZM_Control {
+public:
+    /// Pixels per inch at zoom 1.
+    static constexpr double kPixelsPerInch = 96.0;
+    static constexpr double kMinZoom = 0.01;
+    static constexpr double kMaxZoom = 100.0;
+
+    explicit CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace);
+    ~CZM_TalvoControlMatUI() override;
+
+    // ---- Construction, layout and accessors (control_mat_ui.cpp) -------------------------------
+
+    /// Creates the canvas's own scroll view widget in the dialog at the bounds.
+    bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
+                std::string_view title) override;
+    /// Creates the widget with no parent window, sized width x height (previews, tests).
+    bool CreateDetached(int width, int height);
+    /// Loads grips, cursors and context menus and lays out a 12 x 6 inch mat until the workspace
+    /// sets the real one.
+    bool OnAttach() override;
+    bool GetClientRect(ZM_RECT& rect) const override;
+    /// The full scrollable size: content plus twice the margins.
+    void GetScrollPosition(int& x, int& y) const override;
+
+    CZM_TalvoWorkspaceUI* GetWorkspace() const { return workspace_; }
+    /// The widget the canvas paints into (the scroll view's viewport).
+    QWidget* GetViewRef() const;
+    /// Hands a command code to the workspace window's command handler.
+    bool SendWorkspaceCommand(std::uint32_t command);
+
+    /// Sizes in inches. Lays the mat out again; with Repaint paints the mat and redraws.
+    void SetMatSize(double first, double second, CZM_MatLayoutFlags flags);
+    void SetMaterialSize(double first, double second, CZM_MatLayoutFlags flags);
+    void SetOrientation(CZM_MatLayoutFlags flags);
+    void ApplyLayout(CZM_MatLayoutFlags flags);
+    /// Whole inches of content; `rect` receives the content rectangle in pixels.
+    void SetContentSize(int width, int height, ZM_RECT& rect);
+    /// The content rectangle the sizes would have at zoom 1 with the current insets.
+    void ComputeContentRect(int width, int height, ZM_RECT& rect) const;
+    /// The view changed size: surfaces are made again and everything is repainted. False, so the
+    /// platform continues its own handling.
+    bool OnResize();
+    void SetRulersVisible(bool visible, bool redraw);
+    bool AreRulersVisible() const { return rulersVisible_; }
+
+    int GetMarginLeft() const { return marginLeft_; }
+    int GetMarginTop() const { return marginTop_; }
+    int GetRulerWidth() const { return rulerWidth_; }
+    int GetOriginX() const { return originX_; }
+    int GetOriginY() const { return originY_; }
+    double GetZoom() const { return zoom_; }
+    int GetScrollX() const { return scrollX_; }
+    int GetScrollY() const { return scrollY_; }
+    const ZM_RECT& GetScrollBounds() const { return contentRect_; }
+    ZM_RECT GetBounds() const;
+    int GetViewWidth() const { return viewWidth_; }
+    int GetViewHeight() const { return viewHeight_; }
+    bool IsMatHorizontal() const { return matHorizontal_; }
+    /// Mat and material extents along the screen axes, inches.
+    CZM_PointD GetMatExtent() const { return matExtent_; }
+    CZM_PointD GetMaterialExtent() const { return materialExtent_; }
+    /// Whole inches of laid-out content along x and y.
+    int GetContentWidth() const { return contentWidth_; }
+    int GetContentHeight() const { return contentHeight_; }
+    int GetMatInset() const { return matInset_; }
+    int GetOuterInset() const { return outerInset_; }
+    int GetMatScaleTickLength() const { return matScaleTickLength_; }
+    int GetMatScaleNumberSize() const { return matScaleNumberSize_; }
+    const ZM_RECT& GetHorizontalRulerRect() const { return horizontalRulerRect_; }
+    const ZM_RECT& GetVerticalRulerRect() const { return verticalRulerRect_; }
+
+    // Conversions. View pixels <-> document inches at the current zoom and scroll position.
+    void ViewToDocument(double vx, double vy, double& x, double& y) const;
+    void DocumentToView(double x, double y, double& vx, double& vy) const;
+    /// Both corners converted and truncated toward zero.
+    ZM_RECT DocumentRectToView(const CZM_Bounds& inches) const;
+    /// A rectangle in 1/96 inch to view pixels, truncated toward zero.
+    ZM_RECT DocumentIntRectToView(const ZM_RECT& pixels96) const;
+    /// Inches to the document's display units: 1, 25.4 or 2.54.
+    double GetUnitFactor() const;
+    /// The pointer now, in view pixels.
+    void GetMouseInView(int& vx, int& vy) const;
+    void GetMouseInDocument(double& x, double& y) const;
+    /// True when the view point lies on the laid-out content (edges included).
+    bool HitTestDocument(double vx, double vy, double& x, double& y) const;
+
+    /// The current tool selects everything it can (the Select All command).
+    bool SelectAll();
+    /// Clears the page's selection, redraws and tells the workspace.
+    void DeselectAll();
+
+    // ---- Event routing (canvas_events.cpp) -----------------------------------------------------
+    // Pointer handlers take view pixels and KeyModifier bits; a true result means handled.
+
+    bool OnMouseEntered();
+    bool OnMouseExited();
+    bool OnMouseDown(int x, int y, std::uint32_t modifiers);
+    bool OnMouseReleased(int x, int y, std::uint32_t modifiers);
+    bool OnMouseMoved(int x, int y, std::uint32_t modifiers);
+    bool OnMouseUp(int x, int y, std::uint32_t modifiers);
+    bool OnContextMenuClick(int x, int y);
+    /// The workspace's double click: the current tool decides.
+    bool OnMouseHover(int x, int y, std::uint32_t modifiers);
+    bool OnDoubleClick(int x, int y, std::uint32_t modifiers);
+    bool OnTripleClick(int x, int y, std::uint32_t modifiers);
+    /// Button 2 is the middle button: it pans with the hand tool for the press.
+    bool OnOtherMouseDown(int x, int y, int button, std::uint32_t modifiers);
+    bool OnOtherMouseDragged(int x, int y, int button, std::uint32_t modifiers);
+    bool OnOtherMouseUp(int x, int y, int button, std::uint32_t modifiers);
+    // Gestures: magnification relative to the start (1.0 unchanged); rotation in radians.
+    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnRotateGestureBegin(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnRotateGestureEnd(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnRotateGesture(int x, int y, double amount, std::uint32_t modifiers);
+    bool OnRotateGestureCancel(int x, int y, double amount, std::uint32_t modifiers);
+    /// Option + wheel zooms; without Option false, and the scroll view scrolls.
+    bool OnWheel(int delta, std::uint32_t modifiers);
+
+    /// The tool's key handler first, then the single-letter tool shortcuts.
+    bool OnRawKeyDown(const CZM_KeyEvent& event);
+    /// One of the CanvasKey codes; false for any other character.
+    bool OnSpecialKey(int character);
+    bool OnArrowLeft();
+    bool OnArrowRight();
+    bool OnArrowUp();
+    bool OnArrowDown();
+    bool OnForwardDelete();
+    bool OnBackspace();
+    bool OnEnterKey();
+    bool OnReturnKey();
+    bool OnEscapeKey();
+    /// The CanvasKey code of a Qt key, or 0.
+    static int SpecialKeyCode(int qtKey);
+
+    // Keyboard state now, whatever event is being handled.
+    static bool IsShiftKeyDown();
+    static bool IsControlKeyDown();
+    static bool IsCommandKeyDown();
+    static bool IsOptionKeyDown();
+    static bool IsSpaceKeyDown();
+    /// Watches the space bar for the whole program (Qt can be asked for the modifiers only);
+    /// installed once, by the first canvas that attaches.
+    static void InstallKeyWatch();
+
+    // ---- Zoom and scrolling (canvas_zoom.cpp) --------------------------------------------------
+
+    /// Zoom is kept within kMinZoom..kMaxZoom; the mat is laid out again.
+    void SetZoom(double zoom);
+    /// Sets the zoom and scrolls the document point (inches) to the middle of the view.
+    void ZoomAtPoint(double zoom, double x, double y);
+    /// Fits the rectangle (1/96 inch) into the view; the zoom used.
+    double ZoomToRect(const CZM_Bounds& pixels96);
+    /// The zoom at which the whole mat with its margins fits the view; not applied.
+    double ZoomToFitMat() const;
+    /// The scroll view asks for the content size and position.
+    void OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y);
+    /// The scroll view scrolled: take the position and repaint.
+    void OnScrollTo(int x, int y);
+    /// Sets the scroll position (negative becomes 0) and tells the scroll view.
+    void SetScrollPosition(int x, int y) override;
+    void PostScrollInfoChanged();
+    void UpdateAfterScroll();
+    void GetScrollRange(int& width, int& height) const;
+    void SetScrollRange(int width, int height);
+    void GetViewCenterInDocument(double& x, double& y) const;
+    void GetVisibleMatCenter(double& x, double& y) const;
+    void GetNewObjectPosition(double& x, double& y) const;
+    /// True when the document point (inches) is in the visible part; scrolls nothing.
+    bool IsDocumentPointVisible(double x, double y) const;
+
+    // ---- Rendering (canvas_render.cpp) ---------------------------------------------------------
+
+    /// The canvas's main repaint after document changes; flag bit 1 paints the mat again first.
+    void Redraw(int flags);
+    /// Performs what the pending flag asks and resets it.
+    void FlushPendingDraw();
+    void SetPendingDrawMode(CZM_PendingDraw mode);
+    CZM_PendingDraw GetPendingDrawMode() const { return pendingDraw_; }
+    /// Copies the composed view to the painter (the widget's paint event).
+    void OnDraw(QPainter& painter, const QRect& area);
+    /// A copy of the composed view.
+    QImage CopyViewImage() const;
+    /// Writes the background snapshot as a PNG scaled to fit 240 x 240.
+    [[nodiscard]] bool CreatePreviewImage(const std::filesystem::path& file) const;
+    /// The canvas takes ownership; an unknown list drops the object.
+    void AddOverlayObject(std::unique_ptr<CZM_TalvoObject> object, CZM_OverlayList list);
+    /// Empties the three lists and deletes their objects.
+    void ClearOverlayObjects();
+    /// Empties the three lists and hands their objects back (lists A, B, C in order).
+    std::vector<std::unique_ptr<CZM_TalvoObject>> ReleaseOverlayObjects();
+    bool Invalidate() override;
+    void InvalidateAll();
+    /// Null rect with the flag: the rulers only; null rect without it: the whole view.
+    void InvalidateRect(const ZM_RECT* rect, bool withRulers);
+    void SetNeedsDisplay();
+    void SetNeedsDisplayInRect(const ZM_RECT& rect);
+    void RedrawAll();
+    void InvalidateOverlay();
+    /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
+    void ApplyViewTransform(CZM_DrawContext& context) const;
+    void DrawDocument(CZM_DrawContext& context, int mode);
+    void DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode);
+    void DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode);
+    void DrawOverlayListA(CZM_DrawContext& context, int mode);
+    void DrawOverlayListB(CZM_DrawContext& context, int mode);
+    void DrawOverlayListC(CZM_DrawContext& context, int mode);
+    /// Makes the composed view again at the view size.
+    void ResizeViewContext();
+
+    CZM_DrawContext& GetMatLayer() { return matLayer_; }
+    CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
+    CZM_DrawContext& GetComposedView() { return composedView_; }
+    CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
+    CZM_DrawContext& GetScratchLayer() { return scratchLayer_; }
+
+    // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
+
+    void DrawMat(CZM_DrawContext& context);
+    void DrawMatStyleDefault(CZM_DrawContext& context);
+    void DrawMatStyleNamed(std::string_view label, CZM_DrawContext& context);
+    /// Paints the mat for the style and completes the style's rectangles. Returns with the
+    /// context saved once and translated by the scroll position; the caller restores it.
+    void PaintMatPicture(CZM_TalvoMatStyle& style, CZM_DrawContext& context);
+    // Rectangles in pixels of the mat layer before scrolling.
+    void DrawGrid(const ZM_ImageRect& grid, std::uint32_t minorColor, std::uint32_t majorColor,
+                  CZM_DrawContext& context);
+    void DrawCenterGuide(const ZM_ImageRect& grid, std::uint32_t minorColor, std::uint32_t majorColor,
+                         CZM_DrawContext& context);
+    void DrawRulerTicks(const ZM_ImageRect& inner, const ZM_ImageRect& band, std::uint32_t tickColor,
+                        double k, CZM_DrawContext& context);
+    void DrawRulerScale(const ZM_ImageRect& inner, const ZM_ImageRect& band, std::uint32_t numberColor,
+                        double k, CZM_DrawContext& context);
+    /// The label in the four corners of the rectangle.
+    void DrawRulerLabel(std::string_view text, const ZM_ImageRect& rect, std::uint32_t color, double k,
+                        CZM_DrawContext& context);
+
+    // ---- View rulers (canvas_rulers.cpp) -------------------------------------------------------
+
+    /// Repaints both ruler strips.
+    void DrawRulers();
+    /// Copies the rulers onto the composed view and draws the pointer markers; with the flag
+    /// everything is invalidated afterwards.
+    void DrawRulerMarkers(bool invalidate);
+
+    // ---- Text caret and overlay rectangle (canvas_caret.cpp) -----------------------------------
+
+    void SetBlinkTimer(bool on);
+    bool IsBlinking() const { return caretTimer_ != nullptr; }
+    void RestoreTextCaret();
+    void UpdateTextCaret();
+    /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
+    void SetRubberBandRect(double x0, double y0, double x1, double y1);
+    CZM_Bounds GetRubberBandRect() const { return overlayRect_; }
+    /// The overlay rectangle grown by 8 units on every side, normalised.
+    const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
+    /// The blink: marks the objects area for repaint.
+    void InvalidateObjects();
+    void RedrawWithTextCaret();
+    void BlitWithTextCaret(QPainter& painter);
+    CZM_CanvasToolMode GetToolMode() const { return toolMode_; }
+    void SetToolMode(CZM_CanvasToolMode mode) { toolMode_ = mode; }
+    bool IsCaretVisible() const { return caretVisible_; }
+
+    // ---- Cut and page previews (canvas_preview.cpp) --------------------------------------------
+
+    /// Shows the jobs (not owned; they must outlive the preview) over the mat; no tool gets pointer
+    /// events until EndCutPreview or SelectTool.
+    void ShowCutJobPreview(const CZM_CutPreviewJob* job, const CZM_CutPreviewJob* secondJob, int flags);
+    /// Registration marks and printer page for the previews and the marks display; null for none.
+    void SetCutPreviewHost(CZM_CutPreviewHost* host) { previewHost_ = host; }
+    /// The registration marks drawn over the page (a display setting that is never saved).
+    void SetRegistrationMarksShown(bool shown) { registrationMarksShown_ = shown; }
+    bool AreRegistrationMarksShown() const { return registrationMarksShown_; }
+    void ShowPreview(int flags);
+    void ShowPagePreview();
+    void RenderPreview(CZM_DrawContext& context, int mode);
+    void RenderLayers(CZM_DrawContext& context, int mode);
+    void DrawToolModeBadge(CZM_DrawContext& context);
+    void DrawPrintArea(CZM_DrawContext& context);
+    void EndCutPreview();
+    void SetPreviewIndex(int index) { previewIndex_ = index; }
+    bool IsPreviewShown() const { return previewShown_; }
+
+    // ---- Tool switching and temporary tools (canvas/tools/tool_switching.cpp) ------------------
+
+    /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
+    void SelectTool(CZM_ToolKind kind, bool releaseStack);
+    /// False when the kind already is the top of the stack.
+    bool PushToolKind(CZM_ToolKind kind);
+    void PopTool();
+    void PushHandTool();
+    void SelectArrowTool();
+    void SelectArrowNodeTool();
+    void SelectZoomTool();
+    void SelectZoomOutTool();
+    bool PopTemporaryTool();
+    bool OnSpaceKey();
+    bool OnModifiersChanged(std::uint32_t modifiers);
+    bool OnModifiersReleased();
+    void RevertToDefaultTool();
+    void SwitchZoomToZoomOut();
+    bool BeginZoomGesture(int x, int y, double magnification, std::uint32_t modifiers);
+    void ReleaseCurrentTools();
+    bool HasTemporaryTool() const;
+    CZM_ToolKind GetBaseToolKind() const;
+    /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
+    CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const;
+    CZM_TalvoToolUI* GetCurrentTool() const { return currentTool_; }
+    CZM_ToolKind GetCurrentToolKind() const { return currentToolKind_; }
+    /// The canvas's tool object of a kind; null for a kind that names no tool.
+    CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const;
+
+    // ---- Selection transforms (canvas/tools/selection_transforms.cpp) --------------------------
+
+    void MoveSelectedNodesBy(double dx, double dy);
+    void DragSelectionBy(double dx, double dy);
+    void DragMoveSelection(double x, double y, std::uint32_t flags);
+    void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
+                                    std::uint32_t flags);
+    void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags);
+    void RotateSelectionTo(double vx, double vy, std::uint32_t flags);
+    void RotateSelectionBy(double degrees);
+    /// Direction 0 left, 1 right, 2 up, 3 down; one undoable step.
+    void NudgeSelection(int direction);
+    void DeleteSelectedNodes();
+    void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo);
+    void EndDragTracking(bool popTool);
+    [[nodiscard]] bool GetSelectionViewRect(ZM_RECT& rect) const;
+    CZM_TalvoDragState& GetDragState();
+
+    // ---- Cursors, grip icons and context menus (canvas/tools/canvas_cursors.cpp) ---------------
+
+    void LoadCursors();
+    void LoadGripIcons();
+    void LoadGripImages();
+    void SetCursor(int id, bool forced);
+    int GetCursorId() const { return cursorId_; }
+    /// 0 basic, 1 advanced scale, 2 advanced rotate and skew.
+    void SetGripSet(int set);
+    int GetGripSet() const { return gripSet_; }
+    /// Added to every pointer position forwarded to a tool; set with the cursor.
+    void SetPointerOffset(int dx, int dy);
+    void ShowDocumentMenu(int globalX, int globalY);
+    void ShowObjectMenu(int globalX, int globalY);
+
+    // ---- Selection frame and grips (canvas/tools/selection_frame.cpp) --------------------------
+
+    void DrawSelection(CZM_DrawContext& context);
+    void DrawEnvelopeFrame(CZM_DrawContext& context);
+    void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop);
+
+private:
+    friend class CZM_CanvasTools;  // the tools' shared state reaches the canvas's own
+
+    /// Loads the document and object context menus (control_mat_ui.cpp).
+    void LoadContextMenus();
+    /// Makes one object of every tool class and the drag record (tool_switching.cpp).
+    void CreateTools();
+    void DrawOverlayList(CZM_OverlayList list, CZM_DrawContext& context);
+    void DrawFeedArrow(const CZM_TalvoMatStyle& style, std::uint32_t color, CZM_DrawContext& context);
+    /// The scale of the document's units: pixels per unit, ticks per unit, the step of the
+    /// numbers and display units per inch.
+    struct ScaleUnit {
+        double length;
+        int ticks;
+        int numberStep;
+        double perInch;
+    };
+    ScaleUnit CurrentScaleUnit() const;
+    /// The part of the document the view shows, 1/96 inch.
+    CZM_Bounds VisibleDocumentRect() const;
+    CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
+    /// Mat and document into the context, only inside the area when one is given. False without
+    /// a page (nothing drawn).
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area);
+    /// Moves the objects layer by the scroll since it was drawn and draws only what came into
+    /// view; false when it has to be drawn whole.
+    bool ScrollObjectsLayer();
+    void DrawPreviewMarks(CZM_DrawContext& context);
+    /// The caret line in view pixels; updates the caret's dirty rectangle.
+    CZM_Bounds CaretLine();
+    /// Ends a gesture's or the middle button's temporary tool: the replaced tool is current again.
+    void GiveBackReplacedTool();
+    void RecreateSurfaces(int width, int height);
+
+    CZM_TalvoWorkspaceUI* workspace_ = nullptr;
+    CZM_CanvasView* view_ = nullptr;  // owned by its Qt parent once bound
+    CZM_Point<int> lastEvent_;  // view point of the last forwarded click or gesture
+
+    // Layout, pixels unless noted.
+    CZM_PointD requestedMatSize_ {12.0, 6.0};  // inches, as passed to SetMatSize
+    CZM_PointD requestedMaterialSize_ {12.0, 6.0};
+    CZM_PointD matExtent_ {6.0, 12.0};  // inches along x and y
+    CZM_PointD materialExtent_ {6.0, 12.0};
+    int contentWidth_ = 12;  // whole inches
+    int contentHeight_ = 12;
+    ZM_RECT contentRect_;
+    int originX_ = 0;
+    int originY_ = 0;
+    int windowOriginX_ = 0;
+    int windowOriginY_ = 0;
+    ZM_RECT horizontalRulerRect_;
+    ZM_RECT verticalRulerRect_;
+    int marginLeft_ = 36;
+    int marginTop_ = 36;
+    int matInset_ = 40;
+    int outerInset_ = 12;
+    int matScaleTickLength_ = 6;
+    int matScaleNumberSize_ = 10;
+    int rulerWidth_ = 20;
+    bool matHorizontal_ = false;
+    bool rulersVisible_ = true;
+    double zoom_ = 1.0;
+    int scrollX_ = 0;
+    int scrollY_ = 0;
+    int scrollRangeW_ = 1;
+    int scrollRangeH_ = 1;
+    bool scrollInfoPending_ = false;
+    int viewWidth_ = 1;
+    int viewHeight_ = 1;
+
+    // Surfaces: the mat layer keeps alpha, the others are opaque screen buffers.
+    CZM_DrawContext matLayer_;
+    CZM_DrawContext objectsLayer_;
+    CZM_DrawContext composedView_;
+    CZM_DrawContext backgroundSnapshot_;
+    CZM_DrawContext scratchLayer_;
+    CZM_DrawContext horizontalRuler_;
+    CZM_DrawContext verticalRuler_;
+    CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
+    std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
+    CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
+    // The scroll position the objects layer was drawn at, and whether it still shows the page as
+    // laid out now (a new layout or mat picture makes it stale).
+    CZM_Point<int> objectsLayerScroll_;
+    bool objectsLayerCurrent_ = false;
+
+    // Caret and overlay rectangle.
+    bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)
+    bool caretVisible_ = false;
+    bool caretDrawn_ = false;
+    std::unique_ptr<QTimer> caretTimer_;
+    CZM_CanvasToolMode toolMode_ = CZM_CanvasToolMode::Normal;
+    CZM_PointD insertionPoint_;  // inches
+    CZM_Bounds overlayRect_;  // 1/96 inch
+    ZM_RECT overlayDirtyRect_;
+    ZM_RECT caretDirtyRect_;
+    ZM_RECT transformDirtyRect_;
+
+    // Previews.
+    bool previewShown_ = false;
+    int previewIndex_ = 0;
+    const CZM_CutPreviewJob* previewJob_ = nullptr;
+    const CZM_CutPreviewJob* previewSecondJob_ = nullptr;
+    CZM_CutPreviewHost* previewHost_ = nullptr;
+    bool registrationMarksShown_ = false;
+
+    // Tools, the temporary-tool stack and the drag record. The tool objects and the drag record
+    // live in CZM_CanvasTools (canvas/tools/canvas_tools.h), made by CreateTools.
+    std::unique_ptr<CZM_CanvasTools> tools_;
+    std::vector<CZM_ToolKind> toolStack_;  // bottom is the selected tool
+    CZM_TalvoToolUI* currentTool_ = nullptr;
+    CZM_TalvoToolUI* previousTool_ = nullptr;  // replaced by a gesture or middle-button tool
+    CZM_ToolKind currentToolKind_ = CZM_ToolKind::Arrow;
+    int dragMode_ = 0;
+
+    // Cursors, grips and menus.
+    std::vector<CZM_Cursor> cursors_;
+    std::vector<std::unique_ptr<CZM_Icon>> gripIcons_;
+    std::array<const CZM_Icon*, 8> shownGrips_ {};
+    std::unique_ptr<CZM_Menu> documentMenu_;
+    std::unique_ptr<CZM_Menu> objectMenu_;
+    int cursorId_ = 0;
+    int gripSet_ = 0;
+    int pointerDx_ = 0;
+    int pointerDy_ = 0;
+    std::uint32_t currentModifiers_ = 0;
+};
+
+/// The workspace window's canvas: the one concrete canvas class.
+class CZM_TalvoControlMat final : public CZM_TalvoControlMatUI {
+public:
+    explicit CZM_TalvoControlMat(CZM_TalvoWorkspaceUI* workspace)
+        : CZM_TalvoControlMatUI(workspace)
+    { }
+    ~CZM_TalvoControlMat() override = default;
+};
