@@ -114,3 +114,26 @@ void CZM_DocumentWindowDialogs::SetBusy(bool busy)
     else
         QApplication::restoreOverrideCursor();
 }
+
+bool CZM_DocumentWindowDialogs::AskToTurnObjectsWithMat()
+{
+    std::int32_t answer = DialogResult::No;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::TurnObjectsTitle, strings::TurnObjectsMessage);
+    return answer == DialogResult::Ok;
+}
+
+bool CZM_DocumentWindowDialogs::AskToDeletePage(std::string_view pageName)
+{
+    std::int32_t answer = DialogResult::Cancel;
+    auto box
+        = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::DeletePageTitle, strings::DeletePageMessage,
+                                   {pageName});
+    return answer == DialogResult::Ok;
+}

@@ -93,8 +93,8 @@ bool CZM_TalvoCustomMatSizeDialog::InitValues()
     widthField_.SetInputType(EditInputType::UnsignedDecimal);
     heightField_.SetInputType(EditInputType::UnsignedDecimal);
     // The width field edits the mat's height, so it takes the height's bounds.
-    widthField_.AttachSpinArrows(limits.minHeight / 1000.0, limits.maxHeight / 1000.0, 1);
-    heightField_.AttachSpinArrows(limits.minWidth / 1000.0, limits.maxWidth / 1000.0, 1);
+    widthField_.AttachSpinArrows(limits.minHeightMilli / 1000.0, limits.maxHeightMilli / 1000.0, 1);
+    heightField_.AttachSpinArrows(limits.minWidthMilli / 1000.0, limits.maxWidthMilli / 1000.0, 1);
     unitList_.RemoveAll();
     unitList_.AddItemById(strings::CustomMatSizeUnitInches);
     unitList_.AddItemById(strings::CustomMatSizeUnitCentimetres);
@@ -237,11 +237,11 @@ bool CZM_TalvoCustomMatSizeDialog::Validate()
                        {Decimal(minimum / 1000.0 * factor), Decimal(maximum / 1000.0 * factor)});
         return false;
     };
-    if (width < limits.minHeight || width > limits.maxHeight) {
-        return outOfRange(limits.minHeight, limits.maxHeight);
+    if (width < limits.minHeightMilli || width > limits.maxHeightMilli) {
+        return outOfRange(limits.minHeightMilli, limits.maxHeightMilli);
     }
-    if (height < limits.minWidth || height > limits.maxWidth) {
-        return outOfRange(limits.minWidth, limits.maxWidth);
+    if (height < limits.minWidthMilli || height > limits.maxWidthMilli) {
+        return outOfRange(limits.minWidthMilli, limits.maxWidthMilli);
     }
     width_ = width;
     height_ = height;

@@ -45,12 +45,6 @@ const char* UnitText(CZM_CustomMatUnit unit)
 
 }  // namespace
 
-CZM_MatSizeLimits& TheMatSizeLimits()
-{
-    static CZM_MatSizeLimits limits;
-    return limits;
-}
-
 void CZM_TalvoCustomMatSize::GetSizeInUnit(CZM_CustomMatUnit in, double& widthOut, double& heightOut) const
 {
     double factor = 0.0;
