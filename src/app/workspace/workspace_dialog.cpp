@@ -199,6 +199,8 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
+    // Work a run that ended abnormally left behind is offered over the shown window.
+    (void)session_->OfferCrashRecovery();
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
