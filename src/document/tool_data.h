@@ -1,6 +1,8 @@
-// CZM_TalvoToolData: the tool state a document carries: which tool is current. Project files
-// store the kind by name (tool_type); the values are the stored codes.
+// CZM_TalvoToolData: the tool state a document carries: which tool is current, and the pen's path
+// in progress. Project files store the kind by name (tool_type); the values are the stored codes.
 #pragma once
+
+class CZM_TalvoObject;
 
 enum class CZM_ToolKind : int {
     Arrow = 0,
@@ -33,14 +35,15 @@ enum class CZM_ToolKind : int {
     ShapeSpiral = 30,
 };
 
-class CZM_TalvoObject;
-
 struct CZM_TalvoToolData {
     CZM_ToolKind currentTool = CZM_ToolKind::Arrow;
-    /// The object the current tool is drawing or editing (not owned), or null.
-    CZM_TalvoObject* toolObject = nullptr;
-    /// Set when an undo took the tool's object away; the tool lets go of it then.
-    bool toolObjectGone = false;
+    // The shape the pen tool is drawing on the current page, or null; the page owns it.
+    CZM_TalvoObject* pathInProgress = nullptr;
+    // Points the pen has placed in that path (1 when it continues an existing path).
+    int penCounter = 0;
+    // Set when the path in progress went away while the pen was suspended: the pen forgets it
+    // on resuming instead of drawing on.
+    bool pathRemoved = false;
 
     void Reset() { *this = CZM_TalvoToolData(); }
 };

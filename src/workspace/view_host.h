@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CZM_Dialog;
+class CZM_Menu;
 class CZM_TalvoControlMatUI;
 class CZM_TalvoControlPageBar;
 class CZM_TalvoLayersUI;
@@ -30,11 +31,21 @@ public:
     virtual void RefreshPageBar() = 0;
     /// Enables and checks the menu items for the current state.
     virtual void UpdateMenus() = 0;
+    /// Enables and checks the items of one menu (a context menu about to pop up) by the state of
+    /// their commands, as the menu bar shows them.
+    virtual void UpdateMenuItems(CZM_Menu& menu) = 0;
+    /// A drag moved or resized the selection: its top-left corner, already in the document's
+    /// display units, goes to the status bar's position field ("%.2f,%.2f") and the position
+    /// fields of the properties panel follow the selection.
+    virtual void ShowSelectionPosition(double x, double y) = 0;
     /// The selection of the current page changed: the panels follow it. `flags` are the caller's
     /// hints (0 for a plain change). True when a panel took notice.
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
     /// Puts a hint into the status bar.
     virtual void SetStatusText(std::string_view text) = 0;
+    /// Shows the pointer's position, already in the document's display units, in the status
+    /// bar's position field (" %.2f, %.2f").
+    virtual void ShowPointerPosition(double x, double y) = 0;
     /// Makes the tool current on the canvas and in the tools palette.
     virtual void SelectToolById(CZM_ToolKind tool) = 0;
     /// Zooms the canvas to `zoom` (1.0 = 96 view pixels per inch) keeping the document point

@@ -1,1 +1,369 @@
 #include "canvas/view/control_mat_ui.h"
+
+#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_ui.h"
+#include "canvas/view/canvas_view.h"
+#include "canvas/view/cut_preview.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/menus/menu.h"
+#include "ui/resources/cursor.h"
+#include "ui/resources/icon.h"
+#include "workspace/workspace_ui.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// Interface scale: multiplies the ruler width.
+constexpr double kInterfaceScale = 1.0;
+
+/// Whole inches of content for a mat side: rounded up unless the fraction is below 0.05 inch.
+int WholeInches(double inches)
+{
+    return static_cast<int>(inches + 0.95);
+}
+
+CZM_MatLayoutFlags OrientationFlags(const CZM_TalvoWorkspaceUI* workspace)
+{
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    if (document != nullptr && document->GetMatOrientation() == CZM_MatOrientation::Vertical) {
+        return CZM_MatLayoutFlags::MaterialVertical;
+    }
+    return CZM_MatLayoutFlags::MatHorizontal;
+}
+
+}  // namespace
+
+CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
+    : workspace_(workspace)
+{
+    CreateTools();
+}
+
+CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
+{
+    // The caret timer calls back into the canvas: it goes first.
+    caretTimer_.reset();
+}
+
+bool CZM_TalvoControlMatUI::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
+                                   std::string_view /*title*/)
+{
+    if (!IsUnbound()) {
+        return false;
+    }
+    auto* view = new CZM_CanvasView(*this);  // owned by its Qt parent once bound
+    view->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    if (!BindCreated(dialog, signature, view)) {
+        delete view;
+        return false;
+    }
+    view_ = view;
+    return OnAttach();
+}
+
+bool CZM_TalvoControlMatUI::CreateDetached(int width, int height)
+{
+    if (!IsUnbound()) {
+        return false;
+    }
+    auto* view = new CZM_CanvasView(*this);
+    // Laid out at its size but never on screen, and without bars: the whole size is the view.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->resize(std::max(width, 1), std::max(height, 1));
+    view->show();
+    if (!BindOwned(view)) {
+        delete view;
+        return false;
+    }
+    view_ = view;
+    return OnAttach();
+}
+
+bool CZM_TalvoControlMatUI::OnAttach()
+{
+    if (view_ == nullptr) {
+        return false;
+    }
+    ZM_RECT client;
+    GetClientRect(client);
+    viewWidth_ = std::max(client.Width(), 1);
+    viewHeight_ = std::max(client.Height(), 1);
+    LoadGripIcons();
+    LoadCursors();
+    LoadContextMenus();
+    InstallKeyWatch();
+    rulersVisible_ = true;
+    const CZM_MatLayoutFlags flags = OrientationFlags(workspace_);
+    SetMatSize(12.0, 6.0, flags);
+    SetMaterialSize(12.0, 6.0, flags | CZM_MatLayoutFlags::Repaint);
+    PostScrollInfoChanged();
+    return true;
+}
+
+void CZM_TalvoControlMatUI::LoadContextMenus()
+{
+    // A menu file that is missing leaves its menu out; the canvas then offers none.
+    auto document = std::make_unique<CZM_Menu>();
+    if (document->LoadFromNib("IDR_CMENU_DOCUMENT")) {
+        documentMenu_ = std::move(document);
+    }
+    auto object = std::make_unique<CZM_Menu>();
+    if (object->LoadFromNib("IDR_CMENU_OBJECT")) {
+        objectMenu_ = std::move(object);
+    }
+}
+
+bool CZM_TalvoControlMatUI::GetClientRect(ZM_RECT& rect) const
+{
+    rect = {};
+    if (view_ != nullptr) {
+        rect.right = view_->viewport()->width();
+        rect.bottom = view_->viewport()->height();
+    }
+    return true;
+}
+
+void CZM_TalvoControlMatUI::GetScrollPosition(int& x, int& y) const
+{
+    x = contentRect_.right - contentRect_.left + 2 * marginLeft_;
+    y = contentRect_.bottom - contentRect_.top + 2 * marginTop_;
+}
+
+QWidget* CZM_TalvoControlMatUI::GetViewRef() const
+{
+    return view_ != nullptr ? view_->viewport() : nullptr;
+}
+
+bool CZM_TalvoControlMatUI::SendWorkspaceCommand(std::uint32_t command)
+{
+    return workspace_ != nullptr && workspace_->OnCommand(command);
+}
+
+ZM_RECT CZM_TalvoControlMatUI::GetBounds() const
+{
+    ZM_RECT rect;
+    GetClientRect(rect);
+    return rect;
+}
+
+// ---- Layout
+
+void CZM_TalvoControlMatUI::SetMatSize(double first, double second, CZM_MatLayoutFlags flags)
+{
+    requestedMatSize_ = {first, second};
+    rulerWidth_ = static_cast<int>(20 * kInterfaceScale);
+    matHorizontal_ = Has(flags, CZM_MatLayoutFlags::MatHorizontal);
+    marginLeft_ = rulerWidth_ + 16;
+    marginTop_ = rulerWidth_ + 16;
+    matExtent_ = matHorizontal_ ? CZM_PointD {first, second} : CZM_PointD {second, first};
+    matInset_ = static_cast<int>(40 * zoom_);
+    outerInset_ = static_cast<int>(12 * zoom_);
+    matScaleTickLength_ = 6;
+    matScaleNumberSize_ = static_cast<int>(10 * zoom_);
+    SetContentSize(WholeInches(matExtent_.x), WholeInches(matExtent_.y), contentRect_);
+    ZM_RECT client;
+    GetClientRect(client);
+    RecreateSurfaces(std::max(client.Width(), 1), std::max(client.Height(), 1));
+    if (Has(flags, CZM_MatLayoutFlags::Repaint)) {
+        DrawMat(matLayer_);
+        RedrawAll();
+    }
+}
+
+void CZM_TalvoControlMatUI::SetContentSize(int width, int height, ZM_RECT& rect)
+{
+    objectsLayerCurrent_ = false;
+    const double k = kPixelsPerInch * zoom_;
+    rect = {0, 0, static_cast<int>(2 * outerInset_ + 2 * matInset_ + width * k),
+            static_cast<int>(2 * outerInset_ + 2 * matInset_ + height * k)};
+    contentWidth_ = width;
+    contentHeight_ = height;
+    originX_ = matInset_ + marginLeft_ + outerInset_;
+    originY_ = matInset_ + marginTop_ + outerInset_;
+    windowOriginX_ = originX_ + GetLeft();
+    windowOriginY_ = originY_ + GetTop();
+    ZM_RECT client;
+    GetClientRect(client);
+    horizontalRulerRect_ = {0, 0, client.Width(), rulerWidth_};
+    verticalRulerRect_ = {0, 0, rulerWidth_, client.Height()};
+}
+
+void CZM_TalvoControlMatUI::ComputeContentRect(int width, int height, ZM_RECT& rect) const
+{
+    rect = {0, 0, static_cast<int>(2 * outerInset_ + 2 * matInset_ + width * kPixelsPerInch),
+            static_cast<int>(2 * outerInset_ + 2 * matInset_ + height * kPixelsPerInch)};
+}
+
+void CZM_TalvoControlMatUI::SetMaterialSize(double first, double second, CZM_MatLayoutFlags flags)
+{
+    requestedMaterialSize_ = {first, second};
+    materialExtent_ = Has(flags, CZM_MatLayoutFlags::MaterialVertical) ? CZM_PointD {second, first}
+                                                                       : CZM_PointD {first, second};
+    if (Has(flags, CZM_MatLayoutFlags::Repaint)) {
+        DrawMat(matLayer_);
+        RedrawAll();
+    }
+}
+
+void CZM_TalvoControlMatUI::SetOrientation(CZM_MatLayoutFlags flags)
+{
+    SetMaterialSize(requestedMaterialSize_.x, requestedMaterialSize_.y,
+                    flags & (CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::MaterialVertical));
+    SetMatSize(requestedMatSize_.x, requestedMatSize_.y, flags);
+}
+
+void CZM_TalvoControlMatUI::ApplyLayout(CZM_MatLayoutFlags flags)
+{
+    if (Has(flags, CZM_MatLayoutFlags::Repaint)) {
+        SetMatSize(requestedMatSize_.x, requestedMatSize_.y, flags);
+        return;
+    }
+    DrawRulers();
+    DrawRulerMarkers(true);
+}
+
+bool CZM_TalvoControlMatUI::OnResize()
+{
+    ZM_RECT client;
+    GetClientRect(client);
+    viewWidth_ = std::max(client.Width(), 1);
+    viewHeight_ = std::max(client.Height(), 1);
+    horizontalRulerRect_.right = client.right;
+    verticalRulerRect_.bottom = client.bottom;
+    RecreateSurfaces(viewWidth_, viewHeight_);
+    DrawMat(matLayer_);
+    DrawDocument(objectsLayer_, 255);
+    objectsLayer_.PaintOnto(0, 0, composedView_);
+    DrawSelection(composedView_);
+    DrawRulerMarkers(false);
+    Invalidate();
+    return false;
+}
+
+void CZM_TalvoControlMatUI::RecreateSurfaces(int width, int height)
+{
+    viewWidth_ = width;
+    viewHeight_ = height;
+    // A surface that cannot be made stays empty and ignores drawing; the view then shows the
+    // background of the window until the next resize succeeds.
+    (void)matLayer_.Create(width, height, CZM_SurfaceKind::Argb32);
+    (void)horizontalRuler_.Create(width, rulerWidth_, CZM_SurfaceKind::Rgb24Screen);
+    (void)verticalRuler_.Create(rulerWidth_, height, CZM_SurfaceKind::Rgb24Screen);
+    (void)objectsLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
+    ResizeViewContext();
+    (void)backgroundSnapshot_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
+    (void)scratchLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
+}
+
+void CZM_TalvoControlMatUI::SetRulersVisible(bool visible, bool redraw)
+{
+    rulersVisible_ = visible;
+    if (redraw) {
+        SetNeedsDisplay();
+    }
+}
+
+// ---- Conversions
+
+void CZM_TalvoControlMatUI::ViewToDocument(double vx, double vy, double& x, double& y) const
+{
+    x = (scrollX_ + vx - originX_) / zoom_ / kPixelsPerInch;
+    y = (scrollY_ + vy - originY_) / zoom_ / kPixelsPerInch;
+}
+
+void CZM_TalvoControlMatUI::DocumentToView(double x, double y, double& vx, double& vy) const
+{
+    vx = kPixelsPerInch * x * zoom_ + originX_ - scrollX_;
+    vy = kPixelsPerInch * y * zoom_ + originY_ - scrollY_;
+}
+
+ZM_RECT CZM_TalvoControlMatUI::DocumentRectToView(const CZM_Bounds& inches) const
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    DocumentToView(inches.left, inches.top, left, top);
+    DocumentToView(inches.right, inches.bottom, right, bottom);
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+ZM_RECT CZM_TalvoControlMatUI::DocumentIntRectToView(const ZM_RECT& pixels96) const
+{
+    const auto x = [this](int v) { return static_cast<int>(v * zoom_ + originX_ - scrollX_); };
+    const auto y = [this](int v) { return static_cast<int>(v * zoom_ + originY_ - scrollY_); };
+    return {x(pixels96.left), y(pixels96.top), x(pixels96.right), y(pixels96.bottom)};
+}
+
+double CZM_TalvoControlMatUI::GetUnitFactor() const
+{
+    const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
+    if (document == nullptr) {
+        return 1.0;
+    }
+    switch (document->GetUnits()) {
+    case CZM_DisplayUnits::Millimetres:
+        return 25.4;
+    case CZM_DisplayUnits::Centimetres:
+        return 2.54;
+    default:
+        return 1.0;
+    }
+}
+
+void CZM_TalvoControlMatUI::GetMouseInView(int& vx, int& vy) const
+{
+    vx = 0;
+    vy = 0;
+    if (view_ != nullptr) {
+        const QPoint local = view_->viewport()->mapFromGlobal(QCursor::pos());
+        vx = local.x();
+        vy = local.y();
+    }
+}
+
+void CZM_TalvoControlMatUI::GetMouseInDocument(double& x, double& y) const
+{
+    int vx = 0;
+    int vy = 0;
+    GetMouseInView(vx, vy);
+    ViewToDocument(vx, vy, x, y);
+}
+
+bool CZM_TalvoControlMatUI::HitTestDocument(double vx, double vy, double& x, double& y) const
+{
+    ViewToDocument(static_cast<std::int16_t>(vx), static_cast<std::int16_t>(vy), x, y);
+    return x >= 0 && x <= contentWidth_ && y >= 0 && y <= contentHeight_;
+}
+
+// ---- Selection notices
+
+bool CZM_TalvoControlMatUI::SelectAll()
+{
+    return currentTool_ != nullptr && currentTool_->SelectAll();
+}
+
+void CZM_TalvoControlMatUI::DeselectAll()
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    page->SetAllSelected(false);
+    pendingDraw_ = CZM_PendingDraw::Document;
+    Redraw(0);
+    workspace_->OnSelectionChanged(&page->GetSelection(), 0);
+}

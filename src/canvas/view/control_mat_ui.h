@@ -53,6 +53,7 @@ class CZM_UndoAction_Talvo;
 class CZM_Cursor;
 class CZM_Icon;
 class CZM_Menu;
+class CZM_CutPreviewHost;
 class CZM_CutPreviewJob;
 class CZM_CanvasTools;
 class CZM_CanvasView;
@@ -72,11 +73,16 @@ enum class CZM_MatLayoutFlags : std::uint32_t {
 };
 template <> struct CZM_IsFlagSet<CZM_MatLayoutFlags> : std::true_type { };
 
-/// What the next paint still has to do (FlushPendingDraw). Stored values are those of the flag.
+/// What FlushPendingDraw does next, and what the paint event copies to the screen; every paint
+/// event sets it back to Document.
 enum class CZM_PendingDraw : int {
-    None = 0,
-    Selection = 1,  // compose the objects layer again and draw the selection over it
-    Everything = 3,  // draw the document again, then the selection
+    Document = 0,  // draw the document and the selection again
+    ComposedView = 3,  // the composed view is up to date: copy it (1 and 5 mean the same)
+    Nothing = 2,
+    Caret = 4,  // copy the composed view and draw the blinking caret over it
+    Snapshot = 6,  // show the background snapshot
+    InvalidateOnly = 7,
+    SnapshotDocument = 8,  // like Document, drawn into the background snapshot
 };
 
 /// Mode of the text caret and the pen (the canvas's tool mode).
@@ -114,6 +120,8 @@ public:
     /// Creates the canvas's own scroll view widget in the dialog at the bounds.
     bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                 std::string_view title) override;
+    /// Creates the widget with no parent window, sized width x height (previews, tests).
+    bool CreateDetached(int width, int height);
     /// Loads grips, cursors and context menus and lays out a 12 x 6 inch mat until the workspace
     /// sets the real one.
     bool OnAttach() override;
@@ -240,9 +248,9 @@ public:
     static bool IsCommandKeyDown();
     static bool IsOptionKeyDown();
     static bool IsSpaceKeyDown();
-    /// The key filter of the program tells the canvas when space goes down and up (auto-repeat
-    /// excluded), since the keyboard cannot be asked for a plain key.
-    static void SetSpaceKeyDown(bool down);
+    /// Watches the space bar for the whole program (Qt can be asked for the modifiers only);
+    /// installed once, by the first canvas that attaches.
+    static void InstallKeyWatch();
 
     // ---- Zoom and scrolling (canvas_zoom.cpp) --------------------------------------------------
 
@@ -255,7 +263,7 @@ public:
     /// The zoom at which the whole mat with its margins fits the view; not applied.
     double ZoomToFitMat() const;
     /// The scroll view asks for the content size and position.
-    void OnGetScrollInfo(int& contentWidth, int& contentHeight, int& x, int& y) const;
+    void OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y);
     /// The scroll view scrolled: take the position and repaint.
     void OnScrollTo(int x, int y);
     /// Sets the scroll position (negative becomes 0) and tells the scroll view.
@@ -286,7 +294,10 @@ public:
     [[nodiscard]] bool CreatePreviewImage(const std::filesystem::path& file) const;
     /// The canvas takes ownership; an unknown list drops the object.
     void AddOverlayObject(std::unique_ptr<CZM_TalvoObject> object, CZM_OverlayList list);
+    /// Empties the three lists and deletes their objects.
     void ClearOverlayObjects();
+    /// Empties the three lists and hands their objects back (lists A, B, C in order).
+    std::vector<std::unique_ptr<CZM_TalvoObject>> ReleaseOverlayObjects();
     bool Invalidate() override;
     void InvalidateAll();
     /// Null rect with the flag: the rulers only; null rect without it: the whole view.
@@ -317,16 +328,20 @@ public:
     void DrawMat(CZM_DrawContext& context);
     void DrawMatStyleDefault(CZM_DrawContext& context);
     void DrawMatStyleNamed(std::string_view label, CZM_DrawContext& context);
-    void PaintMatPicture(const CZM_TalvoMatStyle& style, CZM_DrawContext& context);
-    void DrawGrid(const CZM_Bounds& grid, std::uint32_t minorColor, std::uint32_t majorColor,
+    /// Paints the mat for the style and completes the style's rectangles. Returns with the
+    /// context saved once and translated by the scroll position; the caller restores it.
+    void PaintMatPicture(CZM_TalvoMatStyle& style, CZM_DrawContext& context);
+    // Rectangles in pixels of the mat layer before scrolling.
+    void DrawGrid(const ZM_ImageRect& grid, std::uint32_t minorColor, std::uint32_t majorColor,
                   CZM_DrawContext& context);
-    void DrawCenterGuide(const CZM_Bounds& grid, std::uint32_t minorColor, std::uint32_t majorColor,
+    void DrawCenterGuide(const ZM_ImageRect& grid, std::uint32_t minorColor, std::uint32_t majorColor,
                          CZM_DrawContext& context);
-    void DrawRulerTicks(const CZM_Bounds& inner, const CZM_Bounds& band, std::uint32_t tickColor, double k,
-                        CZM_DrawContext& context);
-    void DrawRulerScale(const CZM_Bounds& inner, const CZM_Bounds& band, std::uint32_t numberColor, double k,
-                        CZM_DrawContext& context);
-    void DrawRulerLabel(std::string_view text, const CZM_Bounds& rect, std::uint32_t color, double k,
+    void DrawRulerTicks(const ZM_ImageRect& inner, const ZM_ImageRect& band, std::uint32_t tickColor,
+                        double k, CZM_DrawContext& context);
+    void DrawRulerScale(const ZM_ImageRect& inner, const ZM_ImageRect& band, std::uint32_t numberColor,
+                        double k, CZM_DrawContext& context);
+    /// The label in the four corners of the rectangle.
+    void DrawRulerLabel(std::string_view text, const ZM_ImageRect& rect, std::uint32_t color, double k,
                         CZM_DrawContext& context);
 
     // ---- View rulers (canvas_rulers.cpp) -------------------------------------------------------
@@ -346,10 +361,12 @@ public:
     /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
     void SetRubberBandRect(double x0, double y0, double x1, double y1);
     CZM_Bounds GetRubberBandRect() const { return overlayRect_; }
+    /// The overlay rectangle grown by 8 units on every side, normalised.
+    const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
     void RedrawWithTextCaret();
-    void BlitWithTextCaret(CZM_DrawContext& target);
+    void BlitWithTextCaret(QPainter& painter);
     CZM_CanvasToolMode GetToolMode() const { return toolMode_; }
     void SetToolMode(CZM_CanvasToolMode mode) { toolMode_ = mode; }
     bool IsCaretVisible() const { return caretVisible_; }
@@ -359,6 +376,11 @@ public:
     /// Shows the jobs (not owned; they must outlive the preview) over the mat; no tool gets pointer
     /// events until EndCutPreview or SelectTool.
     void ShowCutJobPreview(const CZM_CutPreviewJob* job, const CZM_CutPreviewJob* secondJob, int flags);
+    /// Registration marks and printer page for the previews and the marks display; null for none.
+    void SetCutPreviewHost(CZM_CutPreviewHost* host) { previewHost_ = host; }
+    /// The registration marks drawn over the page (a display setting that is never saved).
+    void SetRegistrationMarksShown(bool shown) { registrationMarksShown_ = shown; }
+    bool AreRegistrationMarksShown() const { return registrationMarksShown_; }
     void ShowPreview(int flags);
     void ShowPagePreview();
     void RenderPreview(CZM_DrawContext& context, int mode);
@@ -438,15 +460,42 @@ public:
     void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop);
 
 private:
-    friend class CZM_CanvasTools;
-    class CZM_CanvasView;
+    friend class CZM_CanvasTools;  // the tools' shared state reaches the canvas's own
 
+    /// Loads the document and object context menus (control_mat_ui.cpp).
+    void LoadContextMenus();
     /// Makes one object of every tool class and the drag record (tool_switching.cpp).
     void CreateTools();
+    void DrawOverlayList(CZM_OverlayList list, CZM_DrawContext& context);
+    void DrawFeedArrow(const CZM_TalvoMatStyle& style, std::uint32_t color, CZM_DrawContext& context);
+    /// The scale of the document's units: pixels per unit, ticks per unit, the step of the
+    /// numbers and display units per inch.
+    struct ScaleUnit {
+        double length;
+        int ticks;
+        int numberStep;
+        double perInch;
+    };
+    ScaleUnit CurrentScaleUnit() const;
+    /// The part of the document the view shows, 1/96 inch.
+    CZM_Bounds VisibleDocumentRect() const;
+    CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
+    /// Mat and document into the context, only inside the area when one is given. False without
+    /// a page (nothing drawn).
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area);
+    /// Moves the objects layer by the scroll since it was drawn and draws only what came into
+    /// view; false when it has to be drawn whole.
+    bool ScrollObjectsLayer();
+    void DrawPreviewMarks(CZM_DrawContext& context);
+    /// The caret line in view pixels; updates the caret's dirty rectangle.
+    CZM_Bounds CaretLine();
+    /// Ends a gesture's or the middle button's temporary tool: the replaced tool is current again.
+    void GiveBackReplacedTool();
     void RecreateSurfaces(int width, int height);
 
     CZM_TalvoWorkspaceUI* workspace_ = nullptr;
     CZM_CanvasView* view_ = nullptr;  // owned by its Qt parent once bound
+    CZM_Point<int> lastEvent_;  // view point of the last forwarded click or gesture
 
     // Layout, pixels unless noted.
     CZM_PointD requestedMatSize_ {12.0, 6.0};  // inches, as passed to SetMatSize
@@ -488,10 +537,16 @@ private:
     CZM_DrawContext scratchLayer_;
     CZM_DrawContext horizontalRuler_;
     CZM_DrawContext verticalRuler_;
-    CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::None;
+    CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
     std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
+    CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
+    // The scroll position the objects layer was drawn at, and whether it still shows the page as
+    // laid out now (a new layout or mat picture makes it stale).
+    CZM_Point<int> objectsLayerScroll_;
+    bool objectsLayerCurrent_ = false;
 
     // Caret and overlay rectangle.
+    bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)
     bool caretVisible_ = false;
     bool caretDrawn_ = false;
     std::unique_ptr<QTimer> caretTimer_;
@@ -507,6 +562,8 @@ private:
     int previewIndex_ = 0;
     const CZM_CutPreviewJob* previewJob_ = nullptr;
     const CZM_CutPreviewJob* previewSecondJob_ = nullptr;
+    CZM_CutPreviewHost* previewHost_ = nullptr;
+    bool registrationMarksShown_ = false;
 
     // Tools, the temporary-tool stack and the drag record. The tool objects and the drag record
     // live in CZM_CanvasTools (canvas/tools/canvas_tools.h), made by CreateTools.
@@ -519,7 +576,7 @@ private:
 
     // Cursors, grips and menus.
     std::vector<CZM_Cursor> cursors_;
-    std::vector<CZM_Icon> gripIcons_;
+    std::vector<std::unique_ptr<CZM_Icon>> gripIcons_;
     std::array<const CZM_Icon*, 8> shownGrips_ {};
     std::unique_ptr<CZM_Menu> documentMenu_;
     std::unique_ptr<CZM_Menu> objectMenu_;

@@ -164,10 +164,10 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
     if (CZM_TalvoObject* live = context.FindObject(GetPageId(), owned_->GetId()); live && live->GetParent()) {
         // The drawing tool must not go on with an object that is gone.
         CZM_TalvoToolData& tool = context.Document().GetToolData();
-        for (const CZM_TalvoObject* up = tool.toolObject; up; up = up->GetParent()) {
+        for (const CZM_TalvoObject* up = tool.pathInProgress; up; up = up->GetParent()) {
             if (up == live) {
-                tool.toolObject = nullptr;
-                tool.toolObjectGone = true;
+                tool.pathInProgress = nullptr;
+                tool.pathRemoved = true;
                 break;
             }
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CZM_FakeWorkspace : public CZM_TalvoWorkspaceUI {
@@ -39,8 +40,11 @@ public:
     void RefreshProperties(bool) override { ++propertyRefreshes; }
     void RefreshPageBar() override { ++pageBarRefreshes; }
     void UpdateMenus() override { ++menuUpdates; }
+    void UpdateMenuItems(CZM_Menu&) override { ++menuItemUpdates; }
+    void ShowSelectionPosition(double x, double y) override { selectionPositions.push_back({x, y}); }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
     void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     void SetZoomAt(double zoom, double x, double y) override { zooms.push_back({zoom, x, y}); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
@@ -60,9 +64,12 @@ public:
     int propertyRefreshes = 0;
     int pageBarRefreshes = 0;
     int menuUpdates = 0;
+    int menuItemUpdates = 0;
     int modifiedNotices = 0;
     int undoStepsAdded = 0;
     std::vector<std::string> statusTexts;
+    std::vector<std::pair<double, double>> pointerPositions;  // display units
+    std::vector<std::pair<double, double>> selectionPositions;  // display units
     std::vector<CZM_ToolKind> selectedTools;
     std::vector<std::uint32_t> commands;
     struct Zoom {

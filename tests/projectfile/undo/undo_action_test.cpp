@@ -253,10 +253,10 @@ TEST(UndoAction, UndoingTheAdditionOfTheToolsObjectLetsTheToolGo)
     ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
         f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
     }));
-    f.document.GetToolData().toolObject = Layer(f, 0);
+    f.document.GetToolData().pathInProgress = Layer(f, 0);
     ASSERT_TRUE(f.manager.Undo());
-    EXPECT_EQ(f.document.GetToolData().toolObject, nullptr);
-    EXPECT_TRUE(f.document.GetToolData().toolObjectGone);
+    EXPECT_EQ(f.document.GetToolData().pathInProgress, nullptr);
+    EXPECT_TRUE(f.document.GetToolData().pathRemoved);
 }
 
 TEST(UndoAction, AWholePageStepOfADeletedPageDoesNothingAndTheStepsBeforeItStayReachable)

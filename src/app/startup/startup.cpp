@@ -1,0 +1,260 @@
+#include "app/startup/startup.h"
+
+#include "app/startup/application.h"
+#include "app/startup/install_defaults.h"
+#include "app/startup/splash_screen.h"
+#include "app/startup/update_check.h"
+#include "app/workspace/workspace_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/files/file_path.h"
+#include "foundation/preferences/install_settings.h"
+#include "foundation/preferences/mat_size_limits.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/strings/localization.h"
+#include "string_ids/shell.h"
+#include "string_ids/startup.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/resources/interface_file.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <sys/utsname.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kVersionMajor = 4;
+constexpr int kVersionMinor = 57;
+
+/// Shows the busy cursor while it lives.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            shown_ = true;
+        }
+    }
+    ~BusyCursor()
+    {
+        if (shown_) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool shown_ = false;
+};
+
+/// Kernels before 3.2 lack what the C library and Qt need.
+bool SystemTooOld()
+{
+    utsname name {};
+    if (::uname(&name) != 0) {
+        return false;
+    }
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(name.release, "%d.%d", &major, &minor) != 2) {
+        return false;
+    }
+    return major < 3 || (major == 3 && minor < 2);
+}
+
+/// Opens the language of the code over English; English, and codes without a folder, close it.
+void SelectLanguage(const fs::path& resources, std::string_view code)
+{
+    const std::string_view folder = LanguageFolderName(code);
+    if (folder.empty() || !OpenLanguageBundle(resources / "strings" / folder)) {
+        (void)CloseLanguageBundle();
+    }
+}
+
+/// The catalogue of every cutter family this installation offers, and the user's cutter list.
+void CreateCutterRegistry(const fs::path& cutPlugins)
+{
+    (void)CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+    CZM_TalvoCutterGroup* catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
+    if (catalogue == nullptr) {
+        return;
+    }
+    const InstallBundle bundle = TheInstallSettings().bundle;
+    catalogue->AddResellerCutters(bundle == InstallBundle::Vantor       ? "vantor"
+                                      : bundle == InstallBundle::Tessin ? "tessin"
+                                                                        : "");
+    std::error_code error;
+    fs::create_directories(cutPlugins, error);
+    (void)catalogue->LoadCutPlugins(cutPlugins);
+}
+
+}  // namespace
+
+std::string_view LanguageFolderName(std::string_view code)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kFolders {{
+        {"FR", "French"},
+        {"DE", "German"},
+        {"ES", "Spanish"},
+        {"IT", "Italian"},
+        {"NL", "Dutch"},
+        {"PT", "Portuguese"},
+        {"ZH", "Chinese"},
+    }};
+    for (const auto& [known, folder] : kFolders) {
+        if (known == code) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+CZM_StartupPlaces DefaultStartupPlaces()
+{
+    CZM_StartupPlaces places;
+    places.userFolder = CZM_AppFolders::DefaultUserFolder().GetFsPath();
+    CZM_FilePath resources;
+    resources.SetToResourcesFolder();
+    places.resources = resources.GetFsPath();
+    places.installSettings = places.resources / "Installer.xml";
+    CZM_FilePath shared;
+    shared.SetToSpecialFolderFile("VelMara", SpecialFolder::SharedData, FolderDomain::Local);
+    places.sharedSetup = shared.GetFsPath() / "Setup";
+    places.cutPlugins = places.userFolder / "TALVOCutPlugins";
+    return places;
+}
+
+bool InitializeApplication(const CZM_StartupPlaces& places)
+{
+    const BusyCursor busy;
+    if (!CZM_FilePath::SetTempSubfolder("_marlo")) {
+        const std::string code = std::to_string(GetLastFileError());
+        (void)MessageBoxById(nullptr, StringId {10000}, strings::TemporaryFolderFailed, {code});
+    }
+    if (SystemTooOld()) {
+        (void)MessageBoxById(nullptr, StringId {10000}, strings::SystemTooOld);
+        std::exit(1);
+    }
+    std::error_code error;
+    fs::create_directories(places.userFolder / "Import", error);
+
+    CZM_Preferences& preferences = ThePreferences();
+    CZM_FilePath temporaryImport;
+    temporaryImport.SetToTempFile("Import", true);
+    preferences.importFolder = temporaryImport;
+
+    const bool installRead = ReadInstallSettings(places.installSettings);
+    (void)preferences.LoadLanguageCode();
+    const fs::path languageFile = places.userFolder / "Setup" / "Setup_Lang.xml";
+    if (fs::exists(languageFile, error)) {
+        (void)preferences.ReadLanguageFile(CZM_FilePath(languageFile));
+    }
+    SelectLanguage(places.resources, preferences.languageCode.str());
+
+    CreateCutterRegistry(places.cutPlugins);
+    (void)preferences.Load();
+    if (installRead) {
+        ApplyInstallBundleDefaults(TheInstallSettings(), preferences, TheMatSizeLimits());
+    }
+    if (CZM_TalvoCutterGroup* list = FindCutterGroup(CZM_TalvoCutterGroup::kCutterList)) {
+        (void)list->ReadInitialCutterList(places.sharedSetup / "Init_Cutter.xml");
+    }
+    return true;
+}
+
+bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> files)
+{
+    std::unique_ptr<BusyCursor> busy = std::make_unique<BusyCursor>();
+    CZM_NibLoader nib;
+    if (!nib.Open()) {
+        return false;
+    }
+    auto splash = std::make_unique<CZM_XAppSplashScreen>();
+    splash->Open(kVersionMajor, kVersionMinor);
+
+    (void)RegisterHelpBook(places.resources / "Marlo Help.pdf");
+
+    CZM_UpdateCheck updateCheck;
+    if (ThePreferences().checkSoftwareUpdates) {
+        updateCheck.Start(kVersionMajor, kVersionMinor);
+    }
+
+    CZM_FilePath desktop;
+    (void)desktop.SetToDesktop();
+    auto workspace = std::make_unique<CZM_TalvoWorkspaceDialog>(
+        CZM_TalvoWorkspaceDialog::Places {places.resources, desktop.GetFsPath(), places.userFolder});
+    workspace->SetSplash(splash.get());
+    if (!workspace->CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                   CZM_TalvoWorkspaceDialog::kDialogNumber)) {
+        return false;
+    }
+    CZM_ApplicationHolder::Get().SetMainDialog(workspace.get());
+    workspace->SetSplash(nullptr);
+    splash.reset();
+    workspace->ShowWorkspace();
+    busy.reset();
+    if (CZM_Application* application = CZM_ApplicationHolder::Get().GetApplication()) {
+        (void)application->OnOpenDocuments(files);
+    }
+
+    QApplication::exec();
+
+    CZM_ApplicationHolder::Get().SetMainDialog(nullptr);
+    workspace.reset();
+    return true;
+}
+
+bool ShutdownApplication()
+{
+    ThePreferences().FreeLists();
+    if (CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue)) {
+        (void)catalogue->Clear(true);
+    }
+    DeleteCutterGroups();
+    (void)CloseLanguageBundle();
+    (void)CZM_FilePath::RemoveTempSubfolder();
+    return true;
+}
+
+int RunMarlo(int argc, char** argv)
+{
+    // The web view, made on first use, shares its drawing context with the rest of the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Marlo");
+    QGuiApplication::setDesktopFileName("marlo");
+    // Numbers in files and on the wire never follow the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    const CZM_StartupPlaces places = DefaultStartupPlaces();
+    if (!OpenDefaultLocalization(places.resources)) {
+        std::fprintf(stderr, "marlo: no string tables in %s\n", places.resources.c_str());
+        return 1;
+    }
+    CZM_ApplicationHolder& holder = CZM_ApplicationHolder::Get();
+    (void)holder.Initialize();
+
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        files.emplace_back(argv[i]);
+    }
+    if (InitializeApplication(places)) {
+        (void)RunMainWindow(places, files);
+    }
+    (void)ShutdownApplication();
+    holder.Release();
+    (void)CloseDefaultLocalization();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "app/workspace/canvas_command_actions.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "workspace/workspace_ui.h"
+
+CZM_MatLayoutFlags MatLayoutFlagsOf(const CZM_TalvoDocument* document)
+{
+    const bool vertical
+        = document == nullptr || document->GetMatOrientation() == CZM_MatOrientation::Vertical;
+    return vertical ? CZM_MatLayoutFlags::MaterialVertical : CZM_MatLayoutFlags::MatHorizontal;
+}
+
+CZM_CanvasCommandActions::CZM_CanvasCommandActions(CZM_TalvoControlMatUI& canvas)
+    : canvas_(canvas)
+{ }
+
+void CZM_CanvasCommandActions::ReleaseCurrentTools()
+{
+    canvas_.ReleaseCurrentTools();
+}
+
+void CZM_CanvasCommandActions::SelectAll()
+{
+    (void)canvas_.SelectAll();
+}
+
+void CZM_CanvasCommandActions::DeselectAll()
+{
+    canvas_.DeselectAll();
+}
+
+void CZM_CanvasCommandActions::DeleteThroughTool()
+{
+    (void)canvas_.OnForwardDelete();
+}
+
+CZM_PointD CZM_CanvasCommandActions::GetNewObjectPosition() const
+{
+    CZM_PointD point {0.0, 0.0};
+    canvas_.GetNewObjectPosition(point.x, point.y);
+    return point;
+}
+
+CZM_PointD CZM_CanvasCommandActions::GetVisibleMatCenter() const
+{
+    CZM_PointD point {0.0, 0.0};
+    canvas_.GetVisibleMatCenter(point.x, point.y);
+    return point;
+}
+
+void CZM_CanvasCommandActions::ZoomAtPoint(double zoom, double x, double y)
+{
+    canvas_.ZoomAtPoint(zoom, x, y);
+}
+
+double CZM_CanvasCommandActions::ZoomToFitMat() const
+{
+    return canvas_.ZoomToFitMat();
+}
+
+double CZM_CanvasCommandActions::ZoomToRect(double left, double top, double right, double bottom)
+{
+    return canvas_.ZoomToRect(CZM_Bounds {left, top, right, bottom});
+}
+
+void CZM_CanvasCommandActions::RelayoutMat()
+{
+    const CZM_TalvoWorkspaceUI* workspace = canvas_.GetWorkspace();
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    const CZM_MatLayoutFlags flags = MatLayoutFlagsOf(document) | CZM_MatLayoutFlags::Repaint;
+    if (document != nullptr) {
+        // The canvas turns a vertical mat itself: it takes the sides as the document keeps them.
+        const CZM_SizePair<double> mat = document->GetMatSizeInches();
+        const CZM_SizePair<double> material = document->GetMaterialSizeInches();
+        canvas_.SetMaterialSize(material.first, material.second, MatLayoutFlagsOf(document));
+        canvas_.SetMatSize(mat.first, mat.second, flags);
+    } else {
+        canvas_.ApplyLayout(flags);
+    }
+    canvas_.SetScrollPosition(0, 0);
+}

@@ -1,0 +1,312 @@
+#include "app/workspace/commands/arrange_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object.h"
+#include "string_ids/doc_commands.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/view_host.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kFitInset = 0.0625;  // inches kept free inside the cuttable area
+
+CZM_CornerRect MatRect(const CZM_TalvoDocument& document)
+{
+    const CZM_SizePair<double> mat = document.GetMatSizeOrientedInches();
+    return {0.0, 0.0, mat.first, mat.second};
+}
+
+void Register(CZM_CommandTable& table, const char (&code)[5], CZM_CommandTable::Handler run,
+              CZM_CommandTable::StateQuery state = {})
+{
+    (void)table.Register(FourCharCode(code), std::move(run), std::move(state));
+}
+
+/// A command that rebuilds the page's object order or structure: the whole page is the undo
+/// step. Answers whether the page operation changed anything.
+bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
+                    bool (CZM_TalvoPage::*operation)())
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page)
+        return false;
+    context.ReleaseCurrentTools();
+    bool result = false;
+    bool recorded = false;
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        result = (page->*operation)();
+        recorded = undo.Commit();
+    }
+    if (result || recorded) {
+        context.view.RedrawCanvas(false);
+        context.view.RefreshProperties(false);
+        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    context.view.UpdateMenus();
+    return result;
+}
+
+/// A command that moves or scales the selected objects: one transform item per object.
+template <typename Edit>
+void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    CZM_TalvoSelection& selection = page->GetSelection();
+    bool recorded = false;
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+        if (undo.Recorder())
+            selection.AddTransformUndoItems(*undo.Recorder());
+        selection.BeginTransform();
+        edit(selection, page->GetDocument());
+        selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+        selection.EndTransform();
+        recorded = undo.Commit();
+    }
+    if (recorded) {
+        context.view.RedrawCanvas(false);
+        context.view.RefreshProperties(false);
+    }
+}
+
+/// Hiding and locking: no undo step, but the document wants saving.
+template <typename Edit> void RunVisibilityCommand(const CZM_DocumentCommandContext& context, Edit edit)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page)
+        return;
+    context.ReleaseCurrentTools();
+    CZM_TalvoObject::ResetChangeCount();
+    edit(*page);
+    if (CZM_TalvoObject::GetChangeCount(true) != 0)
+        context.session.SetDocumentModified();
+    context.view.RedrawCanvas(false);
+    context.view.RefreshProperties(false);
+    context.view.UpdateMenus();
+}
+
+/// Fits the selection into the part of the cuttable area the material covers.
+void FitToMaterial(CZM_TalvoSelection& selection, const CZM_TalvoDocument& document)
+{
+    const CZM_SizePair<double> material = document.GetMaterialSizeOriented();
+    const CZM_SizePair<double> mat = document.GetMatSizeOrientedInches();
+    double left = document.GetCutAreaLeft() + kFitInset;
+    double right = document.GetCutAreaRight() - kFitInset;
+    double top = document.GetCutAreaTop() + kFitInset;
+    double bottom = document.GetCutAreaBottom() - kFitInset;
+    const bool vertical = document.GetMatOrientation() == CZM_MatOrientation::Vertical;
+    if (vertical) {
+        const double oldLeft = left;
+        const double oldRight = right;
+        left = top;
+        right = bottom;
+        top = oldLeft;
+        bottom = oldRight;
+    }
+    if (right - left > material.first)
+        right -= mat.first - material.first;
+    double reducedBottom = bottom;
+    if (bottom - top > material.second)
+        reducedBottom = bottom - (mat.second - material.second);
+    double targetTop = top;
+    double targetBottom = reducedBottom;
+    if (!vertical) {
+        // Lying horizontally, the material sits at the bottom of the area.
+        targetTop = top + (bottom - reducedBottom);
+        targetBottom = bottom;
+    }
+    const double width = right - left;
+    const double height = targetBottom - targetTop;
+    if (width <= 0.0 || height <= 0.0)
+        return;
+    selection.ScaleTo(width, height, false);
+    selection.MoveTo(left, targetTop);
+}
+
+CZM_CornerRect AlignRect(const CZM_TalvoSelection& selection, const CZM_TalvoDocument& document,
+                         const CZM_ArrangeSettings& settings)
+{
+    return settings.align == CZM_AlignReference::Page ? MatRect(document) : selection.GetBoundsInUnits();
+}
+
+using AlignOperation = void (CZM_TalvoSelection::*)(const CZM_CornerRect&);
+using DistributeOperation = void (CZM_TalvoSelection::*)(const CZM_CornerRect&, CZM_DistributeFlags);
+
+void Distribute(const CZM_DocumentCommandContext& context, const CZM_ArrangeSettings& settings,
+                DistributeOperation operation)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page)
+        return;
+    RunTransformCommand(
+        context, strings::UndoAlign, [&](CZM_TalvoSelection& selection, CZM_TalvoDocument& document) {
+            switch (settings.distribute) {
+            case CZM_DistributeReference::Mat:
+                (selection.*operation)(MatRect(document), CZM_DistributeFlags::None);
+                return;
+            case CZM_DistributeReference::Selection:
+                (selection.*operation)(selection.GetBoundsInUnits(), CZM_DistributeFlags::None);
+                return;
+            case CZM_DistributeReference::FirstObject:
+                page->RenumberObjects();
+                selection.SortByPageOrder();
+                (selection.*operation)(selection.GetBoundsInUnits(CZM_SelectionBounds::FirstOnly),
+                                       CZM_DistributeFlags::KeepFirst);
+                return;
+            }
+        });
+}
+
+bool HasPage(const CZM_DocumentCommandContext& context)
+{
+    return context.session.GetCurrentPage() != nullptr;
+}
+
+bool HasSelection(const CZM_DocumentCommandContext& context)
+{
+    const CZM_TalvoPage* page = context.session.GetCurrentPage();
+    return page && !page->GetSelection().IsEmpty();
+}
+
+}  // namespace
+
+void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
+                             CZM_ArrangeSettings& settings)
+{
+    const auto onSelection = [&context] { return CZM_CommandState {HasSelection(context), false}; };
+    const auto onPage = [&context] { return CZM_CommandState {HasPage(context), false}; };
+    const auto pageCommand = [&context](StringId name, bool (CZM_TalvoPage::*operation)()) {
+        return [&context, name, operation] { (void)RunPageCommand(context, name, operation); };
+    };
+
+    Register(table, "mObg", pageCommand(strings::UndoGroup, &CZM_TalvoPage::GroupSelection), onSelection);
+    Register(table, "mObu", pageCommand(strings::UndoUngroup, &CZM_TalvoPage::UngroupSelection), onSelection);
+    Register(table, "mOaF", pageCommand(strings::UndoBringToFront, &CZM_TalvoPage::BringSelectionToFront),
+             onSelection);
+    Register(table, "mOaf", pageCommand(strings::UndoBringForward, &CZM_TalvoPage::BringSelectionForward),
+             onSelection);
+    Register(table, "mOab", pageCommand(strings::UndoSendBackward, &CZM_TalvoPage::SendSelectionBackward),
+             onSelection);
+    Register(table, "mOaB", pageCommand(strings::UndoSendToBack, &CZM_TalvoPage::SendSelectionToBack),
+             onSelection);
+
+    const auto hideOrLockSelected = [&context](bool hide) {
+        return [&context, hide] {
+            RunVisibilityCommand(context, [hide](CZM_TalvoPage& page) {
+                CZM_TalvoSelection& selection = page.GetSelection();
+                if (hide)
+                    selection.SetVisible(false);
+                else
+                    selection.SetLocked(true);
+                selection.Clear();
+            });
+            if (CZM_TalvoPage* page = context.session.GetCurrentPage())
+                (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+        };
+    };
+    Register(table, "mObh", hideOrLockSelected(true), onSelection);
+    Register(table, "mObl", hideOrLockSelected(false), onSelection);
+    Register(
+        table, "mObH",
+        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(false); }); },
+        onPage);
+    Register(
+        table, "mObs",
+        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(true); }); },
+        onPage);
+    Register(
+        table, "mObL",
+        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(true); }); },
+        onPage);
+    Register(
+        table, "mObk",
+        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(false); }); },
+        onPage);
+
+    Register(
+        table, "mOth",
+        [&context] {
+            RunTransformCommand(context, strings::UndoFlipHorizontal,
+                                [](CZM_TalvoSelection& selection, auto&) {
+                                    selection.FlipHorizontal(true, selection.GetCenter().x);
+                                });
+        },
+        onSelection);
+    Register(
+        table, "mOtv",
+        [&context] {
+            RunTransformCommand(context, strings::UndoFlipVertical, [](CZM_TalvoSelection& selection, auto&) {
+                selection.FlipVertical(true, selection.GetCenter().y);
+            });
+        },
+        onSelection);
+    Register(
+        table, "mOtF",
+        [&context] { RunTransformCommand(context, strings::UndoFitToMaterial, FitToMaterial); }, onSelection);
+
+    Register(
+        table, "mOlP", [&settings] { settings.align = CZM_AlignReference::Page; },
+        [&settings] {
+            return CZM_CommandState {true, settings.align == CZM_AlignReference::Page};
+        });
+    Register(
+        table, "mOlS", [&settings] { settings.align = CZM_AlignReference::Selection; },
+        [&settings] {
+            return CZM_CommandState {true, settings.align == CZM_AlignReference::Selection};
+        });
+
+    const auto align = [&context, &settings](std::initializer_list<AlignOperation> operations) {
+        return [&context, &settings, steps = std::vector<AlignOperation>(operations)] {
+            RunTransformCommand(context, strings::UndoAlign,
+                                [&](CZM_TalvoSelection& selection, CZM_TalvoDocument& document) {
+                                    const CZM_CornerRect reference = AlignRect(selection, document, settings);
+                                    for (AlignOperation step : steps)
+                                        (selection.*step)(reference);
+                                });
+        };
+    };
+    Register(table, "mOlL", align({&CZM_TalvoSelection::AlignLeftIn}), onSelection);
+    Register(table, "mOlR", align({&CZM_TalvoSelection::AlignRightIn}), onSelection);
+    Register(table, "mOlT", align({&CZM_TalvoSelection::AlignTopIn}), onSelection);
+    Register(table, "mOlB", align({&CZM_TalvoSelection::AlignBottomIn}), onSelection);
+    Register(table, "mOlC",
+             align({&CZM_TalvoSelection::CenterHorizontallyIn, &CZM_TalvoSelection::CenterVerticallyIn}),
+             onSelection);
+    Register(table, "mOlH", align({&CZM_TalvoSelection::CenterHorizontallyIn}), onSelection);
+    Register(table, "mOlV", align({&CZM_TalvoSelection::CenterVerticallyIn}), onSelection);
+
+    const auto distributeReference = [&settings](CZM_DistributeReference reference) {
+        return std::pair {[&settings, reference] { settings.distribute = reference; },
+                          [&settings, reference] {
+                              return CZM_CommandState {true, settings.distribute == reference};
+                          }};
+    };
+    for (const auto& [code, reference] : {std::pair {"mODp", CZM_DistributeReference::Mat},
+                                          std::pair {"mODs", CZM_DistributeReference::Selection},
+                                          std::pair {"mODB", CZM_DistributeReference::FirstObject}}) {
+        auto [run, state] = distributeReference(reference);
+        (void)table.Register(FourCharCodeFromText(code), run, state);
+    }
+
+    const auto distribute = [&context, &settings](DistributeOperation operation) {
+        return [&context, &settings, operation] { Distribute(context, settings, operation); };
+    };
+    Register(table, "mODl", distribute(&CZM_TalvoSelection::DistributeLeftIn), onSelection);
+    Register(table, "mODr", distribute(&CZM_TalvoSelection::DistributeRightIn), onSelection);
+    Register(table, "mODh", distribute(&CZM_TalvoSelection::DistributeCentersHorizontallyIn), onSelection);
+    Register(table, "mODx", distribute(&CZM_TalvoSelection::DistributeSpacingHorizontallyIn), onSelection);
+    Register(table, "mODt", distribute(&CZM_TalvoSelection::DistributeTopIn), onSelection);
+    Register(table, "mODb", distribute(&CZM_TalvoSelection::DistributeBottomIn), onSelection);
+    Register(table, "mODv", distribute(&CZM_TalvoSelection::DistributeCentersVerticallyIn), onSelection);
+    Register(table, "mODy", distribute(&CZM_TalvoSelection::DistributeSpacingVerticallyIn), onSelection);
+}

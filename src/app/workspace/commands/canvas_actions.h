@@ -1,0 +1,34 @@
+// CZM_CanvasActions: what the document commands ask of the canvas: letting its tools finish,
+// selecting through the current tool, where new objects go, and zooming. The window hands the
+// commands the canvas's own implementation; without a canvas (tests, a window still being built)
+// the commands act on the page directly and leave the view alone.
+#pragma once
+
+#include "geometry/math/point.h"
+
+class CZM_CanvasActions {
+public:
+    virtual ~CZM_CanvasActions() = default;
+
+    /// Lets the current tools finish their unfinished work (a pen path, a text being typed)
+    /// before a command edits the page.
+    virtual void ReleaseCurrentTools() = 0;
+    /// Select All through the current tool (the node tool selects nodes, not objects).
+    virtual void SelectAll() = 0;
+    virtual void DeselectAll() = 0;
+    /// The Delete key through the current tool.
+    virtual void DeleteThroughTool() = 0;
+
+    /// Where new objects are placed: the top-left of the visible mat, inches.
+    virtual CZM_PointD GetNewObjectPosition() const = 0;
+    /// The centre of the visible part of the mat, inches.
+    virtual CZM_PointD GetVisibleMatCenter() const = 0;
+    /// Zooms keeping the document point (inches) where it is on screen.
+    virtual void ZoomAtPoint(double zoom, double x, double y) = 0;
+    /// The zoom at which the whole mat fits the view; not applied.
+    virtual double ZoomToFitMat() const = 0;
+    /// Fits the rectangle (1/96 inch) into the view; the zoom used.
+    virtual double ZoomToRect(double left, double top, double right, double bottom) = 0;
+    /// The mat's size or orientation changed: lay it out again and scroll to the top-left.
+    virtual void RelayoutMat() = 0;
+};

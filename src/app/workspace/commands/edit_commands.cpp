@@ -1,0 +1,254 @@
+#include "app/workspace/commands/edit_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "string_ids/doc_commands.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/view_host.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr double kFillGap = 0.2;  // inches between the copies that fill the cuttable area
+
+void Register(CZM_CommandTable& table, const char (&code)[5], CZM_CommandTable::Handler run,
+              CZM_CommandTable::StateQuery state)
+{
+    (void)table.Register(FourCharCode(code), std::move(run), std::move(state));
+}
+
+/// Announces copied objects on the desktop clipboard: four bytes, the format id.
+void AnnounceObjects(CZM_EditClipboards& clipboards)
+{
+    if (clipboards.objects.GetCount() == 0)
+        return;
+    std::array<std::uint8_t, 4> token {};
+    const std::int32_t value = CZM_EditClipboards::kObjectsFormatId;
+    std::memcpy(token.data(), &value, token.size());
+    (void)clipboards.desktop.PutData(CZM_EditClipboards::kObjectsFormat, token);
+}
+
+void AfterEdit(const CZM_DocumentCommandContext& context)
+{
+    context.view.RedrawCanvas(false);
+    context.view.RefreshProperties(false);
+    if (CZM_TalvoPage* page = context.session.GetCurrentPage())
+        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+    context.view.UpdateMenus();
+}
+
+void Copy(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page)
+        return;
+    (void)clipboards.objects.Copy(&page->GetSelection());
+    AnnounceObjects(clipboards);
+    context.view.UpdateMenus();
+}
+
+void Cut(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoCut), CZM_UndoMode::Items);
+    (void)clipboards.objects.Copy(&page->GetSelection());
+    (void)page->DeleteSelected(undo.Recorder());
+    if (undo.Commit()) {
+        AnnounceObjects(clipboards);
+        AfterEdit(context);
+    }
+}
+
+void PasteObjects(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards, bool shifted)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || clipboards.objects.GetCount() == 0)
+        return;
+    context.ReleaseCurrentTools();
+    {
+        CZM_UndoBracket undo(context.session,
+                             CZM_String(shifted ? strings::UndoPaste : strings::UndoPasteInPlace),
+                             CZM_UndoMode::Items);
+        (void)clipboards.objects.Paste(page, shifted, undo.Recorder());
+    }
+    AfterEdit(context);
+}
+
+void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
+{
+    ZM_ClipboardRequest wanted = ZM_ClipboardRequest::Registered;
+    if (clipboards.pasteText)
+        wanted = wanted | ZM_ClipboardRequest::Text;
+    int formatId = 0;
+    switch (clipboards.desktop.GetAvailableFormat(wanted, &formatId)) {
+    case ZM_ClipboardKind::Registered:
+        PasteObjects(context, clipboards, true);
+        return;
+    case ZM_ClipboardKind::Text: {
+        CZM_String text;
+        if (clipboards.desktop.GetText(text))
+            (void)clipboards.pasteText(std::string_view(text));
+        return;
+    }
+    case ZM_ClipboardKind::Image:
+    case ZM_ClipboardKind::Nothing:
+        // Objects copied here stay pasteable even when another program took the desktop
+        // clipboard's token away, as long as it put nothing else there.
+        if (clipboards.objects.GetCount() > 0 && !CanPasteFromDesktop(clipboards))
+            PasteObjects(context, clipboards, true);
+        return;
+    }
+}
+
+void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || clipboards.objects.GetCount() == 0)
+        return;
+    context.ReleaseCurrentTools();
+    const CZM_TalvoDocument& document = page->GetDocument();
+    const CZM_PointD size = clipboards.objects.GetHeldSize();
+    CZM_TalvoFillRequest request;
+    request.width = size.x;
+    request.height = size.y;
+    request.areaLeft = document.GetCutAreaLeft();
+    request.areaRight = document.GetCutAreaRight();
+    request.areaTop = document.GetCutAreaTop();
+    request.areaBottom = document.GetCutAreaBottom();
+    if (document.GetMatOrientation() == CZM_MatOrientation::Vertical) {
+        request.areaLeft = document.GetCutAreaTop();
+        request.areaRight = document.GetCutAreaBottom();
+        request.areaTop = document.GetCutAreaLeft();
+        request.areaBottom = document.GetCutAreaRight();
+    }
+    request.spacingX = kFillGap;
+    request.spacingY = kFillGap;
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::WholePage);
+        (void)clipboards.objects.FillAreaWithCopies(page, request);
+    }
+    AfterEdit(context);
+}
+
+void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
+{
+    CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
+    if (!manager)
+        return;
+    context.ReleaseCurrentTools();
+    (void)(undo ? manager->Undo() : manager->Redo());
+    context.session.UpdateUndoRedoTitles();
+    if (CZM_TalvoDocument* document = context.session.GetDocument())
+        context.view.SelectToolById(document->GetToolData().currentTool);
+    context.view.RefreshPageBar();
+    AfterEdit(context);
+}
+
+void SelectAll(const CZM_DocumentCommandContext& context)
+{
+    if (context.canvas) {
+        context.canvas->SelectAll();
+        return;
+    }
+    if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
+        page->SetAllSelected(true);
+        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+        context.view.RedrawCanvas(false);
+    }
+}
+
+void DeselectAll(const CZM_DocumentCommandContext& context)
+{
+    if (context.canvas) {
+        context.canvas->DeselectAll();
+        return;
+    }
+    if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
+        page->DeselectAll();
+        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+        context.view.RedrawCanvas(false);
+    }
+}
+
+bool HasSelection(const CZM_DocumentCommandContext& context)
+{
+    const CZM_TalvoPage* page = context.session.GetCurrentPage();
+    return page && !page->GetSelection().IsEmpty();
+}
+
+}  // namespace
+
+CZM_EditClipboards::CZM_EditClipboards()
+{
+    (void)desktop.RegisterFormat(std::string(kObjectsFormat), kObjectsFormatId);
+}
+
+bool CanPasteFromDesktop(const CZM_EditClipboards& clipboards)
+{
+    ZM_ClipboardRequest wanted = ZM_ClipboardRequest::Registered;
+    if (clipboards.pasteText)
+        wanted = wanted | ZM_ClipboardRequest::Text;
+    return clipboards.desktop.GetAvailableFormat(wanted) != ZM_ClipboardKind::Nothing;
+}
+
+void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
+                          CZM_EditClipboards& clipboards)
+{
+    const auto onSelection = [&context] { return CZM_CommandState {HasSelection(context), false}; };
+    const auto canPaste = [&context, &clipboards] {
+        const bool page = context.session.GetCurrentPage() != nullptr;
+        return CZM_CommandState {
+            page && (clipboards.objects.GetCount() > 0 || CanPasteFromDesktop(clipboards)), false};
+    };
+    const auto holdsObjects = [&context, &clipboards] {
+        return CZM_CommandState {context.session.GetCurrentPage() && clipboards.objects.GetCount() > 0,
+                                 false};
+    };
+    const auto onPage = [&context] {
+        return CZM_CommandState {context.session.GetCurrentPage() != nullptr, false};
+    };
+
+    Register(
+        table, "copy", [&context, &clipboards] { Copy(context, clipboards); }, onSelection);
+    Register(
+        table, "cut ", [&context, &clipboards] { Cut(context, clipboards); }, onSelection);
+    Register(
+        table, "past", [&context, &clipboards] { Paste(context, clipboards); }, canPaste);
+    Register(
+        table, "mPst", [&context, &clipboards] { PasteObjects(context, clipboards, false); }, holdsObjects);
+    Register(
+        table, "mPsf", [&context, &clipboards] { PasteFill(context, clipboards); }, holdsObjects);
+    Register(
+        table, "undV", [&context] { UndoOrRedo(context, true); },
+        [&context] {
+            return CZM_CommandState {context.session.CanUndo(), false};
+        });
+    Register(
+        table, "redV", [&context] { UndoOrRedo(context, false); },
+        [&context] {
+            return CZM_CommandState {context.session.CanRedo(), false};
+        });
+    Register(
+        table, "sall", [&context] { SelectAll(context); }, onPage);
+    Register(
+        table, "mDsl", [&context] { DeselectAll(context); }, onSelection);
+}
+
+void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context)
+{
+    if (context.canvas)
+        context.canvas->DeleteThroughTool();
+    else
+        (void)context.session.DeleteSelection();
+}

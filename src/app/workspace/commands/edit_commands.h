@@ -1,0 +1,36 @@
+// The Edit menu's commands: copy, cut, paste, paste in place, fill with copies, undo, redo,
+// select all, deselect all and delete. Copied objects stay in the program's own clipboard; the
+// desktop clipboard only carries a token that says this program copied objects.
+#pragma once
+
+#include "app/workspace/commands/document_command_context.h"
+#include "document/object_clipboard.h"
+#include "foundation/clipboard/clipboard.h"
+
+#include <functional>
+#include <string_view>
+
+class CZM_CommandTable;
+
+/// The clipboards of the Edit menu. The window owns them for as long as its command table.
+struct CZM_EditClipboards {
+    /// The name the desktop clipboard carries copied objects under; only this process reads it.
+    static constexpr std::string_view kObjectsFormat = "application/x-marlo-objects.obj";
+    static constexpr int kObjectsFormatId = 1234;
+
+    CZM_EditClipboards();
+
+    CZM_TalvoObjectClipboard objects;
+    CZM_Clipboard desktop;
+    /// Places the desktop clipboard's text as a new text object; empty: text is not pasted.
+    std::function<bool(std::string_view)> pasteText;
+};
+
+void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
+                          CZM_EditClipboards& clipboards);
+
+/// Delete as the layers panel asks for it: the Delete key through the canvas's current tool.
+void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context);
+
+/// The window became active: whether the desktop clipboard offers something Paste takes.
+bool CanPasteFromDesktop(const CZM_EditClipboards& clipboards);

@@ -1,0 +1,63 @@
+#include "app/workspace/commands/export_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "document/page.h"
+#include "exchange/svg/object_exporter_svg.h"
+#include "foundation/preferences/preferences.h"
+#include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/file_dialog.h"
+#include "workspace/command_table.h"
+
+namespace {
+
+CZM_FileDialogOptions ExportChooserOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
+    options.fileName = CZM_String(CZM_FileExport::kProposedName);
+    options.defaultExtension = CZM_String("svg");
+    options.filters.AddFilterForType("*.svg", false);
+    return options;
+}
+
+}  // namespace
+
+CZM_FileExport::CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window)
+    : context_(context)
+    , window_(window)
+{ }
+
+bool CZM_FileExport::CmdExportImage(bool selectionOnly)
+{
+    const std::optional<std::filesystem::path> path = window_.ChooseFileToSave(ExportChooserOptions());
+    if (!path)
+        return false;
+    (void)ExportTo(*path, selectionOnly);
+    return true;
+}
+
+bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionOnly)
+{
+    const CZM_TalvoDocument* document = context_.session.GetDocument();
+    const CZM_TalvoPage* page = context_.session.GetCurrentPage();
+    if (!document || !page)
+        return false;
+    const CZM_Preferences& preferences = ThePreferences();
+    CZM_TalvoExportOptions options;
+    if (preferences.exportDpi > 0)
+        options.resolution = preferences.exportDpi;
+    options.registrationMarks = preferences.exportRegMarks;
+    options.selectionOnly = selectionOnly || preferences.exportSelection;
+    CZM_TalvoObjectExporterSvg exporter;
+    if (exporter.Export(document, page, path, options))
+        return true;
+    window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.filename().string()});
+    return false;
+}
+
+void RegisterExportCommands(CZM_CommandTable& table, CZM_FileExport& exporter)
+{
+    (void)table.Register(FourCharCode("mExp"), [&exporter] { (void)exporter.CmdExportImage(false); });
+}

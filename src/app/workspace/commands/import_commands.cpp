@@ -1,0 +1,201 @@
+#include "app/workspace/commands/import_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "document/page.h"
+#include "exchange/svg/object_importer_svg.h"
+#include "foundation/images/png_image.h"
+#include "geometry/paths/path_list.h"
+#include "imaging/trace/trace_bitmap4.h"
+#include "imaging/trace/trace_settings.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
+#include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/file_dialog.h"
+#include "workspace/command_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr auto kImportedPlacement = CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::AtNewObjectPosition;
+constexpr int kDefaultResolution = 72;  // dots per inch of a picture that states none
+
+std::string LowerExtension(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool IsProject(std::string_view extension)
+{
+    for (std::string_view known : {"drelm2", "drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm"})
+        if (extension == known)
+            return true;
+    return false;
+}
+
+CZM_FileDialogOptions ImportChooserOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
+    options.title = CZM_String(strings::ChooseFilesTitle);
+    options.filters.AddFilter(
+        "All Readable Files",
+        {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz", "*.png"});
+    options.filters.AddFilter("Scalable Vector Graphic (*.svg, *.svgz)", {"*.svg", "*.svgz"});
+    options.filters.AddFilter("Marlo Project (*.mq4)", {"*.mq4"});
+    options.filters.AddFilter("Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)",
+                              {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
+    options.filters.AddFilter("PNG (*.png)", {"*.png"});
+    return options;
+}
+
+/// Pixels of a picture become 1/96 inch; a picture that states no resolution counts as 72 dpi.
+double PixelScale(int resolution)
+{
+    return CZM_TalvoObject::kUnitsPerInch / (resolution > 0 ? resolution : kDefaultResolution);
+}
+
+}  // namespace
+
+CZM_FileImport::CZM_FileImport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window)
+    : context_(context)
+    , window_(window)
+{ }
+
+bool CZM_FileImport::Place(std::unique_ptr<CZM_TalvoObject> object)
+{
+    if (!object)
+        return false;
+    return context_.session.PlaceObject(std::move(object), kImportedPlacement, 0.0, 0.0);
+}
+
+bool CZM_FileImport::Import(std::filesystem::path* chosen)
+{
+    context_.ReleaseCurrentTools();
+    const std::optional<std::filesystem::path> path = window_.ChooseFileToOpen(ImportChooserOptions());
+    if (!path)
+        return false;
+    if (chosen) {
+        *chosen = *path;
+        return true;
+    }
+    return ImportByType(*path);
+}
+
+bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (IsProject(extension))
+        return ImportProject(path, true);
+    if (extension == "svg" || extension == "svgz")
+        return ImportSvgFile(path);
+    if (extension == "png")
+        return TraceImageFile(path);
+    // Nothing reads these design files; any other extension is simply not a drawing.
+    return extension != "mds";
+}
+
+bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (IsProject(extension))
+        return ImportProject(path, true);
+    if (extension == "svg" || extension == "svgz")
+        return ImportSvgFile(path);
+    if (extension == "png")
+        return TraceImageFile(path);
+    return false;
+}
+
+bool CZM_FileImport::OnOpenFile(const std::filesystem::path& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension == "svg" || extension == "svgz") {
+        (void)ImportSvgFile(path);
+        return true;
+    }
+    (void)context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
+    return false;
+}
+
+bool CZM_FileImport::ImportProject(const std::filesystem::path& path, bool keepPagesApart)
+{
+    CZM_OpenFlags flags = CZM_OpenFlags::IntoCurrent;
+    if (keepPagesApart)
+        flags = flags | CZM_OpenFlags::KeepPagesApart;
+    return context_.session.OpenPath(path, flags);
+}
+
+bool CZM_FileImport::ImportSvgFile(const std::filesystem::path& path)
+{
+    CZM_TalvoPage* page = context_.session.GetCurrentPage();
+    if (!page)
+        return false;
+    CZM_TalvoObjectImporterSvg importer;
+    std::unique_ptr<CZM_TalvoObject> root = importer.Import(path, CZM_ImportFlags::None);
+    if (!root) {
+        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        return false;
+    }
+    // A drawing made with registration marks sets the page's marks around it; one without them
+    // turns the page's marks off.
+    if (const CZM_TalvoObjectGroup* marks = importer.GetRegistrationMarks()) {
+        const double left = root->GetLeft() - marks->GetLeft();
+        const double top = root->GetTop() - marks->GetTop();
+        const double right = (marks->GetLeft() + marks->GetWidth()) - (root->GetLeft() + root->GetWidth());
+        const double bottom = (marks->GetTop() + marks->GetHeight()) - (root->GetTop() + root->GetHeight());
+        page->SetRegMarkMode(CZM_RegMarkMode::Margins);
+        page->SetRegMarkRect(left, top, right, bottom);
+    } else {
+        page->SetRegMarkMode(CZM_RegMarkMode::None);
+    }
+    return Place(std::move(root));
+}
+
+bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path)
+{
+    if (!context_.session.GetCurrentPage())
+        return false;
+    CZM_ImagePng picture;
+    CZM_Image mask;
+    if (!picture.LoadFile(path)
+        || !picture.CopyRectConverted(8, mask, nullptr, static_cast<int>(kTraceLevel))) {
+        window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {});
+        return false;
+    }
+    CZM_TraceSettings settings;
+    settings.writeSvg = 0;  // the outline is all we need
+    settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
+    CZM_TraceBitmap4 tracer;
+    const CZM_TraceStatus status = tracer.TraceImage(mask, std::filesystem::path(), settings);
+    std::unique_ptr<CZM_TalvoPathList> outline = tracer.TakeResult();
+    if (status != CZM_TraceStatus::Ok || !outline || outline->GetPathCount() == 0) {
+        window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {});
+        return false;
+    }
+    auto traced = std::make_unique<CZM_TalvoObjectShape>();
+    (void)traced->GetPathList().AppendCopies(outline.get(), CZM_PathCopy::BakeCurrent);
+    traced->RefreshGeometry(CZM_TransformFlags::None);
+    traced->Scale(PixelScale(picture.GetXResolution()), PixelScale(picture.GetYResolution()),
+                  CZM_TransformFlags::Commit);
+    traced->SetFillType(CZM_FillType::Color);
+    traced->SetStrokeType(CZM_StrokeType::Color);
+    traced->SetFillColor(0xFF000000);
+    traced->SetStrokeColor(0xFF000000);
+    traced->SetName(path.stem().string());
+    return Place(std::move(traced));
+}
+
+void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)
+{
+    (void)table.Register(FourCharCode("mImp"), [&import] { (void)import.Import(); });
+}

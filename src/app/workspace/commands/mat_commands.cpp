@@ -1,0 +1,150 @@
+#include "app/workspace/commands/mat_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/view_host.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array kMatSizes {
+    CZM_FixedMatSize {"mSz1", 12000, 6000},  CZM_FixedMatSize {"mSz2", 12000, 12000},
+    CZM_FixedMatSize {"mSz3", 24000, 12000}, CZM_FixedMatSize {"mSz4", 11000, 8500},
+    CZM_FixedMatSize {"mSz6", 16540, 11690}, CZM_FixedMatSize {"mSz7", 11690, 8270},
+};
+
+constexpr std::array kMaterialSizes {
+    CZM_FixedMatSize {"mPz1", 12000, 12000}, CZM_FixedMatSize {"mPz2", 11000, 8500},
+    CZM_FixedMatSize {"mPz3", 8000, 8000},   CZM_FixedMatSize {"mPz4", 6000, 6000},
+    CZM_FixedMatSize {"mPz5", 11690, 8270},  CZM_FixedMatSize {"mPz6", 24000, 12000},
+};
+
+/// 'mSz1' (12 x 6) is never checked: a 12 x 6 mat shows no mark, as the sizes are matched from
+/// 'mSz2' on.
+bool MatMatches(const CZM_TalvoDocument& document, const CZM_FixedMatSize& size)
+{
+    if (std::string_view(size.code) == "mSz1")
+        return false;
+    return document.GetMatSizeMilliWH() == CZM_SizePair<int> {size.width, size.height};
+}
+
+void AfterMatChange(const CZM_DocumentCommandContext& context)
+{
+    context.session.SetDocumentModified();
+    if (CZM_TalvoDocument* document = context.session.GetDocument())
+        document->UpdateCutArea();
+    if (context.canvas)
+        context.canvas->RelayoutMat();
+    context.view.RedrawCanvas(true);
+    context.view.RefreshProperties(false);
+    context.view.UpdateMenus();
+}
+
+void ApplyMaterialSize(const CZM_DocumentCommandContext& context, const CZM_FixedMatSize& size)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    if (!document)
+        return;
+    const CZM_SizePair<int> mat = document->GetMatSizeMilliWH();
+    if (!document->SetMaterialSizeMilli(std::min(size.width, mat.first), std::min(size.height, mat.second)))
+        return;
+    AfterMatChange(context);
+}
+
+void ApplyUnits(const CZM_DocumentCommandContext& context, CZM_DisplayUnits units)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    if (!document || document->GetUnits() == units)
+        return;
+    document->SetUnits(units);
+    AfterMatChange(context);
+}
+
+void SetOrientation(const CZM_DocumentCommandContext& context, CZM_MatOrientation orientation,
+                    bool turnObjects)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    if (!document)
+        return;
+    document->SetMatOrientation(orientation, turnObjects);
+    AfterMatChange(context);
+}
+
+}  // namespace
+
+bool ApplyMatSize(const CZM_DocumentCommandContext& context, int width, int height)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    // The material takes the new mat's size as well.
+    if (!document || !document->SetMatSizeMilli(width, height))
+        return false;
+    AfterMatChange(context);
+    return true;
+}
+
+void ApplyOrientation(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window,
+                      bool vertical)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    if (!document)
+        return;
+    const CZM_MatOrientation orientation
+        = vertical ? CZM_MatOrientation::Vertical : CZM_MatOrientation::Horizontal;
+    if (orientation == document->GetMatOrientation())
+        return;
+    const CZM_TalvoPage* page = context.session.GetCurrentPage();
+    const bool hasObjects = page && page->GetRoot().HasChildren();
+    SetOrientation(context, orientation, hasObjects && window.AskToTurnObjectsWithMat());
+}
+
+void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
+                         CZM_DocumentWindowServices& window)
+{
+    for (const CZM_FixedMatSize& size : kMatSizes) {
+        (void)table.Register(
+            FourCharCodeFromText(size.code),
+            [&context, size] { (void)ApplyMatSize(context, size.width, size.height); },
+            [&context, size] {
+                const CZM_TalvoDocument* document = context.session.GetDocument();
+                return CZM_CommandState {document != nullptr, document && MatMatches(*document, size)};
+            });
+    }
+    for (const CZM_FixedMatSize& size : kMaterialSizes) {
+        (void)table.Register(
+            FourCharCodeFromText(size.code), [&context, size] { ApplyMaterialSize(context, size); },
+            [&context, size] {
+                const CZM_TalvoDocument* document = context.session.GetDocument();
+                const bool matches = document
+                    && document->GetMaterialSizeMilli() == CZM_SizePair<int> {size.width, size.height};
+                return CZM_CommandState {document != nullptr, matches};
+            });
+    }
+    const auto orientation = [&context](CZM_MatOrientation value) {
+        return [&context, value] {
+            const CZM_TalvoDocument* document = context.session.GetDocument();
+            return CZM_CommandState {document != nullptr, document && document->GetMatOrientation() == value};
+        };
+    };
+    (void)table.Register(
+        FourCharCode("mMoH"), [&context, &window] { ApplyOrientation(context, window, false); },
+        orientation(CZM_MatOrientation::Horizontal));
+    (void)table.Register(
+        FourCharCode("mMoV"), [&context, &window] { ApplyOrientation(context, window, true); },
+        orientation(CZM_MatOrientation::Vertical));
+
+    for (const auto& [code, units] :
+         {std::pair {"mRu1", CZM_DisplayUnits::Inches}, std::pair {"mRu2", CZM_DisplayUnits::Centimetres},
+          std::pair {"mRu3", CZM_DisplayUnits::Millimetres}}) {
+        (void)table.Register(
+            FourCharCodeFromText(code), [&context, units] { ApplyUnits(context, units); },
+            [&context, units] {
+                const CZM_TalvoDocument* document = context.session.GetDocument();
+                return CZM_CommandState {document != nullptr, document && document->GetUnits() == units};
+            });
+    }
+}

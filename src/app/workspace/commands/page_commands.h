@@ -1,0 +1,53 @@
+// The Page menu and the view's zoom commands: deleting, choosing and moving pages, and zooming
+// in, out, to the actual size, to the mat and to the selection.
+#pragma once
+
+#include "app/workspace/commands/document_command_context.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZM_CommandTable;
+class CZM_DocumentWindowServices;
+class CZM_TalvoDocument;
+
+/// One item of a menu the window builds from the document: its command and its text.
+struct CZM_DocumentMenuItem {
+    std::uint32_t command;
+    std::string text;
+    friend bool operator==(const CZM_DocumentMenuItem&, const CZM_DocumentMenuItem&) = default;
+};
+
+namespace CZM_PageCommands {
+
+inline constexpr double kZoomStep = 0.1;
+inline constexpr double kMinMenuZoom = 0.1;  // Zoom Out stops here
+inline constexpr double kSelectionMargin = 48.0;  // 1/96 inch around a zoomed selection
+
+/// Asks, then deletes the current page as one undo step; the last page is replaced by an empty
+/// one.
+bool DeleteCurrentPage(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window);
+/// Makes page `index` current (commands 6500 + index); out of range changes nothing.
+bool SelectPage(const CZM_DocumentCommandContext& context, int index);
+/// Moves the page at `from` before the page that stood at gap `to` (0..count). The move makes
+/// no undo step but marks the document changed.
+bool MovePage(const CZM_DocumentCommandContext& context, int from, int to);
+/// Zooms to `zoom` around (x, y) inches; a zoom the document refuses keeps the current one.
+void ApplyZoom(const CZM_DocumentCommandContext& context, double zoom, double x, double y);
+
+inline constexpr std::uint32_t kFirstPageCommand = 6500;
+inline constexpr std::uint32_t kFirstCustomMatCommand = 6900;
+
+/// The page menu's page items: each page's name, commands 6500 + index, in page order.
+std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& document);
+/// The mat-size menu's text of a user-defined size, given in its own unit (0 inches, 1
+/// centimetres, 2 millimetres): "Name (30.00 x 20.00 cm)"; numbers ignore the locale.
+std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height);
+
+}  // namespace CZM_PageCommands
+
+/// Registers 'mPgd', 'mZmi', 'mZmo', 'mZma', 'mZmf' and 'mZms'.
+void RegisterPageCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
+                          CZM_DocumentWindowServices& window);

@@ -1,0 +1,85 @@
+#include "app/workspace/commands/user_resource_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "app/workspace/file_choosers.h"
+#include "foundation/preferences/preferences.h"
+#include "objects/text/font.h"
+#include "objects/text/font_manager.h"
+#include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool IsFontPackage(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".opf";
+}
+
+}  // namespace
+
+CZM_UserResources::CZM_UserResources(CZM_DocumentWindowServices& window)
+    : window_(window)
+{ }
+
+bool CZM_UserResources::CmdAddFontFiles()
+{
+    const std::optional<std::filesystem::path> path
+        = window_.ChooseFileToOpen(CZM_FileChoosers::FontFileOptions());
+    if (!path)
+        return true;
+    return AddFontFile(*path);
+}
+
+bool CZM_UserResources::AddFontFile(const std::filesystem::path& path)
+{
+    CZM_TalvoFont font;
+    if (!font.SetFromFile(path)) {
+        window_.ShowError(strings::AlertTitleError, strings::FontFileUnreadable, {});
+        return false;
+    }
+    const bool isNew
+        = std::find(addedFontFiles_.begin(), addedFontFiles_.end(), path) == addedFontFiles_.end();
+    if (isNew)
+        addedFontFiles_.push_back(path);
+    if (!isNew && !IsFontPackage(path))
+        return true;
+    if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent())
+        (void)fonts->LoadFontFiles(std::span<const std::filesystem::path>(&path, 1), FontLoad::Append);
+    window_.ShowNote(strings::FontAddedTitle, strings::FontAddedMessage, {std::string_view(font.GetName())});
+    return true;
+}
+
+bool CZM_UserResources::CmdInstallLibraryPackage(const CZM_FilePath& libraryFolder)
+{
+    const std::optional<std::filesystem::path> path
+        = window_.ChooseFileToOpen(CZM_FileChoosers::LibraryPackageOptions());
+    if (!path)
+        return true;
+    return InstallLibraryPackage(*path, libraryFolder);
+}
+
+bool CZM_UserResources::InstallLibraryPackage(const std::filesystem::path& package,
+                                              const CZM_FilePath& libraryFolder)
+{
+    if (libraryFolder.IsEmpty() || !CZM_FilePath(package).CopyTo(libraryFolder, {}, true)) {
+        window_.ShowError(strings::AlertTitleError, strings::LibraryPackageNotCopied, {});
+        return false;
+    }
+    return true;
+}
+
+void RegisterUserResourceCommands(CZM_CommandTable& table, CZM_UserResources& resources)
+{
+    (void)table.Register(FourCharCode("mTlf"), [&resources] { (void)resources.CmdAddFontFiles(); });
+    (void)table.Register(FourCharCode("mLct"), [&resources] {
+        (void)resources.CmdInstallLibraryPackage(ThePreferences().userLibraryFolder);
+    });
+}

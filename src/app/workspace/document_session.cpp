@@ -1,0 +1,646 @@
+#include "app/workspace/document_session.h"
+
+#include "app/workspace/commands/canvas_actions.h"
+#include "app/workspace/object_placement.h"
+#include "document/page.h"
+#include "document/workspace_documents.h"
+#include "objects/object.h"
+#include "objects/text/font_manager.h"
+#include "projectfile/drelm_facades.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/view_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+namespace {
+
+/// The extensions of this version's project files, which Save writes in place.
+constexpr std::array<std::string_view, 4> kCurrentProjectExtensions {"drelm4", "mq4", "pvx4", "pvy4"};
+
+bool IsCurrentProjectFile(const CZM_FilePath& path)
+{
+    std::string extension = path.GetExtension();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(kCurrentProjectExtensions.begin(), kCurrentProjectExtensions.end(), extension)
+        != kCurrentProjectExtensions.end();
+}
+
+/// The project reader's flags for the open flags: inserting pages into the open document, with
+/// the caller's choice of keeping them apart; an untitled copy is told as well.
+std::uint32_t ReaderFlags(CZM_OpenFlags flags)
+{
+    std::uint32_t reader = 0;
+    if (Has(flags, CZM_OpenFlags::IntoCurrent)) {
+        reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::Insert);
+        if (Has(flags, CZM_OpenFlags::KeepPagesApart))
+            reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::ReplaceLoneEmptyPage);
+    }
+    if (Has(flags, CZM_OpenFlags::Untitled))
+        reader |= static_cast<std::uint32_t>(CZM_DrelmLoadFlags::KeepPagesApart);
+    return reader;
+}
+
+CZM_OpenFlags Without(CZM_OpenFlags flags, CZM_OpenFlags bit)
+{
+    return static_cast<CZM_OpenFlags>(static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(bit));
+}
+
+/// Counts the fonts of every text below the object as in use.
+void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
+{
+    fonts.AddUsedFonts(&object);
+    for (const auto& child : object.Children())
+        if (child->GetKind() != CZM_ObjectKind::Glyph)
+            AddUsedFontsBelow(fonts, *child);
+}
+
+/// The fonts in use become those of the document's texts.
+void CountDocumentFonts(const CZM_TalvoDocument& document)
+{
+    CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
+    if (!fonts)
+        return;
+    fonts->ClearUsedFonts();
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        AddUsedFontsBelow(*fonts, document.GetPageAt(i)->GetRoot());
+}
+
+std::string ErrorNumber(int code)
+{
+    std::array<char, 16> digits {};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
+    return std::string(digits.data(), end);
+}
+
+}  // namespace
+
+/// What the session keeps for each open document.
+struct CZM_DocumentSession::DocumentRecord {
+    std::unique_ptr<CZM_UndoManager_Talvo> undo;
+    /// Changed by an edit that made no undo step (hide, lock, a page move, the mat size).
+    bool changedOutsideUndo = false;
+    /// The document matches a file: the step on top of the undo stack when it was saved or
+    /// loaded (null for an empty stack). Undoing or redoing away from that step, or adding one,
+    /// changes the document again. The pointer is only compared, never followed.
+    bool matchesFile = false;
+    const CZM_UndoAction* savedTop = nullptr;
+};
+
+CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
+                                         CZM_DocumentWindowServices& window, const CZM_FilePath& undoRoot)
+    : documents_(documents)
+    , view_(view)
+    , window_(window)
+    , undoRoot_(undoRoot)
+    , undoTitle_(strings::EditUndoLabel)
+    , redoTitle_(strings::EditRedoLabel)
+{ }
+
+CZM_DocumentSession::~CZM_DocumentSession() = default;
+
+CZM_DocumentSession::DocumentRecord* CZM_DocumentSession::RecordOf(const CZM_TalvoDocument* document) const
+{
+    if (!document)
+        return nullptr;
+    auto& record = records_[document->GetDocumentNumber()];
+    if (!record) {
+        record = std::make_unique<DocumentRecord>();
+        // The stacks belong to the session, not to the documents it hands out as const.
+        auto& editable = const_cast<CZM_TalvoDocument&>(*document);
+        record->undo = std::make_unique<CZM_UndoManager_Talvo>(editable, 0, undoRoot_);
+        record->undo->SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
+    }
+    return record.get();
+}
+
+// ---- CZM_DocumentHost
+
+CZM_TalvoDocument* CZM_DocumentSession::GetDocument() const
+{
+    return documents_.GetCurrent();
+}
+
+CZM_TalvoPage* CZM_DocumentSession::GetCurrentPage() const
+{
+    CZM_TalvoDocument* document = GetDocument();
+    return document ? document->GetCurrentPage() : nullptr;
+}
+
+CZM_UndoManager_Talvo* CZM_DocumentSession::GetUndoManager() const
+{
+    DocumentRecord* record = RecordOf(GetDocument());
+    return record ? record->undo.get() : nullptr;
+}
+
+std::unique_ptr<CZM_UndoAction_Talvo> CZM_DocumentSession::NewUndoAction(const CZM_String& name, int flags)
+{
+    CZM_UndoManager_Talvo* undo = GetUndoManager();
+    if (!undo)
+        return nullptr;
+    return undo->NewAction(std::string_view(name), flags);
+}
+
+void CZM_DocumentSession::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
+{
+    CZM_UndoManager_Talvo* undo = GetUndoManager();
+    if (undo && action)
+        (void)undo->AddAction(std::move(action));
+    UpdateUndoRedoTitles();
+}
+
+void CZM_DocumentSession::UpdateUndoRedoTitles()
+{
+    const CZM_String undoLabel(strings::EditUndoLabel);
+    const CZM_String redoLabel(strings::EditRedoLabel);
+    const CZM_UndoManager_Talvo* undo = GetUndoManager();
+    undoTitle_ = CZM_UndoManager_Talvo::MenuTitle(undoLabel, undo ? undo->GetUndoAction() : nullptr);
+    redoTitle_ = CZM_UndoManager_Talvo::MenuTitle(redoLabel, undo ? undo->GetRedoAction() : nullptr);
+    view_.UpdateMenus();
+}
+
+bool CZM_DocumentSession::CanUndo() const
+{
+    const CZM_UndoManager_Talvo* undo = GetUndoManager();
+    return undo && undo->CanUndo();
+}
+
+bool CZM_DocumentSession::CanRedo() const
+{
+    const CZM_UndoManager_Talvo* undo = GetUndoManager();
+    return undo && undo->CanRedo();
+}
+
+void CZM_DocumentSession::SetDocumentModified()
+{
+    if (DocumentRecord* record = RecordOf(GetDocument()))
+        record->changedOutsideUndo = true;
+}
+
+void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
+{
+    records_.erase(document.GetDocumentNumber());
+}
+
+bool CZM_DocumentSession::HasUnsavedChanges() const
+{
+    const DocumentRecord* record = RecordOf(GetDocument());
+    if (!record)
+        return false;
+    if (record->changedOutsideUndo || record->undo->HasFurtherChanges())
+        return true;
+    if (record->matchesFile)
+        return record->undo->GetUndoAction() != record->savedTop;
+    return record->undo->CanUndo();
+}
+
+void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->changedOutsideUndo = false;
+    record->undo->SetFurtherChanges(false);
+    record->undo->MarkSaved();
+    record->matchesFile = true;
+    record->savedTop = record->undo->GetUndoAction();
+}
+
+bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
+                                      double y)
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (!object || !page)
+        return false;
+    if (Has(flags, CZM_PlaceFlags::Clone)) {
+        object = object->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        if (!object)
+            return false;
+        object->RefreshGeometry(CZM_TransformFlags::None);
+    }
+    const CZM_PointD newObjectPosition = canvas_ ? canvas_->GetNewObjectPosition() : newObjectPosition_;
+    PositionNewObject(*object, flags, {x, y}, newObjectPosition, placementBox_);
+
+    CZM_TalvoObject* added = object.get();
+    bool placed = false;
+    if (Has(flags, CZM_PlaceFlags::NoUndo)) {
+        placed = page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
+        if (placed)
+            SetDocumentModified();
+    } else {
+        CZM_UndoBracket undo(*this, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
+        placed = page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, undo.Recorder());
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (placed) {
+        selection.Clear();
+        selection.Add(added, false, false);
+    }
+    if (!Has(flags, CZM_PlaceFlags::NoRedraw)) {
+        view_.RedrawCanvas(false);
+        (void)view_.OnSelectionChanged(&selection, 0);
+    }
+    return true;
+}
+
+bool CZM_DocumentSession::DeleteSelection()
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return false;
+    bool deleted = false;
+    {
+        CZM_UndoBracket undo(*this, CZM_String(strings::UndoDelete), CZM_UndoMode::Items);
+        deleted = page->DeleteSelected(undo.Recorder());
+    }
+    view_.RedrawCanvas(false);
+    (void)view_.OnSelectionChanged(&page->GetSelection(), 0);
+    view_.RefreshProperties(false);
+    return deleted;
+}
+
+// ---- The save-changes prompt
+
+bool CZM_DocumentSession::RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
+                                                CZM_OpenFlags flags)
+{
+    promptResult_ = CZM_SaveChangesAnswer::DontSave;
+    pendingAction_ = action;
+    pendingFlags_ = flags;
+    if (path)
+        pendingPath_ = CZM_FilePath(*path);
+    if (!GetDocument() || !HasUnsavedChanges()) {
+        OnSaveChangesAnswer(CZM_SaveChangesAnswer::DontSave);
+        return false;
+    }
+    OnSaveChangesAnswer(window_.AskToSaveChanges());
+    return true;
+}
+
+void CZM_DocumentSession::OnSaveChangesAnswer(CZM_SaveChangesAnswer answer)
+{
+    switch (answer) {
+    case CZM_SaveChangesAnswer::Cancel:
+        // The user kept the document: the action is dropped, so a later plain Save does not
+        // suddenly quit or open.
+        promptResult_ = CZM_SaveChangesAnswer::Cancel;
+        pendingAction_ = CZM_DocumentAction::None;
+        return;
+    case CZM_SaveChangesAnswer::Save:
+        (void)CmdSave();
+        return;
+    case CZM_SaveChangesAnswer::DontSave:
+        promptResult_ = CZM_SaveChangesAnswer::Save;
+        RunPendingAction();
+        return;
+    }
+}
+
+void CZM_DocumentSession::RunPendingAction()
+{
+    const CZM_DocumentAction action = pendingAction_;
+    pendingAction_ = CZM_DocumentAction::None;
+    switch (action) {
+    case CZM_DocumentAction::None:
+        return;
+    case CZM_DocumentAction::ChooseAndOpen:
+        if (const std::optional<std::filesystem::path> chosen = window_.ChooseProjectToOpen())
+            (void)OpenPath(*chosen, CZM_OpenFlags::None);
+        return;
+    case CZM_DocumentAction::OpenPendingPath:
+        (void)LoadProjectFile(pendingPath_, pendingFlags_);
+        return;
+    case CZM_DocumentAction::Quit:
+        window_.Quit();
+        return;
+    case CZM_DocumentAction::New:
+        (void)NewDocument();
+        return;
+    }
+}
+
+// ---- Commands
+
+bool CZM_DocumentSession::CmdNew()
+{
+    (void)RequestDocumentAction(CZM_DocumentAction::New, nullptr, CZM_OpenFlags::None);
+    return true;
+}
+
+bool CZM_DocumentSession::CmdOpen()
+{
+    (void)RequestDocumentAction(CZM_DocumentAction::ChooseAndOpen, nullptr, CZM_OpenFlags::None);
+    return true;
+}
+
+bool CZM_DocumentSession::RequestQuit()
+{
+    (void)RequestDocumentAction(CZM_DocumentAction::Quit, nullptr, CZM_OpenFlags::None);
+    return promptResult_ == CZM_SaveChangesAnswer::Save;
+}
+
+bool CZM_DocumentSession::OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags)
+{
+    if (Has(flags, CZM_OpenFlags::AskToSave)) {
+        (void)RequestDocumentAction(CZM_DocumentAction::OpenPendingPath, &path, flags);
+        return true;
+    }
+    return LoadProjectFile(path, flags);
+}
+
+bool CZM_DocumentSession::CmdSave()
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (!document)
+        return false;
+    const CZM_FilePath path = document->GetFilePath();
+    if (!path.IsEmpty() && path.Exists() && IsCurrentProjectFile(path)) {
+        if (!SaveProjectTo(path)) {
+            promptResult_ = CZM_SaveChangesAnswer::DontSave;
+            pendingAction_ = CZM_DocumentAction::None;
+            return false;
+        }
+        promptResult_ = CZM_SaveChangesAnswer::Save;
+        RunPendingAction();
+        return true;
+    }
+    (void)SaveProjectAs(kUntitledName);
+    return true;
+}
+
+bool CZM_DocumentSession::CmdSaveAs()
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (!document)
+        return false;
+    const CZM_FilePath& path = document->GetFilePath();
+    std::string proposed(kUntitledName);
+    if (!path.IsEmpty() && path.Exists()) {
+        const std::string name = path.GetFileName();
+        if (name.size() <= kMaxProposedNameLength)
+            proposed = name;
+    }
+    (void)SaveProjectAs(proposed);
+    return true;
+}
+
+bool CZM_DocumentSession::SaveProjectAs(std::string_view proposedName)
+{
+    const std::optional<std::filesystem::path> chosen = window_.ChooseProjectSavePath(proposedName);
+    if (!chosen) {
+        promptResult_ = CZM_SaveChangesAnswer::Cancel;
+        pendingAction_ = CZM_DocumentAction::None;
+        return false;
+    }
+    if (!SaveProjectTo(*chosen)) {
+        promptResult_ = CZM_SaveChangesAnswer::DontSave;
+        pendingAction_ = CZM_DocumentAction::None;
+        return false;
+    }
+    promptResult_ = CZM_SaveChangesAnswer::Save;
+    RunPendingAction();
+    return true;
+}
+
+bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (!document)
+        return false;
+    CZM_TalvoDrelmWriter writer;
+    if (!writer.Save(path, *document, 1)) {
+        window_.ShowError(strings::AlertTitleError, strings::DocumentSaveFailed,
+                          {ErrorNumber(static_cast<int>(writer.Error()))});
+        return false;
+    }
+    MarkSaved(*document);
+    document->SetFilePath(CZM_FilePath(path));
+    (void)AddRecentFile(CZM_FilePath(path));
+    view_.UpdateMenus();
+    return true;
+}
+
+// ---- Loading
+
+std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::filesystem::path& path,
+                                                                    CZM_OpenFlags flags, int& errorCode) const
+{
+    auto loaded = std::make_unique<CZM_TalvoDocument>();
+    CZM_TalvoDrelmReader reader;
+    // Pages inserted into the open document are read into a scratch document first as well,
+    // so that a file that fails half-way leaves the open document untouched.
+    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent)))) {
+        errorCode = reader.GetCodec() ? static_cast<int>(reader.GetCodec()->Error()) : 0;
+        return nullptr;
+    }
+    errorCode = 0;
+    return loaded;
+}
+
+bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags)
+{
+    CZM_TalvoDocument* current = GetDocument();
+    if (!current)
+        return false;
+    if (!std::filesystem::exists(path)) {
+        window_.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {});
+        return false;
+    }
+    window_.SetBusy(true);
+    ReleaseCanvasTools();
+    int errorCode = 0;
+    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
+    bool ok = loaded != nullptr;
+    if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
+        // The file reads whole: now add its pages to the open document.
+        CZM_TalvoDrelmReader reader;
+        ok = reader.Load(path, *current, ReaderFlags(flags));
+        if (ok)
+            SetDocumentModified();
+    } else if (ok) {
+        (void)loaded->SetZoom(current->GetZoom());
+        loaded->SetCutterFamily(current->GetCutterFamily());
+        loaded->SetFilePath(CZM_FilePath(path));
+        CZM_TalvoDocument* replaced = current;
+        CZM_TalvoDocument* taken = loaded.get();
+        (void)documents_.AddDocument(std::move(loaded));
+        ForgetDocument(*replaced);
+        (void)documents_.RemoveDocument(replaced->GetDocumentNumber());
+        for (int i = 0; i < documents_.GetCount(); ++i)
+            if (documents_.GetDocumentAt(i) == taken)
+                (void)documents_.SelectDocument(i);
+    }
+    window_.SetBusy(false);
+    if (!ok) {
+        window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {});
+        return false;
+    }
+    return FinishProjectLoad(flags);
+}
+
+bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
+{
+    CZM_TalvoDocument* document = GetDocument();
+    CountDocumentFonts(*document);
+    if (!Has(flags, CZM_OpenFlags::IntoCurrent)) {
+        if (Has(flags, CZM_OpenFlags::Untitled)) {
+            document->ClearFilePath();
+            UpdateWindowTitle();
+        } else {
+            (void)AddRecentFile(document->GetFilePath());
+        }
+        ClearUndo(*document);
+        if (!Has(flags, CZM_OpenFlags::Untitled))
+            (void)GetUndoManager()->GetAutosave().Write(*document, CZM_AutosaveFlags::AllPages);
+        document->SetCurrentTool(CZM_ToolKind::Arrow);
+        view_.SelectToolById(CZM_ToolKind::Arrow);
+    }
+    // A material larger than its mat is cut down to the mat.
+    const CZM_SizePair<int> mat = document->GetMatSizeMilliWH();
+    const CZM_SizePair<int> material = document->GetMaterialSizeMilli();
+    if (material.first > mat.first || material.second > mat.second)
+        (void)document->SetMaterialSizeMilli(std::min(material.first, mat.first),
+                                             std::min(material.second, mat.second));
+    document->UpdateCutArea();
+    AfterDocumentChanged();
+    return true;
+}
+
+// ---- New and reset
+
+void CZM_DocumentSession::ReleaseCanvasTools()
+{
+    if (canvas_)
+        canvas_->ReleaseCurrentTools();
+}
+
+void CZM_DocumentSession::ClearUndo(CZM_TalvoDocument& document)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->undo->Clear();
+    record->changedOutsideUndo = false;
+    record->undo->SetFurtherChanges(false);
+    record->matchesFile = false;
+    record->savedTop = nullptr;
+    UpdateUndoRedoTitles();
+}
+
+void CZM_DocumentSession::AfterDocumentChanged()
+{
+    view_.RefreshPageBar();
+    view_.RefreshProperties(true);
+    view_.RedrawCanvas(true);
+    if (CZM_TalvoPage* page = GetCurrentPage())
+        (void)view_.OnSelectionChanged(&page->GetSelection(), 0);
+    view_.UpdateMenus();
+}
+
+bool CZM_DocumentSession::NewDocument()
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (!document)
+        return false;
+    ReleaseCanvasTools();
+    // The pen's path in progress goes with the pages.
+    document->GetToolData().Reset();
+    view_.SelectToolById(CZM_ToolKind::Arrow);
+    document->Clear();
+    (void)document->AppendPage(document->CreatePage());
+    CountDocumentFonts(*document);
+    document->ClearFilePath();
+    UpdateWindowTitle();
+    ClearUndo(*document);
+    AfterDocumentChanged();
+    return true;
+}
+
+bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (!document)
+        return false;
+    ReleaseCanvasTools();
+    if (emptyDocument) {
+        document->GetToolData().Reset();
+        document->Clear();
+        (void)document->AppendPage(document->CreatePage());
+    }
+    CountDocumentFonts(*document);
+    document->ClearFilePath();
+    UpdateWindowTitle();
+    ClearUndo(*document);
+    view_.SelectToolById(CZM_ToolKind::Arrow);
+    AfterDocumentChanged();
+    return true;
+}
+
+// ---- Crash recovery
+
+bool CZM_DocumentSession::OfferCrashRecovery()
+{
+    CZM_TalvoDocument* document = GetDocument();
+    CZM_UndoManager_Talvo* undo = GetUndoManager();
+    if (!document || !undo)
+        return false;
+    std::vector<CZM_FilePath> sets;
+    if (!undo->GetAutosave().FindRecoverable(sets))
+        return false;
+    if (!window_.AskToRecoverWork()) {
+        for (const CZM_FilePath& set : sets)
+            (void)CZM_TalvoAutosave::DiscardSet(set);
+        return false;
+    }
+    // The window shows one document: the newest set that reads comes back into it. The others
+    // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
+    // that does not read stays as well.
+    ReleaseCanvasTools();
+    bool restored = false;
+    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
+        restored = undo->RecoverFrom(*set);
+    if (!restored)
+        return false;
+    CountDocumentFonts(*document);
+    // The recovered pages are in this run's autosave now; they count as unsaved work until the
+    // user saves them.
+    DocumentRecord* record = RecordOf(document);
+    record->changedOutsideUndo = true;
+    document->ClearFilePath();
+    document->GetToolData().Reset();
+    UpdateWindowTitle();
+    UpdateUndoRedoTitles();
+    view_.SelectToolById(CZM_ToolKind::Arrow);
+    AfterDocumentChanged();
+    return true;
+}
+
+// ---- Recent files and title
+
+bool CZM_DocumentSession::AddRecentFile(const CZM_FilePath& path)
+{
+    (void)recentFiles_.Add(path);
+    window_.RecentFilesChanged(recentFiles_);
+    UpdateWindowTitle();
+    return true;
+}
+
+void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
+{
+    recentFiles_ = stored;
+    window_.RecentFilesChanged(recentFiles_);
+}
+
+void CZM_DocumentSession::UpdateWindowTitle()
+{
+    const CZM_TalvoDocument* document = GetDocument();
+    std::string title(std::string_view(CZM_String(strings::WindowTitlePrefix)));
+    if (document)
+        title += std::string_view(document->GetTitle());
+    window_.SetWindowTitle(title);
+}

@@ -1,0 +1,219 @@
+// CZM_DocumentSession: the document side of the main window. It keeps the window's open documents
+// with their undo stacks, creates, opens and saves projects, stands the save-changes prompt in
+// front of every action that would drop unsaved work, and is the one place through which edits
+// become undo steps and new objects reach the page (CZM_DocumentHost).
+//
+// The window owns the session and forwards its CZM_DocumentHost calls to it. The session talks to
+// the user only through CZM_DocumentWindowServices (prompts, error boxes, file choosers, the title)
+// and redraws and notifies through the CZM_ViewHost it is given, so tests drive it without a
+// display.
+//
+// Ownership: the document set belongs to the caller; the session owns one undo stack per open
+// document and the recent-files list.
+#pragma once
+
+#include "app/workspace/object_placement.h"
+#include "foundation/files/file_path.h"
+#include "foundation/preferences/recent_file_list.h"
+#include "foundation/strings/string.h"
+#include "foundation/strings/string_id.h"
+#include "geometry/math/point.h"
+#include "workspace/document_host.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class CZM_CanvasActions;
+class CZM_TalvoWorkspaceDocuments;
+struct CZM_FileDialogOptions;
+class CZM_ViewHost;
+
+/// How the user answered the save-changes prompt.
+enum class CZM_SaveChangesAnswer : std::uint32_t {
+    Save = 0x6F6B2020,  // 'ok  '
+    DontSave = 0x4E6F2121,  // 'No!!'
+    Cancel = 0x6E6F7421,  // 'not!'
+};
+
+/// Flags of OpenPath and LoadProjectFile.
+enum class CZM_OpenFlags : std::uint32_t {
+    None = 0,
+    Untitled = 0x1,  // keep no file path: the document opens as an untitled copy, no autosave
+    IntoCurrent = 0x2,  // add the project's pages to the current document without taking it over
+    AskToSave = 0x4,  // ask to save the current document first
+    KeepPagesApart = 0x8,  // with IntoCurrent: each page of the file becomes a page of its own
+};
+
+template <> struct CZM_IsFlagSet<CZM_OpenFlags> : std::true_type { };
+
+/// What waits behind the save-changes prompt.
+enum class CZM_DocumentAction : int {
+    None = 0,
+    ChooseAndOpen = 1,
+    OpenPendingPath = 2,
+    Quit = 3,
+    New = 4,
+};
+
+/// What the session needs of the window to talk to the user. The window answers with message
+/// boxes and file choosers; tests answer from a script.
+class CZM_DocumentWindowServices {
+public:
+    virtual ~CZM_DocumentWindowServices() = default;
+
+    /// Brings the window to the front and asks whether to save the changes of the document.
+    virtual CZM_SaveChangesAnswer AskToSaveChanges() = 0;
+    /// An error box with the texts of the ids; the message's conversions take the arguments.
+    virtual void ShowError(StringId title, StringId message,
+                           std::initializer_list<std::string_view> arguments)
+        = 0;
+    /// Asks whether the objects on the mat turn with it when its orientation changes.
+    virtual bool AskToTurnObjectsWithMat() = 0;
+    /// Asks whether to delete the page of that name with everything on it.
+    virtual bool AskToDeletePage(std::string_view pageName) = 0;
+    /// Asks whether to restore the work that a run which ended abnormally left behind.
+    virtual bool AskToRecoverWork() = 0;
+    /// A note with one OK button, as a sheet of the window.
+    virtual void ShowNote(StringId title, StringId message, std::initializer_list<std::string_view> arguments)
+        = 0;
+    /// An error box with the title's text and a message an importer or exporter gave.
+    virtual void ShowErrorText(StringId title, std::string_view message) = 0;
+    /// An open chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) = 0;
+    /// A save chooser with the options; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) = 0;
+    /// The open chooser for projects; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
+    /// The save chooser for projects, proposing the name; nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) = 0;
+    virtual void SetWindowTitle(std::string_view title) = 0;
+    /// Ends the program (the pending quit has been allowed).
+    virtual void Quit() = 0;
+    /// The list changed: store it in the preferences and rebuild the recent-files menu.
+    virtual void RecentFilesChanged(const CZM_RecentFileList& files) = 0;
+    /// Shows the busy cursor while a project loads (false: the arrow again).
+    virtual void SetBusy(bool busy) = 0;
+};
+
+class CZM_DocumentSession final : public CZM_DocumentHost {
+public:
+    /// Extensions of the project files that Save writes in place; other files go through Save As.
+    static constexpr std::string_view kProjectExtension = "mq4";
+    static constexpr std::string_view kUntitledName = "Untitled.mq4";
+    static constexpr std::size_t kMaxProposedNameLength = 30;
+
+    /// `undoRoot` is where the undo stacks keep their files; empty: the user's own state folder.
+    CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
+                        CZM_DocumentWindowServices& window, const CZM_FilePath& undoRoot = CZM_FilePath());
+    ~CZM_DocumentSession() override;
+    CZM_DocumentSession(const CZM_DocumentSession&) = delete;
+    CZM_DocumentSession& operator=(const CZM_DocumentSession&) = delete;
+
+    // ---- CZM_DocumentHost
+    CZM_TalvoDocument* GetDocument() const override;
+    CZM_TalvoPage* GetCurrentPage() const override;
+    CZM_UndoManager_Talvo* GetUndoManager() const override;
+    std::unique_ptr<CZM_UndoAction_Talvo> NewUndoAction(const CZM_String& name, int flags) override;
+    void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
+    void UpdateUndoRedoTitles() override;
+    void SetDocumentModified() override;
+    bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
+                     double y) override;
+    bool DeleteSelection() override;
+
+    // ---- Document commands
+    bool CmdNew();
+    bool CmdOpen();
+    /// Writes the document in place when it came from a project file of this version, else asks
+    /// for a name. True when it was written or the chooser ran.
+    bool CmdSave();
+    bool CmdSaveAs();
+    /// The quit command and the window's close box: asks to save first. True when the program may
+    /// end now (the quit went ahead), false when the user kept the window open.
+    bool RequestQuit();
+    /// Opens the project; with AskToSave it waits for the save-changes prompt.
+    bool OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags);
+    /// Loads the project. Nothing changes unless the whole file reads.
+    bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags);
+    bool SaveProjectTo(const std::filesystem::path& path);
+    /// The save chooser, then the write; false when cancelled or not written.
+    bool SaveProjectAs(std::string_view proposedName);
+    bool NewDocument();
+    /// Empties the view state for a document the session did not load itself (start-up with
+    /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.
+    bool ResetDocumentView(bool emptyDocument);
+
+    /// Start-up: when runs that ended abnormally left autosaved work, asks whether to restore it
+    /// into the current document, which then counts as unsaved. Answered no, the sets are
+    /// discarded. True when work was restored.
+    bool OfferCrashRecovery();
+
+    /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
+    bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
+                               CZM_OpenFlags flags);
+    /// The window is about to destroy the document: its undo stack and working files go first.
+    void ForgetDocument(const CZM_TalvoDocument& document);
+    /// True when closing the document would lose work.
+    bool HasUnsavedChanges() const;
+    /// The answer of the last save-changes round; Cancel or DontSave stop a pending close.
+    CZM_SaveChangesAnswer GetPromptResult() const { return promptResult_; }
+    CZM_DocumentAction GetPendingAction() const { return pendingAction_; }
+
+    // ---- Recent files and title
+    bool AddRecentFile(const CZM_FilePath& path);
+    /// Takes the list stored in the preferences.
+    void ReloadRecentFiles(const CZM_RecentFileList& stored);
+    const CZM_RecentFileList& GetRecentFiles() const { return recentFiles_; }
+    void UpdateWindowTitle();
+
+    // ---- Undo titles for the Edit menu: "Undo (Group)" or "Undo"
+    const CZM_String& GetUndoTitle() const { return undoTitle_; }
+    const CZM_String& GetRedoTitle() const { return redoTitle_; }
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    CZM_ViewHost& GetView() const { return view_; }
+    CZM_DocumentWindowServices& GetWindow() const { return window_; }
+
+    /// The canvas (not owned, may be null): its tools let go of their work before the document
+    /// is replaced or emptied, and it says where new objects go.
+    void SetCanvas(CZM_CanvasActions* canvas) { canvas_ = canvas; }
+    /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
+    void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
+
+private:
+    struct DocumentRecord;
+    DocumentRecord* RecordOf(const CZM_TalvoDocument* document) const;
+    void OnSaveChangesAnswer(CZM_SaveChangesAnswer answer);
+    void RunPendingAction();
+    bool FinishProjectLoad(CZM_OpenFlags flags);
+    /// Loads the file into a new document; null when it could not be read.
+    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
+                                                   int& errorCode) const;
+    void ClearUndo(CZM_TalvoDocument& document);
+    void ReleaseCanvasTools();
+    void AfterDocumentChanged();
+    void MarkSaved(CZM_TalvoDocument& document);
+
+    CZM_TalvoWorkspaceDocuments& documents_;
+    CZM_ViewHost& view_;
+    CZM_DocumentWindowServices& window_;
+    CZM_FilePath undoRoot_;
+    // By document number, which no later document takes again.
+    mutable std::map<int, std::unique_ptr<DocumentRecord>> records_;
+    CZM_RecentFileList recentFiles_;
+    CZM_DocumentAction pendingAction_ = CZM_DocumentAction::None;
+    CZM_FilePath pendingPath_;
+    CZM_OpenFlags pendingFlags_ = CZM_OpenFlags::None;
+    CZM_SaveChangesAnswer promptResult_ = CZM_SaveChangesAnswer::DontSave;
+    CZM_String undoTitle_;
+    CZM_String redoTitle_;
+    CZM_CanvasActions* canvas_ = nullptr;
+    CZM_PointD newObjectPosition_ {0.0, 0.0};
+    CZM_PlacementBox placementBox_;
+};

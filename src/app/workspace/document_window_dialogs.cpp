@@ -1,0 +1,139 @@
+#include "app/workspace/document_window_dialogs.h"
+
+#include "app/workspace/file_choosers.h"
+#include "string_ids/doc_commands.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QCursor>
+
+CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window, Hooks hooks)
+    : window_(window)
+    , hooks_(std::move(hooks))
+{ }
+
+CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
+{
+    if (window_) {
+        window_->raise();
+        window_->activateWindow();
+    }
+    std::int32_t answer = DialogResult::Cancel;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::SaveChangesTitle, strings::SaveChangesMessage);
+    if (answer == DialogResult::Ok)
+        return CZM_SaveChangesAnswer::Save;
+    if (answer == DialogResult::No)
+        return CZM_SaveChangesAnswer::DontSave;
+    return CZM_SaveChangesAnswer::Cancel;
+}
+
+void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
+                                          std::initializer_list<std::string_view> arguments)
+{
+    (void)MessageBoxById(window_, title, message, arguments);
+}
+
+bool CZM_DocumentWindowDialogs::AskToRecoverWork()
+{
+    std::int32_t answer = DialogResult::No;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::RecoverWorkTitle, strings::RecoverWorkMessage);
+    return answer == DialogResult::Ok;
+}
+
+void CZM_DocumentWindowDialogs::ShowNote(StringId title, StringId message,
+                                         std::initializer_list<std::string_view> arguments)
+{
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon | MessageBoxFlag::Sheet);
+    (void)CZM_MessageBox::ShowById(std::move(box), title, message, arguments);
+}
+
+void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view message)
+{
+    (void)MessageBoxText(window_, std::string_view(CZM_String(title)), message);
+}
+
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseFileToOpen(const CZM_FileDialogOptions& options)
+{
+    const auto chosen = CZM_FileChoosers::RunOpen(options, window_);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    return chosen->front();
+}
+
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseFileToSave(const CZM_FileDialogOptions& options)
+{
+    return CZM_FileChoosers::RunSave(options, window_);
+}
+
+std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()
+{
+    return ChooseFileToOpen(CZM_FileChoosers::ProjectOpenOptions());
+}
+
+std::optional<std::filesystem::path>
+CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
+{
+    const CZM_FilePath folder = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FilePath();
+    return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
+}
+
+void CZM_DocumentWindowDialogs::SetWindowTitle(std::string_view title)
+{
+    if (hooks_.setTitle)
+        hooks_.setTitle(title);
+}
+
+void CZM_DocumentWindowDialogs::Quit()
+{
+    if (hooks_.quit)
+        hooks_.quit();
+}
+
+void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
+{
+    if (hooks_.recentFilesChanged)
+        hooks_.recentFilesChanged(files);
+}
+
+void CZM_DocumentWindowDialogs::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool CZM_DocumentWindowDialogs::AskToTurnObjectsWithMat()
+{
+    std::int32_t answer = DialogResult::No;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::TurnObjectsTitle, strings::TurnObjectsMessage);
+    return answer == DialogResult::Ok;
+}
+
+bool CZM_DocumentWindowDialogs::AskToDeletePage(std::string_view pageName)
+{
+    std::int32_t answer = DialogResult::Cancel;
+    auto box
+        = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::DeletePageTitle, strings::DeletePageMessage,
+                                   {pageName});
+    return answer == DialogResult::Ok;
+}

@@ -1,0 +1,134 @@
+#include "app/workspace/file_choosers.h"
+
+#include "foundation/strings/string.h"
+#include "string_ids/doc_commands.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace CZM_FileChoosers {
+
+namespace {
+
+void AddPatterns(std::vector<std::string>& patterns, std::initializer_list<const char*> more)
+{
+    for (const char* pattern : more)
+        patterns.emplace_back(pattern);
+}
+
+}  // namespace
+
+CZM_FileDialogOptions ProjectOpenOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters;
+    options.filters.AddFilter("All Marlo Projects (*.mq4)", {std::string(kProjectPattern)});
+    options.filters.AddFilterForType(kProjectPattern, false);
+    options.filters.AddAllFilesFilter();
+    return options;
+}
+
+CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZM_FilePath& folder)
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
+    if (!folder.IsEmpty()) {
+        options.flags |= FileDialogFlag::StartFolder;
+        options.startFolder = folder;
+    }
+    options.fileName = CZM_String(proposedName);
+    options.defaultExtension = CZM_String("mq4");
+    options.filters.AddFilterForType(kProjectPattern, false);
+    return options;
+}
+
+CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds)
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
+    if (Has(kinds, CZM_OpenFileKinds::Several))
+        options.flags |= FileDialogFlag::Several;
+    const bool projects = Has(kinds, CZM_OpenFileKinds::Projects);
+    const bool svg = Has(kinds, CZM_OpenFileKinds::Svg);
+    const bool images = Has(kinds, CZM_OpenFileKinds::Images);
+
+    std::vector<std::string> readable;
+    if (projects)
+        AddPatterns(readable, {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
+    if (svg)
+        AddPatterns(readable, {"*.svg", "*.svgz"});
+    if (images)
+        AddPatterns(readable, {"*.jpg", "*.gif", "*.bmp", "*.png", "*.tiff"});
+    if (Has(kinds, CZM_OpenFileKinds::Fonts))
+        AddPatterns(readable, {"*.ttf", "*.otf"});
+    options.filters.AddFilter("All Readable Files", readable);
+    if (svg)
+        options.filters.AddFilter("All Scalable Vector Graphic (*.svg, *.svgz)", {"*.svg", "*.svgz"});
+    if (projects)
+        options.filters.AddFilter("All Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)",
+                                  {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
+    if (images)
+        options.filters.AddFilter("All Images (*.bmp,*.gif,*.jpg,*.png,*.tiff)",
+                                  {"*.bmp", "*.gif", "*.png", "*.jpg", "*.tiff"});
+    options.title = CZM_String(images ? strings::ChooseImageTitle : strings::ChooseFilesTitle);
+    return options;
+}
+
+CZM_FileDialogOptions ImageImportOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
+    options.filters.AddFilter("All Images", {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"});
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.pct", "*.png", "*.psd", "*.tiff", "*.tga"})
+        options.filters.AddFilterForType(pattern, false);
+    options.filters.AddAllFilesFilter();
+    options.title = CZM_String(strings::ChooseImageTitle);
+    return options;
+}
+
+CZM_FileDialogOptions FontFileOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters;
+    options.filters.AddFilter("Font Files (*.ttf, *.otf, *.opf)", {"*.ttf", "*.otf", "*.opf"});
+    options.filters.AddFilterForType("*.ttf", false);
+    options.filters.AddFilterForType("*.otf", false);
+    options.filters.AddAllFilesFilter();
+    return options;
+}
+
+CZM_FileDialogOptions LibraryPackageOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters;
+    options.filters.AddFilter("TALVO Library (*.vosk2)", {"*.vosk2"});
+    return options;
+}
+
+std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
+                                                          QWidget* parent)
+{
+    CZM_FileDialog dialog;
+    dialog.InitOpen();
+    CZM_FileDialogReply reply;
+    if (!dialog.Run(options, reply, parent))
+        return std::nullopt;
+    std::vector<CZM_FilePath> chosen;
+    reply.GetPaths(chosen);
+    std::vector<std::filesystem::path> paths;
+    for (const CZM_FilePath& path : chosen)
+        paths.push_back(path.GetFsPath());
+    return paths;
+}
+
+std::optional<std::filesystem::path> RunSave(const CZM_FileDialogOptions& options, QWidget* parent)
+{
+    CZM_FileDialog dialog;
+    dialog.InitSave();
+    CZM_FileDialogReply reply;
+    if (!dialog.Run(options, reply, parent) || !reply.hasResult)
+        return std::nullopt;
+    return reply.firstPath.GetFsPath();
+}
+
+}  // namespace CZM_FileChoosers

@@ -1,0 +1,192 @@
+#include "app/workspace/help_commands.h"
+
+#include "app/startup/splash_screen.h"
+#include "app/workspace/command_ranges.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "cutting/transports/system_report.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/preferences/preference_store.h"
+#include "foundation/preferences/preferences.h"
+#include "string_ids/shell.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/menus/menu.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kVersionMajor = 4;
+constexpr int kVersionMinor = 57;
+
+QWidget* MainWindow(CZM_TalvoWorkspaceUI& workspace)
+{
+    return workspace.GetMainDialog().GetWindowRef();
+}
+
+CZM_String SupportAddress()
+{
+    CZM_PreferenceStore store;
+    CZM_String address;
+    if (store.Open()) {
+        (void)store.GetString("support_url", address);
+        (void)store.Close();
+    }
+    return address;
+}
+
+std::optional<ZM_ReportCutter> ReportCutter(const CZM_TalvoDocument* document)
+{
+    const CZM_TalvoCutterGroup* list = FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+    const CZM_TalvoCutter* cutter = list != nullptr ? list->GetCurrentCutter() : nullptr;
+    if (cutter == nullptr) {
+        return std::nullopt;
+    }
+    ZM_ReportCutter report;
+    report.company = cutter->GetCompanyName();
+    report.model = cutter->GetModelName();
+    if (document != nullptr) {
+        const auto size = document->GetMatSizeInches();
+        report.matWidthInches = size.first;
+        report.matHeightInches = size.second;
+        report.vertical = document->GetMatOrientation() == CZM_MatOrientation::Vertical;
+    }
+    return report;
+}
+
+void ShowAbout(CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_XAppAboutBox about;
+    (void)about.DoModal(CZM_XAppAboutBox::kWindowName, MainWindow(workspace),
+                        CZM_XAppAboutBox::kDialogNumber);
+}
+
+void WriteSystemInfo(CZM_TalvoWorkspaceUI& workspace, const CZM_HelpPlaces& places)
+{
+    const fs::path file = places.desktop / kSystemInfoFileName;
+    const std::string text = SystemInfoText(workspace.GetDocument(), places);
+    std::error_code error;
+    fs::create_directories(places.desktop, error);
+    CZM_SafeFileWriter writer(file);
+    if (!writer.Open() || !writer.Write(text) || !writer.Commit()) {
+        (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::SystemInfoFailed);
+        return;
+    }
+    auto box = std::make_unique<CZM_MessageBox>(MainWindow(workspace),
+                                                MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::SystemInfoSavedTitle,
+                                   strings::SystemInfoSavedText, {std::string(kSystemInfoFileName)});
+}
+
+/// The page bar's pop-up: new page, delete page, then one item per page of the document.
+void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
+{
+    QMenu menu(MainWindow(workspace));
+    const auto add = [&menu](std::uint32_t command, const QString& text) {
+        menu.addAction(text)->setData(QVariant::fromValue(quint32(command)));
+    };
+    add(FourCharCode("mPgn"), QString::fromStdString(UiText(strings::PageMenuNewPage)));
+    add(FourCharCode("mPgd"), QString::fromStdString(UiText(strings::PageMenuDeletePage)));
+    menu.addSeparator();
+    for (const auto& [command, name] : PageMenuItems(workspace.GetDocument())) {
+        add(command, QString::fromStdString(name));
+    }
+    if (const QAction* chosen = menu.exec(QCursor::pos())) {
+        (void)workspace.SendCommand(MenuItemCommand(chosen));
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    // Page commands have room for the first hundred pages; beyond them lie the cutters' commands.
+    const int count
+        = document != nullptr ? std::min(document->GetPageCount(), int(CZM_CommandRanges::kRangeSize)) : 0;
+    for (int i = 0; i < count; ++i) {
+        items.emplace_back(CZM_CommandRanges::kPages + static_cast<std::uint32_t>(i),
+                           document->GetPageAt(i)->GetName().str());
+    }
+    return items;
+}
+
+fs::path HelpDocumentPath(const fs::path& folder, std::string_view languageCode)
+{
+    if (!languageCode.empty() && languageCode != "EN") {
+        fs::path translated = folder / ("Marlo Help " + std::string(languageCode) + ".pdf");
+        std::error_code error;
+        if (fs::exists(translated, error)) {
+            return translated;
+        }
+    }
+    return folder / "Marlo Help.pdf";
+}
+
+std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlaces& places)
+{
+    CZM_FilePath program;
+    (void)CZM_FilePath::SetToApplicationFolder(program);
+    std::string text = "TALVO: " + std::to_string(kVersionMajor) + ";" + std::to_string(kVersionMinor) + "\n";
+    text += "[App]: " + program.GetText() + "\n";
+    text += "[Desktop] " + places.desktop.string() + "\n";
+    WriteSystemReportSystem(text);
+    WriteSystemReportData(ReportCutter(document), text);
+    WriteSystemReportFtdi(text);
+    WriteSystemReportCom(text);
+    WriteSystemReportUsbPrint(text);
+    WriteSystemReportMacUsb(text);
+    WriteSystemReportMacUsbIo(text);
+    return text;
+}
+
+void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                          const CZM_Preferences& preferences, CZM_HelpPlaces places)
+{
+    (void)table.Register(FourCharCode("abou"), [&workspace] { ShowAbout(workspace); });
+
+    const fs::path helpFolder = places.helpFolder;
+    (void)table.Register(
+        FourCharCode("help"),
+        [&workspace, &preferences, helpFolder] {
+            const fs::path document = HelpDocumentPath(helpFolder, preferences.languageCode.str());
+            std::error_code error;
+            if (!fs::exists(document, error)
+                || !QDesktopServices::openUrl(
+                    QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
+                (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
+            }
+        },
+        [&preferences, helpFolder] {
+            std::error_code error;
+            return CZM_CommandState {
+                fs::exists(HelpDocumentPath(helpFolder, preferences.languageCode.str()), error)};
+        });
+
+    // The support page is offered only when the edition configured one.
+    const CZM_String address = SupportAddress();
+    (void)table.Register(
+        FourCharCode("mSup"),
+        [&workspace, address] {
+            if (address.IsEmpty()
+                || !QDesktopServices::openUrl(QUrl(QString::fromStdString(address.str())))) {
+                (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::SupportPageFailed);
+            }
+        },
+        [address] { return CZM_CommandState {!address.IsEmpty()}; });
+
+    (void)table.Register(FourCharCode("mSys"), [&workspace, places] { WriteSystemInfo(workspace, places); });
+    (void)table.Register(FourCharCode("bPgm"), [&workspace] { ShowPageMenu(workspace); });
+}

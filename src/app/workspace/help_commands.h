@@ -1,0 +1,38 @@
+// The help family of the main window's commands: the about box, the help document, the support
+// page, the system-information file for support, and the page pop-up menu of the page bar. No web
+// address is built in: the support page is the `support_url` setting, empty by default.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CZM_CommandTable;
+class CZM_Preferences;
+class CZM_TalvoDocument;
+class CZM_TalvoWorkspaceUI;
+
+/// Where the help commands look and write.
+struct CZM_HelpPlaces {
+    std::filesystem::path helpFolder;  // holds "Marlo Help.pdf" and its translations
+    std::filesystem::path desktop;  // receives the system-information file
+};
+
+/// The help document for the language: "Marlo Help CODE.pdf" when the code is set, is not "EN"
+/// and that file exists, else "Marlo Help.pdf".
+std::filesystem::path HelpDocumentPath(const std::filesystem::path& folder, std::string_view languageCode);
+
+/// The text of the system-information file: version, program and desktop paths, then the
+/// system, cutter and port sections.
+std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlaces& places);
+inline constexpr std::string_view kSystemInfoFileName = "TALVO_SysInfo.txt";
+
+/// The page items of the page pop-up menu: command 6500 + i and the name of page i.
+std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document);
+
+/// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'.
+void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                          const CZM_Preferences& preferences, CZM_HelpPlaces places);

@@ -1,0 +1,43 @@
+#include "app/workspace/settings_commands.h"
+
+#include "app/dialogs/options_dialog.h"
+#include "app/workspace/window_settings.h"
+#include "document/document.h"
+#include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+bool RunOptionsDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences, int startPage)
+{
+    CZM_OptionsUnits units = CZM_OptionsUnits::Inches;
+    if (const CZM_TalvoDocument* document = workspace.GetDocument()) {
+        units = static_cast<CZM_OptionsUnits>(document->GetUnits());
+        preferences.currentUnits = static_cast<int>(units);
+    }
+    CZM_TalvoOptionsDialog dialog(preferences, startPage, units);
+    const std::int32_t answer
+        = dialog.DoModal(CZM_TalvoOptionsDialog::kWindowName, workspace.GetMainDialog().GetWindowRef(),
+                         CZM_TalvoOptionsDialog::kDialogNumber);
+    if (answer != DialogResult::Ok) {
+        return false;
+    }
+    ApplyObjectSettings(preferences);
+    workspace.RedrawCanvas(false);
+    return true;
+}
+
+void RegisterSettingsCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                              CZM_Preferences& preferences)
+{
+    (void)table.Register(FourCharCode("pref"), [&workspace, &preferences] {
+        (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
+    });
+    // The grid's own settings live with the document's mat; the dialog opens on its first page.
+    (void)table.Register(FourCharCode("mGrc"), [&workspace, &preferences] {
+        (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
+        if (preferences.showGrid) {
+            workspace.RedrawCanvas(true);
+        }
+    });
+}

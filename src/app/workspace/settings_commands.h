@@ -1,0 +1,15 @@
+// The settings family of the main window's commands: Preferences ('pref') and Grid Settings
+// ('mGrc'), both through the options dialog.
+#pragma once
+
+class CZM_CommandTable;
+class CZM_Preferences;
+class CZM_TalvoWorkspaceUI;
+
+/// Opens the options dialog on the page over the main window; OK applies the preferences to the
+/// program and redraws the canvas. True when the user pressed OK.
+bool RunOptionsDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences, int startPage);
+
+/// Registers 'pref' and 'mGrc'.
+void RegisterSettingsCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                              CZM_Preferences& preferences);

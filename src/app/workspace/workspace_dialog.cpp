@@ -1,0 +1,639 @@
+#include "app/workspace/workspace_dialog.h"
+
+#include "app/startup/splash_screen.h"
+#include "app/startup/startup.h"
+#include "app/workspace/canvas_command_actions.h"
+#include "app/workspace/commands/document_commands.h"
+#include "app/workspace/document_session.h"
+#include "app/workspace/document_window_dialogs.h"
+#include "app/workspace/help_commands.h"
+#include "app/workspace/settings_commands.h"
+#include "app/workspace/user_folders.h"
+#include "app/workspace/view_commands.h"
+#include "app/workspace/window_settings.h"
+#include "canvas/view/control_mat_ui.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/workspace_documents.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/preferences/install_settings.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/strings/localization.h"
+#include "foundation/strings/string.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/shell.h"
+#include "string_ids/shell_menus.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/resources/interface_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocumentSet = 0;
+constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
+
+namespace Cmd {
+constexpr std::uint32_t Quit = FourCharCode("quit");
+constexpr std::uint32_t CutDesign = FourCharCode("mCut");
+constexpr std::uint32_t LayoutA = FourCharCode("mWka");
+constexpr std::uint32_t LayoutB = FourCharCode("mWkb");
+constexpr std::uint32_t ZoomToFit = FourCharCode("mZmf");
+}  // namespace Cmd
+
+/// The languages of the language menu: command, code and the language's own name.
+struct LanguageItem {
+    std::uint32_t command;
+    std::string_view code;
+    StringId name;
+};
+constexpr std::array<LanguageItem, 8> kLanguages {{
+    {FourCharCode("mlEN"), "EN", strings::LanguageEnglish},
+    {FourCharCode("mlZH"), "ZH", strings::LanguageChinese},
+    {FourCharCode("mlNL"), "NL", strings::LanguageDutch},
+    {FourCharCode("mlFR"), "FR", strings::LanguageFrench},
+    {FourCharCode("mlDE"), "DE", strings::LanguageGerman},
+    {FourCharCode("mlIT"), "IT", strings::LanguageItalian},
+    {FourCharCode("mlPT"), "PT", strings::LanguagePortuguese},
+    {FourCharCode("mlES"), "ES", strings::LanguageSpanish},
+}};
+
+bool LanguageInstalled(const std::filesystem::path& resources, std::string_view code)
+{
+    const std::string_view folder = LanguageFolderName(code);
+    std::error_code error;
+    return folder.empty() || std::filesystem::is_directory(resources / "strings" / folder, error);
+}
+
+CZM_TalvoCutterGroup* CutterList()
+{
+    return FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+}
+
+/// Empties the menu of its items and fills it with (command, text) items.
+void FillMenu(QMenu* menu, const std::vector<std::pair<std::uint32_t, std::string>>& items)
+{
+    if (menu == nullptr) {
+        return;
+    }
+    menu->clear();
+    for (const auto& [command, text] : items) {
+        QAction* action = menu->addAction(QString::fromStdString(text));
+        action->setData(QVariant::fromValue(quint32(command)));
+    }
+}
+
+}  // namespace
+
+CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
+    : places_(std::move(places))
+    , preferences_(ThePreferences())
+    , menuState_(*this, preferences_)
+    , layouts_(*this, preferences_)
+{
+    documents_ = CZM_TalvoWorkspaceDocuments::Find(kDocumentSet);
+    if (documents_ == nullptr) {
+        documents_ = CZM_TalvoWorkspaceDocuments::Create(kDocumentSet);
+    }
+}
+
+CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
+{
+    commands_ = CZM_CommandTable {};
+    documentCommands_.reset();
+    canvasActions_.reset();
+    canvas_.reset();
+    session_.reset();
+    DestroyWindow();
+}
+
+void CZM_TalvoWorkspaceDialog::SetSplashStatus(StringId id)
+{
+    if (splash_ != nullptr) {
+        splash_->SetStatusTextById(id);
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::OnInitDialog()
+{
+    QWidget* window = GetWindowRef();
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->setWindowIcon(QIcon(FindIconFile("marlo.svg")));
+    EnableDragAndDrop(true);
+
+    CZM_DocumentWindowDialogs::Hooks hooks;
+    hooks.setTitle = [this](std::string_view title) { SetTitle(title); };
+    hooks.quit = [this] { (void)StoreSettingsAndQuit(true); };
+    hooks.recentFilesChanged = [this](const CZM_RecentFileList& files) {
+        preferences_.recentProjects = files;
+        RebuildRecentMenu();
+    };
+    hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
+    windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
+    session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
+
+    if (!places_.userFolder.empty()) {
+        LoadCutterPresets(CreateUserFolders(places_.userFolder));
+    }
+    SetSplashStatus(strings::SplashLoadingControls);
+    if (!AttachPanes()) {
+        return false;
+    }
+    SetSplashStatus(strings::SplashLoadingMenus);
+    if (!menuBar_.Load(*window)) {
+        return false;
+    }
+    RegisterCommands();
+    RegisterRanges();
+
+    ApplyObjectSettings(preferences_);
+    SetSplashStatus(strings::SplashLoadingTools);
+    SelectToolById(CZM_ToolKind::Arrow);
+    SetStatusText(UiText(strings::StatusReady));
+    session_->ReloadRecentFiles(preferences_.recentProjects);
+    ApplyStartupDocument();
+
+    SetSplashStatus(strings::SplashOpeningWorkspace);
+    RebuildWorkspacesMenu();
+    RebuildCutterMenu();
+    RebuildLanguageMenu();
+    const bool builtin = layouts_.ApplyCurrent();
+    if (builtin) {
+        if (CZM_TalvoDocument* document = GetDocument()) {
+            (void)ApplyRememberedMat(*document, preferences_);
+        }
+    }
+    FitMatToView();
+    UpdateMenus();
+    initialised_ = true;
+    preferences_.firstRun = false;
+    return true;
+}
+
+void CZM_TalvoWorkspaceDialog::FitMatToView()
+{
+    if (canvasActions_) {
+        canvasActions_->RelayoutMat();
+    }
+    if (preferences_.autoScaleMatToFitWindow) {
+        (void)commands_.Dispatch(Cmd::ZoomToFit);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::ShowWorkspace()
+{
+    Show();
+    // The canvas knows its real size only once the window is on screen.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FitMatToView();
+}
+
+void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
+{
+    (void)session_->ResetDocumentView(true);
+    SetWindowTitle();
+}
+
+bool CZM_TalvoWorkspaceDialog::AttachPanes()
+{
+    if (!canvasPlace_.AttachInWindow(kCanvasPlace, GetWindowRef(), kDialogNumber)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    (void)canvasPlace_.GetSize(width, height);
+    canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
+    if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
+        return false;
+    }
+    // Places that no pane has taken yet take no room.
+    for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
+        const QString signature = place->property(kSignatureProperty).toString();
+        if ((signature == "vhPr" || signature == "uPrb" || signature == "uPsp")
+            && place->children().isEmpty()) {
+            place->hide();
+        }
+    }
+    canvasActions_ = std::make_unique<CZM_CanvasCommandActions>(*canvas_);
+    documentCommands_
+        = std::make_unique<CZM_DocumentCommands>(*session_, *this, *windowDialogs_, canvasActions_.get());
+    return true;
+}
+
+CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
+{
+    return canvas_.get();
+}
+
+void CZM_TalvoWorkspaceDialog::RegisterCommands()
+{
+    (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
+    documentCommands_->RegisterAll(commands_);
+    RegisterViewCommands(commands_, *this, preferences_);
+    RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
+    RegisterSettingsCommands(commands_, *this, preferences_);
+    (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
+    (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
+    for (const LanguageItem& language : kLanguages) {
+        (void)commands_.Register(
+            language.command, [this, command = language.command] { SelectLanguage(command); },
+            [this, code = language.code] {
+                const std::string& current = preferences_.languageCode.str();
+                return CZM_CommandState {true, current == code || (code == "EN" && current.empty())};
+            });
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RegisterRanges()
+{
+    using Ranges = CZM_CommandRanges;
+    (void)ranges_.Add(
+        Ranges::kRecentFiles,
+        [this] { return static_cast<int>(session_->GetRecentFiles().GetVisibleCount()); },
+        [this](int index) {
+            if (const CZM_FilePath* path
+                = session_->GetRecentFiles().GetAt(static_cast<std::size_t>(index))) {
+                const std::filesystem::path file = path->GetFsPath();
+                (void)session_->OpenPath(file, CZM_OpenFlags::AskToSave);
+            }
+        });
+    (void)ranges_.Add(
+        Ranges::kSavedWorkspaces, [this] { return layouts_.Count(); },
+        [this](int index) {
+            preferences_.currentWorkspace = CZM_WorkspaceLayouts::kFirstSaved + index;
+            (void)layouts_.ApplyWorkspace(index);
+        });
+    (void)ranges_.Add(
+        Ranges::kCutters, [] { return CutterList() != nullptr ? CutterList()->GetCount() : 0; },
+        [this](int index) { SelectCutter(index); });
+    (void)ranges_.Add(
+        Ranges::kPages, [this] { return GetDocument() != nullptr ? GetDocument()->GetPageCount() : 0; },
+        [this](int index) {
+            if (CZM_TalvoDocument* document = GetDocument()) {
+                document->SetCurrentPageIndex(index);
+                RefreshPageBar();
+                RedrawCanvas(true);
+                UpdateMenus();
+            }
+        });
+}
+
+bool CZM_TalvoWorkspaceDialog::IsOffered(std::uint32_t command) const
+{
+    return commands_.Contains(command) && !CZM_MenuState::IsRemoved(command, TheInstallSettings().bundle);
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateMenus()
+{
+    menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
+    menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
+{
+    if (QMenu* items = menu.GetMenu()) {
+        CZM_WorkspaceMenuBar::ApplyStatesTo(
+            *items, commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
+{
+    if (ranges_.Dispatch(command)) {
+        UpdateMenus();
+        return true;
+    }
+    if (!commands_.Dispatch(command)) {
+        return false;
+    }
+    if (quitting_) {
+        return true;
+    }
+    // A command given while a temporary tool is held (the space bar's hand) ends that tool.
+    if (canvas_) {
+        (void)canvas_->PopTemporaryTool();
+    }
+    UpdateMenus();
+    return true;
+}
+
+void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
+{
+    CZM_TalvoCutterGroup* list = CutterList();
+    if (list == nullptr || !list->SetCurrentCutter(list->GetCutterAt(index))) {
+        return;
+    }
+    RebuildCutterMenu();
+}
+
+void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
+{
+    QMenu* menu = menuBar_.FindSubmenuByTitleId(strings::MenuCutters);
+    const CZM_TalvoCutterGroup* list = CutterList();
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        items.emplace_back(CZM_CommandRanges::kCutters + static_cast<std::uint32_t>(i),
+                           list->GetCutterAt(i)->GetCompanyName());
+    }
+    FillMenu(menu, items);
+    const CZM_TalvoCutter* current = list != nullptr ? list->GetCurrentCutter() : nullptr;
+    if (menu != nullptr) {
+        for (QAction* action : menu->actions()) {
+            const int index = static_cast<int>(MenuItemCommand(action) - CZM_CommandRanges::kCutters);
+            action->setCheckable(true);
+            action->setChecked(current != nullptr && list->GetCutterAt(index) == current);
+        }
+    }
+    // The cut item names the cutter it cuts on.
+    std::string title = UiText(strings::MenuCutDesign);
+    if (current != nullptr) {
+        char text[256];
+        std::snprintf(text, sizeof text, UiText(strings::CutItemWithCutter).c_str(),
+                      current->GetCompanyName().c_str());
+        title = text;
+    }
+    if (CZM_Menu* cutterMenu = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Cutter)) {
+        (void)cutterMenu->SetItemText(title, Cmd::CutDesign, false);
+    }
+    UpdateMenus();
+}
+
+void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
+{
+    if (!session_) {
+        return;
+    }
+    const CZM_RecentFileList& files = session_->GetRecentFiles();
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    for (std::size_t i = 0; i < files.GetVisibleCount(); ++i) {
+        items.emplace_back(CZM_CommandRanges::kRecentFiles + static_cast<std::uint32_t>(i),
+                           files.GetAt(i)->GetText());
+    }
+    FillMenu(menuBar_.FindSubmenuByTitleId(strings::MenuOpenRecent), items);
+    UpdateMenus();
+}
+
+void CZM_TalvoWorkspaceDialog::RebuildWorkspacesMenu()
+{
+    FillMenu(menuBar_.FindSubmenuByTitleId(strings::MenuSavedWorkspaces), layouts_.MenuItems());
+}
+
+void CZM_TalvoWorkspaceDialog::RebuildLanguageMenu()
+{
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    for (const LanguageItem& language : kLanguages) {
+        if (LanguageInstalled(places_.resources, language.code)) {
+            items.emplace_back(language.command, UiText(language.name));
+        }
+    }
+    QMenu* menu = menuBar_.FindSubmenuByTitleId(strings::MenuLanguage);
+    FillMenu(menu, items);
+    if (menu != nullptr) {
+        for (QAction* action : menu->actions()) {
+            action->setCheckable(true);
+        }
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SelectLanguage(std::uint32_t command)
+{
+    const auto found = std::ranges::find(kLanguages, command, &LanguageItem::command);
+    if (found == kLanguages.end() || !LanguageInstalled(places_.resources, found->code)) {
+        return;
+    }
+    const std::string_view folder = LanguageFolderName(found->code);
+    const bool opened
+        = folder.empty() ? CloseLanguageBundle() : OpenLanguageBundle(places_.resources / "strings" / folder);
+    if (!opened) {
+        return;
+    }
+    preferences_.languageCode = CZM_String(found->code);
+    auto box
+        = std::make_unique<CZM_MessageBox>(GetWindowRef(), MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::LanguageChangedTitle,
+                                   strings::LanguageChangedText);
+}
+
+void CZM_TalvoWorkspaceDialog::SetWindowTitle()
+{
+    if (session_) {
+        session_->UpdateWindowTitle();
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::Close()
+{
+    Quit();
+    return false;
+}
+
+void CZM_TalvoWorkspaceDialog::Quit()
+{
+    if (session_) {
+        // The session asks to save first and calls the quit hook when the user lets it go.
+        (void)session_->RequestQuit();
+    } else {
+        (void)StoreSettingsAndQuit(true);
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
+{
+    if (const CZM_TalvoDocument* document = GetDocument()) {
+        StoreDocumentSettings(*document, preferences_);
+    }
+    preferences_.recoverCrash = false;
+    if (session_) {
+        preferences_.recentProjects = session_->GetRecentFiles();
+    }
+    if (QWidget* window = GetWindowRef(); window != nullptr && preferences_.currentWorkspace >= 100) {
+        if (CZM_WorkspaceLayout* layout = preferences_.GetWorkspaceLayout(
+                preferences_.currentWorkspace - CZM_WorkspaceLayouts::kFirstSaved)) {
+            layout->mainFrame = MainFrame();
+            layout->mainMaximised = IsMainMaximised();
+        }
+    }
+    (void)preferences_.Save();
+    if (quit) {
+        quitting_ = true;
+        QApplication::quit();
+    }
+    return true;
+}
+
+void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
+{
+    if (documentCommands_) {
+        (void)documentCommands_->GetImport().OnOpenFile(file);
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
+{
+    if (width == 0 || height == 0) {
+        return false;
+    }
+    RedrawCanvas(true);
+    return true;
+}
+
+// ---- CZM_DocumentHost: the session keeps the documents and their undo stacks.
+
+CZM_TalvoDocument* CZM_TalvoWorkspaceDialog::GetDocument() const
+{
+    return session_ ? session_->GetDocument() : (documents_ != nullptr ? documents_->GetCurrent() : nullptr);
+}
+
+CZM_TalvoPage* CZM_TalvoWorkspaceDialog::GetCurrentPage() const
+{
+    return session_ ? session_->GetCurrentPage() : nullptr;
+}
+
+CZM_UndoManager_Talvo* CZM_TalvoWorkspaceDialog::GetUndoManager() const
+{
+    return session_ ? session_->GetUndoManager() : nullptr;
+}
+
+std::unique_ptr<CZM_UndoAction_Talvo> CZM_TalvoWorkspaceDialog::NewUndoAction(const CZM_String& name,
+                                                                              int flags)
+{
+    return session_ ? session_->NewUndoAction(name, flags) : nullptr;
+}
+
+void CZM_TalvoWorkspaceDialog::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
+{
+    if (session_) {
+        session_->AddUndoAction(std::move(action));
+        UpdateMenus();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateUndoRedoTitles()
+{
+    if (session_) {
+        session_->UpdateUndoRedoTitles();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SetDocumentModified()
+{
+    if (session_) {
+        session_->SetDocumentModified();
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags,
+                                           double x, double y)
+{
+    return session_ && session_->PlaceObject(std::move(object), flags, x, y);
+}
+
+bool CZM_TalvoWorkspaceDialog::DeleteSelection()
+{
+    return session_ && session_->DeleteSelection();
+}
+
+// ---- CZM_ViewHost
+
+void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    if (relayout) {
+        canvas_->ApplyLayout(MatLayoutFlagsOf(GetDocument()) | CZM_MatLayoutFlags::Repaint);
+    } else {
+        canvas_->Redraw(0);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
+{ }
+
+void CZM_TalvoWorkspaceDialog::RefreshPageBar()
+{ }
+
+void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
+{
+    statusText_ = std::string(text);
+}
+
+void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
+{
+    pointerPosition_ = {x, y};
+}
+
+void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
+{
+    selectionPosition_ = {x, y};
+}
+
+// ---- CZM_LayoutTarget
+
+CZM_WindowFrame CZM_TalvoWorkspaceDialog::DisplayArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {0, 0, 1366, 768};
+    }
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+CZM_WindowFrame CZM_TalvoWorkspaceDialog::MainFrame() const
+{
+    const QWidget* window = GetWindowRef();
+    if (window == nullptr) {
+        return {};
+    }
+    const QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+bool CZM_TalvoWorkspaceDialog::IsMainMaximised() const
+{
+    const QWidget* window = GetWindowRef();
+    return window != nullptr && window->isMaximized();
+}
+
+void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool maximised)
+{
+    QWidget* window = GetWindowRef();
+    if (window == nullptr || frame.width <= 0 || frame.height <= 0) {
+        return;
+    }
+    // The frame includes the title bar: place the outer frame, then size the content to fit.
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int extraWidth = std::max(0, outer.width() - inner.width());
+    const int extraHeight = std::max(0, outer.height() - inner.height());
+    window->move(frame.x, frame.y);
+    window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
+    if (maximised) {
+        window->showMaximized();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::OnLayoutApplied()
+{
+    RefreshPageBar();
+    RefreshProperties(false);
+    RedrawCanvas(true);
+    if (initialised_) {
+        UpdateMenus();
+    }
+}

@@ -1,0 +1,162 @@
+// CZM_TalvoWorkspaceDialog: the main window. It builds itself from IDD_WORKSPACE4 and the menu bar
+// IDR_MENU4, lets each command family register its handlers in the command table, and routes
+// every menu, button and key command through it. The state of the window lives in collaborators:
+// the document session owns the documents' undo stacks and the save prompts, the menu bar and the
+// menu state keep the items in step, the layouts arrange the window.
+//
+// There is one instance, made by RunMainWindow before the window is created and destroyed after
+// the event loop ends.
+#pragma once
+
+#include "app/workspace/command_ranges.h"
+#include "app/workspace/menu_bar.h"
+#include "app/workspace/menu_state.h"
+#include "app/workspace/workspace_layouts.h"
+#include "ui/controls/control_placeholder.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+class CZM_CanvasCommandActions;
+class CZM_DocumentSession;
+class CZM_TalvoControlMat;
+class CZM_DocumentWindowDialogs;
+class CZM_DocumentCommands;
+class CZM_Preferences;
+class CZM_TalvoWorkspaceDocuments;
+class CZM_XAppSplashScreen;
+
+class CZM_TalvoWorkspaceDialog : public CZM_TalvoWorkspaceUI, private CZM_LayoutTarget {
+public:
+    static constexpr char kWindowName[] = "IDD_WORKSPACE4";
+    static constexpr std::int32_t kDialogNumber = 1000;
+
+    /// Where the window's help, support file and resources are; tests give a temporary folder.
+    struct Places {
+        std::filesystem::path resources;
+        std::filesystem::path desktop;
+        std::filesystem::path userFolder;  // the user's own folders go below it
+    };
+
+    explicit CZM_TalvoWorkspaceDialog(Places places);
+    ~CZM_TalvoWorkspaceDialog() override;
+
+    /// The splash that start-up lines go to while the window builds itself; null for none.
+    void SetSplash(CZM_XAppSplashScreen* splash) { splash_ = splash; }
+
+    // ---- CZM_Dialog
+    bool OnInitDialog() override;
+    /// The window's dispatch: numbered commands, then the table (after which a temporary tool
+    /// ends), then nothing: a command no family took is not handled.
+    bool OnCommand(std::uint32_t command) override;
+    /// The close box asks to save, as Quit does; the window stays when the user cancels.
+    bool Close() override;
+    /// A file the desktop asked to open (the first of the command line): after the save prompt.
+    void OnOpenFile(const std::filesystem::path& file) override;
+    bool OnSize(int width, int height) override;
+    /// Keys the window itself receives go to the canvas, except Command-key combinations.
+    bool OnKeyDown(const CZM_KeyEvent& event) override;
+    /// Any key release ends a temporary tool.
+    bool OnKeyUp(const CZM_KeyEvent& event) override;
+    bool OnModifiersChanged(std::uint32_t modifiers) override;
+
+    // ---- CZM_DocumentHost (the document session's)
+    CZM_TalvoDocument* GetDocument() const override;
+    CZM_TalvoPage* GetCurrentPage() const override;
+    CZM_UndoManager_Talvo* GetUndoManager() const override;
+    std::unique_ptr<CZM_UndoAction_Talvo> NewUndoAction(const CZM_String& name, int flags) override;
+    void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
+    void UpdateUndoRedoTitles() override;
+    void SetDocumentModified() override;
+    bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
+                     double y) override;
+    bool DeleteSelection() override;
+
+    // ---- CZM_ViewHost
+    void RedrawCanvas(bool relayout) override;
+    void RefreshProperties(bool resetTab) override;
+    void RefreshPageBar() override;
+    /// Shows the items that have a handler and sets every item's state.
+    void UpdateMenus() override;
+    void UpdateMenuItems(CZM_Menu& menu) override;
+    void ShowSelectionPosition(double x, double y) override;
+    /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
+    bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
+    void SetStatusText(std::string_view text) override;
+    void ShowPointerPosition(double x, double y) override;
+    /// The document, the canvas and the status line's hint take the tool.
+    void SelectToolById(CZM_ToolKind tool) override;
+    const std::string& GetStatusText() const { return statusText_; }
+    CZM_TalvoControlMatUI* GetMatControl() const override;
+    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
+    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
+    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
+
+    /// Shows the window and fits the mat into the canvas once it has its size.
+    void ShowWorkspace();
+    /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
+    void FitMatToView();
+    /// "Marlo - " and the current document's title.
+    void SetWindowTitle();
+    /// Writes the window's state into the preferences and saves them; with `quit` the event loop
+    /// ends. Always true.
+    bool StoreSettingsAndQuit(bool quit);
+
+    CZM_CommandTable& Commands() { return commands_; }
+    const CZM_CommandRanges& Ranges() const { return ranges_; }
+    CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
+    CZM_DocumentSession& Session() { return *session_; }
+    CZM_WorkspaceLayouts& Layouts() { return layouts_; }
+    const CZM_MenuState& MenuState() const { return menuState_; }
+
+private:
+    // ---- CZM_LayoutTarget
+    CZM_WindowFrame DisplayArea() const override;
+    CZM_WindowFrame MainFrame() const override;
+    bool IsMainMaximised() const override;
+    void SetMainFrame(const CZM_WindowFrame& frame, bool maximised) override;
+    CZM_TalvoDocument* LayoutDocument() const override { return GetDocument(); }
+    void OnLayoutApplied() override;
+
+    bool AttachPanes();
+    void RegisterCommands();
+    void RegisterRanges();
+    bool IsOffered(std::uint32_t command) const;
+    void SetSplashStatus(StringId id);
+    void ApplyStartupDocument();
+    void RebuildRecentMenu();
+    void RebuildWorkspacesMenu();
+    void RebuildCutterMenu();
+    void RebuildLanguageMenu();
+    void SelectCutter(int index);
+    void SelectLanguage(std::uint32_t command);
+    void Quit();
+
+    Places places_;
+    CZM_Preferences& preferences_;
+    CZM_CommandTable commands_;
+    CZM_CommandRanges ranges_;
+    CZM_WorkspaceMenuBar menuBar_;
+    CZM_MenuState menuState_;
+    CZM_WorkspaceLayouts layouts_;
+    CZM_TalvoWorkspaceDocuments* documents_ = nullptr;  // program-wide registry record
+    std::unique_ptr<CZM_DocumentWindowDialogs> windowDialogs_;
+    std::unique_ptr<CZM_DocumentSession> session_;
+    std::unique_ptr<CZM_DocumentCommands> documentCommands_;
+    CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
+    CZM_ControlPlaceholder canvasPlace_;
+    std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
+    // What the status bar shows: the hint, and positions in the document's display units.
+    std::string statusText_;
+    std::pair<double, double> pointerPosition_ {0.0, 0.0};
+    std::pair<double, double> selectionPosition_ {0.0, 0.0};
+    bool initialised_ = false;
+    bool quitting_ = false;
+};

@@ -1,0 +1,114 @@
+#include "app/workspace/workspace_layouts.h"
+
+#include "app/workspace/command_ranges.h"
+#include "document/document.h"
+#include "foundation/preferences/preferences.h"
+
+CZM_WorkspaceLayouts::CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences)
+    : target_(target)
+    , preferences_(preferences)
+{ }
+
+void CZM_WorkspaceLayouts::ApplyBuiltinLayoutA()
+{
+    ApplyBuiltin(kLayoutA);
+}
+
+void CZM_WorkspaceLayouts::ApplyBuiltinLayoutB()
+{
+    ApplyBuiltin(kLayoutB);
+}
+
+void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
+{
+    preferences_.currentWorkspace = which;
+    if (CZM_TalvoDocument* document = target_.LayoutDocument()) {
+        document->SetUnits(CZM_DisplayUnits::Inches);
+        document->SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    }
+    target_.SetMainFrame(target_.DisplayArea(), false);
+    target_.OnLayoutApplied();
+}
+
+bool CZM_WorkspaceLayouts::ApplyWorkspace(int index)
+{
+    const CZM_WorkspaceLayout* layout = preferences_.GetWorkspaceLayout(index);
+    if (layout == nullptr) {
+        return false;
+    }
+    target_.SetMainFrame(layout->mainFrame, layout->mainMaximised);
+    target_.OnLayoutApplied();
+    return true;
+}
+
+bool CZM_WorkspaceLayouts::ApplyCurrent()
+{
+    const std::int32_t current = preferences_.currentWorkspace;
+    if (current == kLayoutB) {
+        ApplyBuiltinLayoutB();
+        return true;
+    }
+    if (current != kLayoutA && current >= kFirstSaved && ApplyWorkspace(current - kFirstSaved)) {
+        return false;
+    }
+    ApplyBuiltinLayoutA();
+    return true;
+}
+
+std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::Capture() const
+{
+    auto layout = std::make_unique<CZM_WorkspaceLayout>();
+    if (const CZM_TalvoDocument* document = target_.LayoutDocument()) {
+        layout->matUnits = static_cast<MatUnits>(document->GetUnits());
+        layout->matOrientation = static_cast<MatOrientation>(document->GetMatOrientation());
+        const auto size = document->GetMatSizeInches();
+        layout->matWidth = DoubleTimes100(size.first);
+        layout->matHeight = DoubleTimes100(size.second);
+    }
+    layout->mainFrame = target_.MainFrame();
+    layout->mainMaximised = target_.IsMainMaximised();
+    layout->sectionIds.clear();
+    layout->sectionHeights.clear();
+    return layout;
+}
+
+bool CZM_WorkspaceLayouts::SaveCurrent(std::string_view name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    std::unique_ptr<CZM_WorkspaceLayout> layout = Capture();
+    layout->name = CZM_String(name);
+    layout->savedByUser = true;
+    return preferences_.AddWorkspaceLayout(std::move(layout));
+}
+
+bool CZM_WorkspaceLayouts::Remove(int index)
+{
+    const CZM_WorkspaceLayout* layout = preferences_.GetWorkspaceLayout(index);
+    if (layout == nullptr || !preferences_.RemoveWorkspaceLayout(layout)) {
+        return false;
+    }
+    std::int32_t& current = preferences_.currentWorkspace;
+    if (current == kFirstSaved + index) {
+        current = kLayoutA;
+    } else if (current > kFirstSaved + index) {
+        --current;
+    }
+    return true;
+}
+
+int CZM_WorkspaceLayouts::Count() const
+{
+    return static_cast<int>(preferences_.workspaceLayouts.size());
+}
+
+std::vector<std::pair<std::uint32_t, std::string>> CZM_WorkspaceLayouts::MenuItems() const
+{
+    std::vector<std::pair<std::uint32_t, std::string>> items;
+    for (int i = 0; i < Count(); ++i) {
+        items.emplace_back(CZM_CommandRanges::kSavedWorkspaces + static_cast<std::uint32_t>(i),
+                           preferences_.workspaceLayouts[static_cast<std::size_t>(i)]->name.str());
+    }
+    return items;
+}

@@ -1,0 +1,68 @@
+// CZM_WorkspaceLayouts: the arrangements of the main window. Two are built in (A and B: the window
+// over the whole display, inches, a vertical mat); the user saves more under a name, and the
+// preferences keep them. `current_workspace` remembers the last one applied: 1 for A, 0 for B and
+// 100 + i for saved layout i.
+#pragma once
+
+#include "foundation/preferences/workspace_layout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CZM_Preferences;
+class CZM_TalvoDocument;
+
+/// What the layouts arrange. The main window supplies it; tests supply their own.
+class CZM_LayoutTarget {
+public:
+    virtual ~CZM_LayoutTarget() = default;
+    /// The part of the main screen that windows may use, screen pixels.
+    virtual CZM_WindowFrame DisplayArea() const = 0;
+    virtual CZM_WindowFrame MainFrame() const = 0;
+    virtual bool IsMainMaximised() const = 0;
+    virtual void SetMainFrame(const CZM_WindowFrame& frame, bool maximised) = 0;
+    /// The current document; null when none is open.
+    virtual CZM_TalvoDocument* LayoutDocument() const = 0;
+    /// The arrangement changed: panels, orientation display and menus follow.
+    virtual void OnLayoutApplied() = 0;
+};
+
+class CZM_WorkspaceLayouts {
+public:
+    static constexpr std::int32_t kLayoutB = 0;
+    static constexpr std::int32_t kLayoutA = 1;
+    static constexpr std::int32_t kFirstSaved = 100;
+
+    CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences);
+
+    /// The window over the whole display; the document in inches with a vertical mat.
+    void ApplyBuiltinLayoutA();
+    void ApplyBuiltinLayoutB();
+    /// The saved layout's window frame; its mat is not applied. False for a missing index.
+    bool ApplyWorkspace(int index);
+    /// Applies what `current_workspace` names (layout A when the saved one is gone). True when
+    /// it was a built-in layout.
+    bool ApplyCurrent();
+
+    /// The current arrangement under the name (the name's layout takes the new values when it
+    /// exists; otherwise it is added and becomes current).
+    bool SaveCurrent(std::string_view name);
+    /// Deletes saved layout i; the later ones move up, and so does the current one.
+    bool Remove(int index);
+
+    /// The current arrangement: the document's mat and units, the main window's frame.
+    std::unique_ptr<CZM_WorkspaceLayout> Capture() const;
+    /// The items of the saved-workspaces menu: command 6000 + i and the layout's name.
+    std::vector<std::pair<std::uint32_t, std::string>> MenuItems() const;
+    int Count() const;
+
+private:
+    void ApplyBuiltin(std::int32_t which);
+
+    CZM_LayoutTarget& target_;
+    CZM_Preferences& preferences_;
+};

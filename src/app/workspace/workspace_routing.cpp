@@ -1,0 +1,116 @@
+// The main window's routing of window events, tool choices and selection changes to the canvas,
+// the status line and the menus.
+#include "app/workspace/workspace_dialog.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "string_ids/shell.h"
+#include "ui/base/localized_text.h"
+#include "workspace/undo_bracket.h"
+
+#include <optional>
+
+namespace {
+
+/// The status line hint of a tool; nothing for tools without one.
+std::optional<StringId> ToolHint(CZM_ToolKind tool)
+{
+    switch (tool) {
+    case CZM_ToolKind::Arrow:
+        return strings::HintArrowTool;
+    case CZM_ToolKind::ArrowNode:
+        return strings::HintNodeTool;
+    case CZM_ToolKind::Text:
+        return strings::HintTextTool;
+    case CZM_ToolKind::TextVertical:
+        return strings::HintVerticalTextTool;
+    case CZM_ToolKind::Zoom:
+        return strings::HintZoomTool;
+    case CZM_ToolKind::ZoomOut:
+        return strings::HintZoomOutTool;
+    case CZM_ToolKind::Hand:
+        return strings::HintHandTool;
+    case CZM_ToolKind::DrawBezier:
+        return strings::HintDrawTool;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool AllTexts(const CZM_TalvoSelection& selection)
+{
+    return !selection.IsEmpty() && selection.AreAllTexts();
+}
+
+}  // namespace
+
+bool CZM_TalvoWorkspaceDialog::OnKeyDown(const CZM_KeyEvent& event)
+{
+    // Command-key combinations belong to the menus, never to the canvas.
+    if (canvas_ == nullptr || (event.modifiers & KeyModifier::Command) != 0) {
+        return false;
+    }
+    const char32_t character = event.text.size() == 1 ? static_cast<unsigned char>(event.text[0]) : 0;
+    if (character != 0 && canvas_->OnSpecialKey(static_cast<int>(character))) {
+        return false;
+    }
+    return canvas_->OnRawKeyDown(event);
+}
+
+bool CZM_TalvoWorkspaceDialog::OnKeyUp(const CZM_KeyEvent& /*event*/)
+{
+    if (canvas_ != nullptr) {
+        (void)canvas_->PopTemporaryTool();
+    }
+    return false;
+}
+
+bool CZM_TalvoWorkspaceDialog::OnModifiersChanged(std::uint32_t modifiers)
+{
+    if (canvas_ != nullptr) {
+        (void)canvas_->OnModifiersChanged(modifiers);
+    }
+    return false;
+}
+
+void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
+{
+    CZM_TalvoDocument* document = GetDocument();
+    if (document == nullptr) {
+        return;
+    }
+    document->SetCurrentTool(tool);
+    if (canvas_ != nullptr) {
+        canvas_->SelectTool(tool, true);
+    }
+    if (GetCurrentPage() == nullptr) {
+        return;
+    }
+    if (tool == CZM_ToolKind::Arrow) {
+        (void)OnSelectionChanged(&GetCurrentPage()->GetSelection(), 0);
+    }
+    if (const std::optional<StringId> hint = ToolHint(tool)) {
+        SetStatusText(UiText(*hint));
+    }
+}
+
+bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection, int /*flags*/)
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (selection != nullptr && page != nullptr && AllTexts(*selection)) {
+        // Texts whose glyphs were all deleted go away with the selection, as one undo step.
+        CZM_UndoBracket undo(*this, CZM_String(strings::UndoDeleteEmptyTexts));
+        if (!selection->DeleteEmptyTexts(*page, undo.Recorder())) {
+            undo.Cancel();
+        } else {
+            (void)undo.Commit();
+            RedrawCanvas(false);
+        }
+    }
+    RefreshProperties(false);
+    UpdateMenus();
+    return true;
+}

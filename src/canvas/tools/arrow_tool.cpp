@@ -1,0 +1,743 @@
+#include "canvas/tools/arrow_tool.h"
+
+#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/drag_state.h"
+#include "canvas/tools/page_hit_test.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/object_clipboard.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/canvas_tools.h"
+#include "ui/dialogs/dialog.h"
+#include "workspace/workspace_ui.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kHitTolerance = 2.0;  // 1/96 inch around an object's box
+constexpr std::uint32_t kBandColor = 0xFF0000;  // blue (0xBBGGRR)
+constexpr int kBandMargin = 2;
+// The object under the pointer outlined in its layer colour, one pixel wide.
+constexpr CZM_DrawFlags kHoverDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
+    | CZM_DrawFlags::GivenStrokeColor | CZM_DrawFlags::Hairline | CZM_DrawFlags::GreyWhenUnstroked;
+
+bool Shift(std::uint32_t modifiers)
+{
+    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+}
+
+bool Option(std::uint32_t modifiers)
+{
+    return (modifiers & KeyModifier::Option) != 0 || CZM_TalvoControlMatUI::IsOptionKeyDown();
+}
+
+bool IsGripMode(int mode)
+{
+    return mode >= CZM_TalvoToolUI_Arrow::kModeFirstGrip && mode <= CZM_TalvoToolUI_Arrow::kModeLastGrip;
+}
+
+bool IsRightSide(CZM_GripPosition grip)
+{
+    return grip == CZM_GripPosition::TopRight || grip == CZM_GripPosition::Right
+        || grip == CZM_GripPosition::BottomRight;
+}
+
+bool IsLeftSide(CZM_GripPosition grip)
+{
+    return grip == CZM_GripPosition::TopLeft || grip == CZM_GripPosition::Left
+        || grip == CZM_GripPosition::BottomLeft;
+}
+
+bool IsBottomSide(CZM_GripPosition grip)
+{
+    return grip == CZM_GripPosition::BottomLeft || grip == CZM_GripPosition::Bottom
+        || grip == CZM_GripPosition::BottomRight;
+}
+
+bool IsTopSide(CZM_GripPosition grip)
+{
+    return grip == CZM_GripPosition::TopLeft || grip == CZM_GripPosition::Top
+        || grip == CZM_GripPosition::TopRight;
+}
+
+bool IsCorner(CZM_GripPosition grip)
+{
+    return grip == CZM_GripPosition::TopLeft || grip == CZM_GripPosition::TopRight
+        || grip == CZM_GripPosition::BottomRight || grip == CZM_GripPosition::BottomLeft;
+}
+
+/// The resize cursor of a grip square, the rotate or skew cursor of its band.
+int GripCursor(CZM_GripPosition grip, bool band)
+{
+    using P = CZM_GripPosition;
+    if (!band) {
+        switch (grip) {
+        case P::TopLeft:
+        case P::BottomRight:
+            return 17;
+        case P::TopRight:
+        case P::BottomLeft:
+            return 18;
+        case P::Top:
+        case P::Bottom:
+            return 15;
+        case P::Left:
+        case P::Right:
+            return 16;
+        }
+    }
+    switch (grip) {
+    case P::TopLeft:
+        return 28;
+    case P::Top:
+        return 29;
+    case P::TopRight:
+        return 30;
+    case P::Right:
+        return 31;
+    case P::BottomRight:
+        return 32;
+    case P::Bottom:
+        return 33;
+    case P::BottomLeft:
+        return 34;
+    case P::Left:
+        return 35;
+    }
+    return 1;
+}
+
+}  // namespace
+
+CZM_GripMetrics ArrowGripMetrics(bool advanced)
+{
+    return advanced ? CZM_GripMetrics {6, -3, 2} : CZM_GripMetrics {32, 0, 0};
+}
+
+CZM_TalvoToolUI_Arrow::CZM_TalvoToolUI_Arrow(CZM_TalvoControlMatUI& canvas)
+    : CZM_TalvoToolUI(canvas)
+{ }
+
+bool CZM_TalvoToolUI_Arrow::IsAdvancedGripMode()
+{
+    return ThePreferences().gripMode == GripMode::Advanced;
+}
+
+CZM_GripMetrics CZM_TalvoToolUI_Arrow::GetGripMetrics()
+{
+    return ArrowGripMetrics(IsAdvancedGripMode());
+}
+
+CZM_TalvoPage* CZM_TalvoToolUI_Arrow::Page() const
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    return workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+}
+
+CZM_TalvoToolUI_Arrow::GripAction CZM_TalvoToolUI_Arrow::ActionOf(CZM_GripPosition grip, int gripSet) const
+{
+    using P = CZM_GripPosition;
+    if (gripSet == 1) {
+        return GripAction::Scale;
+    }
+    if (gripSet == 2) {
+        if (IsCorner(grip)) {
+            return GripAction::Rotate;
+        }
+        return grip == P::Top || grip == P::Bottom ? GripAction::SkewX : GripAction::SkewY;
+    }
+    switch (grip) {
+    case P::TopLeft:
+        return GripAction::Move;
+    case P::Top:
+        return GripAction::MoveY;
+    case P::Left:
+        return GripAction::MoveX;
+    case P::TopRight:
+    case P::BottomLeft:
+        return GripAction::Rotate;
+    case P::Right:
+    case P::BottomRight:
+    case P::Bottom:
+        return GripAction::Scale;
+    }
+    return GripAction::Move;
+}
+
+bool CZM_TalvoToolUI_Arrow::SelectionFrame(int& x0, int& y0, int& w, int& h) const
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+        return false;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.PushTopLevelTransforms();
+    const CZM_PointD origin = selection.GetOrigin();
+    const CZM_PointD size = selection.GetSize();
+    double vx = 0.0;
+    double vy = 0.0;
+    Canvas().DocumentToView(origin.x, origin.y, vx, vy);
+    const double scale = CZM_TalvoControlMatUI::kPixelsPerInch * Canvas().GetZoom();
+    x0 = int(vx);
+    y0 = int(vy);
+    w = int(size.x * scale);
+    h = int(size.y * scale);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::TrackGripAtPoint(int vx, int vy, double x, double y)
+{
+    int x0 = 0;
+    int y0 = 0;
+    int w = 0;
+    int h = 0;
+    if (!SelectionFrame(x0, y0, w, h)) {
+        return false;
+    }
+    const bool advanced = IsAdvancedGripMode();
+    const std::optional<CZM_GripHit> hit = HitTestGrips(vx, vy, x0, y0, w, h, GetGripMetrics(), advanced);
+    if (!hit) {
+        return false;
+    }
+    if (hit->inBand) {
+        Canvas().SetGripSet(2);
+    }
+    // A side of no extent has nothing to pull: the press is taken and nothing happens.
+    if ((hit->position == CZM_GripPosition::Right && w == 0)
+        || (hit->position == CZM_GripPosition::Bottom && h == 0)) {
+        return true;
+    }
+    BeginGripDrag(hit->position, vx, vy, x, y, false);
+    return true;
+}
+
+void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy, double x, double y,
+                                          bool onObject)
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (page == nullptr || workspace == nullptr) {
+        return;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
+    CZM_TalvoSelection& selection = page->GetSelection();
+    beganOnObject_ = onObject;
+    const GripAction action = onObject ? GripAction::Move : ActionOf(grip, canvas.GetGripSet());
+    const bool turns
+        = action == GripAction::Rotate || action == GripAction::SkewX || action == GripAction::SkewY;
+    double startAngle = 0.0;
+    if (turns) {
+        const CZM_PointD centre = selection.GetCenter();
+        selection.SetReferencePoint(centre.x, centre.y);
+        canvas.DocumentToView(centre.x, centre.y, tools.pivot.x, tools.pivot.y);
+        startAngle = std::atan2(vy - tools.pivot.y, vx - tools.pivot.x) * kDegreesPerRadian;
+    }
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+
+    const CZM_PointD size = selection.GetSize();
+    tools.dragStartSize = {size.x, size.y};
+    const CZM_PointD origin = selection.GetOrigin();
+    tools.moveOffset = {origin.x - x, origin.y - y};
+    selection.BeginTransform();
+    tools.snapper.Clear();
+    if (ThePreferences().snapObjects) {
+        tools.snapper.Collect(*page);
+    }
+
+    const StringId name = action == GripAction::Scale ? strings::UndoScale
+        : turns                                       ? strings::UndoRotate
+                                                      : strings::UndoMove;
+    canvas.BeginDragTracking(x, y, kModeFirstGrip + static_cast<int>(grip),
+                             workspace->NewUndoAction(CZM_String(name), 0));
+    canvas.GetDragState().startAngle = startAngle;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return false;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    double x = 0.0;
+    double y = 0.0;
+    canvas.ViewToDocument(vx, vy, x, y);
+    if (TrackGripAtPoint(vx, vy, x, y)) {
+        return true;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    if (CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance)) {
+        if (!selection.CoversObject(hit)) {
+            if ((modifiers & KeyModifier::Shift) == 0) {
+                selection.Clear();
+            }
+            selection.Add(hit, false, false);
+            workspace->OnSelectionChanged(&selection, 1);
+        }
+        BeginGripDrag(CZM_GripPosition::TopLeft, vx, vy, x, y, true);
+        return true;
+    }
+    if (!selection.IsEmpty()) {
+        selection.Clear();
+        workspace->OnSelectionChanged(&selection, 1);
+    }
+    BeginRubberBand(x, y);
+    return true;
+}
+
+void CZM_TalvoToolUI_Arrow::BeginRubberBand(double x, double y)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    canvas.BeginDragTracking(x, y, kModeRubberBand, nullptr);
+    bandLast_ = {x, y};
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMouseMoved(int vx, int vy, std::uint32_t modifiers)
+{
+    const int mode = Canvas().GetDragState().mode;
+    if (IsGripMode(mode)) {
+        DragStep(vx, vy, modifiers);
+        return true;
+    }
+    if (mode == kModeRubberBand) {
+        RubberBandStep(vx, vy);
+        return true;
+    }
+    HoverFeedback(vx, vy);
+    return false;
+}
+
+void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
+    double x = 0.0;
+    double y = 0.0;
+    canvas.ViewToDocument(vx, vy, x, y);
+    if (!drag.moved) {
+        if (x == drag.start.x && y == drag.start.y) {
+            return;
+        }
+        drag.moved = true;
+    }
+    drag.current = {x, y};
+    const auto grip = static_cast<CZM_GripPosition>(drag.mode - kModeFirstGrip);
+    const bool shift = Shift(modifiers);
+    const bool option = Option(modifiers);
+    const GripAction action = beganOnObject_ ? GripAction::Move : ActionOf(grip, canvas.GetGripSet());
+    const double mx = x + tools.moveOffset.x;
+    const double my = y + tools.moveOffset.y;
+    switch (action) {
+    case GripAction::Move:
+        canvas.DragMoveSelection(mx, my, 3u | (shift ? 0x400u : 0u) | (option ? 0x800u : 0u));
+        break;
+    case GripAction::MoveX:
+        canvas.DragMoveSelection(mx, my, 1u);
+        break;
+    case GripAction::MoveY:
+        canvas.DragMoveSelection(mx, my, 2u);
+        break;
+    case GripAction::Scale: {
+        const double dw = IsRightSide(grip) ? x - drag.start.x : IsLeftSide(grip) ? drag.start.x - x : 0.0;
+        const double dh = IsBottomSide(grip) ? y - drag.start.y : IsTopSide(grip) ? drag.start.y - y : 0.0;
+        const std::uint32_t bits = static_cast<std::uint32_t>(GripBitOf(grip)) | (option ? 0x400u : 0u);
+        canvas.TransformSelectionWithGrip(0.0, 0.0, dw, dh, shift, bits);
+        break;
+    }
+    case GripAction::Rotate:
+        canvas.RotateSelectionTo(vx - tools.pivot.x, vy - tools.pivot.y, 1);
+        break;
+    case GripAction::SkewX:
+        canvas.RotateSelectionTo(vx - tools.pivot.x, vy - tools.pivot.y, 2);
+        break;
+    case GripAction::SkewY:
+        canvas.RotateSelectionTo(vx - tools.pivot.x, vy - tools.pivot.y, 4);
+        break;
+    }
+}
+
+void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    double x = 0.0;
+    double y = 0.0;
+    canvas.ViewToDocument(vx, vy, x, y);
+    const CZM_Bounds old {std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
+                          std::max(drag.start.x, drag.current.x), std::max(drag.start.y, drag.current.y)};
+    if (CZM_TalvoControlMatUI::IsSpaceKeyDown()) {
+        // Space held: the whole band moves with the pointer instead of growing.
+        drag.start.x += x - bandLast_.x;
+        drag.start.y += y - bandLast_.y;
+        ++drag.stepCount;
+    }
+    drag.current = {x, y};
+    bandLast_ = {x, y};
+
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    const ZM_RECT oldArea = canvas.DocumentRectToView(old);
+    canvas.GetObjectsLayer().PaintRegionOnto(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                                             oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                                             oldArea.Width() + 2 * kBandMargin,
+                                             oldArea.Height() + 2 * kBandMargin, composed);
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    canvas.DocumentToView(drag.start.x, drag.start.y, x1, y1);
+    canvas.DocumentToView(x, y, x2, y2);
+    composed.Save();
+    composed.SetColor(kBandColor);
+    composed.SetLineWidth(1.0);
+    composed.SetDotted(1);
+    composed.AddRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    composed.Stroke();
+    composed.Restore();
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMouseReleased(int /*vx*/, int /*vy*/, std::uint32_t modifiers)
+{
+    const int mode = Canvas().GetDragState().mode;
+    if (IsGripMode(mode)) {
+        FinishTransform(Option(modifiers));
+    } else if (mode == kModeRubberBand) {
+        FinishRubberBand(Shift(modifiers));
+    }
+    Finish();
+    return true;
+}
+
+void CZM_TalvoToolUI_Arrow::Finish()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    if (CZM_TalvoPage* page = Page()) {
+        page->GetSelection().EndTransform();
+    }
+    canvas.EndDragTracking(false);
+    canvas.DrawRulerMarkers(true);
+    CZM_CanvasTools::ClearTransformDirtyRect(canvas);
+}
+
+void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (page == nullptr || workspace == nullptr) {
+        return;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
+    if (!(duplicate && moveDrag && drag.moved && DuplicateDraggedSelection())) {
+        selection.ForEachSetFlag(CZM_LatticeUpdate::None);
+        if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
+            selection.AddTransformUndoItems(*action);
+            (void)drag.Commit();
+        }
+    }
+    canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.Invalidate();
+    workspace->RefreshProperties(false);
+    if (IsAdvancedGripMode()) {
+        canvas.SetGripSet(1);
+    }
+}
+
+bool CZM_TalvoToolUI_Arrow::DuplicateDraggedSelection()
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // Copies where the drag left the selection; the originals go back to where they were.
+    CZM_TalvoObjectClipboard copies;
+    if (!copies.Copy(&selection)) {
+        return false;
+    }
+    selection.RestoreTransform();
+    selection.ForEachSetFlag(CZM_LatticeUpdate::None);
+    Canvas().GetDragState().Discard();
+    CZM_TalvoObject::ResetChangeCount();
+    std::unique_ptr<CZM_UndoAction_Talvo> action
+        = workspace->NewUndoAction(CZM_String(strings::UndoDuplicate), 0);
+    if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
+        action.reset();
+    }
+    (void)copies.Paste(page, false, action.get());
+    if (action != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0
+        && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
+        workspace->AddUndoAction(std::move(action));
+    }
+    workspace->OnSelectionChanged(&selection, 0);
+    return true;
+}
+
+void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    const double left = std::min(drag.start.x, drag.current.x);
+    const double top = std::min(drag.start.y, drag.current.y);
+    const double right = std::max(drag.start.x, drag.current.x);
+    const double bottom = std::max(drag.start.y, drag.current.y);
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return;
+    }
+    SelectObjectsInBand(*page, left, top, right, bottom, touching);
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    canvas.DrawSelection(composed);
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    canvas.GetWorkspace()->OnSelectionChanged(&page->GetSelection(), 0);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnCancel()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    const int mode = drag.mode;
+    CZM_TalvoPage* page = Page();
+    if (IsGripMode(mode) && page != nullptr) {
+        drag.Discard();
+        page->GetSelection().RestoreTransform();
+        canvas.GetWorkspace()->RefreshProperties(false);
+        FinishTransform(false);  // never a copy: Escape with Option held only cancels
+    } else if (mode == kModeRubberBand) {
+        FinishRubberBand(false);
+    }
+    if (mode != 0) {
+        canvas.EndDragTracking(false);
+        CZM_CanvasTools::ClearTransformDirtyRect(canvas);
+    }
+    if (page != nullptr) {
+        page->GetSelection().EndTransform();
+    }
+    return false;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnDoubleClick(int vx, int vy, std::uint32_t modifiers)
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return false;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    double x = 0.0;
+    double y = 0.0;
+    canvas.ViewToDocument(vx, vy, x, y);
+    if (CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance)) {
+        if (!Shift(modifiers)) {
+            selection.Clear();
+        }
+        selection.Add(hit, false, false);
+        canvas.GetWorkspace()->OnSelectionChanged(&selection, 1);
+        FinishTransform(false);
+        selection.EndTransform();
+        // An arrow pushed over another tool gives way to it.
+        canvas.EndDragTracking(true);
+        return true;
+    }
+    selection.Clear();
+    canvas.GetWorkspace()->OnSelectionChanged(&selection, 1);
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnOtherMouseDown(int x, int y, std::uint32_t modifiers)
+{
+    OnMouseMoved(x, y, modifiers);
+    OnMouseDown(x, y, modifiers);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnOtherMouseDragged(int x, int y, std::uint32_t modifiers)
+{
+    OnMouseMoved(x, y, modifiers);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
+{
+    OnMouseReleased(x, y, modifiers);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (page == nullptr || workspace == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+        return false;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
+    CZM_TalvoSelection& selection = page->GetSelection();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    const CZM_PointD centre = selection.GetCenter();
+    selection.SetReferencePoint(centre.x, centre.y);
+    canvas.DocumentToView(centre.x, centre.y, tools.pivot.x, tools.pivot.y);
+    const CZM_PointD size = selection.GetSize();
+    tools.dragStartSize = {size.x, size.y};
+    beganOnObject_ = false;
+    selection.BeginTransform();
+    canvas.BeginDragTracking(0.0, 0.0, mode, workspace->NewUndoAction(CZM_String(name), 0));
+    canvas.GetDragState().startAngle = 0.0;
+    canvas.GetDragState().moved = true;
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers)
+{
+    constexpr int kBottomRightMode = kModeFirstGrip + static_cast<int>(CZM_GripPosition::BottomRight);
+    if (!BeginGesture(kBottomRightMode, strings::UndoScale)) {
+        // Nothing to scale: the gesture zooms the view instead.
+        return Canvas().BeginZoomGesture(x, y, amount, modifiers);
+    }
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMagnifyGesture(int, int, double amount, std::uint32_t)
+{
+    if (!IsGripMode(Canvas().GetDragState().mode)) {
+        return false;
+    }
+    const std::uint32_t aboutCentre
+        = static_cast<std::uint32_t>(CZM_GripBits::BottomRight | CZM_GripBits::AboutCentre);
+    Canvas().ScaleSelectionByFactors(amount, amount, false, aboutCentre);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMagnifyGestureEnd(int x, int y, double, std::uint32_t)
+{
+    return OnMouseReleased(x, y, 0);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnMagnifyGestureCancel(int x, int y, double, std::uint32_t)
+{
+    return OnMouseReleased(x, y, 0);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnRotateGestureBegin(int, int, double, std::uint32_t)
+{
+    return BeginGesture(kModeRotateGesture, strings::UndoRotate);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnRotateGesture(int, int, double amount, std::uint32_t)
+{
+    if (Canvas().GetDragState().mode != kModeRotateGesture) {
+        return false;
+    }
+    Canvas().RotateSelectionBy(amount * kDegreesPerRadian);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::OnRotateGestureEnd(int x, int y, double, std::uint32_t)
+{
+    return OnMouseReleased(x, y, 0);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnRotateGestureCancel(int x, int y, double, std::uint32_t)
+{
+    return OnMouseReleased(x, y, 0);
+}
+
+bool CZM_TalvoToolUI_Arrow::OnForwardDelete()
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (page == nullptr || workspace == nullptr) {
+        return false;
+    }
+    (void)workspace->DeleteSelection();
+    workspace->OnSelectionChanged(&page->GetSelection(), 0);
+    workspace->RedrawCanvas(false);
+    workspace->RefreshProperties(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::Nudge(int direction)
+{
+    Canvas().NudgeSelection(direction);
+    return true;
+}
+
+void CZM_TalvoToolUI_Arrow::UpdateGripCursor(int vx, int vy, bool& handled)
+{
+    handled = false;
+    int x0 = 0;
+    int y0 = 0;
+    int w = 0;
+    int h = 0;
+    if (!SelectionFrame(x0, y0, w, h)) {
+        return;
+    }
+    const std::optional<CZM_GripHit> hit = HitTestGrips(vx, vy, x0, y0, w, h, GetGripMetrics(), true);
+    if (!hit) {
+        return;
+    }
+    handled = true;
+    const bool flatSide = (IsRightSide(hit->position) && w == 0) || (IsBottomSide(hit->position) && h == 0);
+    if (!flatSide) {
+        Canvas().SetCursor(GripCursor(hit->position, hit->inBand), false);
+    }
+}
+
+void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    if (IsAdvancedGripMode()) {
+        bool handled = false;
+        UpdateGripCursor(vx, vy, handled);
+        if (handled) {
+            return;
+        }
+    }
+    double x = 0.0;
+    double y = 0.0;
+    canvas.ViewToDocument(vx, vy, x, y);
+    CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance);
+    canvas.SetCursor(hit != nullptr ? 14 : 1, false);
+    CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
+    if (hit == tools.hoveredObject) {
+        return;
+    }
+    tools.hoveredObject = hit;
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    if (hit != nullptr) {
+        composed.Save();
+        canvas.ApplyViewTransform(composed);
+        hit->Draw(composed, kHoverDrawFlags, 0, hit->GetLayerColor());
+        composed.Restore();
+    }
+    canvas.DrawSelection(composed);
+    canvas.Invalidate();
+}

@@ -1,0 +1,86 @@
+// CZM_TalvoToolUI_Arrow: the selection tool, the canvas's default tool. A click picks an object
+// (shift adds to the selection), a drag on empty space draws a rubber band, a drag on the
+// selection moves it (with Option held at release it leaves moved copies instead), the eight
+// grips scale, rotate or skew it, the arrow keys nudge it, Delete removes it, and trackpad
+// gestures scale and rotate it. Every change is one undo step; Escape during a drag puts the
+// selection back.
+//
+// The tool decides which operation a pointer drag performs; the geometry of each step is the
+// canvas's (its selection-transform operations). A drag is a press, moves and a release.
+#pragma once
+
+#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/transform_math.h"
+#include "foundation/strings/string_id.h"
+
+class CZM_TalvoPage;
+
+/// Grip sizes from the grip mode preference: basic 32 px pictures outside the frame, advanced
+/// 6 px squares on it with an 8 px band around them for rotating and skewing.
+CZM_GripMetrics ArrowGripMetrics(bool advanced);
+
+class CZM_TalvoToolUI_Arrow : public CZM_TalvoToolUI {
+public:
+    /// Drag modes of the canvas while this tool drags.
+    static constexpr int kModeRubberBand = 1;
+    static constexpr int kModeFirstGrip = 2;  // 2 top-left ... 9 left, CZM_GripPosition order
+    static constexpr int kModeLastGrip = 9;
+    static constexpr int kModeRotateGesture = 4;
+
+    explicit CZM_TalvoToolUI_Arrow(CZM_TalvoControlMatUI& canvas);
+
+    static CZM_GripMetrics GetGripMetrics();
+    static bool IsAdvancedGripMode();
+
+    bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
+    bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;
+    bool OnMouseMoved(int x, int y, std::uint32_t modifiers) override;
+    bool OnDoubleClick(int x, int y, std::uint32_t modifiers) override;
+    bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
+    bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
+    bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
+    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGesture(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnCancel() override;
+    bool OnForwardDelete() override;
+    bool OnArrowLeft() override { return Nudge(0); }
+    bool OnArrowRight() override { return Nudge(1); }
+    bool OnArrowUp() override { return Nudge(2); }
+    bool OnArrowDown() override { return Nudge(3); }
+
+private:
+    enum class GripAction { Move, MoveX, MoveY, Scale, Rotate, SkewX, SkewY };
+
+    CZM_TalvoPage* Page() const;
+    /// The grip set's meaning of a grip.
+    GripAction ActionOf(CZM_GripPosition grip, int gripSet) const;
+    /// Starts the grip's drag when a grip zone holds the view point; true when it took the press.
+    bool TrackGripAtPoint(int vx, int vy, double x, double y);
+    void BeginGripDrag(CZM_GripPosition grip, int vx, int vy, double x, double y, bool onObject);
+    void BeginRubberBand(double x, double y);
+    void DragStep(int vx, int vy, std::uint32_t modifiers);
+    void RubberBandStep(int vx, int vy);
+    /// Ends a grip or move drag; with `duplicate` a move leaves moved copies instead.
+    void FinishTransform(bool duplicate);
+    /// Selects what the band holds: wholly inside it, or with `touching` merely overlapping it.
+    void FinishRubberBand(bool touching);
+    /// The start of a trackpad gesture on the selection; false without one.
+    bool BeginGesture(int mode, StringId name);
+    bool DuplicateDraggedSelection();
+    void Finish();
+    bool Nudge(int direction);
+    void HoverFeedback(int vx, int vy);
+    void UpdateGripCursor(int vx, int vy, bool& handled);
+    /// The selection's frame in view pixels; false without a page or selection.
+    bool SelectionFrame(int& x0, int& y0, int& w, int& h) const;
+
+    bool beganOnObject_ = false;
+    CZM_PointD bandLast_;  // the band corner at the previous step, inches
+    bool bandTouching_ = false;
+};

@@ -1,0 +1,81 @@
+// CZM_CanvasTools: what the canvas keeps for its tools: one object of every tool class, the drag
+// record, and the working state that selection drags share between the canvas and the arrow tool
+// (pivot, start size, snap lines, the object under the pointer). The canvas makes it once and
+// looks tools up by kind; a kind whose tool class does not exist yet has no object and leaves the
+// current tool as it is.
+#pragma once
+
+#include "canvas/tools/arrow_tool.h"
+#include "canvas/tools/drag_state.h"
+#include "canvas/tools/draw_tool.h"
+#include "canvas/tools/snap_search.h"
+#include "document/tool_data.h"
+#include "ui/base/rect.h"
+
+#include <QImage>
+
+#include <array>
+#include <unordered_map>
+
+class CZM_Icon;
+class CZM_TalvoControlMatUI;
+class CZM_TalvoObject;
+struct CZM_TalvoPathNode;
+
+/// The distort tool's envelope as the canvas draws it: four corners (inches, clockwise from the
+/// top left), the size of their handles in pixels, and the highlighted handle (0 none, 1 to 4).
+struct CZM_EnvelopeFrame {
+    std::array<CZM_PointD, 4> corners {};
+    int handleSize = 6;
+    int highlighted = 0;
+};
+
+/// How the crop tool's frame shows its eight handles: their size in pixels and the highlighted
+/// one (0 none, 1 top-left, then clockwise to 8 left).
+struct CZM_CropHandles {
+    int handleSize = 6;
+    int highlighted = 0;
+};
+
+class CZM_CanvasTools {
+public:
+    explicit CZM_CanvasTools(CZM_TalvoControlMatUI& canvas);
+    ~CZM_CanvasTools();
+    CZM_CanvasTools(const CZM_CanvasTools&) = delete;
+    CZM_CanvasTools& operator=(const CZM_CanvasTools&) = delete;
+
+    /// The canvas's tool state.
+    static CZM_CanvasTools& Of(CZM_TalvoControlMatUI& canvas);
+    /// Forgets the area the last drag step repainted.
+    static void ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas);
+
+    /// The tool object of a kind, or null for a kind that names no tool here.
+    CZM_TalvoToolUI* Get(CZM_ToolKind kind);
+
+    CZM_TalvoToolUI_Arrow arrow;
+    CZM_TalvoToolUI_Draw draw;
+    CZM_TalvoDragState drag;
+
+    // Selection drags (the canvas's transform operations and the arrow tool).
+    CZM_PointD moveOffset;  // selection origin minus the pointer at drag start, inches
+    CZM_PointD pivot;  // view pixels: the centre rotations turn about
+    CZM_SizeD dragStartSize;  // the selection's size when the drag began, inches
+    double rotationAngle = 0.0;  // degrees, of the rotation step last applied
+    CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to
+    CZM_SnapHits snapHits;  // the hits of the last step, shown as guides
+    bool guidesShown = false;  // the composed view shows guides of the last step
+
+    // Frames of the distort and crop tools, set by those tools.
+    CZM_EnvelopeFrame envelope;
+    CZM_CropHandles cropHandles;
+
+    /// The picture of a grip icon at 32 x 32 pixels, made on first use.
+    const QImage& GripPicture(const CZM_Icon& icon);
+
+    // Hover feedback.
+    CZM_TalvoObject* hoveredObject = nullptr;
+    CZM_TalvoPathNode* hoveredNode = nullptr;
+
+private:
+    std::unordered_map<const CZM_Icon*, QImage> gripPictures_;
+};

@@ -1,0 +1,19 @@
+// What lies under the pointer on a page, for the selection tools: the object a click picks, and
+// the objects a rubber band catches.
+//
+// Points are inches; the tolerance is internal units (1/96 inch).
+#pragma once
+
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+
+/// The object a click at (x, y) picks: a selected object whose outline is hit first, then the
+/// top-most top-level object of a visible, unlocked layer (looking inside layer folders) whose
+/// box and outline are both hit, and finally a selected object whose box is hit. Null when
+/// nothing is there.
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance);
+
+/// Replaces the page's selection by the top-level objects of visible, unlocked layers that lie
+/// wholly inside the rectangle or, with `touching`, overlap it. Returns how many were selected.
+int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
+                        bool touching);

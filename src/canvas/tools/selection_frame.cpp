@@ -1,0 +1,208 @@
+// The frames drawn over the rendered page: the selection's dotted frame with its centre cross and
+// eight grips, the distort tool's envelope, and the crop tool's rectangle with its shaded
+// surroundings. They go into the composed view only, so a tool refreshes them during a drag by
+// composing the view again and drawing the frame once more.
+
+#include "canvas/tools/arrow_tool.h"
+#include "canvas/tools/canvas_tools.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "ui/resources/icon.h"
+#include "workspace/workspace_ui.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kFrameGrey = 0x888888;
+constexpr std::uint32_t kHighlight = 0xFF0000;  // blue (0xBBGGRR)
+constexpr std::uint32_t kShade = 0x505050;
+constexpr double kShadeAlpha = 0.5;
+constexpr int kGripPicture = 32;
+constexpr double kThinnest = 0.05;  // inches a flat selection's frame still gets
+constexpr int kCrossHalf = 7;
+
+/// Paints a premultiplied ARGB picture with its top-left corner at (x, y).
+void PaintPicture(CZM_DrawContext& context, const QImage& picture, int x, int y)
+{
+    cairo_t* cr = context.GetCairo();
+    if (cr == nullptr || picture.isNull()) {
+        return;
+    }
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(picture.constBits()), CAIRO_FORMAT_ARGB32, picture.width(),
+        picture.height(), int(picture.bytesPerLine()));
+    cairo_save(cr);
+    cairo_set_source_surface(cr, source, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+/// A filled square of the given size centred on the point.
+void AddHandle(CZM_DrawContext& context, double x, double y, int size)
+{
+    const int half = size / 2;
+    context.AddRect(std::trunc(x) - half, std::trunc(y) - half, size, size);
+}
+
+}  // namespace
+
+const QImage& CZM_CanvasTools::GripPicture(const CZM_Icon& icon)
+{
+    auto found = gripPictures_.find(&icon);
+    if (found == gripPictures_.end()) {
+        QImage picture = icon.IconRef().pixmap(kGripPicture, kGripPicture).toImage();
+        if (!picture.isNull()) {
+            picture = picture.scaled(kGripPicture, kGripPicture)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        found = gripPictures_.emplace(&icon, std::move(picture)).first;
+    }
+    return found->second;
+}
+
+void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
+{
+    for (const auto& list : overlayObjects_) {
+        if (!list.empty()) {
+            return;  // an effect preview is showing: no frame over it
+        }
+    }
+    if (currentToolKind_ == CZM_ToolKind::Distort) {
+        DrawEnvelopeFrame(context);
+        return;
+    }
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+        return;
+    }
+    const CZM_CornerRect b = page->GetSelection().GetBoundsInUnits();
+    const double scale = kPixelsPerInch * zoom_;
+    const double w = (b.x2 - b.x1 == 0.0 ? kThinnest : b.x2 - b.x1) * scale;
+    const double h = (b.y2 - b.y1 == 0.0 ? kThinnest : b.y2 - b.y1) * scale;
+    double x = 0.0;
+    double y = 0.0;
+    DocumentToView(b.x1, b.y1, x, y);
+    const double cx = x + w / 2.0;
+    const double cy = y + h / 2.0;
+
+    context.Save();
+    context.SetColor(kFrameGrey);
+    context.SetLineWidth(1.0);
+    context.SetDotted(1);
+    // One-pixel lines on pixel centres stay sharp.
+    const double px = std::floor(x) + 0.5;
+    const double py = std::floor(y) + 0.5;
+    const double pcx = std::floor(cx) + 0.5;
+    const double pcy = std::floor(cy) + 0.5;
+    context.AddRect(px, py, std::max(std::floor(w), 1.0), std::max(std::floor(h), 1.0));
+    context.MoveTo(pcx - kCrossHalf, pcy);
+    context.LineTo(pcx + kCrossHalf, pcy);
+    context.MoveTo(pcx, pcy - kCrossHalf);
+    context.LineTo(pcx, pcy + kCrossHalf);
+    context.Stroke();
+    context.SetDotted(0);
+
+    if (currentToolKind_ == CZM_ToolKind::Arrow) {
+        const bool advanced = CZM_TalvoToolUI_Arrow::IsAdvancedGripMode();
+        const CZM_GripMetrics metrics = CZM_TalvoToolUI_Arrow::GetGripMetrics();
+        const auto squares = GripSquares(int(x), int(y), int(w), int(h), metrics);
+        if (advanced) {
+            for (const CZM_GripZone& square : squares) {
+                context.AddRect(square.left + 0.5, square.top + 0.5, metrics.size - 1, metrics.size - 1);
+            }
+            context.SetColor(0xFFFFFF);
+            context.Fill(true);
+            context.SetColor(0x000000);
+            context.Stroke();
+        } else {
+            for (std::size_t i = 0; i < squares.size(); ++i) {
+                if (const CZM_Icon* icon = shownGrips_[i]) {
+                    PaintPicture(context, tools_->GripPicture(*icon), squares[i].left, squares[i].top);
+                }
+            }
+        }
+    }
+    context.Restore();
+}
+
+void CZM_TalvoControlMatUI::DrawEnvelopeFrame(CZM_DrawContext& context)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+        return;
+    }
+    const CZM_EnvelopeFrame& envelope = tools_->envelope;
+    std::array<CZM_PointD, 4> corners;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        DocumentToView(envelope.corners[i].x, envelope.corners[i].y, corners[i].x, corners[i].y);
+    }
+    context.Save();
+    context.SetColor(kFrameGrey);
+    context.SetLineWidth(1.0);
+    context.SetDotted(1);
+    context.MoveTo(corners[0].x, corners[0].y);
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        context.LineTo(corners[i].x, corners[i].y);
+    }
+    context.ClosePath();
+    context.Stroke();
+    context.SetDotted(0);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        AddHandle(context, corners[i].x, corners[i].y, envelope.handleSize);
+        context.SetColor(envelope.highlighted == int(i) + 1 ? kHighlight : kFrameGrey);
+        context.Fill();
+    }
+    context.Restore();
+}
+
+void CZM_TalvoControlMatUI::DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop)
+{
+    if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
+        return;
+    }
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    DocumentToView(crop.left, crop.top, x1, y1);
+    DocumentToView(crop.right, crop.bottom, x2, y2);
+    const int W = context.GetWidth();
+    const int H = context.GetHeight();
+
+    context.Save();
+    objectsLayer_.PaintOnto(0, 0, context);  // the scene under the frame
+    context.AddRect(0, 0, int(x1), H);
+    context.AddRect(int(x2), 0, W - int(x2), H);
+    context.AddRect(int(x1), 0, int(x2 - x1), int(y1));
+    context.AddRect(int(x1), int(y2), int(x2 - x1), H - int(y2));
+    context.SetColorAlpha(kShade, kShadeAlpha);
+    context.Fill();
+
+    context.SetColor(kFrameGrey);
+    context.SetLineWidth(1.0);
+    context.SetDotted(1);
+    context.MoveTo(x1, y1);
+    context.LineTo(x2, y1);
+    context.LineTo(x2, y2);
+    context.LineTo(x1, y2);
+    context.ClosePath();
+    context.Stroke();
+    context.SetDotted(0);
+
+    const double cx = (x1 + x2) / 2.0;
+    const double cy = (y1 + y2) / 2.0;
+    const std::array<CZM_PointD, 8> handles {
+        {{x1, y1}, {cx, y1}, {x2, y1}, {x2, cy}, {x2, y2}, {cx, y2}, {x1, y2}, {x1, cy}}};
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        AddHandle(context, handles[i].x, handles[i].y, tools_->cropHandles.handleSize);
+        context.SetColor(tools_->cropHandles.highlighted == int(i) + 1 ? kHighlight : kFrameGrey);
+        context.Fill();
+    }
+    context.Restore();
+}

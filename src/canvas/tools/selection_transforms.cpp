@@ -1,0 +1,563 @@
+// Interactive selection transforms: every step of a move, grip resize, scale or rotation is
+// applied to the transform the selection saved when the drag began, so the result depends only on
+// the latest pointer position; only the area the selection covered and covers is repainted.
+// Nudges and node deletion are one undo step each. The drag record holds a drag's undo action
+// until the tool commits or drops it.
+
+#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/transform_math.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/canvas_tools.h"
+#include "ui/base/text_format.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repaints
+// Painted selection during a step: outline, children, highlighted, no rhinestones.
+constexpr CZM_DrawFlags kStepDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
+    | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
+constexpr std::uint32_t kGuideColor = 0xFF0000;  // blue (0xBBGGRR)
+constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
+
+ZM_RECT Grown(ZM_RECT r, int margin)
+{
+    return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+}
+
+ZM_RECT Union(const ZM_RECT& a, const ZM_RECT& b)
+{
+    if (a.Width() <= 0 || a.Height() <= 0) {
+        return b;
+    }
+    if (b.Width() <= 0 || b.Height() <= 0) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+/// The grid step the snapping uses: the run's step, else the grid's own spacing.
+double GridStep()
+{
+    const CZM_Preferences& preferences = ThePreferences();
+    return preferences.gridSnapStep > 0.0 ? preferences.gridSnapStep : preferences.GetGridSpacing();
+}
+
+std::string Fixed(double value, int precision)
+{
+    char buffer[64];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    return std::string(buffer, result.ptr);
+}
+
+CZM_RectD RectOf(const CZM_TalvoSelection& selection)
+{
+    const CZM_PointD origin = selection.GetOrigin();
+    const CZM_PointD size = selection.GetSize();
+    return {origin.x, origin.y, size.x, size.y};
+}
+
+/// Applies a rectangle to the selection: its size first, then its top-left corner.
+void ApplyRect(CZM_TalvoSelection& selection, const CZM_RectD& rect)
+{
+    selection.ScaleTo(rect.w, rect.h, false);
+    selection.MoveTo(rect.x, rect.y);
+}
+
+void UseHit(const std::optional<double>& hit, std::optional<double>& into)
+{
+    if (hit) {
+        into = hit;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The step repaint: the area of the previous step comes back from the objects layer, the
+/// selection is painted over it, and the union of both areas is shown. Snap guides span the view,
+/// so a step that shows or showed them repaints the whole view.
+class StepPainter {
+public:
+    explicit StepPainter(CZM_TalvoControlMatUI& canvas)
+        : canvas_(canvas)
+    { }
+
+    void Repaint(CZM_TalvoSelection& selection, ZM_RECT previous, ZM_RECT current, CZM_DrawFlags flags,
+                 const CZM_SnapHits& guides, bool& guidesShown)
+    {
+        CZM_DrawContext& composed = canvas_.GetComposedView();
+        const bool withGuides = guides.Count() > 0;
+        const bool whole = withGuides || guidesShown;
+        if (whole) {
+            canvas_.GetObjectsLayer().PaintOnto(0, 0, composed);
+        } else if (previous.Width() > 0 && previous.Height() > 0) {
+            canvas_.GetObjectsLayer().PaintRegionOnto(previous.left, previous.top, previous.left,
+                                                      previous.top, previous.Width(), previous.Height(),
+                                                      composed);
+        }
+        composed.Save();
+        canvas_.ApplyViewTransform(composed);
+        selection.DrawSelected(composed, flags);
+        composed.Restore();
+        if (withGuides) {
+            DrawGuides(guides);
+        }
+        guidesShown = withGuides;
+        canvas_.DrawRulerMarkers(false);
+        if (whole) {
+            canvas_.Invalidate();
+        } else {
+            const ZM_RECT area = Union(previous, current);
+            canvas_.InvalidateRect(&area, false);
+        }
+    }
+
+private:
+    /// A line across the view at every snapped edge.
+    void DrawGuides(const CZM_SnapHits& guides)
+    {
+        CZM_DrawContext& composed = canvas_.GetComposedView();
+        const double width = composed.GetWidth();
+        const double height = composed.GetHeight();
+        composed.Save();
+        composed.SetColor(kGuideColor);
+        composed.SetLineWidth(1.0);
+        for (const std::optional<double>& x : {guides.left, guides.right, guides.centreX}) {
+            if (x) {
+                double vx = 0.0;
+                double vy = 0.0;
+                canvas_.DocumentToView(*x, 0.0, vx, vy);
+                composed.MoveTo(std::floor(vx) + 0.5, 0.0);
+                composed.LineTo(std::floor(vx) + 0.5, height);
+            }
+        }
+        for (const std::optional<double>& y : {guides.top, guides.bottom, guides.centreY}) {
+            if (y) {
+                double vx = 0.0;
+                double vy = 0.0;
+                canvas_.DocumentToView(0.0, *y, vx, vy);
+                composed.MoveTo(0.0, std::floor(vy) + 0.5);
+                composed.LineTo(width, std::floor(vy) + 0.5);
+            }
+        }
+        composed.Stroke();
+        composed.Restore();
+    }
+
+    CZM_TalvoControlMatUI& canvas_;
+};
+
+}  // namespace
+
+bool CZM_TalvoControlMatUI::GetSelectionViewRect(ZM_RECT& rect) const
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    const CZM_CornerRect b = page->GetSelection().GetBoundsInUnits();
+    rect = DocumentRectToView(CZM_Bounds {b.x1, b.y1, b.x2, b.y2});
+    return true;
+}
+
+namespace {
+
+/// Reports the selection's top-left corner in display units to the status bar and the panels.
+void ReportPosition(CZM_TalvoControlMatUI& canvas, const CZM_TalvoSelection& selection)
+{
+    if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
+        const CZM_PointD origin = selection.GetOrigin();
+        const double factor = canvas.GetUnitFactor();
+        workspace->ShowSelectionPosition(origin.x * factor, origin.y * factor);
+    }
+}
+
+}  // namespace
+
+void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t flags)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const CZM_Preferences& preferences = ThePreferences();
+    selection.ForEachSetFlag(CZM_LatticeUpdate::Move);
+    const CZM_PointD size = selection.GetSize();
+    ZM_RECT previous = transformDirtyRect_;
+
+    // Snapping: the edges first, then the centre, on each axis.
+    tools_->snapHits = {};
+    if (preferences.snapObjects || preferences.snapGrid) {
+        const CZM_RectD moving {x, y, size.x, size.y};
+        CZM_SnapHits hits = preferences.snapGrid
+            ? CZM_SelectionSnapper::SearchGrid(moving, CZM_EdgeMask::All, GridStep())
+            : CZM_SnapHits {};
+        if (hits.Count() == 0 && preferences.snapObjects) {
+            hits = tools_->snapper.Search(moving, CZM_EdgeMask::All, false);
+        }
+        if (hits.left) {
+            x = *hits.left;
+        } else if (hits.right) {
+            x = *hits.right - size.x;
+        } else if (hits.centreX) {
+            x = *hits.centreX - size.x / 2.0;
+        }
+        if (hits.top) {
+            y = *hits.top;
+        } else if (hits.bottom) {
+            y = *hits.bottom - size.y;
+        } else if (hits.centreY) {
+            y = *hits.centreY - size.y / 2.0;
+        }
+        tools_->snapHits = hits;
+    }
+
+    selection.RestoreTransform();
+    if (preferences.keepDragObjectsOnMat) {
+        const CZM_PointD clamped = ClampOntoContent(x, y, size.x, size.y, contentWidth_, contentHeight_);
+        x = clamped.x;
+        y = clamped.y;
+    }
+    if ((flags & 0x400) != 0) {
+        // Along the nearest multiple of 45 degrees from where the selection started.
+        const CZM_PointD saved = selection.GetOrigin();
+        const CZM_PointD step = ConstrainTo45Degrees(x - saved.x, y - saved.y);
+        x = saved.x + step.x;
+        y = saved.y + step.y;
+    }
+    const bool applyX = (flags & 1) != 0;
+    const bool applyY = (flags & 2) != 0;
+    if (applyX && applyY) {
+        selection.MoveTo(x, y);
+    } else if (applyX) {
+        selection.SetLeft(x);
+    } else if (applyY) {
+        selection.SetTop(y);
+    }
+
+    ZM_RECT current;
+    (void)GetSelectionViewRect(current);
+    current = Grown(current, kDirtyMargin);
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
+    transformDirtyRect_ = current;
+    ReportPosition(*this, selection);
+}
+
+void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.ForEachSetFlag(CZM_LatticeUpdate::Move);
+    const CZM_PointD origin = selection.GetOrigin();
+    double x = origin.x + dx / kPixelsPerInch;
+    double y = origin.y + dy / kPixelsPerInch;
+    if (ThePreferences().snapGrid) {
+        // The new position lands on the grid, not the delta.
+        const double step = GridStep();
+        x = RoundToStep(x, step);
+        y = RoundToStep(y, step);
+    }
+    selection.RestoreTransform();
+    selection.MoveTo(x, y);
+    ReportPosition(*this, selection);
+    backgroundSnapshot_.PaintOnto(0, 0, scratchLayer_);
+    scratchLayer_.Save();
+    ApplyViewTransform(scratchLayer_);
+    selection.DrawSelected(scratchLayer_, CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents);
+    scratchLayer_.Restore();
+}
+
+void CZM_TalvoControlMatUI::TransformSelectionWithGrip(double dx, double dy, double dw, double dh,
+                                                       bool keepProportions, std::uint32_t flags)
+{
+    (void)dx;
+    (void)dy;  // callers always resize from the grip itself
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const CZM_Preferences& preferences = ThePreferences();
+    selection.ForEachSetFlag(CZM_LatticeUpdate::Rebuild);
+    const ZM_RECT previous = transformDirtyRect_;
+
+    selection.RestoreTransform();
+    if (!keepProportions) {
+        keepProportions = preferences.keepProportionsFreeTransform && selection.GetCommonKeepProportions();
+    }
+    const auto grip = static_cast<CZM_GripBits>(flags & 0x4FF);
+    const CZM_GripResize resize {RectOf(selection), tools_->dragStartSize, dw, dh, keepProportions, grip};
+    CZM_RectD rect = ResizeFromGrip(resize);
+
+    tools_->snapHits = {};
+    if (preferences.snapObjects) {
+        const CZM_SnapHits hits = tools_->snapper.Search(rect, EdgesMovedBy(grip), false);
+        CZM_EdgeHits edges;
+        UseHit(hits.left, edges.left);
+        UseHit(hits.top, edges.top);
+        UseHit(hits.right, edges.right);
+        UseHit(hits.bottom, edges.bottom);
+        rect = SnapResizedRect(rect, resize, edges);
+        tools_->snapHits = hits;
+        tools_->snapHits.centreX.reset();
+        tools_->snapHits.centreY.reset();
+    }
+    ApplyRect(selection, rect);
+
+    ZM_RECT current;
+    (void)GetSelectionViewRect(current);
+    current = Grown(current, kDirtyMargin);
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
+    transformDirtyRect_ = current;
+    ReportPosition(*this, selection);
+}
+
+void CZM_TalvoControlMatUI::ScaleSelectionByFactors(double sx, double sy, bool keepProportions,
+                                                    std::uint32_t flags)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const CZM_Preferences& preferences = ThePreferences();
+    ZM_RECT previous;
+    (void)GetSelectionViewRect(previous);
+    previous = Grown(previous, kDirtyMargin);
+    selection.RestoreTransform();
+    if (!keepProportions) {
+        keepProportions = preferences.keepProportionsFreeTransform && selection.GetCommonKeepProportions();
+    }
+    const CZM_RectD rect
+        = ScaleFromFactors(RectOf(selection), sx, sy, keepProportions, tools_->dragStartSize,
+                           static_cast<CZM_GripBits>(flags & 0x4FF), preferences.snapGrid ? GridStep() : 0.0);
+    ApplyRect(selection, rect);
+    ZM_RECT current;
+    (void)GetSelectionViewRect(current);
+    current = Grown(current, kDirtyMargin);
+    tools_->snapHits = {};
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
+    transformDirtyRect_ = current;
+    ReportPosition(*this, selection);
+}
+
+namespace {
+
+/// Repaints the whole view with the rotated selection over the objects layer.
+void RepaintRotation(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& selection)
+{
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    composed.Save();
+    canvas.ApplyViewTransform(composed);
+    selection.DrawSelected(composed, kRotateDrawFlags);
+    composed.Restore();
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+}
+
+/// The angle a rotation step applies: with shift down, toward zero to the angle step.
+double ConstrainedAngle(double angle)
+{
+    if (CZM_TalvoControlMatUI::IsShiftKeyDown()) {
+        return ConstrainAngle(angle, ThePreferences().angleConstrain);
+    }
+    return angle;
+}
+
+}  // namespace
+
+void CZM_TalvoControlMatUI::RotateSelectionTo(double vx, double vy, std::uint32_t flags)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const double angle
+        = ConstrainedAngle(-std::atan2(vy, vx) * kDegreesPerRadian + GetDragState().startAngle);
+    selection.ForEachSetFlag(CZM_LatticeUpdate::Rebuild);
+    selection.RestoreTransform();
+    if ((flags & 2) != 0) {
+        selection.RotateXY(angle, 0.0);
+    } else if ((flags & 4) != 0) {
+        selection.RotateXY(0.0, angle);
+    } else {
+        selection.Rotate(angle);
+    }
+    tools_->rotationAngle = angle;
+    RepaintRotation(*this, selection);
+
+    double shown = std::fmod(360.0 - angle, 360.0);
+    if (shown < 0.0) {
+        shown += 360.0;
+    }
+    if (workspace_ != nullptr) {
+        const CZM_String format(strings::StatusRotateAngle);
+        workspace_->SetStatusText(FillFormat(format.GetText(), {Fixed(shown, 2)}));
+    }
+    ReportPosition(*this, selection);
+}
+
+void CZM_TalvoControlMatUI::RotateSelectionBy(double degrees)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const double angle = ConstrainedAngle(GetDragState().startAngle - degrees);
+    selection.ForEachSetFlag(CZM_LatticeUpdate::Rebuild);
+    selection.RestoreTransform();
+    selection.Rotate(angle);
+    tools_->rotationAngle = angle;
+    RepaintRotation(*this, selection);
+    ReportPosition(*this, selection);
+}
+
+void CZM_TalvoControlMatUI::MoveSelectedNodesBy(double dx, double dy)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.GetNodeSelection().MoveSelectedNodes(dx, dy);
+    ReportPosition(*this, selection);
+    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
+    scratchLayer_.Save();
+    ApplyViewTransform(scratchLayer_);
+    selection.DrawSelected(scratchLayer_,
+                           CZM_DrawFlags::Stroke | CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::Contents);
+    scratchLayer_.Restore();
+    scratchLayer_.PaintOnto(0, 0, composedView_);
+    DrawRulerMarkers(false);
+    Invalidate();
+}
+
+void CZM_TalvoControlMatUI::NudgeSelection(int direction)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || workspace_ == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.PushTopLevelTransforms();
+    std::unique_ptr<CZM_UndoAction_Talvo> action
+        = workspace_->NewUndoAction(CZM_String(strings::UndoNudge), 0);
+    CZM_TalvoObject::ResetChangeCount();
+    if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
+        action.reset();
+    }
+    selection.BeginTransform();
+    const double step = ThePreferences().arrowKeyIncrement;
+    switch (direction) {
+    case 0:
+        selection.MoveLeft(step);
+        break;
+    case 1:
+        selection.MoveRight(step);
+        break;
+    case 2:
+        selection.MoveUp(step);
+        break;
+    case 3:
+        selection.MoveDown(step);
+        break;
+    default:
+        break;
+    }
+    selection.EndTransform();
+    Redraw(0);
+    workspace_->RefreshProperties(false);
+    if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
+        return;  // nothing moved: no undo step
+    }
+    selection.AddTransformUndoItems(*action);
+    (void)action->SaveRedoSnapshot(CZM_UndoMode::Items);
+    workspace_->AddUndoAction(std::move(action));
+}
+
+void CZM_TalvoControlMatUI::DeleteSelectedNodes()
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || workspace_ == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    std::unique_ptr<CZM_UndoAction_Talvo> action
+        = workspace_->NewUndoAction(CZM_String(strings::UndoDeleteNodes), 0);
+    CZM_TalvoObject::ResetChangeCount();
+    if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::WholePage)) {
+        action.reset();
+    }
+    std::vector<CZM_TalvoObject*> emptied;
+    if (!selection.GetNodeSelection().IsEmpty()) {
+        // Node edits bypass the object setters: they count as a change themselves.
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
+    selection.GetNodeSelection().DeleteSelectedNodes(emptied);
+    if (!emptied.empty()) {
+        selection.Clear();
+        for (CZM_TalvoObject* object : emptied) {
+            page->DeleteLayer(object, action.get());
+        }
+        workspace_->OnSelectionChanged(&selection, 0);
+    }
+    if (action != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0
+        && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
+        workspace_->AddUndoAction(std::move(action));
+    }
+
+    DrawDocument(objectsLayer_, 255);
+    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
+    scratchLayer_.Save();
+    ApplyViewTransform(scratchLayer_);
+    selection.DrawSelected(scratchLayer_, CZM_DrawFlags::Contents | CZM_DrawFlags::NodeMarkers);
+    scratchLayer_.Restore();
+    scratchLayer_.PaintOnto(0, 0, composedView_);
+    DrawSelection(composedView_);
+    DrawRulerMarkers(false);
+    Invalidate();
+    workspace_->RefreshProperties(false);
+}
+
+void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
+                                              std::unique_ptr<CZM_UndoAction_Talvo> undo)
+{
+    GetDragState().Begin(x, y, mode, std::move(undo));
+    dragMode_ = mode;
+}
+
+void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
+{
+    GetDragState().End();
+    tools_->snapHits = {};
+    tools_->guidesShown = false;
+    dragMode_ = 0;
+    if (popTool) {
+        PopTool();
+    }
+}

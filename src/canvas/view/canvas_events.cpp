@@ -1,0 +1,450 @@
+// Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here,
+// and the keyboard is asked for its state.
+#include "canvas/tools/tool_ui.h"
+#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/dialog.h"
+#include "workspace/workspace_ui.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr std::uint32_t kZoomInCommand = FourCharCode("mZmi");
+constexpr std::uint32_t kZoomOutCommand = FourCharCode("mZmo");
+
+/// Whether the space bar is held, as seen by the program-wide key watch.
+bool spaceDown = false;
+
+/// Follows the space bar for the whole program. Auto-repeated presses and releases are not
+/// changes of the key's state and are ignored.
+class SpaceKeyWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+                spaceDown = type == QEvent::KeyPress;
+            }
+        } else if (type == QEvent::ApplicationDeactivate) {
+            spaceDown = false;  // the release may go to another program
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool IsTextTool(CZM_ToolKind kind)
+{
+    return kind == CZM_ToolKind::Text || kind == CZM_ToolKind::TextVertical || kind == CZM_ToolKind::TextPath
+        || kind == CZM_ToolKind::TextArch;
+}
+
+/// The tool a lower-case shortcut letter picks.
+std::optional<CZM_ToolKind> ShortcutTool(char32_t letter)
+{
+    switch (letter) {
+    case U'a':
+        return CZM_ToolKind::ArrowNode;
+    case U'h':
+        return CZM_ToolKind::Hand;
+    case U'p':
+        return CZM_ToolKind::DrawBezier;
+    case U't':
+        return CZM_ToolKind::Text;
+    case U'v':
+        return CZM_ToolKind::Arrow;
+    case U'z':
+        return CZM_ToolKind::Zoom;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// ---- Pointer
+
+bool CZM_TalvoControlMatUI::OnMouseEntered()
+{
+    SetCursor(cursorId_, true);
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnMouseExited()
+{
+    if (view_ != nullptr) {
+        view_->viewport()->unsetCursor();
+    }
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
+{
+    if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
+        return false;
+    }
+    workspace_->SetStatusText("");
+    // Keys typed after a click on the canvas go to the window, not to the field that had them.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused != nullptr && view_ != nullptr && focused->window() == view_->window()) {
+        focused->clearFocus();
+    }
+    if (previewShown_ || currentTool_ == nullptr) {
+        return false;
+    }
+    return currentTool_->OnMouseDown(x + pointerDx_, y + pointerDy_, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnMouseReleased(int x, int y, std::uint32_t modifiers)
+{
+    if (previewShown_ || currentTool_ == nullptr) {
+        return false;
+    }
+    return currentTool_->OnMouseReleased(x, y, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
+{
+    if (view_ == nullptr || !view_->isVisible()) {
+        return true;
+    }
+    if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
+        return false;
+    }
+    double dx = 0;
+    double dy = 0;
+    ViewToDocument(x, y, dx, dy);
+    const double factor = GetUnitFactor();
+    workspace_->ShowPointerPosition(dx * factor, dy * factor);
+    if (!previewShown_ && currentTool_ != nullptr) {
+        currentTool_->OnMouseMoved(x, y, modifiers);
+    }
+    DrawRulerMarkers(true);
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnMouseUp(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/)
+{
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnContextMenuClick(int /*x*/, int /*y*/)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    const QPoint global = QCursor::pos();
+    if (page->GetSelection().CountLeafObjects() == 0) {
+        ShowDocumentMenu(global.x(), global.y());
+    } else {
+        ShowObjectMenu(global.x(), global.y());
+    }
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnMouseHover(int x, int y, std::uint32_t modifiers)
+{
+    if (x < 0 || y < 0 || x > contentRect_.right || y > contentRect_.bottom || previewShown_) {
+        return false;
+    }
+    if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr || currentTool_ == nullptr) {
+        return false;
+    }
+    return currentTool_->OnMouseHover(x + pointerDx_, y + pointerDy_, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnDoubleClick(int x, int y, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnDoubleClick(x, y, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnTripleClick(int x, int y, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnTripleClick(x, y, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnOtherMouseDown(int x, int y, int button, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr || currentTool_ == nullptr) {
+        return false;
+    }
+    if (button == 2 && previousTool_ == nullptr) {
+        if (CZM_TalvoToolUI* hand = GetTool(CZM_ToolKind::Hand); hand != nullptr) {
+            previousTool_ = currentTool_;
+            currentTool_ = hand;
+        }
+    }
+    return currentTool_->OnOtherMouseDown(x, y, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnOtherMouseDragged(int x, int y, int /*button*/, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnOtherMouseDragged(x, y, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnOtherMouseUp(int x, int y, int /*button*/, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    if (currentTool_ == nullptr) {
+        return false;
+    }
+    currentTool_->OnOtherMouseUp(x, y, modifiers);
+    GiveBackReplacedTool();
+    return true;
+}
+
+void CZM_TalvoControlMatUI::GiveBackReplacedTool()
+{
+    if (previousTool_ != nullptr) {
+        currentTool_ = previousTool_;
+        previousTool_ = nullptr;
+    }
+}
+
+// ---- Gestures
+
+bool CZM_TalvoControlMatUI::OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnMagnifyGestureBegin(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    if (currentTool_ == nullptr) {
+        return false;
+    }
+    currentTool_->OnMagnifyGestureEnd(x, y, amount, modifiers);
+    GiveBackReplacedTool();
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnMagnifyGesture(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnMagnifyGestureCancel(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnRotateGestureBegin(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnRotateGestureBegin(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnRotateGestureEnd(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnRotateGestureEnd(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnRotateGesture(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnRotateGesture(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnRotateGestureCancel(int x, int y, double amount, std::uint32_t modifiers)
+{
+    lastEvent_ = {x, y};
+    return currentTool_ != nullptr && currentTool_->OnRotateGestureCancel(x, y, amount, modifiers);
+}
+
+bool CZM_TalvoControlMatUI::OnWheel(int delta, std::uint32_t modifiers)
+{
+    if ((modifiers & KeyModifier::Option) == 0) {
+        return false;
+    }
+    SendWorkspaceCommand(delta > 0 ? kZoomInCommand : kZoomOutCommand);
+    return true;
+}
+
+// ---- Keys
+
+bool CZM_TalvoControlMatUI::OnRawKeyDown(const CZM_KeyEvent& event)
+{
+    const QString text = QString::fromStdString(event.text);
+    const char32_t character = text.isEmpty() ? 0 : text.toUcs4().value(0);
+    if (currentTool_ != nullptr && currentTool_->OnKeyChar(character, event.modifiers)) {
+        return true;
+    }
+    const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
+    if (document == nullptr || workspace_->GetCurrentPage() == nullptr
+        || IsTextTool(document->GetToolData().currentTool)) {
+        return false;
+    }
+    if (const std::optional<CZM_ToolKind> kind = ShortcutTool(character)) {
+        workspace_->SelectToolById(*kind);
+    }
+    return false;
+}
+
+bool CZM_TalvoControlMatUI::OnSpecialKey(int character)
+{
+    switch (character) {
+    case CanvasKey::Enter:
+        OnEnterKey();
+        return true;
+    case CanvasKey::Backspace:
+        OnBackspace();
+        return true;
+    case CanvasKey::Return:
+        OnReturnKey();
+        return true;
+    case CanvasKey::Escape:
+        OnEscapeKey();
+        return true;
+    case CanvasKey::Left:
+        OnArrowLeft();
+        return true;
+    case CanvasKey::Right:
+        OnArrowRight();
+        return true;
+    case CanvasKey::Up:
+        OnArrowUp();
+        return true;
+    case CanvasKey::Down:
+        OnArrowDown();
+        return true;
+    case CanvasKey::Space:
+        return OnSpaceKey();
+    case CanvasKey::ForwardDelete:
+        OnForwardDelete();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CZM_TalvoControlMatUI::SpecialKeyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Enter:
+        return CanvasKey::Enter;
+    case Qt::Key_Backspace:
+        return CanvasKey::Backspace;
+    case Qt::Key_Return:
+        return CanvasKey::Return;
+    case Qt::Key_Escape:
+        return CanvasKey::Escape;
+    case Qt::Key_Left:
+        return CanvasKey::Left;
+    case Qt::Key_Right:
+        return CanvasKey::Right;
+    case Qt::Key_Up:
+        return CanvasKey::Up;
+    case Qt::Key_Down:
+        return CanvasKey::Down;
+    case Qt::Key_Space:
+        return CanvasKey::Space;
+    case Qt::Key_Delete:
+        return CanvasKey::ForwardDelete;
+    default:
+        return 0;
+    }
+}
+
+bool CZM_TalvoControlMatUI::OnArrowLeft()
+{
+    return currentTool_ != nullptr && currentTool_->OnArrowLeft();
+}
+
+bool CZM_TalvoControlMatUI::OnArrowRight()
+{
+    return currentTool_ != nullptr && currentTool_->OnArrowRight();
+}
+
+bool CZM_TalvoControlMatUI::OnArrowUp()
+{
+    return currentTool_ != nullptr && currentTool_->OnArrowUp();
+}
+
+bool CZM_TalvoControlMatUI::OnArrowDown()
+{
+    return currentTool_ != nullptr && currentTool_->OnArrowDown();
+}
+
+bool CZM_TalvoControlMatUI::OnForwardDelete()
+{
+    return currentTool_ != nullptr && currentTool_->OnForwardDelete();
+}
+
+bool CZM_TalvoControlMatUI::OnBackspace()
+{
+    return currentTool_ != nullptr && currentTool_->OnBackspace();
+}
+
+bool CZM_TalvoControlMatUI::OnEnterKey()
+{
+    return currentTool_ != nullptr && currentTool_->OnEnterKey();
+}
+
+bool CZM_TalvoControlMatUI::OnReturnKey()
+{
+    return currentTool_ != nullptr && currentTool_->OnReturnKey();
+}
+
+bool CZM_TalvoControlMatUI::OnEscapeKey()
+{
+    return currentTool_ != nullptr && currentTool_->OnCancel();
+}
+
+// ---- Keyboard state
+
+bool CZM_TalvoControlMatUI::IsShiftKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool CZM_TalvoControlMatUI::IsControlKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
+}
+
+bool CZM_TalvoControlMatUI::IsCommandKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool CZM_TalvoControlMatUI::IsOptionKeyDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+bool CZM_TalvoControlMatUI::IsSpaceKeyDown()
+{
+    return spaceDown;
+}
+
+void CZM_TalvoControlMatUI::InstallKeyWatch()
+{
+    static bool installed = false;
+    if (installed || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    // Owned by the application object, which outlives every canvas.
+    QCoreApplication::instance()->installEventFilter(new SpaceKeyWatch(QCoreApplication::instance()));
+    installed = true;
+}

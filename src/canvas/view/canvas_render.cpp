@@ -1,0 +1,440 @@
+// Drawing of the canvas: the layered surfaces, the page's objects and the overlay lists, and the
+// invalidation of the view. The paint event only copies the composed view to the screen.
+//
+// Objects are culled by their boxes against the visible part of the document, so a redraw costs
+// what is on screen, not what is on the page.
+#include "canvas/tools/tool_ui.h"
+#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_ui.h"
+#include "canvas/view/cut_preview.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "objects/draw/draw_flags.h"
+#include "objects/object.h"
+#include "objects/text/object_group_text.h"
+#include "workspace/workspace_ui.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+/// Mode bits of DrawDocument and DrawObjectTree.
+constexpr int kModeSelectedOnly = 1;
+constexpr int kModeUnselectedOnly = 2;
+constexpr int kModeNodeMarks = 0x100;
+constexpr std::uint32_t kPassedModeBits = 0x100000 | 0x1000000;
+constexpr std::uint32_t kGradientToolFlag = 0x800000;
+
+/// Object flag words of the canvas.
+constexpr std::uint32_t kCanvasFlags = 0x23;  // stroke, fill, faded
+constexpr std::uint32_t kOutlineFlags = 0x4001;  // stroke, grey when unstroked
+constexpr std::uint32_t kOverlayFlags = 0x27;
+constexpr std::uint32_t kOverlayOutlineFlags = 0x05;
+constexpr std::uint32_t kOverlayColorA = 0xFF0000FF;
+constexpr std::uint32_t kOverlayColorB = 0xFF00FF00;
+
+CZM_DrawFlags Flags(std::uint32_t bits)
+{
+    return static_cast<CZM_DrawFlags>(bits);
+}
+
+/// Room around a box for strokes, markers and shadows, in view pixels.
+constexpr double kCullPadPixels = 16.0;
+
+/// True when the box (1/96 inch) certainly lies outside the visible rectangle. The all-zero box of
+/// an empty outline tells nothing and is never culled.
+bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
+{
+    if (box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0) {
+        return false;
+    }
+    return box.right + pad < visible.left || box.left - pad > visible.right || box.bottom + pad < visible.top
+        || box.top - pad > visible.bottom;
+}
+
+double StrokePad(const CZM_TalvoObject& object)
+{
+    double width = 0.0;
+    if (object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
+        return width * CZM_TalvoObject::kUnitsPerInch;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+// ---- Invalidation
+
+bool CZM_TalvoControlMatUI::Invalidate()
+{
+    if (view_ != nullptr) {
+        view_->viewport()->update();
+    }
+    return true;
+}
+
+void CZM_TalvoControlMatUI::InvalidateAll()
+{
+    pendingDraw_ = CZM_PendingDraw::ComposedView;
+    SetNeedsDisplay();
+}
+
+void CZM_TalvoControlMatUI::InvalidateRect(const ZM_RECT* rect, bool withRulers)
+{
+    if (rect != nullptr) {
+        SetNeedsDisplayInRect(*rect);
+    } else if (!withRulers) {
+        SetNeedsDisplay();
+        return;
+    }
+    if (withRulers) {
+        SetNeedsDisplayInRect(horizontalRulerRect_);
+        SetNeedsDisplayInRect(verticalRulerRect_);
+    }
+}
+
+void CZM_TalvoControlMatUI::SetNeedsDisplay()
+{
+    Invalidate();
+}
+
+void CZM_TalvoControlMatUI::SetNeedsDisplayInRect(const ZM_RECT& rect)
+{
+    if (view_ != nullptr) {
+        view_->viewport()->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()).normalized());
+    }
+}
+
+void CZM_TalvoControlMatUI::InvalidateOverlay()
+{
+    pendingDraw_ = CZM_PendingDraw::ComposedView;
+    SetNeedsDisplay();
+}
+
+void CZM_TalvoControlMatUI::SetPendingDrawMode(CZM_PendingDraw mode)
+{
+    pendingDraw_ = mode;
+    SetNeedsDisplay();
+}
+
+// ---- Repaints
+
+void CZM_TalvoControlMatUI::Redraw(int flags)
+{
+    if ((flags & 1) != 0) {
+        DrawMat(matLayer_);
+    }
+    if (previewShown_) {
+        ShowCutJobPreview(previewJob_, previewSecondJob_, previewIndex_);
+        return;
+    }
+    DrawDocument(objectsLayer_, 255);
+    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
+    objectsLayer_.PaintOnto(0, 0, composedView_);
+    if ((flags & 2) == 0) {
+        DrawSelection(composedView_);
+    }
+    DrawRulers();
+    DrawRulerMarkers(false);
+    SetNeedsDisplay();
+}
+
+void CZM_TalvoControlMatUI::RedrawAll()
+{
+    matLayer_.PaintOnto(0, 0, objectsLayer_);
+    DrawDocument(objectsLayer_, 255);
+    objectsLayer_.PaintOnto(0, 0, composedView_);
+    DrawSelection(composedView_);
+    DrawRulerMarkers(false);
+    Invalidate();
+}
+
+void CZM_TalvoControlMatUI::FlushPendingDraw()
+{
+    switch (pendingDraw_) {
+    case CZM_PendingDraw::Nothing:
+        break;
+    case CZM_PendingDraw::Caret:
+        RedrawWithTextCaret();
+        break;
+    case CZM_PendingDraw::InvalidateOnly:
+    case CZM_PendingDraw::Snapshot:
+    case CZM_PendingDraw::ComposedView:
+        // The paint event copies the picture the mode names.
+        Invalidate();
+        return;
+    case CZM_PendingDraw::SnapshotDocument:
+        DrawDocument(backgroundSnapshot_, 255);
+        backgroundSnapshot_.PaintOnto(0, 0, composedView_);
+        DrawSelection(composedView_);
+        DrawRulerMarkers(false);
+        Invalidate();
+        break;
+    case CZM_PendingDraw::Document:
+    default:
+        DrawDocument(objectsLayer_, 255);
+        objectsLayer_.PaintOnto(0, 0, composedView_);
+        DrawSelection(composedView_);
+        DrawRulerMarkers(false);
+        Invalidate();
+        break;
+    }
+    pendingDraw_ = CZM_PendingDraw::Document;
+}
+
+void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
+{
+    if (pendingDraw_ == CZM_PendingDraw::Caret) {
+        BlitWithTextCaret(painter);
+    } else {
+        CZM_DrawContext& source
+            = pendingDraw_ == CZM_PendingDraw::Snapshot ? backgroundSnapshot_ : composedView_;
+        source.Flush();
+        const std::span<std::uint8_t> pixels = source.GetPixels();
+        if (!pixels.empty()) {
+            // The surface's own memory, shown without a copy; cairo's RGB24 is Qt's RGB32.
+            const QImage image(pixels.data(), source.GetWidth(), source.GetHeight(), source.GetStride(),
+                               QImage::Format_RGB32);
+            painter.drawImage(area, image, area);
+        } else {
+            painter.fillRect(area, Qt::white);
+        }
+    }
+    pendingDraw_ = CZM_PendingDraw::Document;
+}
+
+QImage CZM_TalvoControlMatUI::CopyViewImage() const
+{
+    auto& source = const_cast<CZM_DrawContext&>(composedView_);
+    source.Flush();
+    const std::span<std::uint8_t> pixels = source.GetPixels();
+    if (pixels.empty()) {
+        return {};
+    }
+    return QImage(pixels.data(), source.GetWidth(), source.GetHeight(), source.GetStride(),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+bool CZM_TalvoControlMatUI::CreatePreviewImage(const std::filesystem::path& file) const
+{
+    return const_cast<CZM_DrawContext&>(backgroundSnapshot_).WritePngScaled(file, 240, 240);
+}
+
+void CZM_TalvoControlMatUI::ResizeViewContext()
+{
+    (void)composedView_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen);
+}
+
+// ---- Overlay objects
+
+void CZM_TalvoControlMatUI::AddOverlayObject(std::unique_ptr<CZM_TalvoObject> object, CZM_OverlayList list)
+{
+    const int index = static_cast<int>(list);
+    if (object != nullptr && index >= 0 && index < static_cast<int>(overlayObjects_.size())) {
+        overlayObjects_[index].push_back(std::move(object));
+    }
+}
+
+void CZM_TalvoControlMatUI::ClearOverlayObjects()
+{
+    for (auto& list : overlayObjects_) {
+        list.clear();
+    }
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObject>> CZM_TalvoControlMatUI::ReleaseOverlayObjects()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> released;
+    for (auto& list : overlayObjects_) {
+        std::move(list.begin(), list.end(), std::back_inserter(released));
+        list.clear();
+    }
+    return released;
+}
+
+void CZM_TalvoControlMatUI::DrawOverlayList(CZM_OverlayList list, CZM_DrawContext& context)
+{
+    const std::uint32_t flags = ThePreferences().outlinesOnly ? kOverlayOutlineFlags : kOverlayFlags;
+    for (const auto& object : overlayObjects_[static_cast<int>(list)]) {
+        object->Draw(context, Flags(flags), kOverlayColorA, kOverlayColorB);
+    }
+}
+
+void CZM_TalvoControlMatUI::DrawOverlayListA(CZM_DrawContext& context, int /*mode*/)
+{
+    DrawOverlayList(CZM_OverlayList::A, context);
+}
+
+void CZM_TalvoControlMatUI::DrawOverlayListB(CZM_DrawContext& context, int /*mode*/)
+{
+    DrawOverlayList(CZM_OverlayList::B, context);
+}
+
+void CZM_TalvoControlMatUI::DrawOverlayListC(CZM_DrawContext& context, int /*mode*/)
+{
+    DrawOverlayList(CZM_OverlayList::C, context);
+}
+
+// ---- The document
+
+void CZM_TalvoControlMatUI::ApplyViewTransform(CZM_DrawContext& context) const
+{
+    context.SetScale(zoom_);
+    context.Scale(zoom_, zoom_);
+    context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+}
+
+CZM_Bounds CZM_TalvoControlMatUI::VisibleDocumentRect() const
+{
+    return ViewRectToDocument({0, 0, viewWidth_, viewHeight_});
+}
+
+void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
+{
+    if (!PaintDocument(context, mode, nullptr)) {
+        return;
+    }
+    if (&context == &objectsLayer_) {
+        objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
+        objectsLayerCurrent_ = true;
+    }
+    if (&context != &composedView_) {
+        context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
+    }
+    DrawRulerMarkers(false);
+}
+
+bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
+    if (page == nullptr || document == nullptr) {
+        return false;
+    }
+    context.Save();
+    if (area != nullptr) {
+        context.ClipToRect(area->left, area->top, area->Width(), area->Height());
+    }
+    matLayer_.PaintOnto(0, 0, context);
+
+    context.Save();
+    context.Scale(zoom_, zoom_);
+    context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+    const double savedScale = context.GetScale();
+    context.SetScale(zoom_);  // painters keep hairlines one device pixel wide
+    visibleRect_ = area != nullptr ? ViewRectToDocument(*area) : VisibleDocumentRect();
+    if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
+        mode = kModeUnselectedOnly;
+    }
+    DrawOverlayListB(context, mode);
+    DrawPageObjects(page, context, mode);
+    DrawOverlayListC(context, mode);
+    DrawOverlayListA(context, mode);
+    if (registrationMarksShown_ && previewHost_ != nullptr) {
+        (void)previewHost_->DrawRegistrationMarks(context, *document, page);
+    }
+    if ((mode & kModeNodeMarks) != 0 && document->GetToolData().currentTool == CZM_ToolKind::ArrowNode) {
+        page->GetSelection().DrawSelected(context, CZM_DrawFlags::NodeMarkers);
+    }
+    context.SetScale(savedScale);
+    context.Restore();
+    context.Restore();
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
+{
+    const int dx = scrollX_ - objectsLayerScroll_.x;
+    const int dy = scrollY_ - objectsLayerScroll_.y;
+    if (!objectsLayerCurrent_ || std::abs(dx) >= viewWidth_ || std::abs(dy) >= viewHeight_) {
+        return false;
+    }
+    // What stays in view moves by the scroll; only the strips that come into view are drawn.
+    objectsLayer_.PaintOnto(-dx, -dy, scratchLayer_);
+    scratchLayer_.PaintOnto(0, 0, objectsLayer_);
+    std::vector<ZM_ImageRect> exposed;
+    if (dx > 0) {
+        exposed.push_back({viewWidth_ - dx, 0, viewWidth_, viewHeight_});
+    } else if (dx < 0) {
+        exposed.push_back({0, 0, -dx, viewHeight_});
+    }
+    if (dy > 0) {
+        exposed.push_back({0, viewHeight_ - dy, viewWidth_, viewHeight_});
+    } else if (dy < 0) {
+        exposed.push_back({0, 0, viewWidth_, -dy});
+    }
+    for (const ZM_ImageRect& strip : exposed) {
+        (void)PaintDocument(objectsLayer_, 255, &strip);
+    }
+    objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
+    return true;
+}
+
+CZM_Bounds CZM_TalvoControlMatUI::ViewRectToDocument(const ZM_ImageRect& rect) const
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    ViewToDocument(rect.left, rect.top, left, top);
+    ViewToDocument(rect.right, rect.bottom, right, bottom);
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    return {left * k, top * k, right * k, bottom * k};
+}
+
+void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode)
+{
+    // The root is no object of the user's: its children, the page's layers, are the top level.
+    if (page != nullptr) {
+        for (const auto& layer : page->GetRoot().Children()) {
+            DrawObjectTree(layer.get(), context, mode);
+        }
+    }
+}
+
+void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode)
+{
+    if (object == nullptr || !object->IsVisible()) {
+        return;
+    }
+    const double pad = kCullPadPixels / zoom_;
+    if (object->HasChildren()) {
+        if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
+            return;
+        }
+        if (object->IsTextGroup()) {
+            if (auto* text = dynamic_cast<CZM_TalvoObjectGroupText*>(object)) {
+                text->DrawSelectionHighlight(context, CZM_DrawFlags::None);  // the selected characters
+            }
+        }
+        const bool selected = object->IsSelected();
+        const int low = mode & 0xFF;
+        if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
+            return;
+        }
+        for (const auto& child : object->Children()) {
+            DrawObjectTree(child.get(), context, mode);
+        }
+        return;
+    }
+    const int low = mode & 0xFF;
+    const bool selected = object->IsSelected();
+    if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
+        return;
+    }
+    if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
+        return;
+    }
+    std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;
+    if (currentToolKind_ == CZM_ToolKind::Gradient) {
+        flags |= kGradientToolFlag;
+    }
+    flags |= static_cast<std::uint32_t>(mode) & kPassedModeBits;
+    object->Draw(context, Flags(flags), 0, object->GetLayerColor());
+}

@@ -1,0 +1,169 @@
+// The view rulers along the top and left edges and the pointer markers on them. The strips are
+// painted in their own surfaces (scrolled with the view) and copied onto the composed view with
+// the markers; only the ticks and numbers inside the strip's visible length are drawn.
+#include "canvas/tools/canvas_tools.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kRulerFont = "Helvetica";
+constexpr int kRulerFontSize = 8;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBandColor = 0x888888;
+constexpr std::uint32_t kMarkerColor = 0x0000FF;  // red
+
+std::string NumberText(int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+void CZM_TalvoControlMatUI::DrawRulers()
+{
+    const int rw = rulerWidth_;
+    const ScaleUnit unit = CurrentScaleUnit();
+    const double u = unit.length;
+    const int t = unit.ticks;
+    const double x0 = originX_;
+    const double y0 = originY_;
+    const double wn = contentWidth_ * unit.perInch;
+    const double hn = contentHeight_ * unit.perInch;
+
+    CZM_DrawContext& top = horizontalRuler_;
+    CZM_DrawContext& left = verticalRuler_;
+    top.PaintColor(kWhite);
+    left.PaintColor(kWhite);
+    for (CZM_DrawContext* strip : {&top, &left}) {
+        strip->SetLineWidth(1);
+        strip->SetColor(kBlack);
+    }
+    top.MoveTo(0, rw - 0.5);
+    top.LineTo(top.GetWidth(), rw - 0.5);
+    top.Stroke();
+    left.MoveTo(rw - 0.5, 0);
+    left.LineTo(rw - 0.5, left.GetHeight());
+    left.Stroke();
+
+    top.Save();
+    left.Save();
+    top.Translate(-scrollX_, 0);
+    left.Translate(0, -scrollY_);
+    top.SetFont(kRulerFont, kRulerFontSize);
+    left.SetFont(kRulerFont, kRulerFontSize);
+
+    // Only what lies inside the strips' visible length, in unscrolled pixels.
+    const double visibleLeft = scrollX_ - u;
+    const double visibleRight = scrollX_ + top.GetWidth() + u;
+    const double visibleTop = scrollY_ - u;
+    const double visibleBottom = scrollY_ + left.GetHeight() + u;
+
+    const int lastColumn = static_cast<int>(wn);
+    for (int j = std::max(0, static_cast<int>((visibleLeft - x0) / u)); j <= lastColumn; ++j) {
+        const double x = x0 - u / 2 + j * u;
+        if (x > visibleRight) {
+            break;
+        }
+        top.ShowTextInRect(NumberText(j * unit.numberStep),
+                           {static_cast<int>(x), 0, static_cast<int>(static_cast<int>(x) + u), rw / 2 - 2},
+                           CZM_TextAlign::Centre);
+    }
+    const int lastRow = static_cast<int>(hn);
+    for (int j = std::max(0, static_cast<int>((visibleTop - y0) / u)); j <= lastRow; ++j) {
+        const double y = y0 - 4 + j * u;
+        if (y > visibleBottom) {
+            break;
+        }
+        // A box of no width centred on a quarter of the ruler's width.
+        left.ShowTextInRect(NumberText(j * unit.numberStep),
+                            {rw / 2, static_cast<int>(y), 0, static_cast<int>(y) + 8}, CZM_TextAlign::Centre);
+    }
+
+    top.MoveTo(x0 + 0.5, rw / 2);
+    top.LineTo(x0 + 0.5, rw);
+    top.Stroke();
+    const int columns = static_cast<int>(wn * t);
+    for (int i = std::max(1, static_cast<int>((visibleLeft - x0) * t / u)); i <= columns; ++i) {
+        const double x = static_cast<int>(x0 + i * u / t) + 0.5;
+        if (x > visibleRight) {
+            break;
+        }
+        top.MoveTo(x, i % t == 0 ? rw / 2 : static_cast<int>(0.75 * rw));
+        top.LineTo(x, rw);
+        top.Stroke();
+    }
+
+    left.MoveTo(rw / 2, y0 + 0.5);
+    left.LineTo(rw, y0 + 0.5);
+    const int rows = static_cast<int>(hn * t);
+    for (int i = std::max(1, static_cast<int>((visibleTop - y0) * t / u)); i <= rows; ++i) {
+        const double y = static_cast<int>(y0 + i * u / t) + 0.5;
+        if (y > visibleBottom) {
+            break;
+        }
+        left.MoveTo(i % t == 0 ? rw / 2 : static_cast<int>(0.75 * rw), y);
+        left.LineTo(rw, y);
+    }
+    left.Stroke();
+
+    top.Restore();
+    left.Restore();
+}
+
+void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
+{
+    if (!rulersVisible_) {
+        return;
+    }
+    const int rw = rulerWidth_;
+    int mx = 0;
+    int my = 0;
+    GetMouseInView(mx, my);
+    horizontalRuler_.PaintOnto(0, 0, composedView_);
+    verticalRuler_.PaintOnto(0, 0, composedView_);
+    const int px = std::max(rw, mx + pointerDx_);
+    const int py = std::max(rw, my + pointerDy_);
+
+    composedView_.Save();
+    const int dragMode = tools_ != nullptr ? GetDragState().mode : 0;
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (dragMode >= 2 && dragMode <= 8 && page != nullptr && !page->GetSelection().IsEmpty()) {
+        const CZM_PointD origin = page->GetSelection().GetOrigin();
+        const CZM_PointD size = page->GetSelection().GetSize();
+        double ax = 0;
+        double ay = 0;
+        double bx = 0;
+        double by = 0;
+        DocumentToView(origin.x, origin.y, ax, ay);
+        DocumentToView(origin.x + size.x, origin.y + size.y, bx, by);
+        composedView_.FillRectAlpha({static_cast<int>(ax), 0, static_cast<int>(bx), rw}, kBandColor, 0.5);
+        composedView_.FillRectAlpha({0, static_cast<int>(ay), rw, static_cast<int>(by)}, kBandColor, 0.5);
+    }
+    composedView_.Restore();
+
+    composedView_.Save();
+    composedView_.SetLineWidth(1);
+    composedView_.SetDotted(1);
+    composedView_.SetColor(kMarkerColor);
+    composedView_.MoveTo(px + 0.5, 0);
+    composedView_.LineTo(px + 0.5, rw);
+    composedView_.MoveTo(0, py + 0.5);
+    composedView_.LineTo(rw, py + 0.5);
+    composedView_.Stroke();
+    composedView_.SetDotted(0);
+    composedView_.Restore();
+    if (invalidate) {
+        InvalidateAll();
+    }
+}

@@ -1,0 +1,187 @@
+#include "canvas/view/canvas_view.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "ui/dialogs/dialog.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+/// Line step of the bars, pixels.
+constexpr int kLineStep = 10;
+
+}  // namespace
+
+std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    std::uint32_t bits = 0;
+    if (modifiers & Qt::ControlModifier) {
+        bits |= KeyModifier::Command;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        bits |= KeyModifier::Shift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        bits |= KeyModifier::Option;
+    }
+    if (modifiers & Qt::MetaModifier) {
+        bits |= KeyModifier::Control;
+    }
+    return bits;
+}
+
+CZM_CanvasView::CZM_CanvasView(CZM_TalvoControlMatUI& canvas, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , canvas_(canvas)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    viewport()->setMouseTracking(true);
+    // The canvas paints every pixel of the viewport from its own picture.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void CZM_CanvasView::SyncScrollBars()
+{
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int x = 0;
+    int y = 0;
+    canvas_.OnGetScrollInfo(imageWidth, imageHeight, x, y);
+    const QSize view = viewport()->size();
+    syncing_ = true;
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, imageWidth - view.width()));
+    horizontal->setPageStep(std::max(1, view.width()));
+    horizontal->setSingleStep(kLineStep);
+    horizontal->setValue(x);
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, imageHeight - view.height()));
+    vertical->setPageStep(std::max(1, view.height()));
+    vertical->setSingleStep(kLineStep);
+    vertical->setValue(y);
+    syncing_ = false;
+}
+
+void CZM_CanvasView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    canvas_.OnDraw(painter, event->rect());
+}
+
+void CZM_CanvasView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    if (!syncing_) {
+        canvas_.OnScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    }
+}
+
+void CZM_CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    bool handled = false;
+    if (event->button() == Qt::LeftButton && (modifiers & KeyModifier::Control) == 0) {
+        handled = canvas_.OnMouseDown(at.x(), at.y(), modifiers);
+    } else if (event->button() == Qt::LeftButton) {
+        // A click with the Control (Meta) key counts as a secondary click.
+        handled = canvas_.OnContextMenuClick(at.x(), at.y());
+    } else if (event->button() == Qt::MiddleButton) {
+        otherButtonDown_ = true;
+        handled = canvas_.OnOtherMouseDown(at.x(), at.y(), 2, modifiers);
+    }
+    event->setAccepted(handled || event->button() == Qt::LeftButton);
+}
+
+void CZM_CanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    if (otherButtonDown_) {
+        canvas_.OnOtherMouseDragged(at.x(), at.y(), 2, modifiers);
+    } else {
+        canvas_.OnMouseMoved(at.x(), at.y(), modifiers);
+    }
+    event->accept();
+}
+
+void CZM_CanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    if (event->button() == Qt::LeftButton) {
+        canvas_.OnMouseReleased(at.x(), at.y(), modifiers);
+    } else if (event->button() == Qt::MiddleButton && otherButtonDown_) {
+        otherButtonDown_ = false;
+        canvas_.OnOtherMouseUp(at.x(), at.y(), 2, modifiers);
+    }
+    event->accept();
+}
+
+void CZM_CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    // The second press of a double click: the tool decides first; otherwise it is a press as any
+    // other, so the tool still sees a press for every release.
+    if (!canvas_.OnMouseHover(at.x(), at.y(), modifiers)) {
+        canvas_.OnMouseDown(at.x(), at.y(), modifiers);
+    }
+    event->accept();
+}
+
+void CZM_CanvasView::wheelEvent(QWheelEvent* event)
+{
+    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    // With Alt some platforms report the wheel as horizontal.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (canvas_.OnWheel(delta, modifiers)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void CZM_CanvasView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at = event->pos();
+    canvas_.OnContextMenuClick(at.x(), at.y());
+    event->accept();
+}
+
+bool CZM_CanvasView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        canvas_.OnMouseEntered();
+        break;
+    case QEvent::Leave:
+        canvas_.OnMouseExited();
+        break;
+    case QEvent::Resize: {
+        const bool result = QAbstractScrollArea::viewportEvent(event);
+        canvas_.OnResize();
+        SyncScrollBars();
+        return result;
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}

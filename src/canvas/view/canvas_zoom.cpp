@@ -1,0 +1,198 @@
+// Zoom and scrolling of the canvas. The canvas keeps its own scroll position; its scroll view only
+// shows it and reports the user's scrolling back (canvas_view.cpp).
+#include "canvas/tools/tool_ui.h"
+#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CZM_MatLayoutFlags RelayoutFlags(const CZM_TalvoWorkspaceUI* workspace)
+{
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    const bool vertical
+        = document != nullptr && document->GetMatOrientation() == CZM_MatOrientation::Vertical;
+    return (vertical ? CZM_MatLayoutFlags::MaterialVertical : CZM_MatLayoutFlags::MatHorizontal)
+        | CZM_MatLayoutFlags::Repaint;
+}
+
+}  // namespace
+
+void CZM_TalvoControlMatUI::SetZoom(double zoom)
+{
+    if (!std::isfinite(zoom)) {
+        return;
+    }
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_));
+}
+
+void CZM_TalvoControlMatUI::ZoomAtPoint(double zoom, double x, double y)
+{
+    SetZoom(zoom);
+    PostScrollInfoChanged();
+    const double k = kPixelsPerInch * zoom_;
+    const double sx = std::max(0.0, originX_ + x * k - viewWidth_ * 0.5);
+    const double sy = std::max(0.0, originY_ + y * k - viewHeight_ * 0.5);
+    SetScrollPosition(static_cast<int>(sx), static_cast<int>(sy));
+}
+
+double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
+{
+    const double width = pixels96.right - pixels96.left;
+    const double height = pixels96.bottom - pixels96.top;
+    double zoom = std::min(viewWidth_ / width, viewHeight_ / height);
+    // An empty rectangle would ask for an infinite zoom: keep to what the view can show.
+    if (std::isnan(zoom) || zoom <= 0) {
+        zoom = zoom_;
+    }
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr) {
+        // The document keeps its zoom strictly inside the limits; at a limit it keeps its own.
+        (void)document->SetZoom(zoom);
+    }
+    SetZoom(zoom);
+    const double cx = (width * 0.5 + pixels96.left) * zoom_;
+    const double cy = (height * 0.5 + pixels96.top) * zoom_;
+    const double sx = std::max(0.0, originX_ + cx - viewWidth_ * 0.5);
+    const double sy = std::max(0.0, originY_ + cy - viewHeight_ * 0.5);
+    PostScrollInfoChanged();
+    SetScrollPosition(static_cast<int>(sx), static_cast<int>(sy));
+    return zoom_;
+}
+
+double CZM_TalvoControlMatUI::ZoomToFitMat() const
+{
+    // The fit is computed with the margins and insets of zoom 1 (2 x (40 + 12) = 104 pixels).
+    const double zx = (viewWidth_ - marginLeft_) / (2.0 * marginLeft_ + 104 + contentWidth_ * kPixelsPerInch);
+    const double zy = (viewHeight_ - marginTop_) / (2.0 * marginTop_ + 104 + contentHeight_ * kPixelsPerInch);
+    return std::min(zx, zy);
+}
+
+void CZM_TalvoControlMatUI::OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y)
+{
+    GetScrollPosition(imageWidth, imageHeight);
+    int rangeX = 0;
+    int rangeY = 0;
+    GetScrollRange(rangeX, rangeY);
+    scrollX_ = std::clamp(scrollX_, 0, rangeX);
+    scrollY_ = std::clamp(scrollY_, 0, rangeY);
+    x = scrollX_;
+    y = scrollY_;
+    if (scrollInfoPending_) {
+        scrollInfoPending_ = false;
+        UpdateAfterScroll();
+    }
+}
+
+void CZM_TalvoControlMatUI::OnScrollTo(int x, int y)
+{
+    scrollX_ = std::max(0, x);
+    scrollY_ = std::max(0, y);
+    UpdateAfterScroll();
+}
+
+void CZM_TalvoControlMatUI::SetScrollPosition(int x, int y)
+{
+    scrollX_ = std::max(0, x);
+    scrollY_ = std::max(0, y);
+    PostScrollInfoChanged();
+}
+
+void CZM_TalvoControlMatUI::PostScrollInfoChanged()
+{
+    scrollInfoPending_ = true;
+    if (view_ != nullptr) {
+        view_->SyncScrollBars();
+    }
+}
+
+void CZM_TalvoControlMatUI::UpdateAfterScroll()
+{
+    scrollX_ = std::max(0, scrollX_);
+    scrollY_ = std::max(0, scrollY_);
+    if (previewShown_) {
+        ShowCutJobPreview(previewJob_, previewSecondJob_, previewIndex_);
+        return;
+    }
+    // The mat is the same, only scrolled: the objects layer stays usable.
+    const bool current = objectsLayerCurrent_;
+    DrawMat(matLayer_);
+    objectsLayerCurrent_ = current;
+    if (!ScrollObjectsLayer()) {
+        DrawDocument(objectsLayer_, 255);
+    }
+    CZM_DrawContext* source = &objectsLayer_;
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
+        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
+        scratchLayer_.Save();
+        ApplyViewTransform(scratchLayer_);
+        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
+        scratchLayer_.Restore();
+        source = &scratchLayer_;
+    }
+    source->PaintOnto(0, 0, composedView_);
+    DrawSelection(composedView_);
+    DrawRulerMarkers(false);
+    Invalidate();
+}
+
+void CZM_TalvoControlMatUI::GetScrollRange(int& width, int& height) const
+{
+    int imageWidth = 0;
+    int imageHeight = 0;
+    GetScrollPosition(imageWidth, imageHeight);
+    width = std::max(0, imageWidth - viewWidth_);
+    height = std::max(0, imageHeight - viewHeight_);
+}
+
+void CZM_TalvoControlMatUI::SetScrollRange(int width, int height)
+{
+    scrollRangeW_ = width;
+    scrollRangeH_ = height;
+}
+
+void CZM_TalvoControlMatUI::GetViewCenterInDocument(double& x, double& y) const
+{
+    ViewToDocument(viewWidth_ / 2, viewHeight_ / 2, x, y);
+}
+
+void CZM_TalvoControlMatUI::GetVisibleMatCenter(double& x, double& y) const
+{
+    const double k = kPixelsPerInch * zoom_;
+    const double matWidth = contentWidth_ * k;
+    const double matHeight = contentHeight_ * k;
+    const double vx = originX_ + matWidth > viewWidth_ ? viewWidth_ / 2 : originX_ + matWidth * 0.5;
+    const double vy = originY_ + matHeight > viewHeight_ ? viewHeight_ / 2 : originY_ + matHeight * 0.5;
+    ViewToDocument(vx, vy, x, y);
+}
+
+void CZM_TalvoControlMatUI::GetNewObjectPosition(double& x, double& y) const
+{
+    const double k = kPixelsPerInch * zoom_;
+    const double matWidth = contentWidth_ * k;
+    const double matHeight = contentHeight_ * k;
+    double vx = originX_ + matWidth > viewWidth_ ? viewWidth_ / 4 : matWidth * 0.25 + originX_;
+    double vy = originY_ + matHeight > viewHeight_ ? viewHeight_ / 4 : matHeight * 0.25 + originY_;
+    vx = std::max(vx, originX_ + 0.3 * k);
+    vy = std::max(vy, originY_ + 0.3 * k);
+    ViewToDocument(vx, vy, x, y);
+}
+
+bool CZM_TalvoControlMatUI::IsDocumentPointVisible(double x, double y) const
+{
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    ViewToDocument(0, 0, x0, y0);
+    ViewToDocument(viewWidth_, viewHeight_, x1, y1);
+    return x0 <= x && x <= x1 && y0 <= y && y <= y1;
+}

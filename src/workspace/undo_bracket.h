@@ -1,0 +1,45 @@
+// CZM_UndoBracket: groups the edits of one command into one undo step. It opens the step on the
+// current document when it is made, the edit records into it, and when it ends (Commit, or the
+// end of its scope) it hands the step to the document's undo stack only if the edit changed
+// something: no command ever leaves an empty step behind.
+//
+//     CZM_UndoBracket undo(host, CZM_String(strings::UndoGroup));
+//     page->GroupSelection();
+//
+// Item mode records what each object was; whole-page mode stores the current page before and
+// after the edit, for edits that rebuild a page (booleans, deleting many objects).
+#pragma once
+
+#include "projectfile/undo/undo_action_talvo.h"
+
+#include <memory>
+
+class CZM_DocumentHost;
+class CZM_String;
+class CZM_TalvoUndoRecorder;
+
+class CZM_UndoBracket {
+public:
+    /// Opens the step named `title` on the host's current document; without a document the
+    /// bracket records nothing and the edit runs unrecorded.
+    CZM_UndoBracket(CZM_DocumentHost& host, const CZM_String& title, CZM_UndoMode mode = CZM_UndoMode::Items);
+    /// Commits unless Commit or Cancel ran.
+    ~CZM_UndoBracket();
+    CZM_UndoBracket(const CZM_UndoBracket&) = delete;
+    CZM_UndoBracket& operator=(const CZM_UndoBracket&) = delete;
+
+    /// What the edit records into (the page, selection and document take it); null without an
+    /// open step.
+    CZM_TalvoUndoRecorder* Recorder() const { return action_.get(); }
+    CZM_UndoAction_Talvo* Action() const { return action_.get(); }
+
+    /// Ends the step now. True when the edit changed something and the step is on the stack.
+    bool Commit();
+    /// Drops the step, whatever the edit changed.
+    void Cancel() { action_.reset(); }
+
+private:
+    CZM_DocumentHost& host_;
+    std::unique_ptr<CZM_UndoAction_Talvo> action_;
+    CZM_UndoMode mode_;
+};

@@ -1,0 +1,82 @@
+#include "app/dialogs/options_dialog.h"
+#include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::int32_t RunDialog(CZM_Preferences& preferences, int page, CZM_OptionsUnits units,
+                       std::function<void(CZM_DialogDriver&)> script)
+{
+    CZM_DialogDriver::WhenModalOpens(std::move(script));
+    CZM_TalvoOptionsDialog dialog(preferences, page, units);
+    return dialog.DoModal(CZM_TalvoOptionsDialog::kWindowName, nullptr,
+                          CZM_TalvoOptionsDialog::kDialogNumber);
+}
+
+TEST(OptionsDialogTest, DistancesShowInTheDocumentsUnitsAndComeBackInInches)
+{
+    CZM_Preferences preferences;
+    preferences.nudgeIncrement = 0.01;
+    preferences.keepProportionsFreeTransform = false;
+    std::string shownNudge;
+    bool freeChecked = false;
+    const std::int32_t answer
+        = RunDialog(preferences, 1, CZM_OptionsUnits::Millimetres, [&](CZM_DialogDriver& d) {
+              shownNudge = d.Text(FourCharCode("eNud"));
+              freeChecked = d.IsChecked(FourCharCode("cFpr"));
+              EXPECT_TRUE(d.Type(FourCharCode("eArr"), "5"));
+              for (const std::uint32_t field : {FourCharCode("eAng"), FourCharCode("eSmp")}) {
+                  EXPECT_TRUE(d.Type(field, ""));  // selects the text, which Delete then removes
+                  EXPECT_TRUE(d.PressKey(Qt::Key_Delete));
+                  EXPECT_EQ(d.Text(field), "");
+              }
+              EXPECT_TRUE(d.Click(FourCharCode("cFpr")));
+              EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+          });
+    EXPECT_EQ(answer, DialogResult::Ok);
+    EXPECT_EQ(shownNudge.rfind("0.254", 0), 0u) << shownNudge;
+    EXPECT_TRUE(freeChecked);  // checked while free transform does not keep proportions
+    EXPECT_NEAR(preferences.nudgeIncrement, 0.01, 1e-9);
+    EXPECT_NEAR(preferences.arrowKeyIncrement, 5 / 25.4, 1e-9);
+    EXPECT_DOUBLE_EQ(preferences.angleConstrain, 15.0);  // an empty field keeps its value
+    EXPECT_EQ(preferences.autoSimplifyThreshold, 0);
+    EXPECT_TRUE(preferences.keepProportionsFreeTransform);
+}
+
+TEST(OptionsDialogTest, CancelKeepsEveryPreferenceEvenAfterShowingTheDefaults)
+{
+    CZM_Preferences preferences;
+    preferences.rememberLastMatSize = false;
+    preferences.svgDpiIndex = 3;
+    const CZM_PreferenceSettings before = preferences;
+    bool rememberShown = false;
+    const std::int32_t answer = RunDialog(preferences, 0, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens(
+            [](CZM_DialogDriver& alert) { (void)alert.PressKey(Qt::Key_Return); });
+        EXPECT_TRUE(d.Click(FourCharCode("bDef")));
+        rememberShown = d.IsChecked(FourCharCode("cMsz"));
+        EXPECT_TRUE(d.Click(FourCharCode("not!")));
+    });
+    EXPECT_EQ(answer, DialogResult::Cancel);
+    EXPECT_TRUE(rememberShown);
+    EXPECT_TRUE(static_cast<const CZM_PreferenceSettings&>(preferences) == before);
+}
+
+TEST(OptionsDialogTest, AStartPageThatNamesNoTabOpensTheFirst)
+{
+    CZM_Preferences preferences;
+    int shownTab = -1;
+    (void)RunDialog(preferences, 5, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
+        const auto* tabs = qobject_cast<QTabWidget*>(d.Find(FourCharCode("tbPf")));
+        shownTab = tabs != nullptr ? tabs->currentIndex() : -2;
+        EXPECT_TRUE(d.Click(FourCharCode("not!")));
+    });
+    EXPECT_EQ(shownTab, 0);
+}
+
+}  // namespace

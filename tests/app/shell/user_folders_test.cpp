@@ -1,0 +1,48 @@
+#include "app/workspace/user_folders.h"
+#include "foundation/files/app_folders.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using marlo::test::TempDir;
+namespace fs = std::filesystem;
+
+TEST(UserFoldersTest, OldPresetsMoveAndTheirFolderGoesOnlyWhenEmpty)
+{
+    TempDir temp;
+    const fs::path old = temp / "shared" / "Presets";
+    fs::create_directories(old / "Nested");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(old / "Blade_A.xml", "<a/>"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(old / "Cut_B.XML", "<b/>"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(old / "notes.txt", "keep"));
+    EXPECT_EQ(MoveOldPresets(old, temp / "Presets"), 2);
+    EXPECT_TRUE(fs::exists(temp / "Presets" / "Blade_A.xml"));
+    EXPECT_TRUE(fs::exists(temp / "Presets" / "Cut_B.XML"));
+    EXPECT_TRUE(fs::exists(old / "notes.txt"));  // nothing the move did not take is lost
+    EXPECT_TRUE(fs::exists(old / "Nested"));
+
+    fs::remove(old / "notes.txt");
+    fs::remove(old / "Nested");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(old / "Blade_C.xml", "<c/>"));
+    EXPECT_EQ(MoveOldPresets(old, temp / "Presets"), 1);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(MoveOldPresets(old, temp / "Presets"), 0);
+}
+
+TEST(UserFoldersTest, TheUserFoldersAreCreatedPrivate)
+{
+    TempDir temp;
+    const CZM_AppFolders& folders = CreateUserFolders(temp / "Marlo");
+    const fs::path projects = folders.GetFolder(CZM_AppFolders::Folder::Projects).GetFsPath();
+    EXPECT_TRUE(fs::is_directory(projects)) << projects;
+    EXPECT_TRUE(fs::is_directory(folders.GetFolder(CZM_AppFolders::Folder::Recovery).GetFsPath()));
+    struct stat info { };
+    ASSERT_EQ(::stat((temp / "Marlo").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "app/workspace/document_session.h"
+#include "app/workspace/workspace_dialog.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::TempDir;
+
+struct WindowFixture {
+    WindowFixture()
+    {
+        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        ThePreferences().SetDefaults();
+        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
+    }
+
+    TempDir temp;
+    CZM_TalvoWorkspaceDialog window {
+        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
+};
+
+TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenus)
+{
+    WindowFixture f;
+    ASSERT_NE(f.window.GetWindowRef(), nullptr);
+    EXPECT_EQ(f.window.GetWindowRef()->windowTitle().toStdString(), "Marlo - Untitled");
+    ASSERT_NE(f.window.GetDocument(), nullptr);
+    EXPECT_EQ(f.window.GetDocument()->GetPageCount(), 1);
+
+    CZM_WorkspaceMenuBar& menus = f.window.MenuBar();
+    EXPECT_TRUE(menus.IsItemShown(FourCharCode("quit")));
+    EXPECT_TRUE(menus.IsItemShown(FourCharCode("abou")));
+    EXPECT_TRUE(menus.IsItemShown(FourCharCode("mSrl")));
+    // Every item the menus show reaches a handler.
+    for (const std::uint32_t command : menus.AllCommands()) {
+        if (command >= 0x01000000 && menus.IsItemShown(command)) {
+            EXPECT_TRUE(f.window.Commands().Contains(command)) << std::hex << command;
+        }
+    }
+    // Items of commands that nothing handles stay out of the menus.
+    ASSERT_FALSE(f.window.Commands().Contains(FourCharCode("mOWv")));
+    EXPECT_FALSE(menus.IsItemShown(FourCharCode("mOWv")));
+}
+
+TEST(WorkspaceDialogTest, TogglesReachTheirHandlerAndTheCheckMarkFollows)
+{
+    WindowFixture f;
+    const bool grid = ThePreferences().showGrid;
+    EXPECT_EQ(f.window.MenuBar().IsItemChecked(FourCharCode("mGrd")), grid);
+    EXPECT_TRUE(f.window.OnCommand(FourCharCode("mGrd")));
+    EXPECT_EQ(ThePreferences().showGrid, !grid);
+    EXPECT_EQ(f.window.MenuBar().IsItemChecked(FourCharCode("mGrd")), !grid);
+    EXPECT_FALSE(f.window.OnCommand(FourCharCode("zzzz")));
+}
+
+TEST(WorkspaceDialogTest, NumberedCommandsReachOnlyExistingItems)
+{
+    WindowFixture f;
+    CZM_TalvoDocument& document = *f.window.GetDocument();
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.SetCurrentPageIndex(0);
+    EXPECT_TRUE(f.window.OnCommand(6501));
+    EXPECT_EQ(document.GetCurrentPageIndex(), 1);
+    EXPECT_FALSE(f.window.OnCommand(6502));  // no third page
+    EXPECT_FALSE(f.window.OnCommand(6000));  // no saved workspace
+    EXPECT_FALSE(f.window.OnCommand(5000));  // no recent file
+}
+
+TEST(WorkspaceDialogTest, QuittingStoresTheMatForTheNextStart)
+{
+    WindowFixture f;
+    ASSERT_TRUE(f.window.GetDocument()->SetMatSizeInches(12, 24));
+    EXPECT_TRUE(f.window.StoreSettingsAndQuit(false));
+    EXPECT_EQ(ThePreferences().lastMatWidth, 1200);
+    EXPECT_EQ(ThePreferences().lastMatHeight, 2400);
+    CZM_Preferences reread;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.lastMatHeight, 2400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkspaceDialogTest, ChoosingAToolShowsItsHintAndReachesTheDocument)
+{
+    WindowFixture f;
+    f.window.SelectToolById(CZM_ToolKind::Hand);
+    EXPECT_EQ(f.window.GetDocument()->GetToolData().currentTool, CZM_ToolKind::Hand);
+    EXPECT_EQ(f.window.GetStatusText(), "Drag to move the view.");
+    // Command-key combinations never reach the canvas from the window.
+    EXPECT_FALSE(f.window.OnKeyDown({Qt::Key_A, "a", KeyModifier::Command}));
+    EXPECT_EQ(f.window.GetDocument()->GetToolData().currentTool, CZM_ToolKind::Hand);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "app/workspace/document_session.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "session_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using marlo::test::RectInches;
+using marlo::test::SessionFixture;
+
+/// Runs a copy of the program's document side in a child process that autosaves a page with
+/// `objects` rectangles and is then killed, leaving its autosave set behind in `undoRoot`.
+void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CZM_TalvoDocument document;
+        (void)document.AppendPage(document.CreatePage());
+        for (int i = 0; i < objects; ++i)
+            (void)document.GetCurrentPage()->AddLayer(RectInches(i, 0, i + 0.5, 0.5), CZM_LayerFlags::None,
+                                                      nullptr);
+        CZM_UndoManager_Talvo undo(document, 0, CZM_FilePath(undoRoot));
+        (void)undo.GetAutosave().Write(document, CZM_AutosaveFlags::AllPages);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(CrashRecovery, RestoresThePagesAndStillAsksToSave)
+{
+    SessionFixture fixture;
+    LeaveWorkBehind(fixture.temp / "undo", 3);
+    EXPECT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.recoveryQuestions, 1);
+    EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 3);
+    EXPECT_TRUE(fixture.session.HasUnsavedChanges());
+    EXPECT_EQ(fixture.window.title, "Marlo - Untitled");
+    fixture.window.answers = {CZM_SaveChangesAnswer::Cancel};
+    EXPECT_FALSE(fixture.session.RequestQuit());
+    EXPECT_EQ(fixture.window.prompts, 1);
+
+    // The restored work is in this run's own autosave now, so another crash keeps it.
+    std::vector<CZM_FilePath> left;
+    CZM_TalvoDocument probe;
+    CZM_UndoManager_Talvo other(probe, 0, CZM_FilePath(fixture.temp / "undo"));
+    EXPECT_FALSE(other.GetAutosave().FindRecoverable(left));
+}
+
+TEST(CrashRecovery, DecliningDiscardsTheWorkAndNothingIsOfferedAgain)
+{
+    SessionFixture fixture;
+    LeaveWorkBehind(fixture.temp / "undo", 2);
+    fixture.window.recoverAnswer = false;
+    EXPECT_FALSE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 0);
+    EXPECT_FALSE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.recoveryQuestions, 1);
+}
+
+TEST(CrashRecovery, SetsThatCannotBeShownStayForTheNextStart)
+{
+    SessionFixture fixture;
+    LeaveWorkBehind(fixture.temp / "undo", 1);
+    LeaveWorkBehind(fixture.temp / "undo", 2);
+    EXPECT_TRUE(fixture.session.OfferCrashRecovery());
+    const int restored = fixture.Page().GetRoot().GetChildCount();
+    EXPECT_TRUE(restored == 1 || restored == 2);
+
+    SessionFixture next;
+    std::filesystem::copy(fixture.temp / "undo", next.temp / "undo",
+                          std::filesystem::copy_options::recursive
+                              | std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(next.session.OfferCrashRecovery());
+    EXPECT_EQ(next.Page().GetRoot().GetChildCount(), 3 - restored);
+}
+
+TEST(CrashRecovery, NothingLeftBehindAsksNothing)
+{
+    SessionFixture fixture;
+    EXPECT_FALSE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.recoveryQuestions, 0);
+}
+
+}  // namespace

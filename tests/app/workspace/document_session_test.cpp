@@ -1,0 +1,252 @@
+#include "app/workspace/document_session.h"
+
+#include "session_fixture.h"
+#include "string_ids/doc_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using marlo::test::HasProgram;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::SessionFixture;
+using marlo::test::WriteFileBytes;
+
+using Answer = CZM_SaveChangesAnswer;
+
+/// A session whose document holds one rectangle and counts as unsaved.
+class UnsavedDocument : public SessionFixture {
+public:
+    UnsavedDocument()
+    {
+        AddRect(1, 1, 2, 2);
+        session.SetDocumentModified();
+    }
+
+    int ObjectCount() const { return Page().GetRoot().GetChildCount(); }
+};
+
+class UnsavedSession : public UnsavedDocument, public ::testing::Test { };
+
+TEST_F(UnsavedSession, NewOnAnUnchangedDocumentRunsWithoutAPrompt)
+{
+    SessionFixture clean;
+    clean.AddRect(1, 1, 2, 2);
+    ASSERT_FALSE(clean.session.HasUnsavedChanges());
+    EXPECT_TRUE(clean.session.CmdNew());
+    EXPECT_EQ(clean.window.prompts, 0);
+    EXPECT_EQ(clean.Page().GetRoot().GetChildCount(), 0);
+    EXPECT_EQ(clean.window.title, "Marlo - Untitled");
+    EXPECT_EQ(clean.view.tool, CZM_ToolKind::Arrow);
+}
+
+TEST_F(UnsavedSession, TheAnswerDecidesWhetherNewRuns)
+{
+    struct Case {
+        Answer answer;
+        bool saveChosen;
+        int objectsAfter;
+        int saveChoosers;
+    };
+    for (const Case& c : {Case {Answer::Cancel, false, 1, 0}, Case {Answer::DontSave, false, 0, 0},
+                          Case {Answer::Save, true, 0, 1}, Case {Answer::Save, false, 1, 1}}) {
+        UnsavedDocument test;
+        test.window.answers = {c.answer};
+        if (c.saveChosen)
+            test.window.saveChoice = test.temp / "kept.mq4";
+        EXPECT_TRUE(test.session.CmdNew());
+        EXPECT_EQ(test.window.prompts, 1);
+        EXPECT_EQ(test.ObjectCount(), c.objectsAfter) << static_cast<std::uint32_t>(c.answer);
+        EXPECT_EQ(static_cast<int>(test.window.proposedNames.size()), c.saveChoosers);
+        EXPECT_EQ(test.session.GetPendingAction(), CZM_DocumentAction::None);
+        if (c.saveChosen) {
+            EXPECT_TRUE(std::filesystem::exists(test.temp / "kept.mq4"));
+            EXPECT_FALSE(test.session.HasUnsavedChanges());
+        }
+    }
+}
+
+TEST_F(UnsavedSession, SaveAfterACancelledQuitDoesNotQuit)
+{
+    ASSERT_TRUE(session.SaveProjectTo(temp / "a.mq4"));
+    session.SetDocumentModified();
+    window.answers = {Answer::Cancel};
+    EXPECT_FALSE(session.RequestQuit());
+    EXPECT_EQ(session.GetPromptResult(), Answer::Cancel);
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(window.quits, 0);
+    EXPECT_FALSE(session.HasUnsavedChanges());
+}
+
+TEST_F(UnsavedSession, OpenWithSaveOnAnUntitledDocumentSavesThenOpensTheChooser)
+{
+    window.answers = {Answer::Save};
+    window.saveChoice = temp / "first.mq4";
+    EXPECT_TRUE(session.CmdOpen());
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Untitled.mq4"});
+    EXPECT_EQ(window.openChoosers, 1);
+}
+
+TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
+{
+    window.answers = {Answer::Save};
+    window.saveChoice = temp / "missing folder" / "x.mq4";
+    EXPECT_FALSE(session.RequestQuit());
+    EXPECT_EQ(window.quits, 0);
+    EXPECT_EQ(session.GetPromptResult(), Answer::DontSave);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveFailed);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
+{
+    const std::filesystem::path file = temp / "Round Trip.mq4";
+    window.saveChoice = file;
+    EXPECT_TRUE(session.CmdSaveAs());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::string_view(Document().GetTitle()), "Round Trip");
+    EXPECT_EQ(window.title, "Marlo - Round Trip");
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    if (HasProgram("xmllint")) {
+        std::string output;
+        EXPECT_EQ(RunProgram({"xmllint", "--noout", file.string()}, &output), 0) << output;
+    }
+
+    SessionFixture other;
+    EXPECT_TRUE(other.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_EQ(other.Page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(other.Document().GetFilePath().GetFsPath(), file);
+    EXPECT_EQ(other.window.title, "Marlo - Round Trip");
+    EXPECT_FALSE(other.session.HasUnsavedChanges());
+    EXPECT_EQ(other.window.recentCount, 1u);
+}
+
+TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
+{
+    const std::filesystem::path good = temp / "good.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(good));
+    const std::string text = ReadFileBytes(good);
+    const std::filesystem::path bad = temp / "bad.mq4";
+    ASSERT_TRUE(WriteFileBytes(bad, std::string_view(text).substr(0, text.size() / 2)));
+    session.SetDocumentModified();
+
+    CZM_TalvoDocument* before = &Document();
+    for (const CZM_OpenFlags flags : {CZM_OpenFlags::None, CZM_OpenFlags::IntoCurrent}) {
+        window.errors.clear();
+        EXPECT_FALSE(session.OpenPath(bad, flags));
+        ASSERT_EQ(window.errors.size(), 1u);
+        EXPECT_EQ(window.errors[0], strings::DocumentReadFailed);
+        EXPECT_EQ(&Document(), before);
+        EXPECT_EQ(Document().GetPageCount(), 1);
+        EXPECT_EQ(ObjectCount(), 1);
+        EXPECT_EQ(Document().GetFilePath().GetFsPath(), good);
+        EXPECT_TRUE(session.HasUnsavedChanges());
+    }
+    // Save still writes the document's own file, never the file that failed to open.
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(ReadFileBytes(bad).size(), text.size() / 2);
+}
+
+TEST_F(UnsavedSession, AMissingFileIsReportedAndChangesNothing)
+{
+    EXPECT_FALSE(session.OpenPath(temp / "nowhere.mq4", CZM_OpenFlags::None));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentFileMissing);
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(UnsavedSession, OpenAsUntitledCopyKeepsNoPath)
+{
+    const std::filesystem::path file = temp / "template.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::Untitled));
+    EXPECT_TRUE(Document().GetFilePath().IsEmpty());
+    EXPECT_EQ(std::string_view(Document().GetTitle()), "Untitled");
+    EXPECT_EQ(window.title, "Marlo - Untitled");
+}
+
+TEST_F(UnsavedSession, ImportIntoTheCurrentDocumentAddsPagesAndAsksToSave)
+{
+    const std::filesystem::path file = temp / "parts.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart));
+    EXPECT_EQ(Document().GetPageCount(), 2);
+    EXPECT_EQ(Document().GetFilePath().GetFsPath(), file);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(UnsavedSession, AskToSaveOpensOnlyAfterThePrompt)
+{
+    const std::filesystem::path file = temp / "other.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    AddRect(3, 3, 4, 4);
+    session.SetDocumentModified();
+    window.answers = {Answer::Cancel, Answer::DontSave};
+    EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::AskToSave));
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::AskToSave));
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(UnsavedSession, SaveWritesInPlaceOnlyForThisVersionsProjects)
+{
+    for (const char* name : {"a.pvy4", "b.MQ4", "c.drelm3", "d.drelm"}) {
+        const std::filesystem::path file = temp / name;
+        {
+            std::ofstream placeholder(file);
+        }
+        Document().SetFilePath(CZM_FilePath(file));
+        window.proposedNames.clear();
+        EXPECT_TRUE(session.CmdSave());
+        const bool inPlace = std::string_view(name).ends_with("4");
+        EXPECT_EQ(window.proposedNames.empty(), inPlace) << name;
+        EXPECT_EQ(std::filesystem::file_size(file) > 0, inPlace) << name;
+    }
+}
+
+TEST_F(UnsavedSession, SaveAsProposesTheFileNameUpToThirtyCharacters)
+{
+    const std::string thirty = std::string(26, 'n') + ".mq4";
+    const std::string thirtyOne = std::string(27, 'n') + ".mq4";
+    for (const std::string& name : {thirty, thirtyOne}) {
+        ASSERT_TRUE(session.SaveProjectTo(temp / name));
+        window.proposedNames.clear();
+        EXPECT_TRUE(session.CmdSaveAs());
+        ASSERT_EQ(window.proposedNames.size(), 1u);
+        EXPECT_EQ(window.proposedNames[0], name == thirty ? thirty : "Untitled.mq4");
+    }
+}
+
+TEST_F(UnsavedSession, ALoadedMaterialLargerThanItsMatIsClipped)
+{
+    ASSERT_TRUE(Document().SetMatSizeMilli(12000, 12000));
+    ASSERT_TRUE(Document().SetMaterialSizeMilli(12000, 12000));
+    const std::filesystem::path file = temp / "wide.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    // Make the file's material larger than its mat.
+    std::string text = ReadFileBytes(file);
+    const std::size_t at = text.find("material_wu=\"12000\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "material_wu=\"15000\"");
+    ASSERT_TRUE(WriteFileBytes(file, text));
+
+    SessionFixture other;
+    ASSERT_TRUE(other.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_EQ(other.Document().GetMaterialSizeMilli().first, 12000);
+}
+
+TEST_F(UnsavedSession, ChangesWithoutAnUndoStepAskToSave)
+{
+    ASSERT_TRUE(session.SaveProjectTo(temp / "saved.mq4"));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    session.SetDocumentModified();
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "app/workspace/commands/edit_commands.h"
+
+#include "command_fixture.h"
+#include "document/selection/selection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::CommandFixture;
+
+class EditCommands : public CommandFixture, public ::testing::Test {
+protected:
+    EditCommands() { RegisterEditCommands(table, context, clipboards); }
+
+    CZM_EditClipboards clipboards;
+};
+
+TEST_F(EditCommands, PastesStepDownAndRightAndNumberTheCopies)
+{
+    CZM_TalvoObject& original = AddRect(1, 1, 2, 2);
+    original.SetName("Box");
+    Select({&original});
+    Send("copy");
+    EXPECT_TRUE(Enabled("past"));
+    for (int paste = 1; paste <= 3; ++paste) {
+        Send("past");
+        CZM_TalvoObject& copy = ObjectAt(ObjectCount() - 1);
+        EXPECT_NEAR(copy.GetLeft(), 1 + 0.25 * paste, 1e-6);
+        EXPECT_NEAR(copy.GetTop(), 1 + 0.25 * paste, 1e-6);
+        EXPECT_EQ(std::string_view(copy.GetName()), "Box (" + std::to_string(paste) + ")");
+    }
+    Send("mPst");
+    EXPECT_NEAR(ObjectAt(ObjectCount() - 1).GetLeft(), 1.0, 1e-6);
+    Send("past");
+    EXPECT_NEAR(ObjectAt(ObjectCount() - 1).GetLeft(), 2.0, 1e-6);
+    EXPECT_EQ(ObjectCount(), 6);
+    EXPECT_EQ(UndoSteps(), 5);
+}
+
+TEST_F(EditCommands, PasteAndCutUndoInOneStepAndRedo)
+{
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    CZM_TalvoObject& b = AddRect(3, 1, 4, 2);
+    Select({&a, &b});
+    Send("copy");
+    Send("past");
+    ASSERT_EQ(ObjectCount(), 4);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(std::string_view(session.GetUndoTitle()), "Undo (Paste)");
+    Send("undV");
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(std::string_view(session.GetRedoTitle()), "Redo (Paste)");
+    Send("redV");
+    EXPECT_EQ(ObjectCount(), 4);
+
+    Select({&ObjectAt(0)});
+    Send("cut ");
+    EXPECT_EQ(ObjectCount(), 3);
+    Send("undV");
+    EXPECT_EQ(ObjectCount(), 4);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(EditCommands, UndoAndRedoAfterASaveAskToSaveAgain)
+{
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    Select({&a});
+    Send("copy");
+    Send("past");
+    ASSERT_TRUE(session.SaveProjectTo(temp / "saved.mq4"));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    Send("undV");
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    ASSERT_TRUE(session.SaveProjectTo(temp / "saved.mq4"));
+    Send("redV");
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(EditCommands, CopyOfNothingEmptiesTheClipboardAndRecordsNothing)
+{
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    Select({&a});
+    Send("copy");
+    Select({});
+    Send("copy");
+    EXPECT_EQ(clipboards.objects.GetCount(), 0);
+    EXPECT_FALSE(Enabled("mPst"));
+    Send("mPst");
+    Send("cut ");
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_FALSE(Enabled("undV"));
+}
+
+TEST_F(EditCommands, FillWithCopiesIsOneStep)
+{
+    CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
+    Document().UpdateCutArea();
+    Select({&a});
+    Send("copy");
+    Send("mPsf");
+    ASSERT_EQ(ObjectCount(), 2);
+    EXPECT_GT(ObjectAt(1).GetChildCount(), 1);
+    EXPECT_EQ(UndoSteps(), 1);
+    Send("undV");
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(EditCommands, SelectAllAndDeselectAllWithoutACanvasActOnThePage)
+{
+    AddRect(0, 0, 1, 1);
+    AddRect(2, 0, 3, 1);
+    Send("sall");
+    EXPECT_EQ(Page().GetSelection().GetCount(), 2);
+    Send("mDsl");
+    EXPECT_TRUE(Page().GetSelection().IsEmpty());
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(EditCommands, DeleteThroughTheToolIsOneStep)
+{
+    CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
+    Select({&a});
+    DeleteSelectionThroughTool(context);
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(std::string_view(session.GetUndoTitle()), "Undo (Delete)");
+    Send("undV");
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "app/workspace/commands/import_commands.h"
+
+#include "command_fixture.h"
+#include "document/page.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::CommandFixture;
+using marlo::test::WriteFileBytes;
+
+constexpr std::string_view kSquareSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="4in"
+ viewBox="0 0 400 400"><rect x="100" y="100" width="100" height="100" fill="red"/></svg>)";
+
+constexpr std::string_view kMarkedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="4in"
+ viewBox="0 0 400 400"><rect x="100" y="100" width="100" height="100" fill="red"/>
+ <g id="marks.REGMARKS"><rect x="50" y="50" width="10" height="10"/><rect x="290" y="290" width="10"
+ height="10"/></g></svg>)";
+
+class Imports : public CommandFixture, public ::testing::Test {
+protected:
+    Imports()
+        : import(context, window)
+    {
+        RegisterImportCommands(table, import);
+    }
+
+    std::filesystem::path Write(std::string_view name, std::string_view text)
+    {
+        const std::filesystem::path path = temp / name;
+        EXPECT_TRUE(WriteFileBytes(path, text));
+        return path;
+    }
+
+    /// A 192 x 96 pixel picture at 96 dpi, transparent but for an opaque black square of 96.
+    std::filesystem::path WritePicture(std::string_view name)
+    {
+        QImage image(192, 96, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(48, 0, 96, 96, Qt::black);
+        painter.end();
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        const std::filesystem::path path = temp / name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    }
+
+    CZM_FileImport import;
+};
+
+TEST_F(Imports, ImportPlacesAChosenSvgAsOneStep)
+{
+    window.fileChoice = Write("square.svg", kSquareSvg);
+    Send("mImp");
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 0.02);
+    EXPECT_EQ(Page().GetSelection().GetCount(), 1);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::None);
+}
+
+TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)
+{
+    Page().SetRegMarkMode(CZM_RegMarkMode::Corners);
+    ASSERT_TRUE(import.ImportSvgFile(Write("marked.SVG", kMarkedSvg)));
+    EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::Margins);
+    EXPECT_NEAR(Page().GetRegMarkRect().left, 0.5, 0.02);
+    EXPECT_NEAR(Page().GetRegMarkRect().right, 1.0, 0.02);
+}
+
+TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
+{
+    EXPECT_FALSE(import.Import());
+    EXPECT_FALSE(import.ImportByType(Write("broken.svg", "<svg")));
+    EXPECT_EQ(window.errorTexts.size(), 1u);
+    EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
+    EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
+    EXPECT_FALSE(import.OpenProjectFile(temp / "notes.txt"));
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(Imports, APictureIsTracedIntoABlackOutlineAtItsTrueSize)
+{
+    ASSERT_TRUE(import.ImportByType(WritePicture("logo.PNG")));
+    ASSERT_EQ(ObjectCount(), 1);
+    CZM_TalvoObject& outline = ObjectAt(0);
+    EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
+    EXPECT_NEAR(outline.GetHeight(), 1.0, 0.05);
+    EXPECT_EQ(std::string_view(outline.GetName()), "logo");
+    std::uint32_t fill = 0;
+    (void)outline.GetFillColor(fill);
+    EXPECT_EQ(fill, 0xFF000000u);
+}
+
+TEST_F(Imports, AnUnreadablePictureIsReported)
+{
+    EXPECT_FALSE(import.TraceImageFile(Write("bad.png", "not a picture")));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST_F(Imports, ProjectsJoinTheCurrentDocument)
+{
+    AddRect(0, 0, 1, 1);
+    const std::filesystem::path file = temp / "other.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    EXPECT_TRUE(import.OpenProjectFile(file));
+    EXPECT_EQ(Document().GetPageCount(), 2);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)
+{
+    EXPECT_TRUE(import.OnOpenFile(Write("drop.SVGZ", kSquareSvg)));
+    const int placed = ObjectCount();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(window.prompts, 0);
+
+    const std::filesystem::path file = temp / "project.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    AddRect(5, 5, 6, 6);
+    session.SetDocumentModified();
+    window.answers = {CZM_SaveChangesAnswer::Cancel};
+    EXPECT_FALSE(import.OnOpenFile(file));
+    EXPECT_EQ(window.prompts, 1);
+    EXPECT_EQ(ObjectCount(), placed + 1);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/page_commands.h"
+
+#include "command_fixture.h"
+#include "document/document.h"
+#include "document/page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::CommandFixture;
+
+class MatAndPages : public CommandFixture, public ::testing::Test {
+protected:
+    MatAndPages()
+    {
+        RegisterMatCommands(table, context, window);
+        RegisterPageCommands(table, context, window);
+    }
+};
+
+TEST_F(MatAndPages, FixedMatSizesApplyAndCheckTheirItem)
+{
+    struct Case {
+        const char* code;
+        int width;
+        int height;
+        bool checked;
+    };
+    for (const Case& c : {Case {"mSz3", 24000, 12000, true}, Case {"mSz6", 16540, 11690, true},
+                          Case {"mSz1", 12000, 6000, false}}) {
+        Send(c.code);
+        EXPECT_EQ(Document().GetMatSizeMilliWH(), (CZM_SizePair<int> {c.width, c.height})) << c.code;
+        EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {c.width, c.height})) << c.code;
+        EXPECT_EQ(Checked(c.code), c.checked) << c.code;
+    }
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(MatAndPages, MaterialNeverExceedsTheMat)
+{
+    Send("mSz2");
+    Send("mPz6");
+    EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {12000, 12000}));
+    Send("mPz3");
+    EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {8000, 8000}));
+    EXPECT_TRUE(Checked("mPz3"));
+    EXPECT_FALSE(Checked("mPz1"));
+}
+
+TEST_F(MatAndPages, OrientationAsksOnlyWhenThePageHoldsObjects)
+{
+    ASSERT_EQ(Document().GetMatOrientation(), CZM_MatOrientation::Vertical);
+    Send("mMoH");
+    EXPECT_EQ(window.turnQuestions, 0);
+    EXPECT_TRUE(Checked("mMoH"));
+    EXPECT_TRUE(session.HasUnsavedChanges());
+
+    CZM_TalvoObject& rect = AddRect(1, 2, 3, 3);
+    window.turnAnswer = true;
+    Send("mMoV");
+    EXPECT_EQ(window.turnQuestions, 1);
+    EXPECT_EQ(Document().GetMatOrientation(), CZM_MatOrientation::Vertical);
+    EXPECT_NEAR(rect.GetWidth(), 1.0, 1e-6);
+    EXPECT_NEAR(rect.GetHeight(), 2.0, 1e-6);
+}
+
+TEST_F(MatAndPages, UnitsAreCheckedAndMarkTheDocument)
+{
+    Send("mRu3");
+    EXPECT_EQ(Document().GetUnits(), CZM_DisplayUnits::Millimetres);
+    EXPECT_TRUE(Checked("mRu3"));
+    EXPECT_FALSE(Checked("mRu1"));
+    EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+TEST_F(MatAndPages, DeletingThePageIsOneStepAndTheLastPageIsReplaced)
+{
+    AddRect(0, 0, 1, 1);
+    window.deleteAnswer = false;
+    Send("mPgd");
+    EXPECT_EQ(ObjectCount(), 1);
+    window.deleteAnswer = true;
+    Send("mPgd");
+    ASSERT_EQ(Document().GetPageCount(), 1);
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
+}
+
+TEST_F(MatAndPages, PagesAreChosenAndMovedWithoutUndoButWantSaving)
+{
+    (void)Document().AppendPage(Document().CreatePage());
+    (void)Document().AppendPage(Document().CreatePage());
+    CZM_TalvoPage* first = Document().GetPageAt(0);
+    EXPECT_FALSE(CZM_PageCommands::SelectPage(context, 3));
+    EXPECT_TRUE(CZM_PageCommands::SelectPage(context, 0));
+    EXPECT_EQ(&Page(), first);
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    EXPECT_TRUE(CZM_PageCommands::MovePage(context, 0, 3));
+    EXPECT_EQ(Document().GetPageAt(2), first);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(MatAndPages, MenusListThePagesAndLabelUserMatSizes)
+{
+    (void)Document().AppendPage(Document().CreatePage());
+    Document().GetPageAt(1)->SetName("Back");
+    const auto items = CZM_PageCommands::PageMenuItems(Document());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1], (CZM_DocumentMenuItem {6501, "Back"}));
+    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Big", 2, 304.8, 304.8), "Big (304.80 x 304.80 mm)");
+    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Card", 1, 10, 15.5), "Card (10.00 x 15.50 cm)");
+    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Sheet", 0, 8.5, 11), "Sheet (8.50 x 11.00\")");
+}
+
+TEST_F(MatAndPages, ZoomStepsStopAtATenth)
+{
+    ASSERT_TRUE(Document().SetZoom(0.15));
+    Send("mZmo");
+    EXPECT_NEAR(Document().GetZoom(), 0.1, 1e-9);
+    Send("mZmo");
+    EXPECT_NEAR(Document().GetZoom(), 0.1, 1e-9);
+    Send("mZmi");
+    EXPECT_NEAR(Document().GetZoom(), 0.2, 1e-9);
+    Send("mZma");
+    EXPECT_NEAR(Document().GetZoom(), 1.0, 1e-9);
+}
+
+}  // namespace

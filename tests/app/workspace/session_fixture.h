@@ -1,0 +1,218 @@
+// A document session over a real document set, with a view that counts what it was asked to do
+// and a window that answers prompts and choosers from a script.
+#pragma once
+
+#include "app/workspace/commands/canvas_actions.h"
+#include "app/workspace/document_session.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/workspace_documents.h"
+#include "objects/object_shape.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/file_dialog.h"
+#include "workspace/view_host.h"
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marlo::test {
+
+class CountingView final : public CZM_ViewHost {
+public:
+    CZM_Dialog& GetMainDialog() override { return dialog; }
+    void RedrawCanvas(bool relayout) override { ++(relayout ? relayouts : redraws); }
+    void RefreshProperties(bool) override { ++propertyRefreshes; }
+    void RefreshPageBar() override { ++pageBarRefreshes; }
+    void UpdateMenus() override { ++menuUpdates; }
+    bool OnSelectionChanged(CZM_TalvoSelection*, int) override
+    {
+        ++selectionNotices;
+        return true;
+    }
+    void SetStatusText(std::string_view text) override { status = std::string(text); }
+    void UpdateMenuItems(CZM_Menu&) override { }
+    void ShowSelectionPosition(double, double) override { }
+    void ShowPointerPosition(double, double) override { }
+    void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
+    CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
+    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
+    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
+    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
+
+    CZM_Dialog dialog;
+    int redraws = 0;
+    int relayouts = 0;
+    int propertyRefreshes = 0;
+    int pageBarRefreshes = 0;
+    int menuUpdates = 0;
+    int selectionNotices = 0;
+    std::string status;
+    CZM_ToolKind tool = CZM_ToolKind::DrawBezier;
+};
+
+class ScriptedWindow final : public CZM_DocumentWindowServices {
+public:
+    CZM_SaveChangesAnswer AskToSaveChanges() override
+    {
+        ++prompts;
+        const CZM_SaveChangesAnswer answer
+            = answers.empty() ? CZM_SaveChangesAnswer::Cancel : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return answer;
+    }
+    void ShowError(StringId, StringId message, std::initializer_list<std::string_view>) override
+    {
+        errors.push_back(message);
+    }
+    bool AskToTurnObjectsWithMat() override
+    {
+        ++turnQuestions;
+        return turnAnswer;
+    }
+    bool AskToDeletePage(std::string_view) override
+    {
+        ++deleteQuestions;
+        return deleteAnswer;
+    }
+    bool AskToRecoverWork() override
+    {
+        ++recoveryQuestions;
+        return recoverAnswer;
+    }
+    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view>) override
+    {
+        notes.push_back(message);
+    }
+    void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
+    std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
+    {
+        lastFilters = options.filters.Names();
+        return fileChoice;
+    }
+    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
+    {
+        lastFilters = options.filters.Names();
+        proposedNames.emplace_back(std::string_view(options.fileName));
+        return saveChoice;
+    }
+    std::optional<std::filesystem::path> ChooseProjectToOpen() override
+    {
+        ++openChoosers;
+        return openChoice;
+    }
+    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override
+    {
+        proposedNames.emplace_back(proposedName);
+        return saveChoice;
+    }
+    void SetWindowTitle(std::string_view text) override { title = std::string(text); }
+    void Quit() override { ++quits; }
+    void RecentFilesChanged(const CZM_RecentFileList& files) override { recentCount = files.GetCount(); }
+    void SetBusy(bool busy) override { busyNow = busy; }
+
+    std::deque<CZM_SaveChangesAnswer> answers;
+    std::optional<std::filesystem::path> openChoice;
+    std::optional<std::filesystem::path> fileChoice;
+    std::vector<std::string> lastFilters;
+    std::vector<std::string> errorTexts;
+    std::optional<std::filesystem::path> saveChoice;
+    std::vector<StringId> errors;
+    std::vector<StringId> notes;
+    std::vector<std::string> proposedNames;
+    std::string title;
+    int prompts = 0;
+    int recoveryQuestions = 0;
+    int turnQuestions = 0;
+    bool turnAnswer = true;
+    int deleteQuestions = 0;
+    bool deleteAnswer = true;
+    bool recoverAnswer = true;
+    int openChoosers = 0;
+    int quits = 0;
+    std::size_t recentCount = 0;
+    bool busyNow = false;
+};
+
+/// A canvas that counts what the commands ask of it.
+class RecordingCanvas final : public CZM_CanvasActions {
+public:
+    void ReleaseCurrentTools() override { ++releases; }
+    void SelectAll() override { ++selectAlls; }
+    void DeselectAll() override { ++deselectAlls; }
+    void DeleteThroughTool() override { ++deletes; }
+    CZM_PointD GetNewObjectPosition() const override { return newObjectPosition; }
+    CZM_PointD GetVisibleMatCenter() const override { return {6.0, 6.0}; }
+    void ZoomAtPoint(double zoom, double, double) override { zoomedTo = zoom; }
+    double ZoomToFitMat() const override { return 0.5; }
+    double ZoomToRect(double, double, double, double) override { return 2.0; }
+    void RelayoutMat() override { ++relayouts; }
+
+    CZM_PointD newObjectPosition {0.0, 0.0};
+    int releases = 0;
+    int selectAlls = 0;
+    int deselectAlls = 0;
+    int deletes = 0;
+    int relayouts = 0;
+    double zoomedTo = 0.0;
+};
+
+/// An axis-aligned rectangle shape given in inches.
+inline std::unique_ptr<CZM_TalvoObject> RectInches(double left, double top, double right, double bottom)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo(right * k, top * k);
+    paths.LineTo(right * k, bottom * k);
+    paths.LineTo(left * k, bottom * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+/// One document with one page in a set of its own, and the session over it.
+class SessionFixture {
+public:
+    SessionFixture()
+        : documents(CZM_TalvoWorkspaceDocuments::Create(NextId()))
+        , session(*documents, view, window, CZM_FilePath(temp / "undo"))
+    {
+        CZM_TalvoDocument& document = *documents->GetCurrent();
+        (void)document.AppendPage(document.CreatePage());
+    }
+
+    CZM_TalvoDocument& Document() const { return *session.GetDocument(); }
+    CZM_TalvoPage& Page() const { return *session.GetCurrentPage(); }
+    /// Adds a rectangle as a layer, selected, without an undo step.
+    CZM_TalvoObject& AddRect(double left, double top, double right, double bottom)
+    {
+        auto rect = RectInches(left, top, right, bottom);
+        CZM_TalvoObject& added = *rect;
+        (void)Page().AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr);
+        return added;
+    }
+
+    TempDir temp;
+    CountingView view;
+    ScriptedWindow window;
+    CZM_TalvoWorkspaceDocuments* documents;
+    CZM_DocumentSession session;
+
+private:
+    static int NextId()
+    {
+        static int id = 5000;
+        return ++id;
+    }
+};
+
+}  // namespace marlo::test
