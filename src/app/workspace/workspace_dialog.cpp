@@ -204,6 +204,10 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
 {
     (void)session_->ResetDocumentView(true);
+    // Work that a run which ended abnormally autosaved in the user's recovery folder.
+    if (!places_.userFolder.empty()) {
+        (void)session_->OfferCrashRecovery();
+    }
     SetWindowTitle();
 }
 
