@@ -30,9 +30,9 @@ public:
     void UpdateMenus() override { }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override { return true; }
     void SetStatusText(std::string_view) override { }
-    void ShowPointerPosition(double, double) override { }
-    void ShowSelectionPosition(double, double) override { }
     void UpdateMenuItems(CZM_Menu&) override { }
+    void ShowSelectionPosition(double, double) override { }
+    void ShowPointerPosition(double, double) override { }
     void SelectToolById(CZM_ToolKind) override { }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }

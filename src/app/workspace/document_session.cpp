@@ -112,7 +112,7 @@ CZM_DocumentSession::DocumentRecord* CZM_DocumentSession::RecordOf(const CZM_Tal
 {
     if (!document)
         return nullptr;
-    auto& record = records_[document];
+    auto& record = records_[document->GetDocumentNumber()];
     if (!record) {
         record = std::make_unique<DocumentRecord>();
         // The stacks belong to the session, not to the documents it hands out as const.
@@ -184,6 +184,11 @@ void CZM_DocumentSession::SetDocumentModified()
 {
     if (DocumentRecord* record = RecordOf(GetDocument()))
         record->changedOutsideUndo = true;
+}
+
+void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
+{
+    records_.erase(document.GetDocumentNumber());
 }
 
 bool CZM_DocumentSession::HasUnsavedChanges() const
@@ -466,7 +471,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         CZM_TalvoDocument* replaced = current;
         CZM_TalvoDocument* taken = loaded.get();
         (void)documents_.AddDocument(std::move(loaded));
-        records_.erase(replaced);
+        ForgetDocument(*replaced);
         (void)documents_.RemoveDocument(replaced->GetDocumentNumber());
         for (int i = 0; i < documents_.GetCount(); ++i)
             if (documents_.GetDocumentAt(i) == taken)

@@ -156,6 +156,8 @@ public:
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
                                CZM_OpenFlags flags);
+    /// The window is about to destroy the document: its undo stack and working files go first.
+    void ForgetDocument(const CZM_TalvoDocument& document);
     /// True when closing the document would lose work.
     bool HasUnsavedChanges() const;
     /// The answer of the last save-changes round; Cancel or DontSave stop a pending close.
@@ -202,7 +204,8 @@ private:
     CZM_ViewHost& view_;
     CZM_DocumentWindowServices& window_;
     CZM_FilePath undoRoot_;
-    mutable std::map<const CZM_TalvoDocument*, std::unique_ptr<DocumentRecord>> records_;
+    // By document number, which no later document takes again.
+    mutable std::map<int, std::unique_ptr<DocumentRecord>> records_;
     CZM_RecentFileList recentFiles_;
     CZM_DocumentAction pendingAction_ = CZM_DocumentAction::None;
     CZM_FilePath pendingPath_;

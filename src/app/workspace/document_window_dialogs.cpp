@@ -129,7 +129,8 @@ bool CZM_DocumentWindowDialogs::AskToTurnObjectsWithMat()
 bool CZM_DocumentWindowDialogs::AskToDeletePage(std::string_view pageName)
 {
     std::int32_t answer = DialogResult::Cancel;
-    auto box = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    auto box
+        = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
     (void)CZM_MessageBox::ShowById(std::move(box), strings::DeletePageTitle, strings::DeletePageMessage,

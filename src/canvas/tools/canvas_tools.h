@@ -63,6 +63,7 @@ public:
     double rotationAngle = 0.0;  // degrees, of the rotation step last applied
     CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to
     CZM_SnapHits snapHits;  // the hits of the last step, shown as guides
+    bool guidesShown = false;  // the composed view shows guides of the last step
 
     // Frames of the distort and crop tools, set by those tools.
     CZM_EnvelopeFrame envelope;

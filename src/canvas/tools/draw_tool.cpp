@@ -19,6 +19,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -358,6 +359,10 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
     onStartNode_ = false;
     onEndNode_ = false;
     continuing_ = false;
+    pending_.reset();
+    if (CZM_TalvoDocument* document = Document()) {
+        document->GetToolData().penCounter = 0;
+    }
     CZM_TalvoSelection& selection = page.GetSelection();
     CZM_TalvoObject* hit = HitTestPageObjects(page, point.x, point.y, 2.0);
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
@@ -384,6 +389,7 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
             }
             SetShape(hit);
             continuing_ = true;
+            pullFromCursor_ = true;
             if (CZM_TalvoDocument* document = Document()) {
                 document->GetToolData().penCounter = 1;
             }
@@ -507,8 +513,10 @@ void CZM_TalvoToolUI_Draw::DragStep(int vx, int vy)
             return;
         }
         drag.penDragged = true;
-        const CZM_PointD end = list.GetEditPathEnd();
-        list.PenAddSegment(end.x, end.y, CZM_TalvoControlMatUI::IsShiftKeyDown() && onEndNode_);
+        if (!pullFromCursor_) {
+            const CZM_PointD end = list.GetEditPathEnd();
+            list.PenAddSegment(end.x, end.y, CZM_TalvoControlMatUI::IsShiftKeyDown() && onEndNode_);
+        }
     }
     // The new node's outgoing handle follows the pointer; the incoming one mirrors it.
     list.PenMoveEnd(x * kUnits, y * kUnits, true);
@@ -654,7 +662,8 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
     }
     CZM_TalvoPathList& list = shape->GetPathList();
     const bool shift = (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
-    if (!drag.penDragged) {
+    const bool pulledFromCursor = std::exchange(pullFromCursor_, false);
+    if (!drag.penDragged && !pulledFromCursor) {
         // A click: the node goes where the live end is, and the segment to it stays straight.
         const CZM_PointD end = list.GetEditPathEnd();
         list.PenAddSegment(end.x, end.y, shift && onEndNode_);
@@ -663,6 +672,13 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
     const int counter = document != nullptr ? document->GetToolData().penCounter : 0;
     if (counter == 0) {
         list.PenRemoveFirstSegment();  // the degenerate segment a new path starts with
+    }
+    if (pulledFromCursor) {
+        // Taking up a path: its end node stays the one drawing goes on from.
+        CommitPending(*shape);
+        canvas.EndDragTracking(false);
+        RepaintPath();
+        return true;
     }
     const bool closed = list.PenCommit(
         drag.penDragged ? CZM_PenCloseMode::KeepCurves : CZM_PenCloseMode::Straighten, onStartNode_);
@@ -677,9 +693,7 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
         ++document->GetToolData().penCounter;
     }
     // From the second node on, every node is one undo step.
-    if (counter >= 1 && !continuing_) {
-        CommitPending(*shape);
-    } else if (continuing_) {
+    if (counter >= 1) {
         CommitPending(*shape);
     }
     onEndNode_ = false;
@@ -739,6 +753,22 @@ void CZM_TalvoToolUI_Draw::EndPath(bool close, bool redraw)
 {
     CZM_TalvoPage* page = Page();
     CZM_TalvoObject* shape = LiveShape();
+    if (suspension_ != nullptr) {
+        // A temporary tool is taking over: the path rests without its rubber band until the
+        // drawing resumes.
+        if (shape != nullptr) {
+            RememberEditedPath(*shape);
+            StripRubberBand(*shape);
+            suspension_->shape = shape;
+            suspension_->shapeId = shapeId_;
+            suspension_->counter = Document()->GetToolData().penCounter;
+        }
+        if (CZM_TalvoDocument* document = Document()) {
+            document->GetToolData().pathInProgress = nullptr;
+        }
+        Canvas().EndDragTracking(false);
+        return;
+    }
     if (shape != nullptr && page != nullptr) {
         CZM_TalvoPathList& list = shape->GetPathList();
         CZM_TalvoPath* path = list.GetEditPath();
@@ -912,25 +942,25 @@ void CZM_TalvoToolUI_Draw::OnSuspend()
 {
     Retain();
     suspension_ = std::make_unique<Suspension>();
-    if (CZM_TalvoObject* shape = LiveShape()) {
-        suspension_->shape = shape;
-        // The rubber band rests on the last node while another tool has the pointer.
-        const CZM_PointD end = shape->GetPathList().GetCursorPoint();
-        shape->GetPathList().PenMoveEnd(end.x, end.y, false);
-    }
 }
 
 void CZM_TalvoToolUI_Draw::OnResume()
 {
     CZM_TalvoDocument* document = Document();
-    if (document != nullptr && document->GetToolData().pathRemoved) {
-        document->GetToolData().pathRemoved = false;
-        SetShape(nullptr);
-        pending_.reset();
-    } else if (suspension_ != nullptr && suspension_->shape != nullptr && LiveShape() == suspension_->shape) {
+    CZM_TalvoPage* page = Page();
+    const bool removed = document != nullptr && std::exchange(document->GetToolData().pathRemoved, false);
+    if (suspension_ != nullptr && suspension_->shape != nullptr && !removed && page != nullptr
+        && page->FindObjectById(suspension_->shapeId) == suspension_->shape) {
+        // Drawing goes on from the path's end.
+        CZM_TalvoObject& shape = *suspension_->shape;
+        SetShape(&shape);
+        document->GetToolData().penCounter = suspension_->counter;
+        RestoreRubberBand(shape);
         CZM_TalvoControlMatUI& canvas = Canvas();
         canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
         RepaintPath();
+    } else if (suspension_ != nullptr && suspension_->shape != nullptr) {
+        pending_.reset();  // the path went while another tool had the canvas
     }
     suspension_.reset();
     Release();

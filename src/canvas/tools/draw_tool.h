@@ -62,7 +62,9 @@ public:
 private:
     // What a suspended drawing keeps until it resumes.
     struct Suspension {
-        CZM_TalvoObject* shape = nullptr;
+        CZM_TalvoObject* shape = nullptr;  // compared, and used only once found again by id
+        int shapeId = -1;
+        int counter = 0;
     };
 
     CZM_TalvoPage* Page() const;
@@ -101,6 +103,7 @@ private:
     bool onStartNode_ = false;
     bool onEndNode_ = false;
     bool continuing_ = false;
+    bool pullFromCursor_ = false;  // the press took up a path at its end node
     CZM_PointD handleOffset_;  // inches from the pointer to the node a closing drag started on
     std::unique_ptr<Suspension> suspension_;
     std::unique_ptr<CZM_UndoAction_Talvo> pending_;  // opened by the press, committed at release

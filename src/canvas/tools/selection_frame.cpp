@@ -13,6 +13,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,11 +95,16 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
     context.SetColor(kFrameGrey);
     context.SetLineWidth(1.0);
     context.SetDotted(1);
-    context.AddRect(x, y, w, h);
-    context.MoveTo(cx - kCrossHalf, cy);
-    context.LineTo(cx + kCrossHalf, cy);
-    context.MoveTo(cx, cy - kCrossHalf);
-    context.LineTo(cx, cy + kCrossHalf);
+    // One-pixel lines on pixel centres stay sharp.
+    const double px = std::floor(x) + 0.5;
+    const double py = std::floor(y) + 0.5;
+    const double pcx = std::floor(cx) + 0.5;
+    const double pcy = std::floor(cy) + 0.5;
+    context.AddRect(px, py, std::max(std::floor(w), 1.0), std::max(std::floor(h), 1.0));
+    context.MoveTo(pcx - kCrossHalf, pcy);
+    context.LineTo(pcx + kCrossHalf, pcy);
+    context.MoveTo(pcx, pcy - kCrossHalf);
+    context.LineTo(pcx, pcy + kCrossHalf);
     context.Stroke();
     context.SetDotted(0);
 
@@ -108,7 +114,7 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
         const auto squares = GripSquares(int(x), int(y), int(w), int(h), metrics);
         if (advanced) {
             for (const CZM_GripZone& square : squares) {
-                context.AddRect(square.left, square.top, metrics.size, metrics.size);
+                context.AddRect(square.left + 0.5, square.top + 0.5, metrics.size - 1, metrics.size - 1);
             }
             context.SetColor(0xFFFFFF);
             context.Fill(true);

@@ -28,6 +28,7 @@ constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repa
 // Painted selection during a step: outline, children, highlighted, no rhinestones.
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
     | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
+constexpr std::uint32_t kGuideColor = 0xFF0000;  // blue (0xBBGGRR)
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
 
 ZM_RECT Grown(ZM_RECT r, int margin)
@@ -88,17 +89,23 @@ void UseHit(const std::optional<double>& hit, std::optional<double>& into)
 namespace {
 
 /// The step repaint: the area of the previous step comes back from the objects layer, the
-/// selection is painted over it, and the union of both areas is shown.
+/// selection is painted over it, and the union of both areas is shown. Snap guides span the view,
+/// so a step that shows or showed them repaints the whole view.
 class StepPainter {
 public:
     explicit StepPainter(CZM_TalvoControlMatUI& canvas)
         : canvas_(canvas)
     { }
 
-    void Repaint(CZM_TalvoSelection& selection, ZM_RECT previous, ZM_RECT current, CZM_DrawFlags flags)
+    void Repaint(CZM_TalvoSelection& selection, ZM_RECT previous, ZM_RECT current, CZM_DrawFlags flags,
+                 const CZM_SnapHits& guides, bool& guidesShown)
     {
         CZM_DrawContext& composed = canvas_.GetComposedView();
-        if (previous.Width() > 0 && previous.Height() > 0) {
+        const bool withGuides = guides.Count() > 0;
+        const bool whole = withGuides || guidesShown;
+        if (whole) {
+            canvas_.GetObjectsLayer().PaintOnto(0, 0, composed);
+        } else if (previous.Width() > 0 && previous.Height() > 0) {
             canvas_.GetObjectsLayer().PaintRegionOnto(previous.left, previous.top, previous.left,
                                                       previous.top, previous.Width(), previous.Height(),
                                                       composed);
@@ -107,12 +114,51 @@ public:
         canvas_.ApplyViewTransform(composed);
         selection.DrawSelected(composed, flags);
         composed.Restore();
+        if (withGuides) {
+            DrawGuides(guides);
+        }
+        guidesShown = withGuides;
         canvas_.DrawRulerMarkers(false);
-        const ZM_RECT area = Union(previous, current);
-        canvas_.InvalidateRect(&area, false);
+        if (whole) {
+            canvas_.Invalidate();
+        } else {
+            const ZM_RECT area = Union(previous, current);
+            canvas_.InvalidateRect(&area, false);
+        }
     }
 
 private:
+    /// A line across the view at every snapped edge.
+    void DrawGuides(const CZM_SnapHits& guides)
+    {
+        CZM_DrawContext& composed = canvas_.GetComposedView();
+        const double width = composed.GetWidth();
+        const double height = composed.GetHeight();
+        composed.Save();
+        composed.SetColor(kGuideColor);
+        composed.SetLineWidth(1.0);
+        for (const std::optional<double>& x : {guides.left, guides.right, guides.centreX}) {
+            if (x) {
+                double vx = 0.0;
+                double vy = 0.0;
+                canvas_.DocumentToView(*x, 0.0, vx, vy);
+                composed.MoveTo(std::floor(vx) + 0.5, 0.0);
+                composed.LineTo(std::floor(vx) + 0.5, height);
+            }
+        }
+        for (const std::optional<double>& y : {guides.top, guides.bottom, guides.centreY}) {
+            if (y) {
+                double vx = 0.0;
+                double vy = 0.0;
+                canvas_.DocumentToView(0.0, *y, vx, vy);
+                composed.MoveTo(0.0, std::floor(vy) + 0.5);
+                composed.LineTo(width, std::floor(vy) + 0.5);
+            }
+        }
+        composed.Stroke();
+        composed.Restore();
+    }
+
     CZM_TalvoControlMatUI& canvas_;
 };
 
@@ -208,7 +254,8 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags);
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
 }
@@ -280,7 +327,8 @@ void CZM_TalvoControlMatUI::TransformSelectionWithGrip(double dx, double dy, dou
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags);
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
 }
@@ -308,7 +356,9 @@ void CZM_TalvoControlMatUI::ScaleSelectionByFactors(double sx, double sy, bool k
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags);
+    tools_->snapHits = {};
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+                               tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
 }
@@ -464,6 +514,10 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
         action.reset();
     }
     std::vector<CZM_TalvoObject*> emptied;
+    if (!selection.GetNodeSelection().IsEmpty()) {
+        // Node edits bypass the object setters: they count as a change themselves.
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
     selection.GetNodeSelection().DeleteSelectedNodes(emptied);
     if (!emptied.empty()) {
         selection.Clear();
@@ -500,6 +554,8 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
     GetDragState().End();
+    tools_->snapHits = {};
+    tools_->guidesShown = false;
     dragMode_ = 0;
     if (popTool) {
         PopTool();

@@ -4,6 +4,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
 #include <QPainter>
@@ -56,6 +57,15 @@ void CZM_TalvoControlMatUI::UpdateTextCaret()
     }
     if (const CZM_TalvoDocument* document = workspace_->GetDocument()) {
         insertionPoint_ = document->GetInsertionPoint();
+    }
+    // The text being edited is the page's single selected text.
+    if (auto* text = dynamic_cast<CZM_TalvoObjectGroupText*>(page->GetSingleSelectedObject())) {
+        double x0 = 0;
+        double y0 = 0;
+        double x1 = 0;
+        double y1 = 0;
+        text->GetCaretRect(x0, y0, x1, y1);
+        SetRubberBandRect(x0, y0, x1, y1);
     }
 }
 

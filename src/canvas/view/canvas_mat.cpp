@@ -85,6 +85,9 @@ CZM_TalvoMatStyle CZM_TalvoMatStyle::Named(std::string_view text)
 
 void CZM_TalvoControlMatUI::DrawMat(CZM_DrawContext& context)
 {
+    if (&context == &matLayer_) {
+        objectsLayerCurrent_ = false;  // the objects layer holds the mat as it was
+    }
     const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
     if (document == nullptr) {
         context.PaintColor(kNoDocumentColor);

@@ -13,11 +13,13 @@
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -290,33 +292,43 @@ void CZM_TalvoControlMatUI::ApplyViewTransform(CZM_DrawContext& context) const
 
 CZM_Bounds CZM_TalvoControlMatUI::VisibleDocumentRect() const
 {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    ViewToDocument(0, 0, left, top);
-    ViewToDocument(viewWidth_, viewHeight_, right, bottom);
-    const double k = CZM_TalvoObject::kUnitsPerInch;
-    return {left * k, top * k, right * k, bottom * k};
+    return ViewRectToDocument({0, 0, viewWidth_, viewHeight_});
 }
 
 void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
 {
+    if (!PaintDocument(context, mode, nullptr)) {
+        return;
+    }
+    if (&context == &objectsLayer_) {
+        objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
+        objectsLayerCurrent_ = true;
+    }
+    if (&context != &composedView_) {
+        context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
+    }
+    DrawRulerMarkers(false);
+}
+
+bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area)
+{
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
     if (page == nullptr || document == nullptr) {
-        return;
+        return false;
     }
     context.Save();
+    if (area != nullptr) {
+        context.ClipToRect(area->left, area->top, area->Width(), area->Height());
+    }
     matLayer_.PaintOnto(0, 0, context);
-    context.Restore();
 
     context.Save();
     context.Scale(zoom_, zoom_);
     context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
     const double savedScale = context.GetScale();
     context.SetScale(zoom_);  // painters keep hairlines one device pixel wide
-    visibleRect_ = VisibleDocumentRect();
+    visibleRect_ = area != nullptr ? ViewRectToDocument(*area) : VisibleDocumentRect();
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;
     }
@@ -332,10 +344,48 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
     }
     context.SetScale(savedScale);
     context.Restore();
-    if (&context != &composedView_) {
-        context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
+    context.Restore();
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
+{
+    const int dx = scrollX_ - objectsLayerScroll_.x;
+    const int dy = scrollY_ - objectsLayerScroll_.y;
+    if (!objectsLayerCurrent_ || std::abs(dx) >= viewWidth_ || std::abs(dy) >= viewHeight_) {
+        return false;
     }
-    DrawRulerMarkers(false);
+    // What stays in view moves by the scroll; only the strips that come into view are drawn.
+    objectsLayer_.PaintOnto(-dx, -dy, scratchLayer_);
+    scratchLayer_.PaintOnto(0, 0, objectsLayer_);
+    std::vector<ZM_ImageRect> exposed;
+    if (dx > 0) {
+        exposed.push_back({viewWidth_ - dx, 0, viewWidth_, viewHeight_});
+    } else if (dx < 0) {
+        exposed.push_back({0, 0, -dx, viewHeight_});
+    }
+    if (dy > 0) {
+        exposed.push_back({0, viewHeight_ - dy, viewWidth_, viewHeight_});
+    } else if (dy < 0) {
+        exposed.push_back({0, 0, viewWidth_, -dy});
+    }
+    for (const ZM_ImageRect& strip : exposed) {
+        (void)PaintDocument(objectsLayer_, 255, &strip);
+    }
+    objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
+    return true;
+}
+
+CZM_Bounds CZM_TalvoControlMatUI::ViewRectToDocument(const ZM_ImageRect& rect) const
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    ViewToDocument(rect.left, rect.top, left, top);
+    ViewToDocument(rect.right, rect.bottom, right, bottom);
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    return {left * k, top * k, right * k, bottom * k};
 }
 
 void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode)
@@ -357,6 +407,11 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if (object->HasChildren()) {
         if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
             return;
+        }
+        if (object->IsTextGroup()) {
+            if (auto* text = dynamic_cast<CZM_TalvoObjectGroupText*>(object)) {
+                text->DrawSelectionHighlight(context, CZM_DrawFlags::None);  // the selected characters
+            }
         }
         const bool selected = object->IsSelected();
         const int low = mode & 0xFF;

@@ -121,8 +121,13 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
         ShowCutJobPreview(previewJob_, previewSecondJob_, previewIndex_);
         return;
     }
+    // The mat is the same, only scrolled: the objects layer stays usable.
+    const bool current = objectsLayerCurrent_;
     DrawMat(matLayer_);
-    DrawDocument(objectsLayer_, 255);
+    objectsLayerCurrent_ = current;
+    if (!ScrollObjectsLayer()) {
+        DrawDocument(objectsLayer_, 255);
+    }
     CZM_DrawContext* source = &objectsLayer_;
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {

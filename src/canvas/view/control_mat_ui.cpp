@@ -185,6 +185,7 @@ void CZM_TalvoControlMatUI::SetMatSize(double first, double second, CZM_MatLayou
 
 void CZM_TalvoControlMatUI::SetContentSize(int width, int height, ZM_RECT& rect)
 {
+    objectsLayerCurrent_ = false;
     const double k = kPixelsPerInch * zoom_;
     rect = {0, 0, static_cast<int>(2 * outerInset_ + 2 * matInset_ + width * k),
             static_cast<int>(2 * outerInset_ + 2 * matInset_ + height * k)};

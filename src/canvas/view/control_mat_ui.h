@@ -361,6 +361,8 @@ public:
     /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
     void SetRubberBandRect(double x0, double y0, double x1, double y1);
     CZM_Bounds GetRubberBandRect() const { return overlayRect_; }
+    /// The overlay rectangle grown by 8 units on every side, normalised.
+    const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
     void RedrawWithTextCaret();
@@ -477,6 +479,13 @@ private:
     ScaleUnit CurrentScaleUnit() const;
     /// The part of the document the view shows, 1/96 inch.
     CZM_Bounds VisibleDocumentRect() const;
+    CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
+    /// Mat and document into the context, only inside the area when one is given. False without
+    /// a page (nothing drawn).
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area);
+    /// Moves the objects layer by the scroll since it was drawn and draws only what came into
+    /// view; false when it has to be drawn whole.
+    bool ScrollObjectsLayer();
     void DrawPreviewMarks(CZM_DrawContext& context);
     /// The caret line in view pixels; updates the caret's dirty rectangle.
     CZM_Bounds CaretLine();
@@ -531,6 +540,10 @@ private:
     CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
     std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
     CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
+    // The scroll position the objects layer was drawn at, and whether it still shows the page as
+    // laid out now (a new layout or mat picture makes it stale).
+    CZM_Point<int> objectsLayerScroll_;
+    bool objectsLayerCurrent_ = false;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

@@ -200,9 +200,7 @@ bool CZM_UndoAction_Talvo::FinishItems()
 
 bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
 {
-    CZM_FilePath copy;
-    copy.SetToSibling("tmp_cp");
-    copy = itemFile_;
+    CZM_FilePath copy = itemFile_;
     copy.SetToSibling("tmp_cp");
     if (!WriteItemFile(copy))
         return false;
@@ -304,6 +302,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         if (!ok)
             return;
         if (name == "item") {
+            // An item without a kind holds nothing that could be applied.
+            if (!undo_xml::HasAttr(child, "t"))
+                return;
             std::unique_ptr<CZM_UndoActionItem_Talvo> item
                 = CZM_UndoActionItem_Talvo::CreateOfKind(IntAttr(child, "t", -1));
             ok = item && item->ReadXml(child, context);

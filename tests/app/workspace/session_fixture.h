@@ -35,9 +35,9 @@ public:
         return true;
     }
     void SetStatusText(std::string_view text) override { status = std::string(text); }
-    void ShowPointerPosition(double, double) override { }
-    void ShowSelectionPosition(double, double) override { }
     void UpdateMenuItems(CZM_Menu&) override { }
+    void ShowSelectionPosition(double, double) override { }
+    void ShowPointerPosition(double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }

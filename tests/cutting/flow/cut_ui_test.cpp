@@ -48,6 +48,8 @@ public:
     bool cancelProgress = false;
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
+    std::function<void()> onPen;
+    std::function<void()> onBlade;
 
     std::vector<std::string> events;
     std::vector<int> messages;  // text ids
@@ -92,6 +94,8 @@ public:
     CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor& pen) override
     {
         events.push_back("pen " + std::to_string(pen.GetPenId()));
+        if (onPen)
+            onPen();
         if (penAnswers.empty())
             return CZM_PenPromptResult::Insert;
         const CZM_PenPromptResult answer = penAnswers.front();
@@ -101,6 +105,8 @@ public:
     bool PromptForBlade() override
     {
         events.push_back("blade");
+        if (onBlade)
+            onBlade();
         return bladeAnswer;
     }
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int position, int count) override
@@ -526,6 +532,37 @@ TEST_F(CutFlowTest, APenHolderPromptsForEachPenAndSkipAllSkipsTheRest)
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3"}));
     EXPECT_EQ(host.jobsRun, 0);
+}
+
+TEST_F(CutFlowTest, PenWorkComesFirstAndTheBladePromptBringsTheToolValuesBack)
+{
+    CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+    tool.holder = HolderKind::Auto;
+    tool.speed = 7;
+    AddPenRect(1.0, 3);
+    AddRect(4.0, 4.0, 5.0, 5.0, 0x0000FF);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.onPen = [&tool] { tool.speed = 2; };  // the user slows down for the pen
+    int speedAtBlade = 0;
+    host.onBlade = [&] { speedAtBlade = tool.speed; };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3", "blade"}));
+    EXPECT_EQ(speedAtBlade, 7);
+    EXPECT_EQ(host.jobsRun, 2);
+    EXPECT_EQ(tool.speed, 7) << "the values of the start of the cut stay after it";
+
+    // Cancelling the blade prompt ends the cut before the blade work.
+    host.events.clear();
+    host.jobsRun = 0;
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.bladeAnswer = false;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "pen 3", "blade"}));
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_EQ(host.endCuts, 2);
 }
 
 TEST_F(CutFlowTest, ABladeCutterDropsDrawingsAndAStopInTheColourDialogEndsTheCut)

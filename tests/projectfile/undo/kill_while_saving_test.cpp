@@ -3,8 +3,10 @@
 #include "projectfile/drelm_v4.h"
 #include "undo_fixtures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -64,7 +66,12 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
     std::unique_ptr<CZM_TalvoDocument> second = Drawing(900, 0.05);
     ASSERT_TRUE(Save(*first, target));
     const std::string firstPages = Open(target);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Save(*second, dir / "second.drelm4"));
+    // Kills fall anywhere within about three saves, however fast this machine is.
+    const auto saveTime
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const int longest = static_cast<int>(std::max<std::int64_t>(3 * saveTime.count(), 1000));
     const std::string secondPages = Open(dir / "second.drelm4");
     ASSERT_FALSE(firstPages.empty());
     ASSERT_NE(firstPages, secondPages);
@@ -81,7 +88,7 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
                 (void)Save(one ? *first : *second, target);
         }
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
 

@@ -1,0 +1,118 @@
+// Frames of the canvas with 10,000 objects on the page, at 1366 x 768: a scroll step, a drag step
+// of one selected object, and a full repaint. Zoom 1 shows part of the mat (objects outside the
+// view are culled); the fitted zoom shows every object.
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/localization.h"
+#include "geometry/paths/path_list.h"
+#include "objects/object_shape.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kViewWidth = 1366;
+constexpr int kViewHeight = 768;
+constexpr int kSide = 100;  // objects per row and column: 10,000 in all
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "benchmarks";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives as long as the process
+    }
+}
+
+std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top, double side)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo((left + side) * k, top * k);
+    paths.LineTo((left + side) * k, (top + side) * k);
+    paths.LineTo(left * k, (top + side) * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RestoreBoundsFromPaths();
+    shape->SetFillColor(0xFF3050E0);
+    return shape;
+}
+
+/// A canvas over a 24 x 24 inch mat covered by a 100 x 100 grid of squares.
+struct Scene {
+    explicit Scene(bool fitted)
+    {
+        EnsureApplication();
+        workspace.matControl = &canvas;
+        workspace.GetDocument()->SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+        (void)workspace.GetDocument()->SetMatSizeMilli(24000, 24000);
+        CZM_TalvoPage& page = *workspace.GetCurrentPage();
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                (void)page.AddLayer(Square(0.1 + column * 0.238, 0.1 + row * 0.238, 0.2),
+                                    CZM_LayerFlags::None, nullptr);
+            }
+        }
+        (void)canvas.CreateDetached(kViewWidth, kViewHeight);
+        canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal);
+        canvas.SetZoom(fitted ? canvas.ZoomToFitMat() : 1.0);
+    }
+
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoControlMat canvas {&workspace};
+};
+
+void CanvasScrollFrame(benchmark::State& state)
+{
+    Scene scene(state.range(0) != 0);
+    int step = 0;
+    for (auto _ : state) {
+        scene.canvas.SetScrollPosition(40 + (step++ % 2) * 10, 40);
+        benchmark::DoNotOptimize(scene.canvas.GetComposedView().GetPixels().data());
+    }
+}
+BENCHMARK(CanvasScrollFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CanvasDragFrame(benchmark::State& state)
+{
+    Scene scene(state.range(0) != 0);
+    CZM_TalvoPage& page = *scene.workspace.GetCurrentPage();
+    CZM_TalvoObject* dragged = page.GetRoot().GetChild(kSide + 1);
+    page.GetSelection().Add(dragged, false, true);
+    dragged->SetSelected(true, true);
+    page.GetSelection().BeginTransform();
+    // The drag starts by drawing the page without the selection; each step moves the object and
+    // puts the scene with the object at its new place on the screen.
+    scene.canvas.DrawDocument(scene.canvas.GetBackgroundSnapshot(), 2);
+    int step = 0;
+    for (auto _ : state) {
+        scene.canvas.DragSelectionBy((step++ % 2) * 4.0, 0);
+        scene.canvas.GetScratchLayer().PaintOnto(0, 0, scene.canvas.GetComposedView());
+        scene.canvas.DrawSelection(scene.canvas.GetComposedView());
+        scene.canvas.DrawRulerMarkers(true);
+        benchmark::DoNotOptimize(scene.canvas.GetComposedView().GetPixels().data());
+    }
+}
+BENCHMARK(CanvasDragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CanvasFullRepaint(benchmark::State& state)
+{
+    Scene scene(state.range(0) != 0);
+    for (auto _ : state) {
+        scene.canvas.Redraw(1);
+        benchmark::DoNotOptimize(scene.canvas.GetComposedView().GetPixels().data());
+    }
+}
+BENCHMARK(CanvasFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "canvas/tools/arrow_tool.h"
+#include "tool_fixture.h"
+
+#include "ui/dialogs/dialog.h"
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+class ArrowToolTest : public CanvasToolTest { };
+
+TEST_F(ArrowToolTest, ClickSelectsShiftClickAddsAndEmptySpaceClears)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    CZM_TalvoObject* b = AddRect(5, 5, 6, 6);
+    Click(2, 1);  // on a's top edge
+    ASSERT_EQ(Selection().GetCount(), 1);
+    EXPECT_TRUE(Selection().Contains(a));
+    Click(5.5, 5, KeyModifier::Shift);
+    EXPECT_EQ(Selection().GetCount(), 2);
+    EXPECT_TRUE(Selection().Contains(b));
+    // Shift on a selected object keeps it selected.
+    Click(5.5, 5, KeyModifier::Shift);
+    EXPECT_EQ(Selection().GetCount(), 2);
+    Click(9, 9);
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_EQ(UndoSteps(), 0);  // selecting changes nothing
+}
+
+TEST_F(ArrowToolTest, DraggingMovesTheSelectionAsOneUndoStep)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Drag(2, 1, 4, 3);
+    EXPECT_NEAR(OriginOf(*a).x, 3.0, 0.011);
+    EXPECT_NEAR(OriginOf(*a).y, 3.0, 0.011);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    CZM_TalvoObject* restored = Page().GetRoot().GetChild(0);
+    EXPECT_NEAR(OriginOf(*restored).x, 1.0, 0.011);
+    EXPECT_NEAR(OriginOf(*restored).y, 1.0, 0.011);
+}
+
+TEST_F(ArrowToolTest, EscapePutsTheSelectionBackAndOptionDoesNotCopy)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Canvas().OnMouseDown(V(2), V(1), 0);
+    Canvas().OnMouseMoved(V(5), V(4), KeyModifier::Option);
+    Canvas().OnSpecialKey(CanvasKey::Escape);
+    Canvas().OnMouseReleased(V(5), V(4), KeyModifier::Option);
+    EXPECT_NEAR(OriginOf(*a).x, 1.0, 1e-9);
+    EXPECT_NEAR(OriginOf(*a).y, 1.0, 1e-9);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ArrowToolTest, OptionAtReleaseLeavesMovedCopiesInOneStep)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Canvas().OnMouseDown(V(2), V(1), 0);
+    Canvas().OnMouseMoved(V(4), V(1), 0);
+    Canvas().OnMouseReleased(V(4), V(1), KeyModifier::Option);
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 2);
+    EXPECT_NEAR(OriginOf(*a).x, 1.0, 1e-9);  // the original stays
+    const CZM_TalvoObject* copy = Selection().GetAt(0);
+    ASSERT_NE(copy, a);
+    EXPECT_NEAR(OriginOf(*copy).x, 3.0, 0.011);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
+
+    // Option let go before the button: a plain move.
+    Selection().Clear();
+    Canvas().OnMouseDown(V(1.5), V(1), 0);
+    Canvas().OnMouseMoved(V(1.5), V(3), KeyModifier::Option);
+    Canvas().OnMouseReleased(V(1.5), V(3), 0);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
+    EXPECT_NEAR(OriginOf(*Page().GetRoot().GetChild(0)).y, 3.0, 0.011);
+}
+
+TEST_F(ArrowToolTest, BandSelectsWhollyInsideOrTouchingWithShift)
+{
+    CZM_TalvoObject* inside = AddRect(1, 1, 2, 2);
+    CZM_TalvoObject* across = AddRect(3, 1, 6, 2);
+    Drag(0.5, 0.5, 4, 3);
+    EXPECT_EQ(Selection().GetCount(), 1);
+    EXPECT_TRUE(Selection().Contains(inside));
+    Drag(0.5, 0.5, 4, 3, KeyModifier::Shift);
+    EXPECT_EQ(Selection().GetCount(), 2);
+    EXPECT_TRUE(Selection().Contains(across));
+}
+
+TEST_F(ArrowToolTest, SpaceMovesTheBandInsteadOfGrowingIt)
+{
+    CZM_TalvoObject* target = AddRect(5, 5, 6, 6);
+    Canvas().OnMouseDown(V(1), V(1), 0);
+    Canvas().OnMouseMoved(V(2.5), V(2.5), 0);
+    SetSpace(true);
+    Canvas().OnMouseMoved(V(6.5), V(6.5), 0);  // the 1.5 inch band slides to 4.5..6.5
+    EXPECT_FALSE(Canvas().OnSpaceKey());  // the band has moved: no hand tool now
+    SetSpace(false);
+    Canvas().OnMouseReleased(V(6.5), V(6.5), 0);
+    EXPECT_TRUE(Selection().Contains(target));
+    EXPECT_EQ(Selection().GetCount(), 1);
+}
+
+TEST_F(ArrowToolTest, ArrowKeysNudgeByTheIncrementOneStepEach)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Canvas().OnArrowRight();  // nothing selected: no step
+    EXPECT_EQ(UndoSteps(), 0);
+    Click(2, 1);
+    Canvas().OnArrowRight();
+    Canvas().OnArrowDown();
+    EXPECT_NEAR(OriginOf(*a).x, 1.1, 1e-9);
+    EXPECT_NEAR(OriginOf(*a).y, 1.1, 1e-9);
+    EXPECT_EQ(UndoSteps(), 2);
+}
+
+TEST_F(ArrowToolTest, CornerGripScalesAndShiftKeepsProportions)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Click(2, 1);
+    // The bottom-right grip's picture lies just outside the frame's corner.
+    Drag(3.1, 2.1, 4.1, 2.1, KeyModifier::Shift);
+    const CZM_Bounds& box = a->GetTightBox();
+    EXPECT_NEAR((box.right - box.left) / 96.0, 3.0, 0.011);
+    EXPECT_NEAR((box.bottom - box.top) / 96.0, 1.5, 0.011);
+    EXPECT_NEAR(box.left / 96.0, 1.0, 1e-6);
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ArrowToolTest, GripReleasedWhereItStartedRecordsNothing)
+{
+    AddRect(1, 1, 3, 2);
+    Click(2, 1);
+    Canvas().OnMouseDown(V(3.1), V(2.1), 0);
+    Canvas().OnMouseMoved(V(3.1), V(2.1), 0);
+    Canvas().OnMouseReleased(V(3.1), V(2.1), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ArrowToolTest, MovesSnapToOtherObjectsAndStayOnTheMat)
+{
+    AddRect(5, 1, 6, 2);
+    CZM_TalvoObject* a = AddRect(1, 1, 2, 2);
+    ThePreferences().snapObjects = true;
+    // Released with its right edge 0.05 inch short of the other's left edge: it snaps.
+    Drag(1.5, 1, 4.45, 1);
+    EXPECT_NEAR(a->GetTightBox().right / 96.0, 5.0, 1e-6);
+
+    ThePreferences().snapObjects = false;
+    ThePreferences().keepDragObjectsOnMat = true;
+    Drag(4.2, 1, -40, 1);
+    EXPECT_NEAR(OriginOf(*a).x, -1.0, 1e-6);  // the right edge still touches the mat
+}
+
+TEST_F(ArrowToolTest, ShiftConstrainsAMoveToFortyFiveDegrees)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 2, 2);
+    Drag(1.5, 1, 1.5 + 10 / 96.0 * 10, 1 + 4 / 96.0 * 10, KeyModifier::Shift);
+    EXPECT_NEAR(OriginOf(*a).y, 1.0, 1e-6);  // 21.8 degrees stays horizontal
+    EXPECT_GT(OriginOf(*a).x, 1.5);
+}
+
+TEST_F(ArrowToolTest, DeleteRemovesTheSelection)
+{
+    AddRect(1, 1, 3, 2);
+    Click(2, 1);
+    Canvas().OnSpecialKey(CanvasKey::Backspace);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ArrowToolTest, AdvancedGripsRotateFromTheOuterBand)
+{
+    ThePreferences().gripMode = GripMode::Advanced;
+    Canvas().SetGripSet(1);
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    Click(2, 1);
+    // 6 pixels outside the top-right corner square: the rotate band.
+    const int x = V(3) + 6;
+    const int y = V(1) - 6;
+    Canvas().OnMouseDown(x, y, 0);
+    EXPECT_EQ(Canvas().GetGripSet(), 2);
+    Canvas().OnMouseMoved(V(3), V(3), 0);
+    Canvas().OnMouseReleased(V(3), V(3), 0);
+    EXPECT_EQ(Canvas().GetGripSet(), 1);
+    const CZM_Bounds& box = a->GetTightBox();
+    EXPECT_GT((box.bottom - box.top) / 96.0, 1.5);  // turned: no longer 1 inch tall
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ArrowToolTest, DoubleClickOnAPushedArrowGivesWayToTheToolBelow)
+{
+    AddRect(1, 1, 3, 2);
+    Canvas().SelectTool(CZM_ToolKind::DrawBezier, true);
+    Canvas().SelectArrowTool();
+    ASSERT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::Arrow);
+    Canvas().OnDoubleClick(V(2), V(1), 0);
+    EXPECT_EQ(Selection().GetCount(), 1);
+    EXPECT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::DrawBezier);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "canvas/tools/draw_tool.h"
+#include "tool_fixture.h"
+
+#include "document/document.h"
+#include "ui/dialogs/dialog.h"
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+class DrawToolTest : public CanvasToolTest {
+protected:
+    void SetUp() override
+    {
+        CanvasToolTest::SetUp();
+        Canvas().SelectTool(CZM_ToolKind::DrawBezier, true);
+    }
+
+    CZM_TalvoObject* OnlyObject()
+    {
+        return Page().GetRoot().GetChildCount() == 1 ? Page().GetRoot().GetChild(0) : nullptr;
+    }
+
+    static std::vector<CZM_PointD> Anchors(const CZM_TalvoObject& object)
+    {
+        std::vector<CZM_PointD> out;
+        const CZM_TalvoPath* path = object.GetPathList().GetPath(0);
+        for (const auto& node : path->Nodes()) {
+            if (node->IsAnchor()) {
+                out.push_back({node->x / 96.0, node->y / 96.0});
+            }
+        }
+        return out;
+    }
+
+    static bool HasCurve(const CZM_TalvoObject& object)
+    {
+        for (const auto& node : object.GetPathList().GetPath(0)->Nodes()) {
+            if (node->IsControlPoint()) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(DrawToolTest, ClicksPlaceStraightSegmentsAndEnterEndsThePathOpen)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 2);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    CZM_TalvoObject* path = OnlyObject();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::string_view(path->GetName()), "<path>");
+    const std::vector<CZM_PointD> anchors = Anchors(*path);
+    ASSERT_EQ(anchors.size(), 3u);
+    EXPECT_NEAR(anchors[1].x, 3.0, 0.011);
+    EXPECT_NEAR(anchors[2].y, 2.0, 0.011);
+    EXPECT_FALSE(HasCurve(*path));
+    EXPECT_FALSE(path->GetPathList().GetPath(0)->IsClosed());
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+    // The first two nodes are one step, the third another.
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+}
+
+TEST_F(DrawToolTest, ALoneClickLeavesNothing)
+{
+    for (int key : {CanvasKey::Enter, CanvasKey::Escape, CanvasKey::ForwardDelete}) {
+        Click(2, 2);
+        Canvas().OnSpecialKey(key);
+        EXPECT_EQ(Page().GetRoot().GetChildCount(), 0) << key;
+    }
+    Click(2, 2);
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);  // a tool change ends the path too
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(DrawToolTest, APressOnTheFirstNodeClosesThePath)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 3);
+    Click(1.01, 1.01);  // within the node tolerance of the first node
+    CZM_TalvoObject* path = OnlyObject();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->GetPathList().GetPath(0)->IsClosed());
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+    // The next press starts a new path.
+    Click(6, 6);
+    Click(7, 6);
+    Canvas().OnSpecialKey(CanvasKey::Return);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 2);
+}
+
+TEST_F(DrawToolTest, DraggingBeforeTheReleasePullsHandles)
+{
+    Click(1, 1);
+    Canvas().OnMouseMoved(V(3), V(1), 0);
+    Canvas().OnMouseDown(V(3), V(1), 0);
+    Canvas().OnMouseMoved(V(3.01), V(1), 0);  // inside the 0.02 inch square: still a click
+    Canvas().OnMouseMoved(V(4), V(2), 0);
+    Canvas().OnMouseReleased(V(4), V(2), 0);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    CZM_TalvoObject* path = OnlyObject();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(HasCurve(*path));
+    const std::vector<CZM_PointD> anchors = Anchors(*path);
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_NEAR(anchors[1].x, 3.0, 0.011);  // the node stays where it was pressed
+}
+
+TEST_F(DrawToolTest, ShiftKeepsSegmentsToFortyFiveDegrees)
+{
+    Click(1, 1);
+    Click(3, 1.3, KeyModifier::Shift);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const std::vector<CZM_PointD> anchors = Anchors(*OnlyObject());
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_NEAR(anchors[1].y, 1.0, 0.011);
+}
+
+TEST_F(DrawToolTest, ShiftEnterClosesAndArrowKeysMoveTheLastNode)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 3);
+    Canvas().OnArrowRight();
+    Canvas().OnArrowRight();
+    Canvas().OnArrowUp();
+    CZM_TalvoObject* shape = workspace_.GetDocument()->GetToolData().pathInProgress;
+    ASSERT_NE(shape, nullptr);
+    const CZM_TalvoPathNode* cursor = shape->GetPathList().GetEditPath()->GetCursorNode();
+    EXPECT_NEAR(cursor->x, 3 * 96.0 + 2.0, 0.6);
+    EXPECT_NEAR(cursor->y, 3 * 96.0 - 1.0, 0.6);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    EXPECT_FALSE(OnlyObject()->GetPathList().GetPath(0)->IsClosed());
+}
+
+TEST_F(DrawToolTest, APressOnAnEndNodeContinuesThatPath)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    Click(3, 1);  // the end node of the finished path
+    Click(3, 3);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 3u);
+}
+
+TEST_F(DrawToolTest, APressOnAnInnerNodeRemovesIt)
+{
+    Click(1, 1);
+    Click(2, 1);
+    Click(3, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const int before = UndoSteps();
+    Click(2, 1);
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 2u);
+    EXPECT_EQ(UndoSteps(), before + 1);
+}
+
+TEST_F(DrawToolTest, ATemporaryToolSuspendsTheDrawingWhichGoesOnAfterwards)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Canvas().PushHandTool();
+    EXPECT_TRUE(Canvas().HasTemporaryTool());
+    Canvas().PopTemporaryTool();
+    EXPECT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::DrawBezier);
+    Click(3, 3);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 3u);
+}
+
+TEST_F(DrawToolTest, UndoWhileDrawingKeepsThePenSafe)
+{
+    Click(1, 1);
+    Click(3, 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());  // the path goes
+    Click(5, 5);  // a fresh path, not the removed one
+    Click(6, 5);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// What the canvas draws, checked by the pixels of its composed view.
+#include "canvas_fixture.h"
+
+#include "canvas/view/cut_preview.h"
+#include "document/selection/selection.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using canvas_test::CanvasFixture;
+using canvas_test::IsReddish;
+
+const QColor kGround(255, 248, 219);
+const QColor kMatBody(195, 218, 234);
+const QColor kMajorGrid(114, 162, 197);
+const QColor kWhite(255, 255, 255);
+
+TEST(CanvasRender, DefaultMatShowsGroundBodyCuttingAreaAndGrid)
+{
+    CanvasFixture f;
+    ThePreferences().showGrid = true;
+    ThePreferences().gridDistance = 6.0;
+    ThePreferences().gridSubdivisions = 6;
+    f.canvas.Redraw(1);
+    EXPECT_EQ(f.PixelAt(30, 300), kGround);
+    EXPECT_EQ(f.PixelAt(50, 300), kMatBody);
+    EXPECT_EQ(f.PixelAt(136, 136), kWhite);  // half an inch into the cutting area
+    EXPECT_EQ(f.PixelAt(88 + 6 * 96, 136), kMajorGrid);
+    EXPECT_EQ(f.PixelAt(88 + 96, 136), kMatBody);  // the minor lines share the mat's colour
+}
+
+TEST(CanvasRender, GridFollowsItsSettings)
+{
+    CanvasFixture f;
+    ThePreferences().showGrid = true;
+    ThePreferences().gridDistance = 6.0;
+    ThePreferences().gridSubdivisions = 0;  // major lines only
+    f.canvas.Redraw(1);
+    EXPECT_EQ(f.PixelAt(88 + 6 * 96, 136), kMajorGrid);
+    EXPECT_EQ(f.PixelAt(88 + 96, 136), kWhite);
+
+    for (const double distance : {0.0, -2.0}) {
+        ThePreferences().gridDistance = distance;
+        f.canvas.Redraw(1);
+        EXPECT_EQ(f.PixelAt(88 + 6 * 96, 136), kWhite) << distance;
+    }
+    ThePreferences().gridDistance = 6.0;
+    ThePreferences().showGrid = false;
+    f.canvas.Redraw(1);
+    EXPECT_EQ(f.PixelAt(88 + 6 * 96, 136), kWhite);
+}
+
+TEST(CanvasRender, ObjectsAppearWhereTheyLieAndFollowTheScroll)
+{
+    CanvasFixture f;
+    f.AddRect(1, 1, 3, 3);
+    f.canvas.Redraw(0);
+    const QPoint inside = f.ViewPoint(2, 2);
+    EXPECT_TRUE(IsReddish(f.PixelAt(inside.x(), inside.y())));
+    EXPECT_FALSE(IsReddish(f.PixelAt(f.ViewPoint(4, 4).x(), f.ViewPoint(4, 4).y())));
+
+    f.canvas.SetScrollPosition(96, 96);  // scrolling repaints at once
+    const QPoint scrolled = f.ViewPoint(1.1, 1.1);
+    EXPECT_EQ(scrolled, QPoint(88 + 9, 88 + 9));
+    EXPECT_TRUE(IsReddish(f.PixelAt(scrolled.x(), scrolled.y())));
+    EXPECT_FALSE(IsReddish(f.PixelAt(inside.x() + 96, inside.y() + 96)));
+}
+
+TEST(CanvasRender, HiddenObjectsAndObjectsOutOfViewAreNotDrawn)
+{
+    CanvasFixture f;
+    CZM_TalvoObject* hidden = f.AddRect(1, 1, 3, 3);
+    hidden->SetVisible(false);
+    f.AddRect(30, 30, 31, 31);  // far outside the view
+    f.canvas.Redraw(0);
+    const QPoint inside = f.ViewPoint(2, 2);
+    EXPECT_FALSE(IsReddish(f.PixelAt(inside.x(), inside.y())));
+}
+
+TEST(CanvasRender, OverlayListCHidesTheSelectedObjects)
+{
+    CanvasFixture f;
+    CZM_TalvoObject* selected = f.AddRect(1, 1, 3, 3);
+    f.AddRect(4, 1, 6, 3);
+    f.Page().GetSelection().Add(selected, false, true);
+    selected->SetSelected(true, true);
+    f.canvas.AddOverlayObject(canvas_test::MakeRect(1, 4, 3, 5, 0xFFFF0000), CZM_OverlayList::C);
+    f.canvas.Redraw(0);
+    // Probes halfway between the grid's inch lines.
+    const QPoint a = f.ViewPoint(2.5, 2.5);
+    const QPoint b = f.ViewPoint(5.5, 2.5);
+    const QPoint overlay = f.ViewPoint(2.5, 4.5);
+    EXPECT_FALSE(IsReddish(f.PixelAt(a.x(), a.y())));
+    EXPECT_TRUE(IsReddish(f.PixelAt(b.x(), b.y())));
+    EXPECT_NE(f.PixelAt(overlay.x(), overlay.y()), kWhite);
+
+    f.canvas.ClearOverlayObjects();
+    f.canvas.Redraw(0);
+    EXPECT_TRUE(IsReddish(f.PixelAt(a.x(), a.y())));
+    EXPECT_EQ(f.PixelAt(overlay.x(), overlay.y()), kWhite);
+}
+
+TEST(CanvasRender, ReleasedOverlayObjectsGoBackToTheCaller)
+{
+    CanvasFixture f;
+    f.canvas.AddOverlayObject(canvas_test::MakeRect(0, 0, 1, 1, 0xFF00FF00), CZM_OverlayList::A);
+    f.canvas.AddOverlayObject(canvas_test::MakeRect(0, 0, 1, 1, 0xFF00FF00), CZM_OverlayList::B);
+    f.canvas.AddOverlayObject(nullptr, CZM_OverlayList::C);
+    EXPECT_EQ(f.canvas.ReleaseOverlayObjects().size(), 2u);
+    EXPECT_TRUE(f.canvas.ReleaseOverlayObjects().empty());
+}
+
+TEST(CanvasRender, WithoutAPageTheViewKeepsItsPicture)
+{
+    CanvasFixture f;
+    f.AddRect(1, 1, 3, 3);
+    f.canvas.Redraw(0);
+    f.workspace.GetDocument()->SetCurrentPage(nullptr);
+    f.canvas.DrawDocument(f.canvas.GetObjectsLayer(), 255);
+    const QPoint inside = f.ViewPoint(2, 2);
+    EXPECT_TRUE(IsReddish(f.PixelAt(inside.x(), inside.y())));
+}
+
+TEST(CanvasRulers, TicksFollowTheDocumentUnits)
+{
+    CanvasFixture f;
+    f.canvas.Redraw(0);
+    // Inches: a unit mark every 96 pixels from the origin, quarter ticks between.
+    EXPECT_EQ(f.PixelAt(88 + 96, 15), QColor(Qt::black));
+    EXPECT_EQ(f.PixelAt(88 + 24, 17), QColor(Qt::black));
+    EXPECT_EQ(f.PixelAt(95, 17), kWhite);
+
+    // Millimetres: five ticks a centimetre below zoom 2, ten from zoom 2.
+    f.workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    f.canvas.Redraw(0);
+    EXPECT_EQ(f.PixelAt(95, 17), QColor(Qt::black));  // int(88 + 37.8 / 5)
+    EXPECT_EQ(f.PixelAt(88 + 24, 17), kWhite);
+
+    // Hidden rulers leave the view to the mat.
+    f.canvas.SetRulersVisible(false, true);
+    f.canvas.Redraw(0);
+    EXPECT_EQ(f.PixelAt(95, 17), kGround);
+}
+
+TEST(CanvasCaret, BlinksOnOneTimerAndDrawsAtTheZoomedPosition)
+{
+    CanvasFixture f;
+    f.canvas.SetBlinkTimer(true);
+    f.canvas.SetBlinkTimer(true);
+    EXPECT_TRUE(f.canvas.IsBlinking());
+    EXPECT_TRUE(f.canvas.IsCaretVisible());
+
+    f.canvas.SetZoom(2.0);
+    ASSERT_EQ(f.canvas.GetOriginX(), 140);
+    f.canvas.SetRubberBandRect(96, 0, 96, 96);
+    QImage image(800, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        f.canvas.BlitWithTextCaret(painter);
+    }
+    EXPECT_EQ(QColor(image.pixel(332, 140 + 48)), QColor(Qt::black));  // 96 x 2 + 140
+    EXPECT_FALSE(f.canvas.IsCaretVisible());  // shown once, hidden on the next tick
+
+    f.canvas.SetBlinkTimer(false);
+    EXPECT_FALSE(f.canvas.IsBlinking());
+    EXPECT_FALSE(f.canvas.IsCaretVisible());
+}
+
+TEST(CanvasCaret, RubberBandDirtyAreaIsTheSameInEveryDirection)
+{
+    CanvasFixture f;
+    f.canvas.SetRubberBandRect(10, 20, 110, 220);
+    const ZM_RECT forward = f.canvas.GetOverlayDirtyRect();
+    f.canvas.SetRubberBandRect(110, 220, 10, 20);
+    EXPECT_EQ(f.canvas.GetOverlayDirtyRect(), forward);
+    EXPECT_EQ(forward, (ZM_RECT {2, 12, 118, 228}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+{
+    canvas_test::CanvasFixture f;
+    f.canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+    for (int i = 0; i < 20; ++i) {
+        f.AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6, 0xFF000000 | (i * 12));
+    }
+    f.canvas.Redraw(1);
+    const struct {
+        int x;
+        int y;
+    } steps[] = {{37, 23}, {37 + 30, 23}, {60, 0}, {0, 0}, {500, 400}, {480, 420}};
+    for (const auto& step : steps) {
+        f.canvas.SetScrollPosition(step.x, step.y);
+        const QImage scrolled = f.canvas.CopyViewImage();
+        f.canvas.Redraw(1);
+        EXPECT_EQ(scrolled, f.canvas.CopyViewImage()) << step.x << ", " << step.y;
+    }
+}
+
+}  // namespace
