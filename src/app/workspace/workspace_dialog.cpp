@@ -1,5 +1,10 @@
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/panels/layer_commands.h"
+#include "app/panels/talvo_control_page_bar.h"
+#include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "app/panels/talvo_quickbar_ui.h"
+#include "app/panels/talvo_status_bar_ui.h"
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
@@ -44,6 +49,10 @@ namespace {
 
 constexpr int kDocumentSet = 0;
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
+constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
+// The status bar's fields: the pointer position and the hint.
+constexpr int kPositionField = 0;
+constexpr int kHintField = 1;
 
 namespace Cmd {
 constexpr std::uint32_t Quit = FourCharCode("quit");
@@ -113,6 +122,10 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     documentCommands_.reset();
+    layers_.reset();
+    statusBar_.reset();
+    quickBar_.reset();
+    pageBar_.reset();
     canvasActions_.reset();
     canvas_.reset();
     session_.reset();
@@ -191,6 +204,14 @@ void CZM_TalvoWorkspaceDialog::FitMatToView()
     if (preferences_.autoScaleMatToFitWindow) {
         (void)commands_.Dispatch(Cmd::ZoomToFit);
     }
+    ShowZoom();
+}
+
+void CZM_TalvoWorkspaceDialog::ShowZoom()
+{
+    if (statusBar_ && canvas_) {
+        statusBar_->SetZoomText(canvas_->GetZoom());
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
@@ -223,6 +244,7 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
     }
+    AttachPanels();
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
@@ -237,15 +259,65 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     return true;
 }
 
+void CZM_TalvoWorkspaceDialog::AttachPanels()
+{
+    pageBar_ = std::make_unique<CZM_TalvoControlPageBar>(*this);
+    if (!pageBar_->AttachInWindow(kPageBarPlace, GetWindowRef(), kDialogNumber)) {
+        pageBar_.reset();
+    }
+    quickBar_ = std::make_unique<CZM_TalvoQuickbarUI>(*this);
+    if (!quickBar_->Embed()) {
+        quickBar_.reset();
+    }
+    statusBar_ = std::make_unique<CZM_TalvoStatusBarUI>(*this);
+    if (!statusBar_->Embed()) {
+        statusBar_.reset();
+    }
+    layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
+    if (!layers_->Embed()) {
+        layers_.reset();
+    }
+}
+
 CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
 {
     return canvas_.get();
+}
+
+CZM_TalvoControlPageBar* CZM_TalvoWorkspaceDialog::GetPageBar() const
+{
+    return pageBar_.get();
+}
+
+CZM_TalvoQuickbarUI* CZM_TalvoWorkspaceDialog::GetQuickBar() const
+{
+    return quickBar_.get();
+}
+
+CZM_TalvoStatusBarUI* CZM_TalvoWorkspaceDialog::GetStatusBar() const
+{
+    return statusBar_.get();
+}
+
+CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
+{
+    return layers_.get();
+}
+
+void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
+{
+    if (canvas_) {
+        canvas_->ZoomAtPoint(zoom, x, y);
+    }
+    ShowZoom();
+    RefreshProperties(false);
 }
 
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
     documentCommands_->RegisterAll(commands_);
+    (void)RegisterLayerCommands(commands_, *this);
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
@@ -330,6 +402,7 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
     if (canvas_) {
         (void)canvas_->PopTemporaryTool();
     }
+    ShowZoom();
     UpdateMenus();
     return true;
 }
@@ -574,16 +647,26 @@ void CZM_TalvoWorkspaceDialog::RefreshPageBar()
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {
     statusText_ = std::string(text);
+    if (statusBar_) {
+        (void)statusBar_->SetFieldTextUtf8(kHintField, text);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 {
     pointerPosition_ = {x, y};
+    if (statusBar_) {
+        statusBar_->FormatFieldText(kPositionField, " %.2f, %.2f", x, y);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 {
     selectionPosition_ = {x, y};
+    if (statusBar_) {
+        statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", x, y);
+    }
+    RefreshProperties(false);
 }
 
 // ---- CZM_LayoutTarget

@@ -38,6 +38,7 @@ public:
     void UpdateMenuItems(CZM_Menu&) override { }
     void ShowSelectionPosition(double, double) override { }
     void ShowPointerPosition(double, double) override { }
+    void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
