@@ -660,6 +660,13 @@ void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
     }
 }
 
+void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
+{
+    if (canvas_) {
+        canvas_->ZoomAtPoint(zoom, x, y);
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 {
     selectionPosition_ = {x, y};
