@@ -241,7 +241,8 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     int height = 0;
     (void)canvasPlace_.GetSize(width, height);
     canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
-    if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
+    if (!canvas_->CreateDetached(width, height, CZM_CanvasViewKind::Window)
+        || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
     }
     AttachPanels();
