@@ -220,6 +220,8 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
+    // Work a run that ended abnormally left behind is offered over the shown window.
+    (void)session_->OfferCrashRecovery();
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
@@ -377,6 +379,11 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
 {
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    // Undo and Redo name the step they take back or again: "Undo (Paste)".
+    if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
+        (void)edit->SetItemTextString(session_->GetUndoTitle(), FourCharCode("undV"), false);
+        (void)edit->SetItemTextString(session_->GetRedoTitle(), FourCharCode("redV"), false);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
