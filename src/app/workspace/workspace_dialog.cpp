@@ -220,17 +220,16 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
-    // Work a run that ended abnormally left behind is offered over the shown window.
-    (void)session_->OfferCrashRecovery();
+    // Work a run that ended abnormally left in the user's recovery folder is offered over the
+    // shown window.
+    if (!places_.userFolder.empty()) {
+        (void)session_->OfferCrashRecovery();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
 {
     (void)session_->ResetDocumentView(true);
-    // Work that a run which ended abnormally autosaved in the user's recovery folder.
-    if (!places_.userFolder.empty()) {
-        (void)session_->OfferCrashRecovery();
-    }
     SetWindowTitle();
 }
 
@@ -665,13 +664,6 @@ void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
     pointerPosition_ = {x, y};
     if (statusBar_) {
         statusBar_->FormatFieldText(kPositionField, " %.2f, %.2f", x, y);
-    }
-}
-
-void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
-{
-    if (canvas_) {
-        canvas_->ZoomAtPoint(zoom, x, y);
     }
 }
 

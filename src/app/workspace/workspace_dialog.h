@@ -92,7 +92,6 @@ public:
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusText(std::string_view text) override;
     void ShowPointerPosition(double x, double y) override;
-    void SetZoomAt(double zoom, double x, double y) override;
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
     const std::string& GetStatusText() const { return statusText_; }
