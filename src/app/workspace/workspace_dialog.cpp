@@ -1,5 +1,7 @@
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/dialogs/talvo_manage_workspace_dialog.h"
+#include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
@@ -60,6 +62,8 @@ constexpr std::uint32_t CutDesign = FourCharCode("mCut");
 constexpr std::uint32_t LayoutA = FourCharCode("mWka");
 constexpr std::uint32_t LayoutB = FourCharCode("mWkb");
 constexpr std::uint32_t ZoomToFit = FourCharCode("mZmf");
+constexpr std::uint32_t SaveWorkspace = FourCharCode("mWks");
+constexpr std::uint32_t ManageWorkspaces = FourCharCode("mWkm");
 }  // namespace Cmd
 
 /// The languages of the language menu: command, code and the language's own name.
@@ -325,6 +329,13 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterSettingsCommands(commands_, *this, preferences_);
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
+    (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
+    (void)commands_.Register(Cmd::ManageWorkspaces, [this] {
+        CZM_TalvoManageWorkspaceDialog dialog(*this, preferences_);
+        (void)dialog.Run();
+        layouts_.ForgetMissingCurrent();
+        RebuildWorkspacesMenu();
+    });
     for (const LanguageItem& language : kLanguages) {
         (void)commands_.Register(
             language.command, [this, command = language.command] { SelectLanguage(command); },
@@ -470,9 +481,19 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
     UpdateMenus();
 }
 
+void CZM_TalvoWorkspaceDialog::SaveWorkspace()
+{
+    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
+    CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
+    if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
+        RebuildWorkspacesMenu();
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::RebuildWorkspacesMenu()
 {
     FillMenu(menuBar_.FindSubmenuByTitleId(strings::MenuSavedWorkspaces), layouts_.MenuItems());
+    UpdateMenus();
 }
 
 void CZM_TalvoWorkspaceDialog::RebuildLanguageMenu()

@@ -142,6 +142,8 @@ private:
     void ApplyStartupDocument();
     void RebuildRecentMenu();
     void RebuildWorkspacesMenu();
+    /// Names the current arrangement and keeps it as a saved workspace.
+    void SaveWorkspace();
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
