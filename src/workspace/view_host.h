@@ -48,6 +48,9 @@ public:
     virtual void ShowPointerPosition(double x, double y) = 0;
     /// Makes the tool current on the canvas and in the tools palette.
     virtual void SelectToolById(CZM_ToolKind tool) = 0;
+    /// Zooms the canvas to `zoom` (1.0 = 96 view pixels per inch) keeping the document point
+    /// (x, y), in inches, at the centre of the view; the panels and the status bar follow.
+    virtual void SetZoomAt(double zoom, double x, double y) = 0;
 
     virtual CZM_TalvoControlMatUI* GetMatControl() const = 0;
     virtual CZM_TalvoControlPageBar* GetPageBar() const = 0;

@@ -16,10 +16,12 @@ public:
     void SetUp() override
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "canvas_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "canvas_tests";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QApplication>(argc, argv);
+        }
         ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
     }
     void TearDown() override { app_.reset(); }

@@ -1,12 +1,14 @@
 // How a user meets the framework's own windows, for the window gallery.
 #include "ui/dialogs/please_wait_dialog.h"
 #include "ui/dialogs/talvo_progress_dialog.h"
+#include "ui/dialogs/talvo_rename_dialog.h"
 #include "ui/testing/window_gallery.h"
 
 #include <chrono>
 #include <thread>
 
 #include "string_ids/framework.h"
+#include "string_ids/panels.h"
 
 void RegisterFrameworkGalleryWindows()
 {
@@ -35,6 +37,15 @@ void RegisterFrameworkGalleryWindows()
                                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                        }
                                    });
+                               }});
+        RegisterGalleryWindow({std::string(CZM_TalvoRenameDialog::kWindowName), [] {
+                                   // Naming a new pen set.
+                                   CZM_TalvoRenameDialogParams params;
+                                   params.titleId = strings::RenameWindowTitle;
+                                   params.labelId = strings::RenameNameLabel;
+                                   params.text = CZM_String("My pens");
+                                   CZM_TalvoRenameDialog dialog(params);
+                                   dialog.Run(nullptr);
                                }});
         return true;
     }();

@@ -56,7 +56,16 @@ std::unique_ptr<CZM_UndoAction_Talvo> CZM_FakeWorkspace::NewUndoAction(const CZM
 void CZM_FakeWorkspace::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
 {
     const int before = undo_->GetPosition();
-    if (action && undo_->FinishAction(std::move(action)) && undo_->GetPosition() > before) {
+    if (!action || CZM_TalvoObject::GetChangeCount(true) == 0) {
+        return;
+    }
+    // Callers hand over finished steps; one that still holds its items is finished here. An item
+    // file already written is kept: writing it again would store an empty step.
+    if (action->GetItemCount() > 0 || (action->GetMode() == CZM_UndoMode::Items && !action->HasItemFile())) {
+        (void)action->FinishItems();
+    }
+    (void)action->SaveRedoSnapshot(action->GetMode());
+    if (undo_->AddAction(std::move(action)) && undo_->GetPosition() > before) {
         ++undoStepsAdded;
     }
 }

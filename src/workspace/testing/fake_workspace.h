@@ -46,6 +46,7 @@ public:
     void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
     void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
+    void SetZoomAt(double zoom, double x, double y) override { zooms.push_back({zoom, x, y}); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
     CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
@@ -71,6 +72,10 @@ public:
     std::vector<std::pair<double, double>> selectionPositions;  // display units
     std::vector<CZM_ToolKind> selectedTools;
     std::vector<std::uint32_t> commands;
+    struct Zoom {
+        double zoom, x, y;
+    };
+    std::vector<Zoom> zooms;
     /// A canvas under test may make itself the workspace's canvas.
     CZM_TalvoControlMatUI* matControl = nullptr;
 

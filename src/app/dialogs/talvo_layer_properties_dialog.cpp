@@ -1,0 +1,162 @@
+#include "app/dialogs/talvo_layer_properties_dialog.h"
+
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_items_state.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/panels.h"
+
+namespace {
+
+constexpr std::uint32_t kName = FourCharCode("eLpn");
+constexpr std::uint32_t kColor = FourCharCode("bLpc");
+constexpr std::uint32_t kVisible = FourCharCode("cLps");
+constexpr std::uint32_t kLocked = FourCharCode("cLpl");
+
+using LayerAttributes = CZM_UndoActionItem_Talvo_EditObjectLayerAttributes;
+
+}  // namespace
+
+CZM_TalvoLayerPropertiesDialog::CZM_TalvoLayerPropertiesDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                               CZM_TalvoObject* object)
+    : object_(object)
+    , workspace_(workspace)
+{ }
+
+CZM_TalvoLayerPropertiesDialog::~CZM_TalvoLayerPropertiesDialog() = default;
+
+bool CZM_TalvoLayerPropertiesDialog::OnInitDialog()
+{
+    AttachControl(kName, name_);
+    AttachControl(kColor, color_);
+    AttachControl(kVisible, visible_);
+    AttachControl(kLocked, locked_);
+    FillValues();
+    return true;
+}
+
+void CZM_TalvoLayerPropertiesDialog::FillValues()
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const int selected = page != nullptr ? page->GetSelection().GetCount() : 0;
+    if (object_ == nullptr && selected == 1) {
+        object_ = page->GetSelection().GetAt(0);
+    }
+    if (object_ != nullptr) {
+        name_.SetTextString(object_->GetName(), true);
+        color_.SetColor(object_->GetLayerColor(), true);
+        visible_.SetCheck(object_->IsVisible() ? 1 : 0, true);
+        locked_.SetCheck(object_->IsLocked() ? 1 : 0, true);
+        name_.SelectAll();
+        SetFocusControl(kName);
+    } else if (selected > 1) {
+        name_.SetTextString(CZM_String(strings::LayerPropertiesMixedName), true);
+        name_.Enable(false);
+    } else {
+        name_.ClearText(true);
+        name_.Enable(false);
+        visible_.SetCheck(1, true);
+    }
+}
+
+bool CZM_TalvoLayerPropertiesDialog::OnCommand(std::uint32_t command)
+{
+    if (command == kColor) {
+        colorTouched_ = true;
+        return true;
+    }
+    if (command == kVisible) {
+        visibleTouched_ = true;
+        return true;
+    }
+    if (command == kLocked) {
+        lockedTouched_ = true;
+        return true;
+    }
+    if (command == CommonCommand::Cancel) {
+        EndDialog(DialogResult::Cancel);
+        return true;
+    }
+    if (command == CommonCommand::Ok) {
+        if (Apply()) {
+            EndDialog(DialogResult::Ok);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CZM_TalvoLayerPropertiesDialog::Apply()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (workspace_.GetDocument() == nullptr || page == nullptr) {
+        return false;
+    }
+    CZM_TalvoObject::ResetChangeCount();
+    std::unique_ptr<CZM_UndoAction_Talvo> action
+        = workspace_.NewUndoAction(CZM_String(strings::UndoLayerProperties), 0);
+    CZM_String name;
+    name_.GetText(name);
+    const std::uint32_t color = color_.GetColor();
+    const bool visible = visible_.IsChecked();
+    const bool locked = locked_.IsChecked();
+    if (object_ != nullptr) {
+        if (action) {
+            action->AddItem(std::make_unique<LayerAttributes>(*object_, LayerAttributes::kAll));
+            (void)action->SaveUndoSnapshot(CZM_UndoMode::Items);
+        }
+        object_->SetName(std::string_view(name));
+        object_->SetLayerColor(color);
+        object_->SetVisible(visible);
+        object_->SetLocked(locked);
+    } else {
+        const CZM_TalvoSelection& selection = page->GetSelection();
+        if (action) {
+            for (int index = 0; index < selection.GetCount(); ++index) {
+                action->AddItem(
+                    std::make_unique<LayerAttributes>(*selection.GetAt(index), LayerAttributes::kAllButName));
+            }
+            (void)action->SaveUndoSnapshot(CZM_UndoMode::Items);
+        }
+        // The fields of several objects show no common value: apply only what the user set.
+        for (int index = 0; index < selection.GetCount(); ++index) {
+            CZM_TalvoObject& object = *selection.GetAt(index);
+            if (colorTouched_) {
+                object.SetLayerColor(color);
+            }
+            if (visibleTouched_) {
+                object.SetVisible(visible);
+            }
+            if (lockedTouched_) {
+                object.SetLocked(locked);
+            }
+        }
+    }
+    if (action && CZM_TalvoObject::GetChangeCount(false) > 0 && action->FinishItems()
+        && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
+        workspace_.AddUndoAction(std::move(action));
+    }
+    return true;
+}
+
+std::int32_t ShowLayerProperties(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoObject* object)
+{
+    const CZM_TalvoPage* page = workspace.GetCurrentPage();
+    if (object == nullptr && (page == nullptr || page->GetSelection().IsEmpty())) {
+        return DialogResult::None;
+    }
+    CZM_TalvoLayerPropertiesDialog dialog(workspace, object);
+    const std::int32_t result
+        = dialog.DoModal(CZM_TalvoLayerPropertiesDialog::kWindowName, workspace.GetWindowRef(),
+                         CZM_TalvoLayerPropertiesDialog::kDialogNumber);
+    if (result == DialogResult::Ok) {
+        workspace.RedrawCanvas(false);
+        workspace.RefreshProperties(false);
+    }
+    return result;
+}

@@ -1,0 +1,10 @@
+// The layer commands of the main window's menus: they act on the layers panel of the properties
+// panel (new folder, delete, duplicate, arrange, show, hide, lock, unlock, remove empty folders,
+// layer properties, send to another page).
+#pragma once
+
+class CZM_CommandTable;
+class CZM_TalvoWorkspaceUI;
+
+/// Registers the layer commands; the window calls it once. False when a code was already taken.
+bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace);

@@ -1,0 +1,177 @@
+#include "app/panels/talvo_control_layers.h"
+
+#include "ui/dialogs/dialog.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+std::uint32_t Modifiers(const QMouseEvent& event)
+{
+    std::uint32_t bits = 0;
+    if (event.modifiers() & Qt::ShiftModifier) {
+        bits |= KeyModifier::Shift;
+    }
+    if (event.modifiers() & Qt::ControlModifier) {
+        bits |= KeyModifier::Command;
+    }
+    if (event.modifiers() & Qt::AltModifier) {
+        bits |= KeyModifier::Option;
+    }
+    return bits;
+}
+
+}  // namespace
+
+/// Hands the list view's paint and mouse events to the list.
+class LayersListFilter final : public QObject {
+public:
+    explicit LayersListFilter(CZM_TalvoControlLayers& list)
+        : list_(list)
+    { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_.GetWidget()) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Paint:
+            list_.Paint();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            Mouse(*static_cast<QMouseEvent*>(event));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Mouse(const QMouseEvent& event)
+    {
+        const QPoint at = event.position().toPoint();
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+            if (event.button() == Qt::LeftButton) {
+                list_.OnMouseDown(at.x(), at.y(), Modifiers(event));
+            } else {
+                list_.OnSecondaryClick(at.x(), at.y());
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (event.button() == Qt::LeftButton) {
+                list_.OnDoubleClick(at.x(), at.y());
+            }
+            break;
+        case QEvent::MouseMove:
+            if (event.buttons() & Qt::LeftButton) {
+                list_.OnMouseDragged(at.x(), at.y());
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (event.button() == Qt::LeftButton) {
+                list_.OnMouseUp(at.x(), at.y(), Modifiers(event));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    CZM_TalvoControlLayers& list_;
+};
+
+CZM_TalvoControlLayers::CZM_TalvoControlLayers(CZM_TalvoWorkspaceUI& workspace)
+    : CZM_TalvoControlLayersUI(workspace)
+{ }
+
+CZM_TalvoControlLayers::~CZM_TalvoControlLayers()
+{
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
+        widget->removeEventFilter(filter_.get());
+    }
+}
+
+bool CZM_TalvoControlLayers::OnAttach()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr) {
+        return false;
+    }
+    filter_ = std::make_unique<LayersListFilter>(*this);
+    widget->installEventFilter(filter_.get());
+    widget->setMouseTracking(false);
+    if (CZM_ControlScrollView* view = GetScrollView()) {
+        view->SetLineHeight(kRowHeight);
+    }
+    return true;
+}
+
+void CZM_TalvoControlLayers::GetContentSize(int& width, int& height) const
+{
+    width = 100;
+    height = const_cast<CZM_TalvoControlLayers*>(this)->GetRowCount();
+}
+
+void CZM_TalvoControlLayers::OnScrollChanged(bool /*redraw*/)
+{
+    UpdateView();
+}
+
+bool CZM_TalvoControlLayers::OnRefresh()
+{
+    Refresh(false);
+    return true;
+}
+
+int CZM_TalvoControlLayers::GetScrollTop() const
+{
+    int x = 0;
+    int y = 0;
+    if (GetScrollView() != nullptr) {
+        GetScrollView()->GetOrigin(x, y);
+    }
+    return y;
+}
+
+void CZM_TalvoControlLayers::ScrollTo(int column, int row)
+{
+    if (CZM_ControlScrollView* view = GetScrollView()) {
+        view->ScrollTo(column, row);
+    }
+}
+
+int CZM_TalvoControlLayers::GetViewWidth() const
+{
+    const QWidget* widget = GetWidget();
+    return widget != nullptr ? widget->width() : 0;
+}
+
+void CZM_TalvoControlLayers::Refresh(bool post)
+{
+    CZM_TalvoControlLayersUI::Refresh(post);
+    if (post && GetScrollView() != nullptr) {
+        GetScrollView()->UpdateScrollInfo();
+    }
+}
+
+void CZM_TalvoControlLayers::UpdateView()
+{
+    if (QWidget* widget = GetWidget()) {
+        widget->update();
+    }
+}
+
+void CZM_TalvoControlLayers::Paint()
+{
+    QWidget* widget = GetWidget();
+    QPainter painter(widget);
+    PaintRows(painter, widget->width(), widget->height());
+}

@@ -1,0 +1,448 @@
+#include "app/panels/talvo_control_layers_ui.h"
+
+#include "app/dialogs/talvo_layer_properties_dialog.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "ui/dialogs/dialog.h"
+#include "workspace/workspace_ui.h"
+
+#include <QColorDialog>
+
+#include <algorithm>
+
+#include "string_ids/panels.h"
+
+namespace {
+
+// Columns of a row, in view pixels.
+constexpr int kEyeLeft = 4;
+constexpr int kEyeRight = 20;
+constexpr int kLockRight = 36;
+constexpr int kSwatchLeft = 44;
+constexpr int kSwatchRight = 52;
+constexpr int kExpanderLeft = 90;
+constexpr int kNameDoubleClickLeft = 102;
+constexpr int kSelectionFlag = 1;  // OnSelectionChanged: the layers panel chose it
+
+std::optional<std::uint32_t> AskForColor(std::uint32_t current)
+{
+    const QColor start(int(current & 0xFF), int((current >> 8) & 0xFF), int((current >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start);
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8)
+        | (std::uint32_t(chosen.blue()) << 16);
+}
+
+bool IsContainer(const CZM_TalvoObject* object)
+{
+    return object != nullptr && object->IsContainerKind();
+}
+
+bool IsCollapsedOrEmpty(const CZM_TalvoObject& object)
+{
+    return !object.IsExpanded() || !object.HasChildren();
+}
+
+CZM_TalvoObject* LastChild(const CZM_TalvoObject& object)
+{
+    return object.HasChildren() ? object.Children().back().get() : nullptr;
+}
+
+}  // namespace
+
+CZM_TalvoControlLayersUI::CZM_TalvoControlLayersUI(CZM_TalvoWorkspaceUI& workspace)
+    : workspace_(workspace)
+    , colorPicker_(&AskForColor)
+{ }
+
+CZM_TalvoControlLayersUI::~CZM_TalvoControlLayersUI() = default;
+
+int CZM_TalvoControlLayersUI::DepthOf(const CZM_TalvoObject& object)
+{
+    return object.GetDepth();
+}
+
+void CZM_TalvoControlLayersUI::RebuildRows(const CZM_TalvoPage* page)
+{
+    rows_.clear();
+    if (page != nullptr) {
+        const auto& layers = page->GetRoot().Children();
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            AddObjectRows(**layer);
+        }
+    }
+    contentHeight_ = int(rows_.size()) * kRowHeight;
+}
+
+void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
+{
+    rows_.push_back(&object);
+    if (object.IsContainerKind() && object.IsExpanded()) {
+        const auto& children = object.Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            AddObjectRows(**child);
+        }
+    }
+}
+
+void CZM_TalvoControlLayersUI::RebuildIfStale()
+{
+    if (stale_ > 0) {
+        RebuildRows(workspace_.GetCurrentPage());
+        stale_ = 0;
+    }
+}
+
+CZM_TalvoObject* CZM_TalvoControlLayersUI::GetRowAt(int index)
+{
+    RebuildIfStale();
+    return index >= 0 && index < int(rows_.size()) ? rows_[std::size_t(index)] : nullptr;
+}
+
+int CZM_TalvoControlLayersUI::GetRowCount()
+{
+    RebuildIfStale();
+    return int(rows_.size());
+}
+
+int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
+{
+    if (rebuild) {
+        RebuildRows(workspace_.GetCurrentPage());
+        stale_ = 0;
+    }
+    const int below = contentHeight_ - offset;
+    return below <= 0 ? 0 : (below + kRowHeight - 1) / kRowHeight;
+}
+
+void CZM_TalvoControlLayersUI::Refresh(bool /*post*/)
+{
+    MarkRowsStale();
+    Invalidate(0);
+}
+
+void CZM_TalvoControlLayersUI::Invalidate(int mode)
+{
+    drawMode_ = mode;
+    UpdateView();
+}
+
+int CZM_TalvoControlLayersUI::RowAtY(int y) const
+{
+    return (y >= 0 ? y / kRowHeight : -1) + topRow_;
+}
+
+// ---- Selection -----------------------------------------------------------------------------------
+
+CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (object == nullptr || page == nullptr) {
+        return object;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.Clear();
+    if (object->IsVisible()) {
+        selection.Add(object, false, false);
+    }
+    workspace_.OnSelectionChanged(&selection, kSelectionFlag);
+    workspace_.RedrawCanvas(false);
+    return object;
+}
+
+bool CZM_TalvoControlLayersUI::SelectRowKeepingSelection(int row)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_TalvoObject* object = GetRowAt(row);
+    if (page == nullptr || object == nullptr) {
+        return false;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (!selection.Contains(object)) {
+        selection.Clear();
+    }
+    selection.Add(object, false, false);
+    workspace_.OnSelectionChanged(&selection, 0);
+    return true;
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------------
+
+void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)
+{
+    // Hiding, locking and colouring make no undo step; the document still has to be saved.
+    workspace_.SetDocumentModified();
+    if (selectionCleared) {
+        workspace_.OnSelectionChanged(&workspace_.GetCurrentPage()->GetSelection(), 0);
+    }
+    Refresh(false);
+    workspace_.RedrawCanvas(false);
+}
+
+void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::LayerFolder || !colorPicker_) {
+        return;
+    }
+    const std::optional<std::uint32_t> color = colorPicker_(object.GetLayerColor());
+    if (!color) {
+        return;
+    }
+    CZM_TalvoObject* layer = object.GetTopLevelAncestor();
+    (layer != nullptr ? *layer : object).SetLayerColor(*color);
+    AfterFlagChange(false);
+}
+
+bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
+{
+    pressSelected_ = false;
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return false;
+    }
+    // Rows are looked up fresh: an object may have gone since the last paint.
+    RebuildRows(page);
+    stale_ = 0;
+    topRow_ = GetScrollTop();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    CZM_TalvoObject* object = GetRowAt(RowAtY(y));
+    if (object == nullptr) {
+        selection.Clear();
+        pressed_ = nullptr;
+        Refresh(false);
+        workspace_.RedrawCanvas(false);
+        workspace_.OnSelectionChanged(&selection, kSelectionFlag);
+        return false;
+    }
+    if (x >= kEyeLeft && x <= kEyeRight) {
+        object->SetVisible(!object->IsVisible());
+        const bool hidden = !object->IsVisible();
+        if (hidden) {
+            selection.Clear();
+        }
+        AfterFlagChange(hidden);
+        return true;
+    }
+    if (x > kEyeRight && x <= kLockRight) {
+        object->SetLocked(!object->IsLocked());
+        const bool locked = object->IsLocked();
+        if (locked) {
+            selection.Clear();
+        }
+        AfterFlagChange(locked);
+        return true;
+    }
+    if (x >= kSwatchLeft && x <= kSwatchRight) {
+        PickLayerColor(*object);
+        return true;
+    }
+    if (x < kLeftColumn) {
+        Refresh(false);
+        return false;
+    }
+    const bool shift = (modifiers & KeyModifier::Shift) != 0;
+    if (!selection.Contains(object)) {
+        if (!shift) {
+            selection.Clear();
+        }
+        selection.Add(object, shift, true);
+        workspace_.OnSelectionChanged(&selection, kSelectionFlag);
+        workspace_.RedrawCanvas(false);
+        pressSelected_ = true;
+    }
+    const int depth = DepthOf(*object);
+    const int expander = kExpanderLeft + kIndent * depth;
+    if (object->IsContainerKind() && x > expander && x < expander + kIndent) {
+        object->SetExpanded(!object->IsExpanded());
+        Refresh(false);
+        RequestRelayout();
+        return true;
+    }
+    Refresh(false);
+    pressed_ = object;
+    pressX_ = x;
+    pressY_ = y;
+    dragState_ = 1;
+    return false;
+}
+
+void CZM_TalvoControlLayersUI::OnMouseDragged(int x, int y)
+{
+    if (dragState_ == 1) {
+        if (std::abs(x - pressX_) > kDragThreshold || std::abs(y - pressY_) > kDragThreshold) {
+            dragState_ = 2;
+        }
+        return;
+    }
+    if (dragState_ == 2) {
+        ComputeDropTarget(x, y);
+        Invalidate(1);
+    }
+}
+
+void CZM_TalvoControlLayersUI::OnMouseUp(int /*x*/, int /*y*/, std::uint32_t modifiers)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const int state = dragState_;
+    dragState_ = 0;
+    if (page == nullptr) {
+        return;
+    }
+    if (state == 2) {
+        MoveRow(dropRow_, dropLevel_);
+    } else if (state == 1 && pressed_ != nullptr) {
+        CZM_TalvoSelection& selection = page->GetSelection();
+        if (selection.Contains(pressed_)) {
+            if ((modifiers & KeyModifier::Shift) == 0) {
+                selection.Clear();
+                selection.Add(pressed_, false, true);
+            } else if (!pressSelected_) {
+                selection.Add(pressed_, true, true);
+            }
+            workspace_.OnSelectionChanged(&selection, kSelectionFlag);
+            workspace_.RedrawCanvas(false);
+        }
+    }
+    pressed_ = nullptr;
+    Refresh(false);
+}
+
+bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
+{
+    if (x < kLeftColumn || x >= GetViewWidth() || workspace_.GetCurrentPage() == nullptr) {
+        return false;
+    }
+    RebuildRows(workspace_.GetCurrentPage());
+    stale_ = 0;
+    topRow_ = GetScrollTop();
+    CZM_TalvoObject* object = GetRowAt(RowAtY(y));
+    if (object != nullptr && x > kNameDoubleClickLeft + kIndent * DepthOf(*object)) {
+        ShowLayerProperties(workspace_, object);
+        Refresh(false);
+    }
+    return false;
+}
+
+// ---- Dropping ------------------------------------------------------------------------------------
+
+void CZM_TalvoControlLayersUI::ComputeDropTarget(int x, int y)
+{
+    const int count = GetRowCount();
+    const int top = GetScrollTop();
+    int gap = (y >= 0 ? y / kRowHeight : 0) + (y >= 0 && y % kRowHeight > kRowHeight / 2 ? 1 : 0) + top;
+    gap = std::clamp(gap, 0, count);
+    dropRow_ = gap;
+    dropRowOnScreen_ = gap - top;
+    int lowest = 0;
+    int highest = 0;
+    if (gap > 0) {
+        const CZM_TalvoObject& above = *GetRowAt(gap - 1);
+        const int depthAbove = DepthOf(above);
+        if (gap == count) {
+            highest = IsContainer(&above) ? depthAbove + 1 : depthAbove;
+        } else {
+            const int depthBelow = DepthOf(*GetRowAt(gap));
+            lowest = depthBelow;
+            if (depthAbove > depthBelow) {
+                highest = depthAbove;
+            } else if (IsContainer(&above) && IsCollapsedOrEmpty(above)) {
+                highest = depthBelow + 1;
+            } else {
+                highest = depthBelow;
+            }
+        }
+    }
+    dropLevel_ = std::clamp((x - kLeftColumn - 2 * kIndent) / kIndent, lowest, highest);
+}
+
+CZM_LayersDropTarget CZM_TalvoControlLayersUI::ResolveDropTarget(int gap, int level)
+{
+    dropStatus_ = 0;
+    CZM_LayersDropTarget drop;
+    const auto refuse = [this, &drop](int status) {
+        dropStatus_ = status;
+        drop = {nullptr, nullptr, status};
+        return drop;
+    };
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_TalvoObject* below = GetRowAt(gap);
+    CZM_TalvoObject* above = GetRowAt(gap - 1);
+    const auto skip = [page](CZM_TalvoObject* object) {
+        // Above a selected row the moved rows would land among themselves: go to the nearest
+        // unselected sibling below them instead (none: the first place).
+        while (object != nullptr && page->GetSelection().Contains(object)) {
+            object = object->GetPreviousSibling();
+        }
+        return object;
+    };
+    if (page == nullptr || (below == nullptr && above == nullptr)) {
+        return refuse(1);
+    }
+    if (below != nullptr) {
+        const int depth = DepthOf(*below);
+        if (level < depth) {
+            return refuse(1);
+        }
+        if (level == depth || level >= depth + 3) {
+            drop = {below->GetParent(), skip(below), 0};
+        } else if (level == depth + 1) {
+            if (above == nullptr) {
+                return refuse(1);
+            }
+            if (IsContainer(above) && IsCollapsedOrEmpty(*above)) {
+                drop = {above, LastChild(*above), 0};
+            } else {
+                drop = {above->GetParent(), nullptr, 0};
+            }
+        } else {  // depth + 2: into the row below, on top of its children
+            drop = {below, LastChild(*below), 0};
+        }
+    } else {
+        const int depth = DepthOf(*above);
+        if (level > depth) {
+            drop = {above, LastChild(*above), 0};
+        } else if (level == depth) {
+            drop = {above->GetParent(), nullptr, 0};
+        } else {
+            CZM_TalvoObject* parent = above->GetParent();
+            drop = {parent != nullptr ? parent->GetParent() : nullptr, nullptr, 0};
+        }
+    }
+    CZM_TalvoObject* target = drop.target;
+    if (target == nullptr) {
+        return refuse(1);
+    }
+    // Only the page's root and real containers take children: never a shape or a text.
+    if (target != &page->GetRoot() && !target->IsContainerKind()) {
+        return refuse(1);
+    }
+    if (page->GetSelection().CoversObject(target)) {
+        return refuse(2);
+    }
+    return drop;
+}
+
+bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const CZM_LayersDropTarget drop = ResolveDropTarget(gap, level);
+    if (page != nullptr && drop.target != nullptr) {
+        CZM_TalvoObject::ResetChangeCount();
+        std::unique_ptr<CZM_UndoAction_Talvo> action
+            = workspace_.NewUndoAction(CZM_String(strings::UndoMoveLayers), 0);
+        if (action && action->SaveUndoSnapshot(CZM_UndoMode::WholePage)
+            && page->MoveSelectionInto(drop.target, drop.anchor)
+            && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
+            workspace_.AddUndoAction(std::move(action));
+        }
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    Refresh(false);
+    return true;
+}

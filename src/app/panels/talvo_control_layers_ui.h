@@ -1,0 +1,150 @@
+// CZM_TalvoControlLayersUI: the rows of the layers panel and what the mouse does with them. The
+// rows are the objects of the current page as a tree: its layers and layer folders at the top
+// level, the children of every expanded group or folder indented below it, front-most first. Each
+// row shows a visibility eye, a lock, a colour swatch, a thumbnail, an expander for containers, a
+// type icon and the name. Clicks show, hide, lock, unlock, colour, select and expand; dragging
+// rows moves the selected objects to another place in the tree as one undo step.
+//
+// The rows are never kept between changes: they are rebuilt from the page before every paint and,
+// between paints, on the first lookup after MarkRowsStale. The list holds no objects; the page
+// owns them. Geometry is in pixels of the list's view, y from the top of the first visible row.
+#pragma once
+
+#include "ui/resources/icon.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+class CZM_TalvoWorkspaceUI;
+class QPainter;
+
+/// Where dropped rows go: into the target container, above the anchor child (null: below all its
+/// children). Status 0 ok, 1 no place to drop, 2 the target is itself selected.
+struct CZM_LayersDropTarget {
+    CZM_TalvoObject* target = nullptr;
+    CZM_TalvoObject* anchor = nullptr;
+    int status = 0;
+};
+
+class CZM_TalvoControlLayersUI {
+public:
+    static constexpr int kRowHeight = 32;
+    static constexpr int kIndent = 16;
+    static constexpr int kLeftColumn = 56;
+    static constexpr int kDragThreshold = 5;
+    /// Who chooses a layer colour: the colour picker, or a test. Answers a packed 0x00BBGGRR colour,
+    /// nothing when the user cancels.
+    using ColorPicker = std::function<std::optional<std::uint32_t>(std::uint32_t current)>;
+
+    explicit CZM_TalvoControlLayersUI(CZM_TalvoWorkspaceUI& workspace);
+    virtual ~CZM_TalvoControlLayersUI();
+    CZM_TalvoControlLayersUI(const CZM_TalvoControlLayersUI&) = delete;
+    CZM_TalvoControlLayersUI& operator=(const CZM_TalvoControlLayersUI&) = delete;
+
+    // ---- Rows
+    /// The next lookup rebuilds the rows from the page.
+    void MarkRowsStale() { ++stale_; }
+    void RebuildRows(const CZM_TalvoPage* page);
+    /// The object of the row; null outside the rows.
+    CZM_TalvoObject* GetRowAt(int index);
+    int GetRowCount();
+    int GetContentHeight() const { return contentHeight_; }
+    /// Rows (rounded up) below the pixel offset; `rebuild` first reads the page again.
+    int CountRowsAfter(int offset, bool rebuild);
+    /// The row's depth below the page root (0 for a layer).
+    static int DepthOf(const CZM_TalvoObject& object);
+
+    // ---- Showing
+    /// Shows the rows again (draw mode 0); `post` also tells the scroll view the row count.
+    virtual void Refresh(bool post);
+    /// 0 shows the rows, 1 the rows with the drop marker of a drag.
+    virtual void Invalidate(int mode);
+    int GetDrawMode() const { return drawMode_; }
+    /// Paints the visible rows from the top row into a view of that size; a top row past the
+    /// end moves back by one screen first.
+    void PaintRows(QPainter& painter, int width, int height);
+
+    // ---- Scrolling (the view answers)
+    /// The first visible row.
+    virtual int GetScrollTop() const { return 0; }
+    virtual void ScrollTo(int column, int row) { (void)column, (void)row; }
+    /// The layers section relays its controls out after a row opened or closed.
+    virtual void RequestRelayout() { }
+    virtual int GetViewWidth() const { return 400; }
+
+    // ---- Mouse (view pixels); the modifiers are KeyModifier bits
+    bool OnMouseDown(int x, int y, std::uint32_t modifiers);
+    void OnMouseDragged(int x, int y);
+    void OnMouseUp(int x, int y, std::uint32_t modifiers);
+    bool OnDoubleClick(int x, int y);
+    bool OnSecondaryClick(int, int) { return false; }
+
+    // ---- Selection and moving
+    /// Selects only the object (when visible), tells the workspace and redraws; null or no page:
+    /// nothing.
+    CZM_TalvoObject* SelectObject(CZM_TalvoObject* object);
+    CZM_TalvoObject* SelectRow(int row) { return SelectObject(GetRowAt(row)); }
+    /// Adds the row's object, keeping the selection when it already holds it.
+    bool SelectRowKeepingSelection(int row);
+    /// Where a drop at the gap and depth lands.
+    CZM_LayersDropTarget ResolveDropTarget(int gap, int level);
+    /// The gap and depth a drag at (x, y) points to; stored as the drop row and level.
+    void ComputeDropTarget(int x, int y);
+    /// Moves the selected objects to the drop place as one undo step; the canvas is redrawn and
+    /// the properties refreshed in every case.
+    bool MoveRow(int gap, int level);
+
+    int GetDragState() const { return dragState_; }
+    int GetDropRow() const { return dropRow_; }
+    int GetDropLevel() const { return dropLevel_; }
+    int GetDropStatus() const { return dropStatus_; }
+    void SetColorPicker(ColorPicker picker) { colorPicker_ = std::move(picker); }
+
+protected:
+    /// The view has to show the rows again.
+    virtual void UpdateView() { }
+    CZM_TalvoWorkspaceUI& workspace_;
+
+private:
+    void AddObjectRows(CZM_TalvoObject& object);
+    void RebuildIfStale();
+    int RowAtY(int y) const;
+    /// After a change that makes no undo step.
+    void AfterFlagChange(bool selectionCleared);
+    void PickLayerColor(CZM_TalvoObject& object);
+    void PaintRow(QPainter& painter, CZM_TalvoObject& object, int top, int width);
+    void LoadIcons();
+
+    std::vector<CZM_TalvoObject*> rows_;
+    int stale_ = 1;
+    int contentHeight_ = 0;
+    int lastRowCount_ = -1;
+    int drawMode_ = 0;
+    int topRow_ = 0;
+    // The drag: press point, state 0 idle, 1 pressed, 2 dragging; where it would drop.
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int dragState_ = 0;
+    int dropRow_ = 0;
+    int dropRowOnScreen_ = 0;
+    int dropLevel_ = 0;
+    int dropStatus_ = 0;
+    CZM_TalvoObject* pressed_ = nullptr;
+    bool pressSelected_ = false;
+    ColorPicker colorPicker_;
+    bool iconsLoaded_ = false;
+    CZM_Icon eye_ {1};
+    CZM_Icon lock_ {1};
+    CZM_Icon single_ {1};
+    CZM_Icon folder_ {1};
+    CZM_Icon folderOpen_ {1};
+    CZM_Icon group_ {1};
+    CZM_Icon groupOpen_ {1};
+    CZM_Icon text_ {1};
+    CZM_Icon collapsed_ {1};
+    CZM_Icon expanded_ {1};
+};

@@ -1,0 +1,239 @@
+#include "app/panels/talvo_layers_ui.h"
+
+#include "app/dialogs/talvo_layer_properties_dialog.h"
+#include "app/panels/talvo_control_layers.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/panels.h"
+
+namespace {
+
+constexpr std::uint32_t kNewFolderButton = FourCharCode("bLfl");
+constexpr std::uint32_t kNewLayerButton = FourCharCode("bLnw");
+constexpr std::uint32_t kDeleteButton = FourCharCode("bLtr");
+
+/// Enables the command's items in the menu and in its submenus (the arrange items sit in one).
+void EnableCommand(CZM_Menu& menu, std::uint32_t command, bool enabled)
+{
+    menu.EnableItem(command, false, enabled);
+    for (int position = 0; position < menu.GetItemCount(); ++position) {
+        CZM_Menu sub;
+        if (menu.GetSubMenu(position, sub) && sub.GetMenu() != nullptr) {
+            EnableCommand(sub, command, enabled);
+        }
+    }
+}
+
+}  // namespace
+
+CZM_TalvoLayersUI::CZM_TalvoLayersUI(CZM_TalvoWorkspaceUI& workspace)
+    : deleteButton_(*this, CZM_TalvoLayersButton::Kind::Delete)
+    , newLayerButton_(*this, CZM_TalvoLayersButton::Kind::NewLayer)
+    , newFolderButton_(*this, CZM_TalvoLayersButton::Kind::NewFolder)
+    , workspace_(workspace)
+{ }
+
+CZM_TalvoLayersUI::~CZM_TalvoLayersUI() = default;
+
+bool CZM_TalvoLayersUI::OnCommand(std::uint32_t command)
+{
+    if (command == kNewFolderButton) {
+        AddLayerFolder();
+    } else if (command == kNewLayerButton) {
+        AddLayer();
+    } else if (command == kDeleteButton) {
+        DeleteSelection();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CZM_TalvoLayersUI::ForwardCommand(std::uint32_t command)
+{
+    return workspace_.OnCommand(command);
+}
+
+void CZM_TalvoLayersUI::ShowLayerProperties(CZM_TalvoObject* object)
+{
+    ::ShowLayerProperties(workspace_, object);
+}
+
+void CZM_TalvoLayersUI::RefreshPanel()
+{
+    if (CZM_TalvoControlLayers* list = GetLayersList()) {
+        list->Refresh(false);
+    }
+}
+
+void CZM_TalvoLayersUI::UpdateScrollRange()
+{
+    if (CZM_TalvoControlLayers* list = GetLayersList()) {
+        list->Refresh(true);
+    }
+}
+
+std::unique_ptr<CZM_UndoAction_Talvo> CZM_TalvoLayersUI::OpenUndo(const CZM_String& name)
+{
+    CZM_TalvoObject::ResetChangeCount();
+    std::unique_ptr<CZM_UndoAction_Talvo> action = workspace_.NewUndoAction(name, 0);
+    if (action && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
+        action.reset();
+    }
+    return action;
+}
+
+void CZM_TalvoLayersUI::CloseUndo(std::unique_ptr<CZM_UndoAction_Talvo> action)
+{
+    if (!action || CZM_TalvoObject::GetChangeCount(false) == 0) {
+        return;
+    }
+    if (action->FinishItems() && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
+        workspace_.AddUndoAction(std::move(action));
+    }
+}
+
+void CZM_TalvoLayersUI::AfterFlagChange(bool clearSelection)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (clearSelection) {
+        page->GetSelection().Clear();
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    // Visibility and locks make no undo step; the document still has to be saved.
+    workspace_.SetDocumentModified();
+    workspace_.RedrawCanvas(false);
+    RefreshPanel();
+}
+
+void CZM_TalvoLayersUI::DeleteSelection()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr || page->GetSelection().IsEmpty()) {
+        return;
+    }
+    workspace_.DeleteSelection();
+    workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    RefreshPanel();
+}
+
+void CZM_TalvoLayersUI::AddLayerFolder()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoNewLayerFolder));
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->SetName(std::string_view(CZM_String(strings::LayersNewFolderName)));
+    CZM_TalvoObject* added = folder.get();
+    if (page->AddLayer(std::move(folder), CZM_LayerFlags::None, action.get())) {
+        page->GetSelection().Clear();
+        page->GetSelection().Add(added, false, true);
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    CloseUndo(std::move(action));
+    workspace_.RedrawCanvas(false);
+    RefreshPanel();
+    UpdateScrollRange();
+}
+
+void CZM_TalvoLayersUI::DuplicateSelection()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoDuplicateLayers));
+    if (page->DuplicateObjects(nullptr, action.get())) {
+        RefreshPanel();
+        workspace_.RedrawCanvas(false);
+        CloseUndo(std::move(action));
+    }
+}
+
+void CZM_TalvoLayersUI::SetAllVisible(bool visible)
+{
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        page->SetAllVisible(visible);
+        AfterFlagChange(!visible);
+    }
+}
+
+void CZM_TalvoLayersUI::ToggleAllVisible()
+{
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        page->ToggleAllVisible();
+        AfterFlagChange(true);
+    }
+}
+
+void CZM_TalvoLayersUI::SetAllLocked(bool locked)
+{
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        page->SetAllLocked(locked);
+        AfterFlagChange(!locked);
+    }
+}
+
+void CZM_TalvoLayersUI::ToggleAllLocked()
+{
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        page->ToggleAllLocked();
+        AfterFlagChange(true);
+    }
+}
+
+void CZM_TalvoLayersUI::DeleteEmptyFolders()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    std::unique_ptr<CZM_UndoAction_Talvo> action = OpenUndo(CZM_String(strings::UndoRemoveEmptyFolders));
+    if (page->RemoveEmptyContainers(CZM_EmptyKinds::Folders, action.get()) > 0) {
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+        workspace_.RedrawCanvas(false);
+    }
+    CloseUndo(std::move(action));
+    RefreshPanel();
+}
+
+void CZM_TalvoLayersUI::UpdateMenu()
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const bool hasPage = page != nullptr;
+    const bool hasSelection = hasPage && page->GetSelection().CountLeafObjects() > 0;
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const bool severalPages = document != nullptr && document->GetPageCount() > 1;
+    for (const char* code : {"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt", "mLxE"}) {
+        EnableCommand(menu_, FourCharCodeFromText(code), hasPage);
+    }
+    for (const char* code : {"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}) {
+        EnableCommand(menu_, FourCharCodeFromText(code), hasSelection);
+    }
+    EnableCommand(menu_, FourCharCode("mLyv"), hasSelection && severalPages);
+}
+
+void CZM_TalvoLayersUI::OnConfirm(std::int32_t result)
+{
+    if (result != std::int32_t(FourCharCode("ok  ")) || workspace_.GetCurrentPage() == nullptr) {
+        return;
+    }
+    // The confirmed change has nothing of its own to do yet: the step records only what changed.
+    CloseUndo(OpenUndo(CZM_String(strings::UndoConfirmLayers)));
+    if (CZM_TalvoControlLayers* list = GetLayersList()) {
+        list->MarkRowsStale();
+    }
+    RefreshPanel();
+    workspace_.RedrawCanvas(false);
+}

@@ -1,0 +1,148 @@
+#include "app/panels/layer_commands.h"
+#include "app/panels/layers_fixture.h"
+#include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "document/document.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::LayersPage;
+
+/// The fake workspace whose layers panel is the section under test.
+class LayersWorkspace : public LayersPage {
+public:
+    CZM_TalvoPropertiesSectionUI4Layers section {workspace};
+};
+
+class LayersPanelTest : public ::testing::Test, protected LayersWorkspace {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(section.CreateDetached());
+        section.GetPaneView()->resize(260, 300);
+        section.GetPaneView()->show();
+    }
+    bool MenuEnabled(const char (&code)[5])
+    {
+        CZM_Menu arrange;
+        section.GetMenu().GetSubMenu(section.GetMenu().FindCommand(FourCharCode("mLyc")) + 1, arrange);
+        return section.GetMenu().FindCommand(FourCharCode(code)) >= 0
+            ? section.GetMenu().IsItemEnabled(FourCharCode(code), false)
+            : arrange.IsItemEnabled(FourCharCode(code), false);
+    }
+};
+
+TEST_F(LayersPanelTest, HideAllThenShowAllShowsEveryObjectAndLeavesNothingSelected)
+{
+    a->SetVisible(false);
+    Select({s});
+    section.SetAllVisible(false);
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_FALSE(g1->IsVisible());
+    section.SetAllVisible(true);
+    for (CZM_TalvoObject* object : {s, g, g1, f, a, b}) {
+        EXPECT_TRUE(object->IsVisible());
+    }
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_EQ(workspace.modifiedNotices, 2);
+}
+
+TEST_F(LayersPanelTest, UnlockingAllEmptiesTheSelectionLockingAllKeepsIt)
+{
+    Select({s});
+    section.SetAllLocked(true);
+    EXPECT_TRUE(a->IsLocked());
+    EXPECT_TRUE(Selection().Contains(s));
+    section.SetAllLocked(false);
+    EXPECT_FALSE(a->IsLocked());
+    EXPECT_TRUE(Selection().IsEmpty());
+}
+
+TEST_F(LayersPanelTest, TheNewFolderButtonAddsASelectedTopFolderAsOneUndoStep)
+{
+    Select({s});
+    qobject_cast<QAbstractButton*>(section.GetPaneView()->findChild<QWidget*>("newFolder"))->click();
+    const CZM_TalvoObject& top = *page.GetRoot().Children().back();
+    EXPECT_EQ(top.GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_EQ(std::string_view(top.GetName()), "<Folder>");
+    EXPECT_TRUE(Selection().Contains(&top));
+    EXPECT_EQ(Selection().GetCount(), 1);
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
+}
+
+TEST_F(LayersPanelTest, RemovingEmptyFoldersLeavesNoneAndUndoesInOneStep)
+{
+    auto outer = marlo::test::Named<CZM_TalvoObjectGroupFolder>("outer");
+    outer->AddChild(marlo::test::Named<CZM_TalvoObjectGroupFolder>("inner"));
+    Add(std::move(outer));
+    section.DeleteEmptyFolders();
+    // The page takes a folder emptied by the removal along with it.
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
+    EXPECT_EQ(LayersPage::ChildNames(*f), "b a ");
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    ASSERT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F outer ");
+    EXPECT_EQ(LayersPage::ChildNames(*page.GetRoot().Children().back()), "inner ");
+}
+
+TEST_F(LayersPanelTest, DuplicatingClonesTheSelectionInOneStep)
+{
+    Select({s});
+    section.DuplicateSelection();
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F s ");
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+}
+
+TEST_F(LayersPanelTest, TheMenuFollowsThePageTheSelectionAndThePageCount)
+{
+    section.UpdateMenu();
+    EXPECT_TRUE(MenuEnabled("mLyf"));
+    EXPECT_FALSE(MenuEnabled("mLyd"));
+    EXPECT_FALSE(MenuEnabled("mLyv"));
+    Select({s});
+    section.UpdateMenu();
+    EXPECT_TRUE(MenuEnabled("mLyd"));
+    EXPECT_TRUE(MenuEnabled("mLy2"));
+    EXPECT_FALSE(MenuEnabled("mLyv")) << "one page: nowhere to send to";
+    CZM_TalvoDocument& document = *workspace.GetDocument();
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.SetCurrentPageIndex(0);
+    section.UpdateMenu();
+    EXPECT_TRUE(MenuEnabled("mLyv"));
+}
+
+/// The main window's table reaches the panel through the workspace.
+class SectionWorkspace : public CZM_FakeWorkspace {
+public:
+    CZM_TalvoLayersUI* layers = nullptr;
+    CZM_TalvoLayersUI* GetLayersControl() const override { return layers; }
+};
+
+TEST(LayerCommands, TheMenuCodesReachThePanelThroughTheWorkspace)
+{
+    SectionWorkspace workspace;
+    CZM_TalvoPropertiesSectionUI4Layers section(workspace);
+    workspace.layers = &section;
+    CZM_CommandTable table;
+    ASSERT_TRUE(RegisterLayerCommands(table, workspace));
+    EXPECT_FALSE(RegisterLayerCommands(table, workspace)) << "the codes are taken";
+
+    EXPECT_FALSE(table.StateOf(FourCharCode("mLyd"))->enabled);
+    EXPECT_TRUE(table.Dispatch(FourCharCode("mLyf")));
+    const CZM_TalvoPage& page = *workspace.GetCurrentPage();
+    ASSERT_EQ(page.GetRoot().GetChildCount(), 1);
+    EXPECT_TRUE(table.StateOf(FourCharCode("mLyd"))->enabled == false)
+        << "an empty folder holds no objects to act on";
+    EXPECT_TRUE(table.Dispatch(FourCharCode("mLy0")));
+    EXPECT_EQ(workspace.commands.back(), FourCharCode("mOaF"));
+}
+
+}  // namespace
