@@ -1,5 +1,7 @@
 #include "app/workspace/workspace_dialog.h"
 
+#include "canvas/tools/tools_panel.h"
+
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
@@ -218,6 +220,10 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
     if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
+    }
+    toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
+    if (!toolsPanel_->CreateInWorkspace()) {
+        toolsPanel_.reset();
     }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {

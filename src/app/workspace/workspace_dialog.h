@@ -94,7 +94,7 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return toolsPanel_.get(); }
     CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
     CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
     CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
@@ -153,6 +153,7 @@ private:
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
