@@ -4,6 +4,7 @@
 #include "app/workspace/object_placement.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_facades.h"
@@ -430,17 +431,14 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 // ---- Loading
 
 std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::filesystem::path& path,
-                                                                    CZM_OpenFlags flags, int& errorCode) const
+                                                                    CZM_OpenFlags flags) const
 {
     auto loaded = std::make_unique<CZM_TalvoDocument>();
     CZM_TalvoDrelmReader reader;
     // Pages inserted into the open document are read into a scratch document first as well,
     // so that a file that fails half-way leaves the open document untouched.
-    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent)))) {
-        errorCode = reader.GetCodec() ? static_cast<int>(reader.GetCodec()->Error()) : 0;
+    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent))))
         return nullptr;
-    }
-    errorCode = 0;
     return loaded;
 }
 
@@ -455,8 +453,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     window_.SetBusy(true);
     ReleaseCanvasTools();
-    int errorCode = 0;
-    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
+    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags);
     bool ok = loaded != nullptr;
     if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.
@@ -536,6 +533,14 @@ void CZM_DocumentSession::AfterDocumentChanged()
 {
     view_.RefreshPageBar();
     view_.RefreshProperties(true);
+    if (canvas_) {
+        // The canvas takes the document's mat, scrolled to its top-left corner.
+        canvas_->RelayoutMat();
+        if (ThePreferences().autoScaleMatToFitWindow)
+            if (CZM_TalvoDocument* document = GetDocument();
+                document && document->SetZoom(canvas_->ZoomToFitMat()))
+                canvas_->ZoomAtPoint(document->GetZoom(), 0.0, 0.0);
+    }
     view_.RedrawCanvas(true);
     if (CZM_TalvoPage* page = GetCurrentPage())
         (void)view_.OnSelectionChanged(&page->GetSelection(), 0);

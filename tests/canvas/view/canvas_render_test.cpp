@@ -3,6 +3,7 @@
 
 #include "canvas/view/cut_preview.h"
 #include "document/selection/selection.h"
+#include "support/temp_dir.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -200,6 +201,47 @@ TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
         f.canvas.Redraw(1);
         EXPECT_EQ(scrolled, f.canvas.CopyViewImage()) << step.x << ", " << step.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasRender, PreviewImageFitsTheThumbnailBox)
+{
+    canvas_test::CanvasFixture f;
+    marlo::test::TempDir dir;
+    f.canvas.ShowPagePreview();  // the picture comes from the background snapshot
+    const std::filesystem::path file = dir / "preview.png";
+    ASSERT_TRUE(f.canvas.CreatePreviewImage(file));
+    const QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 240);  // 800 x 600 keeps its aspect
+    EXPECT_EQ(picture.height(), 180);
+    EXPECT_FALSE(f.canvas.CreatePreviewImage(dir / "missing" / "preview.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasRender, CircleGuidesGrowWithTheMat)
+{
+    canvas_test::CanvasFixture f;
+    ThePreferences().showGrid = false;
+    ThePreferences().showMatCircleGuides = true;
+    const auto ringAt = [&f](double side, double radius) {
+        f.canvas.SetMatSize(side, side, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        const int x = 88 + static_cast<int>(side * 96 / 2);
+        const int y = 88 + static_cast<int>(side * 96 / 2 - radius * 96);
+        // The ring is one pixel wide and may fall on the pixel above or below.
+        return f.PixelAt(x, y) != QColor(255, 255, 255) || f.PixelAt(x, y - 1) != QColor(255, 255, 255);
+    };
+    EXPECT_TRUE(ringAt(3.0, 1.0));  // below four inches: only the one-inch circle
+    EXPECT_FALSE(ringAt(3.0, 0.5));
+    EXPECT_TRUE(ringAt(5.0, 2.0));
+    EXPECT_TRUE(ringAt(5.0, 1.5));  // and the half-inch circles between
+    EXPECT_FALSE(ringAt(5.0, 1.75));
 }
 
 }  // namespace
