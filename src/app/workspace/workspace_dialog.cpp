@@ -18,6 +18,7 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -249,6 +250,10 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     if (!canvas_->CreateDetached(width, height, CZM_CanvasViewKind::Window)
         || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
+    }
+    toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
+    if (!toolsPanel_->CreateInWorkspace()) {
+        toolsPanel_.reset();
     }
     AttachPanels();
     // Places that no pane has taken yet take no room.

@@ -97,7 +97,7 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override;
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return toolsPanel_.get(); }
     CZM_TalvoQuickbarUI* GetQuickBar() const override;
     CZM_TalvoStatusBarUI* GetStatusBar() const override;
     CZM_TalvoLayersUI* GetLayersControl() const override;
@@ -164,6 +164,7 @@ private:
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
