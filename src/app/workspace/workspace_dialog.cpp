@@ -18,6 +18,7 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "canvas/palette/talvo_tools_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -52,6 +53,8 @@ namespace {
 constexpr int kDocumentSet = 0;
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
 constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
+constexpr std::uint32_t kToolsPlace = FourCharCode("uTls");
+constexpr std::uint32_t kToolsPane = FourCharCode("vTol");
 // The status bar's fields: the pointer position and the hint.
 constexpr int kPositionField = 0;
 constexpr int kHintField = 1;
@@ -126,6 +129,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     documentCommands_.reset();
+    toolsPalette_.reset();
     layers_.reset();
     statusBar_.reset();
     quickBar_.reset();
@@ -282,6 +286,13 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
     if (!layers_->Embed()) {
         layers_.reset();
+    }
+    toolsPalette_ = std::make_unique<CZM_TalvoToolsDialog>(*this);
+    if (!toolsPlace_.AttachInWindow(kToolsPlace, GetWindowRef(), kDialogNumber)
+        || !toolsPalette_->CreatePaneDetached(CZM_TalvoToolsDialog::kWindowName, kToolsPane,
+                                              CZM_TalvoToolsDialog::kDialogNumber)
+        || !toolsPlace_.ReplaceWith(toolsPalette_->GetPaneView())) {
+        toolsPalette_.reset();
     }
 }
 

@@ -28,6 +28,7 @@ class CZM_TalvoControlPageBar;
 class CZM_TalvoPropertiesSectionUI4Layers;
 class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
+class CZM_TalvoToolsDialog;
 class CZM_DocumentWindowDialogs;
 class CZM_DocumentCommands;
 class CZM_Preferences;
@@ -169,6 +170,8 @@ private:
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
     std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
+    std::unique_ptr<CZM_TalvoToolsDialog> toolsPalette_;
+    CZM_ControlPlaceholder toolsPlace_;
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};
