@@ -229,6 +229,7 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    Activate(true);
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
