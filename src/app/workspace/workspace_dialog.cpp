@@ -19,7 +19,7 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
-#include "canvas/palette/talvo_tools_dialog.h"
+#include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -56,8 +56,6 @@ namespace {
 constexpr int kDocumentSet = 0;
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
 constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
-constexpr std::uint32_t kToolsPlace = FourCharCode("uTls");
-constexpr std::uint32_t kToolsPane = FourCharCode("vTol");
 // The status bar's fields: the pointer position and the hint.
 constexpr int kPositionField = 0;
 constexpr int kHintField = 1;
@@ -132,7 +130,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     documentCommands_.reset();
-    toolsPalette_.reset();
+    toolsPanel_.reset();
     layers_.reset();
     statusBar_.reset();
     quickBar_.reset();
@@ -260,11 +258,15 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
         return false;
     }
     AttachPanels();
+    toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
+    if (!toolsPanel_->CreateInWorkspace()) {
+        toolsPanel_.reset();
+    }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
-        if ((signature == "vhPr" || signature == "uPrb" || signature == "uPsp")
-            && place->children().isEmpty()) {
+        const bool empty = place->findChildren<QWidget*>().isEmpty();
+        if ((signature == "vhLy" || signature == "uPrb" || signature == "uPsp") && empty) {
             place->hide();
         }
     }
@@ -291,13 +293,6 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
     if (!layers_->Embed()) {
         layers_.reset();
-    }
-    toolsPalette_ = std::make_unique<CZM_TalvoToolsDialog>(*this);
-    if (!toolsPlace_.AttachInWindow(kToolsPlace, GetWindowRef(), kDialogNumber)
-        || !toolsPalette_->CreatePaneDetached(CZM_TalvoToolsDialog::kWindowName, kToolsPane,
-                                              CZM_TalvoToolsDialog::kDialogNumber)
-        || !toolsPlace_.ReplaceWith(toolsPalette_->GetPaneView())) {
-        toolsPalette_.reset();
     }
 }
 
