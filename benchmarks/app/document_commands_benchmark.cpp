@@ -29,9 +29,9 @@ public:
     void RefreshPageBar() override { }
     void UpdateMenus() override { }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override { return true; }
-    void SetStatusText(std::string_view) override { }
     void UpdateMenuItems(CZM_Menu&) override { }
     void ShowSelectionPosition(double, double) override { }
+    void SetStatusText(std::string_view) override { }
     void ShowPointerPosition(double, double) override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind) override { }

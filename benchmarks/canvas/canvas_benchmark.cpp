@@ -63,7 +63,7 @@ struct Scene {
                                     CZM_LayerFlags::None, nullptr);
             }
         }
-        (void)canvas.CreateDetached(kViewWidth, kViewHeight);
+        (void)canvas.CreateDetached(kViewWidth, kViewHeight, CZM_CanvasViewKind::Offscreen);
         canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal);
         canvas.SetZoom(fitted ? canvas.ZoomToFitMat() : 1.0);
     }

@@ -24,13 +24,11 @@ CZM_UndoBracket::~CZM_UndoBracket()
 bool CZM_UndoBracket::Commit()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
-    if (!action || CZM_TalvoObject::GetChangeCount(true) == 0)
+    if (!action || CZM_TalvoObject::GetChangeCount(false) == 0)
         return false;
-    if (mode_ == CZM_UndoMode::Items || action->GetItemCount() > 0)
-        if (!action->FinishItems())
-            return false;
     if (!action->SaveRedoSnapshot(mode_))
         return false;
+    // The stack writes the recorded items when it takes the step.
     host_.AddUndoAction(std::move(action));
     return true;
 }

@@ -33,7 +33,7 @@ public:
     CZM_TalvoUndoRecorder* Recorder() const { return action_.get(); }
     CZM_UndoAction_Talvo* Action() const { return action_.get(); }
 
-    /// Ends the step now. True when the edit changed something and the step is on the stack.
+    /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
     /// Drops the step, whatever the edit changed.
     void Cancel() { action_.reset(); }

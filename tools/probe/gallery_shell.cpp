@@ -25,6 +25,16 @@ public:
     }
 };
 
+/// The splash goes only when start-up ends it; in the gallery its close box hides it.
+class GallerySplash final : public CZM_XAppSplashScreen {
+public:
+    bool Close() override
+    {
+        Hide();
+        return true;
+    }
+};
+
 CZM_TalvoWorkspaceDialog::Places GalleryPlaces()
 {
     CZM_FilePath resources;
@@ -33,9 +43,9 @@ CZM_TalvoWorkspaceDialog::Places GalleryPlaces()
 }
 
 // Windows without a modal loop outlive their open function; they go before the application does.
-std::unique_ptr<CZM_XAppSplashScreen>& Splash()
+std::unique_ptr<GallerySplash>& Splash()
 {
-    static std::unique_ptr<CZM_XAppSplashScreen> splash;
+    static std::unique_ptr<GallerySplash> splash;
     return splash;
 }
 
@@ -54,7 +64,7 @@ void ReleaseModeless()
 const bool registered = [] {
     (void)RegisterGalleryWindow({"IDD_SPLASH", [] {
                                      qAddPostRoutine(ReleaseModeless);
-                                     Splash() = std::make_unique<CZM_XAppSplashScreen>();
+                                     Splash() = std::make_unique<GallerySplash>();
                                      (void)Splash()->Open(4, 57);
                                  }});
     (void)RegisterGalleryWindow({"IDD_ABOUT_BIG", [] {

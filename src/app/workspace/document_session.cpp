@@ -4,6 +4,7 @@
 #include "app/workspace/object_placement.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_facades.h"
@@ -536,6 +537,14 @@ void CZM_DocumentSession::AfterDocumentChanged()
 {
     view_.RefreshPageBar();
     view_.RefreshProperties(true);
+    if (canvas_) {
+        // The canvas takes the document's mat, scrolled to its top-left corner.
+        canvas_->RelayoutMat();
+        if (ThePreferences().autoScaleMatToFitWindow)
+            if (CZM_TalvoDocument* document = GetDocument();
+                document && document->SetZoom(canvas_->ZoomToFitMat()))
+                canvas_->ZoomAtPoint(document->GetZoom(), 0.0, 0.0);
+    }
     view_.RedrawCanvas(true);
     if (CZM_TalvoPage* page = GetCurrentPage())
         (void)view_.OnSelectionChanged(&page->GetSelection(), 0);

@@ -1,6 +1,7 @@
 #include "app/workspace/document_window_dialogs.h"
 
 #include "app/workspace/file_choosers.h"
+#include "foundation/preferences/preferences.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
@@ -85,7 +86,8 @@ std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToO
 std::optional<std::filesystem::path>
 CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
 {
-    const CZM_FilePath folder = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FilePath();
+    const CZM_FilePath folder
+        = hooks_.projectsFolder ? hooks_.projectsFolder() : ThePreferences().myProjectsFolder;
     return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
 }
 

@@ -17,7 +17,7 @@ public:
         std::function<void(std::string_view)> setTitle;
         std::function<void()> quit;
         std::function<void(const CZM_RecentFileList&)> recentFilesChanged;
-        /// The folder the save chooser starts in ("My Projects"); empty: the chooser's own.
+        /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
         std::function<CZM_FilePath()> projectsFolder;
     };
 

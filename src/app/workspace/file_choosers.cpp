@@ -32,9 +32,14 @@ CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZ
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
-    if (!folder.IsEmpty()) {
+    // A projects folder not made yet starts the chooser in the nearest folder that is there.
+    std::filesystem::path start = folder.GetFsPath();
+    std::error_code error;
+    while (!start.empty() && !std::filesystem::is_directory(start, error) && start != start.parent_path())
+        start = start.parent_path();
+    if (!folder.IsEmpty() && std::filesystem::is_directory(start, error)) {
         options.flags |= FileDialogFlag::StartFolder;
-        options.startFolder = folder;
+        options.startFolder = CZM_FilePath(start);
     }
     options.fileName = CZM_String(proposedName);
     options.defaultExtension = CZM_String("mq4");

@@ -1,5 +1,12 @@
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/dialogs/talvo_manage_workspace_dialog.h"
+#include "app/dialogs/talvo_save_workspace_dialog.h"
+#include "app/panels/layer_commands.h"
+#include "app/panels/talvo_control_page_bar.h"
+#include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "app/panels/talvo_quickbar_ui.h"
+#include "app/panels/talvo_status_bar_ui.h"
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
@@ -11,6 +18,7 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "canvas/palette/talvo_tools_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -44,6 +52,12 @@ namespace {
 
 constexpr int kDocumentSet = 0;
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
+constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
+constexpr std::uint32_t kToolsPlace = FourCharCode("uTls");
+constexpr std::uint32_t kToolsPane = FourCharCode("vTol");
+// The status bar's fields: the pointer position and the hint.
+constexpr int kPositionField = 0;
+constexpr int kHintField = 1;
 
 namespace Cmd {
 constexpr std::uint32_t Quit = FourCharCode("quit");
@@ -51,6 +65,8 @@ constexpr std::uint32_t CutDesign = FourCharCode("mCut");
 constexpr std::uint32_t LayoutA = FourCharCode("mWka");
 constexpr std::uint32_t LayoutB = FourCharCode("mWkb");
 constexpr std::uint32_t ZoomToFit = FourCharCode("mZmf");
+constexpr std::uint32_t SaveWorkspace = FourCharCode("mWks");
+constexpr std::uint32_t ManageWorkspaces = FourCharCode("mWkm");
 }  // namespace Cmd
 
 /// The languages of the language menu: command, code and the language's own name.
@@ -113,6 +129,11 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     documentCommands_.reset();
+    toolsPalette_.reset();
+    layers_.reset();
+    statusBar_.reset();
+    quickBar_.reset();
+    pageBar_.reset();
     canvasActions_.reset();
     canvas_.reset();
     session_.reset();
@@ -191,6 +212,14 @@ void CZM_TalvoWorkspaceDialog::FitMatToView()
     if (preferences_.autoScaleMatToFitWindow) {
         (void)commands_.Dispatch(Cmd::ZoomToFit);
     }
+    ShowZoom();
+}
+
+void CZM_TalvoWorkspaceDialog::ShowZoom()
+{
+    if (statusBar_ && canvas_) {
+        statusBar_->SetZoomText(canvas_->GetZoom());
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
@@ -199,6 +228,11 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
+    // Work a run that ended abnormally left in the user's recovery folder is offered over the
+    // shown window.
+    if (!places_.userFolder.empty()) {
+        (void)session_->OfferCrashRecovery();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
@@ -216,9 +250,11 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     int height = 0;
     (void)canvasPlace_.GetSize(width, height);
     canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
-    if (!canvas_->CreateDetached(width, height) || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
+    if (!canvas_->CreateDetached(width, height, CZM_CanvasViewKind::Window)
+        || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;
     }
+    AttachPanels();
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
@@ -233,20 +269,84 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     return true;
 }
 
+void CZM_TalvoWorkspaceDialog::AttachPanels()
+{
+    pageBar_ = std::make_unique<CZM_TalvoControlPageBar>(*this);
+    if (!pageBar_->AttachInWindow(kPageBarPlace, GetWindowRef(), kDialogNumber)) {
+        pageBar_.reset();
+    }
+    quickBar_ = std::make_unique<CZM_TalvoQuickbarUI>(*this);
+    if (!quickBar_->Embed()) {
+        quickBar_.reset();
+    }
+    statusBar_ = std::make_unique<CZM_TalvoStatusBarUI>(*this);
+    if (!statusBar_->Embed()) {
+        statusBar_.reset();
+    }
+    layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
+    if (!layers_->Embed()) {
+        layers_.reset();
+    }
+    toolsPalette_ = std::make_unique<CZM_TalvoToolsDialog>(*this);
+    if (!toolsPlace_.AttachInWindow(kToolsPlace, GetWindowRef(), kDialogNumber)
+        || !toolsPalette_->CreatePaneDetached(CZM_TalvoToolsDialog::kWindowName, kToolsPane,
+                                              CZM_TalvoToolsDialog::kDialogNumber)
+        || !toolsPlace_.ReplaceWith(toolsPalette_->GetPaneView())) {
+        toolsPalette_.reset();
+    }
+}
+
 CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
 {
     return canvas_.get();
+}
+
+CZM_TalvoControlPageBar* CZM_TalvoWorkspaceDialog::GetPageBar() const
+{
+    return pageBar_.get();
+}
+
+CZM_TalvoQuickbarUI* CZM_TalvoWorkspaceDialog::GetQuickBar() const
+{
+    return quickBar_.get();
+}
+
+CZM_TalvoStatusBarUI* CZM_TalvoWorkspaceDialog::GetStatusBar() const
+{
+    return statusBar_.get();
+}
+
+CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
+{
+    return layers_.get();
+}
+
+void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
+{
+    if (canvas_) {
+        canvas_->ZoomAtPoint(zoom, x, y);
+    }
+    ShowZoom();
+    RefreshProperties(false);
 }
 
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
     documentCommands_->RegisterAll(commands_);
+    (void)RegisterLayerCommands(commands_, *this);
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
+    (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
+    (void)commands_.Register(Cmd::ManageWorkspaces, [this] {
+        CZM_TalvoManageWorkspaceDialog dialog(*this, preferences_);
+        (void)dialog.Run();
+        layouts_.ForgetMissingCurrent();
+        RebuildWorkspacesMenu();
+    });
     for (const LanguageItem& language : kLanguages) {
         (void)commands_.Register(
             language.command, [this, command = language.command] { SelectLanguage(command); },
@@ -300,6 +400,11 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
 {
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    // Undo and Redo name the step they take back or again: "Undo (Paste)".
+    if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
+        (void)edit->SetItemTextString(session_->GetUndoTitle(), FourCharCode("undV"), false);
+        (void)edit->SetItemTextString(session_->GetRedoTitle(), FourCharCode("redV"), false);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
@@ -326,6 +431,7 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
     if (canvas_) {
         (void)canvas_->PopTemporaryTool();
     }
+    ShowZoom();
     UpdateMenus();
     return true;
 }
@@ -386,9 +492,19 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
     UpdateMenus();
 }
 
+void CZM_TalvoWorkspaceDialog::SaveWorkspace()
+{
+    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
+    CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
+    if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
+        RebuildWorkspacesMenu();
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::RebuildWorkspacesMenu()
 {
     FillMenu(menuBar_.FindSubmenuByTitleId(strings::MenuSavedWorkspaces), layouts_.MenuItems());
+    UpdateMenus();
 }
 
 void CZM_TalvoWorkspaceDialog::RebuildLanguageMenu()
@@ -570,23 +686,26 @@ void CZM_TalvoWorkspaceDialog::RefreshPageBar()
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {
     statusText_ = std::string(text);
+    if (statusBar_) {
+        (void)statusBar_->SetFieldTextUtf8(kHintField, text);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 {
     pointerPosition_ = {x, y};
-}
-
-void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
-{
-    if (canvas_) {
-        canvas_->ZoomAtPoint(zoom, x, y);
+    if (statusBar_) {
+        statusBar_->FormatFieldText(kPositionField, " %.2f, %.2f", x, y);
     }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 {
     selectionPosition_ = {x, y};
+    if (statusBar_) {
+        statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", x, y);
+    }
+    RefreshProperties(false);
 }
 
 // ---- CZM_LayoutTarget

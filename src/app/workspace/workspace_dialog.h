@@ -24,6 +24,11 @@
 class CZM_CanvasCommandActions;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
+class CZM_TalvoControlPageBar;
+class CZM_TalvoPropertiesSectionUI4Layers;
+class CZM_TalvoQuickbarUI;
+class CZM_TalvoStatusBarUI;
+class CZM_TalvoToolsDialog;
 class CZM_DocumentWindowDialogs;
 class CZM_DocumentCommands;
 class CZM_Preferences;
@@ -88,16 +93,17 @@ public:
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusText(std::string_view text) override;
     void ShowPointerPosition(double x, double y) override;
-    void SetZoomAt(double zoom, double x, double y) override;
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
-    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
+    CZM_TalvoControlPageBar* GetPageBar() const override;
     CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
-    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
-    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
-    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
+    CZM_TalvoQuickbarUI* GetQuickBar() const override;
+    CZM_TalvoStatusBarUI* GetStatusBar() const override;
+    CZM_TalvoLayersUI* GetLayersControl() const override;
+    /// The canvas zooms keeping the point in the middle; the status bar shows the zoom.
+    void SetZoomAt(double zoom, double x, double y) override;
 
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
@@ -126,6 +132,10 @@ private:
     void OnLayoutApplied() override;
 
     bool AttachPanes();
+    /// The panels that other parts build take their places; one that cannot is left out.
+    void AttachPanels();
+    /// The status bar's zoom box shows the canvas's zoom.
+    void ShowZoom();
     void RegisterCommands();
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
@@ -133,6 +143,8 @@ private:
     void ApplyStartupDocument();
     void RebuildRecentMenu();
     void RebuildWorkspacesMenu();
+    /// Names the current arrangement and keeps it as a saved workspace.
+    void SaveWorkspace();
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
@@ -154,6 +166,12 @@ private:
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
+    std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
+    std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
+    std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
+    std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
+    std::unique_ptr<CZM_TalvoToolsDialog> toolsPalette_;
+    CZM_ControlPlaceholder toolsPlace_;
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};

@@ -74,13 +74,26 @@ std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::Capture() const
 
 bool CZM_WorkspaceLayouts::SaveCurrent(std::string_view name)
 {
-    if (name.empty()) {
-        return false;
-    }
     std::unique_ptr<CZM_WorkspaceLayout> layout = Capture();
     layout->name = CZM_String(name);
+    return Add(std::move(layout));
+}
+
+bool CZM_WorkspaceLayouts::Add(std::unique_ptr<CZM_WorkspaceLayout> layout)
+{
+    if (!layout || layout->name.IsEmpty()) {
+        return false;
+    }
     layout->savedByUser = true;
     return preferences_.AddWorkspaceLayout(std::move(layout));
+}
+
+void CZM_WorkspaceLayouts::ForgetMissingCurrent()
+{
+    std::int32_t& current = preferences_.currentWorkspace;
+    if (current >= kFirstSaved && current - kFirstSaved >= Count()) {
+        current = kLayoutA;
+    }
 }
 
 bool CZM_WorkspaceLayouts::Remove(int index)

@@ -51,8 +51,13 @@ public:
     /// The current arrangement under the name (the name's layout takes the new values when it
     /// exists; otherwise it is added and becomes current).
     bool SaveCurrent(std::string_view name);
+    /// Adds a named record made by Capture: a layout of the same name takes its values, otherwise
+    /// it is appended and becomes current. False without a name.
+    bool Add(std::unique_ptr<CZM_WorkspaceLayout> layout);
     /// Deletes saved layout i; the later ones move up, and so does the current one.
     bool Remove(int index);
+    /// After layouts were deleted elsewhere: a current layout that is gone becomes layout A.
+    void ForgetMissingCurrent();
 
     /// The current arrangement: the document's mat and units, the main window's frame.
     std::unique_ptr<CZM_WorkspaceLayout> Capture() const;

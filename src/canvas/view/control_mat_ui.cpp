@@ -72,18 +72,20 @@ bool CZM_TalvoControlMatUI::Create(CZM_Dialog& dialog, std::uint32_t signature, 
     return OnAttach();
 }
 
-bool CZM_TalvoControlMatUI::CreateDetached(int width, int height)
+bool CZM_TalvoControlMatUI::CreateDetached(int width, int height, CZM_CanvasViewKind kind)
 {
     if (!IsUnbound()) {
         return false;
     }
     auto* view = new CZM_CanvasView(*this);
-    // Laid out at its size but never on screen, and without bars: the whole size is the view.
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(std::max(width, 1), std::max(height, 1));
-    view->show();
+    if (kind == CZM_CanvasViewKind::Offscreen) {
+        // Laid out at its size but never on screen, and without bars: the whole size is the view.
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+    }
     if (!BindOwned(view)) {
         delete view;
         return false;

@@ -102,6 +102,9 @@ inline constexpr int Space = 32;
 inline constexpr int ForwardDelete = 127;
 }  // namespace CanvasKey
 
+/// How a canvas made without a dialog is shown (CreateDetached).
+enum class CZM_CanvasViewKind : int { Window = 0, Offscreen = 1 };
+
 /// Overlay object lists drawn over the page (AddOverlayObject).
 enum class CZM_OverlayList : int { A = 0, B = 1, C = 2 };
 
@@ -120,8 +123,10 @@ public:
     /// Creates the canvas's own scroll view widget in the dialog at the bounds.
     bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                 std::string_view title) override;
-    /// Creates the widget with no parent window, sized width x height (previews, tests).
-    bool CreateDetached(int width, int height);
+    /// Creates the widget with no parent, sized width x height: one that is laid out but never
+    /// shown, without bars, for pictures made off screen, or a view with scroll bars for a window
+    /// to take in (ReplaceWith a placeholder).
+    bool CreateDetached(int width, int height, CZM_CanvasViewKind kind = CZM_CanvasViewKind::Offscreen);
     /// Loads grips, cursors and context menus and lays out a 12 x 6 inch mat until the workspace
     /// sets the real one.
     bool OnAttach() override;

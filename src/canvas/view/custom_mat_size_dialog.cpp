@@ -10,6 +10,9 @@
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
+#include <QLayout>
+#include <QWidget>
+
 #include <charconv>
 #include <cmath>
 
@@ -92,6 +95,10 @@ bool CZM_TalvoCustomMatSizeDialog::InitValues()
     const CZM_MatSizeLimits& limits = TheMatSizeLimits();
     widthField_.SetInputType(EditInputType::UnsignedDecimal);
     heightField_.SetInputType(EditInputType::UnsignedDecimal);
+    // The arrows sit beside the fields where the layout has put them.
+    if (QWidget* window = GetWindowRef(); window != nullptr && window->layout() != nullptr) {
+        window->layout()->activate();
+    }
     // The width field edits the mat's height, so it takes the height's bounds.
     widthField_.AttachSpinArrows(limits.minHeightMilli / 1000.0, limits.maxHeightMilli / 1000.0, 1);
     heightField_.AttachSpinArrows(limits.minWidthMilli / 1000.0, limits.maxWidthMilli / 1000.0, 1);

@@ -1,6 +1,5 @@
 #include "foundation/preferences/custom_mat_size_list.h"
 
-#include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preference_store.h"
 
 #include <QString>

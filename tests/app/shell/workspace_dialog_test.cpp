@@ -5,6 +5,7 @@
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST(WorkspaceDialogTest, ChoosingAToolShowsItsHintAndReachesTheDocument)
     // Command-key combinations never reach the canvas from the window.
     EXPECT_FALSE(f.window.OnKeyDown({Qt::Key_A, "a", KeyModifier::Command}));
     EXPECT_EQ(f.window.GetDocument()->GetToolData().currentTool, CZM_ToolKind::Hand);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkspaceDialogTest, ASavedWorkspaceJoinsTheWindowMenuAndIsChosenFromIt)
+{
+    WindowFixture f;
+    ThePreferences().ClearWorkspaceLayouts();
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Type(FourCharCode("eNam"), "Cutting table"));
+        EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+    });
+    EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWks")));
+    ASSERT_EQ(ThePreferences().workspaceLayouts.size(), 1u);
+    EXPECT_EQ(ThePreferences().workspaceLayouts[0]->name.str(), "Cutting table");
+    EXPECT_EQ(ThePreferences().currentWorkspace, 100);
+    EXPECT_TRUE(f.window.MenuBar().IsItemShown(6000));
+
+    ThePreferences().currentWorkspace = 1;
+    EXPECT_TRUE(f.window.OnCommand(6000));
+    EXPECT_EQ(ThePreferences().currentWorkspace, 100);
+    ThePreferences().ClearWorkspaceLayouts();
 }
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST_F(EditCommands, CopyOfNothingEmptiesTheClipboardAndRecordsNothing)
     EXPECT_FALSE(Enabled("undV"));
 }
 
+TEST_F(EditCommands, TextCopiedElsewhereIsNotMistakenForOurObjects)
+{
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    Select({&a});
+    Send("copy");
+    ASSERT_TRUE(clipboards.desktop.SetText("from another program"));
+    std::string pasted;
+    Send("past");
+    EXPECT_EQ(ObjectCount(), 1);
+    clipboards.pasteText = [&pasted](std::string_view text) {
+        pasted = std::string(text);
+        return true;
+    };
+    Send("past");
+    EXPECT_EQ(pasted, "from another program");
+    EXPECT_EQ(ObjectCount(), 1);
+    Send("mPst");
+    EXPECT_EQ(ObjectCount(), 2);
+}
+
 TEST_F(EditCommands, FillWithCopiesIsOneStep)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);

@@ -113,6 +113,14 @@ TEST_F(Imports, ProjectsJoinTheCurrentDocument)
     EXPECT_TRUE(import.OpenProjectFile(file));
     EXPECT_EQ(Document().GetPageCount(), 2);
     EXPECT_TRUE(session.HasUnsavedChanges());
+
+    // The Import command reads the older project kinds; this edition's projects are opened.
+    const std::filesystem::path older = temp / "older.drelm4";
+    std::filesystem::copy_file(file, older);
+    EXPECT_TRUE(import.ImportByType(older));
+    EXPECT_EQ(Document().GetPageCount(), 3);
+    EXPECT_TRUE(import.ImportByType(file));
+    EXPECT_EQ(Document().GetPageCount(), 3);
 }
 
 TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)

@@ -77,6 +77,7 @@ TEST_F(Placement, TheCanvasLetsGoOfItsToolsBeforeTheDocumentIsReplaced)
     ASSERT_TRUE(session.SaveProjectTo(temp / "p.mq4"));
     EXPECT_TRUE(session.LoadProjectFile(temp / "p.mq4", CZM_OpenFlags::None));
     EXPECT_EQ(canvas.releases, 2);
+    EXPECT_EQ(canvas.relayouts, 2);
 }
 
 }  // namespace

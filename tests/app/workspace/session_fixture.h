@@ -34,9 +34,9 @@ public:
         ++selectionNotices;
         return true;
     }
-    void SetStatusText(std::string_view text) override { status = std::string(text); }
-    void UpdateMenuItems(CZM_Menu&) override { }
+    void UpdateMenuItems(CZM_Menu&) override { ++menuUpdates; }
     void ShowSelectionPosition(double, double) override { }
+    void SetStatusText(std::string_view text) override { status = std::string(text); }
     void ShowPointerPosition(double, double) override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }

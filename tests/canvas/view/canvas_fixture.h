@@ -59,7 +59,7 @@ public:
     {
         workspace.matControl = &canvas;
         workspace.GetDocument()->SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-        (void)canvas.CreateDetached(kViewWidth, kViewHeight);
+        (void)canvas.CreateDetached(kViewWidth, kViewHeight, CZM_CanvasViewKind::Offscreen);
         canvas.SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
     }
 

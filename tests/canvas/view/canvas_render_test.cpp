@@ -3,6 +3,7 @@
 
 #include "canvas/view/cut_preview.h"
 #include "document/selection/selection.h"
+#include "support/temp_dir.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -200,6 +201,24 @@ TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
         f.canvas.Redraw(1);
         EXPECT_EQ(scrolled, f.canvas.CopyViewImage()) << step.x << ", " << step.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasRender, PreviewImageFitsTheThumbnailBox)
+{
+    canvas_test::CanvasFixture f;
+    marlo::test::TempDir dir;
+    f.canvas.ShowPagePreview();  // the picture comes from the background snapshot
+    const std::filesystem::path file = dir / "preview.png";
+    ASSERT_TRUE(f.canvas.CreatePreviewImage(file));
+    const QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 240);  // 800 x 600 keeps its aspect
+    EXPECT_EQ(picture.height(), 180);
+    EXPECT_FALSE(f.canvas.CreatePreviewImage(dir / "missing" / "preview.png"));
 }
 
 }  // namespace

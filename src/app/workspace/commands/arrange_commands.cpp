@@ -65,12 +65,13 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     bool recorded = false;
     {
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
-        if (undo.Recorder())
-            selection.AddTransformUndoItems(*undo.Recorder());
+        // The saved transforms are what the items give back on undo.
         selection.BeginTransform();
         edit(selection, page->GetDocument());
         selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection.EndTransform();
+        if (undo.Recorder() && CZM_TalvoObject::GetChangeCount(false) != 0)
+            selection.AddTransformUndoItems(*undo.Recorder());
         recorded = undo.Commit();
     }
     if (recorded) {

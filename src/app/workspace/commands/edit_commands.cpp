@@ -87,9 +87,10 @@ void PasteObjects(const CZM_DocumentCommandContext& context, CZM_EditClipboards&
 
 void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
 {
-    ZM_ClipboardRequest wanted = ZM_ClipboardRequest::Registered;
-    if (clipboards.pasteText)
-        wanted = wanted | ZM_ClipboardRequest::Text;
+    // Every kind is asked for, so that text or a picture another program copied later is never
+    // mistaken for an empty clipboard.
+    const ZM_ClipboardRequest wanted
+        = ZM_ClipboardRequest::Registered | ZM_ClipboardRequest::Image | ZM_ClipboardRequest::Text;
     int formatId = 0;
     switch (clipboards.desktop.GetAvailableFormat(wanted, &formatId)) {
     case ZM_ClipboardKind::Registered:
@@ -97,15 +98,17 @@ void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipbo
         return;
     case ZM_ClipboardKind::Text: {
         CZM_String text;
-        if (clipboards.desktop.GetText(text))
+        if (clipboards.pasteText && clipboards.desktop.GetText(text))
             (void)clipboards.pasteText(std::string_view(text));
         return;
     }
     case ZM_ClipboardKind::Image:
+        // A picture is not pasted: pages hold no picture objects.
+        return;
     case ZM_ClipboardKind::Nothing:
-        // Objects copied here stay pasteable even when another program took the desktop
-        // clipboard's token away, as long as it put nothing else there.
-        if (clipboards.objects.GetCount() > 0 && !CanPasteFromDesktop(clipboards))
+        // Objects copied here stay pasteable when the desktop clipboard lost its token without
+        // taking anything else.
+        if (clipboards.objects.GetCount() > 0)
             PasteObjects(context, clipboards, true);
         return;
     }

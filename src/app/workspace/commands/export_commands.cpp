@@ -53,7 +53,7 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
     CZM_TalvoObjectExporterSvg exporter;
     if (exporter.Export(document, page, path, options))
         return true;
-    window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.filename().string()});
+    window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.string()});
     return false;
 }
 

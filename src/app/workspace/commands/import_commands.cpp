@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -34,12 +35,22 @@ std::string LowerExtension(const std::filesystem::path& path)
     return extension;
 }
 
+bool IsOneOf(std::string_view extension, std::initializer_list<std::string_view> known)
+{
+    return std::find(known.begin(), known.end(), extension) != known.end();
+}
+
+/// Projects that open by type into the current document.
 bool IsProject(std::string_view extension)
 {
-    for (std::string_view known : {"drelm2", "drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm"})
-        if (extension == known)
-            return true;
-    return false;
+    return IsOneOf(extension, {"drelm2", "drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm"});
+}
+
+/// The projects the Import command reads: this edition's own project files are opened, not
+/// imported.
+bool IsImportableProject(std::string_view extension)
+{
+    return IsOneOf(extension, {"drelm2", "drelm3", "drelm4", "drelm"});
 }
 
 CZM_FileDialogOptions ImportChooserOptions()
@@ -94,7 +105,7 @@ bool CZM_FileImport::Import(std::filesystem::path* chosen)
 bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
 {
     const std::string extension = LowerExtension(path);
-    if (IsProject(extension))
+    if (IsImportableProject(extension))
         return ImportProject(path, true);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
