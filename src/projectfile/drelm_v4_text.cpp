@@ -17,6 +17,7 @@
 #include "projectfile/drelm_v4_xml.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 using drelm_v4::Attribute;
@@ -69,7 +70,22 @@ void ReadCells(CZM_Matrix& matrix, const CZM_XmlNode& element)
 {
     for (std::size_t i = 0; i < kCells.size(); ++i)
         if (const auto value = Attribute(element, kCells[i]))
-            matrix.m[i / 3][i % 3] = value->GetDouble(matrix.m[i / 3][i % 3]);
+            if (const double cell = value->GetDouble(matrix.m[i / 3][i % 3]); std::isfinite(cell))
+                matrix.m[i / 3][i % 3] = cell;
+}
+
+/// A real attribute into `value` when present and finite: a NaN or an infinity from a file
+/// would spread through every place laid out after it.
+bool ReadFinite(const CZM_XmlNode& element, std::string_view name, double& value)
+{
+    const auto attribute = Attribute(element, name);
+    if (!attribute)
+        return false;
+    const double read = attribute->GetDouble(value);
+    if (!std::isfinite(read))
+        return false;
+    value = read;
+    return true;
 }
 
 std::string_view FontSource(FontKind kind)
@@ -205,8 +221,7 @@ bool CZM_TalvoDrelmV4::ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode&
 
     CZM_TalvoObjectGlyph::StoredMetrics m = glyph.GetStoredMetrics();
     const auto real = [&element](std::string_view name, double& value) {
-        if (const auto attribute = Attribute(element, name))
-            value = attribute->GetDouble(value);
+        static_cast<void>(ReadFinite(element, name, value));
     };
     if (const auto code = Attribute(element, "glyph_id"))
         m.code = static_cast<std::uint16_t>(code->GetUInt(m.code));
@@ -236,6 +251,10 @@ bool CZM_TalvoDrelmV4::ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode&
         m.size = 1.0;
     if (!(em > 0.0) || !(em < 1e9))
         em = kDefaultEm;
+    // Factors of 0 or below would divide by zero at the next change of the glyph.
+    for (double* factor : {&m.tracking, &m.width})
+        if (!(*factor > 0.0) || !(*factor < 1e6))
+            *factor = 1.0;
     const double toInches = m.size / em;
     m.ascent = ascent * toInches;
     m.descent = descent * toInches;
@@ -355,14 +374,14 @@ bool CZM_TalvoDrelmV4::ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_X
     auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(&text);
     if (const int j = WordAttribute(element, "justify", kJustifications); j >= 0)
         text.SetJustification(static_cast<CZM_TextJustification>(j));
-    if (const auto spacing = Attribute(element, "lspace"))
-        (void)text.SetLineSpacing(spacing->GetDouble(text.GetLineSpacing()));
+    if (double spacing = text.GetLineSpacing(); ReadFinite(element, "lspace", spacing))
+        (void)text.SetLineSpacing(spacing);
     if (arc) {
         if (const int type = WordAttribute(element, "arch_tp", kArchTypes); type >= 0)
             arc->SetArchType(static_cast<CZM_ArchType>(type), false);
         // A radius not above 0 is refused: the arc keeps its default.
-        if (const auto radius = Attribute(element, "arch_radius"))
-            (void)arc->SetRadius(radius->GetDouble(arc->GetRadius()), false);
+        if (double radius = arc->GetRadius(); ReadFinite(element, "arch_radius", radius))
+            (void)arc->SetRadius(radius, false);
         if (const auto angle = Attribute(element, "arch_angle"))
             (void)arc->SetAngle(angle->GetInt(arc->GetAngle()), false);
     }

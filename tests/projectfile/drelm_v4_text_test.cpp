@@ -226,6 +226,7 @@ TEST_F(DrelmV4TextTest, ArcSettingsReadAsStoredOrKeepTheirDefaults)
         {"arch_angle=\"45\"", 2.0, 45, CZM_ArchType::OverTop},
         {"arch_radius=\"-1\" arch_tp=\"it\"", 2.0, 0, CZM_ArchType::InsideTop},
         {"arch_radius=\"5.5\" arch_tp=\"nope\" arch_angle=\"725\"", 5.5, 5, CZM_ArchType::OverTop},
+        {"arch_radius=\"nan\" lspace=\"inf\"", 2.0, 0, CZM_ArchType::OverTop},
     };
     for (const Case& c : cases) {
         CZM_TalvoDocument document;
@@ -240,8 +241,25 @@ TEST_F(DrelmV4TextTest, ArcSettingsReadAsStoredOrKeepTheirDefaults)
         EXPECT_EQ(arc->GetRadius(), c.radius) << c.attributes;
         EXPECT_EQ(arc->GetAngle(), c.angle) << c.attributes;
         EXPECT_EQ(arc->GetArchType(), c.type) << c.attributes;
-        EXPECT_EQ(arc->GetGlyphCount(), 1);
+        EXPECT_EQ(arc->GetLineSpacing(), 0.0);
+        ASSERT_EQ(arc->GetGlyphCount(), 1);
+        EXPECT_TRUE(std::isfinite(arc->GetGlyph(0)->GetLeft())) << c.attributes;
     }
+
+    // Metrics a file cannot mean leave the glyph usable: factors of 0 become 1, NaN is ignored.
+    CZM_TalvoDocument document;
+    CZM_TalvoDrelmV4 codec;
+    ASSERT_TRUE(LoadText("<group_text><glyph glyph_id=\"65\" ascent=\"nan\" advance_width=\"600\" em=\"0\" "
+                         "font_size=\"-2\" font_tracking=\"0\" font_width=\"-1\" /></group_text>",
+                         document, codec));
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(document.GetPageAt(0)->GetRoot().GetChild(0));
+    ASSERT_NE(text, nullptr);
+    const CZM_TalvoObjectGlyph& g = *text->GetGlyph(0);
+    EXPECT_EQ(g.GetSize(), 1.0);
+    EXPECT_EQ(g.GetTracking(), 1.0);
+    EXPECT_EQ(g.GetWidthScale(), 1.0);
+    EXPECT_DOUBLE_EQ(g.GetAdvanceWidth(), 600.0 / 1024.0);
+    EXPECT_EQ(g.GetAscent(), 0.0);
 }
 
 }  // namespace

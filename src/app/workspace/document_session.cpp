@@ -431,17 +431,14 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 // ---- Loading
 
 std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::filesystem::path& path,
-                                                                    CZM_OpenFlags flags, int& errorCode) const
+                                                                    CZM_OpenFlags flags) const
 {
     auto loaded = std::make_unique<CZM_TalvoDocument>();
     CZM_TalvoDrelmReader reader;
     // Pages inserted into the open document are read into a scratch document first as well,
     // so that a file that fails half-way leaves the open document untouched.
-    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent)))) {
-        errorCode = reader.GetCodec() ? static_cast<int>(reader.GetCodec()->Error()) : 0;
+    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent))))
         return nullptr;
-    }
-    errorCode = 0;
     return loaded;
 }
 
@@ -456,8 +453,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     window_.SetBusy(true);
     ReleaseCanvasTools();
-    int errorCode = 0;
-    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, errorCode);
+    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags);
     bool ok = loaded != nullptr;
     if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.

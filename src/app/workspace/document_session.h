@@ -102,8 +102,7 @@ public:
 
 class CZM_DocumentSession final : public CZM_DocumentHost {
 public:
-    /// Extensions of the project files that Save writes in place; other files go through Save As.
-    static constexpr std::string_view kProjectExtension = "mq4";
+    /// The name Save As proposes for a project without a file of its own.
     static constexpr std::string_view kUntitledName = "Untitled.mq4";
     static constexpr std::size_t kMaxProposedNameLength = 30;
 
@@ -193,8 +192,8 @@ private:
     void RunPendingAction();
     bool FinishProjectLoad(CZM_OpenFlags flags);
     /// Loads the file into a new document; null when it could not be read.
-    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
-                                                   int& errorCode) const;
+    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path,
+                                                   CZM_OpenFlags flags) const;
     void ClearUndo(CZM_TalvoDocument& document);
     void ReleaseCanvasTools();
     void AfterDocumentChanged();

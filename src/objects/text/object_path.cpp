@@ -5,11 +5,15 @@
 #include "geometry/paths/path.h"
 #include "objects/text/object_group_text_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kNearBaseline = 4.0;  // internal units
+/// Pieces of one curve: five units each reach far beyond the largest mat; a longer curve (from
+/// a damaged file) gets longer pieces instead of exhausting memory.
+constexpr double kMaxPieces = 100000.0;
 
 /// A copy of the path's current points with every curve cut into line pieces of about
 /// `pieceLength` internal units (the curve's length measured by 50 chords).
@@ -25,7 +29,10 @@ std::unique_ptr<CZM_TalvoPath> FlattenedCopy(const CZM_TalvoPath& source, double
         const CZM_TalvoPathNode& node = *nodes[i];
         if (node.IsControlPoint() && i + 2 < nodes.size()) {
             CZM_TalvoBezierSegment curve(last, node.Point(), nodes[i + 1]->Point(), nodes[i + 2]->Point());
-            const int pieces = std::max(1, static_cast<int>(std::lround(curve.GetLength() / pieceLength)));
+            const double length = curve.GetLength();
+            const int pieces = std::isfinite(length)
+                ? static_cast<int>(std::clamp(std::round(length / pieceLength), 1.0, kMaxPieces))
+                : 1;
             for (int k = 1; k <= pieces; ++k) {
                 const CZM_PointD p = curve.PointAt(static_cast<double>(k) / pieces);
                 copy->LineTo(p.x, p.y);

@@ -23,8 +23,6 @@ using drelm_v4::ForEachChild;
 
 namespace {
 
-constexpr std::string_view kIndexPrefix = "_talvoauto_";
-
 std::string PageFileName(int pageId)
 {
     return "_sa_" + std::to_string(pageId) + "_0";

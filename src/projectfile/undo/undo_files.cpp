@@ -106,8 +106,15 @@ bool HoldFolderLock(const std::filesystem::path& folder)
         return false;
     }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    // Blocking: no other run can own a folder of this process id; only a scan holds it briefly.
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+    // A scan holds the lock for a moment; a run that holds it longer is another copy with the
+    // same process id (another container sharing the folder), and the caller picks another name.
+    bool locked = false;
+    for (int attempt = 0; fd >= 0 && attempt < 50 && !locked; ++attempt) {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked)
+            ::usleep(2000);
+    }
+    if (!locked) {
         if (fd >= 0)
             ::close(fd);
         Locks().erase(folder);

@@ -30,24 +30,37 @@ CZM_PropertyFlags Flags(std::uint32_t bits)
     return static_cast<CZM_PropertyFlags>(bits);
 }
 
-void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, std::string_view prefix,
-                 std::string_view suffix)
+/// The attribute names of the four matrices of a transform element.
+enum class MatrixSet : std::size_t { Before = 0, After = 1, GradientBefore = 2, GradientAfter = 3 };
+
+const std::string& MatrixAttribute(MatrixSet set, std::size_t cell)
 {
-    for (std::size_t i = 0; i < kLetters.size(); ++i) {
-        const std::string name = std::string(prefix) + std::string(kLetters[i]) + std::string(suffix);
-        undo_xml::Real(writer, name, matrix.m[i / 3][i % 3]);
-    }
+    static const std::array<std::array<std::string, 9>, 4> names = [] {
+        std::array<std::array<std::string, 9>, 4> out;
+        for (std::size_t i = 0; i < kLetters.size(); ++i) {
+            out[0][i] = std::string(kLetters[i]);
+            out[1][i] = std::string(kLetters[i]) + "2";
+            out[2][i] = "g" + std::string(kLetters[i]);
+            out[3][i] = "g" + std::string(kLetters[i]) + "2";
+        }
+        return out;
+    }();
+    return names[static_cast<std::size_t>(set)][cell];
+}
+
+void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, MatrixSet set)
+{
+    for (std::size_t i = 0; i < kLetters.size(); ++i)
+        undo_xml::Real(writer, MatrixAttribute(set, i), matrix.m[i / 3][i % 3]);
 }
 
 /// Sets the elements whose attributes are present; nine values of -1 read as the identity.
-void ReadMatrix(const CZM_XmlNode& element, CZM_Matrix& matrix, std::string_view prefix,
-                std::string_view suffix)
+void ReadMatrix(const CZM_XmlNode& element, CZM_Matrix& matrix, MatrixSet set)
 {
     bool allMinusOne = true;
     for (std::size_t i = 0; i < kLetters.size(); ++i) {
-        const std::string name = std::string(prefix) + std::string(kLetters[i]) + std::string(suffix);
         double& cell = matrix.m[i / 3][i % 3];
-        cell = RealAttr(element, name, cell);
+        cell = RealAttr(element, MatrixAttribute(set, i), cell);
         allMinusOne = allMinusOne && cell == -1.0;
     }
     if (allMinusOne)
@@ -96,11 +109,11 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteTransformElement(const C
                                                                          CZM_XmlWriter& writer)
 {
     writer.WriteText("<transform");
-    WriteMatrix(writer, object.GetSavedMatrix(), "", "");
-    WriteMatrix(writer, object.GetMatrix(), "", "2");
+    WriteMatrix(writer, object.GetSavedMatrix(), MatrixSet::Before);
+    WriteMatrix(writer, object.GetMatrix(), MatrixSet::After);
     if (const CZM_TalvoGradient* gradient = object.GetFillGradient()) {
-        WriteMatrix(writer, gradient->GetSavedMatrix(), "g", "");
-        WriteMatrix(writer, gradient->GetCurrentMatrix(), "g", "2");
+        WriteMatrix(writer, gradient->GetSavedMatrix(), MatrixSet::GradientBefore);
+        WriteMatrix(writer, gradient->GetCurrentMatrix(), MatrixSet::GradientAfter);
     }
     writer.WriteText(" >\n");
     for (const auto& child : object.Children())
@@ -111,12 +124,12 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteTransformElement(const C
 void CZM_UndoActionItem_Talvo_EditObjectTransform::ReadTransformElement(const CZM_XmlNode& element,
                                                                         CZM_UndoTransformNode& node)
 {
-    ReadMatrix(element, node.before, "", "");
-    ReadMatrix(element, node.after, "", "2");
+    ReadMatrix(element, node.before, MatrixSet::Before);
+    ReadMatrix(element, node.after, MatrixSet::After);
     if (HasAttr(element, "ga"))
-        ReadMatrix(element, node.gradientBefore, "g", "");
+        ReadMatrix(element, node.gradientBefore, MatrixSet::GradientBefore);
     if (HasAttr(element, "ga2"))
-        ReadMatrix(element, node.gradientAfter, "g", "2");
+        ReadMatrix(element, node.gradientAfter, MatrixSet::GradientAfter);
     ForEachChild(element, [&node](const CZM_XmlNode& child, const std::string& name) {
         if (name == "transform")
             ReadTransformElement(child, node.children.emplace_back());

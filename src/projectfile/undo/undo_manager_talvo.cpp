@@ -41,7 +41,8 @@ fs::path Plain(const CZM_FilePath& path)
 void SetAsideStaleFolder(const fs::path& folder)
 {
     std::error_code error;
-    if (!fs::exists(folder, error) || undo_files::HoldsFolderLock(folder))
+    if (!fs::exists(folder, error) || undo_files::HoldsFolderLock(folder)
+        || undo_files::IsFolderLocked(folder))
         return;
     std::random_device random;
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -80,13 +81,22 @@ CZM_UndoManager_Talvo::CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int pr
     rootFolder_ = CZM_FilePath(root);
     const bool ownProcess = processId <= 0 || processId == ::getpid();
     const int pid = processId > 0 ? processId : ::getpid();
-    const fs::path processFolder = root / std::to_string(pid);
-    processFolder_ = CZM_FilePath(processFolder);
-    if (ownProcess)
+    fs::path processFolder = root / std::to_string(pid);
+    if (ownProcess) {
         SetAsideStaleFolder(processFolder);
-    usable_ = undo_files::CreatePrivateFolders(processFolder);
-    if (usable_ && ownProcess)
-        usable_ = undo_files::HoldFolderLock(processFolder);
+        usable_
+            = undo_files::CreatePrivateFolders(processFolder) && undo_files::HoldFolderLock(processFolder);
+        // Another live copy holds a folder of this process id: this run takes one of its own.
+        std::random_device random;
+        for (int attempt = 0; !usable_ && attempt < 8; ++attempt) {
+            processFolder = root / (std::to_string(pid) + "." + std::to_string(random()));
+            usable_ = undo_files::CreatePrivateFolders(processFolder)
+                && undo_files::HoldFolderLock(processFolder);
+        }
+    } else {
+        usable_ = undo_files::CreatePrivateFolders(processFolder);
+    }
+    processFolder_ = CZM_FilePath(processFolder);
     document_.SetAutosaveFolder(processFolder_);
     workingFolder_ = CZM_FilePath(Plain(document_.GetAutosaveFolder()));
     usable_ = usable_ && undo_files::CreatePrivateFolders(workingFolder_.GetFsPath());

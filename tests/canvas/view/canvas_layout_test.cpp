@@ -182,3 +182,30 @@ TEST(CanvasZoom, PositionsForNewObjectsLieOnTheVisibleMat)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasLayout, ResizingRemakesTheSurfacesAtTheNewSize)
+{
+    canvas_test::CanvasFixture f;
+    f.canvas.GetWidget()->resize(500, 400);
+    EXPECT_EQ(f.canvas.GetViewWidth(), 500);
+    EXPECT_EQ(f.canvas.GetViewHeight(), 400);
+    EXPECT_EQ(f.canvas.GetComposedView().GetWidth(), 500);
+    EXPECT_EQ(f.canvas.GetVerticalRulerRect().bottom, 400);
+    EXPECT_EQ(f.canvas.CopyViewImage().size(), QSize(500, 400));
+}
+
+TEST(CanvasLayout, OrientationSwapsMatAndMaterialTogether)
+{
+    canvas_test::CanvasFixture f;
+    f.canvas.SetMaterialSize(10.0, 4.0, CZM_MatLayoutFlags::MatHorizontal);
+    f.canvas.SetMatSize(24.0, 12.0, CZM_MatLayoutFlags::MatHorizontal);
+    f.canvas.SetOrientation(CZM_MatLayoutFlags::MaterialVertical | CZM_MatLayoutFlags::Repaint);
+    EXPECT_EQ(f.canvas.GetMatExtent().x, 12.0);
+    EXPECT_EQ(f.canvas.GetMatExtent().y, 24.0);
+    EXPECT_EQ(f.canvas.GetMaterialExtent().x, 4.0);
+    EXPECT_EQ(f.canvas.GetMaterialExtent().y, 10.0);
+}
+
+}  // namespace

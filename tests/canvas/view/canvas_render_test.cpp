@@ -222,3 +222,26 @@ TEST(CanvasRender, PreviewImageFitsTheThumbnailBox)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasRender, CircleGuidesGrowWithTheMat)
+{
+    canvas_test::CanvasFixture f;
+    ThePreferences().showGrid = false;
+    ThePreferences().showMatCircleGuides = true;
+    const auto ringAt = [&f](double side, double radius) {
+        f.canvas.SetMatSize(side, side, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        const int x = 88 + static_cast<int>(side * 96 / 2);
+        const int y = 88 + static_cast<int>(side * 96 / 2 - radius * 96);
+        // The ring is one pixel wide and may fall on the pixel above or below.
+        return f.PixelAt(x, y) != QColor(255, 255, 255) || f.PixelAt(x, y - 1) != QColor(255, 255, 255);
+    };
+    EXPECT_TRUE(ringAt(3.0, 1.0));  // below four inches: only the one-inch circle
+    EXPECT_FALSE(ringAt(3.0, 0.5));
+    EXPECT_TRUE(ringAt(5.0, 2.0));
+    EXPECT_TRUE(ringAt(5.0, 1.5));  // and the half-inch circles between
+    EXPECT_FALSE(ringAt(5.0, 1.75));
+}
+
+}  // namespace

@@ -404,6 +404,7 @@ TEST_F(CutFlowTest, TheSavedCutDrawsAtTrueSizeAndItsCopiesAtTheirPitch)
         GTEST_SKIP() << "hp2xx is not installed";
     AddRect(1.0, 1.0, 3.0, 2.0, 0x0000FF);  // 2 x 1 inches
     cutter.GetSettings()->GetToolData(0).bladeOffset = 0.0;
+    cutter.GetSettings()->GetToolData(0).overcut = 0.0;
     TempDir dir;
     host.saveTo = dir.path() / "true size.plt";
     host.settingsAnswers = {CZM_CutSettingsResult::Save};
@@ -413,6 +414,26 @@ TEST_F(CutFlowTest, TheSavedCutDrawsAtTrueSizeAndItsCopiesAtTheirPitch)
     const auto [longSide, shortSide] = DrawnSize(*host.saveTo);
     EXPECT_NEAR(longSide, 2.0 * scale, 0.02);
     EXPECT_NEAR(shortSide, 1.0 * scale, 0.02);
+    // And in its place: the moves span exactly the design's corners as the cutter maps them.
+    {
+        const std::string bytes = ReadFileBytes(*host.saveTo);
+        CZM_Bounds drawn {1e9, 1e9, -1e9, -1e9};
+        for (std::size_t at = bytes.find_first_of("UD"); at != std::string::npos;
+             at = bytes.find_first_of("UD", at + 1)) {
+            long x = 0;
+            long y = 0;
+            if (std::sscanf(bytes.c_str() + at + 1, "%ld,%ld", &x, &y) == 2 && (x != 0 || y != 0))
+                drawn.Grow({static_cast<double>(x), static_cast<double>(y)});
+        }
+        CZM_Bounds expected {1e9, 1e9, -1e9, -1e9};
+        for (const CZM_PointD corner :
+             {CZM_PointD {96, 96}, CZM_PointD {288, 96}, CZM_PointD {288, 192}, CZM_PointD {96, 192}})
+            expected.Grow(cutter.ToDevicePoint(corner));
+        EXPECT_NEAR(drawn.left, expected.left, 2.0);
+        EXPECT_NEAR(drawn.top, expected.top, 2.0);
+        EXPECT_NEAR(drawn.right, expected.right, 2.0);
+        EXPECT_NEAR(drawn.bottom, expected.bottom, 2.0);
+    }
 
     // Three copies along the long side, half an inch apart: 3 x 2 + 2 x 0.5 inches.
     host.saveTo = dir.path() / "copies.plt";
@@ -683,6 +704,26 @@ TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
     EXPECT_NE(host.messages[0], IdNumber(strings::CutDataSent));
     EXPECT_EQ(host.endCuts, 2);
     EXPECT_FALSE(flow.IsBusy());
+}
+
+TEST_F(CutFlowTest, ALaserPassFromTheMenuTracesTheDesignAndAnOriginCutIsSetUpAfterIt)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::LaserPass));
+    EXPECT_TRUE(host.events.empty()) << "no dialog before the pass";
+    EXPECT_EQ(host.jobsRun, 1);
+    EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
+
+    // With the design placed at the origin, the pass shows where it will land; the real cut is
+    // set up again after it.
+    host.events.clear();
+    cutter.GetSettings()->cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Origin;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::LaserPass));
+    EXPECT_EQ(host.events, std::vector<std::string> {"settings"});
+    cutter.GetSettings()->cutMode = CZM_TalvoCutterSettings::CUTMODE_TYPE::Wysiwyg;
 }
 
 TEST(CutErrorText, EveryFailureHasAMessage)

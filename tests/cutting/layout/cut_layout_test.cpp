@@ -149,9 +149,9 @@ TEST_F(CutLayoutTest, AddingAPageTwiceListsEachObjectOnce)
     layout.AddObjects(&page);
     layout.AddObjects(&page);
     EXPECT_EQ(layout.GetSourceObjects().size(), 4u) << "repeats that do not end up side by side stay";
-    CZM_TalvoCutLayout single;
     AddRect(5.0, 5.0, 6.0, 6.0);
     CZM_TalvoPage other {document};
+    CZM_TalvoCutLayout single;  // after the page: a layout goes before its objects
     auto lone = MakeRect(0.0, 0.0, 10.0, 10.0);
     ASSERT_TRUE(other.AddLayer(std::move(lone), CZM_LayerFlags::None, nullptr));
     single.AddObjects(&other);

@@ -118,6 +118,14 @@ TEST_F(TextKindsTest, BaselineGivesPointsAlongItsLength)
     const auto& nodes = curve.GetPathList().Paths().front()->Nodes();
     EXPECT_GT(nodes.size(), 25u);
     EXPECT_EQ(nodes.back()->Point(), (CZM_PointD {100, 0}));
+    // A curve far beyond any mat still makes a bounded baseline.
+    CZM_TalvoObjectShape huge;
+    huge.GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    huge.GetPathList().CurveTo(0, 1e12, 1e12, 1e12, 1e12, 0);
+    huge.GetPathList().EndPath(CZM_PathEnd::AsIs);
+    CZM_TalvoObjectPath far;
+    ASSERT_TRUE(far.BuildFromObject(&huge));
+    EXPECT_LE(far.GetPathList().GetNodeCount(), 100001);
     arc.GetPathList().MoveTo(0, 100, CZM_PathEnd::AsIs);
     arc.GetPathList().LineTo(10, 100);
     arc.GetPathList().EndPath(CZM_PathEnd::AsIs);
@@ -218,6 +226,14 @@ TEST_F(TextKindsTest, PendingGlyphsWaitForTheGroupOnThePath)
     EXPECT_NE(pair.GetTextObject()->GetPathObject(), placed->GetPathObject());
     EXPECT_EQ(pair.GetTextObject()->GetPathOffset(), 48.0);
     EXPECT_EQ(pair.GetChild(0), pair.GetPathObject());
+
+    // Moving the pair moves the path; the text stays without a matrix and follows the moved
+    // baseline.
+    const double before = BaselineStart(*placed->GetGlyph(0)).x;
+    group.ApplyMatrix(CZM_Matrix::Translation(96.0, 0.0), CZM_TransformFlags::Store);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(placed->GetMatrix()));
+    EXPECT_NEAR(BaselineStart(*placed->GetGlyph(0)).x, before + 96.0, 1e-6);
+    EXPECT_NEAR(group.GetPathObject()->GetLeft(), 1.0, 1e-9);
 
     CZM_TalvoObjectGroupPath lonely;
     lonely.AddChild(Glyph('A'));

@@ -5,10 +5,12 @@
 #include "objects/object.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +180,45 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
     ::close(ready[1]);
     ::close(release[0]);
     ::close(release[1]);
+}
+
+// Another live copy with this process id (another container sharing the folder) keeps its
+// folder; this run works in one of its own.
+TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)
+{
+    TempDir dir;
+    const fs::path root = dir / "ru";
+    const fs::path taken = root / std::to_string(::getpid());
+    fs::create_directories(taken);
+    ASSERT_TRUE(WriteFileBytes(taken / "lock", ""));
+    ASSERT_TRUE(WriteFileBytes(taken / "theirs", "kept"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open((taken / "lock").c_str(), O_RDONLY);
+        char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    {
+        ProgramRun run {CZM_FilePath(root)};
+        EXPECT_TRUE(run.manager.IsUsable());
+        EXPECT_NE(run.manager.GetProcessFolder().GetFsPath(), taken);
+        (void)run.document.AppendPage(run.document.CreatePage());
+        run.AddShape(0.5);
+        EXPECT_TRUE(fs::exists(run.manager.GetAutosave().GetIndexPath().GetFsPath()));
+    }
+    EXPECT_EQ(ReadFileBytes(taken / "theirs"), "kept");
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST(Autosave, TheIndexListsThePagesInOrderAndMarksTheCurrentOne)

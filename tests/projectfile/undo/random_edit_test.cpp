@@ -11,13 +11,16 @@
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using marlo::test::DescribePage;
@@ -85,29 +88,53 @@ std::vector<CZM_TalvoObject*> ObjectsOf(CZM_TalvoPage& page)
     return out;
 }
 
+/// The number that starts at `at`, if one does: its text, and whether it is a real.
+std::optional<std::pair<std::string_view, bool>> NumberAt(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    if (end < text.size() && text[end] == '-')
+        ++end;
+    const std::size_t digits = end;
+    bool real = false;
+    while (end < text.size()
+           && (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.'
+               || text[end] == 'e' || ((text[end] == '-' || text[end] == '+') && text[end - 1] == 'e'))) {
+        real = real || text[end] == '.' || text[end] == 'e';
+        ++end;
+    }
+    if (end == digits || std::isdigit(static_cast<unsigned char>(text[digits])) == 0)
+        return std::nullopt;
+    return std::make_pair(text.substr(at, end - at), real);
+}
+
 /// True when the descriptions agree word for word, whole numbers exactly and reals to the six
 /// digits a project file keeps of a transform.
-bool SameToSixDigits(const std::string& a, const std::string& b)
+bool SameToSixDigits(std::string_view a, std::string_view b)
 {
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
-    std::sregex_token_iterator ia(a.begin(), a.end(), number, {-1, 0});
-    std::sregex_token_iterator ib(b.begin(), b.end(), number, {-1, 0});
-    const std::sregex_token_iterator end;
-    for (; ia != end && ib != end; ++ia, ++ib) {
-        const std::string x = *ia;
-        const std::string y = *ib;
-        if (x == y)
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const auto x = NumberAt(a, i);
+        const auto y = NumberAt(b, j);
+        if (x && y) {
+            if (x->first != y->first) {
+                if (!x->second && !y->second)
+                    return false;
+                const double u = std::strtod(std::string(x->first).c_str(), nullptr);
+                const double v = std::strtod(std::string(y->first).c_str(), nullptr);
+                if (std::fabs(u - v) > 2e-5 * std::max({1.0, std::fabs(u), std::fabs(v)}))
+                    return false;
+            }
+            i += x->first.size();
+            j += y->first.size();
             continue;
-        const bool real
-            = x.find_first_of(".e") != std::string::npos || y.find_first_of(".e") != std::string::npos;
-        if (!real || !std::regex_match(x, number) || !std::regex_match(y, number))
+        }
+        if (a[i] != b[j])
             return false;
-        const double u = std::stod(x);
-        const double v = std::stod(y);
-        if (std::fabs(u - v) > 2e-5 * std::max({1.0, std::fabs(u), std::fabs(v)}))
-            return false;
+        ++i;
+        ++j;
     }
-    return ia == end && ib == end;
+    return i == a.size() && j == b.size();
 }
 
 class RandomEditor {
