@@ -1,10 +1,13 @@
-// Select every layer of a page and move the selection, as a drag frame or an arrow key does:
-// both stay linear in the number of objects.
+// A page of many layers: building it, selecting every layer and moving, nudging or deleting the
+// selection, as a drag frame, an arrow key or the delete key does; all stay linear in the number
+// of objects.
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -25,6 +28,24 @@ void FillPage(CZM_TalvoPage& page, int count)
     for (int i = 0; i < count; ++i)
         (void)page.AddLayer(Square((i % 100) * 12.0, (i / 100) * 12.0), CZM_LayerFlags::None, nullptr);
 }
+
+void BM_BuildPageOfLayers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CZM_TalvoDocument>();
+        (void)document->AppendPage(document->CreatePage());
+        state.ResumeTiming();
+        FillPage(*document->GetCurrentPage(), static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(document->GetCurrentPage()->GetRoot().GetTightBox());
+        // Tearing the page down is not part of building it.
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BuildPageOfLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_SelectAllAndMove(benchmark::State& state)
 {

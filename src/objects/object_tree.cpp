@@ -40,9 +40,11 @@ int CZM_TalvoObject::IndexOfChild(const CZM_TalvoObject* child) const
 {
     if (!child || child->parent_ != this)
         return -1;
-    const auto at = std::find_if(children_.begin(), children_.end(),
+    // From the back: removing children last first, as deleting a selection does, finds each at
+    // once.
+    const auto at = std::find_if(children_.rbegin(), children_.rend(),
                                  [child](const auto& entry) { return entry.get() == child; });
-    return at == children_.end() ? -1 : static_cast<int>(at - children_.begin());
+    return at == children_.rend() ? -1 : static_cast<int>(children_.rend() - at) - 1;
 }
 
 CZM_TalvoObject* CZM_TalvoObject::GetChild(int index) const
