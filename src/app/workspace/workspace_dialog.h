@@ -147,6 +147,10 @@ private:
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
+    /// The user's mat size i becomes the document's mat.
+    void ApplyCustomMatSize(int index);
+    /// The mat-size menu lists the user's own sizes after the standard ones.
+    void RebuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
 

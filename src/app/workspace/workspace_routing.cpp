@@ -3,7 +3,6 @@
 #include "app/workspace/workspace_dialog.h"
 
 #include "canvas/tools/tools_panel.h"
-
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
