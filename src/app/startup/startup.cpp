@@ -7,6 +7,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -165,6 +166,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     SelectLanguage(places.resources, preferences.languageCode.str());
 
     CreateCutterRegistry(places.cutPlugins);
+    // Typing on a page and the text settings of a selection reach the text objects.
+    (void)CZM_TalvoTextObjectHooks::Install();
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

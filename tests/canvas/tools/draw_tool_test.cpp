@@ -167,6 +167,18 @@ TEST_F(DrawToolTest, APressOnAnInnerNodeRemovesIt)
     EXPECT_EQ(UndoSteps(), before + 1);
 }
 
+TEST_F(DrawToolTest, APressOnASegmentInsertsANode)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const int before = UndoSteps();
+    Click(2, 1);  // no path in progress: on the finished path's segment
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 3u);
+    EXPECT_EQ(UndoSteps(), before + 1);
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+}
+
 TEST_F(DrawToolTest, ATemporaryToolSuspendsTheDrawingWhichGoesOnAfterwards)
 {
     Click(1, 1);
