@@ -731,10 +731,18 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
-{ }
+{
+    if (layers_) {
+        layers_->OnLayersChanged();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
-{ }
+{
+    if (pageBar_) {
+        pageBar_->Refresh();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {
