@@ -2,7 +2,10 @@
 
 #include "ui/dialogs/dialog.h"
 
+#include "canvas/view/control_mat_ui.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -48,12 +51,32 @@ public:
         case QEvent::MouseButtonRelease:
             Mouse(*static_cast<QMouseEvent*>(event));
             return true;
+        case QEvent::KeyPress:
+            return Key(*static_cast<QKeyEvent*>(event));
         default:
             return false;
         }
     }
 
 private:
+    bool Key(const QKeyEvent& event)
+    {
+        if (const int code = CZM_TalvoControlMatUI::SpecialKeyCode(event.key()); code != 0) {
+            return list_.ForwardSpecialKey(code);
+        }
+        std::uint32_t modifiers = 0;
+        if (event.modifiers() & Qt::ShiftModifier) {
+            modifiers |= KeyModifier::Shift;
+        }
+        if (event.modifiers() & Qt::ControlModifier) {
+            modifiers |= KeyModifier::Command;
+        }
+        if (event.modifiers() & Qt::AltModifier) {
+            modifiers |= KeyModifier::Option;
+        }
+        return list_.ForwardRawKey(CZM_KeyEvent {event.key(), event.text().toStdString(), modifiers});
+    }
+
     void Mouse(const QMouseEvent& event)
     {
         const QPoint at = event.position().toPoint();
@@ -108,6 +131,7 @@ bool CZM_TalvoControlLayers::OnAttach()
     filter_ = std::make_unique<LayersListFilter>(*this);
     widget->installEventFilter(filter_.get());
     widget->setMouseTracking(false);
+    widget->setFocusPolicy(Qt::ClickFocus);  // so that Delete and the arrows reach the canvas from here
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->SetLineHeight(kRowHeight);
     }

@@ -1,6 +1,7 @@
 #include "app/panels/talvo_control_layers_ui.h"
 
 #include "app/dialogs/talvo_layer_properties_dialog.h"
+#include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
@@ -326,6 +327,28 @@ bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
         Refresh(false);
     }
     return false;
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+bool CZM_TalvoControlLayersUI::ForwardSpecialKey(int code)
+{
+    CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl();
+    const bool taken = canvas != nullptr && canvas->OnSpecialKey(code);
+    if (taken) {
+        Refresh(false);
+    }
+    return taken;
+}
+
+bool CZM_TalvoControlLayersUI::ForwardRawKey(const CZM_KeyEvent& key)
+{
+    CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl();
+    const bool taken = canvas != nullptr && canvas->OnRawKeyDown(key);
+    if (taken) {
+        Refresh(false);
+    }
+    return taken;
 }
 
 // ---- Dropping ------------------------------------------------------------------------------------
