@@ -7,8 +7,10 @@
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
+#include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
@@ -164,6 +166,14 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     SelectLanguage(places.resources, preferences.languageCode.str());
 
     CreateCutterRegistry(places.cutPlugins);
+    // Typing on a page and the text settings of a selection reach the text objects.
+    (void)CZM_TalvoTextObjectHooks::Install();
+    // The user's own mat sizes load and save with the preferences.
+    CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
+    if (matSizes == nullptr) {
+        matSizes = CreateCustomMatSizeList(0);
+    }
+    preferences.SetCustomMatSizesSection(matSizes);
     (void)preferences.Load();
     if (installRead) {
         ApplyInstallBundleDefaults(TheInstallSettings(), preferences, TheMatSizeLimits());
@@ -219,6 +229,8 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
 bool ShutdownApplication()
 {
     ThePreferences().FreeLists();
+    ThePreferences().SetCustomMatSizesSection(nullptr);
+    DeleteAllCustomMatSizeLists();
     if (CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue)) {
         (void)catalogue->Clear(true);
     }

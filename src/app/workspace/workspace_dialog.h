@@ -28,7 +28,6 @@ class CZM_TalvoControlPageBar;
 class CZM_TalvoPropertiesSectionUI4Layers;
 class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
-class CZM_TalvoToolsDialog;
 class CZM_DocumentWindowDialogs;
 class CZM_DocumentCommands;
 class CZM_Preferences;
@@ -98,7 +97,7 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override;
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return toolsPanel_.get(); }
     CZM_TalvoQuickbarUI* GetQuickBar() const override;
     CZM_TalvoStatusBarUI* GetStatusBar() const override;
     CZM_TalvoLayersUI* GetLayersControl() const override;
@@ -148,6 +147,10 @@ private:
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
+    /// The user's mat size i becomes the document's mat.
+    void ApplyCustomMatSize(int index);
+    /// The mat-size menu lists the user's own sizes after the standard ones.
+    void RebuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
 
@@ -165,13 +168,12 @@ private:
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
     std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
-    std::unique_ptr<CZM_TalvoToolsDialog> toolsPalette_;
-    CZM_ControlPlaceholder toolsPlace_;
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};

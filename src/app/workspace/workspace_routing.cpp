@@ -2,7 +2,7 @@
 // the status line and the menus.
 #include "app/workspace/workspace_dialog.h"
 
-#include "canvas/palette/talvo_tools_dialog.h"
+#include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -87,8 +87,8 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (canvas_ != nullptr) {
         canvas_->SelectTool(tool, true);
     }
-    if (toolsPalette_ != nullptr) {
-        toolsPalette_->ActivateToolButton(tool);
+    if (toolsPanel_ != nullptr) {
+        toolsPanel_->ActivateToolButton(tool);
     }
     if (GetCurrentPage() == nullptr) {
         return;
