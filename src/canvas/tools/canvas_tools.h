@@ -58,6 +58,8 @@ public:
 
     /// The tool object of a kind, or null for a kind that names no tool here.
     CZM_TalvoToolUI* Get(CZM_ToolKind kind);
+    /// Whether the program has a tool of the kind (the palette offers no other).
+    static bool HasTool(CZM_ToolKind kind);
 
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_Draw draw;

@@ -115,6 +115,14 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
     canvas.transformDirtyRect_ = {};
 }
 
+bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
+{
+    using K = CZM_ToolKind;
+    return IsKind(kind,
+                  {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
+                   K::ShapeTriangle, K::ShapeRoundRect});
+}
+
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
 {
     switch (kind) {

@@ -1,3 +1,4 @@
+#include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
 #include "tool_fixture.h"
 
@@ -199,6 +200,14 @@ TEST_F(ShapeToolTest, AnotherToolEndsTheRoundedRectangleFollowingTheOptions)
     ThePreferences().shapeRoundRectRadius = 0.5;
     tool->OnOptionsChanged();
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ShapeToolTest, TheCanvasHasAToolForExactlyTheKindsThePaletteOffers)
+{
+    for (int kind = 0; kind <= 30; ++kind) {
+        const auto k = static_cast<CZM_ToolKind>(kind);
+        EXPECT_EQ(Canvas().GetTool(k) != nullptr, CZM_CanvasTools::HasTool(k)) << kind;
+    }
 }
 
 }  // namespace
