@@ -3,11 +3,15 @@
 // disabled in the ordinary run, where the screen has a scale of 1.
 #include "canvas_fixture.h"
 
+#include "canvas/tools/canvas_tools.h"
+#include "ui/resources/icon.h"
+
 #include "document/selection/selection.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +45,20 @@ TEST(CanvasDensity, TwiceDenseScreensGetSharpPixelsAndTheSameViewPixels)
     unsetenv("QT_SCALE_FACTOR");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+}
+
+TEST(CanvasDensity, GripPicturesFollowTheDevicePixelRatio)
+{
+    CanvasFixture f;
+    CZM_CanvasTools tools(f.canvas);
+    CZM_Icon icon(1);
+    ASSERT_TRUE(icon.LoadFromFile("grip_move", 0));
+    for (const double scale : {2.0, 1.0, 1.5}) {
+        const QImage& picture = tools.GripPicture(icon, scale);
+        EXPECT_EQ(picture.devicePixelRatio(), scale);
+        EXPECT_EQ(picture.width(), static_cast<int>(std::ceil(32 * scale))) << scale;
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(picture.width() / scale, picture.width() / scale));
+    }
 }
 
 TEST(CanvasDensityAtTwo, DISABLED_ObjectEdgesAreOneDevicePixelSharp)
