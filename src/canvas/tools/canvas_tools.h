@@ -89,8 +89,9 @@ public:
     CZM_EnvelopeFrame envelope;
     CZM_CropHandles cropHandles;
 
-    /// The picture of a grip icon at 32 x 32 pixels, made on first use.
-    const QImage& GripPicture(const CZM_Icon& icon);
+    /// The picture of a grip icon, 32 x 32 view pixels at the device pixel ratio, made on first use
+    /// and again when the ratio changes.
+    const QImage& GripPicture(const CZM_Icon& icon, double deviceScale);
 
     // Hover feedback.
     CZM_TalvoObject* hoveredObject = nullptr;
