@@ -32,6 +32,11 @@ BulkEdit& CurrentBulkEdit()
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
 {
+    // Boxes set outright are not re-united over later by a bulk edit under way.
+    if (boundsStale_) {
+        CurrentBulkEdit().stale.erase(this);
+        boundsStale_ = false;
+    }
     hullBox_ = hull;
     tightBox_ = tight;
 }
