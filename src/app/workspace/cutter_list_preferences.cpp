@@ -22,8 +22,14 @@ CZM_CutterListPreferences::~CZM_CutterListPreferences()
     preferences_.SetCutterRegistrySection(nullptr);
 }
 
-bool CZM_CutterListPreferences::Restore()
+bool CZM_CutterListPreferences::Restore(const std::filesystem::path& settingsFolder)
 {
+    if (const CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
+        catalogue != nullptr && !settingsFolder.empty()) {
+        for (int i = 0; i < catalogue->GetCount(); ++i) {
+            (void)catalogue->GetCutterAt(i)->LoadPrefs(settingsFolder);  // none saved yet: defaults
+        }
+    }
     CZM_PreferenceStore store;
     if (!store.Open()) {
         return false;

@@ -5,6 +5,8 @@
 
 #include "foundation/preferences/preferences.h"
 
+#include <filesystem>
+
 class CZM_CutterListPreferences : public CZM_PreferenceSection {
 public:
     explicit CZM_CutterListPreferences(CZM_Preferences& preferences);
@@ -12,8 +14,9 @@ public:
     CZM_CutterListPreferences(const CZM_CutterListPreferences&) = delete;
     CZM_CutterListPreferences& operator=(const CZM_CutterListPreferences&) = delete;
 
-    /// Reads the stored list into the user's cutter list; false when the store cannot be read.
-    bool Restore();
+    /// Reads the stored list into the user's cutter list, and each catalogue cutter's own
+    /// settings (its ports among them) from the folder; false when the store cannot be read.
+    bool Restore(const std::filesystem::path& settingsFolder);
 
     void LoadPrefs(CZM_PreferenceStore& store) override;
     void SavePrefs(CZM_PreferenceStore& store) override;

@@ -10,8 +10,10 @@
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
+#include "canvas/tools/shape_polygon_tool.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
 #include "canvas/tools/shape_rect_tool.h"
+#include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
 #include "canvas/tools/zoom_out_tool.h"
@@ -70,6 +72,8 @@ public:
     CZM_TalvoToolUI_ShapeCircle shapeCircle;
     CZM_TalvoToolUI_ShapeTriangle shapeTriangle;
     CZM_TalvoToolUI_ShapeRectRounded shapeRoundRect;
+    CZM_TalvoToolUI_ShapeStar shapeStar;
+    CZM_TalvoToolUI_ShapePolygon shapePolygon;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).
