@@ -191,8 +191,8 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         cutterSettings
             = CreateUserFolders(places_.userFolder).GetFolder(CZM_AppFolders::Folder::Presets).GetFsPath();
     }
-    cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_);
-    (void)cutterList_->Restore(cutterSettings);
+    cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_, cutterSettings);
+    (void)cutterList_->Restore();
     cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::SaveChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
