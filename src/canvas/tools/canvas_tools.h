@@ -10,6 +10,7 @@
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/text_tool.h"
 #include "document/tool_data.h"
 #include "ui/base/rect.h"
 
@@ -56,6 +57,8 @@ public:
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Hand hand;
+    CZM_TalvoToolUI_Text text;
+    CZM_TalvoToolUI_TextVert textVertical;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

@@ -84,6 +84,8 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , draw(canvas)
     , hand(canvas)
+    , text(canvas)
+    , textVertical(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -118,6 +120,10 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &draw;
     case CZM_ToolKind::Hand:
         return &hand;
+    case CZM_ToolKind::Text:
+        return &text;
+    case CZM_ToolKind::TextVertical:
+        return &textVertical;
     default:
         return nullptr;
     }
