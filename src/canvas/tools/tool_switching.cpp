@@ -86,6 +86,12 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
+    , zoom(canvas)
+    , zoomOut(canvas)
+    , shapeRect(canvas)
+    , shapeCircle(canvas)
+    , shapeTriangle(canvas)
+    , shapeRoundRect(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -111,6 +117,14 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
     canvas.transformDirtyRect_ = {};
 }
 
+bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
+{
+    using K = CZM_ToolKind;
+    return IsKind(kind,
+                  {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
+                   K::ShapeTriangle, K::ShapeRoundRect, K::Text, K::TextVertical});
+}
+
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
 {
     switch (kind) {
@@ -124,6 +138,18 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &text;
     case CZM_ToolKind::TextVertical:
         return &textVertical;
+    case CZM_ToolKind::Zoom:
+        return &zoom;
+    case CZM_ToolKind::ZoomOut:
+        return &zoomOut;
+    case CZM_ToolKind::ShapeRect:
+        return &shapeRect;
+    case CZM_ToolKind::ShapeCircle:
+        return &shapeCircle;
+    case CZM_ToolKind::ShapeTriangle:
+        return &shapeTriangle;
+    case CZM_ToolKind::ShapeRoundRect:
+        return &shapeRoundRect;
     default:
         return nullptr;
     }
