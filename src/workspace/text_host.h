@@ -25,6 +25,8 @@ public:
     virtual void SetTextFont(const CZM_TalvoFont& font) = 0;
     /// Copies the whole format into the current settings; the panels follow.
     virtual void SetTextFormat(const CZM_TalvoTextFormat& format) = 0;
+    /// Sets the size (inches) when it is above 0; the panels are told either way.
+    virtual void SetTextSize(double size) = 0;
 
     /// Adds one glyph of the character at the insertion point (into the text being edited, or a
     /// new text) as one undo step; 10 is a line break. A character the font lacks is dropped.

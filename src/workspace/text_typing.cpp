@@ -49,6 +49,16 @@ void CZM_TextTyping::SetFormat(const CZM_TalvoTextFormat& format)
     workspace_.RefreshProperties(false);
 }
 
+void CZM_TextTyping::SetSize(double size)
+{
+    if (size > 0.0) {
+        (void)format_.SetSize(size);
+    }
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+}
+
 void CZM_TextTyping::PrepareInsertionPoint()
 {
     CZM_TalvoDocument* document = workspace_.GetDocument();

@@ -31,6 +31,7 @@ public:
     void SetFormatPending(bool pending) { pending_ = pending; }
     void SetFont(const CZM_TalvoFont& font);
     void SetFormat(const CZM_TalvoTextFormat& format);
+    void SetSize(double size);
 
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind);
     bool DeleteTextCharacter(bool backward);

@@ -114,6 +114,7 @@ public:
     void SetTextFormatPending(bool pending) override;
     void SetTextFont(const CZM_TalvoFont& font) override;
     void SetTextFormat(const CZM_TalvoTextFormat& format) override;
+    void SetTextSize(double size) override;
     /// A new text starts inside the visible part of the mat.
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override;
     bool DeleteTextCharacter(bool backward) override;

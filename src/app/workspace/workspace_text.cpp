@@ -41,6 +41,11 @@ void CZM_TalvoWorkspaceDialog::SetTextFormat(const CZM_TalvoTextFormat& format)
     text_.SetFormat(format);
 }
 
+void CZM_TalvoWorkspaceDialog::SetTextSize(double size)
+{
+    text_.SetSize(size);
+}
+
 bool CZM_TalvoWorkspaceDialog::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)
 {
     const CZM_TalvoControlMatUI* canvas = GetMatControl();

@@ -61,6 +61,7 @@ public:
     void SetTextFormatPending(bool pending) override { text_.SetFormatPending(pending); }
     void SetTextFont(const CZM_TalvoFont& font) override { text_.SetFont(font); }
     void SetTextFormat(const CZM_TalvoTextFormat& format) override { text_.SetFormat(format); }
+    void SetTextSize(double size) override { text_.SetSize(size); }
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override
     {
         return text_.TypeCharacter(character, toolKind);
