@@ -92,6 +92,8 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , shapeCircle(canvas)
     , shapeTriangle(canvas)
     , shapeRoundRect(canvas)
+    , shapeStar(canvas)
+    , shapePolygon(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -122,7 +124,8 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     using K = CZM_ToolKind;
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
-                   K::ShapeTriangle, K::ShapeRoundRect, K::Text, K::TextVertical});
+                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
+                   K::TextVertical});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -150,6 +153,10 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &shapeTriangle;
     case CZM_ToolKind::ShapeRoundRect:
         return &shapeRoundRect;
+    case CZM_ToolKind::ShapeStar:
+        return &shapeStar;
+    case CZM_ToolKind::ShapePolygon:
+        return &shapePolygon;
     default:
         return nullptr;
     }
