@@ -14,6 +14,7 @@
 #include "app/workspace/workspace_layouts.h"
 #include "ui/controls/control_placeholder.h"
 #include "workspace/command_table.h"
+#include "workspace/text_typing.h"
 #include "workspace/workspace_ui.h"
 
 #include <cstdint>
@@ -107,6 +108,20 @@ public:
     /// The canvas zooms keeping the point in the middle; the status bar shows the zoom.
     void SetZoomAt(double zoom, double x, double y) override;
 
+    // ---- CZM_TextHost (workspace_text.cpp)
+    CZM_TalvoTextFormat& GetCurrentTextFormat() override;
+    bool IsTextFormatPending() const override;
+    void SetTextFormatPending(bool pending) override;
+    void SetTextFont(const CZM_TalvoFont& font) override;
+    void SetTextFormat(const CZM_TalvoTextFormat& format) override;
+    void SetTextSize(double size) override;
+    /// A new text starts inside the visible part of the mat.
+    bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override;
+    bool DeleteTextCharacter(bool backward) override;
+    bool GetSelectedText(std::string& out) const override;
+    /// Pasted text: one undo step, one redraw, and the caret shows at its end.
+    bool SetSelectedText(std::u16string_view text) override;
+
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
@@ -188,4 +203,5 @@ private:
     std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;
     bool quitting_ = false;
+    CZM_TextTyping text_ {*this};
 };

@@ -16,6 +16,7 @@
 #include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "document/tool_data.h"
@@ -66,6 +67,8 @@ public:
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Hand hand;
+    CZM_TalvoToolUI_Text text;
+    CZM_TalvoToolUI_TextVert textVertical;
     CZM_TalvoToolUI_Zoom zoom;
     CZM_TalvoToolUI_ZoomOut zoomOut;
     CZM_TalvoToolUI_ShapeRect shapeRect;

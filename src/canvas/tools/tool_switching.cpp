@@ -84,6 +84,8 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , draw(canvas)
     , hand(canvas)
+    , text(canvas)
+    , textVertical(canvas)
     , zoom(canvas)
     , zoomOut(canvas)
     , shapeRect(canvas)
@@ -122,7 +124,8 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     using K = CZM_ToolKind;
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
-                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon});
+                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
+                   K::TextVertical});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -134,6 +137,10 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &draw;
     case CZM_ToolKind::Hand:
         return &hand;
+    case CZM_ToolKind::Text:
+        return &text;
+    case CZM_ToolKind::TextVertical:
+        return &textVertical;
     case CZM_ToolKind::Zoom:
         return &zoom;
     case CZM_ToolKind::ZoomOut:

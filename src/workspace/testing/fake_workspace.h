@@ -4,6 +4,7 @@
 // asked of the window: redraws, status texts, tools, selection notices and commands.
 #pragma once
 
+#include "workspace/text_typing.h"
 #include "workspace/workspace_ui.h"
 
 #include <filesystem>
@@ -54,6 +55,21 @@ public:
     CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
     CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
 
+    // ---- CZM_TextHost
+    CZM_TalvoTextFormat& GetCurrentTextFormat() override { return text_.GetFormat(); }
+    bool IsTextFormatPending() const override { return text_.IsFormatPending(); }
+    void SetTextFormatPending(bool pending) override { text_.SetFormatPending(pending); }
+    void SetTextFont(const CZM_TalvoFont& font) override { text_.SetFont(font); }
+    void SetTextFormat(const CZM_TalvoTextFormat& format) override { text_.SetFormat(format); }
+    void SetTextSize(double size) override { text_.SetSize(size); }
+    bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override
+    {
+        return text_.TypeCharacter(character, toolKind);
+    }
+    bool DeleteTextCharacter(bool backward) override { return text_.DeleteTextCharacter(backward); }
+    bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
+    bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }
+
     /// Records every command that reaches the window (SendCommand).
     bool OnCommand(std::uint32_t command) override;
 
@@ -83,4 +99,5 @@ private:
     std::filesystem::path undoRoot_;
     std::unique_ptr<CZM_TalvoDocument> document_;
     std::unique_ptr<CZM_UndoManager_Talvo> undo_;
+    CZM_TextTyping text_ {*this};
 };

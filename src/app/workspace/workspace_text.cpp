@@ -1,0 +1,75 @@
+// The window's side of typing: the current text settings and the typing operations of the text
+// tools and of pasting, with the canvas keeping a new text in view and showing the caret.
+#include "app/workspace/workspace_dialog.h"
+#include "canvas/view/control_mat_ui.h"
+
+namespace {
+
+/// A new text starts where the user can see it: at the canvas's place for new objects when the
+/// insertion point lies outside the view.
+void KeepInView(const CZM_TalvoControlMatUI* canvas, CZM_PointD& at)
+{
+    if (canvas != nullptr && !canvas->IsDocumentPointVisible(at.x, at.y)) {
+        canvas->GetNewObjectPosition(at.x, at.y);
+    }
+}
+
+}  // namespace
+
+CZM_TalvoTextFormat& CZM_TalvoWorkspaceDialog::GetCurrentTextFormat()
+{
+    return text_.GetFormat();
+}
+
+bool CZM_TalvoWorkspaceDialog::IsTextFormatPending() const
+{
+    return text_.IsFormatPending();
+}
+
+void CZM_TalvoWorkspaceDialog::SetTextFormatPending(bool pending)
+{
+    text_.SetFormatPending(pending);
+}
+
+void CZM_TalvoWorkspaceDialog::SetTextFont(const CZM_TalvoFont& font)
+{
+    text_.SetFont(font);
+}
+
+void CZM_TalvoWorkspaceDialog::SetTextFormat(const CZM_TalvoTextFormat& format)
+{
+    text_.SetFormat(format);
+}
+
+void CZM_TalvoWorkspaceDialog::SetTextSize(double size)
+{
+    text_.SetSize(size);
+}
+
+bool CZM_TalvoWorkspaceDialog::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)
+{
+    const CZM_TalvoControlMatUI* canvas = GetMatControl();
+    text_.SetInsertionPointCheck([canvas](CZM_PointD& at) { KeepInView(canvas, at); });
+    return text_.TypeCharacter(character, toolKind);
+}
+
+bool CZM_TalvoWorkspaceDialog::DeleteTextCharacter(bool backward)
+{
+    return text_.DeleteTextCharacter(backward);
+}
+
+bool CZM_TalvoWorkspaceDialog::GetSelectedText(std::string& out) const
+{
+    return text_.GetSelectedText(out);
+}
+
+bool CZM_TalvoWorkspaceDialog::SetSelectedText(std::u16string_view text)
+{
+    CZM_TalvoControlMatUI* canvas = GetMatControl();
+    text_.SetInsertionPointCheck([canvas](CZM_PointD& at) { KeepInView(canvas, at); });
+    const bool done = text_.SetSelectedText(text);
+    if (canvas != nullptr) {
+        canvas->RestoreTextCaret();
+    }
+    return done;
+}

@@ -1,0 +1,484 @@
+#include "canvas/tools/text_tool.h"
+
+#include "canvas/tools/page_hit_test.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/text_format.h"
+#include "string_ids/text_typing.h"
+#include "ui/dialogs/dialog.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+constexpr double kPerInch = 96.0;
+constexpr double kHoverTolerance = 3.0;  // 1/96 inch
+constexpr int kTextEditCursor = 19;
+
+CZM_ToolKind ToolKindFor(CZM_TextKind kind)
+{
+    switch (kind) {
+    case CZM_TextKind::Vertical:
+        return CZM_ToolKind::TextVertical;
+    case CZM_TextKind::OnPath:
+        return CZM_ToolKind::TextPath;
+    case CZM_TextKind::OnArc:
+        return CZM_ToolKind::TextArch;
+    default:
+        return CZM_ToolKind::Text;
+    }
+}
+
+/// The cursor over empty mat for the current text tool.
+int MatCursorFor(CZM_ToolKind kind)
+{
+    switch (kind) {
+    case CZM_ToolKind::TextPath:
+        return 23;
+    case CZM_ToolKind::TextVertical:
+        return 22;
+    default:
+        return 21;
+    }
+}
+
+}  // namespace
+
+// ---- Helpers
+
+CZM_TalvoObjectGroupText* CZM_TalvoToolUI_Text::TextOf(CZM_TalvoObject* object)
+{
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object)) {
+        return text;
+    }
+    // A text laid on a path is grouped with its path.
+    if (object->IsTextOnPath()) {
+        for (int i = 0; i < object->GetChildCount(); ++i) {
+            if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object->GetChild(i))) {
+                return text;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CZM_TalvoToolUI_Text::SwitchToolFor(const CZM_TalvoObjectGroupText& text)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    const CZM_TalvoDocument* document = workspace->GetDocument();
+    const CZM_ToolKind wanted = ToolKindFor(text.GetTextKind());
+    if (document != nullptr && document->GetToolData().currentTool != wanted) {
+        workspace->SelectToolById(wanted);
+    }
+}
+
+void CZM_TalvoToolUI_Text::ReleaseOldText(CZM_TalvoObject* previous, const CZM_TalvoObjectGroupText* hit)
+{
+    CZM_TalvoObjectGroupText* old = TextOf(previous);
+    if (old != nullptr && old != hit) {
+        old->SetCaret(0);
+        old->SetCaretFlag(false);
+    }
+}
+
+void CZM_TalvoToolUI_Text::AdoptFormatAtCaret(CZM_TalvoObjectGroupText& text)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (workspace->IsTextFormatPending()) {
+        return;
+    }
+    CZM_TalvoTextFormat format;
+    text.CollectSelectedGlyphs(format);
+    format.ClearGlyphs();
+    workspace->SetTextFormat(format);
+}
+
+void CZM_TalvoToolUI_Text::SetInsertionCaret(double x, double y, double s)
+{
+    // A vertical line rising from the baseline.
+    Canvas().SetRubberBandRect(x * kPerInch, y * kPerInch, x * kPerInch, y * kPerInch - s * kPerInch);
+}
+
+void CZM_TalvoToolUI_TextVert::SetInsertionCaret(double x, double y, double s)
+{
+    // A horizontal line centred on the point.
+    Canvas().SetRubberBandRect(x * kPerInch - s * kPerInch / 2, y * kPerInch, x * kPerInch + s * kPerInch / 2,
+                               y * kPerInch);
+}
+
+void CZM_TalvoToolUI_Text::PlaceInsertionPoint(double x, double y)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoDocument* document = workspace->GetDocument();
+    if (document == nullptr) {
+        return;
+    }
+    document->SetInsertionPoint(x, y);
+    CZM_TalvoTextFormat& format = workspace->GetCurrentTextFormat();
+    workspace->SetTextFont(format);
+    SetInsertionCaret(x, y, format.GetSize());
+    Canvas().SetBlinkTimer(true);
+}
+
+// ---- Editing's end
+
+void CZM_TalvoToolUI_Text::CommitTextEdit()
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace->GetCurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    bool removed = false;
+    {
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoTextEdit));
+        removed = page->RemoveEmptyContainers(CZM_EmptyKinds::Texts, undo.Recorder()) > 0;
+        if (!removed) {
+            undo.Cancel();
+        }
+    }
+    if (removed) {
+        workspace->RefreshProperties(false);
+    }
+}
+
+void CZM_TalvoToolUI_Text::FinishPendingWork()
+{
+    dragText_ = nullptr;
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr || !Canvas().IsBlinking()) {
+        return;
+    }
+    Canvas().SetBlinkTimer(false);
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (selection.AreAllTexts() || selection.AreAllTextPathPairs()) {
+        bool removed = false;
+        {
+            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoTextEdit));
+            removed = selection.DeleteEmptyTexts(*page, undo.Recorder());
+            if (!removed) {
+                undo.Cancel();
+            }
+        }
+        if (removed) {
+            workspace->RefreshProperties(false);
+        }
+        selection.ClearTextEditFlags();
+    }
+    workspace->RedrawCanvas(false);
+}
+
+// ---- Pointer
+
+bool CZM_TalvoToolUI_Text::OnMouseDown(int x, int y, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    double dx = 0;
+    double dy = 0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    return PressAt(dx, dy, *page);
+}
+
+bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoSelection& selection = page.GetSelection();
+    CZM_TalvoObject* previous = page.GetSingleSelectedObject();
+    CZM_TalvoObject* hit = HitTestPageObjects(page, x, y, 0.0);
+    CZM_TalvoObjectGroupText* text = nullptr;
+    if (hit != nullptr) {
+        selection.Clear();
+        selection.Add(hit, false, false);
+        text = TextOf(hit);
+    }
+    if (text != nullptr) {
+        ReleaseOldText(previous, text);
+        SwitchToolFor(*text);
+        if (text->SetCaretFromPoint(x * kPerInch, y * kPerInch) == nullptr) {
+            Canvas().SetBlinkTimer(true);
+            return false;
+        }
+        text->SetCaretFlag(true);
+        double x0 = 0;
+        double y0 = 0;
+        double x1 = 0;
+        double y1 = 0;
+        text->GetCaretRect(x0, y0, x1, y1);
+        Canvas().SetRubberBandRect(x0, y0, x1, y1);
+        dragText_ = text;
+        Canvas().RestoreTextCaret();
+        workspace->RedrawCanvas(false);
+        return true;
+    }
+
+    // Empty mat, or an object that is no text: a new insertion point.
+    ReleaseOldText(previous, nullptr);
+    CommitTextEdit();
+    selection.Clear();
+    workspace->RedrawCanvas(false);
+    if (CZM_TalvoDocument* document = workspace->GetDocument()) {
+        document->SetUndoInsertionPoint(x, y);
+    }
+    PlaceInsertionPoint(x, y);
+    return false;
+}
+
+void CZM_TalvoToolUI_Text::ExtendTextSelection(int x, int y)
+{
+    if (dragText_ == nullptr) {
+        return;
+    }
+    double dx = 0;
+    double dy = 0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    (void)dragText_->ExtendSelectionToPoint(dx * kPerInch, dy * kPerInch);
+    Canvas().UpdateTextCaret();
+    Canvas().GetWorkspace()->RedrawCanvas(false);
+}
+
+bool CZM_TalvoToolUI_Text::OnMouseReleased(int x, int y, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    if (dragText_ != nullptr) {
+        ExtendTextSelection(x, y);
+        AdoptFormatAtCaret(*dragText_);
+        workspace->SetTextFormatPending(false);
+        workspace->OnSelectionChanged(&page->GetSelection(), 0);
+        dragText_ = nullptr;
+    }
+    Canvas().SetBlinkTimer(true);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnMouseMoved(int x, int y, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    if (dragText_ != nullptr) {
+        ExtendTextSelection(x, y);
+        return false;
+    }
+    if (Canvas().GetToolMode() != CZM_CanvasToolMode::TextReady) {
+        return false;
+    }
+    double dx = 0;
+    double dy = 0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    CZM_TalvoObject* hit = HitTestPageObjects(*page, dx, dy, kHoverTolerance);
+    if (hit == nullptr) {
+        const CZM_TalvoDocument* document = workspace->GetDocument();
+        Canvas().SetCursor(
+            MatCursorFor(document != nullptr ? document->GetToolData().currentTool : CZM_ToolKind::Text),
+            false);
+    } else if (TextOf(hit) != nullptr) {
+        Canvas().SetCursor(kTextEditCursor, false);
+    }
+    return false;
+}
+
+bool CZM_TalvoToolUI_Text::OnMouseHover(int x, int y, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    double dx = 0;
+    double dy = 0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    CZM_TalvoObject* previous = page->GetSingleSelectedObject();
+    CZM_TalvoObject* hit = HitTestPageObjects(*page, dx, dy, 0.0);
+    page->GetSelection().Clear();
+    if (hit != nullptr) {
+        page->GetSelection().Add(hit, false, false);
+    }
+    CZM_TalvoObjectGroupText* text = TextOf(hit);
+    if (text == nullptr) {
+        return false;
+    }
+    ReleaseOldText(previous, text);
+    SwitchToolFor(*text);
+    text->SelectAll();
+    Canvas().UpdateTextCaret();
+    workspace->RedrawCanvas(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnDoubleClick(int x, int y, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    double dx = 0;
+    double dy = 0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    CZM_TalvoObjectGroupText* text = TextOf(HitTestPageObjects(*page, dx, dy, 0.0));
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (text == nullptr) {
+        // Only a text left without characters goes; any other object stays where it is.
+        CZM_TalvoObjectGroupText* single = TextOf(page->GetSingleSelectedObject());
+        if (single != nullptr && single->GetGlyphCount() == 0) {
+            (void)page->DeleteLayer(single, nullptr);
+        }
+        selection.Clear();
+        workspace->RedrawCanvas(false);
+        PlaceInsertionPoint(dx, dy);
+        return true;
+    }
+    selection.Clear();
+    selection.Add(text, true, false);
+    workspace->OnSelectionChanged(&selection, 1);
+    workspace->RedrawCanvas(false);
+    workspace->RefreshProperties(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnTripleClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    return workspace != nullptr && workspace->GetCurrentPage() != nullptr;
+}
+
+bool CZM_TalvoToolUI_Text::OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers)
+{
+    (void)Canvas().BeginZoomGesture(x, y, amount, modifiers);
+    return true;
+}
+
+// ---- Keys
+
+bool CZM_TalvoToolUI_Text::OnModifiersChanged(std::uint32_t modifiers)
+{
+    if ((modifiers & KeyModifier::Command) != 0 && !Canvas().HasTemporaryTool()) {
+        Canvas().SelectArrowTool();
+        return true;
+    }
+    return false;
+}
+
+bool CZM_TalvoToolUI_Text::OnKeyChar(std::uint32_t character, std::uint32_t modifiers)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    if (document == nullptr || workspace->GetCurrentPage() == nullptr) {
+        return false;
+    }
+    // Shortcuts with Ctrl belong to the menus; control characters and Delete come through their
+    // own keys; glyphs hold 16-bit characters.
+    if ((modifiers & KeyModifier::Command) != 0 || character < 32 || character == 127 || character > 0xFFFF) {
+        return character != 0 && (modifiers & KeyModifier::Command) == 0;
+    }
+    (void)workspace->TypeCharacter(static_cast<std::uint16_t>(character),
+                                   document->GetToolData().currentTool);
+    Canvas().RestoreTextCaret();
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnReturnKey()
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (workspace == nullptr || workspace->GetCurrentPage() == nullptr) {
+        return false;
+    }
+    (void)workspace->TypeCharacter(10, CZM_ToolKind::Text);
+    Canvas().RestoreTextCaret();
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnCancel()
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (workspace == nullptr || workspace->GetCurrentPage() == nullptr) {
+        return false;
+    }
+    workspace->SelectToolById(CZM_ToolKind::Arrow);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::DeleteCharacter(bool backward)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    if (page->GetSelection().AreAllTexts()) {
+        (void)workspace->DeleteTextCharacter(backward);
+        Canvas().UpdateTextCaret();
+        workspace->RedrawCanvas(false);
+    }
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::MoveCaret(int direction)
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return false;
+    }
+    CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(page->GetSingleSelectedObject());
+    if (text == nullptr) {
+        return true;
+    }
+    switch (direction) {
+    case 0:
+        text->MoveCaret(-1);
+        break;
+    case 1:
+        text->MoveCaret(1);
+        break;
+    case 2:
+        text->MoveCaretUp(false);
+        break;
+    default:
+        text->MoveCaretDown(false);
+        break;
+    }
+    Canvas().UpdateTextCaret();
+    AdoptFormatAtCaret(*text);
+    workspace->RedrawCanvas(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Text::OnArrowLeft()
+{
+    return MoveCaret(0);
+}
+
+bool CZM_TalvoToolUI_Text::OnArrowRight()
+{
+    return MoveCaret(1);
+}
+
+bool CZM_TalvoToolUI_Text::OnArrowUp()
+{
+    return MoveCaret(2);
+}
+
+bool CZM_TalvoToolUI_Text::OnArrowDown()
+{
+    return MoveCaret(3);
+}

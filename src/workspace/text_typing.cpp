@@ -1,0 +1,197 @@
+#include "workspace/text_typing.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "string_ids/text_typing.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+CZM_GlyphType GlyphTypeFor(CZM_ToolKind toolKind)
+{
+    switch (toolKind) {
+    case CZM_ToolKind::TextVertical:
+        return CZM_GlyphType::Vertical;
+    case CZM_ToolKind::TextPath:
+        return CZM_GlyphType::OnPath;
+    case CZM_ToolKind::TextArch:
+        return CZM_GlyphType::OnArc;
+    default:
+        return CZM_GlyphType::Horizontal;
+    }
+}
+
+CZM_TalvoObjectGroupText* SingleText(CZM_TalvoPage& page)
+{
+    return CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
+}
+
+}  // namespace
+
+void CZM_TextTyping::SetFont(const CZM_TalvoFont& font)
+{
+    (void)format_.SetFont(font);
+    workspace_.RefreshProperties(false);
+}
+
+void CZM_TextTyping::SetFormat(const CZM_TalvoTextFormat& format)
+{
+    format_.CopyFrom(format);
+    workspace_.RefreshProperties(false);
+}
+
+void CZM_TextTyping::SetSize(double size)
+{
+    if (size > 0.0) {
+        (void)format_.SetSize(size);
+    }
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+}
+
+void CZM_TextTyping::PrepareInsertionPoint()
+{
+    CZM_TalvoDocument* document = workspace_.GetDocument();
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (document == nullptr || page == nullptr || SingleText(*page) != nullptr) {
+        return;
+    }
+    // A text started right at the top edge would rise above the mat.
+    CZM_PointD at = document->GetInsertionPoint();
+    const double wholeSize = std::trunc(format_.GetSize());
+    if (at.y < wholeSize) {
+        at.y += wholeSize;
+    }
+    if (insertionCheck_) {
+        insertionCheck_(at);
+    }
+    document->SetInsertionPoint(at.x, at.y);
+}
+
+bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return false;
+    }
+    PrepareInsertionPoint();
+    CZM_TalvoGlyphRequest request;
+    request.code = character;
+    request.font = &format_;
+    request.size = format_.GetSize();
+    request.type = GlyphTypeFor(toolKind);
+    request.width = format_.GetWidth();
+    request.tracking = format_.GetTracking();
+    request.baselineOffset = format_.GetBaselineOffset();
+    request.rotation = format_.GetRotation();
+    request.skew = format_.GetSkew();
+    request.rotateType = format_.GetRotateType();
+    auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+    if (!glyph->BuildFromFont(request)) {
+        return false;
+    }
+    if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent()) {
+        (void)fonts->AddToList2(&format_);
+    }
+    return page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
+}
+
+bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)
+{
+    if (workspace_.GetCurrentPage() == nullptr) {
+        return true;
+    }
+    {
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
+        if (!AddGlyph(character, toolKind, undo.Recorder())) {
+            undo.Cancel();
+            return true;
+        }
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    return true;
+}
+
+bool CZM_TextTyping::DeleteTextCharacter(bool backward)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return false;
+    }
+    {
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextEdit));
+        (void)page->DeleteInSelectedText(backward, undo.Recorder());
+    }
+    workspace_.RefreshProperties(false);
+    return true;
+}
+
+bool CZM_TextTyping::GetSelectedText(std::string& out) const
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const CZM_TalvoObjectGroupText* text = page != nullptr ? SingleText(*page) : nullptr;
+    if (text == nullptr) {
+        return false;
+    }
+    out.clear();
+    for (int i = 0; i < text->GetGlyphCount(); ++i) {
+        const std::uint16_t code = text->GetGlyph(i)->GetCode();
+        out.push_back(code <= 32 || code > 125 ? '_' : static_cast<char>(code));
+    }
+    return true;
+}
+
+bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_TalvoDocument* document = workspace_.GetDocument();
+    if (page == nullptr || document == nullptr) {
+        return false;
+    }
+    const CZM_ToolKind toolKind = document->GetToolData().currentTool;
+    // The whole text is one undo step and one redraw, however long it is.
+    CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
+    CZM_TalvoObjectGroupText* edited = SingleText(*page);
+    if (edited == nullptr) {
+        for (const char16_t c : text) {
+            (void)AddGlyph(c, toolKind, undo.Recorder());
+        }
+        undo.Commit();
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    } else {
+        // Keep the characters that already match, type the others at the caret, and drop what
+        // is left over at the end: the text then holds exactly the new characters.
+        const int oldCount = edited->GetGlyphCount();
+        edited->SetCaret(0);
+        int matched = 0;
+        int typed = 0;
+        for (const char16_t c : text) {
+            if (matched < oldCount && edited->GetGlyph(edited->GetCaretIndex())->GetCode() == c) {
+                edited->MoveCaret(1);
+                ++matched;
+            } else if (AddGlyph(c, toolKind, undo.Recorder())) {
+                ++typed;
+            }
+        }
+        edited->SetCaret(edited->GetGlyphCount());
+        const int surplus = edited->GetGlyphCount() - matched - typed;
+        for (int i = 0; i < surplus; ++i) {
+            (void)page->DeleteInSelectedText(true, undo.Recorder());
+        }
+        undo.Commit();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    return true;
+}
