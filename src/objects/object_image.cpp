@@ -281,6 +281,18 @@ bool CZM_TalvoObjectImage::AdoptStoredFiles(const CZM_FilePath& stored, CZM_Imag
     return true;
 }
 
+void CZM_TalvoObjectImage::SetPixelSize(double width, double height)
+{
+    pixelWidth_ = std::max(1.0, width);
+    pixelHeight_ = std::max(1.0, height);
+}
+
+void CZM_TalvoObjectImage::SetResolution(int x, int y)
+{
+    resolutionX_ = std::max(1, x);
+    resolutionY_ = std::max(1, y);
+}
+
 // ---- Taking a picture
 
 bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)

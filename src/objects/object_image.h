@@ -98,6 +98,16 @@ public:
     int GetDisplayHeight() const { return displayHeight_; }
     int GetImageId() const { return imageId_; }
     int GetImageSerial() const { return imageSerial_; }
+    // ---- Restoring a stored picture (project readers)
+    void SetSourcePath(const CZM_FilePath& path) { sourcePath_ = path; }
+    /// Pixel size (at least 1 x 1) and resolution (at least 1 pixel per inch).
+    void SetPixelSize(double width, double height);
+    void SetResolution(int x, int y);
+    /// Draws a new image id and takes the next serial: files written afterwards get names no
+    /// other object uses.
+    void TakeNewFileNames() { NewFileNames(); }
+    /// Tells the linked-file registry that this object uses its stored files; once per picture.
+    void RegisterStoredFiles() const { RegisterFiles(); }
     /// Adopts files written elsewhere (a project being read): the stored picture and its display
     /// copy with their sizes; registers them. False when the stored file is missing.
     [[nodiscard]] bool AdoptStoredFiles(const CZM_FilePath& stored, CZM_ImageDataType type,
