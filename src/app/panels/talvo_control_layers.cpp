@@ -5,9 +5,11 @@
 #include "canvas/view/control_mat_ui.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -53,6 +55,16 @@ public:
             return true;
         case QEvent::KeyPress:
             return Key(*static_cast<QKeyEvent*>(event));
+        case QEvent::ToolTip: {
+            const auto& help = *static_cast<QHelpEvent*>(event);
+            const std::string tip = list_.ToolTipAt(help.pos().x(), help.pos().y());
+            if (tip.empty()) {
+                QToolTip::hideText();
+            } else {
+                QToolTip::showText(help.globalPos(), QString::fromStdString(tip), list_.GetWidget());
+            }
+            return true;
+        }
         default:
             return false;
         }

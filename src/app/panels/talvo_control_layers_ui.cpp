@@ -329,6 +329,26 @@ bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
     return false;
 }
 
+std::string CZM_TalvoControlLayersUI::ToolTipAt(int x, int y)
+{
+    topRow_ = GetScrollTop();
+    const CZM_TalvoObject* object = GetRowAt(RowAtY(y));
+    if (object == nullptr) {
+        return {};
+    }
+    StringId tip = strings::LayersRowTip;
+    if (x >= kEyeLeft && x <= kEyeRight) {
+        tip = strings::LayersEyeTip;
+    } else if (x > kEyeRight && x <= kLockRight) {
+        tip = strings::LayersLockTip;
+    } else if (x >= kSwatchLeft && x <= kSwatchRight && object->GetKind() != CZM_ObjectKind::LayerFolder) {
+        tip = strings::LayersSwatchTip;
+    } else if (x < kLeftColumn) {
+        return {};
+    }
+    return std::string(std::string_view(CZM_String(tip)));
+}
+
 // ---- Keys --------------------------------------------------------------------------------------
 
 bool CZM_TalvoControlLayersUI::ForwardSpecialKey(int code)

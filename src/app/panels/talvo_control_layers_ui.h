@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct CZM_KeyEvent;
@@ -83,6 +84,9 @@ public:
     void OnMouseUp(int x, int y, std::uint32_t modifiers);
     bool OnDoubleClick(int x, int y);
     bool OnSecondaryClick(int, int) { return false; }
+
+    /// What a click at (x, y) would do, for the tool tip; empty off the rows.
+    std::string ToolTipAt(int x, int y);
 
     // ---- Keys: the list has no keys of its own; the canvas answers them (Delete, arrows, tools)
     /// A key of the canvas's own codes (CanvasKey); false without a canvas or when it took none.

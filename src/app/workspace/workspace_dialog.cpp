@@ -228,6 +228,10 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
     Activate(true);
+    // Keys go to the canvas first (tool letters, nudges), not to the first field of a panel.
+    if (canvas_ && canvas_->GetWidget() != nullptr) {
+        canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
+    }
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
@@ -727,10 +731,18 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
-{ }
+{
+    if (layers_) {
+        layers_->OnLayersChanged();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
-{ }
+{
+    if (pageBar_) {
+        pageBar_->Refresh();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {

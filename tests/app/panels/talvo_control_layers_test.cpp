@@ -221,3 +221,17 @@ TEST(LayersListKeys, KeysGoToTheCanvasWhichDeletesTheSelectionOnDelete)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayersListTest, EachColumnOfARowExplainsItself)
+{
+    EXPECT_EQ(list.ToolTipAt(12, 10), "Show or hide");
+    EXPECT_EQ(list.ToolTipAt(28, 4 * kRow + 10), "Lock or unlock");
+    EXPECT_EQ(list.ToolTipAt(48, 0 * kRow + 10), "") << "a folder has no swatch";
+    EXPECT_EQ(list.ToolTipAt(48, 4 * kRow + 10), "Choose the layer's colour");
+    EXPECT_NE(list.ToolTipAt(200, 10), "");
+    EXPECT_EQ(list.ToolTipAt(200, 9 * kRow), "");
+}
+
+}  // namespace
