@@ -43,6 +43,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "no codec for this file name";
     case CZM_DrelmError::Unsupported:
         return "it holds an object kind that cannot be stored yet";
+    case CZM_DrelmError::BadPicture:
+        return "a picture in it is damaged and no copy of it was found";
     }
     return "failed";
 }

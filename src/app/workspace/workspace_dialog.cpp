@@ -678,6 +678,13 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
     }
 }
 
+void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
+{
+    if (documentCommands_) {
+        (void)documentCommands_->GetImport().OnDropFile(file);
+    }
+}
+
 bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
 {
     if (width == 0 || height == 0) {

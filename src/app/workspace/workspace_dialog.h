@@ -65,6 +65,8 @@ public:
     bool Close() override;
     /// A file the desktop asked to open (the first of the command line): after the save prompt.
     void OnOpenFile(const std::filesystem::path& file) override;
+    /// A file dropped on the window: drawings and pictures are placed, projects opened.
+    void OnDropFile(const std::filesystem::path& file, int x, int y) override;
     bool OnSize(int width, int height) override;
     /// Keys the window itself receives go to the canvas, except Command-key combinations.
     bool OnKeyDown(const CZM_KeyEvent& event) override;

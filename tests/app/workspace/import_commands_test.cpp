@@ -1,8 +1,13 @@
 #include "app/workspace/commands/import_commands.h"
 
+#include "app/workspace/commands/edit_commands.h"
+
 #include "command_fixture.h"
 #include "document/page.h"
+#include "objects/object_image.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -87,12 +92,12 @@ TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
 
 TEST_F(Imports, APictureIsTracedIntoABlackOutlineAtItsTrueSize)
 {
-    ASSERT_TRUE(import.ImportByType(WritePicture("logo.PNG")));
+    ASSERT_TRUE(import.TraceImageFile(WritePicture("logo.PNG"), false));
     ASSERT_EQ(ObjectCount(), 1);
     CZM_TalvoObject& outline = ObjectAt(0);
     EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
     EXPECT_NEAR(outline.GetHeight(), 1.0, 0.05);
-    EXPECT_EQ(std::string_view(outline.GetName()), "logo");
+    EXPECT_EQ(std::string_view(outline.GetName()), "logo.PNG");  // the picture's file name
     std::uint32_t fill = 0;
     (void)outline.GetFillColor(fill);
     EXPECT_EQ(fill, 0xFF000000u);
@@ -100,9 +105,91 @@ TEST_F(Imports, APictureIsTracedIntoABlackOutlineAtItsTrueSize)
 
 TEST_F(Imports, AnUnreadablePictureIsReported)
 {
-    EXPECT_FALSE(import.TraceImageFile(Write("bad.png", "not a picture")));
-    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_FALSE(import.TraceImageFile(Write("bad.png", "not a picture"), true));
+    EXPECT_FALSE(import.ImportByType(Write("bad.jpg", "not a picture")));
+    EXPECT_FALSE(import.OnDropFile(temp / "bad.jpg"));
+    ASSERT_EQ(window.errors.size(), 3u);
     EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
+{
+    window.fileChoice = WritePicture("logo.png");
+    Send("mImp");
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(UndoSteps(), 1);
+    CZM_TalvoObject& group = ObjectAt(0);
+    EXPECT_EQ(std::string_view(group.GetName()), "logo.png");
+    ASSERT_EQ(group.GetChildCount(), 2);
+    const CZM_TalvoObject& picture = *group.GetChild(0);
+    const CZM_TalvoObject& outline = *group.GetChild(1);
+    EXPECT_EQ(picture.GetKind(), CZM_ObjectKind::Image);
+    EXPECT_EQ(std::string_view(picture.GetName()), "Print");
+    EXPECT_EQ(std::string_view(outline.GetName()), "Cut");
+    EXPECT_TRUE(outline.CanBeCut());
+    EXPECT_FALSE(picture.CanBeCut());
+    // 192 x 96 pixels at 96 dpi; the black square of 96 pixels is the outline, in its place.
+    EXPECT_NEAR(picture.GetWidth(), 2.0, 1e-6);
+    EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
+    EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 0.5, 0.05);
+    CZM_FillType fill = CZM_FillType::Color;
+    (void)outline.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::None);
+}
+
+TEST_F(Imports, PicturesOfEveryKindArePlacedAtTheirTrueSize)
+{
+    QImage image(192, 96, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    const std::filesystem::path bmp = temp / "old.bmp";
+    ASSERT_TRUE(image.save(QString::fromStdString(bmp.string())));
+    ASSERT_TRUE(image.save(QString::fromStdString((temp / "photo.jpg").string())));
+    // Qt writes no GIF and, without its extra plug-ins, no TIFF: ImageMagick makes those.
+    std::vector<std::string> names {"photo.jpg", "old.bmp"};
+    if (marlo::test::HasProgram("convert")) {
+        for (const char* name : {"scan.tif", "anim.gif"}) {
+            ASSERT_EQ(marlo::test::RunProgram({"convert", bmp.string(), (temp / name).string()}), 0) << name;
+            names.emplace_back(name);
+        }
+    }
+    for (const std::string& name : names) {
+        const std::filesystem::path path = temp / name;
+        const int before = ObjectCount();
+        ASSERT_TRUE(import.ImportByType(path)) << name;
+        ASSERT_EQ(ObjectCount(), before + 1) << name;
+        const CZM_TalvoObject& placed = ObjectAt(before);
+        EXPECT_EQ(placed.GetKind(), CZM_ObjectKind::Image) << name;
+        // GIF and BMP state their resolution differently; the picture is 192 pixels wide.
+        EXPECT_GT(placed.GetWidth(), 0.0) << name;
+        EXPECT_EQ(static_cast<const CZM_TalvoObjectImage&>(placed).GetPixelWidth(), 192.0) << name;
+    }
+}
+
+TEST_F(Imports, DroppedAndPastedPicturesArePlacedUntraced)
+{
+    ASSERT_TRUE(import.OnDropFile(WritePicture("dropped.PNG")));
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::Image);
+    EXPECT_FALSE(import.OnDropFile(Write("cutter.fcm", "x")));
+
+    CZM_EditClipboards clipboards;
+    RegisterEditCommands(table, context, clipboards);
+    clipboards.pastePicture
+        = [this](const std::filesystem::path& file) { return import.ImportImageFile(file); };
+    QImage copied(30, 20, QImage::Format_RGB32);
+    copied.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(copied);
+    if (clipboards.desktop.GetAvailableFormat(ZM_ClipboardRequest::Image) != ZM_ClipboardKind::Image)
+        GTEST_SKIP() << "no clipboard on this display";
+    Send("past");
+    ASSERT_EQ(ObjectCount(), 2);
+    const auto& pasted = static_cast<const CZM_TalvoObjectImage&>(ObjectAt(1));
+    EXPECT_EQ(pasted.GetKind(), CZM_ObjectKind::Image);
+    EXPECT_EQ(pasted.GetPixelWidth(), 30.0);
+    EXPECT_TRUE(pasted.GetStoredPath().Exists());
 }
 
 TEST_F(Imports, ProjectsJoinTheCurrentDocument)

@@ -27,6 +27,8 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     , userResources_(window)
 {
     session.SetCanvas(canvas);
+    clipboards_.pastePicture
+        = [this](const std::filesystem::path& file) { return import_.ImportImageFile(file); };
 }
 
 void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)

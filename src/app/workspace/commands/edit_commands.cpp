@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -102,9 +104,19 @@ void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipbo
             (void)clipboards.pasteText(std::string_view(text));
         return;
     }
-    case ZM_ClipboardKind::Image:
-        // A picture is not pasted: pages hold no picture objects.
+    case ZM_ClipboardKind::Image: {
+        if (!clipboards.pastePicture)
+            return;
+        // The picture is written to a private file only long enough for the image object to
+        // store its own copy.
+        const std::optional<std::filesystem::path> file = clipboards.desktop.GetImageFile();
+        if (!file)
+            return;
+        (void)clipboards.pastePicture(*file);
+        std::error_code ignored;
+        std::filesystem::remove(*file, ignored);
         return;
+    }
     case ZM_ClipboardKind::Nothing:
         // Objects copied here stay pasteable when the desktop clipboard lost its token without
         // taking anything else.

@@ -7,6 +7,7 @@
 #include "document/object_clipboard.h"
 #include "foundation/clipboard/clipboard.h"
 
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct CZM_EditClipboards {
     CZM_Clipboard desktop;
     /// Places the desktop clipboard's text as a new text object; empty: text is not pasted.
     std::function<bool(std::string_view)> pasteText;
+    /// Places a picture file (the desktop clipboard's picture) as a new image object.
+    std::function<bool(const std::filesystem::path&)> pastePicture;
 };
 
 void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,

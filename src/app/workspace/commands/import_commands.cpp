@@ -3,11 +3,12 @@
 #include "app/workspace/document_session.h"
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
-#include "foundation/images/png_image.h"
+#include "foundation/images/image.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/trace/trace_bitmap4.h"
 #include "imaging/trace/trace_settings.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
@@ -40,6 +41,12 @@ bool IsOneOf(std::string_view extension, std::initializer_list<std::string_view>
     return std::find(known.begin(), known.end(), extension) != known.end();
 }
 
+/// Pictures placed as image objects.
+bool IsPicture(std::string_view extension)
+{
+    return IsOneOf(extension, {"png", "jpg", "jpeg", "tif", "tiff", "bmp", "gif"});
+}
+
 /// Projects that open by type into the current document.
 bool IsProject(std::string_view extension)
 {
@@ -58,13 +65,15 @@ CZM_FileDialogOptions ImportChooserOptions()
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
     options.title = CZM_String(strings::ChooseFilesTitle);
-    options.filters.AddFilter(
-        "All Readable Files",
-        {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz", "*.png"});
+    options.filters.AddFilter("All Readable Files",
+                              {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz",
+                               "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
     options.filters.AddFilter("Scalable Vector Graphic (*.svg, *.svgz)", {"*.svg", "*.svgz"});
     options.filters.AddFilter("Marlo Project (*.mq4)", {"*.mq4"});
     options.filters.AddFilter("Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)",
                               {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
+    options.filters.AddFilter("Pictures (*.png, *.jpg, *.tif, *.bmp, *.gif)",
+                              {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
     options.filters.AddFilter("PNG (*.png)", {"*.png"});
     return options;
 }
@@ -109,8 +118,11 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
         return ImportProject(path, true);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
+    // A PNG chosen here becomes a print-and-cut pair; other pictures are placed as they are.
     if (extension == "png")
-        return TraceImageFile(path);
+        return TraceImageFile(path, true);
+    if (IsPicture(extension))
+        return ImportImageFile(path);
     // Nothing reads these design files; any other extension is simply not a drawing.
     return extension != "mds";
 }
@@ -123,7 +135,19 @@ bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
     if (extension == "png")
-        return TraceImageFile(path);
+        return TraceImageFile(path, true);
+    return false;
+}
+
+bool CZM_FileImport::OnDropFile(const std::filesystem::path& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension == "svg" || extension == "svgz")
+        return ImportSvgFile(path);
+    if (IsOneOf(extension, {"drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm2"}))
+        return context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
+    if (IsOneOf(extension, {"jpg", "jpeg", "png", "gif"}))
+        return ImportImageFile(path);
     return false;
 }
 
@@ -172,13 +196,26 @@ bool CZM_FileImport::ImportSvgFile(const std::filesystem::path& path)
     return Place(std::move(root));
 }
 
-bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path)
+bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
 {
     if (!context_.session.GetCurrentPage())
         return false;
-    CZM_ImagePng picture;
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->ImportFile(CZM_FilePath(path))) {
+        window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {});
+        return false;
+    }
+    return Place(std::move(image));
+}
+
+bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path, bool keepImage)
+{
+    if (!context_.session.GetCurrentPage())
+        return false;
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    CZM_Image picture;
     CZM_Image mask;
-    if (!picture.LoadFile(path)
+    if (!image->ImportFile(CZM_FilePath(path)) || !image->LoadStoredImage(picture)
         || !picture.CopyRectConverted(8, mask, nullptr, static_cast<int>(kTraceLevel))) {
         window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {});
         return false;
@@ -196,14 +233,25 @@ bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path)
     auto traced = std::make_unique<CZM_TalvoObjectShape>();
     (void)traced->GetPathList().AppendCopies(outline.get(), CZM_PathCopy::BakeCurrent);
     traced->RefreshGeometry(CZM_TransformFlags::None);
-    traced->Scale(PixelScale(picture.GetXResolution()), PixelScale(picture.GetYResolution()),
+    traced->Scale(PixelScale(image->GetResolutionX()), PixelScale(image->GetResolutionY()),
                   CZM_TransformFlags::Commit);
-    traced->SetFillType(CZM_FillType::Color);
-    traced->SetStrokeType(CZM_StrokeType::Color);
-    traced->SetFillColor(0xFF000000);
     traced->SetStrokeColor(0xFF000000);
-    traced->SetName(path.stem().string());
-    return Place(std::move(traced));
+    if (!keepImage) {
+        traced->SetFillType(CZM_FillType::Color);
+        traced->SetStrokeType(CZM_StrokeType::Color);
+        traced->SetFillColor(0xFF000000);
+        traced->SetName(image->GetName());
+        return Place(std::move(traced));
+    }
+    traced->SetFillType(CZM_FillType::None);
+    traced->SetStrokeType(CZM_StrokeType::None);
+    traced->SetName("Cut");
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->SetName(image->GetName());
+    image->SetName("Print");
+    group->AddChild(std::move(image));
+    group->AddChild(std::move(traced));
+    return Place(std::move(group));
 }
 
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)

@@ -1,6 +1,7 @@
 // Bringing files into the current document: the Import command, files opened by type (dropped,
 // given on the command line, chosen in a chooser), SVG drawings with their registration marks,
-// projects whose pages join the current document, and pictures traced into cut outlines.
+// projects whose pages join the current document, pictures placed as they are, and pictures
+// traced into cut outlines.
 #pragma once
 
 #include "app/workspace/commands/document_command_context.h"
@@ -30,6 +31,9 @@ public:
     /// Opens a file by its extension: projects join the current document, drawings are placed,
     /// pictures traced. False for a type nothing opens.
     bool OpenProjectFile(const std::filesystem::path& path);
+    /// A file dropped on the window: drawings and pictures are placed, projects open after the
+    /// save-changes prompt; any other type is ignored. True when something was placed or opened.
+    bool OnDropFile(const std::filesystem::path& path);
     /// A file the desktop asked the program to open: SVG drawings are placed (true); anything else
     /// opens as a project after the save-changes prompt (false).
     bool OnOpenFile(const std::filesystem::path& path);
@@ -38,8 +42,13 @@ public:
     /// Reads the project's pages into the current document; `keepPagesApart` makes each page of
     /// the file a page of its own.
     bool ImportProject(const std::filesystem::path& path, bool keepPagesApart);
-    /// Traces the picture into one black outline placed at the new-object position.
-    bool TraceImageFile(const std::filesystem::path& path);
+    /// Places the picture (PNG, JPEG, TIFF, BMP, GIF) as an image object at its true size; an
+    /// unreadable file is reported and nothing is placed.
+    bool ImportImageFile(const std::filesystem::path& path);
+    /// Traces the picture into a black outline at its true size. With `keepImage` a group named
+    /// after the picture is placed instead, holding the picture ("Print") and, above it, its
+    /// unfilled outline ("Cut"): a print-and-cut pair.
+    bool TraceImageFile(const std::filesystem::path& path, bool keepImage);
 
 private:
     bool Place(std::unique_ptr<CZM_TalvoObject> object);
