@@ -7,6 +7,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "document/operations/object_operation_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/install_settings.h"
@@ -164,6 +165,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     SelectLanguage(places.resources, preferences.languageCode.str());
 
     CreateCutterRegistry(places.cutPlugins);
+    // The page groups, ungroups and erases through the object operations.
+    (void)CZM_TalvoObjectOperations::Install();
     (void)preferences.Load();
     if (installRead) {
         ApplyInstallBundleDefaults(TheInstallSettings(), preferences, TheMatSizeLimits());
