@@ -8,6 +8,7 @@
 #include "app/dialogs/talvo_send_layer_dialog.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "app/panels/talvo_quickbar_ui.h"
+#include "app/panels/talvo_status_bar_ui.h"
 #include "canvas/palette/talvo_tools_dialog.h"
 #include "canvas/palette/talvo_tools_extras_dialog.h"
 #include "document/document.h"
@@ -143,6 +144,17 @@ void RegisterPanelWindows()
                                    ShowPane(bar, 640, 40);
                                }
                            }});
+    RegisterGalleryWindow(
+        {std::string(CZM_TalvoStatusBarUI::kWindowName), [] {
+             SampleWorkspace workspace;
+             CZM_TalvoStatusBarUI bar(workspace);
+             if (bar.CreatePaneDetached(CZM_TalvoStatusBarUI::kWindowName, FourCharCode("vStb"),
+                                        CZM_TalvoStatusBarUI::kDialogNumber)) {
+                 bar.FormatFieldText(0, " %.2f, %.2f", 4.25, 7.5);
+                 bar.SetFieldTextUtf8(1, "Drag to move the selection; hold Shift to keep it straight");
+                 ShowPane(bar, 900, 28);
+             }
+         }});
     RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4Layers::kWindowName), [] {
                                SampleWorkspace workspace;
                                CZM_TalvoPropertiesSectionUI4Layers section(workspace);

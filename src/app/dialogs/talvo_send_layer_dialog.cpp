@@ -1,5 +1,6 @@
 #include "app/dialogs/talvo_send_layer_dialog.h"
 
+#include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -20,6 +21,9 @@ constexpr std::uint32_t kCopy = FourCharCode("cSlc");
 CZM_TalvoSendLayerDialog::CZM_TalvoSendLayerDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
 {
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
     CZM_TalvoObject::ResetChangeCount();
     action_ = workspace_.NewUndoAction(CZM_String(strings::UndoSendToPage), 0);
     if (action_ && !action_->SaveUndoSnapshot(CZM_UndoMode::Items)) {

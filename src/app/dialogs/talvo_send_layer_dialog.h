@@ -21,7 +21,7 @@ public:
     static constexpr std::string_view kWindowName = "IDD_SEND_LAYER";
     static constexpr std::int32_t kDialogNumber = 2114;
 
-    /// Opens the undo step.
+    /// Lets go of the canvas's tools and opens the undo step.
     explicit CZM_TalvoSendLayerDialog(CZM_TalvoWorkspaceUI& workspace);
     /// Drops the undo step when nothing was sent.
     ~CZM_TalvoSendLayerDialog() override;

@@ -2,9 +2,14 @@
 
 #include "ui/dialogs/dialog.h"
 
+#include "canvas/view/control_mat_ui.h"
+
 #include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -48,12 +53,42 @@ public:
         case QEvent::MouseButtonRelease:
             Mouse(*static_cast<QMouseEvent*>(event));
             return true;
+        case QEvent::KeyPress:
+            return Key(*static_cast<QKeyEvent*>(event));
+        case QEvent::ToolTip: {
+            const auto& help = *static_cast<QHelpEvent*>(event);
+            const std::string tip = list_.ToolTipAt(help.pos().x(), help.pos().y());
+            if (tip.empty()) {
+                QToolTip::hideText();
+            } else {
+                QToolTip::showText(help.globalPos(), QString::fromStdString(tip), list_.GetWidget());
+            }
+            return true;
+        }
         default:
             return false;
         }
     }
 
 private:
+    bool Key(const QKeyEvent& event)
+    {
+        if (const int code = CZM_TalvoControlMatUI::SpecialKeyCode(event.key()); code != 0) {
+            return list_.ForwardSpecialKey(code);
+        }
+        std::uint32_t modifiers = 0;
+        if (event.modifiers() & Qt::ShiftModifier) {
+            modifiers |= KeyModifier::Shift;
+        }
+        if (event.modifiers() & Qt::ControlModifier) {
+            modifiers |= KeyModifier::Command;
+        }
+        if (event.modifiers() & Qt::AltModifier) {
+            modifiers |= KeyModifier::Option;
+        }
+        return list_.ForwardRawKey(CZM_KeyEvent {event.key(), event.text().toStdString(), modifiers});
+    }
+
     void Mouse(const QMouseEvent& event)
     {
         const QPoint at = event.position().toPoint();
@@ -108,6 +143,7 @@ bool CZM_TalvoControlLayers::OnAttach()
     filter_ = std::make_unique<LayersListFilter>(*this);
     widget->installEventFilter(filter_.get());
     widget->setMouseTracking(false);
+    widget->setFocusPolicy(Qt::ClickFocus);  // so that Delete and the arrows reach the canvas from here
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->SetLineHeight(kRowHeight);
     }

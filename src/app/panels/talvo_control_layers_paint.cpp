@@ -141,6 +141,7 @@ void CZM_TalvoControlLayersUI::PaintRow(QPainter& painter, CZM_TalvoObject& obje
     }
     if (CZM_DrawContext* thumbnail = object.GetThumbnail(0, 0);
         thumbnail != nullptr && thumbnail->IsValid()) {
+        thumbnail->Flush();  // cairo's drawing reaches the pixels
         const std::span<std::uint8_t> pixels = thumbnail->GetPixels();
         const QImage picture(pixels.data(), thumbnail->GetWidth(), thumbnail->GetBounds().Height(),
                              thumbnail->GetStride(), QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #include "app/panels/talvo_control_layers_ui.h"
 
 #include "app/dialogs/talvo_layer_properties_dialog.h"
+#include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
@@ -326,6 +327,48 @@ bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
         Refresh(false);
     }
     return false;
+}
+
+std::string CZM_TalvoControlLayersUI::ToolTipAt(int x, int y)
+{
+    topRow_ = GetScrollTop();
+    const CZM_TalvoObject* object = GetRowAt(RowAtY(y));
+    if (object == nullptr) {
+        return {};
+    }
+    StringId tip = strings::LayersRowTip;
+    if (x >= kEyeLeft && x <= kEyeRight) {
+        tip = strings::LayersEyeTip;
+    } else if (x > kEyeRight && x <= kLockRight) {
+        tip = strings::LayersLockTip;
+    } else if (x >= kSwatchLeft && x <= kSwatchRight && object->GetKind() != CZM_ObjectKind::LayerFolder) {
+        tip = strings::LayersSwatchTip;
+    } else if (x < kLeftColumn) {
+        return {};
+    }
+    return std::string(std::string_view(CZM_String(tip)));
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+bool CZM_TalvoControlLayersUI::ForwardSpecialKey(int code)
+{
+    CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl();
+    const bool taken = canvas != nullptr && canvas->OnSpecialKey(code);
+    if (taken) {
+        Refresh(false);
+    }
+    return taken;
+}
+
+bool CZM_TalvoControlLayersUI::ForwardRawKey(const CZM_KeyEvent& key)
+{
+    CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl();
+    const bool taken = canvas != nullptr && canvas->OnRawKeyDown(key);
+    if (taken) {
+        Refresh(false);
+    }
+    return taken;
 }
 
 // ---- Dropping ------------------------------------------------------------------------------------

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+struct CZM_KeyEvent;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
@@ -82,6 +84,15 @@ public:
     void OnMouseUp(int x, int y, std::uint32_t modifiers);
     bool OnDoubleClick(int x, int y);
     bool OnSecondaryClick(int, int) { return false; }
+
+    /// What a click at (x, y) would do, for the tool tip; empty off the rows.
+    std::string ToolTipAt(int x, int y);
+
+    // ---- Keys: the list has no keys of its own; the canvas answers them (Delete, arrows, tools)
+    /// A key of the canvas's own codes (CanvasKey); false without a canvas or when it took none.
+    bool ForwardSpecialKey(int code);
+    /// Any other key, as the canvas reads keys typed on it.
+    bool ForwardRawKey(const CZM_KeyEvent& key);
 
     // ---- Selection and moving
     /// Selects only the object (when visible), tells the workspace and redraws; null or no page:

@@ -2,16 +2,21 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/strings/string.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstdlib>
+
+#include "string_ids/panels.h"
 
 namespace {
 
@@ -84,6 +89,16 @@ public:
                 bar_.OnMouseUp(position().x(), position().y());
             }
             return true;
+        case QEvent::ToolTip: {
+            const auto& help = *static_cast<QHelpEvent*>(event);
+            const std::string tip = bar_.ToolTipAt(help.pos().x());
+            if (tip.empty()) {
+                QToolTip::hideText();
+            } else {
+                QToolTip::showText(help.globalPos(), QString::fromStdString(tip), bar_.GetWidget());
+            }
+            return true;
+        }
         default:
             return false;
         }
@@ -293,6 +308,20 @@ bool CZM_TalvoControlPageBar::OnDoubleClick(int x, int y)
     workspace_.SendCommand(kSelectPageBase + std::uint32_t(tab));
     workspace_.SendCommand(kPageProperties);
     return true;
+}
+
+std::string CZM_TalvoControlPageBar::ToolTipAt(int x)
+{
+    LayoutTabs();
+    const int tab = TabAt(x);
+    if (tab >= 0) {
+        const bool close = x > edges_[std::size_t(tab)] - kCloseBoxWidth;
+        return std::string(
+            std::string_view(CZM_String(close ? strings::PageBarCloseTip : strings::PageBarTabTip)));
+    }
+    const int end = edges_.empty() ? 0 : edges_.back();
+    return x < end + kAddButtonWidth ? std::string(std::string_view(CZM_String(strings::PageBarAddTip)))
+                                     : std::string();
 }
 
 bool CZM_TalvoControlPageBar::HitTestGap(int x, CZM_PageBarGap& gap) const

@@ -9,6 +9,7 @@
 #include "ui/resources/icon.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZM_TalvoWorkspaceUI;
@@ -46,6 +47,8 @@ public:
 
     /// True when x lies over a tab; the gap is where a dropped tab would go.
     bool HitTestGap(int x, CZM_PageBarGap& gap) const;
+    /// What the bar's part at x does, for its tool tip (empty right of the add button).
+    std::string ToolTipAt(int x);
     /// Recomputes the tabs' right edges from the current document (in page order).
     void LayoutTabs();
     const std::vector<int>& TabEdges() const { return edges_; }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 #include "app/panels/talvo_control_layers.h"
+#include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -49,7 +50,7 @@ bool CZM_TalvoLayersUI::OnCommand(std::uint32_t command)
     } else if (command == kNewLayerButton) {
         AddLayer();
     } else if (command == kDeleteButton) {
-        DeleteSelection();
+        DeleteLayer();
     } else {
         return false;
     }
@@ -114,6 +115,17 @@ void CZM_TalvoLayersUI::AfterFlagChange(bool clearSelection)
 }
 
 void CZM_TalvoLayersUI::DeleteSelection()
+{
+    // As the Delete key on the canvas: the current tool decides (the node tool deletes nodes).
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        (void)canvas->OnSpecialKey(CanvasKey::ForwardDelete);
+        RefreshPanel();
+        return;
+    }
+    DeleteLayer();
+}
+
+void CZM_TalvoLayersUI::DeleteLayer()
 {
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     if (page == nullptr || page->GetSelection().IsEmpty()) {

@@ -38,8 +38,10 @@ public:
     /// The section counts the rows again and tells its scroll view.
     virtual void UpdateScrollRange();
 
-    /// Deletes the selection as the Delete key does.
+    /// Deletes the selection as the Delete key on the canvas does (the layer menu's Delete).
     void DeleteSelection();
+    /// Deletes the selected objects as one undo step (the delete button).
+    void DeleteLayer();
     /// A plain new layer has no meaning of its own yet: the button is not shown.
     void AddLayer() { }
     /// Adds a new empty layer folder "<Folder>" on top and selects it.

@@ -58,7 +58,7 @@ public:
     CZM_ControlComboBox& ZoomBox() { return zoom_; }
 
 private:
-    /// Zooms the canvas at the centre of its visible mat.
+    /// Asks the workspace to zoom keeping the centre of the visible mat in the middle.
     void ZoomAtVisibleCenter(double zoom);
     void ApplyTypedZoom();
 

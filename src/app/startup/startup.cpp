@@ -8,8 +8,10 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "document/operations/object_operation_hooks.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
+#include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
@@ -167,6 +169,14 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     CreateCutterRegistry(places.cutPlugins);
     // The page groups, ungroups and erases through the object operations.
     (void)CZM_TalvoObjectOperations::Install();
+    // Typing on a page and the text settings of a selection reach the text objects.
+    (void)CZM_TalvoTextObjectHooks::Install();
+    // The user's own mat sizes load and save with the preferences.
+    CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
+    if (matSizes == nullptr) {
+        matSizes = CreateCustomMatSizeList(0);
+    }
+    preferences.SetCustomMatSizesSection(matSizes);
     (void)preferences.Load();
     if (installRead) {
         ApplyInstallBundleDefaults(TheInstallSettings(), preferences, TheMatSizeLimits());
@@ -222,6 +232,8 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
 bool ShutdownApplication()
 {
     ThePreferences().FreeLists();
+    ThePreferences().SetCustomMatSizesSection(nullptr);
+    DeleteAllCustomMatSizeLists();
     if (CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue)) {
         (void)catalogue->Clear(true);
     }

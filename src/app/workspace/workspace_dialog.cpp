@@ -11,6 +11,7 @@
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/document_commands.h"
+#include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
@@ -18,6 +19,7 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -25,7 +27,9 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
+#include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
@@ -126,6 +130,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     documentCommands_.reset();
+    toolsPanel_.reset();
     layers_.reset();
     statusBar_.reset();
     quickBar_.reset();
@@ -187,6 +192,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     RebuildWorkspacesMenu();
     RebuildCutterMenu();
     RebuildLanguageMenu();
+    RebuildMatSizeMenu();
     const bool builtin = layouts_.ApplyCurrent();
     if (builtin) {
         if (CZM_TalvoDocument* document = GetDocument()) {
@@ -221,6 +227,11 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    Activate(true);
+    // Keys go to the canvas first (tool letters, nudges), not to the first field of a panel.
+    if (canvas_ && canvas_->GetWidget() != nullptr) {
+        canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
+    }
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
@@ -251,11 +262,15 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
         return false;
     }
     AttachPanels();
+    toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
+    if (!toolsPanel_->CreateInWorkspace()) {
+        toolsPanel_.reset();
+    }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
-        if ((signature == "vhPr" || signature == "uPrb" || signature == "uPsp")
-            && place->children().isEmpty()) {
+        const bool empty = place->findChildren<QWidget*>().isEmpty();
+        if ((signature == "vhLy" || signature == "uPrb" || signature == "uPsp") && empty) {
             place->hide();
         }
     }
@@ -369,6 +384,13 @@ void CZM_TalvoWorkspaceDialog::RegisterRanges()
         Ranges::kCutters, [] { return CutterList() != nullptr ? CutterList()->GetCount() : 0; },
         [this](int index) { SelectCutter(index); });
     (void)ranges_.Add(
+        Ranges::kCustomMatSizes,
+        [] {
+            const CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+            return list != nullptr ? list->GetCount() : 0;
+        },
+        [this](int index) { ApplyCustomMatSize(index); });
+    (void)ranges_.Add(
         Ranges::kPages, [this] { return GetDocument() != nullptr ? GetDocument()->GetPageCount() : 0; },
         [this](int index) {
             if (CZM_TalvoDocument* document = GetDocument()) {
@@ -423,6 +445,48 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
     ShowZoom();
     UpdateMenus();
     return true;
+}
+
+void CZM_TalvoWorkspaceDialog::ApplyCustomMatSize(int index)
+{
+    const CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+    const CZM_TalvoCustomMatSize* entry = list != nullptr ? list->GetAt(index) : nullptr;
+    if (entry == nullptr || !documentCommands_) {
+        return;
+    }
+    preferences_.lastMatCustom = entry->name;
+    // A custom size keeps the mat's height in its first side and its width in its second.
+    const int width = entry->height;
+    const int height = entry->width;
+    if (TheMatSizeLimits().Allows(width, height)) {
+        (void)ApplyMatSize(documentCommands_->GetContext(), width, height);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RebuildMatSizeMenu()
+{
+    QMenu* menu = menuBar_.FindSubmenuWith(FourCharCode("mSz5"));
+    if (menu == nullptr) {
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        const std::uint32_t command = MenuItemCommand(action);
+        if (action->isSeparator()
+            || (command >= CZM_CommandRanges::kCustomMatSizes
+                && command < CZM_CommandRanges::kCustomMatSizes + CZM_CommandRanges::kRangeSize)) {
+            menu->removeAction(action);
+            delete action;
+        }
+    }
+    const CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+    const int count = list != nullptr ? std::min(list->GetCount(), int(CZM_CommandRanges::kRangeSize)) : 0;
+    if (count > 0) {
+        menu->addSeparator();
+    }
+    for (int i = 0; i < count; ++i) {
+        QAction* action = menu->addAction(QString::fromStdString(list->GetAt(i)->name.str()));
+        action->setData(QVariant::fromValue(quint32(CZM_CommandRanges::kCustomMatSizes + i)));
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
@@ -667,10 +731,18 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
-{ }
+{
+    if (layers_) {
+        layers_->OnLayersChanged();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
-{ }
+{
+    if (pageBar_) {
+        pageBar_->Refresh();
+    }
+}
 
 void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
 {

@@ -97,7 +97,7 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const override;
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
+    CZM_TalvoToolsPanel* GetToolsPanel() const override { return toolsPanel_.get(); }
     CZM_TalvoQuickbarUI* GetQuickBar() const override;
     CZM_TalvoStatusBarUI* GetStatusBar() const override;
     CZM_TalvoLayersUI* GetLayersControl() const override;
@@ -147,6 +147,10 @@ private:
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
+    /// The user's mat size i becomes the document's mat.
+    void ApplyCustomMatSize(int index);
+    /// The mat-size menu lists the user's own sizes after the standard ones.
+    void RebuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
 
@@ -164,6 +168,7 @@ private:
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
+    std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;

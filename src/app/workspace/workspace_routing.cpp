@@ -2,6 +2,7 @@
 // the status line and the menus.
 #include "app/workspace/workspace_dialog.h"
 
+#include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -85,6 +86,9 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     document->SetCurrentTool(tool);
     if (canvas_ != nullptr) {
         canvas_->SelectTool(tool, true);
+    }
+    if (toolsPanel_ != nullptr) {
+        toolsPanel_->ActivateToolButton(tool);
     }
     if (GetCurrentPage() == nullptr) {
         return;

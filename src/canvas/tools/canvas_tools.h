@@ -8,6 +8,7 @@
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_tool.h"
+#include "canvas/tools/hand_tool.h"
 #include "canvas/tools/snap_search.h"
 #include "document/tool_data.h"
 #include "ui/base/rect.h"
@@ -54,6 +55,7 @@ public:
 
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_Draw draw;
+    CZM_TalvoToolUI_Hand hand;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

@@ -83,6 +83,7 @@ bool IsKind(CZM_ToolKind kind, std::initializer_list<CZM_ToolKind> kinds)
 CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , draw(canvas)
+    , hand(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -115,6 +116,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &arrow;
     case CZM_ToolKind::DrawBezier:
         return &draw;
+    case CZM_ToolKind::Hand:
+        return &hand;
     default:
         return nullptr;
     }

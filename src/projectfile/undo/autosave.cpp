@@ -201,18 +201,23 @@ bool CZM_TalvoAutosave::Recover(CZM_TalvoDocument& document, const CZM_FilePath&
     const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_auto");
     if (!top)
         return false;
-    const fs::path folder = index.GetFsPath().parent_path();
+    recoveryFolder_ = CZM_FilePath(index.GetFsPath().parent_path());
+    return ReadIndexElement(*top, document);
+}
+
+bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document)
+{
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document);
     std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
-    ForEachChild(*top, [&](const CZM_XmlNode& child, const std::string& name) {
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (name != "page")
             return;
         const std::optional<std::string> file = drelm_v4::TextAttribute(child, "f");
         // A name only: the index cannot send the reader out of its folder.
         if (!file || file->empty() || file->find('/') != std::string::npos || *file == "." || *file == "..")
             return;
-        (void)ReadPageFile(CZM_FilePath(folder / *file), document, codec, pages);
+        (void)ReadPageFile(CZM_FilePath(recoveryFolder_.GetFsPath() / *file), document, codec, pages);
     });
     // A set whose pages are all unreadable leaves the document as it was, never without pages.
     if (pages.empty())
@@ -234,10 +239,15 @@ bool CZM_TalvoAutosave::ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument
     if (!reader.LoadFile(path.GetFsPath()))
         return false;
     const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_auto_page");
-    if (!top)
-        return false;
+    return top && ReadPageElement(*top, document, codec, pages);
+}
+
+bool CZM_TalvoAutosave::ReadPageElement(const CZM_XmlNode& element, CZM_TalvoDocument& document,
+                                        CZM_TalvoDrelmV4& codec,
+                                        std::vector<std::unique_ptr<CZM_TalvoPage>>& pages)
+{
     bool read = false;
-    ForEachChild(*top, [&](const CZM_XmlNode& child, const std::string& name) {
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (read || name != "page")
             return;
         std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();

@@ -28,7 +28,7 @@
 #include "foundation/files/file_path.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -78,13 +78,18 @@ public:
 
 private:
     bool WriteIndex(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
-    /// The pages of one page file, appended to `pages`.
+    /// Replaces the document's pages by those the `talvo_auto` element lists, when any is read.
+    bool ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document);
+    /// The page of one page file (its first readable `page`), appended to `pages`.
     bool ReadPageFile(const CZM_FilePath& path, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
                       std::vector<std::unique_ptr<CZM_TalvoPage>>& pages);
+    bool ReadPageElement(const CZM_XmlNode& element, CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec,
+                         std::vector<std::unique_ptr<CZM_TalvoPage>>& pages);
 
     CZM_UndoManager_Talvo* manager_ = nullptr;
     CZM_FilePath indexPath_;
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
     std::set<int> changedPages_;
+    CZM_FilePath recoveryFolder_;  // the folder of the index being read
     int foundCount_ = 0;
 };

@@ -158,31 +158,36 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
         NoteChangedPage(item->GetChangedPageId());
     return undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
         writer.WriteText("<talvo_undo>\n");
-        // The selection of every page the items touch, before and as it is now.
-        std::vector<int> pages;
-        for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-            const int id = (*it)->GetPageId();
-            if (id >= 0 && std::find(pages.begin(), pages.end(), id) == pages.end())
-                pages.push_back(id);
-        }
-        for (int id : pages) {
-            CZM_TalvoPage* page = document_.FindPageById(id);
-            if (!page)
-                continue;
-            if (std::find(selectionPages_.begin(), selectionPages_.end(), id) == selectionPages_.end())
-                selectionPages_.push_back(id);
-            CZM_TalvoSelection& selection = page->GetSelection();
-            selection.SaveSelectedIds(true);
-            WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
-                             selection.GetSavedIds(false));
-            WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
-                             selection.GetSavedIds(true));
-        }
+        WriteSelectionLists(writer);
         // Newest first: the file's order is the order of undoing.
         for (auto it = items_.rbegin(); it != items_.rend(); ++it)
             (*it)->WriteXml(writer, codec);
         writer.WriteText("</talvo_undo>\n");
     });
+}
+
+void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
+{
+    // The selection of every page the items touch, before the edit and as it is now.
+    std::vector<int> pages;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        const int id = (*it)->GetPageId();
+        if (id >= 0 && std::find(pages.begin(), pages.end(), id) == pages.end())
+            pages.push_back(id);
+    }
+    for (int id : pages) {
+        CZM_TalvoPage* page = document_.FindPageById(id);
+        if (!page)
+            continue;
+        if (std::find(selectionPages_.begin(), selectionPages_.end(), id) == selectionPages_.end())
+            selectionPages_.push_back(id);
+        CZM_TalvoSelection& selection = page->GetSelection();
+        selection.SaveSelectedIds(true);
+        WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
+                         selection.GetSavedIds(false));
+        WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
+                         selection.GetSavedIds(true));
+    }
 }
 
 bool CZM_UndoAction_Talvo::FinishItems()

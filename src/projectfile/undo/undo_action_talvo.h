@@ -35,6 +35,7 @@
 #include <vector>
 
 class CZM_TalvoDocument;
+class CZM_XmlWriter;
 
 /// How an action stores its change.
 enum class CZM_UndoMode : int { Items = 0, WholePage = 1 };
@@ -103,6 +104,8 @@ public:
 
 private:
     bool WriteItemFile(const CZM_FilePath& path);
+    /// The `select0` and `select1` blocks of every page the items touch.
+    void WriteSelectionLists(CZM_XmlWriter& writer);
     bool WriteSnapshot(const CZM_FilePath& path);
     bool RestoreSnapshot(const CZM_FilePath& path);
     bool ApplyItemFile(CZM_UndoDirection direction);

@@ -93,6 +93,11 @@ void ShowOne(const std::string& name, const std::function<void()>& open, const s
     auto captured = std::make_shared<bool>(false);
     CZM_DialogDriver::WhenModalOpens(
         [&, captured](CZM_DialogDriver& driver) {
+            // A window taken without a modal loop leaves this watcher running past its turn: it
+            // must not take the next window (nor touch this call's locals, gone by then).
+            if (*captured) {
+                return;
+            }
             *captured = true;
             TakePicture(driver.Window(), name, folder, report);
             CollectFaults(name, report);

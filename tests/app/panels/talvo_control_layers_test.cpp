@@ -1,5 +1,6 @@
 #include "app/panels/layers_fixture.h"
 #include "app/panels/talvo_control_layers_ui.h"
+#include "canvas/view/control_mat_ui.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/dialogs/dialog.h"
 
@@ -199,6 +200,38 @@ TEST_F(LayersListTest, ClickingAnObjectsSwatchColoursItsLayer)
     list.SetColorPicker([](std::uint32_t) { return std::optional<std::uint32_t>(); });
     Click(3, 48);  // cancelled
     EXPECT_NE(g->GetLayerColor(), 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayersListKeys, KeysGoToTheCanvasWhichDeletesTheSelectionOnDelete)
+{
+    LayersPage layers;
+    CZM_TalvoControlMat canvas(&layers.workspace);
+    layers.workspace.matControl = &canvas;
+    ASSERT_TRUE(canvas.CreateDetached(400, 300));
+    CZM_TalvoControlLayersUI list(layers.workspace);
+    layers.Select({layers.s});
+    EXPECT_TRUE(list.ForwardSpecialKey(CanvasKey::ForwardDelete));
+    EXPECT_EQ(LayersPage::ChildNames(layers.page.GetRoot()), "G F ");
+    layers.workspace.matControl = nullptr;
+    EXPECT_FALSE(list.ForwardSpecialKey(CanvasKey::ForwardDelete));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayersListTest, EachColumnOfARowExplainsItself)
+{
+    EXPECT_EQ(list.ToolTipAt(12, 10), "Show or hide");
+    EXPECT_EQ(list.ToolTipAt(28, 4 * kRow + 10), "Lock or unlock");
+    EXPECT_EQ(list.ToolTipAt(48, 0 * kRow + 10), "") << "a folder has no swatch";
+    EXPECT_EQ(list.ToolTipAt(48, 4 * kRow + 10), "Choose the layer's colour");
+    EXPECT_NE(list.ToolTipAt(200, 10), "");
+    EXPECT_EQ(list.ToolTipAt(200, 9 * kRow), "");
 }
 
 }  // namespace

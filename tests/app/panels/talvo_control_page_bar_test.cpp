@@ -131,3 +131,15 @@ TEST_F(PageBarTest, ALongNameMakesItsTabWider)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageBarTest, EachPartOfTheBarExplainsItself)
+{
+    EXPECT_EQ(bar.ToolTipAt(Edge(0) - 3), "Delete this page");
+    EXPECT_EQ(bar.ToolTipAt(5), "Click to show this page, drag to move it, double-click for its settings");
+    EXPECT_EQ(bar.ToolTipAt(Edge(2) + 5), "Add a page");
+    EXPECT_EQ(bar.ToolTipAt(Edge(2) + 100), "");
+}
+
+}  // namespace

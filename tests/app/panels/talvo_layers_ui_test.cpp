@@ -146,3 +146,18 @@ TEST(LayerCommands, TheMenuCodesReachThePanelThroughTheWorkspace)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayersPanelTest, TheDeleteButtonRemovesTheSelectionAsOneStep)
+{
+    Select({s, g});
+    qobject_cast<QAbstractButton*>(section.GetPaneView()->findChild<QWidget*>("delete"))->click();
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "F ");
+    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
+}
+
+}  // namespace

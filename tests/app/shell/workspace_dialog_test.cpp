@@ -2,6 +2,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -124,6 +125,33 @@ TEST(WorkspaceDialogTest, ASavedWorkspaceJoinsTheWindowMenuAndIsChosenFromIt)
     EXPECT_TRUE(f.window.OnCommand(6000));
     EXPECT_EQ(ThePreferences().currentWorkspace, 100);
     ThePreferences().ClearWorkspaceLayouts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
+{
+    CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+    if (list == nullptr) {
+        list = CreateCustomMatSizeList(0);
+    }
+    ASSERT_NE(list, nullptr);
+    list->Clear();
+    auto wide = std::make_unique<CZM_TalvoCustomMatSize>();
+    wide->name = CZM_String("Wide");
+    wide->width = 12000;  // the mat's height, as the custom sizes keep it
+    wide->height = 24000;
+    ASSERT_TRUE(list->Add(std::move(wide)));
+
+    WindowFixture f;
+    EXPECT_TRUE(f.window.MenuBar().IsItemShown(6900));
+    EXPECT_TRUE(f.window.OnCommand(6900));
+    EXPECT_EQ(f.window.GetDocument()->GetMatSizeMilliWH(), (CZM_SizePair<int> {24000, 12000}));
+    EXPECT_EQ(ThePreferences().lastMatCustom.str(), "Wide");
+    EXPECT_FALSE(f.window.OnCommand(6901));
+    list->Clear();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "document/document.h"
 #include "ui/dialogs/dialog.h"
 
+#include <QImage>
+
 namespace {
 
 using marlo::test::CanvasToolTest;
@@ -165,6 +167,18 @@ TEST_F(DrawToolTest, APressOnAnInnerNodeRemovesIt)
     EXPECT_EQ(UndoSteps(), before + 1);
 }
 
+TEST_F(DrawToolTest, APressOnASegmentInsertsANode)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const int before = UndoSteps();
+    Click(2, 1);  // no path in progress: on the finished path's segment
+    EXPECT_EQ(Anchors(*OnlyObject()).size(), 3u);
+    EXPECT_EQ(UndoSteps(), before + 1);
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+}
+
 TEST_F(DrawToolTest, ATemporaryToolSuspendsTheDrawingWhichGoesOnAfterwards)
 {
     Click(1, 1);
@@ -188,6 +202,39 @@ TEST_F(DrawToolTest, UndoWhileDrawingKeepsThePenSafe)
     Canvas().OnSpecialKey(CanvasKey::Enter);
     ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
     EXPECT_EQ(Anchors(*OnlyObject()).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawToolTest, AFinishedPathIsDrawnOnTheCanvas)
+{
+    Canvas().SetZoom(0.6);
+    const auto at = [&](double inches) {
+        double vx = 0;
+        double vy = 0;
+        Canvas().DocumentToView(inches, inches, vx, vy);
+        return static_cast<int>(vx);
+    };
+    for (const auto& [x, y] : {std::pair {1.5, 1.5}, std::pair {3.5, 1.5}, std::pair {3.5, 3.5}}) {
+        double vx = 0;
+        double vy = 0;
+        Canvas().DocumentToView(x, y, vx, vy);
+        Canvas().OnMouseMoved(int(vx), int(vy), 0);
+        Canvas().OnMouseDown(int(vx), int(vy), 0);
+        Canvas().OnMouseReleased(int(vx), int(vy), 0);
+    }
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
+    const QImage image = Canvas().CopyViewImage();
+    const QRgb white = qRgb(255, 255, 255);
+    int inked = 0;
+    for (int x = at(1.7); x < at(3.3); ++x) {
+        inked += image.pixel(x, at(1.5)) != white ? 1 : 0;  // off the grid lines
+    }
+    const CZM_Bounds& hull = OnlyObject()->GetHullBox();
+    EXPECT_GT(inked, 50) << hull.left << " " << hull.top << " " << hull.right << " " << hull.bottom;
 }
 
 }  // namespace

@@ -86,3 +86,27 @@ TEST_F(ToolSwitchingTest, RevertingLeavesViewToolsForTheArrow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolSwitchingTest, TheHandDragsTheViewWhileSpaceIsHeld)
+{
+    Canvas().SetZoom(3.0);
+    Canvas().SetScrollPosition(400, 400);
+    workspace_.GetDocument()->SetCurrentTool(CZM_ToolKind::Arrow);
+    ASSERT_TRUE(Canvas().OnSpaceKey());
+    EXPECT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::Hand);
+    const int x0 = Canvas().GetScrollX();
+    const int y0 = Canvas().GetScrollY();
+    Canvas().OnMouseDown(500, 500, 0);
+    Canvas().OnMouseMoved(450, 470, 0);
+    Canvas().OnMouseMoved(400, 450, 0);
+    Canvas().OnMouseReleased(400, 450, 0);
+    EXPECT_EQ(Canvas().GetScrollX(), x0 + 100);
+    EXPECT_EQ(Canvas().GetScrollY(), y0 + 50);
+    Canvas().PopTemporaryTool();
+    EXPECT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::Arrow);
+    EXPECT_TRUE(Selection().IsEmpty());  // the press scrolled and selected nothing
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "objects/draw/draw_context.h"
 #include "objects/text/text_format.h"
 #include "text_fixtures.h"
 
@@ -267,6 +268,35 @@ TEST_F(TextLayoutTest, AsADrawingObjectTheTextKeepsItsMatrixAndColoursItsGlyphs)
     text.SetSelected(false, false);
     EXPECT_EQ(text.GetCaretIndex(), 0);
     EXPECT_EQ(text.InsertChild(MakeTestShapeForText(), 0), nullptr);
+}
+
+TEST_F(TextLayoutTest, GlyphNodeMarkersAndHiddenGlyphsFollowTheDrawFlags)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");
+    text.SetFillColor(0xFF0000FF);
+    const auto paint = [&text](CZM_DrawFlags flags) {
+        CZM_DrawContext context;
+        EXPECT_TRUE(context.Create(200, 100, CZM_SurfaceKind::Argb32));
+        context.PaintColor(0xFFFFFFFF);
+        text.Draw(context, flags, 0, 0);
+        return std::vector<std::uint8_t>(context.GetPixels().begin(), context.GetPixels().end());
+    };
+    text.Translate(0.2, 0.9, CZM_TransformFlags::Store);
+    const auto filled = paint(CZM_DrawFlags::Fill);
+    ASSERT_NE(filled, paint(CZM_DrawFlags::None));
+    EXPECT_EQ(paint(CZM_DrawFlags::Fill | CZM_DrawFlags::NodeMarkers), filled);
+    EXPECT_NE(paint(CZM_DrawFlags::Fill | CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::GlyphNodeMarkers),
+              filled);
+
+    // The text's own visibility is not asked; a hidden glyph is left out.
+    text.SetVisible(false);
+    text.GetGlyph(0)->SetVisible(true);
+    text.GetGlyph(1)->SetVisible(true);
+    EXPECT_EQ(paint(CZM_DrawFlags::Fill), filled);
+    text.GetGlyph(1)->SetVisible(false);
+    EXPECT_NE(paint(CZM_DrawFlags::Fill), filled);
+    EXPECT_EQ(paint(CZM_DrawFlags::Fill | CZM_DrawFlags::DrawHidden), filled);
 }
 
 }  // namespace

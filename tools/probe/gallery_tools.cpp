@@ -1,0 +1,56 @@
+// The gallery's way into the tool windows: the spiral tool's option section as the option bar
+// shows it, over a document in millimetres.
+#include "canvas/tools/spiral_options_section.h"
+#include "document/document.h"
+#include "ui/testing/window_gallery.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <string>
+
+namespace {
+
+/// Shows the pane in a window of its bar's size, modal until the gallery closes it.
+void ShowPaneUntilClosed(CZM_Dialog& pane, int width, int height)
+{
+    struct Closer : QObject {
+        QEventLoop loop;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+                loop.quit();
+            }
+            return false;
+        }
+    } closer;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane.GetPaneView());
+    pane.GetPaneView()->show();
+    host.resize(width, height);
+    host.setWindowModality(Qt::ApplicationModal);
+    host.installEventFilter(&closer);
+    host.show();
+    closer.loop.exec();
+    host.removeEventFilter(&closer);
+    pane.GetPaneView()->setParent(nullptr);
+}
+
+const bool registered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoFooterSectionUI_ToolShapeSpiral::kWindowName), [] {
+         CZM_FakeWorkspace workspace;
+         workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+         CZM_TalvoFooterSectionUI_ToolShapeSpiral section(workspace);
+         if (section.CreatePaneDetached(CZM_TalvoFooterSectionUI_ToolShapeSpiral::kWindowName,
+                                        CZM_TalvoFooterSectionUI_ToolShapeSpiral::kPaneCode,
+                                        CZM_TalvoFooterSectionUI_ToolShapeSpiral::kDialogNumber)) {
+             ShowPaneUntilClosed(section, 720, 36);
+         }
+     }});
+
+}  // namespace
