@@ -135,6 +135,27 @@ TEST_F(PathCombinations, NoResultLeavesNoStep)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+TEST_F(PathCombinations, BreakApartAndJoinAreOneStepEach)
+{
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    CZM_TalvoObject* other = AddSquare(2, 0, 1);
+    Select({square, other});
+    Send("mOmg");
+    ASSERT_EQ(ObjectCount(), 1);
+    Select({&ObjectAt(0)});
+    Send("mObb");
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_EQ(ObjectAt(0).GetChildCount(), 2);
+    Select({&ObjectAt(0)});
+    Send("mNjn");  // closed squares have no ends to join
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetPathList().GetPathCount(), 2);
+}
+
 TEST_F(PathCombinations, ConvertToPathIsOneStep)
 {
     CZM_TalvoObject* square = AddSquare(0, 0, 1);

@@ -2,6 +2,7 @@
 
 #include "app/workspace/document_session.h"
 #include "document/operations/object_utils_bool_op.h"
+#include "document/operations/object_utils_break_apart.h"
 #include "document/operations/object_utils_path.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -82,6 +83,28 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
     if (selectResult)
         page->GetSelection().Add(result.object, false, false);
     (void)undo.Commit();
+    Redraw(context);
+}
+
+/// Break apart and join: group transforms are pushed into the objects first; one page-snapshot
+/// step when anything changed, and nothing stays selected.
+template <typename Utility, typename Run>
+void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run run)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        page->RenumberObjects();
+        page->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+        Utility utility;
+        const CZM_ObjectList selected = page->GetSelection().Objects();
+        utility.AddObjects(selected, CZM_LeafFilter::All);
+        page->GetSelection().Clear();
+        run(utility);
+    }
     Redraw(context);
 }
 
@@ -181,6 +204,21 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                     paths += object->GetPathCount(true);
             return CZM_CommandState {paths > 1, false};
         });
+    (void)table.Register(
+        FourCharCode("mObb"),
+        [&context] {
+            RunPathEdit<CZM_TalvoObjectUtilsBreakApart>(context, strings::UndoBreakApart, [](auto& utility) {
+                (void)utility.BreakApart(CZM_BreakMode::NewLayers);
+            });
+        },
+        onSelection);
+    (void)table.Register(
+        FourCharCode("mNjn"),
+        [&context] {
+            RunPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(context, strings::UndoJoinPaths,
+                                                             [](auto& utility) { utility.JoinPaths(); });
+        },
+        onSelection);
     for (const char* code : {"mO2P", "mNtx"})
         (void)table.Register(
             FourCharCodeFromText(code), [&context] { ConvertToPath(context); }, onSelection);
