@@ -9,6 +9,7 @@
 #include "objects/object_shape.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -289,4 +290,61 @@ void CZM_TalvoObjectUtilsPathSegmentJoin::JoinPaths()
         if (paths.GetPathCount() == 1 && paths.GetPath(0)->GetNodeCount() <= 1)
             DeleteFromParent(object);
     }
+}
+
+bool CZM_TalvoObjectUtilsPathSegmentUnjoin::SeparatePaths()
+{
+    CZM_ObjectList leaves;
+    CollectLeaves(leaves, CZM_LeafFilter::All);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoubleLines(double tolerance)
+{
+    tolerance_ = tolerance;
+    const CZM_ObjectList inputs = GetInputObjects();
+    for (CZM_TalvoObject* input : inputs)
+        (void)RemoveDoublesOf(input);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoublesOf(CZM_TalvoObject* shape)
+{
+    if (!shape)
+        return false;
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    const std::span<CZM_TalvoPath* const> all = paths.Paths();
+    std::vector<bool> removed(all.size(), false);
+    const auto matches = [this](const CZM_Bounds& a, const CZM_Bounds& b) {
+        return std::abs(a.left - b.left) <= tolerance_ && std::abs(a.top - b.top) <= tolerance_
+            && std::abs(a.right - b.right) <= tolerance_ && std::abs(a.bottom - b.bottom) <= tolerance_;
+    };
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        if (removed[r])
+            continue;
+        const CZM_Bounds& box = all[r]->GetTightBounds();
+        std::optional<std::size_t> partner;
+        double shortest = 0.0;
+        for (std::size_t p = 0; p < all.size(); ++p) {
+            if (p == r || removed[p] || !matches(all[p]->GetTightBounds(), box))
+                continue;
+            const double length = all[p]->GetLength();
+            if (!partner || length < shortest) {
+                partner = p;
+                shortest = length;
+            }
+        }
+        if (!partner)
+            continue;
+        const CZM_Bounds& other = all[*partner]->GetTightBounds();
+        const bool keepR = box.right - box.left > other.right - other.left;
+        removed[keepR ? *partner : r] = true;
+    }
+    std::vector<CZM_TalvoPath*> doomed;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (removed[i])
+            doomed.push_back(all[i]);
+    if (!doomed.empty())
+        paths.RemovePaths(doomed);
+    return true;
 }

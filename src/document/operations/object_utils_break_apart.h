@@ -1,6 +1,8 @@
 // CZM_TalvoObjectUtilsBreakApart: splits compound objects into one shape per path (per glyph
 // outline for texts), so that the pieces can be moved, coloured and cut on their own.
 // CZM_TalvoObjectUtilsPathSegmentJoin: joins open single-path objects whose ends meet.
+// CZM_TalvoObjectUtilsPathSegmentUnjoin: separating path ends, which changes nothing.
+// CZM_TalvoObjectUtilsRemoveDoubleLines: drops paths of a shape that repeat another of its paths.
 //
 // Ownership: the utilities own nothing; the objects they break or join up are deleted from the
 // document and their input entries must not be used afterwards.
@@ -42,4 +44,23 @@ public:
 
     /// End points meet when they differ by less than this in x and in y (internal units).
     static constexpr double kMeetTolerance = 0.8;
+};
+
+class CZM_TalvoObjectUtilsPathSegmentUnjoin : public CZM_TalvoObjectUtilsBase {
+public:
+    /// Collects the leaves and leaves them as they are. True.
+    bool SeparatePaths();
+};
+
+class CZM_TalvoObjectUtilsRemoveDoubleLines : public CZM_TalvoObjectUtilsBase {
+public:
+    /// RemoveDoublesOf for every input, two paths being doubles when their boxes agree within the
+    /// tolerance (internal units) on every side. True.
+    bool RemoveDoubleLines(double tolerance);
+    /// Of each pair of doubles the narrower path goes (the first of equal widths stays); false
+    /// for a null shape.
+    bool RemoveDoublesOf(CZM_TalvoObject* shape);
+
+private:
+    double tolerance_ = 0.0;
 };

@@ -164,3 +164,31 @@ TEST(ObjectUtilsPathSegmentJoin, EndToEndClosesButEndToStartStaysOpen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectUtilsRemoveDoubleLines, OneOfTwoMatchingPathsGoes)
+{
+    PageFixture f;
+    auto shape = Squares({0, 0.2, 40});
+    CZM_TalvoObject* added = f.Add(std::move(shape));
+    CZM_TalvoObjectUtilsRemoveDoubleLines utility;
+    EXPECT_FALSE(utility.RemoveDoublesOf(nullptr));
+    utility.AddObject(added, CZM_LeafFilter::All);
+    ASSERT_TRUE(utility.RemoveDoubleLines(0.5));
+    const CZM_TalvoPathList& paths = added->GetPathList();
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_NEAR(paths.GetPath(1)->GetFirstNode()->x, 40.0, 1e-9);
+}
+
+TEST(ObjectUtilsRemoveDoubleLines, DistinctPathsStay)
+{
+    PageFixture f;
+    CZM_TalvoObject* added = f.Add(Squares({0, 1, 40}));
+    CZM_TalvoObjectUtilsRemoveDoubleLines utility;
+    utility.AddObject(added, CZM_LeafFilter::All);
+    ASSERT_TRUE(utility.RemoveDoubleLines(0.5));
+    EXPECT_EQ(added->GetPathList().GetPathCount(), 3);
+}
+
+}  // namespace
