@@ -109,7 +109,6 @@ void CZM_TalvoPageDialog::Finish(std::int32_t result)
             = std::string_view(page_->GetName()) != std::string_view(name_) || page_->GetColor() != color_;
         page_->SetName(std::string_view(name_));
         page_->SetColor(color_);
-        undo_.reset();
         if (changed)
             workspace_.SetDocumentModified();
         (void)workspace_.OnSelectionChanged(&page_->GetSelection(), 0);
@@ -118,6 +117,7 @@ void CZM_TalvoPageDialog::Finish(std::int32_t result)
     } else {
         AddNewPage();
     }
+    // A rename is no undo step, and a committed addition is the stack's now.
     undo_.reset();
     EndDialog(result);
 }
