@@ -9,6 +9,7 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "app/panels/talvo_quickbar_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
+#include "app/workspace/commands/page_commands.h"
 #include "canvas/palette/talvo_tools_dialog.h"
 #include "canvas/palette/talvo_tools_extras_dialog.h"
 #include "document/document.h"
@@ -19,6 +20,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
+#include "properties/dialogs/talvo_page_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
@@ -167,6 +169,10 @@ void RegisterPanelWindows()
                                SampleWorkspace workspace;
                                ShowLayerProperties(workspace,
                                                    workspace.GetCurrentPage()->GetRoot().GetChild(2));
+                           }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPageDialog::kWindowName), [] {
+                               SampleWorkspace workspace;
+                               (void)CZM_PageCommands::NewPage(workspace);
                            }});
     RegisterGalleryWindow({std::string(CZM_TalvoSendLayerDialog::kWindowName), [] {
                                SampleWorkspace workspace;

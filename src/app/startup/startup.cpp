@@ -7,6 +7,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
@@ -166,6 +167,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     SelectLanguage(places.resources, preferences.languageCode.str());
 
     CreateCutterRegistry(places.cutPlugins);
+    // The page groups, ungroups and erases through the object operations.
+    (void)CZM_TalvoObjectOperations::Install();
     // Typing on a page and the text settings of a selection reach the text objects.
     (void)CZM_TalvoTextObjectHooks::Install();
     // The user's own mat sizes load and save with the preferences.

@@ -13,6 +13,7 @@
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/page_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -24,6 +25,7 @@
 #include "app/workspace/workspace_cut_host.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
+#include "canvas/view/custom_mat_size_dialog.h"
 #include "cutsetup/cutter_manager_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -357,6 +359,12 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this);
+    (void)RegisterPageDialogCommands(commands_, *this);
+    (void)commands_.Register(
+        FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
+        [this] {
+            return CZM_CommandState {GetDocument() != nullptr, false};
+        });
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
@@ -479,6 +487,26 @@ void CZM_TalvoWorkspaceDialog::ApplyCustomMatSize(int index)
     const int height = entry->width;
     if (TheMatSizeLimits().Allows(width, height)) {
         (void)ApplyMatSize(documentCommands_->GetContext(), width, height);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
+{
+    CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+    if (list == nullptr || !documentCommands_ || GetDocument() == nullptr) {
+        return;
+    }
+    CZM_TalvoCustomMatSizeDialog::Actions actions;
+    // The dialog hands over the mat's height first, then its width.
+    actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
+        (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
+    };
+    actions.rebuildMatSizeMenu = [this] { RebuildMatSizeMenu(); };
+    CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
+    const std::int32_t result = dialog.Run();
+    // Saved sizes outlive a crash as well as a restart.
+    if (result == DialogResult::Ok || dialog.ListChanged()) {
+        (void)preferences_.Save();
     }
 }
 

@@ -171,6 +171,7 @@ private:
     void ManageCutters();
     /// The user's mat size i becomes the document's mat.
     void ApplyCustomMatSize(int index);
+    void ShowCustomMatSize();
     /// The mat-size menu lists the user's own sizes after the standard ones.
     void RebuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);

@@ -1,6 +1,8 @@
 #include "app/workspace/commands/path_commands.h"
 
+#include "app/workspace/commands/arrange_commands.h"
 #include "command_fixture.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "geometry/paths/path.h"
@@ -67,6 +69,122 @@ TEST_F(PathCommands, NodeKindOfASelectedNodeIsOneStep)
     ASSERT_TRUE(Enabled("mN2S"));
     Send("mN2S");
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PathCombinations : public CommandFixture, public ::testing::Test {
+protected:
+    PathCombinations()
+    {
+        (void)CZM_TalvoObjectOperations::Install();
+        RegisterPathCommands(table, context);
+    }
+    ~PathCombinations() override { CZM_TalvoPage::SetOperationHooks(nullptr); }
+
+    CZM_TalvoObject* AddSquare(double left, double top, double side)
+    {
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
+        paths.LineTo((left + side) * k, top * k);
+        paths.LineTo((left + side) * k, (top + side) * k);
+        paths.LineTo(left * k, (top + side) * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        CZM_TalvoObject* added = shape.get();
+        (void)Page().AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+        return added;
+    }
+};
+
+TEST_F(PathCombinations, EachCombinationIsOneStepThatUndoRestores)
+{
+    for (const char* code : {"mNun", "mNin", "mNex", "mNab", "mNba", "mOmg"}) {
+        SCOPED_TRACE(code);
+        Page().GetSelection().Clear();
+        Page().GetRoot().DeleteAllChildren();
+        CZM_TalvoObject* back = AddSquare(0, 0, 2);
+        CZM_TalvoObject* front = AddSquare(1, 1, 2);
+        Select({back, front});
+        const int before = UndoSteps();
+        Send(code);
+        EXPECT_EQ(UndoSteps(), before + 1);
+        ASSERT_EQ(ObjectCount(), 1);
+        if (std::string_view(code) != "mOmg") {
+            ASSERT_EQ(Page().GetSelection().Objects().size(), 1u);
+            EXPECT_EQ(Page().GetSelection().Objects().front(), &ObjectAt(0));
+        }
+        ASSERT_TRUE(session.GetUndoManager()->Undo());
+        EXPECT_EQ(ObjectCount(), 2);
+    }
+}
+
+TEST_F(PathCombinations, NoResultLeavesNoStep)
+{
+    CZM_TalvoObject* only = AddSquare(0, 0, 1);
+    Select({only});
+    EXPECT_FALSE(Enabled("mNun"));
+    EXPECT_FALSE(Enabled("mNin"));
+    Send("mNun");
+    Send("mNin");
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(PathCombinations, BreakApartAndJoinAreOneStepEach)
+{
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    CZM_TalvoObject* other = AddSquare(2, 0, 1);
+    Select({square, other});
+    Send("mOmg");
+    ASSERT_EQ(ObjectCount(), 1);
+    Select({&ObjectAt(0)});
+    Send("mObb");
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_EQ(ObjectAt(0).GetChildCount(), 2);
+    Select({&ObjectAt(0)});
+    Send("mNjn");  // closed squares have no ends to join
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetPathList().GetPathCount(), 2);
+}
+
+TEST_F(PathCombinations, ConvertToPathIsOneStep)
+{
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    Select({square});
+    Send("mO2P");
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_NE(&ObjectAt(0), square);
+    EXPECT_EQ(Page().GetSelection().Objects().size(), 1u);
+}
+
+TEST_F(PathCombinations, GroupAndUngroupAreOneStepEach)
+{
+    CZM_TalvoObject* a = AddSquare(0, 0, 1);
+    CZM_TalvoObject* b = AddSquare(2, 0, 1);
+    CZM_ArrangeSettings settings;
+    RegisterArrangeCommands(table, context, settings);
+    Select({b, a});
+    Send("mObg");
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetChildCount(), 2);
+    Send("mObu");
+    EXPECT_EQ(UndoSteps(), 2);
+    EXPECT_EQ(ObjectCount(), 2);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(ObjectCount(), 1);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(ObjectCount(), 2);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 #include "app/workspace/commands/page_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/dialogs/talvo_page_dialog.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
+#include "workspace/workspace_ui.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +30,13 @@ void AfterPageChange(const CZM_DocumentCommandContext& context)
     context.view.RedrawCanvas(true);
     context.view.RefreshProperties(false);
     context.view.UpdateMenus();
+}
+
+/// A tool in the middle of an edit finishes it before a dialog takes over.
+void ReleaseTools(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (CZM_TalvoControlMatUI* mat = workspace.GetMatControl())
+        mat->ReleaseCurrentTools();
 }
 
 CZM_PointD ZoomCentre(const CZM_DocumentCommandContext& context)
@@ -115,6 +125,36 @@ bool DeleteCurrentPage(const CZM_DocumentCommandContext& context, CZM_DocumentWi
     return deleted;
 }
 
+std::unique_ptr<CZM_TalvoPageDialog> NewPageDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage* page)
+{
+    return std::make_unique<CZM_TalvoPageDialog>(workspace, page);
+}
+
+std::int32_t ShowPageDialog(CZM_TalvoWorkspaceUI& workspace, std::unique_ptr<CZM_TalvoPageDialog> dialog)
+{
+    if (!dialog)
+        return DialogResult::None;
+    return dialog->DoModal(CZM_TalvoPageDialog::kWindowName, workspace.GetWindowRef(),
+                           CZM_TalvoPageDialog::kDialogNumber);
+}
+
+std::int32_t NewPage(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (workspace.GetDocument() == nullptr)
+        return DialogResult::None;
+    ReleaseTools(workspace);
+    return ShowPageDialog(workspace, NewPageDialog(workspace, nullptr));
+}
+
+std::int32_t EditCurrentPage(CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoPage* page = workspace.GetCurrentPage();
+    if (workspace.GetDocument() == nullptr || page == nullptr)
+        return DialogResult::None;
+    ReleaseTools(workspace);
+    return ShowPageDialog(workspace, NewPageDialog(workspace, page));
+}
+
 bool SelectPage(const CZM_DocumentCommandContext& context, int index)
 {
     CZM_TalvoDocument* document = context.session.GetDocument();
@@ -186,4 +226,20 @@ void RegisterPageCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         FourCharCode("mZmf"), [&context] { ZoomToMat(context); }, onCanvas);
     (void)table.Register(
         FourCharCode("mZms"), [&context] { ZoomToSelection(context); }, onCanvas);
+}
+
+bool RegisterPageDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    const bool added = table.Register(
+        FourCharCode("mPgn"), [host] { (void)CZM_PageCommands::NewPage(*host); },
+        [host] {
+            return CZM_CommandState {host->GetDocument() != nullptr, false};
+        });
+    return table.Register(
+               FourCharCode("mPgp"), [host] { (void)CZM_PageCommands::EditCurrentPage(*host); },
+               [host] {
+                   return CZM_CommandState {host->GetCurrentPage() != nullptr, false};
+               })
+        && added;
 }

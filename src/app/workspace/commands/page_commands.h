@@ -5,6 +5,7 @@
 #include "app/workspace/commands/document_command_context.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 class CZM_CommandTable;
 class CZM_DocumentWindowServices;
 class CZM_TalvoDocument;
+class CZM_TalvoPage;
+class CZM_TalvoPageDialog;
+class CZM_TalvoWorkspaceUI;
 
 /// One item of a menu the window builds from the document: its command and its text.
 struct CZM_DocumentMenuItem {
@@ -46,8 +50,20 @@ std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& documen
 /// centimetres, 2 millimetres): "Name (30.00 x 20.00 cm)"; numbers ignore the locale.
 std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height);
 
+/// The page dialog for `page`, or for a new page of the current document when null.
+std::unique_ptr<CZM_TalvoPageDialog> NewPageDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage* page);
+/// Runs the dialog modally over the main window; answers its result.
+std::int32_t ShowPageDialog(CZM_TalvoWorkspaceUI& workspace, std::unique_ptr<CZM_TalvoPageDialog> dialog);
+/// Asks for a new page (command 'mPgn'); nothing without a document.
+std::int32_t NewPage(CZM_TalvoWorkspaceUI& workspace);
+/// Renames and recolours the current page (command 'mPgp'); nothing without one.
+std::int32_t EditCurrentPage(CZM_TalvoWorkspaceUI& workspace);
+
 }  // namespace CZM_PageCommands
 
 /// Registers 'mPgd', 'mZmi', 'mZmo', 'mZma', 'mZmf' and 'mZms'.
 void RegisterPageCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
                           CZM_DocumentWindowServices& window);
+
+/// Registers 'mPgn' and 'mPgp', the commands that open the page dialog.
+[[nodiscard]] bool RegisterPageDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace);

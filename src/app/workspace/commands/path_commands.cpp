@@ -1,8 +1,12 @@
 #include "app/workspace/commands/path_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "document/operations/object_utils_bool_op.h"
+#include "document/operations/object_utils_break_apart.h"
+#include "document/operations/object_utils_path.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
@@ -53,6 +57,78 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
     Redraw(context);
 }
 
+/// The booleans and merge: one page-snapshot step that leaves the result selected (merge leaves
+/// nothing selected), or no step when the operation gives nothing.
+template <typename Utility, typename Run>
+void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bool selectResult, Run run)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+    page->RenumberObjects();
+    Utility utility;
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    utility.AddObjects(selected, CZM_LeafFilter::All);
+    page->GetSelection().Clear();
+    CZM_BoolOpFlags flags = CZM_BoolOpFlags::Replace;
+    if (ThePreferences().autoSimplify)
+        flags = flags | CZM_BoolOpFlags::Smooth;
+    const CZM_OperationResult result = run(utility, flags);
+    if (!result.object) {
+        undo.Cancel();
+        return;
+    }
+    if (selectResult)
+        page->GetSelection().Add(result.object, false, false);
+    (void)undo.Commit();
+    Redraw(context);
+}
+
+/// Break apart and join: group transforms are pushed into the objects first; one page-snapshot
+/// step when anything changed, and nothing stays selected.
+template <typename Utility, typename Run>
+void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run run)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        page->RenumberObjects();
+        page->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+        Utility utility;
+        const CZM_ObjectList selected = page->GetSelection().Objects();
+        utility.AddObjects(selected, CZM_LeafFilter::All);
+        page->GetSelection().Clear();
+        run(utility);
+    }
+    Redraw(context);
+}
+
+void ConvertToPath(const CZM_DocumentCommandContext& context)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(strings::UndoConvertToPath),
+                             CZM_UndoMode::WholePage);
+        CZM_TalvoObjectUtilsPath utility;
+        const CZM_ObjectList selected = page->GetSelection().Objects();
+        utility.AddObjects(selected, CZM_LeafFilter::All);
+        page->GetSelection().Clear();
+        (void)utility.ConvertToPath(CZM_ConvertFlags::None);
+        for (CZM_TalvoObject* replacement : utility.GetReplacements())
+            if (replacement->GetParent() == &page->GetRoot())
+                page->GetSelection().Add(replacement, false, false);
+    }
+    Redraw(context);
+}
+
 }  // namespace
 
 void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context)
@@ -79,6 +155,73 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                              [](CZM_TalvoSelection& selection) { selection.CloseOpenPaths(); });
         },
         onSelection);
+    using BoolOp = CZM_TalvoObjectUtilsBoolOp;
+    const auto boolean = [&table, &context](const char* code, StringId name, auto operation, auto enabled) {
+        (void)table.Register(
+            FourCharCodeFromText(code),
+            [&context, name, operation] {
+                RunCombination<BoolOp>(context, name, true,
+                                       [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
+                                           return (utility.*operation)(flags);
+                                       });
+            },
+            enabled);
+    };
+    const auto twoSelected = [&context] {
+        const CZM_TalvoPage* page = context.session.GetCurrentPage();
+        return CZM_CommandState {page && page->GetSelection().CountLeafObjects() == 2, false};
+    };
+    // Union needs two outlines: two objects, or one that holds more than one path.
+    const auto manyOutlines = [&context] {
+        const CZM_TalvoPage* page = context.session.GetCurrentPage();
+        if (!page)
+            return CZM_CommandState {false, false};
+        const CZM_ObjectList& selected = page->GetSelection().Objects();
+        const bool enabled
+            = selected.size() > 1 || (selected.size() == 1 && selected.front()->GetPathCount(true) > 1);
+        return CZM_CommandState {enabled, false};
+    };
+    boolean("mNun", strings::UndoUnion, &BoolOp::Union, manyOutlines);
+    boolean("mNin", strings::UndoIntersect, &BoolOp::Intersect, twoSelected);
+    boolean("mNex", strings::UndoExclude, &BoolOp::Exclude, twoSelected);
+    // "Minus Front" takes the front object out of the back one; "Minus Back" the reverse.
+    boolean("mNab", strings::UndoMinusFront, &BoolOp::BackMinusFront, twoSelected);
+    boolean("mNba", strings::UndoMinusBack, &BoolOp::FrontMinusBack, twoSelected);
+    (void)table.Register(
+        FourCharCode("mOmg"),
+        [&context] {
+            RunCombination<CZM_TalvoObjectUtilsMerge>(
+                context, strings::UndoMerge, false,
+                [](CZM_TalvoObjectUtilsMerge& utility, CZM_BoolOpFlags flags) {
+                    return utility.Merge(flags);
+                });
+        },
+        [&context] {
+            const CZM_TalvoPage* page = context.session.GetCurrentPage();
+            int paths = 0;
+            if (page)
+                for (const CZM_TalvoObject* object : page->GetSelection().Objects())
+                    paths += object->GetPathCount(true);
+            return CZM_CommandState {paths > 1, false};
+        });
+    (void)table.Register(
+        FourCharCode("mObb"),
+        [&context] {
+            RunPathEdit<CZM_TalvoObjectUtilsBreakApart>(context, strings::UndoBreakApart, [](auto& utility) {
+                (void)utility.BreakApart(CZM_BreakMode::NewLayers);
+            });
+        },
+        onSelection);
+    (void)table.Register(
+        FourCharCode("mNjn"),
+        [&context] {
+            RunPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(context, strings::UndoJoinPaths,
+                                                             [](auto& utility) { utility.JoinPaths(); });
+        },
+        onSelection);
+    for (const char* code : {"mO2P", "mNtx"})
+        (void)table.Register(
+            FourCharCodeFromText(code), [&context] { ConvertToPath(context); }, onSelection);
     for (const auto& [code, name, kind] :
          {std::tuple {"mN2C", strings::UndoNodesToCorner, CZM_NodeKind::Corner},
           std::tuple {"mN2P", strings::UndoNodesToLine, CZM_NodeKind::Cusp},

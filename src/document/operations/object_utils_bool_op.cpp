@@ -1,0 +1,317 @@
+#include "document/operations/object_utils_bool_op.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_shape.h"
+#include "objects/operations/clipper_adapter.h"
+
+#include <algorithm>
+
+namespace {
+
+// Fill, stroke, visibility, lock and layer colour; with the names for the eraser's pieces.
+constexpr CZM_PropertyFlags kStyle
+    = CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke | CZM_PropertyFlags::LayerAttributes;
+constexpr CZM_PropertyFlags kStyleAndName = kStyle | CZM_PropertyFlags::Names;
+
+std::unique_ptr<CZM_TalvoObject> NewContainer(CZM_BoolOpFlags flags, std::string_view name)
+{
+    std::unique_ptr<CZM_TalvoObject> container;
+    if (Has(flags, CZM_BoolOpFlags::PlainGroup))
+        container = std::make_unique<CZM_TalvoObjectGroup>();
+    else
+        container = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    container->SetName(name);
+    return container;
+}
+
+CZM_ObjectList OutlinesOf(CZM_TalvoObject* object)
+{
+    CZM_ObjectList outlines;
+    CZM_TalvoObjectUtilsBase::CollectOutlineObjectsOf(object, outlines);
+    return outlines;
+}
+
+/// The object as one outline to cut with: itself when it is a single path without children,
+/// else the union of its outlines, or their merge when that fails or `mergeOnly` asks for it.
+/// `made` owns a temporary cutter.
+CZM_TalvoObject* MakeCutter(CZM_TalvoObject* object, bool mergeOnly, std::unique_ptr<CZM_TalvoObject>& made)
+{
+    if (object->GetPathCount(true) <= 1 && !object->HasChildren())
+        return object;
+    if (!mergeOnly)
+        made = CZM_TalvoObjectUtilsBoolOp::UniteOutlines(object);
+    if (!made) {
+        CZM_TalvoObjectUtilsMerge merge;
+        merge.AddObject(object, CZM_LeafFilter::All);
+        made = std::move(merge.Merge(CZM_BoolOpFlags::None).owned);
+    }
+    return made ? made.get() : object;
+}
+
+std::unique_ptr<CZM_TalvoObject> Combine(const CZM_TalvoObject* first, const CZM_TalvoObject* second,
+                                         CZM_ClipCombine code, CZM_BoolOpFlags flags)
+{
+    return CZM_TalvoClipperAdapter::CombineTwo(first, second, code, Has(flags, CZM_BoolOpFlags::Smooth));
+}
+
+}  // namespace
+
+bool CZM_TalvoObjectUtilsBoolOp::TakeFrontAndBack(CZM_TalvoObject*& front, CZM_TalvoObject*& back)
+{
+    const CZM_ObjectList& inputs = GetInputObjects();
+    if (inputs.size() != 2 || !inputs[0] || !inputs[1]) {
+        SetLastError(CZM_UtilsError::NeedsTwoObjects);
+        return false;
+    }
+    const bool firstInFront = inputs[0]->GetOrderIndex() >= inputs[1]->GetOrderIndex();
+    front = firstInFront ? inputs[0] : inputs[1];
+    back = firstInFront ? inputs[1] : inputs[0];
+    return true;
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Finish(std::unique_ptr<CZM_TalvoObject> result,
+                                                       CZM_BoolOpFlags flags)
+{
+    CZM_OperationResult answer;
+    if (!result)
+        return answer;
+    answer.object = result.get();
+    if (!Has(flags, CZM_BoolOpFlags::Replace)) {
+        answer.owned = std::move(result);
+        return answer;
+    }
+    if (!ReplaceInputsWithResult(std::move(result)))
+        answer.object = nullptr;
+    return answer;
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags)
+{
+    CZM_ObjectList outlines;
+    CollectOutlineObjects(outlines);
+    if (outlines.empty()) {
+        SetLastError(CZM_UtilsError::NothingToWorkOn);
+        return {};
+    }
+    reference_ = GetInputObjects().front();
+    std::vector<const CZM_TalvoObject*> operands(outlines.begin(), outlines.end());
+    std::unique_ptr<CZM_TalvoObject> united
+        = CZM_TalvoClipperAdapter::CombineMany(operands, Has(flags, CZM_BoolOpFlags::Smooth));
+    if (!united)
+        return {};
+    const CZM_TalvoObject* backMost = *std::min_element(
+        outlines.begin(), outlines.end(), [](const CZM_TalvoObject* a, const CZM_TalvoObject* b) {
+            return a->GetOrderIndex() < b->GetOrderIndex();
+        });
+    backMost->CopyPropertiesTo(*united, kStyle);
+    united->SetName("<Union>");
+    return Finish(std::move(united), flags);
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags)
+{
+    CZM_TalvoObject* front = nullptr;
+    CZM_TalvoObject* back = nullptr;
+    if (!TakeFrontAndBack(front, back))
+        return {};
+    reference_ = back;
+    std::unique_ptr<CZM_TalvoObject> made;
+    const CZM_TalvoObject* cutter = MakeCutter(front, false, made);
+    const CZM_ObjectList outlines = OutlinesOf(back);
+    if (outlines.empty())
+        return {};
+    std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<Intersection>");
+    for (CZM_TalvoObject* outline : outlines) {
+        std::unique_ptr<CZM_TalvoObject> piece
+            = Combine(cutter, outline, CZM_ClipCombine::Intersection, flags);
+        if (!piece)
+            continue;
+        outline->CopyPropertiesTo(*piece, kStyle);
+        container->AddChild(std::move(piece));
+    }
+    return Finish(std::move(container), flags);
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags)
+{
+    CZM_TalvoObject* front = nullptr;
+    CZM_TalvoObject* back = nullptr;
+    if (!TakeFrontAndBack(front, back))
+        return {};
+    reference_ = front;
+    std::unique_ptr<CZM_TalvoObject> madeFront;
+    std::unique_ptr<CZM_TalvoObject> madeBack;
+    const CZM_TalvoObject* frontCutter = MakeCutter(front, true, madeFront);
+    const CZM_TalvoObject* backCutter = MakeCutter(back, true, madeBack);
+    std::unique_ptr<CZM_TalvoObject> result
+        = Combine(frontCutter, backCutter, CZM_ClipCombine::ExclusiveOr, flags);
+    if (!result)
+        return {};
+    frontCutter->CopyPropertiesTo(*result, kStyle);
+    result->SetName("<Exclude>");
+    return Finish(std::move(result), flags);
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags flags)
+{
+    CZM_TalvoObject* front = nullptr;
+    CZM_TalvoObject* back = nullptr;
+    if (!TakeFrontAndBack(front, back))
+        return {};
+    reference_ = front;
+    std::unique_ptr<CZM_TalvoObject> made;
+    const CZM_TalvoObject* cutter = MakeCutter(back, false, made);
+    const CZM_ObjectList outlines = OutlinesOf(front);
+    if (outlines.empty())
+        return {};
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->SetName("<F-B>");
+    for (CZM_TalvoObject* outline : outlines) {
+        std::unique_ptr<CZM_TalvoObject> piece
+            = Combine(outline, cutter, CZM_ClipCombine::FrontMinusBack, flags);
+        if (!piece)
+            continue;
+        outline->CopyPropertiesTo(*piece, kStyle);
+        folder->AddChild(std::move(piece));
+    }
+    return Finish(std::move(folder), flags);
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags flags)
+{
+    CZM_TalvoObject* front = nullptr;
+    CZM_TalvoObject* back = nullptr;
+    if (!TakeFrontAndBack(front, back))
+        return {};
+    reference_ = back;
+    std::unique_ptr<CZM_TalvoObject> made;
+    const CZM_TalvoObject* cutter = MakeCutter(front, false, made);
+    const CZM_ObjectList outlines = OutlinesOf(back);
+    if (outlines.empty())
+        return {};
+    const CZM_ClipCombine code = Has(flags, CZM_BoolOpFlags::CutAsLines)
+        ? CZM_ClipCombine::OpenLinesMinusFront
+        : CZM_ClipCombine::BackMinusFront;
+    std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<B-F>");
+    for (CZM_TalvoObject* outline : outlines) {
+        std::unique_ptr<CZM_TalvoObject> piece = Combine(cutter, outline, code, flags);
+        if (!piece)
+            continue;
+        outline->CopyPropertiesTo(*piece, kStyle);
+        container->AddChild(std::move(piece));
+    }
+    return Finish(std::move(container), flags);
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::SubtractFirstFromOthers(CZM_BoolOpFlags flags)
+{
+    const CZM_ObjectList inputs = GetInputObjects();
+    if (inputs.size() < 2 || !inputs[0] || !inputs[1]) {
+        SetLastError(CZM_UtilsError::NeedsTwoObjects);
+        return {};
+    }
+    const bool firstInFront = inputs[0]->GetOrderIndex() >= inputs[1]->GetOrderIndex();
+    std::unique_ptr<CZM_TalvoObject> made;
+    const CZM_TalvoObject* cutter = MakeCutter(firstInFront ? inputs[0] : inputs[1], false, made);
+    reference_ = firstInFront ? inputs[1] : inputs[0];
+    const bool inPlace = Has(flags, CZM_BoolOpFlags::Replace);
+    std::unique_ptr<CZM_TalvoObject> collected;
+    if (!inPlace)
+        collected = NewContainer(CZM_BoolOpFlags::None, "");
+    const CZM_ClipCombine code = Has(flags, CZM_BoolOpFlags::CutAsLines)
+        ? CZM_ClipCombine::OpenLinesMinusFront
+        : CZM_ClipCombine::BackMinusFront;
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+        CZM_TalvoObject* target = inputs[i];
+        if (!target)
+            continue;
+        reference_ = target;
+        const CZM_ObjectList outlines = OutlinesOf(target);
+        if (outlines.empty())
+            continue;
+        std::unique_ptr<CZM_TalvoObject> result;
+        for (CZM_TalvoObject* outline : outlines) {
+            std::unique_ptr<CZM_TalvoObject> piece = Combine(cutter, outline, code, flags);
+            if (piece && piece->GetPathCount(true) == 0)
+                piece.reset();
+            if (piece)
+                outline->CopyPropertiesTo(*piece, kStyleAndName);
+            if (outlines.size() == 1) {
+                result = std::move(piece);
+                break;
+            }
+            if (!result) {
+                result = std::make_unique<CZM_TalvoObjectGroupFolder>();
+                result->SetName(target->GetName());
+            }
+            if (piece)
+                result->AddChild(std::move(piece));
+        }
+        const bool empty = !result || (outlines.size() > 1 && !result->HasChildren());
+        if (inPlace) {
+            if (empty) {
+                if (CZM_TalvoObject* parent = target->GetParent())
+                    (void)parent->DeleteChild(target);
+            } else {
+                (void)ReplaceObject(target, std::move(result));
+            }
+        } else if (!empty) {
+            collected->AddChild(std::move(result));
+        }
+    }
+    if (!collected)
+        return {};
+    CZM_OperationResult answer;
+    answer.object = collected.get();
+    answer.owned = std::move(collected);
+    return answer;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsBoolOp::UniteOutlines(CZM_TalvoObject* object)
+{
+    CZM_TalvoObjectUtilsBoolOp utility;
+    utility.AddObject(object, CZM_LeafFilter::All);
+    CZM_ObjectList outlines;
+    utility.CollectOutlineObjects(outlines);
+    if (outlines.empty())
+        return nullptr;
+    std::vector<const CZM_TalvoObject*> operands(outlines.begin(), outlines.end());
+    std::unique_ptr<CZM_TalvoObject> united = CZM_TalvoClipperAdapter::CombineMany(operands, false);
+    if (united)
+        outlines.front()->CopyPropertiesTo(*united, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+    return united;
+}
+
+CZM_OperationResult CZM_TalvoObjectUtilsMerge::Merge(CZM_BoolOpFlags flags)
+{
+    const CZM_ObjectList& inputs = GetInputObjects();
+    if (inputs.empty() || !inputs.front()) {
+        SetLastError(CZM_UtilsError::NothingToWorkOn);
+        return {};
+    }
+    auto merged = std::make_unique<CZM_TalvoObjectShape>();
+    inputs.front()->CopyPropertiesTo(*merged, kStyle);
+    merged->SetName("<Merge>");
+    CZM_ObjectList walked;
+    for (CZM_TalvoObject* input : inputs)
+        if (input)
+            CollectOutlineObjectsOf(input, walked);
+    int copied = 0;
+    for (const CZM_TalvoObject* object : walked) {
+        copied += merged->GetPathList().AppendCopies(&object->GetOutlinePaths(CZM_OutlineRequest::Any),
+                                                     CZM_PathCopy::BakeCurrent);
+        merged->MergePatternImageIds(*object);
+    }
+    if (copied == 0)
+        return {};
+    CZM_OperationResult answer;
+    answer.object = merged.get();
+    if (Has(flags, CZM_BoolOpFlags::Replace)) {
+        if (!ReplaceInputsWithResult(std::move(merged)))
+            answer.object = nullptr;
+    } else {
+        answer.owned = std::move(merged);
+    }
+    return answer;
+}

@@ -1,0 +1,350 @@
+#include "document/operations/object_utils_break_apart.h"
+
+#include "document/page.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
+#include "objects/groups/object_group_base.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr CZM_PropertyFlags kNameAndLayer = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+constexpr CZM_PropertyFlags kStyleAndName = CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke
+    | CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+
+bool IsBlackout(const CZM_TalvoObject& object)
+{
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    (void)object.GetStyle(style);
+    return style == CZM_ObjectStyle::Blackout || style == CZM_ObjectStyle::ShadowBlackout;
+}
+
+void AppendToName(CZM_TalvoObject& object, std::string_view suffix)
+{
+    std::string name(std::string_view(object.GetName()));
+    name += suffix;
+    object.SetName(name);
+}
+
+/// The piece of path `index` of the source's outline, styled like `styleFrom` and numbered; null
+/// when nothing was copied and `keepEmpty` is false.
+std::unique_ptr<CZM_TalvoObject> MakePiece(const CZM_TalvoObject& source, const CZM_TalvoObject& styleFrom,
+                                           int index, CZM_PathCopy copy, bool patternIds, bool keepEmpty)
+{
+    auto piece = std::make_unique<CZM_TalvoObjectShape>();
+    const bool copied
+        = piece->GetPathList().AppendCopyOf(&source.GetOutlinePaths(CZM_OutlineRequest::Any), index, copy);
+    if (!copied && !keepEmpty)
+        return nullptr;
+    if (patternIds)
+        piece->MergePatternImageIds(source);
+    styleFrom.CopyPropertiesTo(*piece, kStyleAndName);
+    AppendToName(*piece, " (" + std::to_string(index + 1) + ")");
+    return piece;
+}
+
+void AddPiecesOf(const CZM_TalvoObject& object, CZM_TalvoObject& folder)
+{
+    CZM_PathCopy copy = CZM_PathCopy::BakeCurrent;
+    if (IsBlackout(object))
+        copy = copy | CZM_PathCopy::SkipInner;
+    const int count = object.GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount();
+    for (int i = 0; i < count; ++i)
+        if (std::unique_ptr<CZM_TalvoObject> piece = MakePiece(object, object, i, copy, true, false))
+            folder.AddChild(std::move(piece));
+}
+
+std::unique_ptr<CZM_TalvoObject> NewFolderNamedAfter(const CZM_TalvoObject& object, bool breakSuffix)
+{
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    object.CopyPropertiesTo(*folder, kNameAndLayer);
+    if (breakSuffix)
+        AppendToName(*folder, " <break>");
+    return folder;
+}
+
+/// Puts the folder into the container, or in the object's place (the object is then deleted).
+void PlaceFolder(CZM_TalvoObject& object, std::unique_ptr<CZM_TalvoObject> folder, CZM_TalvoObject* container)
+{
+    if (container) {
+        container->AddChild(std::move(folder));
+        return;
+    }
+    if (CZM_TalvoObject* parent = object.GetParent())
+        (void)parent->ReplaceChild(&object, std::move(folder));
+}
+
+bool TextOnPathParts(CZM_TalvoObject& object, CZM_TalvoObject*& text, CZM_TalvoObject*& path)
+{
+    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup_Base*>(&object);
+    return group && group->GetTextAndPathChildren(text, path);
+}
+
+CZM_ObjectList ChildrenOf(const CZM_TalvoObject& object)
+{
+    CZM_ObjectList children;
+    for (const auto& child : object.Children())
+        children.push_back(child.get());
+    return children;
+}
+
+void DeleteFromParent(CZM_TalvoObject* object)
+{
+    if (CZM_TalvoObject* parent = object->GetParent())
+        (void)parent->DeleteChild(object);
+}
+
+}  // namespace
+
+bool CZM_TalvoObjectUtilsBreakApart::BreakApart(CZM_BreakMode mode)
+{
+    mode_ = mode;
+    if (mode == CZM_BreakMode::NewLayers)
+        return BreakIntoNewLayers();
+    const CZM_ObjectList inputs = GetInputObjects();
+    for (CZM_TalvoObject* input : inputs)
+        BreakInPlace(input, nullptr);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsBreakApart::BreakIntoNewLayers()
+{
+    const CZM_ObjectList inputs = GetInputObjects();
+    if (inputs.empty())
+        return false;
+    for (CZM_TalvoObject* input : inputs) {
+        if (!input || !input->GetPage())
+            continue;
+        CZM_TalvoObject* root = &input->GetPage()->GetRoot();
+        std::unique_ptr<CZM_TalvoObject> folder = NewFolderNamedAfter(*input, false);
+        BreakInto(input, *folder);
+        root->AddChild(std::move(folder));
+    }
+    return true;
+}
+
+void CZM_TalvoObjectUtilsBreakApart::BreakInto(CZM_TalvoObject* object, CZM_TalvoObject& folder)
+{
+    if (!object || !object->HasVectorOutline())
+        return;
+    CZM_TalvoObject* text = nullptr;
+    CZM_TalvoObject* path = nullptr;
+    if (TextOnPathParts(*object, text, path))
+        BreakInto(text, folder);
+    else if (object->HasChildren())
+        for (CZM_TalvoObject* child : ChildrenOf(*object))
+            BreakInto(child, folder);
+    else
+        AddPiecesOf(*object, folder);
+    DeleteFromParent(object);
+}
+
+void CZM_TalvoObjectUtilsBreakApart::BreakInPlace(CZM_TalvoObject* object, CZM_TalvoObject* container)
+{
+    if (!object)
+        return;
+    if (object->GetKind() == CZM_ObjectKind::Text) {
+        BreakText(object, container);
+        return;
+    }
+    CZM_TalvoObject* text = nullptr;
+    CZM_TalvoObject* path = nullptr;
+    if (TextOnPathParts(*object, text, path)) {
+        std::unique_ptr<CZM_TalvoObject> folder = NewFolderNamedAfter(*object, false);
+        BreakInPlace(text, folder.get());
+        BreakInPlace(path, folder.get());
+        if (CZM_TalvoObject* parent = object->GetParent())
+            (void)parent->ReplaceChild(object, std::move(folder));
+        return;
+    }
+    for (CZM_TalvoObject* child : ChildrenOf(*object))
+        BreakInPlace(child, container);
+    const int count = object->GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount();
+    if (!object->HasVectorOutline() || count == 0 || (count == 1 && !container))
+        return;
+    std::unique_ptr<CZM_TalvoObject> folder = NewFolderNamedAfter(*object, true);
+    AddPiecesOf(*object, *folder);
+    PlaceFolder(*object, std::move(folder), container);
+}
+
+void CZM_TalvoObjectUtilsBreakApart::BreakText(CZM_TalvoObject* text, CZM_TalvoObject* container)
+{
+    if (!text || !text->HasVectorOutline())
+        return;
+    std::unique_ptr<CZM_TalvoObject> outer = NewFolderNamedAfter(*text, true);
+    const CZM_PathCopy copy = CZM_PathCopy::BakeCurrent | CZM_PathCopy::SkipInner;
+    for (const auto& glyph : text->Children()) {
+        const int count = glyph->GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount();
+        if (count == 1) {
+            outer->AddChild(MakePiece(*glyph, *text, 0, copy, false, true));
+            continue;
+        }
+        if (count == 0)
+            continue;
+        std::unique_ptr<CZM_TalvoObject> inner = NewFolderNamedAfter(*text, true);
+        for (int i = 0; i < count; ++i)
+            inner->AddChild(MakePiece(*glyph, *text, i, copy, false, true));
+        outer->AddChild(std::move(inner));
+    }
+    PlaceFolder(*text, std::move(outer), container);
+}
+
+namespace {
+
+bool Meet(const CZM_TalvoPathNode& a, const CZM_TalvoPathNode& b)
+{
+    constexpr double t = CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance;
+    return std::abs(a.x - b.x) < t && std::abs(a.y - b.y) < t;
+}
+
+CZM_TalvoPath* OpenSinglePath(CZM_TalvoObject& object)
+{
+    CZM_TalvoPathList& paths = object.GetPathList();
+    if (paths.GetPathCount() != 1)
+        return nullptr;
+    CZM_TalvoPath* path = paths.GetPath(0);
+    return path && !path->IsClosed() && path->GetNodeCount() >= 2 ? path : nullptr;
+}
+
+/// Applies the first joining rule that holds; false when B's ends meet none of A's.
+bool JoinInto(CZM_TalvoPath& a, const CZM_TalvoPath& b)
+{
+    const auto& nodes = b.Nodes();
+    const std::size_t n = nodes.size();
+    const auto copy = [&nodes](std::size_t i) { return CZM_TalvoPathNode::Copy(*nodes[i], true); };
+    if (Meet(*a.GetLastNode(), *nodes.front())) {
+        for (std::size_t i = 1; i < n; ++i)
+            a.AddNode(copy(i));
+    } else if (Meet(*a.GetFirstNode(), *nodes.back())) {
+        for (std::size_t i = n - 1; i-- > 0;)
+            a.InsertNodeBefore(0, copy(i));
+    } else if (Meet(*a.GetLastNode(), *nodes.back())) {
+        for (std::size_t i = n - 1; i-- > 0;)
+            a.AddNode(copy(i));
+        if (Meet(*a.GetFirstNode(), *nodes.front()))
+            a.Close();
+    } else if (Meet(*a.GetFirstNode(), *nodes.front())) {
+        for (std::size_t i = 1; i < n; ++i)
+            a.InsertNodeBefore(0, copy(i));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CZM_TalvoObjectUtilsPathSegmentJoin::JoinPass(CZM_ObjectList& objects)
+{
+    if (objects.size() < 2)
+        return 0;
+    struct Candidate {
+        CZM_TalvoObject* object;
+        bool consumed;
+    };
+    std::vector<Candidate> pool;
+    for (CZM_TalvoObject* object : objects)
+        if (object && OpenSinglePath(*object))
+            pool.push_back({object, false});
+    int joins = 0;
+    for (Candidate& a : pool) {
+        if (a.consumed)
+            continue;
+        for (Candidate& b : pool) {
+            if (&a == &b || b.consumed)
+                continue;
+            CZM_TalvoPath* path = a.object->GetPathList().GetPath(0);
+            if (path->IsClosed())
+                break;
+            if (!JoinInto(*path, *b.object->GetPathList().GetPath(0)))
+                continue;
+            b.consumed = true;
+            ++joins;
+        }
+    }
+    objects.clear();
+    for (const Candidate& candidate : pool) {
+        if (candidate.consumed) {
+            DeleteFromParent(candidate.object);
+            continue;
+        }
+        candidate.object->RefreshGeometry(CZM_TransformFlags::None);
+        objects.push_back(candidate.object);
+    }
+    return joins;
+}
+
+void CZM_TalvoObjectUtilsPathSegmentJoin::JoinPaths()
+{
+    CZM_ObjectList leaves;
+    CollectLeaves(leaves, CZM_LeafFilter::All);
+    while (JoinPass(leaves) > 0) { }
+    for (CZM_TalvoObject* object : leaves) {
+        const CZM_TalvoPathList& paths = object->GetPathList();
+        if (paths.GetPathCount() == 1 && paths.GetPath(0)->GetNodeCount() <= 1)
+            DeleteFromParent(object);
+    }
+}
+
+bool CZM_TalvoObjectUtilsPathSegmentUnjoin::SeparatePaths()
+{
+    CZM_ObjectList leaves;
+    CollectLeaves(leaves, CZM_LeafFilter::All);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoubleLines(double tolerance)
+{
+    tolerance_ = tolerance;
+    const CZM_ObjectList inputs = GetInputObjects();
+    for (CZM_TalvoObject* input : inputs)
+        (void)RemoveDoublesOf(input);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoublesOf(CZM_TalvoObject* shape)
+{
+    if (!shape)
+        return false;
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    const std::span<CZM_TalvoPath* const> all = paths.Paths();
+    std::vector<bool> removed(all.size(), false);
+    const auto matches = [this](const CZM_Bounds& a, const CZM_Bounds& b) {
+        return std::abs(a.left - b.left) <= tolerance_ && std::abs(a.top - b.top) <= tolerance_
+            && std::abs(a.right - b.right) <= tolerance_ && std::abs(a.bottom - b.bottom) <= tolerance_;
+    };
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        if (removed[r])
+            continue;
+        const CZM_Bounds& box = all[r]->GetTightBounds();
+        std::optional<std::size_t> partner;
+        double shortest = 0.0;
+        for (std::size_t p = 0; p < all.size(); ++p) {
+            if (p == r || removed[p] || !matches(all[p]->GetTightBounds(), box))
+                continue;
+            const double length = all[p]->GetLength();
+            if (!partner || length < shortest) {
+                partner = p;
+                shortest = length;
+            }
+        }
+        if (!partner)
+            continue;
+        const CZM_Bounds& other = all[*partner]->GetTightBounds();
+        const bool keepR = box.right - box.left > other.right - other.left;
+        removed[keepR ? *partner : r] = true;
+    }
+    std::vector<CZM_TalvoPath*> doomed;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (removed[i])
+            doomed.push_back(all[i]);
+    if (!doomed.empty())
+        paths.RemovePaths(doomed);
+    return true;
+}

@@ -1,0 +1,259 @@
+#include "document/operations/object_utils_path.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_dash.h"
+#include "objects/object_shape.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
+
+namespace {
+
+constexpr CZM_PropertyFlags kNameAndLayer = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+constexpr CZM_PropertyFlags kFillAndStroke = CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke;
+
+bool IsBlackout(const CZM_TalvoObject& object)
+{
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    (void)object.GetStyle(style);
+    return style == CZM_ObjectStyle::Blackout || style == CZM_ObjectStyle::ShadowBlackout;
+}
+
+/// The dashes of a dashed object, when they can be built: its outline is then the dashes.
+std::unique_ptr<CZM_TalvoObjectDash> BuildDashSource(CZM_TalvoObject& object)
+{
+    if (!object.GetDashStyle())
+        return nullptr;
+    auto dash = std::make_unique<CZM_TalvoObjectDash>();
+    if (!dash->BuildFromObject(&object))
+        return nullptr;
+    return dash;
+}
+
+/// Copies the source's drawn outline, current points baked, into the target's paths.
+void CopyOutline(const CZM_TalvoObject& source, bool blackout, CZM_TalvoObject& target)
+{
+    CZM_PathCopy copy = CZM_PathCopy::BakeCurrent;
+    if (blackout)
+        copy = copy | CZM_PathCopy::SkipInner;
+    target.MergePatternImageIds(source);
+    target.SetPaths(&source.GetOutlinePaths(CZM_OutlineRequest::Any), copy);
+}
+
+std::unique_ptr<CZM_TalvoObject> NewContainer(bool folder)
+{
+    if (folder)
+        return std::make_unique<CZM_TalvoObjectGroupFolder>();
+    return std::make_unique<CZM_TalvoObjectGroup>();
+}
+
+/// Moves every child of `from` to the end of `to`, in order.
+void MoveChildren(CZM_TalvoObject& from, CZM_TalvoObject& to)
+{
+    for (auto& child : from.RemoveAllChildren())
+        to.AddChild(std::move(child));
+}
+
+}  // namespace
+
+void AppendNonNullObjects(CZM_ObjectList& out, const CZM_ObjectList& in)
+{
+    for (CZM_TalvoObject* object : in)
+        if (object)
+            out.push_back(object);
+}
+
+bool CZM_TalvoObjectUtilsPath::ConvertToPath(CZM_ConvertFlags flags)
+{
+    replacements_.clear();
+    const CZM_ObjectList inputs = GetInputObjects();
+    for (CZM_TalvoObject* input : inputs)
+        if (input)
+            input->ReapplyTopGroupTransform(CZM_TransformFlags::MatrixOnly);
+    for (CZM_TalvoObject* input : inputs)
+        if (input)
+            (void)ConvertObject(input, flags);
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_ConvertFlags flags)
+{
+    if (!object)
+        return false;
+    CZM_TalvoObject* parent = object->GetParent();
+    std::unique_ptr<CZM_TalvoObject> replacement;
+    if (object->GetKind() == CZM_ObjectKind::GroupPath) {
+        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(object);
+        CZM_TalvoObject* text = group ? group->GetTextObject() : nullptr;
+        if (!text)
+            return false;
+        replacement = TextToPaths(*text, flags);
+    } else {
+        CZM_ObjectList children;
+        for (const auto& child : object->Children())
+            children.push_back(child.get());
+        for (CZM_TalvoObject* child : children)
+            (void)ConvertObject(child, flags);
+        switch (object->GetKind()) {
+        case CZM_ObjectKind::Group:
+        case CZM_ObjectKind::LayerFolder:
+            replacement = NewContainer(object->GetKind() == CZM_ObjectKind::LayerFolder);
+            object->CopyPropertiesTo(*replacement, kNameAndLayer);
+            MoveChildren(*object, *replacement);
+            break;
+        case CZM_ObjectKind::Shape:
+            replacement = ShapeToPath(*object);
+            break;
+        case CZM_ObjectKind::Text:
+            replacement = TextToPaths(*object, flags);
+            break;
+        case CZM_ObjectKind::Image:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (!parent || !replacement)
+        return false;
+    CZM_TalvoObject* placed = replacement.get();
+    std::unique_ptr<CZM_TalvoObject> old = parent->ReplaceChild(object, std::move(replacement));
+    if (!old)
+        return false;
+    replacements_.push_back(placed);
+    return true;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::ShapeToPath(CZM_TalvoObject& shape)
+{
+    auto result = std::make_unique<CZM_TalvoObjectShape>();
+    const std::unique_ptr<CZM_TalvoObjectDash> dash = BuildDashSource(shape);
+    const CZM_TalvoObject& source = dash ? *dash : shape;
+    CopyOutline(source, IsBlackout(shape), *result);
+    shape.CopyPropertiesTo(*result, kFillAndStroke | kNameAndLayer);
+    if (dash)
+        result->SetDashStyle(nullptr, false);
+    return result;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::TextToPaths(CZM_TalvoObject& text,
+                                                                       CZM_ConvertFlags flags)
+{
+    std::unique_ptr<CZM_TalvoObject> container = NewContainer(Has(flags, CZM_ConvertFlags::FolderContainer));
+    text.CopyPropertiesTo(*container, kNameAndLayer);
+    for (const auto& glyph : text.Children()) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        const std::unique_ptr<CZM_TalvoObjectDash> dash = BuildDashSource(*glyph);
+        const CZM_TalvoObject& source = dash ? *dash : *glyph;
+        CopyOutline(source, IsBlackout(*glyph), *shape);
+        text.CopyPropertiesTo(*shape, kFillAndStroke);
+        if (dash) {
+            shape->SetStrokeColor(glyph->GetStrokeColor());
+            shape->SetDashStyle(nullptr, false);
+        }
+        container->AddChild(std::move(shape));
+    }
+    return container;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_ObjectList& objects,
+                                                                     bool onPath)
+{
+    CZM_ObjectList listed;
+    AppendNonNullObjects(listed, objects);
+    if (listed.empty())
+        return nullptr;
+    std::unique_ptr<CZM_TalvoObject> group;
+    if (onPath) {
+        group = std::make_unique<CZM_TalvoObjectGroupPath>();
+        group->SetPermanentGroup(true);
+    } else {
+        group = std::make_unique<CZM_TalvoObjectGroup>();
+    }
+    const std::uint32_t layerColor = listed.back()->GetLayerColor();
+    // Taken out last first, then put in from the last list entry to the first: the group keeps
+    // the reverse of the listed order, as a selection lists its objects top first.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> taken;
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+        std::unique_ptr<CZM_TalvoObject> object = (*it)->GetParent() ? (*it)->RemoveFromParent() : nullptr;
+        if (object)
+            taken.push_back(std::move(object));
+    }
+    if (taken.empty())
+        return nullptr;
+    for (auto& object : taken)
+        group->AddChild(std::move(object));
+    group->SetName("<group>");
+    group->SetLayerColor(layerColor);
+    return group;
+}
+
+bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
+{
+    CZM_ObjectList listed;
+    AppendNonNullObjects(listed, objects);
+    for (CZM_TalvoObject* object : listed) {
+        if (!object->IsGroup())
+            continue;
+        CZM_TalvoObject* parent = object->GetParent();
+        if (!parent)
+            continue;
+        if (const CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object)) {
+            const CZM_TextKind kind = text->GetTextKind();
+            if (kind == CZM_TextKind::OnPath || kind == CZM_TextKind::OnArc) {
+                (void)ConvertObject(object, CZM_ConvertFlags::FolderContainer);
+            } else if (SplitTextIntoLetters(*object)) {
+                (void)parent->DeleteChild(object);
+            }
+            continue;
+        }
+        for (auto& child : object->RemoveAllChildren())
+            parent->AddChild(std::move(child));
+        (void)parent->DeleteChild(object);
+    }
+    return true;
+}
+
+bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)
+{
+    CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(&object);
+    CZM_TalvoObject* parent = object.GetParent();
+    if (!text || !parent)
+        return false;
+    // The glyphs leave the text without its matrix: the folder takes it back with the ancestors'.
+    CZM_Matrix placement;
+    object.GetFullTransform(placement);
+    std::vector<std::unique_ptr<CZM_TalvoObject>> glyphs = text->RemoveAllChildren();
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->SetName("<Text Folder>");
+    const CZM_TextKind kind = text->GetTextKind();
+    bool weld = false;
+    const bool hasWeld = text->GetWeld(weld) == CZM_QueryAnswer::Same;
+    double advance = 0.0;
+    for (auto& taken : glyphs) {
+        auto* glyph = dynamic_cast<CZM_TalvoObjectGlyph*>(taken.get());
+        if (!glyph)
+            continue;
+        std::unique_ptr<CZM_TalvoObjectGlyph> letter(static_cast<CZM_TalvoObjectGlyph*>(taken.release()));
+        std::unique_ptr<CZM_TalvoObject> made = text->NewInstance();
+        auto* single = CZM_TalvoObjectGroupText::FromObject(made.get());
+        if (!single)
+            return false;
+        text->CopyPropertiesTo(*single, CZM_PropertyFlags::LayerAttributes);
+        single->SetLayerColor(text->GetLayerColor());
+        if (hasWeld)
+            (void)single->SetWeld(weld);
+        const double ox = kind == CZM_TextKind::Vertical ? 0.0 : advance;
+        const double oy = kind == CZM_TextKind::Vertical ? advance : 0.0;
+        const double width = letter->GetAdvanceWidth();
+        letter->Translate(-ox, -oy, CZM_TransformFlags::Store);
+        (void)single->InsertGlyphAsIs(std::move(letter));
+        single->Translate(ox, oy, CZM_TransformFlags::Store);
+        folder->AddChild(std::move(made));
+        advance += width;
+    }
+    CZM_TalvoObject* placed = parent->AddChild(std::move(folder));
+    placed->Transform(placement, CZM_TransformFlags::Store);
+    return true;
+}

@@ -1,0 +1,154 @@
+// Grouping and ungrouping through the page with the real operations installed, and splitting
+// and converting texts.
+#include "../../objects/text/text_fixtures.h"
+#include "../document_fixtures.h"
+
+#include "document/operations/object_operation_hooks.h"
+#include "document/operations/object_utils_path.h"
+#include "objects/groups/object_root.h"
+#include "objects/text/object_group_text_arch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::MakeRectInches;
+using marlo::test::PageFixture;
+
+class OperationsInstalled {
+public:
+    OperationsInstalled() { (void)CZM_TalvoObjectOperations::Install(); }
+    ~OperationsInstalled() { CZM_TalvoPage::SetOperationHooks(nullptr); }
+};
+
+CZM_TalvoObject* Root(CZM_TalvoPage& page)
+{
+    return &page.GetRoot();
+}
+
+TEST(ObjectGrouping, GroupAndUngroupKeepPlacesAndStacking)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    CZM_TalvoObject* back = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* front = f.Add(MakeRectInches(2, 0, 3, 1));
+    front->SetLayerColor(0xFF00DD00);
+    // A selection lists its objects top first.
+    f.page().GetSelection().Add(front, false, false);
+    f.page().GetSelection().Add(back, false, false);
+
+    ASSERT_TRUE(f.page().GroupSelection());
+    ASSERT_EQ(Root(f.page())->GetChildCount(), 1);
+    CZM_TalvoObject* group = Root(f.page())->GetChild(0);
+    EXPECT_EQ(group->GetKind(), CZM_ObjectKind::Group);
+    EXPECT_EQ(std::string_view(group->GetName()), "<group>");
+    ASSERT_EQ(group->GetChildCount(), 2);
+    EXPECT_EQ(group->GetChild(0), back);
+    EXPECT_EQ(group->GetChild(1), front);
+    EXPECT_EQ(front->GetLayerColor(), back->GetLayerColor());
+    EXPECT_EQ(f.page().GetSelection().Objects(), CZM_ObjectList {group});
+
+    group->Translate(1.0, 0.0, CZM_TransformFlags::Store);
+    ASSERT_TRUE(f.page().UngroupSelection());
+    ASSERT_EQ(Root(f.page())->GetChildCount(), 2);
+    EXPECT_EQ(Root(f.page())->GetChild(0), back);
+    EXPECT_EQ(Root(f.page())->GetChild(1), front);
+    EXPECT_NEAR(back->GetLeft(), 1.0, 1e-9);
+    EXPECT_NEAR(front->GetLeft(), 3.0, 1e-9);
+}
+
+TEST(ObjectGrouping, EmptyListsAndLeavesChangeNothing)
+{
+    EXPECT_EQ(CZM_TalvoObjectUtilsPath::MakeGroup({}, false), nullptr);
+    EXPECT_EQ(CZM_TalvoObjectUtilsPath::MakeGroup({nullptr}, false), nullptr);
+    PageFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObjectUtilsPath utility;
+    EXPECT_TRUE(utility.UngroupObjects({shape, nullptr}));
+    EXPECT_EQ(Root(f.page())->GetChild(0), shape);
+}
+
+TEST(ObjectGrouping, OnPathGroupIsPermanent)
+{
+    PageFixture f;
+    CZM_TalvoObject* a = f.Add(MakeRectInches(0, 0, 1, 1));
+    std::unique_ptr<CZM_TalvoObject> group = CZM_TalvoObjectUtilsPath::MakeGroup({a}, true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetKind(), CZM_ObjectKind::GroupPath);
+    EXPECT_TRUE(group->IsPermanentGroup());
+}
+
+class TextUngrouping : public marlo::test::TextFixture { };
+
+TEST_F(TextUngrouping, StraightTextSplitsIntoOneLetterTextsInPlace)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*made, "ABA");
+    CZM_TalvoObjectGroupText* text = made.get();
+    f.Add(std::move(made));
+    text->Translate(1.0, 2.0, CZM_TransformFlags::Store);
+    std::vector<double> lefts;
+    for (int i = 0; i < text->GetGlyphCount(); ++i)
+        lefts.push_back(text->GetGlyph(i)->GetLeft());
+
+    CZM_TalvoObjectUtilsPath utility;
+    ASSERT_TRUE(utility.UngroupObjects({text}));
+    ASSERT_EQ(Root(f.page())->GetChildCount(), 1);
+    CZM_TalvoObject* folder = Root(f.page())->GetChild(0);
+    EXPECT_EQ(folder->GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_EQ(std::string_view(folder->GetName()), "<Text Folder>");
+    ASSERT_EQ(folder->GetChildCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const CZM_TalvoObject* letter = folder->GetChild(i);
+        ASSERT_EQ(letter->GetKind(), CZM_ObjectKind::Text);
+        ASSERT_EQ(letter->GetChildCount(), 1);
+        EXPECT_NEAR(letter->GetChild(0)->GetLeft(), lefts[static_cast<std::size_t>(i)], 1e-6) << i;
+    }
+}
+
+TEST_F(TextUngrouping, ArcTextBecomesOutlineShapesInAFolder)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupTextArch>(3.0, CZM_ArchType::OverTop);
+    Type(*made, "AB");
+    CZM_TalvoObject* text = f.Add(std::move(made));
+
+    CZM_TalvoObjectUtilsPath utility;
+    ASSERT_TRUE(utility.UngroupObjects({text}));
+    ASSERT_EQ(Root(f.page())->GetChildCount(), 1);
+    CZM_TalvoObject* folder = Root(f.page())->GetChild(0);
+    EXPECT_EQ(folder->GetKind(), CZM_ObjectKind::LayerFolder);
+    ASSERT_EQ(folder->GetChildCount(), 2);
+    for (const auto& child : folder->Children()) {
+        EXPECT_EQ(child->GetKind(), CZM_ObjectKind::Shape);
+        EXPECT_GT(child->GetPathList().GetPathCount(), 0);
+    }
+}
+
+TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->SetName("outer");
+    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*text, "A");
+    group->AddChild(std::move(text));
+    CZM_TalvoObject* rect = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* added = f.Add(std::move(group));
+
+    CZM_TalvoObjectUtilsPath utility;
+    utility.AddObject(added, CZM_LeafFilter::All);
+    ASSERT_TRUE(utility.ConvertToPath(CZM_ConvertFlags::None));
+    CZM_TalvoObject* converted = Root(f.page())->GetChild(0);
+    ASSERT_NE(converted, added);
+    EXPECT_EQ(converted->GetKind(), CZM_ObjectKind::Group);
+    EXPECT_EQ(std::string_view(converted->GetName()), "outer");
+    ASSERT_EQ(converted->GetChildCount(), 2);
+    EXPECT_EQ(converted->GetChild(0)->GetKind(), CZM_ObjectKind::Group);
+    EXPECT_EQ(converted->GetChild(0)->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+    EXPECT_NE(converted->GetChild(1), rect);  // the shape was rebuilt as plain paths
+    EXPECT_EQ(converted->GetChild(1)->GetPathList().GetPathCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The booleans and merge on small figures, measured against shapely, and the eraser's cut.
+#include "../../objects/operations/clipping_fixtures.h"
+#include "../document_fixtures.h"
+
+#include "document/operations/object_utils_bool_op.h"
+#include "objects/groups/object_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using marlo::test::FilledArea;
+using marlo::test::MakeCircle;
+using marlo::test::PageFixture;
+using marlo::test::ShapelyAreaAndLength;
+
+/// Two overlapping circles on a page: the back one at (0, 0) radius 40, the front at (50, 0)
+/// radius 30.
+struct TwoCircles : PageFixture {
+    TwoCircles()
+    {
+        back = Add(MakeCircle(0, 0, 40));
+        front = Add(MakeCircle(50, 0, 30));
+        back->SetFillColor(0xFF0000FF);
+        front->SetFillColor(0xFF00FF00);
+        page().RenumberObjects();
+    }
+    CZM_TalvoObject* back;
+    CZM_TalvoObject* front;
+};
+
+constexpr const char* kCircles = "a = Point(0, 0).buffer(40, 256)\nb = Point(50, 0).buffer(30, 256)";
+
+std::uint32_t FillOf(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
+    return color;
+}
+
+double TotalArea(const CZM_TalvoObject& object)
+{
+    if (!object.HasChildren())
+        return FilledArea(object);
+    double sum = 0.0;
+    for (const auto& child : object.Children())
+        sum += TotalArea(*child);
+    return sum;
+}
+
+TEST(ObjectUtilsBoolOp, CombinationsMatchShapely)
+{
+    using BoolOp = CZM_TalvoObjectUtilsBoolOp;
+    struct Case {
+        const char* name;
+        CZM_OperationResult (BoolOp::*run)(CZM_BoolOpFlags);
+        const char* expression;
+        std::uint32_t fill;
+    };
+    const Case cases[] = {
+        {"<Union>", &BoolOp::Union, "a.union(b)", 0xFF0000FF},
+        {"<Intersection>", &BoolOp::Intersect, "a.intersection(b)", 0xFF0000FF},
+        {"<Exclude>", &BoolOp::Exclude, "a.symmetric_difference(b)", 0xFF00FF00},
+        {"<F-B>", &BoolOp::FrontMinusBack, "b.difference(a)", 0xFF00FF00},
+        {"<B-F>", &BoolOp::BackMinusFront, "a.difference(b)", 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoCircles f;
+        BoolOp utility;
+        utility.AddObjects(std::vector<CZM_TalvoObject*> {f.back, f.front}, CZM_LeafFilter::All);
+        const CZM_OperationResult result = (utility.*c.run)(CZM_BoolOpFlags::Replace);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result.owned, nullptr);
+        ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+        EXPECT_EQ(f.page().GetRoot().GetChild(0), result.object);
+        EXPECT_EQ(std::string_view(result.object->GetName()), c.name);
+        const auto [area, length] = ShapelyAreaAndLength(kCircles, c.expression);
+        ASSERT_FALSE(std::isnan(area));
+        EXPECT_NEAR(TotalArea(*result.object), area, length / 32.0);
+        const CZM_TalvoObject* styled
+            = result.object->HasChildren() ? result.object->GetChild(0) : result.object;
+        EXPECT_EQ(FillOf(*styled), c.fill);
+    }
+}
+
+TEST(ObjectUtilsBoolOp, WrongCountsGiveNothingAndChangeNothing)
+{
+    TwoCircles f;
+    CZM_TalvoObjectUtilsBoolOp single;
+    single.AddObject(f.back, CZM_LeafFilter::All);
+    EXPECT_FALSE(single.Union(CZM_BoolOpFlags::Replace));
+    EXPECT_FALSE(single.Intersect(CZM_BoolOpFlags::Replace));
+    EXPECT_EQ(single.GetLastError(), CZM_UtilsError::NeedsTwoObjects);
+    CZM_TalvoObjectUtilsMerge merge;
+    EXPECT_FALSE(merge.Merge(CZM_BoolOpFlags::Replace));
+    EXPECT_EQ(merge.GetLastError(), CZM_UtilsError::NothingToWorkOn);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 2);
+}
+
+TEST(ObjectUtilsBoolOp, IntersectCutsEachMemberOfTheBackGroup)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeCircle(0, 0, 20))->SetFillColor(0xFF112233);
+    group->AddChild(MakeCircle(60, 0, 20))->SetFillColor(0xFF445566);
+    CZM_TalvoObject* back = f.Add(std::move(group));
+    CZM_TalvoObject* front = f.Add(marlo::test::MakeRectInches(-1, -1, 1, 1));  // 96 units a side
+    f.page().RenumberObjects();
+    CZM_TalvoObjectUtilsBoolOp utility;
+    utility.AddObjects(std::vector<CZM_TalvoObject*> {back, front}, CZM_LeafFilter::All);
+    const CZM_OperationResult result = utility.Intersect(CZM_BoolOpFlags::None);
+    ASSERT_TRUE(result);
+    ASSERT_NE(result.owned, nullptr);
+    EXPECT_EQ(result.object->GetKind(), CZM_ObjectKind::LayerFolder);
+    ASSERT_EQ(result.object->GetChildCount(), 2);
+    EXPECT_EQ(FillOf(*result.object->GetChild(0)), 0xFF112233u);
+    EXPECT_EQ(FillOf(*result.object->GetChild(1)), 0xFF445566u);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 2);  // without Replace the inputs stay
+}
+
+TEST(ObjectUtilsBoolOp, MergeKeepsEveryOutlineWithoutCombining)
+{
+    TwoCircles f;
+    CZM_TalvoObjectUtilsMerge merge;
+    merge.AddObjects(std::vector<CZM_TalvoObject*> {f.back, f.front}, CZM_LeafFilter::All);
+    const CZM_OperationResult result = merge.Merge(CZM_BoolOpFlags::Replace);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::string_view(result.object->GetName()), "<Merge>");
+    EXPECT_EQ(result.object->GetPathList().GetPathCount(), 2);
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+TEST(ObjectUtilsBoolOp, EraserCutsTheOthersInPlace)
+{
+    PageFixture f;
+    CZM_TalvoObject* target = f.Add(MakeCircle(0, 0, 40));
+    CZM_TalvoObject* untouched = f.Add(MakeCircle(300, 0, 10));
+    auto eraser = MakeCircle(40, 0, 20);
+    eraser->SetOrderIndex(9999999);
+    CZM_TalvoObjectUtilsBoolOp utility;
+    utility.AddObjects(std::vector<CZM_TalvoObject*> {eraser.get(), target, untouched}, CZM_LeafFilter::All);
+    const CZM_OperationResult result = utility.SubtractFirstFromOthers(CZM_BoolOpFlags::Replace);
+    EXPECT_FALSE(result);
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 2);
+    const auto [area, length] = ShapelyAreaAndLength(
+        "a = Point(0, 0).buffer(40, 256)\nb = Point(40, 0).buffer(20, 256)", "a.difference(b)");
+    EXPECT_NEAR(FilledArea(*f.page().GetRoot().GetChild(0)), area, length / 32.0);
+    EXPECT_NEAR(FilledArea(*f.page().GetRoot().GetChild(1)), M_PI * 100.0, 2.0);
+}
+
+}  // namespace
