@@ -25,6 +25,7 @@ enum class CZM_DrelmError : std::int32_t {
     CannotWrite = 6,  // the file could not be written; the old one, if any, is untouched
     NoCodec = 7,  // no codec reads or writes files of this name
     Unsupported = 8,  // the file or the document holds an object kind this program cannot yet store
+    BadPicture = 9,  // a picture element holds data that is no picture, and no file holds it either
 };
 
 /// The product family a root element names; 0 when the probe found none.

@@ -35,6 +35,7 @@ class CZM_TalvoPathList;
 class CZM_TalvoSelection;
 class CZM_XmlNode;
 class CZM_XmlWriter;
+class CZM_TalvoObjectImage;
 struct CZM_Matrix;
 struct CZM_TalvoProjectInfo;
 class CZM_TalvoTilingData;
@@ -161,6 +162,17 @@ public:
     /// A text on a path with its path object.
     void WriteGroupPath(const CZM_TalvoObjectGroupPath& group, CZM_XmlWriter& writer);
     bool ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_XmlNode& element);
+
+    // ---- Images (drelm_v4_image.cpp)
+    /// The `image` element: a project save embeds the stored picture, the undo and autosave
+    /// page files name its stored files.
+    void WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWriter& writer);
+    /// Rebuilds the picture from the embedded data, else the stored file, else the source file,
+    /// else a 1 x 1 placeholder. False (code BadPicture) when embedded data is no picture and
+    /// nothing else holds it.
+    bool ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode& element);
+    /// The older layout, with raw pixels in `img_data` and the outline in `outlines`.
+    bool ReadImageRaw(CZM_TalvoObjectImage& image, const CZM_XmlNode& element);
 
     /// Writes the `path_list` element of an outline, its original points in point texts.
     void WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em, CZM_XmlWriter& writer);

@@ -2,6 +2,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
@@ -109,13 +110,19 @@ void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter&
         else
             RefuseObject();
         break;
+    case CZM_ObjectKind::Image:
+        if (const auto* image = dynamic_cast<const CZM_TalvoObjectImage*>(&object))
+            WriteImage(*image, writer);
+        else
+            RefuseObject();
+        break;
     case CZM_ObjectKind::Root:
     case CZM_ObjectKind::Base:
     case CZM_ObjectKind::Path:
         WriteObjectGroup(object, writer);
         break;
     default:
-        // Images, rhinestone templates and the rest keep data of their own that this
+        // Rhinestone templates and the rest keep data of their own that this
         // writer does not know; leaving them out would lose them, so the save fails instead.
         RefuseObject();
         break;
@@ -243,9 +250,9 @@ void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWr
 
 namespace {
 
-/// Element names of object kinds that keep data of their own (images, rhinestone templates);
-/// this reader cannot build them yet.
-constexpr std::array<std::string_view, 2> kUnbuiltElements {"shape_rhinestone", "image"};
+/// Element names of object kinds that keep data of their own (rhinestone templates); this reader
+/// cannot build them yet.
+constexpr std::array<std::string_view, 1> kUnbuiltElements {"shape_rhinestone"};
 
 }  // namespace
 
@@ -292,6 +299,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::s
         object = std::make_unique<CZM_TalvoObjectGroupTextPath>();
     else if (name == "group_path")
         object = std::make_unique<CZM_TalvoObjectGroupPath>();
+    else if (name == "image")
+        object = std::make_unique<CZM_TalvoObjectImage>();
     else
         object = std::make_unique<CZM_TalvoObjectShape>();
     const int fresh = object->GetId();
@@ -323,6 +332,8 @@ bool CZM_TalvoDrelmV4::ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& el
         return ReadGroupText(*CZM_TalvoObjectGroupText::FromObject(&object), element);
     case CZM_ObjectKind::GroupPath:
         return ReadGroupPath(static_cast<CZM_TalvoObjectGroupPath&>(object), element);
+    case CZM_ObjectKind::Image:
+        return ReadImage(static_cast<CZM_TalvoObjectImage&>(object), element);
     default:
         return ReadObjectGroup(object, element);
     }

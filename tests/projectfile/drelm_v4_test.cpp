@@ -312,9 +312,9 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
          CZM_DrelmError::NoData},
         {"<zorvek_file><talvo4_data><pages /></talvo4_data></zorvek_file>", CZM_DrelmError::NoData},
         {"<xml><zorvek_file><talvo4_data><pages><page><objects><image id=\"3\" "
-         "/></objects></page></pages>"
+         "img_data_type=\"png\" img_data=\"bm90IGEgcGljdHVyZQ==\" /></objects></page></pages>"
          "</talvo4_data></zorvek_file></xml>",
-         CZM_DrelmError::Unsupported},
+         CZM_DrelmError::BadPicture},
     };
     for (const Case& c : cases) {
         const std::filesystem::path path = dir_ / "broken.drelm";
@@ -414,11 +414,11 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
     ASSERT_TRUE(WriteFileBytes(partial,
                                "<xml><zorvek_file><talvo4_data><pages>"
                                "<page name=\"fine\"><objects><shape id=\"1\" /></objects></page>"
-                               "<page><objects><image id=\"2\" /></objects></page>"
+                               "<page><objects><image id=\"2\" img_data=\"AAAA\" /></objects></page>"
                                "</pages></talvo4_data></zorvek_file></xml>"));
     CZM_TalvoDrelmV4 codec;
     EXPECT_FALSE(codec.Load(partial, open, 1 | 2));
-    EXPECT_EQ(codec.Error(), CZM_DrelmError::Unsupported);
+    EXPECT_EQ(codec.Error(), CZM_DrelmError::BadPicture);
     EXPECT_EQ(open.GetPageCount(), 2);
 }
 

@@ -10,8 +10,10 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
+#include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
@@ -19,10 +21,13 @@
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
+#include "app/workspace/workspace_cut_host.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
+#include "cutsetup/cutter_manager_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "cutting/flow/cut_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
@@ -129,6 +134,9 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
+    cutFlow_.reset();
+    cutHost_.reset();
+    cutterList_.reset();
     documentCommands_.reset();
     toolsPanel_.reset();
     layers_.reset();
@@ -178,6 +186,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!menuBar_.Load(*window)) {
         return false;
     }
+    cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_);
+    (void)cutterList_->Restore();
+    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this);
+    cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     RegisterCommands();
     RegisterRanges();
 
@@ -342,6 +354,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
+    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -496,6 +509,15 @@ void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
         return;
     }
     RebuildCutterMenu();
+}
+
+void CZM_TalvoWorkspaceDialog::ManageCutters()
+{
+    CZM_TalvoCutterManagerDialog dialog(preferences_, [this] {
+        RebuildCutterMenu();
+        UpdateMenus();
+    });
+    (void)dialog.Run(GetWindowRef());
 }
 
 void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()

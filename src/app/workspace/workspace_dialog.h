@@ -22,6 +22,9 @@
 #include <string_view>
 
 class CZM_CanvasCommandActions;
+class CZM_CutterListPreferences;
+class CZM_TalvoCutUI;
+class CZM_WorkspaceCutHost;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
@@ -147,6 +150,8 @@ private:
     void RebuildCutterMenu();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
+    /// Runs the cutter manager over the window.
+    void ManageCutters();
     /// The user's mat size i becomes the document's mat.
     void ApplyCustomMatSize(int index);
     /// The mat-size menu lists the user's own sizes after the standard ones.
@@ -174,6 +179,9 @@ private:
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
     std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
+    std::unique_ptr<CZM_CutterListPreferences> cutterList_;
+    std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
+    std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};

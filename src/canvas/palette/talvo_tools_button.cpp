@@ -2,6 +2,7 @@
 
 #include "canvas/palette/talvo_tools_extras_dialog.h"
 #include "canvas/palette/talvo_tools_ui.h"
+#include "canvas/tools/canvas_tools.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -176,6 +177,10 @@ bool CZM_TalvoToolsButton::OnAttach()
 void CZM_TalvoToolsButton::AddVariantsOfKind()
 {
     for (const VariantSpec& spec : VariantsOf(kind_)) {
+        // The palette offers only the tools the program has.
+        if (!CZM_CanvasTools::HasTool(spec.kind)) {
+            continue;
+        }
         if (spec.icon != nullptr) {
             AddVariantWithIcon(spec.kind, spec.icon, StringId {spec.nameId});
         } else {

@@ -73,6 +73,10 @@ bool CZM_TalvoToolsUI::InitControls()
             continue;
         }
         SetControlHelpTag(*button, StringId {bound.tipId});
+        // A button with no tool of the program's behind it is not shown.
+        if (button->GetToolList().empty()) {
+            button->Show(false);
+        }
     }
     return all;
 }

@@ -9,7 +9,13 @@
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/hand_tool.h"
+#include "canvas/tools/shape_circle_tool.h"
+#include "canvas/tools/shape_rect_rounded_tool.h"
+#include "canvas/tools/shape_rect_tool.h"
+#include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/zoom_out_tool.h"
+#include "canvas/tools/zoom_tool.h"
 #include "document/tool_data.h"
 #include "ui/base/rect.h"
 
@@ -52,10 +58,18 @@ public:
 
     /// The tool object of a kind, or null for a kind that names no tool here.
     CZM_TalvoToolUI* Get(CZM_ToolKind kind);
+    /// Whether the program has a tool of the kind (the palette offers no other).
+    static bool HasTool(CZM_ToolKind kind);
 
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Hand hand;
+    CZM_TalvoToolUI_Zoom zoom;
+    CZM_TalvoToolUI_ZoomOut zoomOut;
+    CZM_TalvoToolUI_ShapeRect shapeRect;
+    CZM_TalvoToolUI_ShapeCircle shapeCircle;
+    CZM_TalvoToolUI_ShapeTriangle shapeTriangle;
+    CZM_TalvoToolUI_ShapeRectRounded shapeRoundRect;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

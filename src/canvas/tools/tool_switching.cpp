@@ -84,6 +84,12 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , draw(canvas)
     , hand(canvas)
+    , zoom(canvas)
+    , zoomOut(canvas)
+    , shapeRect(canvas)
+    , shapeCircle(canvas)
+    , shapeTriangle(canvas)
+    , shapeRoundRect(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -109,6 +115,14 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
     canvas.transformDirtyRect_ = {};
 }
 
+bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
+{
+    using K = CZM_ToolKind;
+    return IsKind(kind,
+                  {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
+                   K::ShapeTriangle, K::ShapeRoundRect});
+}
+
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
 {
     switch (kind) {
@@ -118,6 +132,18 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &draw;
     case CZM_ToolKind::Hand:
         return &hand;
+    case CZM_ToolKind::Zoom:
+        return &zoom;
+    case CZM_ToolKind::ZoomOut:
+        return &zoomOut;
+    case CZM_ToolKind::ShapeRect:
+        return &shapeRect;
+    case CZM_ToolKind::ShapeCircle:
+        return &shapeCircle;
+    case CZM_ToolKind::ShapeTriangle:
+        return &shapeTriangle;
+    case CZM_ToolKind::ShapeRoundRect:
+        return &shapeRoundRect;
     default:
         return nullptr;
     }

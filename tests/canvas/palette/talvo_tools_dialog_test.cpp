@@ -1,5 +1,6 @@
 #include "canvas/palette/talvo_tools_dialog.h"
 #include "canvas/palette/talvo_tools_extras_dialog.h"
+#include "canvas/tools/canvas_tools.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -14,6 +15,11 @@
 namespace {
 
 using K = CZM_ToolKind;
+
+/// The kinds of the buttons that have a control of their own.
+constexpr K kBoundKinds[] = {K::Arrow, K::ArrowNode, K::Text,     K::Zoom,     K::Hand,   K::DrawBezier,
+                             K::Cut,   K::Dropper,   K::Freehand, K::Brush,    K::Erase,  K::Lasso,
+                             K::Ruler, K::ShapeRect, K::Distort,  K::Gradient, K::Stencil};
 
 /// Runs the event loop for the time given, so that timers fire.
 void Wait(int milliseconds)
@@ -58,42 +64,43 @@ protected:
 
 TEST_F(ToolsPaletteTest, AQuickClickSelectsTheButtonsToolAndNeverOpensTheVariants)
 {
-    QWidget* text = Button(K::Text).GetWidget();
-    SendMouse(text, QEvent::MouseButtonPress, Centre(K::Text));
-    SendMouse(text, QEvent::MouseButtonRelease, Centre(K::Text));
+    QWidget* shapes = Button(K::ShapeRect).GetWidget();
+    SendMouse(shapes, QEvent::MouseButtonPress, Centre(K::ShapeRect));
+    SendMouse(shapes, QEvent::MouseButtonRelease, Centre(K::ShapeRect));
     Wait(CZM_TalvoToolsButton::kHoldDelayMs + 100);
-    EXPECT_EQ(workspace.selectedTools, (std::vector<K> {K::Text}));
-    EXPECT_EQ(palette.GetActiveButton(), &Button(K::Text));
-    EXPECT_TRUE(Button(K::Text).GetToolRecord());
+    EXPECT_EQ(workspace.selectedTools, (std::vector<K> {K::ShapeRect}));
+    EXPECT_EQ(palette.GetActiveButton(), &Button(K::ShapeRect));
+    EXPECT_TRUE(Button(K::ShapeRect).GetToolRecord());
     EXPECT_FALSE(Button(K::Arrow).GetToolRecord());
-    EXPECT_FALSE(Button(K::Text).GetExtras()->IsVisible());
+    EXPECT_FALSE(Button(K::ShapeRect).GetExtras()->IsVisible());
 }
 
 TEST_F(ToolsPaletteTest, HoldingOpensTheVariantsAndReleasingOverARowPicksIt)
 {
-    QWidget* text = Button(K::Text).GetWidget();
-    SendMouse(text, QEvent::MouseButtonPress, Centre(K::Text));
+    QWidget* shapes = Button(K::ShapeRect).GetWidget();
+    SendMouse(shapes, QEvent::MouseButtonPress, Centre(K::ShapeRect));
     Wait(CZM_TalvoToolsButton::kHoldDelayMs + 100);
-    CZM_TalvoToolsExtrasDialog& list = *Button(K::Text).GetExtras();
+    CZM_TalvoToolsExtrasDialog& list = *Button(K::ShapeRect).GetExtras();
     ASSERT_TRUE(list.IsVisible());
-    EXPECT_EQ(list.GetRowCount(), 4);
-    SendMouse(text, QEvent::MouseMove, Row(K::Text, 2));
-    EXPECT_EQ(list.GetHighlightKind(), K::TextPath);
-    SendMouse(text, QEvent::MouseButtonRelease, Row(K::Text, 2));
+    ASSERT_GE(list.GetRowCount(), 4);
+    SendMouse(shapes, QEvent::MouseMove, Row(K::ShapeRect, 2));
+    EXPECT_EQ(list.GetHighlightKind(), K::ShapeCircle);
+    SendMouse(shapes, QEvent::MouseButtonRelease, Row(K::ShapeRect, 2));
     EXPECT_FALSE(list.IsVisible());
-    EXPECT_EQ(Button(K::Text).GetCurrentToolKind(), K::TextPath);
-    EXPECT_EQ(workspace.selectedTools, (std::vector<K> {K::Text, K::TextPath}));
+    EXPECT_EQ(Button(K::ShapeRect).GetCurrentToolKind(), K::ShapeCircle);
+    EXPECT_EQ(workspace.selectedTools, (std::vector<K> {K::ShapeRect, K::ShapeCircle}));
 
     // A later press goes straight to the chosen variant.
-    SendMouse(text, QEvent::MouseButtonPress, Centre(K::Text));
-    SendMouse(text, QEvent::MouseButtonRelease, Centre(K::Text));
-    EXPECT_EQ(workspace.selectedTools.back(), K::TextPath);
+    SendMouse(shapes, QEvent::MouseButtonPress, Centre(K::ShapeRect));
+    SendMouse(shapes, QEvent::MouseButtonRelease, Centre(K::ShapeRect));
+    EXPECT_EQ(workspace.selectedTools.back(), K::ShapeCircle);
 }
 
 TEST_F(ToolsPaletteTest, ReleasingOutsideTheRowsHidesTheListAndKeepsTheVariant)
 {
     QWidget* shapes = Button(K::ShapeRect).GetWidget();
-    for (const int row : {-1, 7, 40}) {  // above the list, just below its last row, far below
+    const int rows = Button(K::ShapeRect).GetExtras()->GetRowCount();
+    for (const int row : {-1, rows, 40}) {  // above the list, just below its last row, far below
         SendMouse(shapes, QEvent::MouseButtonPress, Centre(K::ShapeRect));
         Wait(CZM_TalvoToolsButton::kHoldDelayMs + 100);
         ASSERT_TRUE(Button(K::ShapeRect).GetExtras()->IsVisible());
@@ -103,17 +110,30 @@ TEST_F(ToolsPaletteTest, ReleasingOutsideTheRowsHidesTheListAndKeepsTheVariant)
     }
 }
 
-TEST_F(ToolsPaletteTest, OnlyTheTextKnifeAndShapeButtonsHaveVariants)
+TEST_F(ToolsPaletteTest, ThePaletteOffersOnlyTheToolsTheProgramHas)
 {
-    for (const K kind :
-         {K::Arrow, K::ArrowNode, K::Zoom, K::ZoomOut, K::Hand, K::DrawBezier, K::Distort, K::Dropper,
-          K::Freehand, K::Lasso, K::Brush, K::Erase, K::Gradient, K::Ruler, K::Crop, K::Stencil}) {
-        EXPECT_FALSE(Button(kind).HasVariants()) << int(kind);
-        EXPECT_EQ(Button(kind).GetExtras(), nullptr) << int(kind);
+    for (const K bound : kBoundKinds) {
+        CZM_TalvoToolsButton& button = Button(bound);
+        bool anyBuilt = false;
+        for (const auto& variant : button.GetToolList()) {
+            EXPECT_TRUE(CZM_CanvasTools::HasTool(variant->kind)) << int(variant->kind);
+            anyBuilt = true;
+        }
+        EXPECT_EQ(button.GetWidget()->isVisible(), anyBuilt) << int(bound);
     }
-    EXPECT_EQ(Button(K::Text).GetToolList().size(), 4u);
-    EXPECT_EQ(Button(K::Cut).GetToolList().size(), 2u);
-    EXPECT_EQ(Button(K::ShapeRect).GetToolList().size(), 7u);
+    for (const K kind : {K::Arrow, K::Zoom, K::Hand, K::DrawBezier, K::ShapeRect}) {
+        EXPECT_TRUE(Button(kind).GetWidget()->isVisible()) << int(kind);
+    }
+    // The shape button lists the shapes in their fixed order, the missing ones left out.
+    std::vector<K> shapes;
+    for (const auto& variant : Button(K::ShapeRect).GetToolList()) {
+        shapes.push_back(variant->kind);
+    }
+    ASSERT_GE(shapes.size(), 4u);
+    EXPECT_EQ(std::vector<K>(shapes.begin(), shapes.begin() + 4),
+              (std::vector<K> {K::ShapeRect, K::ShapeRoundRect, K::ShapeCircle, K::ShapeTriangle}));
+    EXPECT_EQ(Button(K::Zoom).GetToolList().size(), 1u);
+    EXPECT_FALSE(Button(K::Zoom).HasVariants());
 }
 
 TEST_F(ToolsPaletteTest, AToolChosenElsewhereShowsOnTheButtonThatOffersIt)
@@ -122,9 +142,8 @@ TEST_F(ToolsPaletteTest, AToolChosenElsewhereShowsOnTheButtonThatOffersIt)
         K tool;
         K button;
     };
-    for (const Case c : {Case {K::ShapeRoundRect, K::ShapeRect}, Case {K::ShapePolygon, K::ShapeRect},
-                         Case {K::ShapeSpiral, K::ShapeRect}, Case {K::TextArch, K::Text},
-                         Case {K::Crop, K::Cut}, Case {K::Hand, K::Hand}, Case {K::Arrow, K::Arrow}}) {
+    for (const Case c : {Case {K::ShapeRoundRect, K::ShapeRect}, Case {K::ShapeTriangle, K::ShapeRect},
+                         Case {K::Hand, K::Hand}, Case {K::Arrow, K::Arrow}}) {
         palette.ActivateToolButton(c.tool);
         EXPECT_EQ(palette.GetActiveButton(), &Button(c.button)) << int(c.tool);
         EXPECT_EQ(Button(c.button).GetCurrentToolKind(), c.tool) << int(c.tool);

@@ -1,0 +1,79 @@
+#include "app/workspace/commands/cut_commands.h"
+
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "cutting/flow/cut_ui.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+constexpr std::uint32_t kCutDesign = FourCharCode("mCut");
+constexpr std::uint32_t kPrintAndCut = FourCharCode("mP2c");
+constexpr std::uint32_t kLaserPass = FourCharCode("mClz");
+constexpr std::uint32_t kCutterSettingsStep = FourCharCode("mCtS");
+constexpr std::uint32_t kCalibrate = FourCharCode("mClb");
+constexpr std::uint32_t kManageCutters = FourCharCode("mMgC");
+
+/// Hands the current cutter to the flow, or opens the cutter manager when there is none.
+void CutWithCurrent(const std::shared_ptr<CZM_CutCommandContext>& context, CZM_CutCommand command)
+{
+    CZM_TalvoCutter* cutter = CurrentCutter();
+    if (cutter == nullptr) {
+        if (context->manageCutters) {
+            context->manageCutters();
+        }
+        return;
+    }
+    (void)context->flow->Cut(cutter, command);
+}
+
+CZM_CommandState WhileIdle(const std::shared_ptr<CZM_CutCommandContext>& context)
+{
+    return {!context->flow->IsBusy(), false};
+}
+}  // namespace
+
+CZM_TalvoCutter* CurrentCutter()
+{
+    const CZM_TalvoCutterGroup* list = FindCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+    return list != nullptr ? list->GetCurrentCutter() : nullptr;
+}
+
+void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
+{
+    if (context.flow == nullptr) {
+        return;
+    }
+    auto shared = std::make_shared<CZM_CutCommandContext>(std::move(context));
+    const auto idle = [shared] { return WhileIdle(shared); };
+    const std::pair<std::uint32_t, CZM_CutCommand> cuts[] = {
+        {kCutDesign, CZM_CutCommand::Cut},
+        {kPrintAndCut, CZM_CutCommand::PrintAndCut},
+        {kLaserPass, CZM_CutCommand::LaserPass},
+        {kCutterSettingsStep, CZM_CutCommand::CutterSettingsOnly},
+    };
+    for (const auto& [code, command] : cuts) {
+        (void)table.Register(
+            code, [shared, command] { CutWithCurrent(shared, command); }, idle);
+    }
+    // Calibration needs a cutter; without one there is nothing to calibrate and nothing opens.
+    (void)table.Register(
+        kCalibrate,
+        [shared] {
+            if (CZM_TalvoCutter* cutter = CurrentCutter()) {
+                (void)shared->flow->Calibrate(cutter);
+            }
+        },
+        idle);
+    (void)table.Register(
+        kManageCutters,
+        [shared] {
+            if (shared->manageCutters) {
+                shared->manageCutters();
+            }
+        },
+        idle);
+}

@@ -1,0 +1,24 @@
+// The Cutter menu's commands: cut the current page, the cutter-settings step alone, print and cut,
+// the laser pass and calibration, and the cutter manager. They decide nothing about cutting:
+// each takes the current cutter of the user's cutter list (the checked item of the cutter menu)
+// and hands over to the cut flow; with no cutter chosen the cut commands open the cutter
+// manager instead, so a first cut begins with adding the cutter.
+#pragma once
+
+#include <functional>
+
+class CZM_CommandTable;
+class CZM_TalvoCutUI;
+class CZM_TalvoCutter;
+
+/// What the cut commands act through; every member is the window's.
+struct CZM_CutCommandContext {
+    CZM_TalvoCutUI* flow = nullptr;
+    /// Runs the cutter manager (modally).
+    std::function<void()> manageCutters;
+};
+
+/// The current cutter of the user's cutter list, or null when none is chosen.
+CZM_TalvoCutter* CurrentCutter();
+
+void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context);

@@ -1,0 +1,219 @@
+#include "canvas/tools/shape_drag_tool.h"
+
+#include "canvas/tools/drag_state.h"
+#include "canvas/view/control_mat_ui.h"
+#include "objects/object_shape.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "ui/dialogs/dialog.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPreviewMargin = 10;  // view pixels repainted around the last preview
+constexpr double kZoomInFactor = 1.2;
+
+bool Shift(std::uint32_t modifiers)
+{
+    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+}
+
+}  // namespace
+
+CZM_TalvoShapeDragTool::CZM_TalvoShapeDragTool(CZM_TalvoControlMatUI& canvas)
+    : CZM_TalvoToolUI(canvas)
+{ }
+
+CZM_TalvoShapeDragTool::~CZM_TalvoShapeDragTool() = default;
+
+void CZM_TalvoShapeDragTool::Begin(int x, int y, bool withShape)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    double dx = 0.0;
+    double dy = 0.0;
+    canvas.ViewToDocument(x, y, dx, dy);
+    canvas.BeginDragTracking(dx, dy, kModeShape, nullptr);
+    moved_ = false;
+    shape_.reset();
+    if (!withShape) {
+        return;
+    }
+    shape_ = std::make_unique<CZM_TalvoObjectShape>();
+    shape_->SetKeepAspectRatio(false);
+    BuildOutline(*shape_);
+    shape_->SetSize(0.01, 0.01);
+}
+
+bool CZM_TalvoShapeDragTool::OnMouseDown(int x, int y, std::uint32_t)
+{
+    Begin(x, y, true);
+    Canvas().DrawRulerMarkers(false);
+    Canvas().Invalidate();
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnMouseMoved(int x, int y, std::uint32_t modifiers)
+{
+    if (Canvas().GetDragState().mode == kModeShape) {
+        TrackTo(x, y, modifiers);
+        return false;
+    }
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnMouseReleased(int, int, std::uint32_t)
+{
+    if (Canvas().GetDragState().mode == kModeShape) {
+        FinishDrag();
+    }
+    Canvas().EndDragTracking(false);
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnDoubleClick(int x, int y, std::uint32_t)
+{
+    double dx = 0.0;
+    double dy = 0.0;
+    Canvas().ViewToDocument(x, y, dx, dy);
+    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
+        workspace->SetZoomAt(Canvas().GetZoom() * kZoomInFactor, dx, dy);
+    }
+    Canvas().Redraw(0);
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnOtherMouseDown(int x, int y, std::uint32_t)
+{
+    // Another button tracks the drag but has no shape to size: its steps change nothing.
+    Begin(x, y, false);
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnOtherMouseDragged(int x, int y, std::uint32_t modifiers)
+{
+    if (Canvas().GetDragState().mode == kModeShape) {
+        TrackTo(x, y, modifiers);
+        return false;
+    }
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
+{
+    return OnMouseReleased(x, y, modifiers);
+}
+
+bool CZM_TalvoShapeDragTool::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
+{
+    gestureStartZoom_ = Canvas().GetZoom();
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
+{
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnMagnifyGesture(int, int, double amount, std::uint32_t)
+{
+    double x = 0.0;
+    double y = 0.0;
+    Canvas().GetVisibleMatCenter(x, y);
+    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
+        workspace->SetZoomAt(amount * gestureStartZoom_, x, y);
+    }
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
+{
+    return true;
+}
+
+bool CZM_TalvoShapeDragTool::OnCancel()
+{
+    if (Canvas().GetDragState().mode == kModeShape) {
+        FinishDrag();
+        Canvas().EndDragTracking(false);
+    }
+    return true;
+}
+
+void CZM_TalvoShapeDragTool::FitToBox(CZM_TalvoObjectShape& shape, const CZM_Bounds& box)
+{
+    shape.SetSize(box.Width(), box.Height());
+    shape.SetPosition(box.left, box.top);
+}
+
+bool CZM_TalvoShapeDragTool::KeepsShape(const CZM_TalvoObjectShape&, const CZM_PointD& start,
+                                        const CZM_PointD& last) const
+{
+    return last.x != start.x || last.y != start.y;
+}
+
+void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_PointD point;
+    canvas.ViewToDocument(vx, vy, point.x, point.y);
+    drag.current = point;
+    if (shape_ == nullptr) {
+        return;
+    }
+
+    // Erase the last preview from the objects layer.
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    const ZM_RECT last = canvas.DocumentRectToView({shape_->GetLeft(), shape_->GetTop(),
+                                                    shape_->GetLeft() + shape_->GetWidth(),
+                                                    shape_->GetTop() + shape_->GetHeight()});
+    canvas.GetObjectsLayer().PaintRegionOnto(last.left - kPreviewMargin, last.top - kPreviewMargin,
+                                             last.left - kPreviewMargin, last.top - kPreviewMargin,
+                                             std::abs(last.Width()) + 2 * kPreviewMargin,
+                                             std::abs(last.Height()) + 2 * kPreviewMargin, composed);
+
+    CZM_Bounds box {std::min(point.x, drag.start.x), std::min(point.y, drag.start.y),
+                    std::max(point.x, drag.start.x), std::max(point.y, drag.start.y)};
+    if (Shift(modifiers)) {
+        // The square keeps the box's top-left corner and takes the longer side.
+        const double side = std::max(box.Width(), box.Height());
+        box.right = box.left + side;
+        box.bottom = box.top + side;
+    }
+    FitToBox(*shape_, box);
+    moved_ = true;
+
+    composed.Save();
+    canvas.ApplyViewTransform(composed);
+    shape_->Draw(composed, CZM_DrawFlags::Stroke | CZM_DrawFlags::GivenStrokeColor, 0, 0);
+    composed.Restore();
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+}
+
+void CZM_TalvoShapeDragTool::FinishDrag()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(shape_);
+    // A click, or a drag back to the press point, leaves nothing on the page.
+    const CZM_TalvoDragState& drag = canvas.GetDragState();
+    const bool hasArea = shape != nullptr && moved_ && KeepsShape(*shape, drag.start, drag.current);
+    if (hasArea && workspace != nullptr) {
+        const int id = shape->GetId();
+        if (workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0)) {
+            OnPlaced(id);
+        }
+    }
+    moved_ = false;
+    canvas.Redraw(0);
+    if (workspace != nullptr) {
+        double x = 0.0;
+        double y = 0.0;
+        canvas.GetMouseInDocument(x, y);
+        const double factor = canvas.GetUnitFactor();
+        workspace->ShowPointerPosition(x * factor, y * factor);
+    }
+}

@@ -1,0 +1,620 @@
+#include "objects/object_image.h"
+
+#include "foundation/files/app_folders.h"
+#include "foundation/files/linked_file_registry.h"
+#include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
+#include "foundation/images/media_importer.h"
+#include "foundation/images/media_importer_registry.h"
+#include "foundation/images/png_image.h"
+#include "geometry/math/plane_geometry.h"
+#include "geometry/paths/path.h"
+#include "objects/draw/draw_context.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Main thread only, like every object.
+int gNextSerial = 1;
+
+constexpr std::uint32_t kStretchColor = 0xFF0000;
+
+std::string LowerExtension(const CZM_FilePath& path)
+{
+    std::string extension = path.GetExtension(false);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+cairo_matrix_t ToCairo(const CZM_Matrix& m)
+{
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[2][0], m.m[2][1]);
+    return out;
+}
+
+CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    CZM_Matrix out;
+    CZM_Matrix::Multiply(a, b, out);
+    return out;
+}
+
+bool IsInvertible(const CZM_Matrix& m)
+{
+    const double det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+    return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+
+void RemoveFile(const CZM_FilePath& path)
+{
+    if (path.IsEmpty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(path.GetFsPath(), ignored);
+}
+
+}  // namespace
+
+CZM_TalvoObjectImage::CZM_TalvoObjectImage()
+    : imageId_(RandomIntInRange(999999, 1))
+    , imageSerial_(gNextSerial)
+{
+    SetKind(CZM_ObjectKind::Image);
+    cutDrawType_ = CZM_CutDrawType::PrintCutPrint;
+}
+
+CZM_TalvoObjectImage::~CZM_TalvoObjectImage()
+{
+    ReleaseFiles();
+}
+
+int CZM_TalvoObjectImage::TakeNextSerial()
+{
+    return gNextSerial++;
+}
+
+int CZM_TalvoObjectImage::PeekNextSerial()
+{
+    return gNextSerial;
+}
+
+CZM_FilePath CZM_TalvoObjectImage::GetWorkingImageFolder()
+{
+    return CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImage::NewInstance() const
+{
+    return std::make_unique<CZM_TalvoObjectImage>();
+}
+
+// ---- Files
+
+CZM_TalvoObjectImage::Files CZM_TalvoObjectImage::CurrentFiles() const
+{
+    return {sourcePath_,   displayPath_,   storedPath_, dataType_,
+            displayWidth_, displayHeight_, imageId_,    imageSerial_};
+}
+
+void CZM_TalvoObjectImage::RestoreFiles(const Files& files)
+{
+    sourcePath_ = files.sourcePath;
+    displayPath_ = files.displayPath;
+    storedPath_ = files.storedPath;
+    dataType_ = files.dataType;
+    displayWidth_ = files.displayWidth;
+    displayHeight_ = files.displayHeight;
+    imageId_ = files.imageId;
+    imageSerial_ = files.imageSerial;
+}
+
+void CZM_TalvoObjectImage::NewFileNames()
+{
+    imageId_ = RandomIntInRange(999999, 1);
+    imageSerial_ = TakeNextSerial();
+}
+
+std::string CZM_TalvoObjectImage::FileName(std::string_view prefix, std::string_view suffix) const
+{
+    std::string name(prefix);
+    name += std::to_string(imageSerial_);
+    name += '_';
+    name += std::to_string(imageId_);
+    name += suffix;
+    return name;
+}
+
+void CZM_TalvoObjectImage::RegisterFiles() const
+{
+    if (!storedPath_.IsEmpty())
+        CZM_LinkedFileRegistry::AddObjectFile(storedPath_, displayPath_);
+}
+
+void CZM_TalvoObjectImage::ReleaseFiles() const
+{
+    if (!storedPath_.IsEmpty())
+        CZM_LinkedFileRegistry::RemoveObjectFile(storedPath_);
+}
+
+void CZM_TalvoObjectImage::DeleteUnregistered(const Files& written, const Files& kept)
+{
+    // Only files under this attempt's fresh names are removed; the kept set may share nothing
+    // with them, but a caller that reused a path is protected all the same.
+    for (const CZM_FilePath* path : {&written.storedPath, &written.displayPath, &written.sourcePath}) {
+        if (path->IsSamePath(kept.storedPath) || path->IsSamePath(kept.displayPath)
+            || path->IsSamePath(kept.sourcePath))
+            continue;
+        RemoveFile(*path);
+    }
+}
+
+bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
+                                 CZM_ImageDataType type)
+{
+    if (bytes.empty())
+        return false;
+    const CZM_FilePath folder = GetWorkingImageFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.GetFsPath(), ignored);
+    const std::string_view suffix = type == CZM_ImageDataType::Jpeg ? ".jpg" : ".png";
+    CZM_FilePath stored;
+    stored.SetToChild(FileName("img_", suffix), folder);
+    if (!stored.WriteWholeFile(bytes, true))
+        return false;
+    storedPath_ = stored;
+    if (withImportCopy) {
+        CZM_FilePath copy;
+        copy.SetToChild(FileName("img_import_", suffix), folder);
+        if (!copy.WriteWholeFile(bytes, true))
+            return false;
+        sourcePath_ = copy;
+    }
+    dataType_ = type;
+    return true;
+}
+
+bool CZM_TalvoObjectImage::StoreJpeg(std::span<const std::uint8_t> bytes, bool withImportCopy)
+{
+    return Store(bytes, withImportCopy, CZM_ImageDataType::Jpeg);
+}
+
+bool CZM_TalvoObjectImage::StorePng(std::span<const std::uint8_t> bytes, bool withImportCopy)
+{
+    return Store(bytes, withImportCopy, CZM_ImageDataType::Png);
+}
+
+bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
+{
+    CZM_Image display;
+    display.CopyFrom(image);
+    const double inchesWide = image.GetWidth() / static_cast<double>(std::max(1, image.GetXResolution()));
+    const double inchesHigh = image.GetHeight() / static_cast<double>(std::max(1, image.GetYResolution()));
+    if (inchesWide > displayLimit_ || inchesHigh > displayLimit_) {
+        const int side = static_cast<int>(displayLimit_ * displayResolution_);
+        if (!display.Resize(side, side, true))
+            return false;
+    }
+    const CZM_FilePath folder = GetWorkingImageFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.GetFsPath(), ignored);
+    CZM_FilePath path;
+    path.SetToChild(FileName("img_", "_th.png"), folder);
+    if (!display.SavePng(path))
+        return false;
+    displayWidth_ = display.GetWidth();
+    displayHeight_ = display.GetHeight();
+    displayPath_ = path;
+    return true;
+}
+
+bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store)
+{
+    if (path.IsEmpty() || !path.Exists())
+        return false;
+    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
+    std::unique_ptr<CZM_MediaImporter> importer
+        = registry ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
+    if (!importer || !importer->Open(path) || !importer->MakeImage(out, nullptr, 32))
+        return false;
+    int rx = 72;
+    int ry = 72;
+    if (importer->GetResolution(rx, ry) && rx > 0 && ry > 0)
+        out.SetResolution(rx, ry);
+    else
+        out.SetResolution(72, 72);
+    if (!store)
+        return true;
+    const std::string extension = LowerExtension(path);
+    if (extension == "jpg" || extension == "jpeg") {
+        const std::optional<std::vector<std::uint8_t>> bytes = path.ReadWholeFile();
+        return bytes && StoreJpeg(*bytes, true);
+    }
+    const std::vector<std::uint8_t> png = out.EncodePng();
+    return StorePng(png, true);
+}
+
+bool CZM_TalvoObjectImage::LoadStoredImage(CZM_Image& out) const
+{
+    if (storedPath_.IsEmpty() || !storedPath_.Exists())
+        return false;
+    const std::string extension = storedPath_.GetExtension(false);
+    std::unique_ptr<CZM_Image> reader;
+    if (extension == "jpg")
+        reader = std::make_unique<CZM_ImageJpg>();
+    else if (extension == "png")
+        reader = std::make_unique<CZM_ImagePng>();
+    else
+        return false;
+    if (!reader->LoadFile(storedPath_))
+        return false;
+    out.CopyFrom(*reader);
+    return true;
+}
+
+bool CZM_TalvoObjectImage::AdoptStoredFiles(const CZM_FilePath& stored, CZM_ImageDataType type,
+                                            const CZM_FilePath& display, double pixelWidth,
+                                            double pixelHeight, int resolutionX, int resolutionY)
+{
+    if (stored.IsEmpty() || !stored.Exists() || pixelWidth < 1.0 || pixelHeight < 1.0 || resolutionX < 1
+        || resolutionY < 1)
+        return false;
+    ReleaseFiles();
+    storedPath_ = stored;
+    dataType_ = type;
+    displayPath_ = display;
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    resolutionX_ = resolutionX;
+    resolutionY_ = resolutionY;
+    ++surfaceChanges_;
+    RegisterFiles();
+    return true;
+}
+
+void CZM_TalvoObjectImage::SetPixelSize(double width, double height)
+{
+    pixelWidth_ = std::max(1.0, width);
+    pixelHeight_ = std::max(1.0, height);
+}
+
+void CZM_TalvoObjectImage::SetResolution(int x, int y)
+{
+    resolutionX_ = std::max(1, x);
+    resolutionY_ = std::max(1, y);
+}
+
+// ---- Taking a picture
+
+bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
+{
+    // The old picture stays until the new one is read and written: a failed import loses nothing.
+    const Files old = CurrentFiles();
+    NewFileNames();
+    CZM_Image image;
+    if (!LoadImageFile(path, image, true) || !SaveThumbnail(image)) {
+        DeleteUnregistered(CurrentFiles(), old);
+        RestoreFiles(old);
+        return false;
+    }
+    const Files fresh = CurrentFiles();
+    RestoreFiles(old);
+    ReleaseFiles();
+    RestoreFiles(fresh);
+    ++surfaceChanges_;
+
+    const std::string fileName = path.GetFileName(false);
+    SetName(fileName);
+    SetLibraryName(fileName);
+    pixelWidth_ = image.GetWidth();
+    pixelHeight_ = image.GetHeight();
+    resolutionX_ = image.GetXResolution();
+    resolutionY_ = image.GetYResolution();
+    sourcePath_ = path;
+    SetRectangleOutline();
+    Scale(kUnitsPerInch / resolutionX_, kUnitsPerInch / resolutionY_, CZM_TransformFlags::Store);
+    RefreshGeometry(CZM_TransformFlags::None);
+    RegisterFiles();
+    return true;
+}
+
+bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags flags)
+{
+    if (!image.HasData())
+        return false;
+    // New names: clones and undo snapshots may still show the files of the old picture.
+    const Files old = CurrentFiles();
+    NewFileNames();
+    auto fail = [&] {
+        DeleteUnregistered(CurrentFiles(), old);
+        RestoreFiles(old);
+        return false;
+    };
+    std::shared_ptr<CZM_DrawContext> fullSurface;
+    if (Has(flags, CZM_SetImageFlags::Store)) {
+        const std::vector<std::uint8_t> png = image.EncodePng();
+        if (!StorePng(png, true))
+            return fail();
+    }
+    if (Has(flags, CZM_SetImageFlags::FullSurface)) {
+        fullSurface = std::make_shared<CZM_DrawContext>();
+        if (!fullSurface->Create(image.GetWidth(), image.GetHeight(), CZM_SurfaceKind::Argb32)
+            || !fullSurface->DrawImage(image, 0, 0, false))
+            return fail();
+        fullSurface->MarkDirty();
+        displayWidth_ = image.GetWidth();
+        displayHeight_ = image.GetHeight();
+    } else if (!SaveThumbnail(image)) {
+        return fail();
+    }
+    const Files fresh = CurrentFiles();
+    RestoreFiles(old);
+    ReleaseFiles();
+    RestoreFiles(fresh);
+
+    pixelWidth_ = image.GetWidth();
+    pixelHeight_ = image.GetHeight();
+    resolutionX_ = std::max(1, image.GetXResolution());
+    resolutionY_ = std::max(1, image.GetYResolution());
+    if (fullSurface) {
+        surface_ = std::move(fullSurface);
+        surfaceChanges_ = 0;
+    } else {
+        ++surfaceChanges_;
+    }
+    SetRectangleOutline();
+    RefreshGeometry(CZM_TransformFlags::None);
+    UpdateSurface();
+    RegisterFiles();
+    return true;
+}
+
+void CZM_TalvoObjectImage::UpdateSurface()
+{
+    const bool empty = !surface_ || surface_->GetWidth() == 0 || surface_->GetHeight() == 0;
+    if (surfaceChanges_ > 0 || empty) {
+        CZM_Image display;
+        if (LoadImageFile(displayPath_, display, false)) {
+            auto surface = std::make_shared<CZM_DrawContext>();
+            if (surface->Create(display.GetWidth(), display.GetHeight(), CZM_SurfaceKind::Argb32)
+                && surface->DrawImage(display, 0, 0, false)) {
+                surface->MarkDirty();
+                surface_ = std::move(surface);
+                displayWidth_ = display.GetWidth();
+                displayHeight_ = display.GetHeight();
+            }
+        }
+    }
+    surfaceChanges_ = 0;
+}
+
+// ---- Geometry
+
+void CZM_TalvoObjectImage::SetRectangleOutline()
+{
+    ClearPaths();
+    auto path = std::make_unique<CZM_TalvoPath>();
+    path->StartAt(0.0, 0.0);
+    path->LineTo(pixelWidth_, 0.0);
+    path->LineTo(pixelWidth_, pixelHeight_);
+    path->LineTo(0.0, pixelHeight_);
+    path->Close();
+    paths_.AddPath(std::move(path));
+    RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObjectImage::SetMatrices(const CZM_Matrix& m)
+{
+    matrix_ = m;
+    imageMatrix_ = m;
+    RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObjectImage::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    const CZM_Matrix p = Product(matrix_, t);
+    if (Has(flags, CZM_TransformFlags::Store))
+        matrix_ = p;
+    imageMatrix_ = p;
+    MapOutlineFromOriginals(p);
+    TakeBoxesFromOutline();
+    if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        PropagateBoundsUp();
+}
+
+void CZM_TalvoObjectImage::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
+{
+    // The picture's pixels cannot be baked into its outline: the matrix always composes.
+    if (!CZM_Matrix::IsIdentity(t))
+        SetModified();
+    matrix_ = Product(matrix_, t);
+    imageMatrix_ = matrix_;
+    MapOutlineFromOriginals(matrix_);
+    TakeBoxesFromOutline();
+    if (!Has(flags, CZM_TransformFlags::NoPropagate))
+        PropagateBoundsUp();
+}
+
+void CZM_TalvoObjectImage::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags)
+{
+    Transform(p, CZM_TransformFlags::MatrixOnly);
+}
+
+void CZM_TalvoObjectImage::RebaseCoordinates(double dx, double dy, double height, bool flip)
+{
+    const double left = GetLeft() - dx / kUnitsPerInch;
+    const double top
+        = flip ? (height - dy) / kUnitsPerInch + GetTop() - GetHeight() : GetTop() - dy / kUnitsPerInch;
+    SetPosition(left, top);
+}
+
+CZM_QueryAnswer CZM_TalvoObjectImage::GetCutDrawType(CZM_CutDrawType& out) const
+{
+    out = CZM_CutDrawType::PrintCutPrint;
+    return CZM_QueryAnswer::Same;
+}
+
+void CZM_TalvoObjectImage::SetCutDrawType(CZM_CutDrawType)
+{
+    cutDrawType_ = CZM_CutDrawType::PrintCutPrint;
+}
+
+bool CZM_TalvoObjectImage::SetWeld(bool)
+{
+    weld_ = false;
+    return false;
+}
+
+// ---- Copies
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImage::Clone(CZM_CloneFlags what,
+                                                             CZM_PropertyFlags properties) const
+{
+    auto clone = std::make_unique<CZM_TalvoObjectImage>();
+    if (Has(what, CZM_CloneFlags::KeepId))
+        clone->AdoptId(GetId());
+    if (Has(what, CZM_CloneFlags::Geometry)) {
+        clone->paths_.AppendCopies(&paths_, CZM_PathCopy::Plain);
+        clone->matrix_ = matrix_;
+        clone->imageMatrix_ = imageMatrix_;
+        clone->hullBox_ = hullBox_;
+        clone->tightBox_ = tightBox_;
+    }
+    CopyPropertiesTo(*clone, properties);
+    clone->dataType_ = dataType_;
+    clone->displayWidth_ = displayWidth_;
+    clone->displayHeight_ = displayHeight_;
+    clone->pixelWidth_ = pixelWidth_;
+    clone->pixelHeight_ = pixelHeight_;
+    clone->resolutionX_ = resolutionX_;
+    clone->resolutionY_ = resolutionY_;
+    clone->SetLibraryName(GetLibraryName());
+    clone->SetName(GetName());
+    clone->sourcePath_ = sourcePath_;
+    clone->displayPath_ = displayPath_;
+    clone->storedPath_ = storedPath_;
+    clone->imageId_ = imageId_;
+    clone->imageSerial_ = imageSerial_;
+    // The clone shows the same display copy: share the decoded pixels instead of reading it again.
+    clone->surface_ = surface_;
+    clone->surfaceChanges_ = surface_ ? surfaceChanges_ : 1;
+    clone->RefreshGeometry(CZM_TransformFlags::None);
+    clone->RegisterFiles();
+    return clone;
+}
+
+// ---- Painting
+
+void CZM_TalvoObjectImage::PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr || !IsInvertible(imageMatrix_))
+        return;
+    double alpha = 1.0;
+    if (GetFillAlpha(alpha) != CZM_QueryAnswer::Same)
+        alpha = 1.0;
+    alpha = std::clamp(alpha, 0.0, 1.0);
+
+    std::shared_ptr<CZM_DrawContext> source;
+    double sx = 1.0;
+    double sy = 1.0;
+    if (HasAny(flags, CZM_DrawFlags::Output)) {
+        CZM_Image full;
+        if (!LoadImageFile(storedPath_, full, false))
+            return;
+        if (silhouette) {
+            std::span<std::uint8_t> pixels = full.GetPixels();
+            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+                pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+        }
+        source = std::make_shared<CZM_DrawContext>();
+        if (!source->Create(full.GetWidth(), full.GetHeight(), CZM_SurfaceKind::Argb32)
+            || !source->DrawImage(full, 0, 0, false))
+            return;
+        source->MarkDirty();
+        sx = pixelWidth_ / full.GetWidth();
+        sy = pixelHeight_ / full.GetHeight();
+    } else {
+        UpdateSurface();
+        source = surface_;
+        if (!source || !source->IsValid())
+            return;
+        sx = pixelWidth_ / std::max(1, displayWidth_);
+        sy = pixelHeight_ / std::max(1, displayHeight_);
+    }
+    context.Save();
+    const cairo_matrix_t m = ToCairo(imageMatrix_);
+    cairo_transform(cr, &m);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, cairo_get_target(source->GetCairo()), 0.0, 0.0);
+    if (alpha != 1.0)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    context.Restore();
+}
+
+void CZM_TalvoObjectImage::DrawImageContent(CZM_DrawContext& context)
+{
+    PaintPixels(context, CZM_DrawFlags::None, false);
+}
+
+void CZM_TalvoObjectImage::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                std::uint32_t b)
+{
+    if ((HasAny(flags, CZM_DrawFlags::SelectedOnly) && !IsSelected())
+        || (HasAny(flags, CZM_DrawFlags::UnselectedOnly) && IsSelected()))
+        return;
+    if (!HasAny(flags, CZM_DrawFlags::DrawHidden) && !IsVisible())
+        return;
+    if (HasAny(flags, CZM_DrawFlags::Highlight | CZM_DrawFlags::GreyWhenUnstroked)) {
+        CZM_TalvoObject::Draw(context, Without(flags, CZM_DrawFlags::Fill), a, b);
+        return;
+    }
+    PaintPixels(context, flags, false);
+}
+
+void CZM_TalvoObjectImage::DrawImage(CZM_DrawContext& context, CZM_DrawFlags flags)
+{
+    if ((HasAny(flags, CZM_DrawFlags::SelectedOnly) && !IsSelected())
+        || (HasAny(flags, CZM_DrawFlags::UnselectedOnly) && IsSelected()))
+        return;
+    if (!HasAny(flags, CZM_DrawFlags::DrawHidden) && !IsVisible())
+        return;
+    PaintPixels(context, flags, HasAny(flags, CZM_DrawFlags::Output));
+}
+
+void CZM_TalvoObjectImage::DrawStretchedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect,
+                                               std::uint32_t, std::uint32_t, CZM_DrawFlags)
+{
+    const CZM_Bounds& box = GetTightBox();
+    const double w = box.Width();
+    const double h = box.Height();
+    if (w <= 0.0 || h <= 0.0 || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    double fitW = rect.Width();
+    double fitH = h / w * fitW;
+    if (fitH > rect.Height()) {
+        fitH = rect.Height();
+        fitW = w / h * fitH;
+    }
+    const double sx = fitW / w;
+    const double sy = fitH / h;
+    context.Save();
+    context.Translate(rect.left + (rect.Width() - fitW) / 2.0 - box.left * sx,
+                      rect.top + (rect.Height() - fitH) / 2.0 - box.top * sy);
+    context.Scale(sx, sy);
+    Draw(context, CZM_DrawFlags::Fill, kStretchColor, kStretchColor);
+    context.Restore();
+}

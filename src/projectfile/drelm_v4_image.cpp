@@ -1,0 +1,245 @@
+// The `image` element of version 4 project files: a picture object with its picture embedded as
+// base64 (project saves) or named by its stored files (undo and autosave page files).
+#include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
+#include "foundation/images/png_image.h"
+#include "objects/object_image.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+using drelm_v4::Attribute;
+using drelm_v4::AttributeWriter;
+using drelm_v4::ForEachChild;
+using drelm_v4::TextAttribute;
+
+namespace {
+
+/// A path a file names may only point at a picture file of this program's working image folder:
+/// the registry deletes the files it is given once their last object goes, so a path from a file
+/// must never reach the user's own files.
+std::optional<CZM_FilePath> WorkingFile(const CZM_XmlNode& element, std::string_view name)
+{
+    const auto text = TextAttribute(element, name);
+    if (!text || text->empty())
+        return std::nullopt;
+    const std::filesystem::path path = std::filesystem::path(*text).lexically_normal();
+    const std::filesystem::path folder
+        = CZM_TalvoObjectImage::GetWorkingImageFolder().GetFsPath().lexically_normal();
+    const std::filesystem::path parent = path.parent_path();
+    if (parent != folder && parent != folder.parent_path() / folder.filename())
+        return std::nullopt;
+    if (!path.filename().string().starts_with("img_"))
+        return std::nullopt;
+    return CZM_FilePath(path);
+}
+
+bool IsJpegExtension(const CZM_FilePath& path)
+{
+    std::string extension = path.GetExtension(false);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "jpg";
+}
+
+std::span<const std::uint8_t> Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
+
+}  // namespace
+
+void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWriter& writer)
+{
+    writer.WriteText("<image");
+    AttributeWriter a(writer, true);
+    a.Text("img_src2", image.GetSourcePath().GetText());
+    a.Text("thumb_src", image.GetDisplayPath().GetText());
+    a.Text("img_src_tmp", image.GetStoredPath().GetText());
+    a.Real("img_w", image.GetPixelWidth());
+    a.Real("img_h", image.GetPixelHeight());
+    a.Int("img_dpix", image.GetResolutionX());
+    a.Int("img_dpiy", image.GetResolutionY());
+    if (HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures)) {
+        a.UInt("img_data_id", static_cast<std::uint32_t>(image.GetImageSerial()));
+        a.UInt("img_data_id2", static_cast<std::uint32_t>(image.GetImageId()));
+        a.Int("img_th_w", image.GetDisplayWidth());
+        a.Int("img_th_h", image.GetDisplayHeight());
+    } else {
+        a.Text("img_data_type", image.GetDataType() == CZM_ImageDataType::Jpeg ? "jpg" : "png");
+        const std::optional<std::vector<std::uint8_t>> data = image.GetStoredPath().ReadWholeFile();
+        a.UInt("img_data_sz", data ? static_cast<std::uint32_t>(data->size()) : 0U);
+        if (data) {
+            writer.WriteText(" img_data=\"");
+            writer.WriteBase64(Bytes(*data));
+            writer.WriteText("\"");
+        }
+    }
+    WriteObjectAttributes(image, writer);
+    writer.WriteText(" >\n");
+    WriteTransform(image.GetMatrix(), writer);
+    WritePathList(image.GetPathList(), ZM_EmSize {}, writer);
+    writer.WriteText("</image>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode& element)
+{
+    if (Attribute(element, "img_src"))
+        return ReadImageRaw(image, element);
+    CZM_FilePath source;
+    if (const auto text = TextAttribute(element, "img_src2"))
+        source = CZM_FilePath(*text);
+    const std::optional<CZM_FilePath> display = WorkingFile(element, "thumb_src");
+    const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp");
+    const auto integer = [&element](std::string_view name, int fallback) {
+        const auto value = Attribute(element, name);
+        return value ? value->GetInt(fallback) : fallback;
+    };
+    const int width = std::max(1, integer("img_w", 1));
+    const int height = std::max(1, integer("img_h", 1));
+    const int dpiX = integer("img_dpix", 72);
+    const int dpiY = integer("img_dpiy", 72);
+    bool jpeg = false;
+    if (const auto type = TextAttribute(element, "img_data_type"))
+        jpeg = *type == "jpg" || IsJpegExtension(source);
+
+    // Every picture written from here gets names of its own: an open project or an undo step
+    // may still show files under the names the file remembers.
+    image.TakeNewFileNames();
+    image.SetSourcePath(source);
+    bool placed = false;
+    bool damaged = false;
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        CZM_ImageJpg asJpeg;
+        CZM_ImagePng asPng;
+        if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes)))
+            placed = image.StoreJpeg(Bytes(bytes), true) && image.SaveThumbnail(asJpeg);
+        else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32))
+            placed = image.StorePng(Bytes(bytes), true) && image.SaveThumbnail(asPng);
+        damaged = !placed;
+    }
+    if (!placed && stored && stored->Exists()) {
+        CZM_Image picture;
+        const CZM_FilePath thumbnail = display && display->Exists() ? *display : CZM_FilePath();
+        if (thumbnail.IsEmpty() ? image.LoadImageFile(*stored, picture, false) && image.SaveThumbnail(picture)
+                                : true) {
+            placed = image.AdoptStoredFiles(*stored, jpeg ? CZM_ImageDataType::Jpeg : CZM_ImageDataType::Png,
+                                            thumbnail.IsEmpty() ? image.GetDisplayPath() : thumbnail, width,
+                                            height, dpiX, dpiY);
+        }
+        if (placed)
+            image.SetSourcePath(source);
+    }
+    if (!placed && !source.IsEmpty()) {
+        CZM_Image picture;
+        CZM_ImageJpg asJpeg;
+        if (jpeg && asJpeg.LoadFile(source)) {
+            const auto bytes = source.ReadWholeFile();
+            placed = bytes && image.StoreJpeg(Bytes(*bytes), false) && image.SaveThumbnail(asJpeg);
+        } else if (image.LoadImageFile(source, picture, false)) {
+            placed = image.StorePng(Bytes(picture.EncodePng()), false) && image.SaveThumbnail(picture);
+        }
+    }
+    if (!placed && damaged) {
+        SetError(CZM_DrelmError::BadPicture);
+        return false;
+    }
+    if (!placed) {
+        // Nothing holds the picture: a 1 x 1 stand-in keeps the object, its place and its size.
+        CZM_Image blank;
+        placed = blank.Create(1, 1, 32) && image.StorePng(Bytes(blank.EncodePng()), false)
+            && image.SaveThumbnail(blank);
+        if (!placed) {
+            SetError(CZM_DrelmError::BadPicture);
+            return false;
+        }
+    }
+    image.SetPixelSize(width, height);
+    image.SetResolution(dpiX, dpiY);
+    if (!stored || !image.GetStoredPath().IsSamePath(*stored))
+        image.RegisterStoredFiles();
+    (void)ReadObjectAttributes(image, element);
+
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        ZM_EmSize em;
+        if (name == "path_list")
+            (void)ReadPathList(image.GetPathList(), em, child);
+        else if (name == "transform")
+            (void)ReadTransform(image, child);
+    });
+    const CZM_Matrix matrix = image.GetMatrix();
+    if (image.GetPathList().GetPathCount() == 0) {
+        image.StoreMatrix(CZM_Matrix());
+        image.SetRectangleOutline();
+    }
+    image.SetMatrices(matrix);
+    image.UpdateSurface();
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadImageRaw(CZM_TalvoObjectImage& image, const CZM_XmlNode& element)
+{
+    if (const auto text = TextAttribute(element, "img_src"))
+        image.SetSourcePath(CZM_FilePath(*text));
+    const auto integer = [&element](std::string_view name) {
+        const auto value = Attribute(element, name);
+        return value ? value->GetInt(1) : 1;
+    };
+    const int width = std::max(1, integer("img_w"));
+    const int height = std::max(1, integer("img_h"));
+    const int depth = integer("img_d");
+    image.TakeNewFileNames();
+
+    CZM_Image picture;
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        const bool fits = (depth == 24 || depth == 32)
+            && bytes.size()
+                == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (depth / 8);
+        if (!(fits && picture.Create(width, height, depth, Bytes(bytes)))
+            && !picture.Create(width, height, 32)) {
+            // Not even a blank picture of that size can be made: the size is absurd.
+            SetError(CZM_DrelmError::BadPicture);
+            return false;
+        }
+    } else if (!picture.Create(1, 1, 32)) {
+        SetError(CZM_DrelmError::BadPicture);
+        return false;
+    }
+    picture.SetResolution(72, 72);
+    if (!image.StorePng(Bytes(picture.EncodePng()), true) || !image.SaveThumbnail(picture)) {
+        SetError(CZM_DrelmError::BadPicture);
+        return false;
+    }
+    image.SetPixelSize(width, height);
+    image.SetResolution(72, 72);
+    image.RegisterStoredFiles();
+    (void)ReadObjectAttributes(image, element);
+
+    CZM_Matrix matrix;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        ZM_EmSize em;
+        if (name == "outlines")
+            (void)ReadPathList(image.GetPathList(), em, child);
+        else if (name == "transform")
+            (void)ReadTransform(image, child);
+    });
+    // The older layout kept any outline; the picture's own rectangle, placed where that outline
+    // was, replaces it.
+    image.SetTransform(image.GetMatrix(), CZM_TransformFlags::None);
+    const CZM_PointD position = image.GetPosition();
+    matrix = image.GetMatrix();
+    image.ClearPaths();
+    image.StoreMatrix(CZM_Matrix());
+    image.SetRectangleOutline();
+    image.Transform(matrix, CZM_TransformFlags::Store);
+    image.SetPosition(position.x, position.y);
+    image.UpdateSurface();
+    return true;
+}

@@ -1,0 +1,272 @@
+// The Cut command end to end without a display: the window's cut host, the real dialogs driven as
+// a user would, and a pseudo-terminal playing the cutter.
+#include "app/workspace/commands/cut_commands.h"
+
+#include "app/workspace/workspace_cut_host.h"
+#include "cutsetup/cut_settings_dialog.h"
+#include "cutsetup/cutter_manager_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/cutters/cutter_settings_tool_data.h"
+#include "cutting/cutters/output_placement.h"
+#include "cutting/devices/device.h"
+#include "cutting/flow/cut_save_target.h"
+#include "cutting/flow/cut_ui.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/command_table.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include "../../cutting/transports/pseudo_terminal.h"
+#include "objects/object_fixtures.h"
+#include "string_ids/cut_flow.h"
+#include "support/temp_dir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <regex>
+#include <string>
+#include <vector>
+
+using marlo::test::PseudoTerminal;
+using marlo::test::TempDir;
+
+namespace {
+
+constexpr std::uint32_t kCut = FourCharCode("mCut");
+constexpr std::uint32_t kManage = FourCharCode("mMgC");
+constexpr std::uint32_t kCompanies = FourCharCode("mCmp");
+constexpr std::uint32_t kModels = FourCharCode("mMod");
+constexpr std::uint32_t kAdd = FourCharCode("bAdd");
+constexpr std::uint32_t kPort = FourCharCode("ePrt");
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+/// Accepts every message box that opens while it lives, keeping each box's text.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts.push_back((box->text() + " " + box->informativeText()).toStdString());
+            QAbstractButton* accept = box->defaultButton();
+            if (accept == nullptr && !box->buttons().isEmpty())
+                accept = box->buttons().first();
+            if (accept != nullptr)
+                accept->click();
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+/// The extents of the cut lines of HP-GL output along its two axes, in plotter steps, smaller
+/// first: every pen-down move with the pen-up move that starts it.
+std::pair<int, int> CutExtents(const std::string& bytes)
+{
+    static const std::regex move("P([UD])(-?[0-9]+),(-?[0-9]+);");
+    int low[2] = {1 << 30, 1 << 30};
+    int high[2] = {-(1 << 30), -(1 << 30)};
+    const auto add = [&](int a, int b) {
+        low[0] = std::min(low[0], a);
+        high[0] = std::max(high[0], a);
+        low[1] = std::min(low[1], b);
+        high[1] = std::max(high[1], b);
+    };
+    std::optional<std::pair<int, int>> start;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), move); it != std::sregex_iterator();
+         ++it) {
+        const std::pair<int, int> point {std::stoi((*it)[2]), std::stoi((*it)[3])};
+        if ((*it)[1] == "U") {
+            start = point;
+            continue;
+        }
+        if (start) {
+            add(start->first, start->second);
+            start.reset();
+        }
+        add(point.first, point.second);
+    }
+    const int a = high[0] - low[0];
+    const int b = high[1] - low[1];
+    return {std::min(a, b), std::max(a, b)};
+}
+
+class CutCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        list = CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+        catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
+        ASSERT_NE(catalogue, nullptr);
+        catalogue->InsertSorted(std::make_unique<CZM_TalvoCutter_Ostral>());
+        cutter = catalogue->GetCutterAt(0);
+        ASSERT_TRUE(cutter->SelectModelByName("Ostral-Generic HPGL"));
+        model = static_cast<int>(cutter->GetModelIndex());
+        CZM_TalvoCutterSettingsToolData& tool = cutter->GetSettings()->GetToolData(0);
+        tool.bladeOffset = 0.0;
+        tool.overcut = 0.0;
+        auto rect = marlo::test::MakeRect(1 * kInch, 1 * kInch, 3 * kInch, 2 * kInch);
+        ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        RegisterCutCommands(table, {&flow, [this] {
+                                        ++managerRuns;
+                                        CZM_TalvoCutterManagerDialog dialog(preferences, {});
+                                        (void)dialog.Run(nullptr);
+                                    }});
+    }
+    void TearDown() override
+    {
+        DeleteCutterGroups();
+        CZM_TalvoCutSaveTarget::ForgetLastFolder();
+        SetOutputRotation(0, 0.0, 0.0);
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+    }
+
+    /// Two lengths in the cutter's steps.
+    std::pair<int, int> Inches(double a, double b) const
+    {
+        const double steps = cutter->GetSettings()->resolutionX;
+        return {static_cast<int>(a * steps), static_cast<int>(b * steps)};
+    }
+
+    /// Presses Cut in the cut settings dialog after typing the port, with output unpaced.
+    void CutTo(const std::string& port)
+    {
+        CZM_DialogDriver::WhenModalOpens([this, port](CZM_DialogDriver& d) {
+            flow.GetDevice()->SetSleeper([](int) {});
+            d.Type(kPort, port);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        });
+        EXPECT_TRUE(table.Dispatch(kCut));
+        EXPECT_FALSE(flow.IsBusy());
+    }
+
+    CZM_FakeWorkspace window;
+    CZM_Preferences preferences;
+    std::optional<std::filesystem::path> saveTo;
+    CZM_WorkspaceCutHost host {window, [this](QWidget*) { return saveTo; }};
+    CZM_TalvoCutUI flow {host};
+    CZM_CommandTable table;
+    CZM_TalvoCutterGroup* list = nullptr;
+    CZM_TalvoCutterGroup* catalogue = nullptr;
+    CZM_TalvoCutter* cutter = nullptr;
+    int model = 0;
+    int managerRuns = 0;
+};
+
+TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndOnceOneIsAddedTheBytesReachTheCutter)
+{
+    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
+        d.Choose(kCompanies, 1);
+        d.Choose(kModels, model);
+        d.Click(kAdd);
+        d.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(managerRuns, 1);
+    ASSERT_EQ(CurrentCutter(), cutter);
+
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    BoxAnswerer boxes;
+    CutTo(pty.path());
+    const std::string bytes = pty.Receive(1 << 20, 500);
+    EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("PD"), std::string::npos) << bytes;
+    EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << "the one-by-two-inch rectangle, at its true size";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(UiText(strings::CutDataSent)), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
+    EXPECT_EQ(cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path());
+}
+
+TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)
+{
+    auto second = std::make_unique<CZM_TalvoCutter_Ostral>();
+    CZM_TalvoCutter* checked = second.get();
+    list->InsertSorted(std::move(second));
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(checked));
+    CZM_DialogDriver::WhenModalOpens([this, checked](CZM_DialogDriver& d) {
+        EXPECT_EQ(flow.GetCutter(), checked);
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(managerRuns, 0);
+}
+
+TEST_F(CutCommandTest, AMissingCutterGetsAPlainMessageAndTheNextCutWorks)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    {
+        BoxAnswerer boxes;
+        CutTo("/dev/marlo-test-no-such-port");
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[0];
+    }
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    BoxAnswerer boxes;
+    CutTo(pty.path());
+    EXPECT_NE(pty.Receive(1 << 20, 500).find("PD"), std::string::npos);
+}
+
+TEST_F(CutCommandTest, SaveToFileWritesTheCutThereAndNothingToThePort)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    cutter->GetSettings()->lastConnection = ConnectionKind::Serial;
+    cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    TempDir dir;
+    saveTo = dir.path() / "sign.plt";
+    BoxAnswerer boxes;
+    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
+        flow.GetDevice()->SetSleeper([](int) {});
+        d.Click(CZM_TalvoCutSettings2Dialog::kSave);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    const std::string bytes = marlo::test::ReadFileBytes(*saveTo);
+    EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << bytes;
+    EXPECT_EQ(pty.Receive(1, 300), "");
+}
+
+TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    BoxAnswerer boxes;
+    bool stayed = false;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        d.Type(kPort, "  ");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        stayed = d.Window()->isVisible();
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_FALSE(flow.IsBusy());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "objects/object_image.h"
+
+#include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+/// The pixel as 0x00BBGGRR from a premultiplied B, G, R, A surface (opaque pixels only).
+std::uint32_t PixelAt(CZM_DrawContext& picture, int x, int y)
+{
+    picture.Flush();
+    const auto pixels = picture.GetPixels();
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.GetStride())
+        + static_cast<std::size_t>(x) * 4;
+    return pixels[at + 2] | (pixels[at + 1] << 8) | (pixels[at] << 16);
+}
+
+/// A width x height picture, red in the left half and blue in the right, at 32 bits.
+void MakeHalves(CZM_Image& image, int width, int height)
+{
+    ASSERT_TRUE(image.Create(width, height, 32));
+    auto pixels = image.GetPixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const bool left = x < width / 2;
+            p[0] = left ? 255 : 0;
+            p[1] = 0;
+            p[2] = left ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+}
+
+std::filesystem::path WriteHalvesPng(const marlo::test::TempDir& dir, int width, int height)
+{
+    CZM_Image image;
+    MakeHalves(image, width, height);
+    const std::filesystem::path path = dir.path() / "halves.png";
+    EXPECT_TRUE(image.SavePng(path));
+    return path;
+}
+
+/// True when every channel lies within 24 of the expected one: scaling smooths the edges.
+bool Near(std::uint32_t actual, std::uint32_t expected)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > 24)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(ObjectImage, ImportMeasuresThePictureAtItsResolutionAndIsPrintOnly)
+{
+    marlo::test::TempDir dir;
+    const auto file = WriteHalvesPng(dir, 144, 72);
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(file)));
+    EXPECT_EQ(image.GetKind(), CZM_ObjectKind::Image);
+    EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 144.0);
+    // No resolution in the file: 72 pixels per inch, so two inches by one.
+    EXPECT_NEAR(image.GetWidth(), 144.0 / image.GetResolutionX(), 1e-9);
+    EXPECT_NEAR(image.GetHeight(), 72.0 / image.GetResolutionY(), 1e-9);
+    EXPECT_EQ(image.GetName(), "halves.png");
+    EXPECT_TRUE(image.GetStoredPath().Exists());
+    EXPECT_TRUE(image.GetDisplayPath().Exists());
+    EXPECT_EQ(image.GetDataType(), CZM_ImageDataType::Png);
+    EXPECT_FALSE(image.CanBeCut());
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    image.SetCutDrawType(CZM_CutDrawType::Cut);
+    image.GetCutDrawType(type);
+    EXPECT_EQ(type, CZM_CutDrawType::PrintCutPrint);
+
+    CZM_Image stored;
+    ASSERT_TRUE(image.LoadStoredImage(stored));
+    EXPECT_EQ(stored.GetWidth(), 144);
+}
+
+TEST(ObjectImage, PaintsThroughTheImageMatrix)
+{
+    marlo::test::TempDir dir;
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(WriteHalvesPng(dir, 4, 4))));
+    // Four pixels become 40 device pixels, placed at (10, 5).
+    CZM_Matrix m = CZM_Matrix::Scaling(10.0, 10.0);
+    m.m[2][0] = 10.0;
+    m.m[2][1] = 5.0;
+    image.SetMatrices(m);
+
+    CZM_DrawContext surface;
+    ASSERT_TRUE(surface.Create(60, 60, CZM_SurfaceKind::Argb32));
+    surface.PaintColor(0xFFFFFF);
+    image.Draw(surface, CZM_DrawFlags::Fill, 0, 0);
+    EXPECT_TRUE(Near(PixelAt(surface, 15, 20), 0x0000FF));  // red half
+    EXPECT_TRUE(Near(PixelAt(surface, 45, 20), 0xFF0000));  // blue half
+    EXPECT_TRUE(Near(PixelAt(surface, 2, 20), 0xFFFFFF));  // left of the picture
+    EXPECT_TRUE(Near(PixelAt(surface, 30, 55), 0xFFFFFF));  // below it
+
+    // The full-resolution road for print gives the same picture.
+    surface.PaintColor(0xFFFFFF);
+    image.Draw(surface, CZM_DrawFlags::Fill | CZM_DrawFlags::Output, 0, 0);
+    EXPECT_TRUE(Near(PixelAt(surface, 15, 20), 0x0000FF));
+    // A hidden picture paints nothing.
+    surface.PaintColor(0xFFFFFF);
+    image.SetVisible(false);
+    image.Draw(surface, CZM_DrawFlags::Fill, 0, 0);
+    EXPECT_TRUE(Near(PixelAt(surface, 15, 20), 0xFFFFFF));
+}
+
+TEST(ObjectImage, FilesLastUntilTheLastCloneGoes)
+{
+    marlo::test::TempDir dir;
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->ImportFile(CZM_FilePath(WriteHalvesPng(dir, 8, 8))));
+    const CZM_FilePath stored = image->GetStoredPath();
+    const CZM_FilePath display = image->GetDisplayPath();
+    auto clone = image->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill);
+    auto* copy = static_cast<CZM_TalvoObjectImage*>(clone.get());
+    EXPECT_TRUE(copy->GetStoredPath().IsSamePath(stored));
+    EXPECT_NEAR(copy->GetWidth(), image->GetWidth(), 1e-9);
+
+    image.reset();
+    EXPECT_TRUE(stored.Exists());
+    EXPECT_TRUE(display.Exists());
+    clone.reset();
+    EXPECT_FALSE(stored.Exists());
+    EXPECT_FALSE(display.Exists());
+}
+
+TEST(ObjectImage, NewPictureNeverOverwritesSharedFiles)
+{
+    marlo::test::TempDir dir;
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(WriteHalvesPng(dir, 8, 8))));
+    auto snapshot = image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::None);
+    const CZM_FilePath shared = image.GetStoredPath();
+    const std::string before = marlo::test::ReadFileBytes(shared);
+
+    CZM_Image effect;
+    MakeHalves(effect, 6, 3);
+    ASSERT_TRUE(image.SetImage(effect, CZM_SetImageFlags::Store));
+    EXPECT_FALSE(image.GetStoredPath().IsSamePath(shared));
+    EXPECT_EQ(marlo::test::ReadFileBytes(shared), before);
+    EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 6.0);
+    CZM_Image stored;
+    ASSERT_TRUE(image.LoadStoredImage(stored));
+    EXPECT_EQ(stored.GetHeight(), 3);
+}
+
+TEST(ObjectImage, FailedImportKeepsTheOldPicture)
+{
+    marlo::test::TempDir dir;
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(WriteHalvesPng(dir, 8, 4))));
+    const CZM_FilePath stored = image.GetStoredPath();
+    const double width = image.GetWidth();
+
+    const auto broken = dir.path() / "broken.png";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(broken, "\x89PNG\r\n\x1a\n not really"));
+    for (const std::filesystem::path& path : {broken, dir.path() / "missing.png"}) {
+        EXPECT_FALSE(image.ImportFile(CZM_FilePath(path)));
+        EXPECT_TRUE(image.GetStoredPath().IsSamePath(stored));
+        EXPECT_TRUE(stored.Exists());
+        EXPECT_DOUBLE_EQ(image.GetWidth(), width);
+    }
+}
+
+TEST(ObjectImage, LargePictureGetsAReducedDisplayCopy)
+{
+    marlo::test::TempDir dir;
+    CZM_Image big;
+    MakeHalves(big, 1000, 500);
+    big.SetResolution(50, 50);  // 20 x 10 inches
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.SetImage(big, CZM_SetImageFlags::Store));
+    EXPECT_EQ(image.GetDisplayWidth(), 720);
+    EXPECT_EQ(image.GetDisplayHeight(), 360);
+    EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 1000.0);
+}

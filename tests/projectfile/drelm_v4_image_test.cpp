@@ -1,0 +1,217 @@
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/images/image.h"
+#include "objects/object_image.h"
+#include "objects/styles/stroke_style.h"
+#include "projectfile/drelm_v4.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using marlo::test::HasProgram;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::TempDir;
+using marlo::test::WriteFileBytes;
+
+namespace {
+
+/// A 6 x 4 picture whose pixels all differ, at 32 bits.
+void MakeGradientPicture(CZM_Image& image)
+{
+    ASSERT_TRUE(image.Create(6, 4, 32));
+    auto pixels = image.GetPixels();
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<std::uint8_t>(i * 5);
+        pixels[i + 1] = static_cast<std::uint8_t>(255 - i);
+        pixels[i + 2] = 40;
+        pixels[i + 3] = 255;
+    }
+}
+
+CZM_TalvoObjectImage* FirstImage(CZM_TalvoDocument& document)
+{
+    CZM_TalvoObject* object = document.GetPageAt(0)->GetRoot().GetChild(0);
+    EXPECT_NE(object, nullptr);
+    EXPECT_EQ(object ? object->GetKind() : CZM_ObjectKind::Base, CZM_ObjectKind::Image);
+    return dynamic_cast<CZM_TalvoObjectImage*>(object);
+}
+
+std::vector<std::uint8_t> StoredPixels(const CZM_TalvoObjectImage& image)
+{
+    CZM_Image stored;
+    EXPECT_TRUE(image.LoadStoredImage(stored));
+    const auto pixels = stored.GetPixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+class DrelmV4ImageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (GetStrokeStyleList(0) == nullptr) {
+            ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
+        }
+    }
+
+    /// A document with one page holding one transformed picture.
+    void BuildDocument(CZM_TalvoDocument& document)
+    {
+        ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+        auto image = std::make_unique<CZM_TalvoObjectImage>();
+        CZM_Image picture;
+        MakeGradientPicture(picture);
+        ASSERT_TRUE(image->SetImage(picture, CZM_SetImageFlags::Store));
+        image->Scale(8.0, 8.0, CZM_TransformFlags::Store);
+        image->Translate(1.5, 0.75, CZM_TransformFlags::Store);
+        image->SetName("photo");
+        document.GetPageAt(0)->GetRoot().AddChild(std::move(image));
+    }
+
+    bool LoadText(const std::string& text, CZM_TalvoDocument& document)
+    {
+        const std::filesystem::path path = dir_ / "inner.drelm";
+        EXPECT_TRUE(WriteFileBytes(path, text));
+        return codec_.Load(path, document, 0);
+    }
+
+    TempDir dir_;
+    CZM_TalvoDrelmV4 codec_;
+};
+
+}  // namespace
+
+TEST_F(DrelmV4ImageTest, SavedPictureReopensWithItsPixelsAndPlaceAfterItsFilesAreGone)
+{
+    const std::filesystem::path path = dir_ / "picture.drelm";
+    std::vector<std::uint8_t> pixels;
+    CZM_Matrix matrix;
+    CZM_FilePath oldStored;
+    {
+        CZM_TalvoDocument document;
+        BuildDocument(document);
+        const CZM_TalvoObjectImage* image = FirstImage(document);
+        ASSERT_NE(image, nullptr);
+        pixels = StoredPixels(*image);
+        matrix = image->GetMatrix();
+        oldStored = image->GetStoredPath();
+        ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
+    }
+    // The document is gone, and with it the working copies of the picture: the file alone
+    // must hold it (as after a restart).
+    EXPECT_FALSE(oldStored.Exists());
+    if (HasProgram("xmllint")) {
+        EXPECT_EQ(RunProgram({"xmllint", "--huge", "--noout", path.string()}), 0);
+    }
+
+    CZM_TalvoDocument reopened;
+    ASSERT_TRUE(codec_.Load(path, reopened, 0)) << static_cast<int>(codec_.Error());
+    const CZM_TalvoObjectImage* image = FirstImage(reopened);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(StoredPixels(*image), pixels);
+    EXPECT_EQ(std::string_view(image->GetName()), "photo");
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(image->GetMatrix().m[r][c], matrix.m[r][c], 1e-9);
+    }
+    EXPECT_NEAR(image->GetLeft(), 1.5, 1e-9);
+    EXPECT_NEAR(image->GetWidth(), 6.0 * 8.0 / 96.0, 1e-9);
+    EXPECT_EQ(image->GetImageMatrix().m[2][0], image->GetMatrix().m[2][0]);
+    EXPECT_FALSE(image->GetStoredPath().IsSamePath(oldStored));  // stored again under new names
+}
+
+TEST_F(DrelmV4ImageTest, PageFilesNameTheStoredPicture)
+{
+    CZM_TalvoDocument document;
+    BuildDocument(document);
+    const CZM_TalvoObjectImage* image = FirstImage(document);
+    ASSERT_NE(image, nullptr);
+    const std::string element = "<image img_src2=\"\" thumb_src=\"" + image->GetDisplayPath().GetText()
+        + "\" img_src_tmp=\"" + image->GetStoredPath().GetText()
+        + "\" img_w=\"6\" img_h=\"4\" img_dpix=\"72\" img_dpiy=\"72\" id=\"9\" ><transform a=\"2\" b=\"0\" "
+          "c=\"0\" d=\"0\" e=\"2\" f=\"0\" g=\"0\" h=\"0\" i=\"1\" /></image>";
+    CZM_TalvoDocument copy;
+    ASSERT_TRUE(LoadText("<xml><zorvek_file><talvo4_data><pages><page><objects>" + element
+                             + "</objects></page></pages></talvo4_data></zorvek_file></xml>",
+                         copy));
+    const CZM_TalvoObjectImage* read = FirstImage(copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->GetStoredPath().IsSamePath(image->GetStoredPath()));
+    EXPECT_EQ(StoredPixels(*read), StoredPixels(*image));
+    EXPECT_NEAR(read->GetWidth(), 12.0 / 96.0, 1e-9);  // no outline saved: the rectangle, scaled
+    // Both objects use the file now: closing the first keeps it for the second.
+    const CZM_FilePath stored = image->GetStoredPath();
+    document.GetPageAt(0)->GetRoot().DeleteAllChildren();
+    EXPECT_TRUE(stored.Exists());
+}
+
+TEST_F(DrelmV4ImageTest, PathsOutsideTheWorkingFolderAreNeverAdoptedOrDeleted)
+{
+    const std::filesystem::path own = dir_ / "img_1_2.png";
+    CZM_Image picture;
+    MakeGradientPicture(picture);
+    ASSERT_TRUE(picture.SavePng(own));
+    {
+        CZM_TalvoDocument document;
+        ASSERT_TRUE(LoadText("<xml><zorvek_file><talvo4_data><pages><page><objects><image img_src_tmp=\""
+                                 + own.string() + "\" thumb_src=\"" + own.string()
+                                 + "\" img_w=\"6\" img_h=\"4\" /></objects></page></pages>"
+                                   "</talvo4_data></zorvek_file></xml>",
+                             document));
+        const CZM_TalvoObjectImage* image = FirstImage(document);
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->GetStoredPath().IsSamePath(CZM_FilePath(own)));
+    }
+    EXPECT_TRUE(std::filesystem::exists(own));
+}
+
+TEST_F(DrelmV4ImageTest, PictureFallsBackToItsSourceThenToAPlaceholder)
+{
+    const std::filesystem::path source = dir_ / "source.png";
+    CZM_Image picture;
+    MakeGradientPicture(picture);
+    ASSERT_TRUE(picture.SavePng(source));
+    struct Case {
+        std::string attributes;
+        int storedWidth;
+    };
+    const Case cases[] = {
+        {"img_src2=\"" + source.string() + "\" img_w=\"6\" img_h=\"4\"", 6},
+        // Data that is no picture, but the source holds it.
+        {"img_src2=\"" + source.string()
+             + "\" img_data_type=\"png\" img_data=\"AAAA\" img_w=\"6\" img_h=\"4\"",
+         6},
+        {"img_src2=\"" + (dir_ / "gone.png").string() + "\" img_w=\"6\" img_h=\"4\"", 1},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument document;
+        ASSERT_TRUE(LoadText("<xml><zorvek_file><talvo4_data><pages><page><objects><image " + c.attributes
+                                 + " /></objects></page></pages></talvo4_data></zorvek_file></xml>",
+                             document))
+            << c.attributes;
+        const CZM_TalvoObjectImage* image = FirstImage(document);
+        ASSERT_NE(image, nullptr);
+        CZM_Image stored;
+        ASSERT_TRUE(image->LoadStoredImage(stored));
+        EXPECT_EQ(stored.GetWidth(), c.storedWidth) << c.attributes;
+        EXPECT_DOUBLE_EQ(image->GetPixelWidth(), 6.0);  // the object keeps its size
+    }
+}
+
+TEST_F(DrelmV4ImageTest, DamagedPictureIsReportedAndTheOpenDocumentKept)
+{
+    CZM_TalvoDocument document;
+    BuildDocument(document);
+    const std::filesystem::path path = dir_ / "damaged.drelm";
+    ASSERT_TRUE(WriteFileBytes(path,
+                               "<xml><zorvek_file><talvo4_data><pages><page><objects>"
+                               "<shape id=\"4\" /><image img_data_type=\"jpg\" img_data=\"/9j/AAAA\" />"
+                               "</objects></page></pages></talvo4_data></zorvek_file></xml>"));
+    EXPECT_FALSE(codec_.Load(path, document, 1 | 2));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::BadPicture);
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 1);
+    ASSERT_NE(FirstImage(document), nullptr);
+}
