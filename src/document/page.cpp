@@ -265,8 +265,9 @@ bool CZM_TalvoPage::DeleteSelected(CZM_TalvoUndoRecorder* undo)
         if (!insideAnother(object))
             doomed.push_back(object);
     int deleted = 0;
-    for (CZM_TalvoObject* object : doomed)
-        deleted += DeleteLayer(object, undo) ? 1 : 0;
+    CZM_TalvoObject::EditEach(doomed, [this, undo, &deleted](CZM_TalvoObject& object) {
+        deleted += DeleteLayer(&object, undo) ? 1 : 0;
+    });
     if (deleted > 0)
         CZM_TalvoObject::AddToChangeCount(1);
     return true;

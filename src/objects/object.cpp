@@ -125,6 +125,8 @@ CZM_TalvoObject::~CZM_TalvoObject()
     for (auto& child : children_)
         child->parent_ = nullptr;
     children_.clear();
+    if (boundsStale_ || boundsDeferred_)
+        ForgetBulkEditState();
 }
 
 void CZM_TalvoObject::SetName(std::string_view name)

@@ -411,14 +411,14 @@ public:
     static bool GetFillClosedOnly();
 
     // ---- Position, size and rotation (inches, from the tight box)
-    double GetLeft() const { return tightBox_.left / kUnitsPerInch; }
-    double GetTop() const { return tightBox_.top / kUnitsPerInch; }
+    double GetLeft() const { return FreshBoxes().tightBox_.left / kUnitsPerInch; }
+    double GetTop() const { return FreshBoxes().tightBox_.top / kUnitsPerInch; }
     CZM_PointD GetPosition() const { return {GetLeft(), GetTop()}; }
     /// The position less the parent's.
     CZM_PointD GetPositionInParent() const;
     CZM_PointD GetCenter() const;
-    double GetWidth() const { return tightBox_.Width() / kUnitsPerInch; }
-    double GetHeight() const { return tightBox_.Height() / kUnitsPerInch; }
+    double GetWidth() const { return FreshBoxes().tightBox_.Width() / kUnitsPerInch; }
+    double GetHeight() const { return FreshBoxes().tightBox_.Height() / kUnitsPerInch; }
     virtual bool SetPosition(double x, double y);
     virtual bool SetLeft(double x);
     virtual bool SetTop(double y);
@@ -512,10 +512,16 @@ public:
     /// Moves every object by (dx, dy) inches into its matrix and refreshes each ancestor's boxes
     /// once, however many of its children moved.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
+    /// Applies `edit` to each object in turn as one bulk edit: the containers above the edited
+    /// objects are re-united once, when the last edit is done or when their boxes are read, so
+    /// the result is that of editing one by one and the cost grows with n, not n squared.
+    /// Within a bulk edit a further EditEach edits one by one.
+    static void EditEach(std::span<CZM_TalvoObject* const> objects,
+                         const std::function<void(CZM_TalvoObject&)>& edit);
 
     // ---- Bounds and extents (internal units)
-    const CZM_Bounds& GetTightBox() const { return tightBox_; }
-    const CZM_Bounds& GetHullBox() const { return hullBox_; }
+    const CZM_Bounds& GetTightBox() const { return FreshBoxes().tightBox_; }
+    const CZM_Bounds& GetHullBox() const { return FreshBoxes().hullBox_; }
     void SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight);
     /// Left, right, top, bottom of the tight box, in that order.
     void GetBoundsRaw(double& left, double& right, double& top, double& bottom) const;
@@ -698,6 +704,21 @@ protected:
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);
     /// A child left: this object's boxes and its ancestors' are united again.
     void ChildLeft();
+    /// This object, with its boxes brought up to date first when a bulk edit left them stale.
+    const CZM_TalvoObject& FreshBoxes() const
+    {
+        if (boundsStale_)
+            UniteStaleBoxes();
+        return *this;
+    }
+    /// Within a bulk edit, an ancestor of the object being edited is not re-united at once: it
+    /// and the containers above it are marked stale instead. True when it was marked.
+    static bool MarkStaleIfDeferred(CZM_TalvoObject* container);
+    static void MarkStale(CZM_TalvoObject* container);
+    /// Re-unites every stale container, the deepest first.
+    static void UniteStaleBoxes();
+    /// A destroyed object leaves the bulk edit's lists.
+    void ForgetBulkEditState();
     /// Moves the child at `from` to `to` in the parent's list and counts the change.
     void MoveInParent(std::size_t from, std::size_t to);
 
@@ -714,6 +735,10 @@ protected:
     bool selected_ = false;
     bool weld_ = false;
     CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
+    // Bulk edits: an ancestor of the object being edited, and a container whose boxes await
+    // re-uniting (every container above a stale one is stale too).
+    bool boundsDeferred_ = false;
+    bool boundsStale_ = false;
     CZM_Bounds hullBox_;
     CZM_Bounds tightBox_;
     CZM_TalvoObject* parent_ = nullptr;

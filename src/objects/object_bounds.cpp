@@ -7,6 +7,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/// The state of the bulk edit under way on this thread.
+struct BulkEdit {
+    bool active = false;
+    /// The ancestors of the object being edited.
+    std::vector<CZM_TalvoObject*> deferred;
+    /// The containers whose boxes await re-uniting.
+    std::unordered_set<CZM_TalvoObject*> stale;
+};
+
+BulkEdit& CurrentBulkEdit()
+{
+    thread_local BulkEdit edit;
+    return edit;
+}
+
+}  // namespace
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
 {
@@ -16,6 +38,7 @@ void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
 
 void CZM_TalvoObject::GetBoundsRaw(double& left, double& right, double& top, double& bottom) const
 {
+    FreshBoxes();
     left = tightBox_.left;
     right = tightBox_.right;
     top = tightBox_.top;
@@ -60,14 +83,101 @@ void CZM_TalvoObject::UpdateBoundsFromChildren()
 
 void CZM_TalvoObject::UpdateParentBounds()
 {
-    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_)
+    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        if (MarkStaleIfDeferred(ancestor))
+            return;
         ancestor->UniteChildBoxes();
+    }
 }
 
 void CZM_TalvoObject::PropagateBoundsUp()
 {
-    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_)
+    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        if (MarkStaleIfDeferred(ancestor))
+            return;
         ancestor->UniteChildBoxes();
+    }
+}
+
+bool CZM_TalvoObject::MarkStaleIfDeferred(CZM_TalvoObject* container)
+{
+    if (!container->boundsDeferred_)
+        return false;
+    MarkStale(container);
+    return true;
+}
+
+void CZM_TalvoObject::MarkStale(CZM_TalvoObject* container)
+{
+    BulkEdit& bulk = CurrentBulkEdit();
+    for (CZM_TalvoObject* at = container; at && !at->boundsStale_; at = at->parent_) {
+        at->boundsStale_ = true;
+        bulk.stale.insert(at);
+    }
+}
+
+void CZM_TalvoObject::UniteStaleBoxes()
+{
+    BulkEdit& bulk = CurrentBulkEdit();
+    if (bulk.stale.empty())
+        return;
+    // Every container above a stale one is stale too, so uniting the deepest first leaves each
+    // one with its children's final boxes, just as uniting after every single edit would.
+    std::vector<std::pair<int, CZM_TalvoObject*>> byDepth;
+    byDepth.reserve(bulk.stale.size());
+    for (CZM_TalvoObject* container : bulk.stale) {
+        int depth = 0;
+        for (const CZM_TalvoObject* up = container->parent_; up; up = up->parent_)
+            ++depth;
+        byDepth.emplace_back(depth, container);
+    }
+    bulk.stale.clear();
+    std::sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [depth, container] : byDepth) {
+        container->UniteChildBoxes();
+        container->boundsStale_ = false;
+    }
+}
+
+void CZM_TalvoObject::EditEach(std::span<CZM_TalvoObject* const> objects,
+                               const std::function<void(CZM_TalvoObject&)>& edit)
+{
+    BulkEdit& bulk = CurrentBulkEdit();
+    if (bulk.active) {
+        for (CZM_TalvoObject* object : objects)
+            if (object)
+                edit(*object);
+        return;
+    }
+    bulk.active = true;
+    for (CZM_TalvoObject* object : objects) {
+        if (!object)
+            continue;
+        // An object above one edited earlier is brought up to date before its own edit reads it.
+        object->FreshBoxes();
+        for (CZM_TalvoObject* up = object->parent_; up; up = up->parent_) {
+            up->boundsDeferred_ = true;
+            bulk.deferred.push_back(up);
+        }
+        edit(*object);
+        // An ancestor destroyed by the edit has left the list already.
+        for (CZM_TalvoObject* up : bulk.deferred)
+            up->boundsDeferred_ = false;
+        bulk.deferred.clear();
+    }
+    bulk.active = false;
+    UniteStaleBoxes();
+}
+
+void CZM_TalvoObject::ForgetBulkEditState()
+{
+    BulkEdit& bulk = CurrentBulkEdit();
+    if (boundsStale_)
+        bulk.stale.erase(this);
+    if (boundsDeferred_)
+        std::erase(bulk.deferred, this);
 }
 
 void CZM_TalvoObject::UnionChildBounds(bool recursive)
@@ -119,6 +229,7 @@ bool CZM_TalvoObject::GetUnionBounds(std::span<CZM_TalvoObject* const> objects, 
     out = {};
     if (objects.empty())
         return false;
+    UniteStaleBoxes();
     bool any = false;
     for (const CZM_TalvoObject* object : objects) {
         if (!object || object->tightBox_.IsAllZero())

@@ -21,6 +21,7 @@ CZM_PointD CZM_TalvoObject::GetPositionInParent() const
 
 CZM_PointD CZM_TalvoObject::GetCenter() const
 {
+    FreshBoxes();
     return {(tightBox_.left + tightBox_.Width() * 0.5) / kUnitsPerInch,
             (tightBox_.top + tightBox_.Height() * 0.5) / kUnitsPerInch};
 }

@@ -137,7 +137,10 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     children_.insert(children_.begin() + position, std::move(child));
 
     const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
-    if (!emptyContainer) {
+    if (added->boundsStale_ || boundsStale_) {
+        // A stale box cannot grow this one: it is united with the others instead.
+        MarkStale(this);
+    } else if (!emptyContainer) {
         if (hullBox_.IsAllZero() || children_.size() == 1) {
             hullBox_ = added->hullBox_;
             tightBox_ = added->tightBox_;
@@ -157,6 +160,8 @@ void CZM_TalvoObject::GrowAncestorBoxes()
     // grown child's instead of re-uniting all its children; the climb stops where nothing changes.
     for (CZM_TalvoObject *child = this, *object = parent_; object; child = object, object = object->parent_) {
         if (child->hullBox_.IsAllZero())
+            return;
+        if (object->boundsStale_)
             return;
         const CZM_Bounds hull = object->hullBox_;
         const CZM_Bounds tight = object->tightBox_;
@@ -204,6 +209,8 @@ void CZM_TalvoObject::ChildLeft()
 {
     // The container's own boxes shrink with its children, or selection handles and hit tests
     // would still cover what left.
+    if (MarkStaleIfDeferred(this))
+        return;
     UniteChildBoxes();
     PropagateBoundsUp();
 }

@@ -11,8 +11,10 @@ CZM_TalvoCutterGroup* UserCutters()
 }
 }  // namespace
 
-CZM_CutterListPreferences::CZM_CutterListPreferences(CZM_Preferences& preferences)
+CZM_CutterListPreferences::CZM_CutterListPreferences(CZM_Preferences& preferences,
+                                                     std::filesystem::path settingsFolder)
     : preferences_(preferences)
+    , settingsFolder_(std::move(settingsFolder))
 {
     preferences_.SetCutterRegistrySection(this);
 }
@@ -22,8 +24,20 @@ CZM_CutterListPreferences::~CZM_CutterListPreferences()
     preferences_.SetCutterRegistrySection(nullptr);
 }
 
+void CZM_CutterListPreferences::RestoreCutterSettings()
+{
+    const CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
+    if (catalogue == nullptr || settingsFolder_.empty()) {
+        return;
+    }
+    for (int i = 0; i < catalogue->GetCount(); ++i) {
+        (void)catalogue->GetCutterAt(i)->LoadPrefs(settingsFolder_);  // none saved yet: defaults
+    }
+}
+
 bool CZM_CutterListPreferences::Restore()
 {
+    RestoreCutterSettings();
     CZM_PreferenceStore store;
     if (!store.Open()) {
         return false;
@@ -43,7 +57,17 @@ void CZM_CutterListPreferences::LoadPrefs(CZM_PreferenceStore& store)
 
 void CZM_CutterListPreferences::SavePrefs(CZM_PreferenceStore& store)
 {
-    if (const CZM_TalvoCutterGroup* list = UserCutters()) {
-        (void)list->SaveCutterList(store);
+    const CZM_TalvoCutterGroup* list = UserCutters();
+    if (list == nullptr) {
+        return;
+    }
+    (void)list->SaveCutterList(store);
+    // The list names families only; the model chosen for each lives in the cutter's own file.
+    if (!settingsFolder_.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(settingsFolder_, error);
+        for (int i = 0; i < list->GetCount(); ++i) {
+            (void)list->GetCutterAt(i)->SavePrefs(settingsFolder_);
+        }
     }
 }

@@ -1,6 +1,8 @@
 #include "app/workspace/workspace_cut_host.h"
 
 #include "cutsetup/cut_settings_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/flow/cut_ui.h"
 #include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -16,6 +18,7 @@
 
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_setup.h"
+#include "string_ids/framework.h"
 
 namespace {
 /// Shows a box and returns the button's result.
@@ -35,9 +38,11 @@ std::int32_t Ask(QWidget* parent, std::uint32_t flags, StringId title, StringId 
 }
 }  // namespace
 
-CZM_WorkspaceCutHost::CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile)
+CZM_WorkspaceCutHost::CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile,
+                                           std::filesystem::path settingsFolder)
     : window_(window)
     , chooseFile_(chooseFile ? std::move(chooseFile) : SaveChooser(&AskForCutFile))
+    , settingsFolder_(std::move(settingsFolder))
 { }
 
 QWidget* CZM_WorkspaceCutHost::Parent() const
@@ -53,7 +58,16 @@ CZM_TalvoDocument* CZM_WorkspaceCutHost::GetDocument()
 CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI& flow)
 {
     CZM_TalvoCutSettings2Dialog dialog(flow, chooseFile_);
-    return dialog.Run(Parent());
+    const CZM_CutSettingsResult result = dialog.Run(Parent());
+    // What the user confirmed is kept for the next run; a failed write is said, the cut goes on.
+    if (result != CZM_CutSettingsResult::Cancel && !settingsFolder_.empty() && flow.GetCutter() != nullptr) {
+        std::error_code error;
+        std::filesystem::create_directories(settingsFolder_, error);
+        if (!flow.GetCutter()->SavePrefs(settingsFolder_)) {
+            ShowMessage(strings::AlertTitleError, strings::CutSettingsNotSaved);
+        }
+    }
+    return result;
 }
 
 void CZM_WorkspaceCutHost::RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&)
@@ -136,7 +150,12 @@ CZM_ProgressOutcome CZM_WorkspaceCutHost::RunProgress(CZM_TalvoCutWorker& worker
 
 void CZM_WorkspaceCutHost::ShowMessage(StringId title, StringId text)
 {
-    (void)MessageBoxById(Parent(), title, text);
+    if (title == strings::AlertTitleError) {
+        (void)MessageBoxById(Parent(), title, text);
+        return;
+    }
+    // Outcomes that are no failure (sent, saved) come as a note, not as a stop alert.
+    (void)Ask(Parent(), MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon, title, text);
 }
 
 void CZM_WorkspaceCutHost::ShowCutterNotFound()

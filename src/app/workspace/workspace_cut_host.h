@@ -20,8 +20,10 @@ public:
     using SaveChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
 
     /// The window is the caller's and outlives the host. Without a chooser the save dialog of
-    /// the desktop asks.
-    explicit CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile = {});
+    /// the desktop asks. A confirmed cut settings dialog stores the cutter's settings (its port
+    /// among them) in `settingsFolder`; an empty path keeps them for this run only.
+    explicit CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile = {},
+                                  std::filesystem::path settingsFolder = {});
 
     CZM_TalvoDocument* GetDocument() override;
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
@@ -45,4 +47,5 @@ private:
 
     CZM_TalvoWorkspaceUI& window_;
     SaveChooser chooseFile_;
+    std::filesystem::path settingsFolder_;
 };

@@ -186,9 +186,15 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!menuBar_.Load(*window)) {
         return false;
     }
-    cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_);
+    std::filesystem::path cutterSettings;
+    if (!places_.userFolder.empty()) {
+        cutterSettings
+            = CreateUserFolders(places_.userFolder).GetFolder(CZM_AppFolders::Folder::Presets).GetFsPath();
+    }
+    cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_, cutterSettings);
     (void)cutterList_->Restore();
-    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this);
+    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::SaveChooser {},
+                                                      std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     RegisterCommands();
     RegisterRanges();

@@ -10,8 +10,10 @@
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
+#include "canvas/tools/shape_polygon_tool.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
 #include "canvas/tools/shape_rect_tool.h"
+#include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
 #include "canvas/tools/zoom_out_tool.h"
@@ -70,6 +72,8 @@ public:
     CZM_TalvoToolUI_ShapeCircle shapeCircle;
     CZM_TalvoToolUI_ShapeTriangle shapeTriangle;
     CZM_TalvoToolUI_ShapeRectRounded shapeRoundRect;
+    CZM_TalvoToolUI_ShapeStar shapeStar;
+    CZM_TalvoToolUI_ShapePolygon shapePolygon;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).
@@ -85,8 +89,9 @@ public:
     CZM_EnvelopeFrame envelope;
     CZM_CropHandles cropHandles;
 
-    /// The picture of a grip icon at 32 x 32 pixels, made on first use.
-    const QImage& GripPicture(const CZM_Icon& icon);
+    /// The picture of a grip icon, 32 x 32 view pixels at the device pixel ratio, made on first use
+    /// and again when the ratio changes.
+    const QImage& GripPicture(const CZM_Icon& icon, double deviceScale);
 
     // Hover feedback.
     CZM_TalvoObject* hoveredObject = nullptr;

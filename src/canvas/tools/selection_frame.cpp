@@ -26,7 +26,8 @@ constexpr int kGripPicture = 32;
 constexpr double kThinnest = 0.05;  // inches a flat selection's frame still gets
 constexpr int kCrossHalf = 7;
 
-/// Paints a premultiplied ARGB picture with its top-left corner at (x, y).
+/// Paints a premultiplied ARGB picture with its top-left corner at (x, y), at its device pixel
+/// ratio: a picture made for a double-density screen covers half its pixels in view pixels.
 void PaintPicture(CZM_DrawContext& context, const QImage& picture, int x, int y)
 {
     cairo_t* cr = context.GetCairo();
@@ -36,6 +37,7 @@ void PaintPicture(CZM_DrawContext& context, const QImage& picture, int x, int y)
     cairo_surface_t* source = cairo_image_surface_create_for_data(
         const_cast<unsigned char*>(picture.constBits()), CAIRO_FORMAT_ARGB32, picture.width(),
         picture.height(), int(picture.bytesPerLine()));
+    cairo_surface_set_device_scale(source, picture.devicePixelRatio(), picture.devicePixelRatio());
     cairo_save(cr);
     cairo_set_source_surface(cr, source, x, y);
     cairo_paint(cr);
@@ -52,16 +54,18 @@ void AddHandle(CZM_DrawContext& context, double x, double y, int size)
 
 }  // namespace
 
-const QImage& CZM_CanvasTools::GripPicture(const CZM_Icon& icon)
+const QImage& CZM_CanvasTools::GripPicture(const CZM_Icon& icon, double deviceScale)
 {
     auto found = gripPictures_.find(&icon);
-    if (found == gripPictures_.end()) {
-        QImage picture = icon.IconRef().pixmap(kGripPicture, kGripPicture).toImage();
+    if (found == gripPictures_.end() || found->second.devicePixelRatio() != deviceScale) {
+        // Rendered at the screen's density, so the grips are as sharp as what they frame.
+        const int side = static_cast<int>(std::ceil(kGripPicture * deviceScale));
+        QImage picture = icon.IconRef().pixmap(QSize(kGripPicture, kGripPicture), deviceScale).toImage();
         if (!picture.isNull()) {
-            picture = picture.scaled(kGripPicture, kGripPicture)
-                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            picture = picture.scaled(side, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(deviceScale);
         }
-        found = gripPictures_.emplace(&icon, std::move(picture)).first;
+        found = gripPictures_.insert_or_assign(&icon, std::move(picture)).first;
     }
     return found->second;
 }
@@ -123,7 +127,8 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
         } else {
             for (std::size_t i = 0; i < squares.size(); ++i) {
                 if (const CZM_Icon* icon = shownGrips_[i]) {
-                    PaintPicture(context, tools_->GripPicture(*icon), squares[i].left, squares[i].top);
+                    PaintPicture(context, tools_->GripPicture(*icon, context.GetDeviceScale()),
+                                 squares[i].left, squares[i].top);
                 }
             }
         }

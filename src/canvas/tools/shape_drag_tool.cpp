@@ -2,9 +2,12 @@
 
 #include "canvas/tools/drag_state.h"
 #include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/canvas_shapes.h"
 #include "ui/dialogs/dialog.h"
+#include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
@@ -36,6 +39,7 @@ void CZM_TalvoShapeDragTool::Begin(int x, int y, bool withShape)
     canvas.ViewToDocument(x, y, dx, dy);
     canvas.BeginDragTracking(dx, dy, kModeShape, nullptr);
     moved_ = false;
+    placedId_ = 0;
     shape_.reset();
     if (!withShape) {
         return;
@@ -43,7 +47,9 @@ void CZM_TalvoShapeDragTool::Begin(int x, int y, bool withShape)
     shape_ = std::make_unique<CZM_TalvoObjectShape>();
     shape_->SetKeepAspectRatio(false);
     BuildOutline(*shape_);
-    shape_->SetSize(0.01, 0.01);
+    if (SizesAtPress()) {
+        shape_->SetSize(0.01, 0.01);
+    }
 }
 
 bool CZM_TalvoShapeDragTool::OnMouseDown(int x, int y, std::uint32_t)
@@ -147,6 +153,46 @@ void CZM_TalvoShapeDragTool::FitToBox(CZM_TalvoObjectShape& shape, const CZM_Bou
     shape.SetPosition(box.left, box.top);
 }
 
+void CZM_TalvoShapeDragTool::Follow(CZM_TalvoObjectShape& shape, const CZM_PointD& start,
+                                    const CZM_PointD& point, bool shift)
+{
+    CZM_Bounds box {std::min(point.x, start.x), std::min(point.y, start.y), std::max(point.x, start.x),
+                    std::max(point.y, start.y)};
+    if (shift) {
+        // The square keeps the box's top-left corner and takes the longer side.
+        const double side = std::max(box.Width(), box.Height());
+        box.right = box.left + side;
+        box.bottom = box.top + side;
+    }
+    FitToBox(shape, box);
+}
+
+void CZM_TalvoShapeDragTool::FinishPendingWork()
+{
+    placedId_ = 0;
+}
+
+void CZM_TalvoShapeDragTool::OnOptionsChanged()
+{
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (placedId_ == 0 || page == nullptr) {
+        return;
+    }
+    auto* shape = dynamic_cast<CZM_TalvoObjectShape*>(page->FindObjectById(placedId_));
+    if (shape == nullptr) {
+        placedId_ = 0;
+        return;
+    }
+    {
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoShapeOptions), CZM_UndoMode::WholePage);
+        RebuildOutline(*shape);
+        // A new outline is a change the step must keep, though no object setter counted it.
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
+    Canvas().Redraw(0);
+}
+
 bool CZM_TalvoShapeDragTool::KeepsShape(const CZM_TalvoObjectShape&, const CZM_PointD& start,
                                         const CZM_PointD& last) const
 {
@@ -174,15 +220,7 @@ void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
                                              std::abs(last.Width()) + 2 * kPreviewMargin,
                                              std::abs(last.Height()) + 2 * kPreviewMargin, composed);
 
-    CZM_Bounds box {std::min(point.x, drag.start.x), std::min(point.y, drag.start.y),
-                    std::max(point.x, drag.start.x), std::max(point.y, drag.start.y)};
-    if (Shift(modifiers)) {
-        // The square keeps the box's top-left corner and takes the longer side.
-        const double side = std::max(box.Width(), box.Height());
-        box.right = box.left + side;
-        box.bottom = box.top + side;
-    }
-    FitToBox(*shape_, box);
+    Follow(*shape_, drag.start, point, Shift(modifiers));
     moved_ = true;
 
     composed.Save();
@@ -203,8 +241,8 @@ void CZM_TalvoShapeDragTool::FinishDrag()
     const bool hasArea = shape != nullptr && moved_ && KeepsShape(*shape, drag.start, drag.current);
     if (hasArea && workspace != nullptr) {
         const int id = shape->GetId();
-        if (workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0)) {
-            OnPlaced(id);
+        if (workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0) && FollowsOptions()) {
+            placedId_ = id;
         }
     }
     moved_ = false;

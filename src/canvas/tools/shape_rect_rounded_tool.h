@@ -1,7 +1,7 @@
 // CZM_TalvoToolUI_ShapeRectRounded: draws a rectangle with rounded corners by dragging its box;
 // Shift draws a square. The corner radius is the preference the option bar edits; while the tool
-// stays selected, a change of the radius rebuilds the rounded rectangle placed last, as an undo
-// step of its own. A drag that stays within 4/96 inch both ways places nothing.
+// stays selected, a change of the radius rebuilds the rounded rectangle placed last. A drag that
+// stays within 4/96 inch both ways places nothing.
 #pragma once
 
 #include "canvas/tools/shape_drag_tool.h"
@@ -15,27 +15,15 @@ public:
         : CZM_TalvoShapeDragTool(canvas)
     { }
 
-    /// Another tool is selected: the placed shape no longer follows the option bar.
-    void FinishPendingWork() override;
-    /// The radius preference changed: rebuilds the shape placed last, if it is still on the page.
-    void OnOptionsChanged() override;
-
-    /// The object id of the shape placed last that still follows the options; 0 for none.
-    int GetPlacedShapeId() const { return placedId_; }
-
 protected:
     void BuildOutline(CZM_TalvoObjectShape& shape) override;
     void FitToBox(CZM_TalvoObjectShape& shape, const CZM_Bounds& box) override;
     bool KeepsShape(const CZM_TalvoObjectShape& shape, const CZM_PointD& start,
                     const CZM_PointD& last) const override;
-    void OnPlaced(int objectId) override;
+    bool FollowsOptions() const override { return true; }
+    /// Replaces the shape's outline by the tool's rectangle with the current radius.
+    void RebuildOutline(CZM_TalvoObjectShape& shape) override;
 
 private:
-    /// Replaces the shape's outline by the tool's rectangle with the current radius.
-    void Rebuild(CZM_TalvoObjectShape& shape);
-
     CZM_Bounds rect_ {0.0, 0.0, 0.96, 0.96};  // 1/96 inch once a drag step has set it
-    // Weak reference: undo, delete or another document may have taken the object away, so it is
-    // looked up on the current page by id before every use.
-    int placedId_ = 0;
 };

@@ -90,6 +90,8 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , shapeCircle(canvas)
     , shapeTriangle(canvas)
     , shapeRoundRect(canvas)
+    , shapeStar(canvas)
+    , shapePolygon(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -120,7 +122,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     using K = CZM_ToolKind;
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
-                   K::ShapeTriangle, K::ShapeRoundRect});
+                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -144,6 +146,10 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &shapeTriangle;
     case CZM_ToolKind::ShapeRoundRect:
         return &shapeRoundRect;
+    case CZM_ToolKind::ShapeStar:
+        return &shapeStar;
+    case CZM_ToolKind::ShapePolygon:
+        return &shapePolygon;
     default:
         return nullptr;
     }

@@ -120,11 +120,8 @@ void CZM_TalvoControlMatUI::BlitWithTextCaret(QPainter& painter)
     if (const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr) {
         insertionPoint_ = document->GetInsertionPoint();
     }
-    composedView_.Flush();
-    const std::span<std::uint8_t> pixels = composedView_.GetPixels();
-    if (!pixels.empty()) {
-        const QImage image(pixels.data(), composedView_.GetWidth(), composedView_.GetHeight(),
-                           composedView_.GetStride(), QImage::Format_RGB32);
+    const QImage image = ScreenImage(composedView_);
+    if (!image.isNull()) {
         painter.drawImage(0, 0, image);
     }
     caretDrawn_ = caretVisible_;

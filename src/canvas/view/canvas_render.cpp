@@ -189,18 +189,22 @@ void CZM_TalvoControlMatUI::FlushPendingDraw()
 
 void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
 {
+    if (view_ != nullptr && view_->viewport()->devicePixelRatioF() != deviceScale_) {
+        // The view moved to a screen of another density: the surfaces follow it.
+        (void)OnResize();
+    }
     if (pendingDraw_ == CZM_PendingDraw::Caret) {
         BlitWithTextCaret(painter);
     } else {
         CZM_DrawContext& source
             = pendingDraw_ == CZM_PendingDraw::Snapshot ? backgroundSnapshot_ : composedView_;
-        source.Flush();
-        const std::span<std::uint8_t> pixels = source.GetPixels();
-        if (!pixels.empty()) {
-            // The surface's own memory, shown without a copy; cairo's RGB24 is Qt's RGB32.
-            const QImage image(pixels.data(), source.GetWidth(), source.GetHeight(), source.GetStride(),
-                               QImage::Format_RGB32);
-            painter.drawImage(area, image, area);
+        const QImage image = ScreenImage(source);
+        if (!image.isNull()) {
+            // The source rectangle is in the image's device pixels.
+            const double scale = source.GetDeviceScale();
+            const QRectF from(area.x() * scale, area.y() * scale, area.width() * scale,
+                              area.height() * scale);
+            painter.drawImage(QRectF(area), image, from);
         } else {
             painter.fillRect(area, Qt::white);
         }
@@ -208,17 +212,22 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
     pendingDraw_ = CZM_PendingDraw::Document;
 }
 
-QImage CZM_TalvoControlMatUI::CopyViewImage() const
+QImage ScreenImage(CZM_DrawContext& source)
 {
-    auto& source = const_cast<CZM_DrawContext&>(composedView_);
-    source.Flush();
     const std::span<std::uint8_t> pixels = source.GetPixels();
     if (pixels.empty()) {
         return {};
     }
-    return QImage(pixels.data(), source.GetWidth(), source.GetHeight(), source.GetStride(),
-                  QImage::Format_RGB32)
-        .copy();
+    // The surface's own memory, shown without a copy; cairo's RGB24 is Qt's RGB32.
+    QImage image(pixels.data(), source.GetPixelWidth(), source.GetPixelHeight(), source.GetStride(),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(source.GetDeviceScale());
+    return image;
+}
+
+QImage CZM_TalvoControlMatUI::CopyViewImage() const
+{
+    return ScreenImage(const_cast<CZM_DrawContext&>(composedView_)).copy();
 }
 
 bool CZM_TalvoControlMatUI::CreatePreviewImage(const std::filesystem::path& file) const
@@ -228,7 +237,7 @@ bool CZM_TalvoControlMatUI::CreatePreviewImage(const std::filesystem::path& file
 
 void CZM_TalvoControlMatUI::ResizeViewContext()
 {
-    (void)composedView_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen);
+    (void)composedView_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_);
 }
 
 // ---- Overlay objects

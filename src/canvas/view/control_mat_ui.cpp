@@ -259,15 +259,19 @@ void CZM_TalvoControlMatUI::RecreateSurfaces(int width, int height)
 {
     viewWidth_ = width;
     viewHeight_ = height;
-    // A surface that cannot be made stays empty and ignores drawing; the view then shows the
-    // background of the window until the next resize succeeds.
-    (void)matLayer_.Create(width, height, CZM_SurfaceKind::Argb32);
-    (void)horizontalRuler_.Create(width, rulerWidth_, CZM_SurfaceKind::Rgb24Screen);
-    (void)verticalRuler_.Create(rulerWidth_, height, CZM_SurfaceKind::Rgb24Screen);
-    (void)objectsLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
+    deviceScale_ = view_ != nullptr ? view_->viewport()->devicePixelRatioF() : 1.0;
+    // Every surface holds the screen's device pixels, so the view is sharp on a high-density
+    // screen, while sizes and coordinates stay in view pixels. A surface that cannot be made stays
+    // empty and ignores drawing; the view then shows the background of the window until the next
+    // resize succeeds.
+    const double scale = deviceScale_;
+    (void)matLayer_.Create(width, height, CZM_SurfaceKind::Argb32, scale);
+    (void)horizontalRuler_.Create(width, rulerWidth_, CZM_SurfaceKind::Rgb24Screen, scale);
+    (void)verticalRuler_.Create(rulerWidth_, height, CZM_SurfaceKind::Rgb24Screen, scale);
+    (void)objectsLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
     ResizeViewContext();
-    (void)backgroundSnapshot_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
-    (void)scratchLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen);
+    (void)backgroundSnapshot_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
+    (void)scratchLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
 }
 
 void CZM_TalvoControlMatUI::SetRulersVisible(bool visible, bool redraw)

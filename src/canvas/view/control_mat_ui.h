@@ -60,6 +60,10 @@ class CZM_CanvasView;
 class QPainter;
 class QRect;
 class QTimer;
+
+/// The screen surface's pixels as an image without a copy, at its device pixel ratio; null
+/// without a surface. Valid until the surface is drawn on or made again.
+QImage ScreenImage(CZM_DrawContext& source);
 struct CZM_KeyEvent;
 struct CZM_TalvoMatStyle;
 
@@ -166,6 +170,8 @@ public:
     const ZM_RECT& GetScrollBounds() const { return contentRect_; }
     ZM_RECT GetBounds() const;
     int GetViewWidth() const { return viewWidth_; }
+    /// Device pixels per view pixel of the screen the view is on; the surfaces hold that many.
+    double GetDeviceScale() const { return deviceScale_; }
     int GetViewHeight() const { return viewHeight_; }
     bool IsMatHorizontal() const { return matHorizontal_; }
     /// Mat and material extents along the screen axes, inches.
@@ -293,7 +299,7 @@ public:
     CZM_PendingDraw GetPendingDrawMode() const { return pendingDraw_; }
     /// Copies the composed view to the painter (the widget's paint event).
     void OnDraw(QPainter& painter, const QRect& area);
-    /// A copy of the composed view.
+    /// A copy of the composed view at device resolution, its device pixel ratio set.
     QImage CopyViewImage() const;
     /// Writes the background snapshot as a PNG scaled to fit 240 x 240.
     [[nodiscard]] bool CreatePreviewImage(const std::filesystem::path& file) const;
@@ -533,6 +539,7 @@ private:
     bool scrollInfoPending_ = false;
     int viewWidth_ = 1;
     int viewHeight_ = 1;
+    double deviceScale_ = 1.0;
 
     // Surfaces: the mat layer keeps alpha, the others are opaque screen buffers.
     CZM_DrawContext matLayer_;

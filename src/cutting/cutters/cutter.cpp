@@ -209,7 +209,12 @@ bool CZM_TalvoCutter::SavePrefs(const std::filesystem::path& folder)
         }
     }
     writer.WriteText("</cutter_prefs>");
-    return writer.Close();
+    if (!writer.Close()) {
+        return false;
+    }
+    // The file now holds what is in memory: a later save must not read it back over newer edits.
+    prefsLoaded_ = true;
+    return true;
 }
 
 bool CZM_TalvoCutter::LoadPrefs(const std::filesystem::path& folder)

@@ -89,15 +89,15 @@ void CZM_TalvoSelection::TransformPaths(const CZM_Matrix& m, CZM_TransformFlags 
 void CZM_TalvoSelection::FlipHorizontal(bool aboutLine, double x)
 {
     PushTopLevelTransforms();
-    for (CZM_TalvoObject* object : objects_)
-        object->FlipHorizontal(aboutLine, x);
+    CZM_TalvoObject::EditEach(
+        objects_, [aboutLine, x](CZM_TalvoObject& object) { object.FlipHorizontal(aboutLine, x); });
 }
 
 void CZM_TalvoSelection::FlipVertical(bool aboutLine, double y)
 {
     PushTopLevelTransforms();
-    for (CZM_TalvoObject* object : objects_)
-        object->FlipVertical(aboutLine, y);
+    CZM_TalvoObject::EditEach(objects_,
+                              [aboutLine, y](CZM_TalvoObject& object) { object.FlipVertical(aboutLine, y); });
 }
 
 void CZM_TalvoSelection::TranslateEach(double dx, double dy)

@@ -87,26 +87,36 @@ CZM_DrawContext::CZM_DrawContext()
 // The members' deleters destroy the context, then the surface.
 CZM_DrawContext::~CZM_DrawContext() = default;
 
-bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
+bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind, double deviceScale)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (surface_ && kind == kind_ && width == GetWidth() && height == GetHeight())
+    if (!std::isfinite(deviceScale) || deviceScale < 1.0)
+        deviceScale = 1.0;
+    if (surface_ && kind == kind_ && width == GetWidth() && height == GetHeight()
+        && deviceScale == deviceScale_)
         return true;
 
     Release();
     kind_ = kind;
     const std::optional<KindFormat> format = FormatOf(kind);
     // No surface holds more pixels than a picture may, nor more than cairo can address.
-    if (!format || width > kMaxSide || height > kMaxSide || !marlo::images::ImageByteCount(width, height, 4))
+    const double scaledWidth = std::ceil(width * deviceScale);
+    const double scaledHeight = std::ceil(height * deviceScale);
+    if (!format || scaledWidth > kMaxSide || scaledHeight > kMaxSide)
+        return false;
+    const int pixelWidth = static_cast<int>(scaledWidth);
+    const int pixelHeight = static_cast<int>(scaledHeight);
+    if (!marlo::images::ImageByteCount(pixelWidth, pixelHeight, 4))
         return false;
     context_.reset();
 
-    surface_.reset(cairo_image_surface_create(format->format, width, height));
+    surface_.reset(cairo_image_surface_create(format->format, pixelWidth, pixelHeight));
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
         Release();
         return false;
     }
+    cairo_surface_set_device_scale(surface_.get(), deviceScale, deviceScale);
     context_.reset(cairo_create(surface_.get()));
     if (cairo_status(context_.get()) != CAIRO_STATUS_SUCCESS) {
         Release();
@@ -114,6 +124,9 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind)
     }
     bitsPerPixel_ = format->bitsPerPixel;
     bounds_ = {0, 0, width, height};
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    deviceScale_ = deviceScale;
     saveDepth_ = 0;
     cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
     return true;
@@ -130,6 +143,9 @@ void CZM_DrawContext::BecomeInert()
     surface_.reset();
     bounds_ = {};
     bitsPerPixel_ = 0;
+    pixelWidth_ = 0;
+    pixelHeight_ = 0;
+    deviceScale_ = 1.0;
     saveDepth_ = 0;
     // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
     // call and paints nothing, where a missing one would crash. It holds the only reference.
@@ -563,7 +579,7 @@ std::span<std::uint8_t> CZM_DrawContext::GetPixels()
     unsigned char* data = cairo_image_surface_get_data(surface_.get());
     if (!data)
         return {};
-    return {data, static_cast<std::size_t>(GetStride()) * static_cast<std::size_t>(GetHeight())};
+    return {data, static_cast<std::size_t>(GetStride()) * static_cast<std::size_t>(GetPixelHeight())};
 }
 
 int CZM_DrawContext::GetStride() const
@@ -576,15 +592,15 @@ bool CZM_DrawContext::CopyToImage(CZM_Image& image)
     if (bitsPerPixel_ < 24)
         return false;
     const std::span<std::uint8_t> pixels = GetPixels();
-    if (pixels.empty() || !image.Create(GetWidth(), GetHeight(), 32))
+    if (pixels.empty() || !image.Create(GetPixelWidth(), GetPixelHeight(), 32))
         return false;
     const bool opaque = kind_ == CZM_SurfaceKind::Rgb24Screen;
     const auto stride = static_cast<std::size_t>(GetStride());
     std::span<std::uint8_t> out = image.GetPixels();
     std::size_t o = 0;
-    for (int y = 0; y < GetHeight(); ++y) {
+    for (int y = 0; y < GetPixelHeight(); ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < GetWidth(); ++x, o += 4) {
+        for (int x = 0; x < GetPixelWidth(); ++x, o += 4) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
             out[o] = p[2];
             out[o + 1] = p[1];
@@ -623,8 +639,8 @@ bool CZM_DrawContext::DrawImage(const CZM_Image& image, int x, int y, bool botto
     // The part of the image that lands on the surface, in image coordinates.
     const int firstColumn = std::max(0, -x);
     const int firstRow = std::max(0, -y);
-    const int lastColumn = std::min(image.GetWidth(), GetWidth() - x);
-    const int lastRow = std::min(image.GetHeight(), GetHeight() - y);
+    const int lastColumn = std::min(image.GetWidth(), GetPixelWidth() - x);
+    const int lastRow = std::min(image.GetHeight(), GetPixelHeight() - y);
     const auto stride = static_cast<std::size_t>(GetStride());
     const auto rowBytes = static_cast<std::size_t>(image.GetRowBytes());
     const int bytes = image.GetBytesPerPixel();
@@ -665,7 +681,8 @@ std::vector<std::uint8_t> CZM_DrawContext::EncodePng()
     if (!surface_)
         return bytes;
     Flush();
-    bytes.reserve(static_cast<std::size_t>(GetWidth()) * static_cast<std::size_t>(GetHeight()) / 2 + 1024);
+    bytes.reserve(static_cast<std::size_t>(GetPixelWidth()) * static_cast<std::size_t>(GetPixelHeight()) / 2
+                  + 1024);
     if (cairo_surface_write_to_png_stream(surface_.get(), AppendToVector, &bytes) != CAIRO_STATUS_SUCCESS)
         bytes.clear();
     return bytes;

@@ -1,7 +1,12 @@
 // CZM_DrawContext: the one 2-D drawing context through which the canvas, thumbnails, previews,
 // list icons, swatches and image exports are painted. It owns a cairo image surface and a cairo
-// context on it. Coordinates are device pixels of the surface unless the caller has set a
-// transform; colours are packed 0x00BBGGRR (the top byte is never read).
+// context on it. Coordinates are the surface's pixels unless the caller has set a transform;
+// colours are packed 0x00BBGGRR (the top byte is never read).
+//
+// A surface for a high-density screen is made with a device scale: its sizes and coordinates stay
+// in logical pixels while it holds scale × as many device pixels on each side, so everything drawn
+// on it is sharp at the screen's resolution. The pixel calls (GetPixels, CopyToImage, DrawImage,
+// PNG output) work in device pixels.
 //
 // The user interface wraps the pixels of the screen kinds in a QImage without a copy (GetPixels,
 // GetStride); nothing here needs a display.
@@ -46,20 +51,27 @@ public:
 
     // Lifecycle ----------------------------------------------------------------------------------
 
-    /// Makes a width × height surface of the kind (sides below 1 count as 1). A surface of the
-    /// same size and kind is kept as it is, pixels included, so screen buffers survive repaints.
-    /// False, with no surface left, for an unknown kind or a surface too large to allocate; the
-    /// record then ignores drawing as before Create.
-    [[nodiscard]] bool Create(int width, int height, CZM_SurfaceKind kind);
+    /// Makes a width × height surface of the kind (sides below 1 count as 1) holding deviceScale
+    /// device pixels per logical pixel on each side (rounded up; a scale that is not a finite
+    /// number of at least 1 counts as 1). A surface of the same size, kind and scale is kept as it
+    /// is, pixels included, so screen buffers survive repaints. False, with no surface left, for an
+    /// unknown kind or a surface too large to allocate; the record then ignores drawing as before
+    /// Create.
+    [[nodiscard]] bool Create(int width, int height, CZM_SurfaceKind kind, double deviceScale = 1.0);
     /// Destroys the context, then the surface; later drawing changes nothing.
     void Release();
     bool IsValid() const { return surface_ != nullptr; }
 
     CZM_SurfaceKind GetKind() const { return kind_; }
-    /// (0, 0, width, height) after Create.
+    /// (0, 0, width, height) after Create, in logical pixels.
     const ZM_ImageRect& GetBounds() const { return bounds_; }
     int GetWidth() const { return bounds_.Width(); }
     int GetHeight() const { return bounds_.Height(); }
+    /// Device pixels per logical pixel; 1 unless Create was given another scale.
+    double GetDeviceScale() const { return deviceScale_; }
+    /// The surface's size in device pixels, the size of the rows GetPixels returns.
+    int GetPixelWidth() const { return pixelWidth_; }
+    int GetPixelHeight() const { return pixelHeight_; }
     /// 32, 24 or 8 by kind.
     int GetBitsPerPixel() const { return bitsPerPixel_; }
 
@@ -181,8 +193,8 @@ public:
     [[nodiscard]] bool CopyToImage(CZM_Image& image);
     /// A 32-bit image with straight colour (premultiplication undone); null without a 32-bit surface.
     std::unique_ptr<CZM_Image> ToImage();
-    /// Copies an 8-, 24- or 32-bit image into the surface with its top-left at (x, y), clipped on
-    /// every side; bottomUp reads the image's rows from the last. False without a 4-byte surface.
+    /// Copies an 8-, 24- or 32-bit image into the surface with its top-left at device pixel (x, y), clipped
+    /// on every side; bottomUp reads the image's rows from the last. False without a 4-byte surface.
     bool DrawImage(const CZM_Image& image, int x, int y, bool bottomUp);
 
     // PNG output ---------------------------------------------------------------------------------
@@ -213,6 +225,9 @@ private:
     std::unique_ptr<_cairo, ContextDeleter> context_;
     ZM_ImageRect bounds_;
     int bitsPerPixel_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    double deviceScale_ = 1.0;
     int saveDepth_ = 0;
     double resolutionX_ = 96.0;
     double resolutionY_ = 96.0;

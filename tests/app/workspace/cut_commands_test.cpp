@@ -161,7 +161,9 @@ protected:
     CZM_FakeWorkspace window;
     CZM_Preferences preferences;
     std::optional<std::filesystem::path> saveTo;
-    CZM_WorkspaceCutHost host {window, [this](QWidget*) { return saveTo; }};
+    TempDir settingsFolder;
+    CZM_WorkspaceCutHost host {window, [this](QWidget*) { return saveTo; },
+                               settingsFolder.path() / "Presets"};
     CZM_TalvoCutUI flow {host};
     CZM_CommandTable table;
     CZM_TalvoCutterGroup* list = nullptr;
@@ -195,6 +197,12 @@ TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndOnceOneIsAddedTheBytesRe
     EXPECT_NE(boxes.texts[0].find(UiText(strings::CutDataSent)), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
     EXPECT_EQ(cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path());
+
+    CZM_TalvoCutter_Ostral restarted;
+    ASSERT_TRUE(restarted.SelectModelByName("Ostral-Generic HPGL"));
+    EXPECT_TRUE(restarted.LoadPrefs(settingsFolder.path() / "Presets"));
+    EXPECT_EQ(restarted.GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path())
+        << "the port is there after a restart";
 }
 
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)

@@ -35,7 +35,7 @@ std::string OutlineWkt(const CZM_TalvoObject& object)
 /// `expected` builds (a Python expression over shapely names), relative to the expected area.
 double MismatchWithShapely(const CZM_TalvoObject& object, const std::string& expected)
 {
-    const std::string script = "import sys\n"
+    const std::string script = "import math, sys\n"
                                "from shapely import wkt, affinity\n"
                                "from shapely.geometry import Point, Polygon, box\n"
                                "got = wkt.loads(sys.argv[1])\n"
@@ -208,6 +208,104 @@ TEST_F(ShapeToolTest, TheCanvasHasAToolForExactlyTheKindsThePaletteOffers)
         const auto k = static_cast<CZM_ToolKind>(kind);
         EXPECT_EQ(Canvas().GetTool(k) != nullptr, CZM_CanvasTools::HasTool(k)) << kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+class RadialShapeToolTest : public CanvasToolTest {
+protected:
+    CZM_TalvoObject* OnlyObject()
+    {
+        return Page().GetRoot().GetChildCount() == 1 ? Page().GetRoot().GetChild(0) : nullptr;
+    }
+
+    /// The outline's corners, inches, without the closing node that repeats the first.
+    static std::vector<CZM_PointD> Corners(const CZM_TalvoObject& object)
+    {
+        std::vector<CZM_PointD> out;
+        for (const auto& node : object.GetPathList().GetPath(0)->Nodes()) {
+            out.push_back({node->x / 96.0, node->y / 96.0});
+        }
+        if (out.size() > 1 && std::abs(out.front().x - out.back().x) < 1e-9
+            && std::abs(out.front().y - out.back().y) < 1e-9) {
+            out.pop_back();
+        }
+        return out;
+    }
+};
+
+TEST_F(RadialShapeToolTest, AStarIsCentredOnThePressWithItsFirstPointAtThePointer)
+{
+    ThePreferences().shapeStarPoints = 5;
+    ThePreferences().shapeStarRadius = 0.5;
+    Canvas().SelectTool(CZM_ToolKind::ShapeStar, true);
+    Drag(4, 4, 4, 6);  // radius 2, pointing straight down
+    CZM_TalvoObject* star = OnlyObject();
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(UndoSteps(), 1);
+    const std::vector<CZM_PointD> corners = Corners(*star);
+    ASSERT_EQ(corners.size(), 10u);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const double distance = std::hypot(corners[i].x - 4, corners[i].y - 4);
+        EXPECT_NEAR(distance, i % 2 == 0 ? 2.0 : 1.0, 0.011) << i;
+    }
+    EXPECT_NEAR(corners[0].x, 4.0, 0.011);
+    EXPECT_NEAR(corners[0].y, 6.0, 0.011);
+    EXPECT_EQ(star->GetAuxiliaryValue(), 2);
+    const char* expected = "Polygon([(4 + (2 - i % 2) * math.cos(math.pi / 2 + math.pi / 5 * i),"
+                           " 4 + (2 - i % 2) * math.sin(math.pi / 2 + math.pi / 5 * i)) for i in range(10)])";
+    EXPECT_LT(MismatchWithShapely(*star, expected), 0.001);
+}
+
+TEST_F(RadialShapeToolTest, PolygonCornersFollowTheCountAndTheCountChangeRebuildsTheLastOne)
+{
+    ThePreferences().shapePolygonCorners = 3;
+    Canvas().SelectTool(CZM_ToolKind::ShapePolygon, true);
+    Drag(5, 5, 6, 5);
+    CZM_TalvoObject* polygon = OnlyObject();
+    ASSERT_NE(polygon, nullptr);
+    std::vector<CZM_PointD> corners = Corners(*polygon);
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_NEAR(corners[0].x, 6.0, 0.011);  // angle 0: to the right of the centre
+    EXPECT_NEAR(corners[1].x, 4.5, 0.011);  // 120 degrees, clockwise on screen
+    EXPECT_NEAR(corners[1].y, 5.0 + std::sqrt(3.0) / 2, 0.011);
+
+    ThePreferences().shapePolygonCorners = 6;
+    Canvas().GetTool(CZM_ToolKind::ShapePolygon)->OnOptionsChanged();
+    ASSERT_NE(OnlyObject(), nullptr);
+    EXPECT_EQ(Corners(*OnlyObject()).size(), 6u);
+    EXPECT_NEAR(OnlyObject()->GetWidth(), 2.0, 0.011);  // same centre and size
+    EXPECT_EQ(UndoSteps(), 2);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Corners(*OnlyObject()).size(), 3u);
+
+    // After another tool and back, the placed polygon no longer follows.
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
+    Canvas().SelectTool(CZM_ToolKind::ShapePolygon, true);
+    ThePreferences().shapePolygonCorners = 8;
+    Canvas().GetTool(CZM_ToolKind::ShapePolygon)->OnOptionsChanged();
+    EXPECT_EQ(Corners(*OnlyObject()).size(), 3u);
+}
+
+TEST_F(RadialShapeToolTest, ShortDragsAndCornerlessOptionsPlaceNothing)
+{
+    ThePreferences().shapeStarPoints = 5;
+    Canvas().SelectTool(CZM_ToolKind::ShapeStar, true);
+    const int press = V(3);
+    Canvas().OnMouseDown(press, press, 0);
+    Canvas().OnMouseMoved(press + 3, press - 3, 0);
+    Canvas().OnMouseReleased(press + 3, press - 3, 0);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+
+    ThePreferences().shapePolygonCorners = 0;
+    Canvas().SelectTool(CZM_ToolKind::ShapePolygon, true);
+    Drag(3, 3, 5, 5);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
 }
 
 }  // namespace

@@ -196,6 +196,20 @@ TEST(CanvasLayout, ResizingRemakesTheSurfacesAtTheNewSize)
     EXPECT_EQ(f.canvas.CopyViewImage().size(), QSize(500, 400));
 }
 
+TEST(CanvasLayout, TheTopRulerReachesTheRightEdgeAfterTheViewGrows)
+{
+    canvas_test::CanvasFixture f;
+    f.canvas.GetWidget()->resize(1200, 600);
+    const QImage image = f.canvas.CopyViewImage();
+    const int rw = f.canvas.GetRulerWidth();
+    int x = 1199;
+    while (x > 1160 && QColor(image.pixel(x, rw - 2)) != QColor(Qt::white)) {
+        --x;  // past a tick
+    }
+    EXPECT_EQ(QColor(image.pixel(x, rw - 2)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(x, rw - 1)), QColor(Qt::black)) << "the ruler's bottom line";
+}
+
 TEST(CanvasLayout, OrientationSwapsMatAndMaterialTogether)
 {
     canvas_test::CanvasFixture f;

@@ -268,3 +268,50 @@ TEST(DrawContext, MatchesAnSvgRendererOnTheSamePicture)
                                        (dir / "ours.png").string(), (dir / "theirs.png").string(), "null:"}),
               0);
 }
+
+TEST(DrawContext, DeviceScaleDrawsInLogicalPixelsAtDeviceResolution)
+{
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(50, 30, CZM_SurfaceKind::Rgb24Screen, 2.0));
+    EXPECT_EQ(context.GetWidth(), 50) << "sizes stay logical";
+    EXPECT_EQ(context.GetHeight(), 30);
+    EXPECT_EQ(context.GetPixelWidth(), 100);
+    EXPECT_EQ(context.GetPixelHeight(), 60);
+    EXPECT_EQ(context.GetPixels().size(), static_cast<std::size_t>(context.GetStride()) * 60);
+
+    // A rectangle whose edge falls on half a logical pixel: at scale 2 that is a whole device
+    // pixel, so the edge is one hard step from white to black with nothing grey between.
+    context.PaintColor(0xFFFFFF);
+    context.FillRectD(10.5, 5, 40, 25, 0x000000);
+    for (int x = 19; x <= 22; ++x) {
+        EXPECT_EQ(PixelAt(context, x, 20)[0], x < 21 ? 255 : 0) << "device column " << x;
+    }
+
+    // Surfaces of the same scale compose in logical coordinates.
+    CZM_DrawContext target;
+    ASSERT_TRUE(target.Create(50, 30, CZM_SurfaceKind::Rgb24Screen, 2.0));
+    target.PaintColor(0x0000FF);
+    context.PaintOnto(5, 0, target);
+    EXPECT_EQ(PixelAt(target, 9, 20)[2], 255) << "left of the copy keeps the target's red";
+    EXPECT_EQ(PixelAt(target, 10, 20), PixelAt(context, 0, 20));
+    EXPECT_EQ(PixelAt(target, 31, 20)[0], 0) << "the edge moved by five logical pixels";
+
+    // An unchanged scale keeps the pixels; another makes a new surface; a senseless one counts as 1.
+    ASSERT_TRUE(context.Create(50, 30, CZM_SurfaceKind::Rgb24Screen, 2.0));
+    EXPECT_EQ(PixelAt(context, 30, 20)[0], 0);
+    for (const double scale : {1.0, 0.25, -3.0, std::nan("")}) {
+        ASSERT_TRUE(context.Create(50, 30, CZM_SurfaceKind::Rgb24Screen, scale)) << scale;
+        EXPECT_EQ(context.GetDeviceScale(), 1.0) << scale;
+        EXPECT_EQ(context.GetPixelWidth(), 50) << scale;
+    }
+    ASSERT_TRUE(context.Create(3, 3, CZM_SurfaceKind::Argb32, 1.5));
+    EXPECT_EQ(context.GetPixelWidth(), 5) << "rounded up so the whole logical area is covered";
+    EXPECT_FALSE(context.Create(20000, 10, CZM_SurfaceKind::Argb32, 2.0)) << "too wide in device pixels";
+
+    // Pictures read back at device resolution.
+    ASSERT_TRUE(context.Create(4, 2, CZM_SurfaceKind::Argb32, 2.0));
+    const std::unique_ptr<CZM_Image> image = context.ToImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 8);
+    EXPECT_EQ(image->GetHeight(), 4);
+}

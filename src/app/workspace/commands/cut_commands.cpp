@@ -11,10 +11,8 @@
 
 namespace {
 constexpr std::uint32_t kCutDesign = FourCharCode("mCut");
-constexpr std::uint32_t kPrintAndCut = FourCharCode("mP2c");
 constexpr std::uint32_t kLaserPass = FourCharCode("mClz");
 constexpr std::uint32_t kCutterSettingsStep = FourCharCode("mCtS");
-constexpr std::uint32_t kCalibrate = FourCharCode("mClb");
 constexpr std::uint32_t kManageCutters = FourCharCode("mMgC");
 
 /// Hands the current cutter to the flow, or opens the cutter manager when there is none.
@@ -51,7 +49,6 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
     const auto idle = [shared] { return WhileIdle(shared); };
     const std::pair<std::uint32_t, CZM_CutCommand> cuts[] = {
         {kCutDesign, CZM_CutCommand::Cut},
-        {kPrintAndCut, CZM_CutCommand::PrintAndCut},
         {kLaserPass, CZM_CutCommand::LaserPass},
         {kCutterSettingsStep, CZM_CutCommand::CutterSettingsOnly},
     };
@@ -59,15 +56,6 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
         (void)table.Register(
             code, [shared, command] { CutWithCurrent(shared, command); }, idle);
     }
-    // Calibration needs a cutter; without one there is nothing to calibrate and nothing opens.
-    (void)table.Register(
-        kCalibrate,
-        [shared] {
-            if (CZM_TalvoCutter* cutter = CurrentCutter()) {
-                (void)shared->flow->Calibrate(cutter);
-            }
-        },
-        idle);
     (void)table.Register(
         kManageCutters,
         [shared] {
