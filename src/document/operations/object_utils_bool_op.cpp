@@ -4,6 +4,8 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/operations/object_utils_offset.h"
+#include "objects/operations/offset_settings.h"
 
 #include <algorithm>
 
@@ -314,4 +316,100 @@ CZM_OperationResult CZM_TalvoObjectUtilsMerge::Merge(CZM_BoolOpFlags flags)
         answer.owned = std::move(merged);
     }
     return answer;
+}
+
+namespace {
+
+/// The front object's outline grown (or shrunk) by the distance in inches.
+std::unique_ptr<CZM_TalvoObject> KnockoutOutline(CZM_TalvoObject* front, double distance)
+{
+    CZM_TalvoOffsetSettings settings;
+    settings.joinKind = 2;
+    settings.miterLimit = 8.0;
+    settings.precision = 0.1;
+    settings.fitCurves = true;
+    settings.distance = distance * CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoObjectUtilsOffset offset;
+    offset.AddObject(front, CZM_LeafFilter::All);
+    return offset.BuildUnionOutline(settings);
+}
+
+/// Two-object boolean of fresh inputs, the result handed back owned.
+template <typename Run>
+std::unique_ptr<CZM_TalvoObject> Pair(CZM_TalvoObject* first, CZM_TalvoObject* second, Run run)
+{
+    CZM_TalvoObjectUtilsBoolOp utility;
+    utility.AddObject(first, CZM_LeafFilter::All);
+    utility.AddObject(second, CZM_LeafFilter::All);
+    return std::move(run(utility).owned);
+}
+
+/// An intersection result as a plain group of its pieces.
+std::unique_ptr<CZM_TalvoObject> AsGroup(std::unique_ptr<CZM_TalvoObject> result)
+{
+    if (auto* folder = dynamic_cast<CZM_TalvoObjectGroupFolder*>(result.get()))
+        return folder->MoveChildrenToNewGroup();
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectUtilsKnockout::Knockout(const CZM_KnockoutParameters& parameters)
+{
+    CZM_ObjectList inputs;
+    for (CZM_TalvoObject* input : GetInputObjects())
+        if (input)
+            inputs.push_back(input);
+    if (inputs.size() < 2)
+        return nullptr;
+    CZM_TalvoObject::SortObjectsByOrder(inputs);
+    CZM_TalvoObject* front = inputs.back();
+    inputs.pop_back();
+    auto result = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    result->SetName("<Knockout>");
+
+    std::unique_ptr<CZM_TalvoObject> gap;
+    if (parameters.distance > 0.0) {
+        gap = KnockoutOutline(front, parameters.distance);
+        if (gap)
+            gap->SetOrderIndex(9999999);
+    }
+    CZM_TalvoObject* cutter = gap ? gap.get() : front;
+    for (CZM_TalvoObject* back : inputs) {
+        std::unique_ptr<CZM_TalvoObject> piece = Pair(back, cutter, [](CZM_TalvoObjectUtilsBoolOp& u) {
+            return u.BackMinusFront(CZM_BoolOpFlags::Smooth | CZM_BoolOpFlags::PlainGroup);
+        });
+        if (!piece)
+            continue;
+        piece->SetName("Back");
+        result->AddChild(std::move(piece));
+    }
+
+    std::unique_ptr<CZM_TalvoObject> united;
+    {
+        CZM_TalvoObjectUtilsBoolOp utility;
+        utility.AddObjects(inputs, CZM_LeafFilter::All);
+        united = std::move(utility.Union(CZM_BoolOpFlags::Smooth).owned);
+    }
+    CZM_TalvoObject* backs = united ? united.get() : inputs.front();
+    std::unique_ptr<CZM_TalvoObject> overlap = AsGroup(Pair(
+        backs, front, [](CZM_TalvoObjectUtilsBoolOp& u) { return u.Intersect(CZM_BoolOpFlags::Smooth); }));
+    if (parameters.distance < 0.0) {
+        // The front piece is the shrunk front object, clipped to the overlap.
+        std::unique_ptr<CZM_TalvoObject> inset = KnockoutOutline(front, parameters.distance);
+        std::unique_ptr<CZM_TalvoObject> full = std::move(overlap);
+        if (inset && full && inset->GetPathList().GetPathCount() > 0) {
+            inset->SetOrderIndex(-999);
+            overlap = AsGroup(Pair(inset.get(), full.get(), [](CZM_TalvoObjectUtilsBoolOp& u) {
+                return u.Intersect(CZM_BoolOpFlags::Smooth);
+            }));
+        }
+    }
+    if (overlap) {
+        front->CopyPropertiesTo(*overlap, kStyle);
+        overlap->SetName("Front");
+        result->AddChild(std::move(overlap));
+    }
+    return result;
 }

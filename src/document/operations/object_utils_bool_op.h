@@ -1,6 +1,7 @@
 // CZM_TalvoObjectUtilsBoolOp and CZM_TalvoObjectUtilsMerge: the Path menu's combinations of the
 // selected outlines (union, intersection, exclusive or, front minus back, back minus front,
-// merge) and the eraser's cut. Of two objects the one with the larger order index is the front.
+// merge), the eraser's cut and the knockout that lets layered vinyl fit together. Of two objects the one with
+// the larger order index is the front.
 //
 // Ownership: results are handed back owned unless Replace put them into the document in place of
 // the inputs; the inputs are then deleted and their entries null.
@@ -65,4 +66,19 @@ public:
     /// "<Merge>": every outline of the inputs copied into one compound shape, with no boolean.
     /// Null (error 2) without inputs, or when no path was copied.
     CZM_OperationResult Merge(CZM_BoolOpFlags flags);
+};
+
+/// What a knockout cuts: a positive distance (inches) leaves a gap around the front object, a
+/// negative one shrinks the front piece. `preview` is carried for the caller.
+struct CZM_KnockoutParameters {
+    double distance = 0.0;
+    int preview = 0;
+};
+
+class CZM_TalvoObjectUtilsKnockout : public CZM_TalvoObjectUtilsBase {
+public:
+    /// A "<Knockout>" layer folder: each back object with the front one (and its gap) cut out,
+    /// named "Back", and the front object's overlap with the back objects, named "Front". Null
+    /// for fewer than two inputs. The inputs are not changed.
+    std::unique_ptr<CZM_TalvoObject> Knockout(const CZM_KnockoutParameters& parameters);
 };

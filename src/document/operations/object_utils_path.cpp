@@ -4,10 +4,14 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_dash.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clip_options.h"
+#include "objects/operations/clipper_adapter.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
+
+#include <string>
 
 namespace {
 
@@ -255,5 +259,66 @@ bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)
     }
     CZM_TalvoObject* placed = parent->AddChild(std::move(folder));
     placed->Transform(placement, CZM_TransformFlags::Store);
+    return true;
+}
+
+void CZM_TalvoObjectUtilsStrokePath::StrokeAll()
+{
+    const CZM_ObjectList inputs = GetInputObjects();
+    for (CZM_TalvoObject* input : inputs)
+        (void)StrokeObject(input);
+}
+
+bool CZM_TalvoObjectUtilsStrokePath::StrokeObject(CZM_TalvoObject* object)
+{
+    if (!object || object->GetKind() == CZM_ObjectKind::Text)
+        return false;
+    if (object->IsContainerKind()) {
+        CZM_ObjectList children;
+        for (const auto& child : object->Children())
+            children.push_back(child.get());
+        for (CZM_TalvoObject* child : children)
+            (void)StrokeObject(child);
+        return true;
+    }
+    CZM_TalvoObject* parent = object->GetParent();
+    if (!parent)
+        return false;
+    double miter = 0.0;
+    double width = 0.0;
+    (void)object->GetStrokeMiter(miter);
+    (void)object->GetStrokeWidth(width);
+    CZM_TalvoClipOptions options;
+    options.joinKind = 2;
+    options.outerOnly = false;
+    options.smooth = true;
+    options.decorations = CZM_OutlineRequest::Shadow;
+    options.offsetMode = 2;  // the outline grown and shrunk: one band around every path
+    options.miterLimit = miter * 0.99;
+    options.distance = width * 0.5;
+    std::unique_ptr<CZM_TalvoObjectDash> dash;
+    if (object->HasDash()) {
+        options.smooth = false;
+        dash = BuildDashSource(*object);
+    }
+    const CZM_TalvoObject* source = dash ? dash.get() : object;
+    std::unique_ptr<CZM_TalvoObject> band = CZM_TalvoClipperAdapter::OffsetObject(source, options);
+    if (!band)
+        band = std::make_unique<CZM_TalvoObjectShape>();
+    band->SetFillColor(object->GetStrokeColor());
+    band->SetStrokeType(CZM_StrokeType::None);
+    object->SetStrokeType(CZM_StrokeType::None);
+    std::string name(std::string_view(object->GetName()));
+    band->SetName(name + " (stroke)");
+    if (dash)
+        band->SetDashStyle(nullptr, false);
+    const int index = parent->IndexOfChild(object);
+    std::unique_ptr<CZM_TalvoObject> taken = parent->RemoveChild(object);
+    if (!taken)
+        return false;
+    auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    folder->AddChild(std::move(taken));
+    folder->AddChild(std::move(band));
+    parent->InsertChild(std::move(folder), index);
     return true;
 }

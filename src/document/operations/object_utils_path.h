@@ -44,5 +44,17 @@ private:
     CZM_ObjectList replacements_;
 };
 
+/// Replaces the visible stroke of objects by a filled band covering the stroke's area, so that a
+/// wide line is cut as an outline.
+class CZM_TalvoObjectUtilsStrokePath : public CZM_TalvoObjectUtilsBase {
+public:
+    /// StrokeObject for every input in order.
+    void StrokeAll();
+    /// Puts the object and, above it, its stroke band into a new layer folder at its place; the
+    /// object loses its stroke. Containers pass it to their children; texts and objects without a
+    /// parent are left alone (false).
+    bool StrokeObject(CZM_TalvoObject* object);
+};
+
 /// Appends the non-null objects of `in` to `out`.
 void AppendNonNullObjects(CZM_ObjectList& out, const CZM_ObjectList& in);

@@ -156,6 +156,25 @@ TEST_F(PathCombinations, BreakApartAndJoinAreOneStepEach)
     EXPECT_EQ(ObjectAt(0).GetPathList().GetPathCount(), 2);
 }
 
+TEST_F(PathCombinations, SplitIsOneStepAndAFailureChangesNothing)
+{
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    Select({square});
+    Send("mNsp");  // no node selected: the square cannot be split
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(window.errors.size(), 1u);
+    CZM_TalvoPath* path = square->GetPathList().GetPath(0);
+    path->Nodes()[1]->selected = true;
+    path->Nodes()[3]->selected = true;
+    Select({square});
+    Send("mNsp");
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(ObjectCount(), 2);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
 TEST_F(PathCombinations, ConvertToPathIsOneStep)
 {
     CZM_TalvoObject* square = AddSquare(0, 0, 1);

@@ -152,3 +152,55 @@ TEST(ObjectUtilsBoolOp, EraserCutsTheOthersInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+/// A one-inch square in front of a four-inch one.
+struct Layered : PageFixture {
+    Layered()
+    {
+        back = Add(marlo::test::MakeRectInches(0, 0, 4, 4));
+        front = Add(marlo::test::MakeRectInches(1, 1, 2, 2));
+        page().RenumberObjects();
+    }
+    CZM_TalvoObject* back;
+    CZM_TalvoObject* front;
+};
+
+TEST(ObjectUtilsKnockout, GapAroundTheFrontAndItsOverlapAsPieces)
+{
+    struct Case {
+        double distance;
+        double hole;  // side of the hole in the back piece, inches
+        double front;  // side of the front piece
+    };
+    for (const Case c : {Case {0.1, 1.2, 1.0}, Case {0.0, 1.0, 1.0}, Case {-0.1, 1.0, 0.8}}) {
+        SCOPED_TRACE(c.distance);
+        Layered f;
+        CZM_TalvoObjectUtilsKnockout knockout;
+        knockout.AddObjects(std::vector<CZM_TalvoObject*> {f.front, f.back}, CZM_LeafFilter::All);
+        const std::unique_ptr<CZM_TalvoObject> result = knockout.Knockout({c.distance, 0});
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(std::string_view(result->GetName()), "<Knockout>");
+        ASSERT_EQ(result->GetChildCount(), 2);
+        const CZM_TalvoObject* back = result->GetChild(0);
+        const CZM_TalvoObject* front = result->GetChild(1);
+        EXPECT_EQ(std::string_view(back->GetName()), "Back");
+        EXPECT_EQ(std::string_view(front->GetName()), "Front");
+        constexpr double k = 96.0;
+        // Mitred corners keep the grown square square.
+        EXPECT_NEAR(TotalArea(*back), (16.0 - c.hole * c.hole) * k * k, 4 * 4 * k / 32.0);
+        EXPECT_NEAR(TotalArea(*front), c.front * c.front * k * k, 4 * k / 32.0);
+        EXPECT_EQ(f.page().GetRoot().GetChildCount(), 2);  // inputs unchanged
+    }
+}
+
+TEST(ObjectUtilsKnockout, NeedsTwoObjects)
+{
+    Layered f;
+    CZM_TalvoObjectUtilsKnockout knockout;
+    knockout.AddObject(f.front, CZM_LeafFilter::All);
+    EXPECT_EQ(knockout.Knockout({0.1, 0}), nullptr);
+}
+
+}  // namespace

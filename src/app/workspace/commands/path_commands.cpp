@@ -1,6 +1,7 @@
 #include "app/workspace/commands/path_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "document/operations/object_split.h"
 #include "document/operations/object_utils_bool_op.h"
 #include "document/operations/object_utils_break_apart.h"
 #include "document/operations/object_utils_path.h"
@@ -10,6 +11,7 @@
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
@@ -105,6 +107,42 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
         page->GetSelection().Clear();
         run(utility);
     }
+    Redraw(context);
+}
+
+/// Splits every selected object at its selected nodes. One failure shows why and changes nothing;
+/// otherwise the objects give way to their halves in one step.
+void SplitSelection(const CZM_DocumentCommandContext& context)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoSplitPath), CZM_UndoMode::WholePage);
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    std::vector<std::unique_ptr<CZM_TalvoObject>> halves;
+    for (const CZM_TalvoObject* object : selected) {
+        CZM_SplitResult parts;
+        const CZM_SplitStatus status = SplitObjectAtSelectedNodes(parts, object);
+        if (status != CZM_SplitStatus::Done) {
+            undo.Cancel();
+            const StringId message = status == CZM_SplitStatus::TooFewAnchors
+                ? strings::SplitLeavesTooFewNodes
+                : strings::SplitNeedsTwoNodes;
+            context.session.GetWindow().ShowError(strings::AlertTitleError, message, {});
+            return;
+        }
+        halves.push_back(std::move(parts.first));
+        halves.push_back(std::move(parts.second));
+    }
+    page->GetSelection().Clear();
+    for (CZM_TalvoObject* object : selected)
+        if (CZM_TalvoObject* parent = object->GetParent())
+            (void)parent->DeleteChild(object);
+    for (auto& half : halves)
+        (void)context.session.PlaceObject(std::move(half), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw,
+                                          0.0, 0.0);
+    (void)undo.Commit();
     Redraw(context);
 }
 
@@ -219,6 +257,8 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                                                              [](auto& utility) { utility.JoinPaths(); });
         },
         onSelection);
+    (void)table.Register(
+        FourCharCode("mNsp"), [&context] { SplitSelection(context); }, onSelection);
     for (const char* code : {"mO2P", "mNtx"})
         (void)table.Register(
             FourCharCodeFromText(code), [&context] { ConvertToPath(context); }, onSelection);
