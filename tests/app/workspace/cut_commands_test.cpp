@@ -36,8 +36,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using marlo::test::PseudoTerminal;
@@ -81,7 +81,6 @@ private:
 /// first: every pen-down move with the pen-up move that starts it.
 std::pair<int, int> CutExtents(const std::string& bytes)
 {
-    static const std::regex move("P([UD])(-?[0-9]+),(-?[0-9]+);");
     int low[2] = {1 << 30, 1 << 30};
     int high[2] = {-(1 << 30), -(1 << 30)};
     const auto add = [&](int a, int b) {
@@ -90,17 +89,34 @@ std::pair<int, int> CutExtents(const std::string& bytes)
         low[1] = std::min(low[1], b);
         high[1] = std::max(high[1], b);
     };
-    std::optional<std::pair<int, int>> start;
-    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), move); it != std::sregex_iterator();
-         ++it) {
-        const std::pair<int, int> point {std::stoi((*it)[2]), std::stoi((*it)[3])};
-        if ((*it)[1] == "U") {
-            start = point;
+    std::pair<int, int> start {0, 0};
+    bool penUp = false;  // a pen-up move waits for the pen-down move it starts
+    // Commands end with ';'; a move is "PU" or "PD" with one "x,y" pair.
+    std::string_view rest(bytes);
+    for (std::size_t end = rest.find(';'); end != std::string_view::npos; end = rest.find(';')) {
+        const std::string_view command = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        const std::size_t comma = command.find(',');
+        if (command.size() < 5 || command[0] != 'P' || (command[1] != 'U' && command[1] != 'D')
+            || comma == std::string_view::npos) {
             continue;
         }
-        if (start) {
-            add(start->first, start->second);
-            start.reset();
+        std::pair<int, int> point;
+        const char* const xEnd = command.data() + comma;
+        const char* const yEnd = command.data() + command.size();
+        const auto x = std::from_chars(command.data() + 2, xEnd, point.first);
+        const auto y = std::from_chars(xEnd + 1, yEnd, point.second);
+        if (x.ec != std::errc() || x.ptr != xEnd || y.ec != std::errc() || y.ptr != yEnd) {
+            continue;
+        }
+        if (command[1] == 'U') {
+            start = point;
+            penUp = true;
+            continue;
+        }
+        if (penUp) {
+            add(start.first, start.second);
+            penUp = false;
         }
         add(point.first, point.second);
     }
