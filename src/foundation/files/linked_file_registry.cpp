@@ -1,15 +1,32 @@
 #include "foundation/files/linked_file_registry.h"
 
+#include <memory>
+
+namespace {
+
+/// A registry that lives until the process ends and is never destroyed: documents held by other
+/// program-wide objects are destroyed at exit in no fixed order, and their pictures still
+/// deregister their files then.
+struct LastingRegistry {
+    union {
+        CZM_LinkedFileRegistry registry;
+    };
+    LastingRegistry() { std::construct_at(&registry); }
+    ~LastingRegistry() { }
+};
+
+}  // namespace
+
 CZM_LinkedFileRegistry& CZM_LinkedFileRegistry::ImageFiles()
 {
-    static CZM_LinkedFileRegistry registry;
-    return registry;
+    static LastingRegistry lasting;
+    return lasting.registry;
 }
 
 CZM_LinkedFileRegistry& CZM_LinkedFileRegistry::PatternFiles()
 {
-    static CZM_LinkedFileRegistry registry;
-    return registry;
+    static LastingRegistry lasting;
+    return lasting.registry;
 }
 
 void CZM_LinkedFileRegistry::AddObjectFile(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail)
