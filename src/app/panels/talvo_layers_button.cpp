@@ -1,5 +1,6 @@
 #include "app/panels/talvo_layers_button.h"
 
+#include "ui/controls/paint_hover_filter.h"
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -8,47 +9,12 @@ namespace {
 constexpr int kInset = 3;
 }  // namespace
 
-/// Hands the button's paint and hover events to it.
-class LayersButtonFilter final : public QObject {
-public:
-    explicit LayersButtonFilter(CZM_TalvoLayersButton& button)
-        : button_(button)
-    { }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != button_.GetWidget()) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::Paint:
-            button_.Paint();
-            return true;
-        case QEvent::Enter:
-            button_.SetHover(true);
-            return false;
-        case QEvent::Leave:
-            button_.SetHover(false);
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoLayersButton& button_;
-};
-
 CZM_TalvoLayersButton::CZM_TalvoLayersButton(CZM_TalvoLayersUI& panel, Kind kind)
     : panel_(panel)
     , kind_(kind)
 { }
 
-CZM_TalvoLayersButton::~CZM_TalvoLayersButton()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoLayersButton::~CZM_TalvoLayersButton() = default;
 
 bool CZM_TalvoLayersButton::OnAttach()
 {
@@ -56,9 +22,8 @@ bool CZM_TalvoLayersButton::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    filter_ = std::make_unique<LayersButtonFilter>(*this);
-    widget->installEventFilter(filter_.get());
-    widget->setAttribute(Qt::WA_Hover);
+    filter_ = std::make_unique<CZM_PaintHoverFilter>(
+        *widget, [this] { Paint(); }, [this](bool hover) { SetHover(hover); });
     hover_ = false;
     switch (kind_) {
     case Kind::Delete:

@@ -24,7 +24,6 @@ public:
     void SetHover(bool hover);
 
 private:
-    friend class LayersButtonFilter;
     void Paint();
 
     CZM_TalvoLayersUI& panel_;

@@ -1,5 +1,6 @@
 #include "app/panels/talvo_quickbar_button.h"
 
+#include "ui/controls/paint_hover_filter.h"
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -8,47 +9,11 @@ namespace {
 constexpr int kIconInset = 2;
 }  // namespace
 
-/// Hands the button's paint and hover events to it.
-class QuickbarButtonFilter final : public QObject {
-public:
-    explicit QuickbarButtonFilter(CZM_TalvoQuickbarButton& button)
-        : button_(button)
-    { }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != button_.GetWidget()) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::Paint:
-            button_.Paint();
-            return true;
-        case QEvent::Enter:
-            button_.SetHover(true);
-            return false;
-        case QEvent::Leave:
-            button_.SetHover(false);
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoQuickbarButton& button_;
-};
-
 CZM_TalvoQuickbarButton::CZM_TalvoQuickbarButton(CZM_TalvoQuickbarUI& owner)
     : owner_(owner)
 { }
 
-CZM_TalvoQuickbarButton::~CZM_TalvoQuickbarButton()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoQuickbarButton::~CZM_TalvoQuickbarButton() = default;
 
 bool CZM_TalvoQuickbarButton::OnAttach()
 {
@@ -56,9 +21,8 @@ bool CZM_TalvoQuickbarButton::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    filter_ = std::make_unique<QuickbarButtonFilter>(*this);
-    widget->installEventFilter(filter_.get());
-    widget->setAttribute(Qt::WA_Hover);
+    filter_ = std::make_unique<CZM_PaintHoverFilter>(
+        *widget, [this] { Paint(); }, [this](bool hover) { SetHover(hover); });
     hover_ = false;
     hoverIcon_.LoadFromFile("tool_hover.icns", 0);
     selectedIcon_.LoadFromFile("tool_selected.icns", 0);

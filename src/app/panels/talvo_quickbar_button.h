@@ -36,7 +36,6 @@ public:
     const CZM_Icon& DisabledIcon() const { return disabled_; }
 
 private:
-    friend class QuickbarButtonFilter;
     void Paint();
 
     CZM_TalvoQuickbarUI& owner_;

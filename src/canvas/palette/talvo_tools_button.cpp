@@ -3,6 +3,7 @@
 #include "canvas/palette/talvo_tools_extras_dialog.h"
 #include "canvas/palette/talvo_tools_ui.h"
 #include "canvas/tools/canvas_tools.h"
+#include "ui/controls/paint_hover_filter.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -82,28 +83,22 @@ std::vector<VariantSpec> VariantsOf(CZM_ToolKind button)
 
 }  // namespace
 
-/// Hands the control's paint, hover and mouse events to the button.
-class ToolsButtonFilter final : public QObject {
+/// Hands the control's mouse events to the button, and its paint and hover events as every
+/// custom-drawn control does.
+class ToolsButtonFilter final : public CZM_PaintHoverFilter {
 public:
-    explicit ToolsButtonFilter(CZM_TalvoToolsButton& button)
-        : button_(button)
+    ToolsButtonFilter(QWidget& widget, CZM_TalvoToolsButton& button)
+        : CZM_PaintHoverFilter(
+            widget, [&button] { button.Paint(); }, [&button](bool hover) { button.SetHover(hover); })
+        , button_(button)
     { }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != button_.GetWidget()) {
+        if (!IsWatched(watched)) {
             return false;
         }
         switch (event->type()) {
-        case QEvent::Paint:
-            button_.Paint();
-            return true;
-        case QEvent::Enter:
-            button_.SetHover(true);
-            return false;
-        case QEvent::Leave:
-            button_.SetHover(false);
-            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -126,7 +121,7 @@ public:
             }
             return false;
         default:
-            return false;
+            return CZM_PaintHoverFilter::eventFilter(watched, event);
         }
     }
 
@@ -138,12 +133,7 @@ CZM_TalvoToolsButton::CZM_TalvoToolsButton(CZM_TalvoToolsUI& palette, CZM_ToolKi
     : CZM_TalvoToolsButtonUI(palette, kind)
 { }
 
-CZM_TalvoToolsButton::~CZM_TalvoToolsButton()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoToolsButton::~CZM_TalvoToolsButton() = default;
 
 bool CZM_TalvoToolsButton::OnAttach()
 {
@@ -151,9 +141,7 @@ bool CZM_TalvoToolsButton::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    filter_ = std::make_unique<ToolsButtonFilter>(*this);
-    widget->installEventFilter(filter_.get());
-    widget->setAttribute(Qt::WA_Hover);
+    filter_ = std::make_unique<ToolsButtonFilter>(*widget, *this);
     selected_ = false;
     hover_ = false;
     if (variants_.empty()) {

@@ -1,5 +1,6 @@
 #include "ui/controls/talvo_menu_button.h"
 
+#include "ui/controls/paint_hover_filter.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/menus/menu.h"
 
@@ -14,37 +15,6 @@ constexpr int kIconSquare = 24;
 constexpr int kIconInset = 3;
 }  // namespace
 
-/// Draws the button, follows the pointer in and out of it.
-class MenuButtonFilter final : public QObject {
-public:
-    explicit MenuButtonFilter(CZM_TalvoMenuButton& button)
-        : button_(button)
-    { }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != button_.GetWidget()) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::Paint:
-            button_.Paint();
-            return true;
-        case QEvent::Enter:
-            button_.SetHover(true);
-            return false;
-        case QEvent::Leave:
-            button_.SetHover(false);
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoMenuButton& button_;
-};
-
 CZM_TalvoMenuButton::CZM_TalvoMenuButton()
     : CZM_ControlButton(0)
 { }
@@ -52,9 +22,6 @@ CZM_TalvoMenuButton::CZM_TalvoMenuButton()
 CZM_TalvoMenuButton::~CZM_TalvoMenuButton()
 {
     menuConnections_.reset();
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
 }
 
 bool CZM_TalvoMenuButton::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
@@ -77,9 +44,8 @@ bool CZM_TalvoMenuButton::OnAttach()
     hover_ = false;
     menuIcon_.LoadFromFile("menu.icns", 0);
     hoverIcon_.LoadFromFile("tool_hover.icns", 0);
-    filter_ = std::make_unique<MenuButtonFilter>(*this);
-    button->installEventFilter(filter_.get());
-    button->setAttribute(Qt::WA_Hover);
+    filter_ = std::make_unique<CZM_PaintHoverFilter>(
+        *button, [this] { Paint(); }, [this](bool hover) { SetHover(hover); });
     QObject::connect(button, &QAbstractButton::clicked, filter_.get(), [this] { Click(); });
     return true;
 }

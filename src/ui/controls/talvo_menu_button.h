@@ -51,7 +51,6 @@ public:
     void OnItemChosen(std::uint32_t command);
 
 private:
-    friend class MenuButtonFilter;
     void Paint();
     void SetHover(bool hover);
 
