@@ -32,6 +32,7 @@ class CZM_TalvoObjectGroupText;
 class CZM_TalvoObjectHiliteBox;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
+class CZM_TalvoPatternFill;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
 class CZM_XmlNode;
@@ -174,6 +175,17 @@ public:
     bool ReadGradientFill(CZM_TalvoGradient& gradient, const CZM_XmlNode& element);
     /// Reads the element into a new gradient and gives the object a copy of it.
     void ReadFillGradientInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `pattern_fill` element; nothing when the object has no pattern fill of its own. A
+    /// project save embeds the stored picture, the undo and autosave page files name its files.
+    void WritePatternFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Fills a new description: the picture from the embedded data, else the stored file, else
+    /// the source file (a description without a picture when none holds it), then the placement.
+    /// Always true.
+    bool ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
+    /// The older layout, with raw pixels in `img_data`.
+    bool ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
+    /// Reads the element into a new description and gives the object a copy of it.
+    void ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
 
     // ---- Images (drelm_v4_image.cpp)
     /// The `image` element: a project save embeds the stored picture, the undo and autosave

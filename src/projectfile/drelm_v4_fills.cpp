@@ -1,18 +1,29 @@
-// The `gradient_fill` element of version 4 project files: a gradient fill with its three point
-// sets, its two matrices and its colour stops, written inside the element of the object it fills.
+// The fill elements of version 4 project files, written inside the element of the object they
+// fill: `gradient_fill`, a gradient with its three point sets, its two matrices and its colour
+// stops, and `pattern_fill`, a tiled picture with its placement and the picture itself (embedded
+// in project saves, named by its stored files in undo and autosave page files).
+#include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
+#include "foundation/images/png_image.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
+#include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
 using drelm_v4::ForEachChild;
 using drelm_v4::TextAttribute;
+using drelm_v4::WorkingFile;
 
 namespace {
 
@@ -77,6 +88,75 @@ std::uint32_t StopColor(const CZM_XmlNode& element)
     if (*value >= 4294967295.0)
         return 0xFFFFFFFFu;
     return static_cast<std::uint32_t>(*value);
+}
+
+constexpr std::array<std::string_view, 3> kSourceTypes {"library", "file", "talvopat"};
+constexpr std::array<std::string_view, 3> kOffsetTypes {"none", "row", "column"};
+
+std::string_view WordFor(const std::array<std::string_view, 3>& words, int value)
+{
+    return value >= 0 && value < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(value)] : "";
+}
+
+/// The index of the word, compared with or without letter case; -1 for any other word.
+int IndexOfWord(const std::array<std::string_view, 3>& words, std::string_view word, bool ignoreCase)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool same = ignoreCase ? std::equal(word.begin(), word.end(), words[i].begin(), words[i].end(),
+                                                  [](char a, char b) {
+                                                      return std::tolower(static_cast<unsigned char>(a))
+                                                          == std::tolower(static_cast<unsigned char>(b));
+                                                  })
+                                     : word == words[i];
+        if (same)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::span<const std::uint8_t> Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
+
+/// The placement attributes common to both layouts of `pattern_fill`.
+void ReadPatternPlacement(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "origin_x"))
+        fill.SetOriginX(*v);
+    if (const auto v = FiniteReal(element, "origin_y"))
+        fill.SetOriginY(*v);
+    if (const auto v = FiniteReal(element, "width"))
+        fill.SetWidth(*v);
+    if (const auto v = FiniteReal(element, "height"))
+        fill.SetHeight(*v);
+    if (const auto v = FiniteReal(element, "rotate"))
+        fill.SetRotation(*v);
+    if (const auto v = FiniteReal(element, "skew"))
+        fill.SetSkew(*v);
+    if (const auto word = TextAttribute(element, "offset_type")) {
+        if (const int type = IndexOfWord(kOffsetTypes, *word, true); type >= 0)
+            fill.SetOffsetType(static_cast<CZM_PatternOffset>(type));
+    }
+    if (const auto v = FiniteReal(element, "offset"))
+        fill.SetOffset(*v);
+    const auto flag = [&element](std::string_view name) -> std::optional<bool> {
+        if (const auto value = Attribute(element, name))
+            return value->GetBool();
+        return std::nullopt;
+    };
+    if (const auto v = flag("transform_sync"))
+        fill.SetTransformSync(*v);
+    if (const auto v = flag("mirror_h"))
+        fill.SetMirrorH(*v);
+    if (const auto v = flag("mirror_v"))
+        fill.SetMirrorV(*v);
+}
+
+int IntegerAttribute(const CZM_XmlNode& element, std::string_view name, int fallback)
+{
+    const auto value = Attribute(element, name);
+    return value ? value->GetInt(fallback) : fallback;
 }
 
 }  // namespace
@@ -157,4 +237,169 @@ void CZM_TalvoDrelmV4::ReadFillGradientInto(CZM_TalvoObject& object, const CZM_X
     CZM_TalvoGradient gradient;
     if (ReadGradientFill(gradient, element))
         (void)object.SetFillGradient(&gradient, nullptr);
+}
+
+void CZM_TalvoDrelmV4::WritePatternFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    // The object's own pattern, not what a container answers for its children.
+    const CZM_TalvoPatternFill* fill = nullptr;
+    if (object.CZM_TalvoObject::GetPatternFill(fill) != CZM_QueryAnswer::Same || !fill)
+        return;
+    writer.WriteElementStart("pattern_fill", false);
+    AttributeWriter a(writer, false);
+    a.Text("img_src2", fill->GetSourcePath().GetText());
+    const bool storedPictures = HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures);
+    if (storedPictures) {
+        a.Text("img_srci", fill->GetImportCopyPath().GetText());
+        a.Text("thumb_src", fill->GetThumbnailPath().GetText());
+        a.Text("img_src_tmp", fill->GetStoredPath().GetText());
+    }
+    a.Text("src_type", WordFor(kSourceTypes, static_cast<int>(fill->GetSourceType())));
+    a.Real("origin_x", fill->GetOriginX());
+    a.Real("origin_y", fill->GetOriginY());
+    a.Real("width", fill->GetWidth());
+    a.Real("height", fill->GetHeight());
+    a.Text("offset_type", WordFor(kOffsetTypes, static_cast<int>(fill->GetOffsetType())));
+    a.Real("offset", fill->GetOffset());
+    a.Real("rotate", fill->GetRotation());
+    a.Real("skew", fill->GetSkew());
+    a.Bool("transform_sync", fill->GetTransformSync());
+    a.Bool("mirror_h", fill->GetMirrorH());
+    a.Bool("mirror_v", fill->GetMirrorV());
+    a.Real("img_w", fill->GetImageWidth());
+    a.Real("img_h", fill->GetImageHeight());
+    a.Int("img_dpix", fill->GetImageResolutionX());
+    a.Int("img_dpiy", fill->GetImageResolutionY());
+    a.UInt("img_data_id", fill->GetImageId());
+    a.UInt("img_data_id2", fill->GetImageId2());
+    a.UInt("img_data_id3", 0);
+    a.Int("img_th_w", fill->GetThumbnailWidth());
+    a.Int("img_th_h", fill->GetThumbnailHeight());
+    if (!storedPictures) {
+        std::optional<std::vector<std::uint8_t>> data;
+        if (fill->GetDataType() == CZM_PatternDataType::Jpeg)
+            data = fill->ReadImageBytes();
+        if (data && !data->empty()) {
+            a.Text("img_data_type", "jpg");
+        } else {
+            a.Text("img_data_type", "png");
+            CZM_Image picture;
+            data.reset();
+            if (fill->LoadStoredImage(picture))
+                data = picture.EncodePng();
+        }
+        if (data && !data->empty()) {
+            a.UInt("img_data_sz", static_cast<std::uint32_t>(data->size()));
+            writer.WriteText("img_data=\"");
+            writer.WriteBase64(Bytes(*data));
+            writer.WriteText("\" ");
+        }
+    }
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    if (Attribute(element, "img_src"))
+        return ReadPatternFillRaw(fill, element);
+
+    CZM_FilePath source;
+    if (const auto text = TextAttribute(element, "img_src2"))
+        source = CZM_FilePath(*text);
+    // Stored files are taken only from the working image folder; a copy of the source outside
+    // it is the source itself.
+    const std::optional<CZM_FilePath> importCopy = WorkingFile(element, "img_srci", "pat_");
+    const std::optional<CZM_FilePath> thumbnail = WorkingFile(element, "thumb_src", "pat_");
+    const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp", "pat_");
+    if (const auto word = TextAttribute(element, "src_type")) {
+        if (const int type = IndexOfWord(kSourceTypes, *word, false); type >= 0)
+            fill.SetSourceType(static_cast<CZM_PatternSource>(type));
+    }
+    fill.SetImageSize(IntegerAttribute(element, "img_w", 1), IntegerAttribute(element, "img_h", 1),
+                      IntegerAttribute(element, "img_dpix", 72), IntegerAttribute(element, "img_dpiy", 72));
+    bool jpeg = false;
+    if (const auto type = TextAttribute(element, "img_data_type"))
+        jpeg = *type == "jpg";
+    fill.SetThumbnailSize(IntegerAttribute(element, "img_th_w", 1), IntegerAttribute(element, "img_th_h", 1));
+
+    bool placed = false;
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        CZM_ImageJpg asJpeg;
+        CZM_ImagePng asPng;
+        // New names: an open project or an undo step may still show files under the old ones.
+        fill.TakeNewImageNumbers();
+        fill.SetPaths(source, source, CZM_FilePath(), CZM_FilePath());
+        if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes)))
+            placed = fill.StoreJpeg(Bytes(bytes), true) && fill.SaveThumbnail(asJpeg);
+        else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32))
+            placed = fill.StorePng(Bytes(bytes), true) && fill.SaveThumbnail(asPng);
+    }
+    if (!placed && stored && stored->Exists()) {
+        // An undo or autosave page: the files are still there, under the numbers they were given.
+        fill.SetPaths(source, importCopy.value_or(source), thumbnail.value_or(CZM_FilePath()), *stored);
+        fill.SetImageNumbers(
+            Attribute(element, "img_data_id") ? Attribute(element, "img_data_id")->GetUInt(0) : 0,
+            Attribute(element, "img_data_id2") ? Attribute(element, "img_data_id2")->GetUInt(0) : 0);
+        fill.SetDataType(stored->GetExtension(false) == "jpg" ? CZM_PatternDataType::Jpeg
+                                                              : CZM_PatternDataType::Png);
+        placed = true;
+    }
+    if (!placed) {
+        const CZM_FilePath picturePath = importCopy.value_or(source);
+        fill.TakeNewImageNumbers();
+        fill.SetPaths(source, picturePath, CZM_FilePath(), CZM_FilePath());
+        CZM_ImageJpg asJpeg;
+        CZM_Image picture;
+        if (picturePath.IsEmpty()) {
+            // Nothing holds the picture: the description keeps its placement without one.
+        } else if (jpeg && asJpeg.LoadFile(picturePath.GetFsPath())) {
+            const auto bytes = picturePath.ReadWholeFile();
+            placed = bytes && fill.StoreJpeg(Bytes(*bytes), false) && fill.SaveThumbnail(asJpeg);
+        } else if (fill.LoadImageFromFile(picturePath, picture, nullptr, false)) {
+            placed = fill.StorePng(Bytes(picture.EncodePng()), false) && fill.SaveThumbnail(picture);
+        }
+    }
+    fill.RegisterFiles();
+    ReadPatternPlacement(fill, element);
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    CZM_FilePath source;
+    if (const auto text = TextAttribute(element, "img_src"))
+        source = CZM_FilePath(*text);
+    if (const auto word = TextAttribute(element, "src_type")) {
+        if (const int type = IndexOfWord(kSourceTypes, *word, false); type >= 0)
+            fill.SetSourceType(static_cast<CZM_PatternSource>(type));
+    }
+    const int width = std::clamp(IntegerAttribute(element, "img_w", 1), 1, 32767);
+    const int height = std::clamp(IntegerAttribute(element, "img_h", 1), 1, 32767);
+    const int bits = IntegerAttribute(element, "img_d", 1);
+    fill.SetImageSize(width, height, 72, 72);
+    fill.SetDataType(CZM_PatternDataType::Png);
+    fill.TakeNewImageNumbers();
+    fill.SetPaths(source, source, CZM_FilePath(), CZM_FilePath());
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        CZM_Image picture;
+        const bool raw = (bits == 24 || bits == 32)
+            && bytes.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (bits / 8)
+            && picture.Create(width, height, bits, Bytes(bytes));
+        if (raw || picture.Create(width, height, 32)) {
+            if (fill.StorePng(Bytes(picture.EncodePng()), true))
+                (void)fill.SaveThumbnail(picture);
+        }
+    }
+    fill.RegisterFiles();
+    ReadPatternPlacement(fill, element);
+    return true;
+}
+
+void CZM_TalvoDrelmV4::ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    CZM_TalvoPatternFill fill;
+    if (ReadPatternFill(fill, element))
+        (void)object.SetPatternFill(&fill);
 }

@@ -207,6 +207,7 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText(" >\n");
     WriteTransform(shape.GetMatrix(), writer);
     WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
+    WritePatternFill(shape, writer);
     WriteGradientFill(shape, writer);
     writer.WriteText("</shape>\n");
 }
@@ -220,6 +221,7 @@ void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWr
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
+    WritePatternFill(object, writer);
     WriteGradientFill(object, writer);
     for (const auto& child : object.Children())
         WriteObject(*child, writer);
@@ -475,6 +477,8 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
             (void)ReadTransform(shape, child);
         else if (name == "gradient_fill")
             ReadFillGradientInto(shape, child);
+        else if (name == "pattern_fill")
+            ReadPatternFillInto(shape, child);
     });
     shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
@@ -495,6 +499,8 @@ bool CZM_TalvoDrelmV4::ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNod
             (void)ReadTransform(object, child);
         else if (name == "gradient_fill")
             ReadFillGradientInto(object, child);
+        else if (name == "pattern_fill")
+            ReadPatternFillInto(object, child);
     });
     object.SetTransform(object.GetMatrix(), CZM_TransformFlags::None);
     return ok;
