@@ -250,7 +250,7 @@ double CZM_TalvoControlCutPreview::ComputeZoom(ZoomKind kind, int& scrollX, int&
             return 1.0;
         }
         CZM_Bounds box;
-        if (!data_->GetBounds(box) || box.right <= box.left || box.bottom <= box.top) {
+        if (!DesignBox(box) || box.right <= box.left || box.bottom <= box.top) {
             return 1.0;
         }
         // Every copy, where the cutter puts it.
@@ -429,6 +429,17 @@ void CZM_TalvoControlCutPreview::EnterPageSpace()
     surface_.Scale(zoom_, zoom_);
 }
 
+bool CZM_TalvoControlCutPreview::DesignBox(CZM_Bounds& box) const
+{
+    if (data_ == nullptr || !data_->GetBounds(box)) {
+        return false;
+    }
+    // The data answers in inches.
+    box = {box.left * kPixelsPerInch, box.top * kPixelsPerInch, box.right * kPixelsPerInch,
+           box.bottom * kPixelsPerInch};
+    return true;
+}
+
 std::uint32_t CZM_TalvoControlCutPreview::RenderFlags() const
 {
     return kRenderFlags | (data_ != nullptr && data_->IsSelectionOnly() ? kSelectedOnlyFlag : 0);
@@ -438,7 +449,7 @@ void CZM_TalvoControlCutPreview::ComputeCopies()
 {
     copies_.clear();
     CZM_Bounds box;
-    if (data_ == nullptr || !data_->GetBounds(box)) {
+    if (data_ == nullptr || !DesignBox(box)) {
         return;
     }
     CZM_CutPlacementRequest request;
@@ -484,7 +495,7 @@ bool CZM_TalvoControlCutPreview::FillCopyCache()
     cacheValid_ = true;
     cacheZoom_ = zoom_;
     copyCache_.Release();
-    if (data_ == nullptr || !data_->GetBounds(cacheBox_)) {
+    if (data_ == nullptr || !DesignBox(cacheBox_)) {
         return false;
     }
     // A pixel of room on each side for strokes on the box's edge.
@@ -515,7 +526,7 @@ void CZM_TalvoControlCutPreview::DrawCopies()
     GetClientRect(client);
     const bool cached = FillCopyCache();
     CZM_Bounds box;
-    (void)data_->GetBounds(box);
+    (void)DesignBox(box);
     for (const CZM_CutPreviewCopy& copy : copies_) {
         // Culled: only copies that meet the visible area are placed.
         const CZM_Bounds landed = copy.Map(box);

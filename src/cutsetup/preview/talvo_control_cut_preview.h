@@ -141,6 +141,8 @@ private:
     /// Draws one copy of the design at the zoom into the cache; false when too large to cache.
     bool FillCopyCache();
     void DrawDesign(CZM_DrawContext& context, std::uint32_t flags) const;
+    /// The design's box in document units; false without objects.
+    bool DesignBox(CZM_Bounds& box) const;
     std::uint32_t RenderFlags() const;
     bool IsHorizontal() const;
 

@@ -15,6 +15,7 @@ namespace {
 constexpr auto kBackgroundFlags = static_cast<CZM_DrawFlags>(0x7);  // stroke, fill, contents
 constexpr auto kForegroundFlags = static_cast<CZM_DrawFlags>(0x26);  // fill, contents, faded
 constexpr double kTopAlpha = 0.4;
+constexpr double kQuarterTurn = -90.0;  // degrees; negative turns counter-clockwise on screen
 
 }  // namespace
 
@@ -76,16 +77,17 @@ void CZM_TalvoControlCutPreview_Hpgl::PlaceAroundPage(bool horizontal)
     };
     if (horizontal && !turned_) {
         turned_ = true;
-        // Turned a quarter clockwise about the drawing's centre: each part turns about its own
-        // centre, and its centre about the drawing's.
+        // Turned a quarter counter-clockwise about the drawing's centre, so that the rollers lie
+        // along the mat's right edge: each part turns about its own centre, and its centre about
+        // the drawing's.
         const double cx = (all.left + all.right) / 2.0;
         const double cy = (all.top + all.bottom) / 2.0;
         for (const auto& part : parts_) {
             const double px = part->GetLeft() + part->GetWidth() / 2.0;
             const double py = part->GetTop() + part->GetHeight() / 2.0;
-            (void)part->Rotate(90.0);
-            const double nx = cx - (py - cy);
-            const double ny = cy + (px - cx);
+            (void)part->Rotate(kQuarterTurn);
+            const double nx = cx + (py - cy);
+            const double ny = cy - (px - cx);
             (void)part->SetPosition(nx - part->GetWidth() / 2.0, ny - part->GetHeight() / 2.0);
         }
         unite();
@@ -223,7 +225,7 @@ bool CZM_TalvoControlCutPreview_Quillon::LoadParts(const CZM_TalvoDocument& docu
     }
     if (turned_) {
         for (const auto& part : parts_) {
-            (void)part->Rotate(-90.0);
+            (void)part->Rotate(-kQuarterTurn);
         }
         turned_ = false;
     }
