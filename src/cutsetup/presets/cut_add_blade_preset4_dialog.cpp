@@ -71,8 +71,9 @@ void CZM_TalvoCutAddBladePreset4Dialog::ShowPreset()
     const CZM_TalvoCutterSettings& settings = *cutter_.GetSettings();
     const bool draw = preset_->kind == PresetKind::Draw;
     type_.SetCurSel(draw ? 1 : 0);
+    // The type list says it already; the text stays for screen readers and hosts that hide the list.
     typeText_.SetTextById(preset_dialogs::TypeText(draw), true);
-    typeText_.Show(true);
+    typeText_.Show(false);
     typeLabel_.Show(true);
     const auto show = [](CZM_ControlStaticText& label, CZM_ControlStaticText& value, double millimetres) {
         value.SetText(preset_dialogs::Millimetres(millimetres), true);
