@@ -2,6 +2,9 @@
 // the status line and the menus.
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/panels/properties_panel_place.h"
+#include "foundation/preferences/preferences.h"
+
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
@@ -115,6 +118,9 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
         }
     }
     RefreshProperties(false);
+    if (properties_ && preferences_.autoPropertyTabs) {
+        properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());
+    }
     UpdateMenus();
     return true;
 }
