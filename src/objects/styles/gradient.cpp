@@ -138,6 +138,17 @@ void CZM_TalvoGradient::CopyFrom(const CZM_TalvoGradient& other)
         SetStop(stop.offset, stop.color, stop.opacity);
 }
 
+void CZM_TalvoGradient::CopyLookFrom(const CZM_TalvoGradient& other)
+{
+    const int serial = serial_;
+    const bool builtIn = builtIn_;
+    std::filesystem::path file = file_;
+    CopyFrom(other);
+    serial_ = serial;
+    builtIn_ = builtIn;
+    file_ = std::move(file);
+}
+
 bool CZM_TalvoGradient::Equals(const CZM_TalvoGradient& other) const
 {
     if (stops_ != other.stops_ || type_ != other.type_)

@@ -73,6 +73,9 @@ public:
 
     /// Takes everything of the other gradient except its saved matrix.
     void CopyFrom(const CZM_TalvoGradient& other);
+    /// CopyFrom, keeping this gradient's own serial, built-in flag and file: a new gradient made
+    /// from another is a gradient of its own.
+    void CopyLookFrom(const CZM_TalvoGradient& other);
     /// Same stops, type and placed points (C and D only for radial ramps); names, serials, files
     /// and the base and current points are not compared.
     bool Equals(const CZM_TalvoGradient& other) const;
