@@ -138,6 +138,18 @@ void CZM_TalvoGradient::CopyFrom(const CZM_TalvoGradient& other)
         SetStop(stop.offset, stop.color, stop.opacity);
 }
 
+void CZM_TalvoGradient::MoveStop(int index, float offset)
+{
+    if (index >= 0 && index < int(stops_.size()))
+        stops_[std::size_t(index)].offset = std::clamp(offset, 0.0f, 1.0f);
+}
+
+void CZM_TalvoGradient::SetStopColor(int index, std::uint32_t color)
+{
+    if (index >= 0 && index < int(stops_.size()))
+        stops_[std::size_t(index)].color = color;
+}
+
 void CZM_TalvoGradient::CopyLookFrom(const CZM_TalvoGradient& other)
 {
     const int serial = serial_;

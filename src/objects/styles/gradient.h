@@ -60,6 +60,11 @@ public:
     int RemoveStop(int index);
     /// Mirrors the ramp: the stops in reverse order, each offset t becoming 1 - t.
     void Reverse();
+    /// Moves the stop at the index to the offset (clamped to 0..1) where it is in the order: a
+    /// dragged stop keeps its place until the next stop is added. Nothing for a bad index.
+    void MoveStop(int index, float offset);
+    /// Recolours the stop at the index; nothing for a bad index.
+    void SetStopColor(int index, std::uint32_t color);
 
     // Type, name, copy, compare -----------------------------------------------------------------
 
