@@ -201,12 +201,13 @@ bool CZM_TalvoPropertiesGroupList::MergeWithNext(CZM_TalvoPropSideBarUI_Entry& h
     for (CZM_TalvoPropSideBarUI_Entry* entry : moved) {
         (void)next->RemoveEntry(*entry, false);
     }
-    const int nextHeight = next->GetHeight();
+    // Both bands together, measured before the added icons raise the group's minimum.
+    const int together = group->GetHeight() + next->GetHeight();
     RemoveGroup(*next);
     for (CZM_TalvoPropSideBarUI_Entry* entry : moved) {
         group->AddEntry(*entry, false);
     }
-    group->SetHeight(std::max(group->GetMinimumHeight(), group->GetHeight() + nextHeight), true);
+    group->SetHeight(std::max(group->GetMinimumHeight(), together), true);
     RenumberTops(true);
     return true;
 }
