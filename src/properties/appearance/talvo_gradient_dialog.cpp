@@ -107,6 +107,7 @@ void CZM_TalvoGradientDialog::EndWithResult(std::int32_t result)
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoGradient));
         if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
             selection.AddAppearanceSimpleUndoItems(*recorder, kFillItems);
+            CZM_TalvoObject::ResetChangeCount();
         }
         selection.SetGradient(&working_);
         if (fillButton_ != nullptr) {
