@@ -2,6 +2,7 @@
 // the status line and the menus.
 #include "app/workspace/workspace_dialog.h"
 
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
@@ -90,6 +91,9 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (toolsPanel_ != nullptr) {
         toolsPanel_->ActivateToolButton(tool);
     }
+    if (footer_ != nullptr) {
+        footer_->ShowSectionForToolKind(tool);
+    }
     if (GetCurrentPage() == nullptr) {
         return;
     }
@@ -116,5 +120,8 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
     }
     RefreshProperties(false);
     UpdateMenus();
+    if (footer_ != nullptr) {
+        footer_->ForwardTextOptionChanged(selection);
+    }
     return true;
 }
