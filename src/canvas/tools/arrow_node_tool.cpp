@@ -58,6 +58,11 @@ double CZM_TalvoToolUI_ArrowNode::SegmentReach(double zoom)
     return zoom <= 1.0 ? 2.0 : ThePreferences().segmentHitDistance;
 }
 
+double CZM_TalvoToolUI_ArrowNode::ReachScale(double zoom)
+{
+    return zoom < 1.0 && zoom > 0.0 ? 1.0 / zoom : 1.0;
+}
+
 CZM_TalvoPage* CZM_TalvoToolUI_ArrowNode::Page() const
 {
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
@@ -77,10 +82,11 @@ bool CZM_TalvoToolUI_ArrowNode::FindHit(CZM_PointD point, CZM_TalvoNodeHit& hit)
     if (page == nullptr) {
         return false;
     }
+    const double scale = ReachScale(Canvas().GetZoom());
     if (CZM_TalvoObject* pen = PenPath()) {
-        return CZM_TalvoNodeFinder::FindNodeInObject(point.x, point.y, *pen, hit);
+        return CZM_TalvoNodeFinder::FindNodeInObject(point.x, point.y, *pen, hit, scale);
     }
-    return CZM_TalvoNodeFinder::FindNodeInSelection(point.x, point.y, *page, hit);
+    return CZM_TalvoNodeFinder::FindNodeInSelection(point.x, point.y, *page, hit, scale);
 }
 
 void CZM_TalvoToolUI_ArrowNode::OpenAction(StringId title, CZM_TalvoObject& edited)
@@ -144,11 +150,11 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifi
             tools.editedPath = nullptr;
         }
         const double zoom = canvas.GetZoom();
-        if (hit.node != nullptr && hit.distance < NodeReach(zoom)) {
+        if (hit.node != nullptr && hit.distance < NodeReach(zoom) * ReachScale(zoom)) {
             BeginNodeDrag(hit, point, modifiers);
             return true;
         }
-        if (hit.segment != nullptr && hit.distance < SegmentReach(zoom)) {
+        if (hit.segment != nullptr && hit.distance < SegmentReach(zoom) * ReachScale(zoom)) {
             BeginSegmentDrag(hit, point);
             return true;
         }
@@ -156,7 +162,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifi
     (void)workspace->OnSelectionChanged(&selection, 1);
     selection.Clear();
     selection.GetNodeSelection().Clear();
-    canvas.Redraw(0);
+    RedrawWithNodes();
     BeginMarquee(point);
     return true;
 }
@@ -287,7 +293,7 @@ void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
     }
     CZM_DrawContext& composed = canvas.GetComposedView();
     const ZM_RECT area = canvas.DocumentRectToView(old);
-    canvas.GetObjectsLayer().PaintRegionOnto(
+    canvas.GetScratchLayer().PaintRegionOnto(
         area.left - kBandMargin, area.top - kBandMargin, area.left - kBandMargin, area.top - kBandMargin,
         area.Width() + 2 * kBandMargin, area.Height() + 2 * kBandMargin, composed);
     double x1 = 0.0;
@@ -376,9 +382,10 @@ void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
     const bool found = FindHit(point, hit) && hit.object != nullptr;
     const double zoom = canvas.GetZoom();
     CZM_DrawContext& composed = canvas.GetComposedView();
-    if (found && hit.node != nullptr && hit.distance < NodeReach(zoom)) {
+    const double scale = ReachScale(zoom);
+    if (found && hit.node != nullptr && hit.distance < NodeReach(zoom) * scale) {
         const bool selected = IsNodeSelected(Page()->GetSelection().GetNodeSelection(), hit.node);
-        canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+        canvas.GetScratchLayer().PaintOnto(0, 0, composed);
         composed.Save();
         canvas.ApplyViewTransform(composed);
         hit.object->DrawNodeMarker(hit.node, composed, selected ? kSelectedMarker : kUnselectedMarker,
@@ -389,11 +396,11 @@ void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
         tools.hoveredObject = hit.object;
         tools.hoveredNode = hit.node;
         canvas.SetCursor(Cursor::OnNode, false);
-    } else if (found && hit.segment != nullptr && hit.distance < SegmentReach(zoom)) {
+    } else if (found && hit.segment != nullptr && hit.distance < SegmentReach(zoom) * scale) {
         canvas.SetCursor(Cursor::OnSegment, false);
     } else if (!found || hit.node == nullptr) {
         if (tools.hoveredNode != nullptr) {
-            canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+            canvas.GetScratchLayer().PaintOnto(0, 0, composed);
             canvas.DrawSelection(composed);
             canvas.Invalidate();
             tools.hoveredObject = nullptr;
@@ -467,7 +474,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnForwardDelete()
     }
     (void)workspace->DeleteSelection();
     (void)workspace->OnSelectionChanged(&page->GetSelection(), 0);
-    Canvas().Redraw(0);
+    RedrawWithNodes();
     return true;
 }
 
@@ -533,5 +540,21 @@ void CZM_TalvoToolUI_ArrowNode::FinishPendingWork()
 
 void CZM_TalvoToolUI_ArrowNode::RedrawWithNodes()
 {
-    Canvas().Redraw(0);
+    // The scratch layer keeps the objects with the selection's nodes: hover marks and the band
+    // are drawn over a copy of it.
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
+    CZM_DrawContext& scratch = canvas.GetScratchLayer();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, scratch);
+    if (CZM_TalvoPage* page = Page()) {
+        scratch.Save();
+        canvas.ApplyViewTransform(scratch);
+        page->GetSelection().DrawSelected(scratch, CZM_DrawFlags::NodeMarkers);
+        scratch.Restore();
+    }
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    scratch.PaintOnto(0, 0, composed);
+    canvas.DrawSelection(composed);
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
 }

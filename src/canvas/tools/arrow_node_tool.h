@@ -34,10 +34,13 @@ public:
     explicit CZM_TalvoToolUI_ArrowNode(CZM_TalvoControlMatUI& canvas);
     ~CZM_TalvoToolUI_ArrowNode();
 
-    /// How near (1/96 inch) the pointer must be to grab a node or a segment: generous up to
+    /// How near (1/96 inch) the pointer must be to grab a node or a segment: 4 and 2 units up to
     /// zoom 1, the preferences' distances above it.
     static double NodeReach(double zoom);
     static double SegmentReach(double zoom);
+    /// Below zoom 1 every distance grows with the view, so that a node stays as easy to grab
+    /// (4 pixels) at any zoom: 1 / zoom there, else 1.
+    static double ReachScale(double zoom);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

@@ -5,6 +5,9 @@
 #include "document/selection/selection.h"
 #include "objects/object.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
@@ -25,12 +28,38 @@ CZM_HitTest OutlineMode(std::uint32_t flags)
     return ((flags >> 4) & 2) != 0 ? CZM_HitTest::Wide : CZM_HitTest::Plain;
 }
 
-bool BoxHolds(const CZM_TalvoObject& object, double x, double y)
+/// Whether the box, grown by the reach beyond the plain search, holds the point.
+bool BoxHolds(const CZM_TalvoObject& object, double x, double y, double reachScale = 1.0)
 {
     const CZM_Bounds& box = object.GetTightBox();
     const double px = x * kUnits;
     const double py = y * kUnits;
-    return box.left <= px && px <= box.right && box.top <= py && py <= box.bottom;
+    const double grow = (reachScale - 1.0) * CZM_TalvoNodeFinder::kSegmentSearchDistance;
+    return box.left - grow <= px && px <= box.right + grow && box.top - grow <= py && py <= box.bottom + grow;
+}
+
+/// The node nearest to the point within the (widened) search square; at the plain reach the
+/// path list's own search, which also offers the handle the pen is pulling.
+CZM_TalvoPathNode* NearestNode(CZM_TalvoPathList& paths, double x, double y, double reachScale,
+                               double& distance)
+{
+    if (reachScale <= 1.0) {
+        return paths.FindNearestNode(x, y, CZM_NodeSearch::MarkedHandlesOnly, &distance);
+    }
+    const double half = (CZM_TalvoObject::GetHitTestExtra() + 6.0) * reachScale / kUnits;
+    std::vector<CZM_TalvoPathNode*> near;
+    (void)paths.CollectNodesInRect(x - half, y - half, 2.0 * half, 2.0 * half, near,
+                                   CZM_NodeSearch::MarkedHandlesOnly);
+    CZM_TalvoPathNode* nearest = nullptr;
+    for (CZM_TalvoPathNode* node : near) {
+        const double d = std::hypot(node->x - x * kUnits, node->y - y * kUnits);
+        if (nearest == nullptr || d < distance) {
+            nearest = node;
+            distance = d;
+        }
+    }
+    return nearest != nullptr ? nearest
+                              : paths.FindNearestNode(x, y, CZM_NodeSearch::MarkedHandlesOnly, &distance);
 }
 
 /// The outline a text laid on a path is edited by: its path.
@@ -108,15 +137,16 @@ CZM_TalvoObject* CZM_TalvoNodeFinder::FindObjectInLayer(double x, double y, CZM_
     return &object;
 }
 
-bool CZM_TalvoNodeFinder::FindNodeInObject(double x, double y, CZM_TalvoObject& object, CZM_TalvoNodeHit& hit)
+bool CZM_TalvoNodeFinder::FindNodeInObject(double x, double y, CZM_TalvoObject& object, CZM_TalvoNodeHit& hit,
+                                           double reachScale)
 {
     hit.object = &object;
     hit.node = nullptr;
     hit.segment = nullptr;
     CZM_TalvoPathList& paths = object.GetPathList();
     double nodeDistance = 0.0;
-    CZM_TalvoPathNode* node = paths.FindNearestNode(x, y, CZM_NodeSearch::MarkedHandlesOnly, &nodeDistance);
-    if (node != nullptr && nodeDistance <= kSureNodeDistance) {
+    CZM_TalvoPathNode* node = NearestNode(paths, x, y, reachScale, nodeDistance);
+    if (node != nullptr && nodeDistance <= kSureNodeDistance * reachScale) {
         hit.node = node;
         hit.distance = nodeDistance;
         return true;
@@ -143,18 +173,19 @@ bool CZM_TalvoNodeFinder::FindNodeInObject(double x, double y, CZM_TalvoObject& 
     return false;
 }
 
-bool CZM_TalvoNodeFinder::FindNodeInSelection(double x, double y, CZM_TalvoPage& page, CZM_TalvoNodeHit& hit)
+bool CZM_TalvoNodeFinder::FindNodeInSelection(double x, double y, CZM_TalvoPage& page, CZM_TalvoNodeHit& hit,
+                                              double reachScale)
 {
     CZM_TalvoNodeHit best;
     best.distance = kNoHit;
     bool found = false;
     for (CZM_TalvoObject* selected : page.GetSelection().Objects()) {
         CZM_TalvoObject& outline = EditedOutline(*selected);
-        if (!BoxHolds(outline, x, y)) {
+        if (!BoxHolds(outline, x, y, reachScale)) {
             continue;
         }
         CZM_TalvoNodeHit candidate;
-        if (FindNodeInObject(x, y, outline, candidate) && candidate.distance < best.distance) {
+        if (FindNodeInObject(x, y, outline, candidate, reachScale) && candidate.distance < best.distance) {
             best = candidate;
             found = true;
         }
@@ -163,11 +194,11 @@ bool CZM_TalvoNodeFinder::FindNodeInSelection(double x, double y, CZM_TalvoPage&
         hit = best;
         return true;
     }
-    const double tolerance = CZM_TalvoObject::GetHitTestExtra() + 6.0;
+    const double tolerance = (CZM_TalvoObject::GetHitTestExtra() + 6.0) * reachScale;
     CZM_TalvoObject* top = page.FindObjectAt(x, y, tolerance, tolerance);
     if (top == nullptr) {
         hit.object = nullptr;
         return false;
     }
-    return FindNodeInObject(x, y, EditedOutline(*top), hit);
+    return FindNodeInObject(x, y, EditedOutline(*top), hit, reachScale);
 }

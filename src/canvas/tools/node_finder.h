@@ -49,8 +49,12 @@ public:
                                               std::uint32_t flags);
     /// The nearest node or segment of the selected objects (the path of a text on a path), else of
     /// the topmost object under the point. False, with the hit's object cleared, when none.
-    static bool FindNodeInSelection(double x, double y, CZM_TalvoPage& page, CZM_TalvoNodeHit& hit);
+    /// `reachScale` widens every search distance (the node tool keeps its reach a few pixels wide
+    /// when zoomed out).
+    static bool FindNodeInSelection(double x, double y, CZM_TalvoPage& page, CZM_TalvoNodeHit& hit,
+                                    double reachScale = 1.0);
     /// The nearest node or segment of one object's outline. False, with the hit cleared, when
     /// neither lies within reach.
-    static bool FindNodeInObject(double x, double y, CZM_TalvoObject& object, CZM_TalvoNodeHit& hit);
+    static bool FindNodeInObject(double x, double y, CZM_TalvoObject& object, CZM_TalvoNodeHit& hit,
+                                 double reachScale = 1.0);
 };

@@ -1,4 +1,5 @@
 #include "canvas/tools/arrow_node_tool.h"
+#include "canvas/tools/drag_state.h"
 #include "canvas/tools/node_finder.h"
 #include "tool_fixture.h"
 
@@ -125,6 +126,23 @@ TEST_F(NodeToolTest, DeleteRemovesTheSelectedNodeAsOneStep)
     EXPECT_NEAR(Inches(AnchorNear(Only(), 3, 2)).x, 3.0, 1e-9);
 }
 
+TEST_F(NodeToolTest, ZoomedOutASegmentStaysGrabbable)
+{
+    Canvas().ZoomAtPoint(0.44, 6, 6);
+    AddRect(1, 1, 3, 2);
+    double vx = 0.0;
+    double vy = 0.0;
+    Canvas().DocumentToView(2, 1, vx, vy);
+    double x1 = 0.0;
+    double y1 = 0.0;
+    Canvas().DocumentToView(2, 0.5, x1, y1);
+    Canvas().OnMouseDown(int(vx), int(vy) + 1, 0);  // a pixel off the edge, 2.4 units at this zoom
+    EXPECT_EQ(Canvas().GetDragState().mode, CZM_TalvoToolUI_ArrowNode::kModeSegmentDrag);
+    Canvas().OnMouseMoved(int(x1), int(y1), 0);
+    Canvas().OnMouseReleased(int(x1), int(y1), 0);
+    EXPECT_NEAR(Inches(AnchorNear(Only(), 1, 0.5)).y, 0.5, 0.05);
+}
+
 TEST_F(NodeToolTest, EscapeDuringADragKeepsTheMovesSoFarAsOneStep)
 {
     AddRect(1, 1, 3, 2);
@@ -143,6 +161,16 @@ TEST_F(NodeToolTest, ReachShrinksAboveZoomOne)
     EXPECT_EQ(CZM_TalvoToolUI_ArrowNode::SegmentReach(0.5), 2.0);
     EXPECT_EQ(CZM_TalvoToolUI_ArrowNode::NodeReach(2.0), ThePreferences().nodeHitDistance);
     EXPECT_EQ(CZM_TalvoToolUI_ArrowNode::SegmentReach(2.0), ThePreferences().segmentHitDistance);
+    // Zoomed out, a node stays four pixels wide: at zoom 0.5, 7 units (3.5 pixels) away.
+    EXPECT_EQ(CZM_TalvoToolUI_ArrowNode::ReachScale(0.5), 2.0);
+    EXPECT_EQ(CZM_TalvoToolUI_ArrowNode::ReachScale(3.0), 1.0);
+    CZM_TalvoObject* rect = AddRect(1, 1, 3, 2);
+    CZM_TalvoNodeHit hit;
+    ASSERT_TRUE(CZM_TalvoNodeFinder::FindNodeInObject(1 - 7.0 / 96, 1, *rect, hit, 2.0));
+    ASSERT_NE(hit.node, nullptr);
+    EXPECT_LT(hit.distance, CZM_TalvoToolUI_ArrowNode::NodeReach(0.5) * 2.0);
+    EXPECT_FALSE(CZM_TalvoNodeFinder::FindNodeInObject(1 - 7.0 / 96, 1, *rect, hit, 1.0)
+                 && hit.node != nullptr && hit.distance < CZM_TalvoToolUI_ArrowNode::NodeReach(1.0));
 }
 
 TEST_F(NodeToolTest, FinderPrefersANearNodeToASegment)
