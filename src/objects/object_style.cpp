@@ -302,6 +302,8 @@ void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_S
         SetFillColor(record.fillColor);
         if (fillType_ == CZM_FillType::Gradient)
             SetFillGradient(record.gradient, &tightBox_);
+        else if (fillType_ == CZM_FillType::Pattern)
+            (void)SetPatternFill(record.pattern);
     }
     if (Has(parts, CZM_StyleParts::Stroke)) {
         SetStrokeType(record.strokeType);
