@@ -94,6 +94,10 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , shapeRoundRect(canvas)
     , shapeStar(canvas)
     , shapePolygon(canvas)
+    , freehand(canvas)
+    , brush(canvas)
+    , erase(canvas)
+    , lasso(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -125,7 +129,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
                    K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
-                   K::TextVertical});
+                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -157,6 +161,14 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &shapeStar;
     case CZM_ToolKind::ShapePolygon:
         return &shapePolygon;
+    case CZM_ToolKind::Freehand:
+        return &freehand;
+    case CZM_ToolKind::Brush:
+        return &brush;
+    case CZM_ToolKind::Erase:
+        return &erase;
+    case CZM_ToolKind::Lasso:
+        return &lasso;
     default:
         return nullptr;
     }
