@@ -6,6 +6,7 @@
 #pragma once
 
 #include "canvas/tools/arrow_tool.h"
+#include "canvas/tools/crop_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_brush_tool.h"
 #include "canvas/tools/draw_freehand_tool.h"
@@ -85,6 +86,7 @@ public:
     CZM_TalvoToolUI_DrawBrush brush;
     CZM_TalvoToolUI_Erase erase;
     CZM_TalvoToolUI_SelectLasso lasso;
+    CZM_TalvoToolUI_Crop crop;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

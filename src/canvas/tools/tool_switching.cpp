@@ -98,6 +98,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , brush(canvas)
     , erase(canvas)
     , lasso(canvas)
+    , crop(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -129,7 +130,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
                    K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
-                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso});
+                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -169,6 +170,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &erase;
     case CZM_ToolKind::Lasso:
         return &lasso;
+    case CZM_ToolKind::Crop:
+        return &crop;
     default:
         return nullptr;
     }
