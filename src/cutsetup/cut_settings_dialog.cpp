@@ -149,7 +149,7 @@ bool CZM_TalvoCutSettings2Dialog::CreatePanes()
     (void)tabs_.AddTab(*general_, General::kDialogNumber, strings::CutTabGeneral);
     (void)tabs_.AddTab(*colors_, Colors::kDialogNumber, strings::CutTabColors);
     (void)tabs_.AddTab(*copies_, Copies::kDialogNumber, strings::CutTabCopies);
-    (void)tabs_.SelectTab(0, false);
+    (void)tabs_.SelectTab(options_.startTab, false);
     return true;
 }
 

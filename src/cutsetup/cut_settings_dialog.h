@@ -91,6 +91,8 @@ public:
         FolderChooser chooseFolder;
         /// The general pane's port lists; empty lists the system's ports.
         PortLister listPorts;
+        /// The tab shown first: 0 general, 1 colours, 2 copies.
+        int startTab = 0;
     };
 
     explicit CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow);

@@ -6,6 +6,9 @@
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
 #include "cutting/layout/cut_job.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/object_fixtures.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/testing/dialog_driver.h"
@@ -293,6 +296,203 @@ TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChose
             d.Click(CommonCommand::Cancel);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
+{
+    CZM_TalvoObject* red = AddSquare(window, 1, 1, 1, kRed);
+    CZM_TalvoObject* green = AddSquare(window, 3, 1, 1, kGreen);
+    CZM_TalvoObject* blue = AddSquare(window, 5, 1, 1, kBlue);
+    ASSERT_TRUE(red && green && blue);
+    TestCutter cutter(kOstralWord);
+    struct Case {
+        int mode;
+        bool reorder;  // the blue row dragged to the top
+        std::vector<std::vector<std::uint32_t>> colors;  // per sub-job
+    };
+    const Case cases[] = {
+        {1, false, {{kRed}, {kBlue}}},
+        {1, true, {{kBlue}, {kRed}}},
+        {0, false, {{kRed, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        host.runs = 0;
+        std::vector<std::vector<std::uint32_t>> got;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            auto& job = dialog.GetCutJob();
+            ASSERT_EQ(job.GetColorGroups().GetGroupCount(), 3);
+            auto* list = d.Find(CZM_TalvoCutSettings2Pane_CutByColor::kColors);
+            ASSERT_NE(list, nullptr);
+            CZM_TalvoControlCutColors colors;
+            ASSERT_TRUE(colors.SetControlRef(list));
+            colors.SetRowChecked(1, false);  // green
+            if (c.reorder) {
+                ASSERT_TRUE(colors.MoveRow(2, 0));
+            }
+            d.Choose(kColorMode, c.mode);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            for (int i = 0; i < job.GetSubJobCount(); ++i) {
+                std::vector<std::uint32_t> fills;
+                for (CZM_TalvoObject* object : job.GetSubJob(i)->GetObjects()) {
+                    std::uint32_t color = 0;
+                    object->GetFillColor(color);
+                    fills.push_back(color & 0xffffff);
+                }
+                got.push_back(fills);
+            }
+        });
+        EXPECT_EQ(got, c.colors) << "mode " << c.mode << (c.reorder ? ", reordered" : "");
+    }
+}
+
+TEST_F(CutSettingsDialogTest, WithNoColourCheckedTheDialogSaysSoAndStaysOpen)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TestCutter cutter(kOstralWord);
+    Boxes boxes;
+    bool stayed = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        d.Click(CZM_TalvoCutSettings2Pane_CutByColor::kCheckAll);  // all checked: this clears them
+        EXPECT_EQ(dialog.GetCutJob().GetColorGroups().CountChecked(), 0);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        stayed = d.Window()->isVisible();
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(UiText(strings::CutNothingToCut)), std::string::npos);
+}
+
+TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
+{
+    constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
+    auto design = marlo::test::MakeRect(1 * inch, 1 * inch, 3 * inch, 2 * inch);  // 2 x 1 inch
+    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
+    window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    TestCutter cutter(kOstralWord);
+    Boxes boxes;
+    bool copiesOn = true;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoCutJob& job = dialog.GetCutJob();
+        EXPECT_FALSE(job.GetCopiesEnabled()) << "every load starts with repeating off";
+        EXPECT_FALSE(d.IsEnabled(kMediaWidth));
+        d.Click(kRepeat);
+        EXPECT_TRUE(d.IsEnabled(kMediaWidth));
+        // Half an inch of media is refused and the box shows the width before.
+        d.Type(kMediaWidth, "12");
+        d.Type(kMediaHeight, "12");
+        d.Type(kGapAcross, "0.1");
+        d.Type(kGapDown, "0.1");
+        d.Type(kMediaWidth, "0.5");
+        d.Type(kGapAcross, "0.1");  // leaving the width commits it
+        EXPECT_EQ(d.Text(kMediaWidth), "12.00");
+        d.Click(kFit);
+        EXPECT_EQ(d.Text(kTotal), "50") << "trunc(12 / 2.1) = 5 across, trunc(12 / 1.1) = 10 down";
+        EXPECT_EQ(d.Text(kGridSize), "10.50 x 11.00 inch");
+        d.Click(kFit);
+        d.Type(kAcross, "6");  // 6 x 2.1 inches on 12 inches of media
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        EXPECT_TRUE(d.Window()->isVisible());
+        copiesOn = job.GetCopiesEnabled();
+        d.Type(kAcross, "5");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_FALSE(copiesOn);
+    const std::vector<std::string> expected
+        = {UiText(strings::RepeatMediaWidthRefused), UiText(strings::RepeatTooWide)};
+    ASSERT_EQ(boxes.texts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(boxes.texts[i].find(expected[i]), std::string::npos) << boxes.texts[i];
+    }
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results[0], CZM_CutSettingsResult::Cut);
+}
+
+TEST_F(CutSettingsDialogTest, TheAdvanceDistanceShowsInTheDocumentsUnitAndIsStoredInInches)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    window.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    TestCutter cutter(kOstralWord);
+    cutter.Model(0).afterCut = AfterCutAction::Rewind;
+    cutter.Model(0).advanceDistance = 1.0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_FALSE(Visible(d, kAdvance));
+        d.Choose(kAfterCut, static_cast<int>(AfterCutAction::Advance));
+        EXPECT_TRUE(Visible(d, kAdvance));
+        EXPECT_NE(d.Text(kAdvance).find("25.40"), std::string::npos) << d.Text(kAdvance);
+        d.Type(kAdvance, "50.8");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_EQ(cutter.Model(0).afterCut, AfterCutAction::Advance);
+    EXPECT_NEAR(cutter.Model(0).advanceDistance, 2.0, 1e-9);
+}
+
+TEST_F(CutSettingsDialogTest, WithoutAfterCutControlsTheCutterStaysWhereItStopped)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TestCutter cutter(kPluginWord);
+    cutter.Model(0).afterCut = AfterCutAction::Advance;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_FALSE(Visible(d, kAfterCut));
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_EQ(cutter.Model(0).afterCut, AfterCutAction::Nothing);
+}
+
+TEST_F(CutSettingsDialogTest, MirrorAndSelectionOnlyReachTheJob)
+{
+    AddSquare(window, 1, 1, 1, kRed)->SetSelected(true, false);
+    TestCutter cutter(kOstralWord);
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        d.Click(kMirrorH);
+        EXPECT_TRUE(dialog.GetCutJob().GetViewFlag2()) << "horizontal mirror at once";
+        d.Click(kSelection);
+        EXPECT_TRUE(dialog.GetCutJob().GetSelectedOnly());
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_TRUE(cutter.Model(0).mirrorHorizontally);
+    EXPECT_TRUE(cutter.Model(0).cutSelectionOnly);
+}
+
+TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTheDialog)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TestCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    int asked = 0;
+    int patterns = 0;
+    bool disabled = false;
+    bool enabledAgain = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+        CZM_TalvoCutSettings2Pane_General4& pane = *dialog.GetGeneralPane();
+        pane.SetTestConfirmation([&](QWidget*) { return ++asked != 1; });  // Cancel first, then Test
+        d.Type(kPorts, "/tmp/ttyV0");
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        EXPECT_FALSE(pane.WaitForTest()) << "cancelled: no test";
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        disabled = !d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        QElapsedTimer clock;
+        clock.start();
+        while (!d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection) && clock.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        enabledAgain = d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        (void)pane.WaitForTest();
+        patterns = device->testPatterns;
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(patterns, 2);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
+        << "the test uses the port shown";
 }
 
 }  // namespace

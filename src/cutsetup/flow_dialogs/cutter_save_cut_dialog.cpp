@@ -6,6 +6,8 @@
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
+#include <string>
+
 #include "string_ids/cut_dialog.h"
 #include "string_ids/framework.h"
 
@@ -60,9 +62,11 @@ void CZM_TalvoCutterSaveCutDialog::ShowFolder()
 
 bool CZM_TalvoCutterSaveCutDialog::Validate()
 {
-    CZM_String typed;
-    (void)name_.GetText(typed);
-    target_.SetFileName(std::string_view(typed));
+    // Spaces around a name are no part of it; a name of spaces is none.
+    const std::string typed = name_.GetFullText();
+    const std::size_t first = typed.find_first_not_of(' ');
+    const std::size_t last = typed.find_last_not_of(' ');
+    target_.SetFileName(first == std::string::npos ? std::string() : typed.substr(first, last - first + 1));
     if (const std::optional<StringId> problem = target_.Validate()) {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, *problem);
         return false;
