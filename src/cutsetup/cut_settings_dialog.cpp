@@ -4,6 +4,7 @@
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
 #include "cutsetup/panes/cut_settings_pane_weed.h"
+#include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
@@ -30,6 +31,9 @@ CZM_TalvoCutSettings2Dialog::CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow, O
 {
     previewData_.SetCutJob(&flow_.GetCutJob());
     previewData_.SetDevice(flow_.GetDevice());
+    if (const CZM_TalvoDocument* document = flow_.GetDocument()) {
+        preview_ = std::make_unique<CZM_TalvoControlCutPreview>(*document, flow_.GetCutter());
+    }
 }
 
 CZM_TalvoCutSettings2Dialog::~CZM_TalvoCutSettings2Dialog()
@@ -38,6 +42,7 @@ CZM_TalvoCutSettings2Dialog::~CZM_TalvoCutSettings2Dialog()
     general_.reset();
     colors_.reset();
     copies_.reset();
+    preview_.reset();
 }
 
 CZM_TalvoCutJob& CZM_TalvoCutSettings2Dialog::GetCutJob() const
@@ -92,6 +97,9 @@ bool CZM_TalvoCutSettings2Dialog::InitControls()
     GetCutJob().GetColorGroups().CollectCheckedObjects(objects);
     (void)previewData_.AddObjects(objects);
 
+    if (preview_ && AttachControl(kPreview, *preview_)) {
+        preview_->SetPreviewData(&previewData_, false);
+    }
     const std::uint32_t capabilities = GetCapabilities();
     bool bound = AttachControl(kTabs, tabs_) && AttachControl(kCut, cut_)
         && AttachControl(CommonCommand::Cancel, cancel_) && AttachControl(kPrintAndCut, printAndCut_);
@@ -159,7 +167,10 @@ bool CZM_TalvoCutSettings2Dialog::OnInitDialog()
         return false;
     }
     LoadFromSettings();
-    UpdatePreview(4);
+    UpdatePreview(CZM_TalvoControlCutPreview::kRelayout);
+    if (preview_ && !preview_->IsUnbound()) {
+        preview_->Zoom(CZM_TalvoControlCutPreview::ZoomKind::FitMat, 0.1);
+    }
     return true;
 }
 
@@ -266,6 +277,19 @@ bool CZM_TalvoCutSettings2Dialog::OnCommand(std::uint32_t command)
     case kLaserPass:
         OnLaser();
         return true;
+    case kZoomIn:
+    case kZoomOut:
+    case kZoomJob:
+    case kZoomMat:
+        if (preview_ && !preview_->IsUnbound()) {
+            using Kind = CZM_TalvoControlCutPreview::ZoomKind;
+            const Kind kind = command == kZoomIn ? Kind::In
+                : command == kZoomOut            ? Kind::Out
+                : command == kZoomJob            ? Kind::FitJob
+                                                 : Kind::FitMat;
+            preview_->Zoom(kind, 0.1);
+        }
+        return true;
     default:
         return false;
     }
@@ -326,6 +350,9 @@ void CZM_TalvoCutSettings2Dialog::ApplyMirror(bool redraw)
 
 void CZM_TalvoCutSettings2Dialog::UpdatePreview(int how)
 {
+    if (preview_ && !preview_->IsUnbound()) {
+        preview_->Update(how);
+    }
     if (previewUpdate_) {
         previewUpdate_(how);
     }

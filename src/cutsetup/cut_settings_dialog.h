@@ -34,6 +34,7 @@ class CZM_TalvoCutterSettings;
 class CZM_TalvoCutSettings2Pane_CutByColor;
 class CZM_TalvoCutSettings2Pane_General4;
 class CZM_TalvoCutSettings2Pane_Weed;
+class CZM_TalvoControlCutPreview;
 class CZM_TalvoCutUI;
 class CZM_TalvoDocument;
 class QWidget;
@@ -74,12 +75,17 @@ public:
     static constexpr std::uint32_t kSetOrigin = 0x624f7267;  // 'bOrg'
     static constexpr std::uint32_t kLaserPass = 0x624c7a72;  // 'bLzr'
     static constexpr std::uint32_t kTabs = 0x74624374;  // 'tbCt'
+    static constexpr std::uint32_t kPreview = 0x75507276;  // 'uPrv'
+    static constexpr std::uint32_t kZoomIn = 0x625a6d69;  // 'bZmi'
+    static constexpr std::uint32_t kZoomOut = 0x625a6d6f;  // 'bZmo'
+    static constexpr std::uint32_t kZoomJob = 0x625a6d73;  // 'bZms'
+    static constexpr std::uint32_t kZoomMat = 0x625a6d66;  // 'bZmf'
 
     /// Asks for the folder a saved cut goes into; nothing when the user cancelled.
     using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
     /// Lists the ports the system has for a connection kind, appending to the list.
     using PortLister = std::function<void(CZM_TalvoDevicePortList& list, ConnectionKind kind)>;
-    /// Redraws the cut preview: 0 redraw, 2 a new drawing surface, 4 relayout and fit.
+    /// Told of each preview update: 0 redraw, 2 a new drawing surface, 4 relayout and fit.
     using PreviewUpdate = std::function<void(int how)>;
 
     struct Options {
@@ -124,7 +130,7 @@ public:
     /// The job is mirrored as the cutter's settings say.
     void ApplyMirror(bool redraw);
     void UpdatePreview(int how);
-    /// The cut preview control that shows this dialog's preview data plugs in here.
+    /// Tells a listener of each preview update (tests).
     void SetPreviewUpdate(PreviewUpdate update) { previewUpdate_ = std::move(update); }
 
     CZM_TalvoCutUI& GetFlow() const { return flow_; }
@@ -137,6 +143,8 @@ public:
     /// The cutter's capability word; 0 without a cutter.
     std::uint32_t GetCapabilities() const;
     CZM_TalvoCutSettings2Pane_General4* GetGeneralPane() const { return general_.get(); }
+    /// The picture of the cut; null without a document.
+    CZM_TalvoControlCutPreview* GetPreview() const { return preview_.get(); }
     const Options& GetOptions() const { return options_; }
 
 private:
@@ -160,6 +168,7 @@ private:
     std::unique_ptr<CZM_TalvoCutSettings2Pane_CutByColor> colors_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_Weed> copies_;
     CZM_TalvoControlCutPreviewData previewData_;
+    std::unique_ptr<CZM_TalvoControlCutPreview> preview_;
     PreviewUpdate previewUpdate_;
     CZM_CutSettingsResult result_ = CZM_CutSettingsResult::Cancel;
 };

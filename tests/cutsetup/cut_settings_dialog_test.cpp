@@ -24,11 +24,11 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-using marlo::test::AddSquare;
-using marlo::test::Boxes;
-using marlo::test::DialogHost;
-using marlo::test::RecordingDevice;
-using marlo::test::TestCutter;
+using marlo::test::cut_dialog::AddSquare;
+using marlo::test::cut_dialog::Boxes;
+using marlo::test::cut_dialog::DialogHost;
+using marlo::test::cut_dialog::RecordingDevice;
+using marlo::test::cut_dialog::TwoModelCutter;
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
         {kOstralWord | cap::kSetOrigin, false, true, true, false},
     };
     for (const Case& c : cases) {
-        TestCutter cutter(c.word);
+        TwoModelCutter cutter(c.word);
         host.runs = 0;
         host.options.printAndCut = c.printAndCutBuilt;
         Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
@@ -143,7 +143,7 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
 TEST_F(CutSettingsDialogTest, SetOriginAndPrintAndCutEndTheDialogWithTheirStep)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord | cap::kSetOrigin);
+    TwoModelCutter cutter(kOstralWord | cap::kSetOrigin);
     host.options.printAndCut = true;
     Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
         d.Click(CZM_TalvoCutSettings2Dialog::kSetOrigin);
@@ -160,7 +160,7 @@ TEST_F(CutSettingsDialogTest, SetOriginAndPrintAndCutEndTheDialogWithTheirStep)
 TEST_F(CutSettingsDialogTest, CancelClosesTheConnection)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     int closes = 0;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
         auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
@@ -173,7 +173,7 @@ TEST_F(CutSettingsDialogTest, CancelClosesTheConnection)
 TEST_F(CutSettingsDialogTest, ChoosingAnotherModelShowsAndKeepsThatModelsOwnValues)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     CZM_TalvoCutterSettings& alpha = cutter.Model(0);
     CZM_TalvoCutterSettings& beta = cutter.Model(1);
     using Mode = CZM_TalvoCutterSettings::CUTMODE_TYPE;
@@ -215,7 +215,7 @@ TEST_F(CutSettingsDialogTest, ChoosingAnotherModelShowsAndKeepsThatModelsOwnValu
 TEST_F(CutSettingsDialogTest, TcpShowsTheAddressFieldOtherKindsThePortList)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     CZM_TalvoCutterSettings& s = cutter.Model(0);
     s.connectionMask = connection_mask::kSerial | connection_mask::kTcp;
     s.lastConnection = ConnectionKind::Serial;
@@ -241,7 +241,7 @@ TEST_F(CutSettingsDialogTest, TcpShowsTheAddressFieldOtherKindsThePortList)
 TEST_F(CutSettingsDialogTest, PortsAreListedOnceChosenOrTypedAndANameThatIsNoDeviceIsRefused)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     CZM_TalvoCutterSettings& s = cutter.Model(0);
     s.connectionMask = connection_mask::kSerial;
     s.lastConnection = ConnectionKind::Serial;
@@ -278,7 +278,7 @@ TEST_F(CutSettingsDialogTest, PortsAreListedOnceChosenOrTypedAndANameThatIsNoDev
 TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChosen)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     CZM_TalvoCutterSettings& s = cutter.Model(0);
     s.connectionMask = connection_mask::kSerial;
     s.lastConnection = ConnectionKind::Serial;
@@ -308,7 +308,7 @@ TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
     CZM_TalvoObject* green = AddSquare(window, 3, 1, 1, kGreen);
     CZM_TalvoObject* blue = AddSquare(window, 5, 1, 1, kBlue);
     ASSERT_TRUE(red && green && blue);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     struct Case {
         int mode;
         bool reorder;  // the blue row dragged to the top
@@ -352,7 +352,7 @@ TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
 TEST_F(CutSettingsDialogTest, WithNoColourCheckedTheDialogSaysSoAndStaysOpen)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     Boxes boxes;
     bool stayed = false;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
@@ -372,7 +372,7 @@ TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
     auto design = marlo::test::MakeRect(1 * inch, 1 * inch, 3 * inch, 2 * inch);  // 2 x 1 inch
     ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
     window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     Boxes boxes;
     bool copiesOn = true;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
@@ -415,7 +415,7 @@ TEST_F(CutSettingsDialogTest, TheAdvanceDistanceShowsInTheDocumentsUnitAndIsStor
 {
     AddSquare(window, 1, 1, 1, kRed);
     window.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     cutter.Model(0).afterCut = AfterCutAction::Rewind;
     cutter.Model(0).advanceDistance = 1.0;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
@@ -433,7 +433,7 @@ TEST_F(CutSettingsDialogTest, TheAdvanceDistanceShowsInTheDocumentsUnitAndIsStor
 TEST_F(CutSettingsDialogTest, WithoutAfterCutControlsTheCutterStaysWhereItStopped)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kPluginWord);
+    TwoModelCutter cutter(kPluginWord);
     cutter.Model(0).afterCut = AfterCutAction::Advance;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
         EXPECT_FALSE(Visible(d, kAfterCut));
@@ -445,7 +445,7 @@ TEST_F(CutSettingsDialogTest, WithoutAfterCutControlsTheCutterStaysWhereItStoppe
 TEST_F(CutSettingsDialogTest, MirrorAndSelectionOnlyReachTheJob)
 {
     AddSquare(window, 1, 1, 1, kRed)->SetSelected(true, false);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
         d.Click(kMirrorH);
         EXPECT_TRUE(dialog.GetCutJob().GetViewFlag2()) << "horizontal mirror at once";
@@ -460,7 +460,7 @@ TEST_F(CutSettingsDialogTest, MirrorAndSelectionOnlyReachTheJob)
 TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTheDialog)
 {
     AddSquare(window, 1, 1, 1, kRed);
-    TestCutter cutter(kOstralWord);
+    TwoModelCutter cutter(kOstralWord);
     cutter.Model(0).connectionMask = connection_mask::kSerial;
     cutter.Model(0).lastConnection = ConnectionKind::Serial;
     int asked = 0;

@@ -18,9 +18,9 @@
 
 #include <filesystem>
 
-using marlo::test::Boxes;
-using marlo::test::RecordingDevice;
 using marlo::test::TempDir;
+using marlo::test::cut_dialog::Boxes;
+using marlo::test::cut_dialog::RecordingDevice;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
+#include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr std::uint32_t kFrame = FourCharCode("xCut");
+constexpr std::uint32_t kMaterialFrame = FourCharCode("xMat");
 constexpr std::uint32_t kModels = FourCharCode("mMod");
 constexpr std::uint32_t kConnections = FourCharCode("mCnT");
 constexpr std::uint32_t kPortLabel = FourCharCode("sPrt");
@@ -104,7 +106,13 @@ CZM_TalvoCutSettings2Pane_General4::CZM_TalvoCutSettings2Pane_General4(CZM_Talvo
     , lister_(lister ? std::move(lister) : PortLister(&ListSystemPorts))
     , confirmTest_([](QWidget* parent) { return CZM_TalvoTestConnectionDialog().Run(parent); })
     , capabilities_(dialog.GetCapabilities())
-{ }
+{
+    if (Has(cut_capability::kMaterial) && dialog.GetCutter() != nullptr) {
+        material_ = std::make_unique<CZM_TalvoCutSettingsMaterialControls4>(*this, dialog.GetDocument(),
+                                                                            *dialog.GetCutter());
+        material_->SetSettingsChangedHook([this] { OnSettingsChanged(); });
+    }
+}
 
 CZM_TalvoCutSettings2Pane_General4::~CZM_TalvoCutSettings2Pane_General4()
 {
@@ -126,6 +134,19 @@ bool CZM_TalvoCutSettings2Pane_General4::InitControls()
     const CZM_TalvoCutter* cutter = dialog_.GetCutter();
     if (AttachControl(kFrame, frame_) && cutter != nullptr) {
         (void)frame_.SetTitle(cutter->GetCompanyName(), false);
+    }
+    if (material_) {
+        if (material_->Bind()) {
+            HideMaterialUnbound();
+        } else {
+            material_.reset();  // the window lacks a control the cutter needs: show none of them
+        }
+    }
+    if (!material_) {
+        CZM_ControlGroupBox hidden;
+        if (hidden.AttachInView(kMaterialFrame, GetPaneView(), kDialogNumber)) {
+            hidden.Show(false);
+        }
     }
     if (Has(cut_capability::kSoftwareSpeed)) {
         (void)AttachControl(kSoftwareSpeed, softwareSpeed_);
@@ -236,6 +257,61 @@ void CZM_TalvoCutSettings2Pane_General4::AttachAfterCutControls()
     }
 }
 
+void CZM_TalvoCutSettings2Pane_General4::HideWidget(std::uint32_t signature)
+{
+    QWidget* view = GetPaneView();
+    QWidget* widget = view != nullptr ? FindControlWidget(view, signature, kDialogNumber) : nullptr;
+    if (widget == nullptr) {
+        return;
+    }
+    widget->hide();
+    for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->buddy() == widget) {
+            label->hide();
+        }
+    }
+}
+
+void CZM_TalvoCutSettings2Pane_General4::HideMaterialUnbound()
+{
+    // The controls bind only what the cutter has (its capability word and feature byte); the
+    // window holds every one of them, so the others go out of sight.
+    struct Group {
+        bool present;
+        std::initializer_list<std::string_view> signatures;
+    };
+    const std::uint32_t capabilities = material_->GetCapabilities();
+    const std::uint8_t features = material_->GetFeatures();
+    const auto has = [capabilities](std::uint32_t bit) { return (capabilities & bit) != 0; };
+    const auto feature = [features](std::uint8_t bit) { return (features & bit) != 0; };
+    namespace mc = material_capability;
+    namespace mf = material_feature;
+    const Group groups[] = {
+        {has(mc::kHolder), {"mHol", "mAut", "cPpx", "bAdH", "bRmH"}},
+        {has(mc::kPasses), {"sMul", "mMul"}},
+        {has(mc::kOffsetEdit), {"eBof"}},
+        {has(mc::kOffsetList), {"mBof"}},
+        {has(mc::kOffsetEdit) || has(mc::kOffsetList), {"sBof"}},
+        {has(mc::kOvercutEdit), {"eOvr"}},
+        {has(mc::kOvercutList), {"mOvr"}},
+        {has(mc::kOvercutEdit) || has(mc::kOvercutList), {"sOvr"}},
+        {has(mc::kQuality), {"sQul", "mQul"}},
+        {feature(mf::kDepths), {"sPd1", "sPd2", "mPd1", "mPd2"}},
+        {feature(mf::kPlungeLift), {"mPls", "mLfs"}},
+        {feature(mf::kSpeedList), {"mSpd"}},
+        {feature(mf::kMoveSpeedList), {"mSpu"}},
+        {feature(mf::kMoveSpeedSlider), {"sUpL", "slUp", "sUpd"}},
+    };
+    for (const Group& group : groups) {
+        if (group.present) {
+            continue;
+        }
+        for (const std::string_view signature : group.signatures) {
+            HideWidget(FourCharCodeFromText(signature));
+        }
+    }
+}
+
 void CZM_TalvoCutSettings2Pane_General4::HideUnbound()
 {
     // What the cutter does not offer is not shown, and neither are the labels of it.
@@ -292,6 +368,9 @@ void CZM_TalvoCutSettings2Pane_General4::LoadValues(bool model)
         return;
     }
     if (const CZM_TalvoDocument* document = dialog_.GetDocument()) {
+        if (material_) {
+            (void)material_->SetDisplayUnits(static_cast<int>(document->GetUnits()));
+        }
         switch (document->GetUnits()) {
         case CZM_DisplayUnits::Millimetres:
             unitFactor_ = 25.4;
@@ -309,6 +388,9 @@ void CZM_TalvoCutSettings2Pane_General4::LoadValues(bool model)
     }
     if (model && Has(cut_capability::kModelList)) {
         SelectCurrentModel();
+    }
+    if (material_) {
+        material_->LoadFromSettings();
     }
     const CZM_TalvoDevicePort& tcp = s->GetPortRecord(ConnectionKind::Tcp);
     if (Has(cut_capability::kConnectionList)) {
@@ -337,12 +419,13 @@ void CZM_TalvoCutSettings2Pane_General4::LoadValues(bool model)
         mirrorHorizontally_.SetCheck(s->mirrorHorizontally, false);
         mirrorVertically_.SetCheck(s->mirrorVertically, false);
     }
-    if (Has(cut_capability::kMaterial)) {
+    if (material_) {
         if (Has(cut_capability::kSoftwareSpeed)) {
             softwareSpeed_.SetCheck(s->softwareSpeedForce, false);
         } else {
             s->softwareSpeedForce = true;
         }
+        material_->EnableSliders(s->softwareSpeedForce);
     }
     if (Has(cut_capability::kAfterCut)) {
         afterCut_.SetCurSel(static_cast<int>(s->afterCut));
@@ -372,6 +455,9 @@ void CZM_TalvoCutSettings2Pane_General4::OnModelChanged()
     // From here the cutter answers with the new model's settings: show all of them, so that
     // nothing the old model showed is saved into the new one.
     FillConnectionList();
+    if (material_) {
+        material_->RefreshToolList();
+    }
     LoadValues(false);
     dialog_.ApplySelectionOnly();
     dialog_.ApplyMirror(true);
@@ -565,6 +651,9 @@ bool CZM_TalvoCutSettings2Pane_General4::SaveToSettings()
     if (s == nullptr || cutter == nullptr) {
         return true;
     }
+    if (material_ && !material_->SaveToSettings()) {
+        return false;
+    }
     if (Has(cut_capability::kSoftwareSpeed)) {
         s->softwareSpeedForce = softwareSpeed_.IsChecked();
     }
@@ -610,6 +699,9 @@ bool CZM_TalvoCutSettings2Pane_General4::SaveToSettings()
 
 bool CZM_TalvoCutSettings2Pane_General4::OnCommand(std::uint32_t command)
 {
+    if (material_ && material_->OnCommand(command)) {
+        return true;
+    }
     CZM_TalvoCutterSettings* s = Settings();
     switch (command) {
     case kRefresh:
@@ -633,6 +725,9 @@ bool CZM_TalvoCutSettings2Pane_General4::OnCommand(std::uint32_t command)
     case kSoftwareSpeed:
         if (s != nullptr) {
             s->softwareSpeedForce = softwareSpeed_.IsChecked();
+        }
+        if (material_) {
+            material_->EnableSliders(softwareSpeed_.IsChecked());
         }
         return true;
     case kMirrorHorizontally:
@@ -670,6 +765,9 @@ bool CZM_TalvoCutSettings2Pane_General4::OnCommand(std::uint32_t command)
 
 void CZM_TalvoCutSettings2Pane_General4::OnFocusChange(std::uint32_t, std::uint32_t previousControl)
 {
+    if (material_) {
+        material_->OnFocusLeft(previousControl);
+    }
     if (previousControl == kAddress) {
         (void)SavePortChoice();
     } else if (previousControl == kAdvance) {

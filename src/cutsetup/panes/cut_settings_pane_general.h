@@ -34,6 +34,7 @@
 #include <vector>
 
 class CZM_TalvoCutSettings2Dialog;
+class CZM_TalvoCutSettingsMaterialControls4;
 class CZM_TalvoCutterSettings;
 class QTimer;
 
@@ -60,6 +61,8 @@ public:
     bool InitValues() override;
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
+    bool OnKeyDown(const CZM_KeyEvent&) override { return false; }
+    bool OnKeyUp(const CZM_KeyEvent&) override { return false; }
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
     /// Called by the dialog once all its panes exist.
@@ -75,6 +78,8 @@ public:
     bool WaitForTest();
     bool IsTestRunning() const { return testRunning_; }
 
+    /// The material, tool and blade controls; null for a cutter without material settings.
+    CZM_TalvoCutSettingsMaterialControls4* GetMaterialControls() const { return material_.get(); }
     /// The connection kinds of the connection list, in the order shown.
     const std::vector<ConnectionKind>& GetConnectionKinds() const { return kinds_; }
 
@@ -89,6 +94,10 @@ private:
     void AttachCutModeControls();
     void AttachAfterCutControls();
     void HideUnbound();
+    /// Hides the material controls of settings the cutter does not have.
+    void HideMaterialUnbound();
+    /// Hides the widget and the labels that name it.
+    void HideWidget(std::uint32_t signature);
 
     /// The settings' values into the controls; with `model` the model list too.
     void LoadValues(bool model);
@@ -118,6 +127,7 @@ private:
     std::uint32_t capabilities_ = 0;
     double unitFactor_ = 1.0;  // display units per inch
 
+    std::unique_ptr<CZM_TalvoCutSettingsMaterialControls4> material_;
     CZM_ControlGroupBox frame_;
     CZM_ControlDropList models_;
     CZM_ControlButton settingsButton_;

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace marlo::test {
+namespace marlo::test::cut_dialog {
 
 CZM_CutSettingsResult DialogHost::RunCutSettingsDialog(CZM_TalvoCutUI& flow)
 {
@@ -54,7 +54,7 @@ CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, d
                            std::uint32_t color)
 {
     constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
-    auto square = MakeRect(left * inch, top * inch, (left + size) * inch, (top + size) * inch);
+    auto square = marlo::test::MakeRect(left * inch, top * inch, (left + size) * inch, (top + size) * inch);
     square->SetFillType(CZM_FillType::Color);
     square->SetFillColor(color);
     CZM_TalvoObject* added = square.get();
@@ -64,4 +64,4 @@ CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, d
     return added;
 }
 
-}  // namespace marlo::test
+}  // namespace marlo::test::cut_dialog

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace marlo::test {
+namespace marlo::test::cut_dialog {
 
 /// A device that cuts nothing and counts what it is asked.
 class RecordingDevice final : public CZM_TalvoDevice {
@@ -39,9 +39,9 @@ public:
 };
 
 /// Two models, "Alpha" and "Beta", each with its own settings.
-class TestCutter final : public CZM_TalvoCutter {
+class TwoModelCutter final : public CZM_TalvoCutter {
 public:
-    explicit TestCutter(std::uint32_t capabilities, std::int32_t kind = 77)
+    explicit TwoModelCutter(std::uint32_t capabilities, std::int32_t kind = 77)
     {
         featureBits_ = capabilities;
         familyNumber_ = kind;
@@ -124,4 +124,4 @@ private:
 CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, double size,
                            std::uint32_t color);
 
-}  // namespace marlo::test
+}  // namespace marlo::test::cut_dialog
