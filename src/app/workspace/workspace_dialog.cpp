@@ -198,7 +198,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     }
     cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_, cutterSettings);
     (void)cutterList_->Restore();
-    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::SaveChooser {},
+    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     RegisterCommands();
