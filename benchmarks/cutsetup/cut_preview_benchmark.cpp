@@ -40,7 +40,11 @@ std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
         const double d = i % 2 == 0 ? r : r / 2;
         const double px = (x + d * std::cos(a)) * k;
         const double py = (y + d * std::sin(a)) * k;
-        i == 0 ? paths.MoveTo(px, py, CZM_PathEnd::AsIs) : paths.LineTo(px, py);
+        if (i == 0) {
+            (void)paths.MoveTo(px, py, CZM_PathEnd::AsIs);
+        } else {
+            (void)paths.LineTo(px, py);
+        }
     }
     paths.EndPath(CZM_PathEnd::Close);
     shape->RestoreBoundsFromPaths();
