@@ -15,6 +15,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/page_commands.h"
+#include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -138,6 +139,7 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
+    previewMode_.reset();
     cutFlow_.reset();
     cutHost_.reset();
     cutterList_.reset();
@@ -152,6 +154,29 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     canvas_.reset();
     session_.reset();
     DestroyWindow();
+}
+
+void CZM_TalvoWorkspaceDialog::EndCutPreview()
+{
+    if (previewMode_) {
+        previewMode_->End();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
+{
+    if (toolsPanel_) {
+        toolsPanel_->EnableButtons(enabled);
+    }
+    if (quickBar_) {
+        (void)quickBar_->EnableButtons(enabled);
+    }
+    if (layers_) {
+        layers_->EnablePane(enabled);
+    }
+    if (pageBar_) {
+        (void)pageBar_->Enable(enabled);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::SetSplashStatus(StringId id)
@@ -380,6 +405,9 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
+    previewMode_ = std::make_unique<CZM_CutPreviewMode>(
+        *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
+    RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -466,6 +494,10 @@ void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
 
 bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
 {
+    // The preview holds the page's objects: it ends before any command can change them.
+    if (previewMode_ && previewMode_->IsActive() && !KeepsCutPreview(command)) {
+        previewMode_->End();
+    }
     if (ranges_.Dispatch(command)) {
         UpdateMenus();
         return true;
@@ -722,6 +754,7 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
+    EndCutPreview();
     if (documentCommands_) {
         (void)documentCommands_->GetImport().OnDropFile(file);
     }
