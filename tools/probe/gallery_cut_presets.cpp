@@ -2,6 +2,7 @@
 // for the reseller's cutter as a user preset, as the buttons beside the two lists open them.
 #include "cutsetup/presets/cut_add_blade_preset4_dialog.h"
 #include "cutsetup/presets/cut_add_preset4_dialog.h"
+#include "cutsetup/presets/cutter_settings_dialog.h"
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -30,7 +31,7 @@ const bool materialRegistered = RegisterGalleryWindow(
     {std::string(CZM_TalvoCutAddPreset4Dialog::kWindowName), [] {
          CZM_TalvoCutter_Ostral cutter;
          cutter.GetSettings()->AddDefaultBladePresets();
-    CZM_TalvoCutMaterialPresetManager& store = cutter.GetSettings()->GetMaterialPresetManager();
+         CZM_TalvoCutMaterialPresetManager& store = cutter.GetSettings()->GetMaterialPresetManager();
          auto preset = std::make_unique<M>("Glitter vinyl", 6, 120, PresetKind::Cut);
          preset->SetHolder(cutter.GetSettings()->GetBladePresetManager().GetDefaultCutPreset(), true);
          preset->Set(M::kOffset, &M::offset, 12, true);
@@ -39,6 +40,14 @@ const bool materialRegistered = RegisterGalleryWindow(
          preset->offeredFields
              = M::kSpeed | M::kPressure | M::kHolder | M::kOffset | M::kOvercut | M::kPasses;
          CZM_TalvoCutAddPreset4Dialog dialog(nullptr, cutter, store, std::move(preset));
+         (void)dialog.Run(nullptr);
+     }});
+
+/// The settings button of the cut dialog, for a model of the reseller's cutter.
+const bool settingsRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutterSettingsDialog::WindowName(2)), [] {
+         CZM_TalvoCutter_Ostral cutter;
+         CZM_TalvoCutterSettingsDialog dialog(cutter, cutter.GetSettings()->optionBits);
          (void)dialog.Run(nullptr);
      }});
 
