@@ -3,6 +3,7 @@
 #include "cutsetup/presets/cut_add_blade_preset4_dialog.h"
 #include "cutsetup/presets/cut_add_preset4_dialog.h"
 #include "cutsetup/presets/cutter_settings_dialog.h"
+#include "cutsetup/presets/install_usb_driver_dialog.h"
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -50,5 +51,12 @@ const bool settingsRegistered = RegisterGalleryWindow(
          CZM_TalvoCutterSettingsDialog dialog(cutter, cutter.GetSettings()->optionBits);
          (void)dialog.Run(nullptr);
      }});
+
+/// Cutter > Install USB Driver.
+const bool usbRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoInstallUsbDriverDialog::kWindowName), [] {
+                                 CZM_TalvoInstallUsbDriverDialog dialog;
+                                 (void)dialog.Run(nullptr);
+                             }});
 
 }  // namespace
