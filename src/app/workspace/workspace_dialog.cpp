@@ -12,6 +12,7 @@
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/page_commands.h"
@@ -380,6 +381,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
+    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
