@@ -259,9 +259,9 @@ public:
     bool mirrorVertically = false;
     bool simpleSpeedForce = false;
     bool showUserBladePresets = true;
-    bool resetPasses = false;
+    bool resetPasses = false;  // a material that names no passes sets one pass
     std::array<double, 2> moveValues {0.0, 0.0};  // shown by the set-origin dialog
-    bool resetOnControl = false;  // reset the cutter when a control dialog connects  // a material that names no passes sets one pass
+    bool resetOnControl = false;  // reset the cutter when a control dialog connects
     ConnectionKind lastConnection = ConnectionKind::Usb;
     CZM_SerialSettings serial;
     std::array<CZM_TalvoDevicePort, kPortCount> ports;  // see PortSlot for the order
