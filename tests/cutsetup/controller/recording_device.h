@@ -45,6 +45,21 @@ public:
         calls.push_back("tool change move " + std::to_string(x) + "," + std::to_string(y));
     }
     void EndToolChange() override { calls.push_back("end tool change"); }
+    bool CutTestCross() override
+    {
+        calls.push_back("cross at " + std::to_string(GetHeadStepsX()) + ","
+                        + std::to_string(GetHeadStepsY()));
+        return crossCuts;
+    }
+    void MoveToPoint(int x, int y) override
+    {
+        calls.push_back("move to " + std::to_string(x) + "," + std::to_string(y));
+        SetHeadPosition(x, y);
+    }
+    void Poll() override { ++polls; }
+
+    bool crossCuts = true;
+    int polls = 0;
 
     std::vector<std::string> calls;
 
