@@ -2,8 +2,10 @@
 
 #include "cutsetup/presets/preset_dialog_support.h"
 
+#include "cutsetup/controller/hpgl_firmware_update_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
+#include "cutting/devices/device.h"
 #include "cutting/layout/reg_marks.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"

@@ -94,6 +94,10 @@ public:
     virtual bool Reset() { return false; }
     /// Asks the cutter for its state between jobs; nothing in the devices of this program.
     virtual void Poll() { }
+    /// Firmware updates: whether the device takes the file (and keeps it for the transfer), and
+    /// the transfer. No cutter of this program can be updated, so both answer false.
+    virtual bool CheckFirmwareFile(const std::filesystem::path& /*file*/) { return false; }
+    virtual bool UploadFirmware() { return false; }
     virtual void GetOriginOffset(int& x, int& y) const { x = y = 0; }
     virtual void GetMediaOffset(int& x, int& y) const { x = y = 0; }
     /// Called around each stroke in contour mode.
