@@ -13,6 +13,7 @@
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
+#include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
@@ -408,6 +409,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
+    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
