@@ -60,7 +60,8 @@ bool CZM_TalvoPropSideBarUI_Entry::AttachSection(CZM_TalvoPropertiesSectionUI4& 
         return true;
     }
     pane->move(0, 0);
-    const QSize size = pane->size().expandedTo(pane->minimumSizeHint());
+    // The designed size: what the pane's layout asks for, at least its frame in the window file.
+    const QSize size = pane->size().expandedTo(pane->sizeHint()).expandedTo(pane->minimumSize());
     sectionSize_ = {0, 0, size.width(), size.height()};
     if (!IsPlacedDirectly(kind_)) {
         auto* scroll = new QScrollArea;
