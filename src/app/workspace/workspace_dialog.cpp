@@ -24,6 +24,7 @@
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
@@ -141,6 +142,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     cutHost_.reset();
     cutterList_.reset();
     documentCommands_.reset();
+    footer_.reset();
     toolsPanel_.reset();
     properties_.reset();
     statusBar_.reset();
@@ -243,6 +245,9 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
     if (statusBar_ && canvas_) {
         statusBar_->SetZoomText(canvas_->GetZoom());
     }
+    if (footer_) {
+        footer_->RefreshZoom();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
@@ -286,6 +291,10 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     toolsPanel_ = std::make_unique<CZM_TalvoToolsPanel>(*this);
     if (!toolsPanel_->CreateInWorkspace()) {
         toolsPanel_.reset();
+    }
+    footer_ = std::make_unique<CZM_TalvoFooterUI4>(*this);
+    if (!footer_->Embed()) {
+        footer_.reset();
     }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {

@@ -30,6 +30,7 @@ class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
 class CZM_PropertiesPanelPlace;
+class CZM_TalvoFooterUI4;
 class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
 class CZM_DocumentWindowDialogs;
@@ -192,6 +193,7 @@ private:
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
     std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
+    std::unique_ptr<CZM_TalvoFooterUI4> footer_;  // the tool's option bar; null without its place
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;

@@ -3,13 +3,13 @@
 #include "app/workspace/workspace_dialog.h"
 
 #include "app/panels/properties_panel_place.h"
-#include "foundation/preferences/preferences.h"
-
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
 #include "string_ids/shell.h"
 #include "ui/base/localized_text.h"
@@ -93,6 +93,9 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (toolsPanel_ != nullptr) {
         toolsPanel_->ActivateToolButton(tool);
     }
+    if (footer_ != nullptr) {
+        footer_->ShowSectionForToolKind(tool);
+    }
     if (GetCurrentPage() == nullptr) {
         return;
     }
@@ -122,5 +125,8 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
         properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());
     }
     UpdateMenus();
+    if (footer_ != nullptr) {
+        footer_->ForwardTextOptionChanged(selection);
+    }
     return true;
 }
