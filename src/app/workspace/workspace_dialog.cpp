@@ -14,6 +14,7 @@
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
@@ -371,6 +372,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
+    (void)RegisterObjectDialogCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {
