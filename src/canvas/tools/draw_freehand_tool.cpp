@@ -3,6 +3,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape_freehand.h"
+#include "objects/styles/style_record.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
