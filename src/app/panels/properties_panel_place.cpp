@@ -3,6 +3,7 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 
 #include <QWidget>
@@ -20,6 +21,7 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     , parentView_(sideBar_.GetGroups())
     , panel_(workspace)
 {
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));
 }
