@@ -15,6 +15,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
@@ -397,6 +398,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
+    (void)RegisterObjectDialogCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

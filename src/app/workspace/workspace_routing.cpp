@@ -105,6 +105,9 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (tool == CZM_ToolKind::Arrow) {
         (void)OnSelectionChanged(&GetCurrentPage()->GetSelection(), 0);
     }
+    if (properties_) {
+        properties_->ShowHintForTool(tool);
+    }
     if (const std::optional<StringId> hint = ToolHint(tool)) {
         SetStatusText(UiText(*hint));
     }
