@@ -3,6 +3,8 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+#include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 
 #include <QWidget>
@@ -21,6 +23,8 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     , panel_(workspace)
 {
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));
 }
 
