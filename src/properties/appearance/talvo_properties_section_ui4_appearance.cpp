@@ -223,6 +223,14 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
         (void)caps_[i].SetIcon(kCapIcons[i], 0);
         (void)joins_[i].SetIcon(kJoinIcons[i], 0);
     }
+    // A hidden swatch (a mixed kind) keeps its place, so the rows below do not jump.
+    for (CZM_Control* swatch : std::initializer_list<CZM_Control*> {&fillButton_, &strokeButton_}) {
+        if (QWidget* widget = swatch->GetWidget()) {
+            QSizePolicy policy = widget->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            widget->setSizePolicy(policy);
+        }
+    }
     FillLineStyleList();
     return true;
 }
