@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,15 @@ void CZM_TalvoPropertiesSectionUI4Style::ShowShadowFields(bool size, bool miter)
     shadowSize_.Show(size);
     shadowMiterLabel_.Show(miter);
     shadowMiter_.Show(miter);
+    // Each field sits in a box with its arrows; the box goes too, so nothing keeps its room.
+    for (auto [field, visible] : {std::pair<CZM_Control*, bool> {&shadowSize_, size},
+                                  std::pair<CZM_Control*, bool> {&shadowMiter_, miter}}) {
+        QWidget* widget = field->GetWidget();
+        if (QWidget* box = widget != nullptr ? widget->parentWidget() : nullptr;
+            box != nullptr && box != GetPaneView() && box->objectName().endsWith(QLatin1String("Box"))) {
+            box->setVisible(visible);
+        }
+    }
 }
 
 void CZM_TalvoPropertiesSectionUI4Style::EnableControls(bool enabled)
