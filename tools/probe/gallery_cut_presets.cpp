@@ -30,7 +30,7 @@ const bool materialRegistered = RegisterGalleryWindow(
     {std::string(CZM_TalvoCutAddPreset4Dialog::kWindowName), [] {
          CZM_TalvoCutter_Ostral cutter;
          cutter.GetSettings()->AddDefaultBladePresets();
-    CZM_TalvoCutMaterialPresetManager& store = cutter.GetSettings()->GetMaterialPresetManager();
+         CZM_TalvoCutMaterialPresetManager& store = cutter.GetSettings()->GetMaterialPresetManager();
          auto preset = std::make_unique<M>("Glitter vinyl", 6, 120, PresetKind::Cut);
          preset->SetHolder(cutter.GetSettings()->GetBladePresetManager().GetDefaultCutPreset(), true);
          preset->Set(M::kOffset, &M::offset, 12, true);
