@@ -3,6 +3,8 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+#include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/hints/talvo_properties_section_ui4_hints.h"
 #include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
@@ -26,6 +28,8 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4MarloInfo>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Hints>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));
 }

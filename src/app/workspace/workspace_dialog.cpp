@@ -46,6 +46,7 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/appearance_libraries.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
@@ -208,7 +209,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
     if (!places_.userFolder.empty()) {
-        LoadCutterPresets(CreateUserFolders(places_.userFolder));
+        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
+        LoadCutterPresets(folders);
+        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
+                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
