@@ -9,6 +9,7 @@
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_tool.h"
+#include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
 #include "canvas/tools/shape_polygon_tool.h"
@@ -68,6 +69,7 @@ public:
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
+    CZM_TalvoToolUI_Gradient gradient;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;

@@ -84,6 +84,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , arrowNode(canvas)
     , draw(canvas)
+    , gradient(canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
@@ -124,9 +125,9 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
     return IsKind(kind,
-                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect,
-                   K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon,
-                   K::Text, K::TextVertical});
+                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Gradient, K::Hand, K::Zoom, K::ZoomOut,
+                   K::ShapeRect, K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,
+                   K::ShapePolygon, K::Text, K::TextVertical});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -138,6 +139,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &arrowNode;
     case CZM_ToolKind::DrawBezier:
         return &draw;
+    case CZM_ToolKind::Gradient:
+        return &gradient;
     case CZM_ToolKind::Hand:
         return &hand;
     case CZM_ToolKind::Text:
