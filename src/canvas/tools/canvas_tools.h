@@ -18,6 +18,7 @@
 #include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/text_arch_tool.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
@@ -73,6 +74,7 @@ public:
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;
+    CZM_TalvoToolUI_TextArch textArch;
     CZM_TalvoToolUI_Zoom zoom;
     CZM_TalvoToolUI_ZoomOut zoomOut;
     CZM_TalvoToolUI_ShapeRect shapeRect;

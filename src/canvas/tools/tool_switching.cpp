@@ -88,6 +88,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
+    , textArch(canvas)
     , zoom(canvas)
     , zoomOut(canvas)
     , shapeRect(canvas)
@@ -127,7 +128,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind,
                   {K::Arrow, K::ArrowNode, K::DrawBezier, K::Gradient, K::Hand, K::Zoom, K::ZoomOut,
                    K::ShapeRect, K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,
-                   K::ShapePolygon, K::Text, K::TextVertical});
+                   K::ShapePolygon, K::Text, K::TextVertical, K::TextArch});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -147,6 +148,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &text;
     case CZM_ToolKind::TextVertical:
         return &textVertical;
+    case CZM_ToolKind::TextArch:
+        return &textArch;
     case CZM_ToolKind::Zoom:
         return &zoom;
     case CZM_ToolKind::ZoomOut:
