@@ -19,6 +19,7 @@
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
 #include "canvas/tools/text_arch_tool.h"
+#include "canvas/tools/text_path_tool.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
@@ -75,6 +76,7 @@ public:
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;
     CZM_TalvoToolUI_TextArch textArch;
+    CZM_TalvoToolUI_TextPath textPath;
     CZM_TalvoToolUI_Zoom zoom;
     CZM_TalvoToolUI_ZoomOut zoomOut;
     CZM_TalvoToolUI_ShapeRect shapeRect;

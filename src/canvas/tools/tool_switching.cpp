@@ -89,6 +89,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , text(canvas)
     , textVertical(canvas)
     , textArch(canvas)
+    , textPath(canvas)
     , zoom(canvas)
     , zoomOut(canvas)
     , shapeRect(canvas)
@@ -128,7 +129,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind,
                   {K::Arrow, K::ArrowNode, K::DrawBezier, K::Gradient, K::Hand, K::Zoom, K::ZoomOut,
                    K::ShapeRect, K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,
-                   K::ShapePolygon, K::Text, K::TextVertical, K::TextArch});
+                   K::ShapePolygon, K::Text, K::TextVertical, K::TextArch, K::TextPath});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -150,6 +151,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &textVertical;
     case CZM_ToolKind::TextArch:
         return &textArch;
+    case CZM_ToolKind::TextPath:
+        return &textPath;
     case CZM_ToolKind::Zoom:
         return &zoom;
     case CZM_ToolKind::ZoomOut:
