@@ -46,6 +46,7 @@ class CZM_TalvoPage;
 class CZM_TalvoPath;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
+class CZM_TalvoStyleRecord;
 struct CZM_TalvoPenColor;
 struct ZM_ImageRect;
 class CZM_TalvoObject;
@@ -56,17 +57,6 @@ using CZM_ObjectList = std::vector<CZM_TalvoObject*>;
 /// Called by the page walkers for every object they select; `toggle` asks to invert membership.
 /// The page passes its selection's Add here.
 using CZM_SelectObject = std::function<void(CZM_TalvoObject& object, bool toggle)>;
-
-/// The appearance a style record carries from one object to another (the style palette, paste
-/// style). The gradient and the pattern fill are the caller's; the object copies them.
-struct CZM_TalvoStyleRecord {
-    CZM_FillType fillType = CZM_FillType::Color;
-    std::uint32_t fillColor = 0xFF888888;
-    const CZM_TalvoGradient* gradient = nullptr;
-    const CZM_TalvoPatternFill* pattern = nullptr;
-    CZM_StrokeType strokeType = CZM_StrokeType::Color;
-    std::uint32_t strokeColor = 0xFF888888;
-};
 
 /// What ApplyStyleRecord takes from a record.
 enum class CZM_StyleParts : std::uint32_t { None = 0, Fill = 1, Stroke = 2 };

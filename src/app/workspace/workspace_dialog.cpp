@@ -3,6 +3,7 @@
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
+#include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "app/panels/talvo_quickbar_ui.h"
@@ -143,7 +144,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     documentCommands_.reset();
     footer_.reset();
     toolsPanel_.reset();
-    layers_.reset();
+    properties_.reset();
     statusBar_.reset();
     quickBar_.reset();
     pageBar_.reset();
@@ -299,7 +300,8 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
         const bool empty = place->findChildren<QWidget*>().isEmpty();
-        if ((signature == "vhLy" || signature == "uPrb" || signature == "uPsp") && empty) {
+        const bool propertiesPlace = signature == "vhPr" || signature == "uPrb" || signature == "uPsp";
+        if (propertiesPlace && !properties_ && empty) {
             place->hide();
         }
     }
@@ -323,9 +325,9 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     if (!statusBar_->Embed()) {
         statusBar_.reset();
     }
-    layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
-    if (!layers_->Embed()) {
-        layers_.reset();
+    properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
+    if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
+        properties_.reset();
     }
 }
 
@@ -351,7 +353,7 @@ CZM_TalvoStatusBarUI* CZM_TalvoWorkspaceDialog::GetStatusBar() const
 
 CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
 {
-    return layers_.get();
+    return properties_ ? properties_->Layers() : nullptr;
 }
 
 void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
@@ -613,6 +615,9 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
 void CZM_TalvoWorkspaceDialog::SaveWorkspace()
 {
     std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
+    if (properties_) {
+        properties_->SaveLayout(*layout);
+    }
     CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
     if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
         RebuildWorkspacesMenu();
@@ -804,9 +809,13 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 {
-    if (layers_) {
-        layers_->OnLayersChanged();
+    if (!properties_) {
+        return;
     }
+    if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+        layers->OnLayersChanged();
+    }
+    properties_->Panel().NotifySelectionChanged();
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
@@ -889,6 +898,9 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
 
 void CZM_TalvoWorkspaceDialog::OnLayoutApplied()
 {
+    if (properties_) {
+        properties_->ApplyLayout(preferences_);
+    }
     RefreshPageBar();
     RefreshProperties(false);
     RedrawCanvas(true);

@@ -29,8 +29,8 @@ class CZM_WorkspaceCutHost;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
+class CZM_PropertiesPanelPlace;
 class CZM_TalvoFooterUI4;
-class CZM_TalvoPropertiesSectionUI4Layers;
 class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
 class CZM_DocumentWindowDialogs;
@@ -198,7 +198,7 @@ private:
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
-    std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
+    std::unique_ptr<CZM_PropertiesPanelPlace> properties_;  // null when the window has no place for it
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to

@@ -98,6 +98,11 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , shapeRoundRect(canvas)
     , shapeStar(canvas)
     , shapePolygon(canvas)
+    , freehand(canvas)
+    , brush(canvas)
+    , erase(canvas)
+    , lasso(canvas)
+    , crop(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -126,10 +131,11 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
 bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
-    return IsKind(kind,
-                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Gradient, K::Hand, K::Zoom, K::ZoomOut,
-                   K::ShapeRect, K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,
-                   K::ShapePolygon, K::Text, K::TextVertical, K::TextArch, K::TextPath});
+    return IsKind(kind, {K::Arrow,          K::ArrowNode, K::DrawBezier,   K::Gradient,    K::Hand,
+                         K::Zoom,           K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle,
+                         K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,
+                         K::TextArch,       K::TextPath,  K::Freehand,     K::Brush,       K::Erase,
+                         K::Lasso,          K::Crop});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -169,6 +175,16 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &shapeStar;
     case CZM_ToolKind::ShapePolygon:
         return &shapePolygon;
+    case CZM_ToolKind::Freehand:
+        return &freehand;
+    case CZM_ToolKind::Brush:
+        return &brush;
+    case CZM_ToolKind::Erase:
+        return &erase;
+    case CZM_ToolKind::Lasso:
+        return &lasso;
+    case CZM_ToolKind::Crop:
+        return &crop;
     default:
         return nullptr;
     }
