@@ -13,6 +13,7 @@
 #include "canvas/tools/draw_freehand_tool.h"
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/erase_tool.h"
+#include "canvas/tools/eyedropper_tool.h"
 #include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
@@ -77,6 +78,7 @@ public:
     CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Gradient gradient;
+    CZM_TalvoToolUI_EyeDropper dropper;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;

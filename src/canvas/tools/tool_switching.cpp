@@ -85,6 +85,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , arrowNode(canvas)
     , draw(canvas)
     , gradient(canvas)
+    , dropper(canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
@@ -149,6 +150,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &draw;
     case CZM_ToolKind::Gradient:
         return &gradient;
+    case CZM_ToolKind::Dropper:
+        return &dropper;
     case CZM_ToolKind::Hand:
         return &hand;
     case CZM_ToolKind::Text:
