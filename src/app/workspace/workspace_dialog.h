@@ -126,6 +126,12 @@ public:
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.
     bool SetSelectedText(std::u16string_view text) override;
 
+    // ---- The eyedropper's way into the appearance section (workspace_eyedropper.cpp)
+    bool PickFillFromObject(CZM_TalvoObject* object, double x, double y, CZM_PickMode mode,
+                            CZM_TalvoUndoRecorder* undo) override;
+    bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode,
+                              CZM_TalvoUndoRecorder* undo) override;
+
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
