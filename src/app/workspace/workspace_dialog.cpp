@@ -174,8 +174,9 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
     }
-    if (layers_) {
-        layers_->EnablePane(enabled);
+    if (properties_) {
+        (void)properties_->Panel().EnableSections(enabled);
+        (void)properties_->SideBar().Enable(enabled);
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
