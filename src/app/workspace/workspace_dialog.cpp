@@ -858,6 +858,7 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
         layers->OnLayersChanged();
     }
     properties_->Panel().NotifySelectionChanged();
+    properties_->SideBar().UpdateDocumentIcon();
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
