@@ -7,6 +7,7 @@
 
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/crop_tool.h"
+#include "canvas/tools/cut_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_brush_tool.h"
 #include "canvas/tools/draw_freehand_tool.h"
@@ -87,6 +88,7 @@ public:
     CZM_TalvoToolUI_Erase erase;
     CZM_TalvoToolUI_SelectLasso lasso;
     CZM_TalvoToolUI_Crop crop;
+    CZM_TalvoToolUI_Cut knife;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

@@ -99,6 +99,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , erase(canvas)
     , lasso(canvas)
     , crop(canvas)
+    , knife(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -130,7 +131,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind,
                   {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
                    K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
-                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop});
+                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop, K::Cut});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -172,6 +173,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &lasso;
     case CZM_ToolKind::Crop:
         return &crop;
+    case CZM_ToolKind::Cut:
+        return &knife;
     default:
         return nullptr;
     }

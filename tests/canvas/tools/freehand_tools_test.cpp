@@ -179,4 +179,34 @@ TEST_F(FreehandToolsTest, EraserCutsWhatItCrossesAsOneStep)
     EXPECT_NEAR(Area(Page().GetRoot()), 4.0 * 96 * 96, 1.0);
 }
 
+TEST_F(FreehandToolsTest, KnifeCutsEveryCrossedObjectAsOneStep)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0);
+    AddRect(3.0, 1.0, 4.0, 2.0);
+    CZM_TalvoObject* aside = AddRect(6.0, 6.0, 7.0, 7.0);
+    Selection().Add(aside, false, false);  // the selection does not limit the cut
+    Use(CZM_ToolKind::Cut);
+
+    Drag(8.0, 1.0, 9.0, 2.0);  // across nothing
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(Selection().GetCount(), 0);
+
+    Drag(0.5, 1.5, 4.5, 1.5);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_EQ(ObjectCount(), 3U);
+    for (int i = 0; i < 2; ++i) {
+        const CZM_TalvoObject& folder = *Page().GetRoot().GetChild(i);
+        EXPECT_EQ(folder.GetKind(), CZM_ObjectKind::LayerFolder);
+        EXPECT_EQ(folder.GetChildCount(), 2);
+    }
+    EXPECT_EQ(Page().GetRoot().GetChild(2), aside);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Page().GetRoot().GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+
+    // Shift turns a 40 degree line to 45 degrees, keeping its length.
+    const CZM_PointD end = CZM_TalvoToolUI_Cut::SnapTo45({0, 0}, {std::cos(0.698), std::sin(0.698)});
+    EXPECT_NEAR(end.x, std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(end.y, std::sqrt(0.5), 1e-9);
+}
+
 }  // namespace
