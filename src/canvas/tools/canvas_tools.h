@@ -5,6 +5,7 @@
 // current tool as it is.
 #pragma once
 
+#include "canvas/tools/arrow_node_tool.h"
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/crop_tool.h"
 #include "canvas/tools/cut_tool.h"
@@ -71,6 +72,7 @@ public:
     static bool HasTool(CZM_ToolKind kind);
 
     CZM_TalvoToolUI_Arrow arrow;
+    CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;

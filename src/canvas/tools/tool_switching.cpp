@@ -82,6 +82,7 @@ bool IsKind(CZM_ToolKind kind, std::initializer_list<CZM_ToolKind> kinds)
 
 CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
+    , arrowNode(canvas)
     , draw(canvas)
     , hand(canvas)
     , text(canvas)
@@ -129,9 +130,9 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
     return IsKind(kind,
-                  {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
-                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
-                   K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop, K::Cut});
+                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect,
+                   K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon,
+                   K::Text, K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop, K::Cut});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -139,6 +140,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
     switch (kind) {
     case CZM_ToolKind::Arrow:
         return &arrow;
+    case CZM_ToolKind::ArrowNode:
+        return &arrowNode;
     case CZM_ToolKind::DrawBezier:
         return &draw;
     case CZM_ToolKind::Hand:
