@@ -129,10 +129,10 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
 bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
-    return IsKind(kind,
-                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect,
-                   K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon,
-                   K::Text, K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop, K::Cut});
+    return IsKind(kind, {K::Arrow,     K::ArrowNode,    K::DrawBezier,  K::Hand,          K::Zoom,
+                         K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect,
+                         K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,  K::Freehand,
+                         K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
