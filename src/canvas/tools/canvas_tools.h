@@ -23,6 +23,7 @@
 #include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/stencil_bridge_tool.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
@@ -91,6 +92,7 @@ public:
     CZM_TalvoToolUI_SelectLasso lasso;
     CZM_TalvoToolUI_Crop crop;
     CZM_TalvoToolUI_Cut knife;
+    CZM_TalvoToolUI_StencilBridge stencilBridge;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

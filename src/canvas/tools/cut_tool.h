@@ -4,34 +4,18 @@
 // like a release. Objects selected before the drag do not limit the cut.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
-#include "geometry/math/point.h"
+#include "canvas/tools/line_drag_tool.h"
 
-class CZM_TalvoToolUI_Cut : public CZM_TalvoToolUI {
+class CZM_TalvoToolUI_Cut : public CZM_TalvoLineDragTool {
 public:
     static constexpr int kModeKnife = 22;
 
     explicit CZM_TalvoToolUI_Cut(CZM_TalvoControlMatUI& canvas);
 
-    bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
-    bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;
-    bool OnMouseMoved(int x, int y, std::uint32_t modifiers) override;
-    bool OnDoubleClick(int x, int y, std::uint32_t modifiers) override;
-    bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
-    bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
-    bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
     bool OnCancel() override;
-
-    /// One drag step to the view point; Shift snaps the line to 45 degrees.
-    virtual void TrackTo(int x, int y, std::uint32_t modifiers);
     /// Cuts along the line from the press to the last step.
-    virtual void FinishDrag();
+    void FinishDrag() override;
 
-    /// The end point of a line from `start` towards `point` (inches) turned to the nearest
-    /// multiple of 45 degrees, with the same length.
-    static CZM_PointD SnapTo45(CZM_PointD start, CZM_PointD point);
-
-private:
-    void EraseLine();
-    bool withButton_ = false;  // the main button started the drag
+protected:
+    void DrawPreview(CZM_PointD start, CZM_PointD end) override;
 };

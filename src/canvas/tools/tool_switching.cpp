@@ -101,6 +101,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , lasso(canvas)
     , crop(canvas)
     , knife(canvas)
+    , stencilBridge(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -132,7 +133,8 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
     return IsKind(kind, {K::Arrow,     K::ArrowNode,    K::DrawBezier,  K::Hand,          K::Zoom,
                          K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect,
                          K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,  K::Freehand,
-                         K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut});
+                         K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut,
+                         K::Stencil});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -178,6 +180,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &crop;
     case CZM_ToolKind::Cut:
         return &knife;
+    case CZM_ToolKind::Stencil:
+        return &stencilBridge;
     default:
         return nullptr;
     }

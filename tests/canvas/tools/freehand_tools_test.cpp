@@ -209,4 +209,21 @@ TEST_F(FreehandToolsTest, KnifeCutsEveryCrossedObjectAsOneStep)
     EXPECT_NEAR(end.y, std::sqrt(0.5), 1e-9);
 }
 
+TEST_F(FreehandToolsTest, StencilBridgeCutsAGapAsOneStepAndEscapeAbandonsIt)
+{
+    ThePreferences().stencilWidth = 0.25;
+    ThePreferences().stencilNegative = true;
+    AddRect(1.0, 1.0, 5.0, 3.0);
+    Use(CZM_ToolKind::Stencil);
+    Canvas().OnMouseDown(V(3.0), V(0.5), 0);
+    Canvas().OnMouseMoved(V(3.0), V(2.0), 0);
+    Canvas().OnEscapeKey();
+    Canvas().OnMouseReleased(V(3.0), V(3.5), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+
+    Drag(3.0, 0.5, 3.0, 3.5);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_NEAR(Area(Page().GetRoot()), (8.0 - 0.5) * 96 * 96, 0.01 * 8.0 * 96 * 96);
+}
+
 }  // namespace
