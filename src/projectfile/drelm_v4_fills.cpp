@@ -250,6 +250,7 @@ void CZM_TalvoDrelmV4::WritePatternFill(const CZM_TalvoObject& object, CZM_XmlWr
     a.Text("img_src2", fill->GetSourcePath().GetText());
     const bool storedPictures = HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures);
     if (storedPictures) {
+        State().namedPictures.Hold(fill->GetStoredPath(), fill->GetThumbnailPath(), true);
         a.Text("img_srci", fill->GetImportCopyPath().GetText());
         a.Text("thumb_src", fill->GetThumbnailPath().GetText());
         a.Text("img_src_tmp", fill->GetStoredPath().GetText());
