@@ -6,6 +6,7 @@
 #include "canvas/optionbar/footer_section_tool_erase.h"
 #include "canvas/optionbar/footer_section_tool_freehand.h"
 #include "canvas/optionbar/footer_section_tool_node.h"
+#include "canvas/optionbar/footer_section_tool_ruler.h"
 #include "canvas/optionbar/footer_section_tool_stencil_bridge.h"
 #include "canvas/optionbar/footer_section_tool_tip.h"
 #include "canvas/optionbar/footer_section_tool_zoom.h"
@@ -294,5 +295,6 @@ void CZM_TalvoFooterUI4::CreateSections()
     SetSection(S::Brush, std::make_unique<CZM_TalvoFooterSectionUI_ToolBrush>(workspace));
     SetSection(S::Eraser, std::make_unique<CZM_TalvoFooterSectionUI_ToolErase>(workspace));
     SetSection(S::Crop, std::make_unique<CZM_TalvoFooterSectionUI_ToolCrop>(workspace));
+    SetSection(S::Ruler, std::make_unique<CZM_TalvoFooterSectionUI_ToolRuler>(workspace));
     SetSection(S::StencilBridge, std::make_unique<CZM_TalvoFooterSectionUI_ToolStencilBridge>(workspace));
 }

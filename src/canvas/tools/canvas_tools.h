@@ -15,6 +15,7 @@
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/erase_tool.h"
 #include "canvas/tools/hand_tool.h"
+#include "canvas/tools/ruler_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
 #include "canvas/tools/shape_polygon_tool.h"
@@ -93,6 +94,7 @@ public:
     CZM_TalvoToolUI_Crop crop;
     CZM_TalvoToolUI_Cut knife;
     CZM_TalvoToolUI_StencilBridge stencilBridge;
+    CZM_TalvoToolUI_Ruler ruler;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

@@ -33,8 +33,17 @@ CZM_PointD CZM_TalvoLineDragTool::SnapTo45(CZM_PointD start, CZM_PointD point)
     if (length == 0.0) {
         return point;
     }
-    constexpr double step = std::numbers::pi / 4.0;
-    const double angle = std::round(std::atan2(d.y, d.x) / step) * step;
+    // Whole degrees decide: 23 or more past a multiple of 45 goes to the next one.
+    const double degrees = std::atan2(d.y, d.x) * 180.0 / std::numbers::pi;
+    const int whole = static_cast<int>(degrees);
+    const int rest = whole % 45;
+    int snapped = static_cast<int>(degrees / 45.0) * 45;
+    if (rest >= 23) {
+        snapped += 45;
+    } else if (rest < -22) {
+        snapped -= 45;
+    }
+    const double angle = snapped * std::numbers::pi / 180.0;
     return {start.x + length * std::cos(angle), start.y + length * std::sin(angle)};
 }
 

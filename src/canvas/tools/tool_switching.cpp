@@ -102,6 +102,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , crop(canvas)
     , knife(canvas)
     , stencilBridge(canvas)
+    , ruler(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -134,7 +135,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
                          K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect,
                          K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,  K::Freehand,
                          K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut,
-                         K::Stencil});
+                         K::Stencil,   K::Ruler});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -182,6 +183,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &knife;
     case CZM_ToolKind::Stencil:
         return &stencilBridge;
+    case CZM_ToolKind::Ruler:
+        return &ruler;
     default:
         return nullptr;
     }

@@ -2,11 +2,15 @@
 #include "canvas/optionbar/footer_section_tool_crop.h"
 #include "canvas/optionbar/footer_section_tool_erase.h"
 #include "canvas/optionbar/footer_section_tool_freehand.h"
+#include "canvas/optionbar/footer_section_tool_ruler.h"
 #include "canvas/optionbar/footer_section_tool_tip.h"
 #include "canvas/optionbar/footer_ui.h"
 
+#include "canvas/tools/canvas_tools.h"
 #include "document/document.h"
 #include "foundation/strings/string.h"
+
+#include <cmath>
 
 namespace {
 
@@ -90,12 +94,55 @@ TEST_F(FreehandSectionsTest, EraserShapeAndKeepClosedAndCropSelectionCommitAtOnc
     EXPECT_TRUE(ThePreferences().cropSelection);
 }
 
+TEST_F(FreehandSectionsTest, RulerReadsOutTheDraggedLineInDocumentUnits)
+{
+    workspace_.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    CZM_TalvoFooterSectionUI_ToolRuler section(workspace_);
+    Open(section, CZM_FooterSlot::Ruler);
+    section.OnShow(true);
+    Canvas().SelectTool(CZM_ToolKind::Ruler, true);
+    Drag(1.0, 2.0, 2.0, 2.0);
+    const auto text = [](const CZM_ControlStaticText& control) {
+        CZM_String value;
+        control.GetText(value);
+        return std::string(std::string_view(value));
+    };
+    EXPECT_EQ(text(section.Position()), "25.40, 50.80 mm");
+    EXPECT_EQ(text(section.Size()), "25.40 x 0.00 mm");
+    EXPECT_EQ(text(section.Distance()), "25.40 mm");
+    EXPECT_EQ(text(section.Angle()), "0.00");
+    EXPECT_EQ(UndoSteps(), 0) << "measuring changes nothing";
+    Drag(1.0, 2.0, 1.0, 1.0);
+    EXPECT_EQ(text(section.Angle()), "-90.00");
+    section.UpdateFromDocument();
+    EXPECT_EQ(text(section.Distance()), "");
+    section.OnShow(false);
+    EXPECT_EQ(CZM_CanvasTools::Of(Canvas()).ruler.GetReadout(), nullptr);
+}
+
+TEST_F(FreehandSectionsTest, ShiftSnapsLinesTo45DegreesByWholeDegrees)
+{
+    struct Case {
+        double degrees;
+        double snapped;
+    };
+    for (const Case& c : {Case {30, 45}, Case {20, 0}, Case {-30, -45}, Case {22.7, 0}, Case {100, 90}}) {
+        const double a = c.degrees * 3.14159265358979 / 180.0;
+        const CZM_PointD end
+            = CZM_TalvoLineDragTool::SnapTo45({1, 1}, {1 + 2 * std::cos(a), 1 + 2 * std::sin(a)});
+        const double b = c.snapped * 3.14159265358979 / 180.0;
+        EXPECT_NEAR(end.x, 1 + 2 * std::cos(b), 1e-9) << c.degrees;
+        EXPECT_NEAR(end.y, 1 + 2 * std::sin(b), 1e-9) << c.degrees;
+    }
+}
+
 TEST_F(FreehandSectionsTest, TheWindowsBarHoldsTheSections)
 {
     CZM_TalvoFooterUI4 bar(workspace_);
     bar.CreateSections();
     for (const CZM_FooterSlot slot :
-         {CZM_FooterSlot::Freehand, CZM_FooterSlot::Brush, CZM_FooterSlot::Eraser, CZM_FooterSlot::Crop}) {
+         {CZM_FooterSlot::Freehand, CZM_FooterSlot::Brush, CZM_FooterSlot::Eraser, CZM_FooterSlot::Crop,
+          CZM_FooterSlot::Ruler, CZM_FooterSlot::StencilBridge}) {
         EXPECT_NE(bar.GetSection(slot), nullptr) << static_cast<int>(slot);
     }
 }
