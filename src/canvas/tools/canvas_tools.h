@@ -21,6 +21,7 @@
 #include "canvas/tools/shape_polygon_tool.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
 #include "canvas/tools/shape_rect_tool.h"
+#include "canvas/tools/shape_spiral_tool.h"
 #include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
@@ -95,6 +96,7 @@ public:
     CZM_TalvoToolUI_Cut knife;
     CZM_TalvoToolUI_StencilBridge stencilBridge;
     CZM_TalvoToolUI_Ruler ruler;
+    CZM_TalvoToolUI_ShapeSpiral shapeSpiral;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

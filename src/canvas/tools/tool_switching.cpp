@@ -103,6 +103,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , knife(canvas)
     , stencilBridge(canvas)
     , ruler(canvas)
+    , shapeSpiral(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -135,7 +136,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
                          K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect,
                          K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,  K::Freehand,
                          K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut,
-                         K::Stencil,   K::Ruler});
+                         K::Stencil,   K::Ruler,        K::ShapeSpiral});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -185,6 +186,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &stencilBridge;
     case CZM_ToolKind::Ruler:
         return &ruler;
+    case CZM_ToolKind::ShapeSpiral:
+        return &shapeSpiral;
     default:
         return nullptr;
     }

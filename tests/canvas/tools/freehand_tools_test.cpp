@@ -226,4 +226,41 @@ TEST_F(FreehandToolsTest, StencilBridgeCutsAGapAsOneStepAndEscapeAbandonsIt)
     EXPECT_NEAR(Area(Page().GetRoot()), (8.0 - 0.5) * 96 * 96, 0.01 * 8.0 * 96 * 96);
 }
 
+TEST_F(FreehandToolsTest, SpiralIsPlacedSmoothedAndFollowsItsOptions)
+{
+    ThePreferences().spiralTurns = 3.0;
+    ThePreferences().spiralGrowth = 1.0;
+    ThePreferences().spiralInnerRadius = 0.0;
+    ThePreferences().spiralClockwise = true;
+    Use(CZM_ToolKind::ShapeSpiral);
+    Click(3.0, 3.0);
+    EXPECT_EQ(ObjectCount(), 0U) << "a click places nothing";
+
+    Drag(3.0, 3.0, 4.0, 3.0);
+    ASSERT_EQ(ObjectCount(), 1U);
+    EXPECT_EQ(UndoSteps(), 1);
+    const CZM_TalvoObject& spiral = *Last();
+    ASSERT_EQ(spiral.GetPathList().GetPathCount(), 1);
+    const CZM_TalvoPath& path = *spiral.GetPathList().GetPath(0);
+    EXPECT_FALSE(path.IsClosed());
+    EXPECT_LT(path.GetNodeCount(), 400) << "1080 points smoothed into curves";
+    EXPECT_NEAR(spiral.GetWidth(), 1.0 + 2.5 / 3.0, 0.02)
+        << "out to the radius on the right, 2.5 turns out on the left";
+    CZM_FillType fill = CZM_FillType::Color;
+    static_cast<void>(spiral.GetFillType(fill));
+    EXPECT_EQ(fill, CZM_FillType::None);
+
+    // A changed option rebuilds the spiral placed last, as its own step.
+    ThePreferences().spiralInnerRadius = 0.5;
+    Canvas().GetCurrentTool()->OnOptionsChanged();
+    EXPECT_EQ(UndoSteps(), 2);
+    const CZM_PointD first = Last()->GetPathList().GetPath(0)->Nodes().front()->Point();
+    EXPECT_NEAR(std::hypot(first.x - 3.0 * 96.0, first.y - 3.0 * 96.0), 0.5 * 96.0, 0.2);
+
+    // A spiral wholly inside its inner radius places nothing.
+    ThePreferences().spiralInnerRadius = 5.0;
+    Drag(6.0, 6.0, 7.0, 6.0);
+    EXPECT_EQ(ObjectCount(), 1U);
+}
+
 }  // namespace
