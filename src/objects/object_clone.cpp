@@ -92,6 +92,8 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetTool(tool_);
         if (Has(flags, CZM_PropertyFlags::Stroke))
             target.SetDashStyle(dashStyle_);
+        if (Has(flags, CZM_PropertyFlags::Fill))
+            CopyPatternFillTo(target);
         return;
     }
 
@@ -158,6 +160,15 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
         target.SetDashStyle(children_.front()->dashStyle_);
+    if (Has(flags, CZM_PropertyFlags::Fill))
+        children_.front()->CopyPatternFillTo(target);
+}
+
+void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
+{
+    const CZM_TalvoPatternFill* fill = nullptr;
+    if (pattern_ && CZM_TalvoObject::GetPatternFill(fill) == CZM_QueryAnswer::Same)
+        (void)target.SetPatternFill(fill);
 }
 
 void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
@@ -172,6 +183,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
         target.SetDashStyle(dashStyle_);
+        CopyPatternFillTo(target);
         return;
     }
     CZM_FillType fillType = CZM_FillType::Color;
@@ -212,6 +224,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
     target.SetDashStyle(children_.front()->dashStyle_);
+    children_.front()->CopyPatternFillTo(target);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ConvertToShape(bool canvas) const

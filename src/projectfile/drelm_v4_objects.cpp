@@ -207,6 +207,8 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText(" >\n");
     WriteTransform(shape.GetMatrix(), writer);
     WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
+    WritePatternFill(shape, writer);
+    WriteGradientFill(shape, writer);
     writer.WriteText("</shape>\n");
 }
 
@@ -219,6 +221,8 @@ void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWr
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
+    WritePatternFill(object, writer);
+    WriteGradientFill(object, writer);
     for (const auto& child : object.Children())
         WriteObject(*child, writer);
     writer.WriteText("</").WriteText(name).WriteText(">\n");
@@ -471,6 +475,10 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
             (void)ReadPathList(shape.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(shape, child);
+        else if (name == "gradient_fill")
+            ReadFillGradientInto(shape, child);
+        else if (name == "pattern_fill")
+            ReadPatternFillInto(shape, child);
     });
     shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
@@ -489,6 +497,10 @@ bool CZM_TalvoDrelmV4::ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNod
             (void)ReadPathList(object.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(object, child);
+        else if (name == "gradient_fill")
+            ReadFillGradientInto(object, child);
+        else if (name == "pattern_fill")
+            ReadPatternFillInto(object, child);
     });
     object.SetTransform(object.GetMatrix(), CZM_TransformFlags::None);
     return ok;

@@ -199,6 +199,8 @@ void CZM_TalvoDrelmV4::WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWrit
         WriteMatrixElement("transform_pathr", glyph.GetPathRotation(), writer);
     WriteTransform(glyph.GetMatrix(), writer);
     WritePathList(glyph.GetPathList(), ZM_EmSize {em, em}, writer);
+    WritePatternFill(glyph, writer);
+    WriteGradientFill(glyph, writer);
 
     const CZM_TalvoObjectHiliteBox& box = glyph.GetHiliteBox();
     writer.WriteElementStart("hilite_box", false);
@@ -295,6 +297,10 @@ bool CZM_TalvoDrelmV4::ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode&
             (void)ReadTransform(glyph, child);
         } else if (name == "hilite_box") {
             (void)ReadHiliteBox(glyph.GetHiliteBoxForReading(), child);
+        } else if (name == "gradient_fill") {
+            ReadFillGradientInto(glyph, child);
+        } else if (name == "pattern_fill") {
+            ReadPatternFillInto(glyph, child);
         }
     });
     glyph.SetTransform(glyph.GetMatrix(), CZM_TransformFlags::None);

@@ -3,6 +3,7 @@
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
+#include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "app/panels/talvo_quickbar_ui.h"
@@ -23,6 +24,7 @@
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
@@ -140,8 +142,9 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     cutHost_.reset();
     cutterList_.reset();
     documentCommands_.reset();
+    footer_.reset();
     toolsPanel_.reset();
-    layers_.reset();
+    properties_.reset();
     statusBar_.reset();
     quickBar_.reset();
     pageBar_.reset();
@@ -242,6 +245,9 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
     if (statusBar_ && canvas_) {
         statusBar_->SetZoomText(canvas_->GetZoom());
     }
+    if (footer_) {
+        footer_->RefreshZoom();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
@@ -286,11 +292,16 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     if (!toolsPanel_->CreateInWorkspace()) {
         toolsPanel_.reset();
     }
+    footer_ = std::make_unique<CZM_TalvoFooterUI4>(*this);
+    if (!footer_->Embed()) {
+        footer_.reset();
+    }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
         const bool empty = place->findChildren<QWidget*>().isEmpty();
-        if ((signature == "vhLy" || signature == "uPrb" || signature == "uPsp") && empty) {
+        const bool propertiesPlace = signature == "vhPr" || signature == "uPrb" || signature == "uPsp";
+        if (propertiesPlace && !properties_ && empty) {
             place->hide();
         }
     }
@@ -314,9 +325,9 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     if (!statusBar_->Embed()) {
         statusBar_.reset();
     }
-    layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
-    if (!layers_->Embed()) {
-        layers_.reset();
+    properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
+    if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
+        properties_.reset();
     }
 }
 
@@ -342,7 +353,7 @@ CZM_TalvoStatusBarUI* CZM_TalvoWorkspaceDialog::GetStatusBar() const
 
 CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
 {
-    return layers_.get();
+    return properties_ ? properties_->Layers() : nullptr;
 }
 
 void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
@@ -604,6 +615,9 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
 void CZM_TalvoWorkspaceDialog::SaveWorkspace()
 {
     std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
+    if (properties_) {
+        properties_->SaveLayout(*layout);
+    }
     CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
     if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
         RebuildWorkspacesMenu();
@@ -795,9 +809,13 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 {
-    if (layers_) {
-        layers_->OnLayersChanged();
+    if (!properties_) {
+        return;
     }
+    if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+        layers->OnLayersChanged();
+    }
+    properties_->Panel().NotifySelectionChanged();
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
@@ -880,6 +898,9 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
 
 void CZM_TalvoWorkspaceDialog::OnLayoutApplied()
 {
+    if (properties_) {
+        properties_->ApplyLayout(preferences_);
+    }
     RefreshPageBar();
     RefreshProperties(false);
     RedrawCanvas(true);

@@ -5,10 +5,16 @@
 // current tool as it is.
 #pragma once
 
+#include "canvas/tools/arrow_node_tool.h"
 #include "canvas/tools/arrow_tool.h"
+#include "canvas/tools/crop_tool.h"
 #include "canvas/tools/drag_state.h"
+#include "canvas/tools/draw_brush_tool.h"
+#include "canvas/tools/draw_freehand_tool.h"
 #include "canvas/tools/draw_tool.h"
+#include "canvas/tools/erase_tool.h"
 #include "canvas/tools/hand_tool.h"
+#include "canvas/tools/select_lasso_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
 #include "canvas/tools/shape_polygon_tool.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
@@ -65,6 +71,7 @@ public:
     static bool HasTool(CZM_ToolKind kind);
 
     CZM_TalvoToolUI_Arrow arrow;
+    CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
@@ -77,6 +84,11 @@ public:
     CZM_TalvoToolUI_ShapeRectRounded shapeRoundRect;
     CZM_TalvoToolUI_ShapeStar shapeStar;
     CZM_TalvoToolUI_ShapePolygon shapePolygon;
+    CZM_TalvoToolUI_DrawFreehand freehand;
+    CZM_TalvoToolUI_DrawBrush brush;
+    CZM_TalvoToolUI_Erase erase;
+    CZM_TalvoToolUI_SelectLasso lasso;
+    CZM_TalvoToolUI_Crop crop;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

@@ -82,6 +82,7 @@ bool IsKind(CZM_ToolKind kind, std::initializer_list<CZM_ToolKind> kinds)
 
 CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
+    , arrowNode(canvas)
     , draw(canvas)
     , hand(canvas)
     , text(canvas)
@@ -94,6 +95,11 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , shapeRoundRect(canvas)
     , shapeStar(canvas)
     , shapePolygon(canvas)
+    , freehand(canvas)
+    , brush(canvas)
+    , erase(canvas)
+    , lasso(canvas)
+    , crop(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -123,9 +129,9 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
     return IsKind(kind,
-                  {K::Arrow, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect, K::ShapeCircle,
-                   K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,
-                   K::TextVertical});
+                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect,
+                   K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon,
+                   K::Text, K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -133,6 +139,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
     switch (kind) {
     case CZM_ToolKind::Arrow:
         return &arrow;
+    case CZM_ToolKind::ArrowNode:
+        return &arrowNode;
     case CZM_ToolKind::DrawBezier:
         return &draw;
     case CZM_ToolKind::Hand:
@@ -157,6 +165,16 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &shapeStar;
     case CZM_ToolKind::ShapePolygon:
         return &shapePolygon;
+    case CZM_ToolKind::Freehand:
+        return &freehand;
+    case CZM_ToolKind::Brush:
+        return &brush;
+    case CZM_ToolKind::Erase:
+        return &erase;
+    case CZM_ToolKind::Lasso:
+        return &lasso;
+    case CZM_ToolKind::Crop:
+        return &crop;
     default:
         return nullptr;
     }

@@ -87,6 +87,8 @@ public:
         virtual bool Capture(CZM_TalvoCutterSettings* settings);
         virtual void Restore(CZM_TalvoCutterSettings& settings) const;
         std::size_t GetCount() const { return tools_.size(); }
+        /// Points held copies at the settings' current presets where theirs left the stores.
+        void RepointPresets(const CZM_TalvoCutterSettings& settings);
 
     private:
         std::vector<std::unique_ptr<CZM_TalvoCutterSettingsToolData>> tools_;
@@ -146,6 +148,11 @@ public:
     virtual CZM_TalvoBladePreset* GetCurrentBladePreset(int* index) const;
     virtual CZM_TalvoCutMaterialPresetManager* GetMaterialList() const { return materialList_; }
     virtual CZM_TalvoCutMaterialPresetManager& GetMaterialPresetManager() { return materialPresets_; }
+    /// Remove a user preset of the store in use and mark the store modified; tool records and
+    /// their saved copies that held it take the store's new current preset. False, nothing
+    /// changed, for an index outside the user list.
+    bool RemoveUserBladePresetAt(int index);
+    bool RemoveUserMaterialPresetAt(int index);
 
     /// The material drop list's labels: built-in presets, the title, user presets.
     virtual void FillMaterialDropList(std::vector<std::string>& items) const;
@@ -249,11 +256,14 @@ public:
     bool mirrorVertically = false;
     bool simpleSpeedForce = false;
     bool showUserBladePresets = true;
+    bool resetPasses = false;  // a material that names no passes sets one pass
     ConnectionKind lastConnection = ConnectionKind::Usb;
     CZM_SerialSettings serial;
     std::array<CZM_TalvoDevicePort, kPortCount> ports;  // see PortSlot for the order
 
 protected:
+    /// Tool records (and saved copies) whose presets left the stores take the current ones.
+    void RepointToolPresets();
     /// The place of a connection kind's record in `ports`.
     static std::size_t PortSlot(ConnectionKind kind);
     /// Clears the USB, serial, parallel, Bluetooth and local-network records with their kinds.

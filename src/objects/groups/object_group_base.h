@@ -23,6 +23,8 @@ public:
     void SetFillType(CZM_FillType type) override;
     using CZM_TalvoObject::GetFillGradient;
     CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const override;
+    CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const override;
+    bool SetPatternFill(const CZM_TalvoPatternFill* fill) override;
     bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect) override;
     void SetFillGradientRect(double x1, double y1, double x2, double y2) override;
     using CZM_TalvoObject::GetStrokeColor;

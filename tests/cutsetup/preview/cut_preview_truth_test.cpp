@@ -1,0 +1,225 @@
+// What the preview paints against what the cutter receives: the saved bytes are read back into
+// mat positions and each cut stroke must lie on the design as the preview drew it, with nothing
+// drawn where nothing is cut.
+#include "cutsetup/preview/cut_preview_source.h"
+#include "cutsetup/preview/talvo_control_cut_preview.h"
+#include "cutting/layout/cut_job.h"
+#include "cutting/layout/cut_preview_data.h"
+#include "cutting/layout/cut_sub_job.h"
+#include "document/tiling_data.h"
+
+#include "cut_flow_fixture.h"
+#include "objects/object_fixtures.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+using marlo::test::ReadFileBytes;
+
+namespace {
+
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+constexpr std::uint32_t kRed = 0x0000FF;  // 0x00BBGGRR
+
+/// Pen moves of a saved cut, device steps: each stroke starts at a pen-up.
+using Stroke = std::vector<CZM_PointD>;
+std::vector<Stroke> ReadStrokes(const std::string& bytes)
+{
+    std::vector<Stroke> strokes;
+    for (std::size_t at = bytes.find_first_of("UD"); at != std::string::npos;
+         at = bytes.find_first_of("UD", at + 1)) {
+        long x = 0;
+        long y = 0;
+        if (std::sscanf(bytes.c_str() + at + 1, "%ld,%ld", &x, &y) != 2)
+            continue;
+        const CZM_PointD p {static_cast<double>(x), static_cast<double>(y)};
+        if (bytes[at] == 'U' || strokes.empty())
+            strokes.push_back({p});
+        else
+            strokes.back().push_back(p);
+    }
+    // The final return to the origin is a lone pen-up.
+    std::erase_if(strokes, [](const Stroke& s) { return s.size() < 2; });
+    return strokes;
+}
+
+/// The inverse of the cutter's map for an as-drawn cut: device steps to document units.
+struct DeviceToDocument {
+    double a, b, c, d, e, f;
+    static DeviceToDocument Of(const CZM_TalvoCutter& cutter)
+    {
+        const CZM_PointD o = cutter.ToDevicePoint({0, 0});
+        const CZM_PointD x = cutter.ToDevicePoint({kInch, 0});
+        const CZM_PointD y = cutter.ToDevicePoint({0, kInch});
+        const double A = (x.x - o.x) / kInch, B = (x.y - o.y) / kInch;
+        const double C = (y.x - o.x) / kInch, D = (y.y - o.y) / kInch;
+        const double det = A * D - B * C;
+        DeviceToDocument inverse {D / det, -B / det, -C / det, A / det, 0, 0};
+        inverse.e = -(inverse.a * o.x + inverse.c * o.y);
+        inverse.f = -(inverse.b * o.x + inverse.d * o.y);
+        return inverse;
+    }
+    CZM_PointD operator()(CZM_PointD p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+};
+
+/// The preview as painted while the settings dialog was open.
+struct Painted {
+    std::unique_ptr<CZM_TalvoControlCutPreview> preview;
+    std::unique_ptr<CZM_TalvoControlCutPreviewData> data;
+    std::vector<bool> red;
+    int width = 0;
+    int height = 0;
+    std::optional<DeviceToDocument> back;
+
+    bool IsRed(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && red[static_cast<std::size_t>(y * width + x)];
+    }
+    bool RedNear(CZM_PointD p, int radius) const
+    {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (IsRed(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy))
+                    return true;
+        return false;
+    }
+    CZM_Bounds RedBox() const
+    {
+        CZM_Bounds box {1e9, 1e9, -1e9, -1e9};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (IsRed(x, y))
+                    box.Grow({double(x), double(y)});
+        return box;
+    }
+};
+
+void PaintPreview(Painted& out, CZM_TalvoDocument& document, CZM_TalvoCutUI& flow,
+                  const CZM_TalvoCutSubJob* subJob)
+{
+    out.data = std::make_unique<CZM_TalvoControlCutPreviewData>();
+    if (subJob != nullptr)
+        FillCutPreviewData(*out.data, flow.GetCutJob(), *subJob, flow.GetDevice());
+    else
+        FillCutPreviewData(*out.data, flow.GetCutJob(), flow.GetDevice());
+    out.preview = std::make_unique<CZM_TalvoControlCutPreview>(document, flow.GetCutter());
+    auto* widget = new QWidget;
+    widget->resize(700, 700);
+    ASSERT_TRUE(out.preview->BindOwned(widget));
+    ASSERT_TRUE(out.preview->OnAttach());
+    out.preview->SetPreviewData(out.data.get(), false);
+    out.preview->Paint(CZM_TalvoControlCutPreview::kKeepZoom);
+    CZM_DrawContext& surface = const_cast<CZM_DrawContext&>(out.preview->GetSurface());
+    surface.Flush();
+    out.width = surface.GetPixelWidth();
+    out.height = surface.GetPixelHeight();
+    out.red.assign(static_cast<std::size_t>(out.width * out.height), false);
+    const std::span<std::uint8_t> pixels = surface.GetPixels();
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const std::uint8_t* p = pixels.data() + y * surface.GetStride() + 4 * x;  // B, G, R, unused
+            out.red[static_cast<std::size_t>(y * out.width + x)]
+                = p[2] > 110 && p[2] - std::max(p[1], p[0]) > 35;
+        }
+    }
+    out.back = DeviceToDocument::Of(*flow.GetCutter());
+}
+
+struct Case {
+    const char* name;
+    CZM_MatOrientation orientation;
+    CZM_TalvoCutterSettings::CUTMODE_TYPE mode;
+    bool mirrorVertically;
+    bool mirrorHorizontally;
+    int columns;
+    int rows;
+};
+
+class CutPreviewTruthTest : public marlo::test::CutFlowFixture,
+                            public ::testing::WithParamInterface<Case> { };
+
+/// Every cut stroke lies on red (the machine's faded parts over it leave it reddish), and the red
+/// spans exactly what is cut.
+void ExpectPreviewShowsTheBytes(const Painted& painted, const std::vector<Stroke>& strokes)
+{
+    ASSERT_FALSE(strokes.empty());
+    CZM_Bounds cut {1e9, 1e9, -1e9, -1e9};
+    int missed = 0;
+    int samples = 0;
+    for (const Stroke& stroke : strokes) {
+        for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
+            const CZM_PointD a = painted.preview->DocumentToView((*painted.back)(stroke[i]));
+            const CZM_PointD b = painted.preview->DocumentToView((*painted.back)(stroke[i + 1]));
+            const int n = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y)));
+            for (int k = 0; k <= n; ++k) {
+                const CZM_PointD p {a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n};
+                cut.Grow(p);
+                ++samples;
+                if (!painted.RedNear(p, 2))
+                    ++missed;
+            }
+        }
+    }
+    EXPECT_EQ(missed, 0) << "of " << samples << " points along the cut";
+    const CZM_Bounds red = painted.RedBox();
+    EXPECT_NEAR(red.left, cut.left, 3.0);
+    EXPECT_NEAR(red.top, cut.top, 3.0);
+    EXPECT_NEAR(red.right, cut.right, 3.0);
+    EXPECT_NEAR(red.bottom, cut.bottom, 3.0);
+}
+
+TEST_P(CutPreviewTruthTest, WhatThePreviewPaintsIsWhatTheBytesCut)
+{
+    const Case& c = GetParam();
+    document.SetMatOrientation(c.orientation, false);
+    cutter.GetSettings()->cutMode = c.mode;
+    // A right triangle, so that any mirror or turn shows, with room for the copies on either side.
+    auto triangle = marlo::test::MakePolygon(
+        {{6.0 * kInch, 5.0 * kInch}, {8.0 * kInch, 5.0 * kInch}, {6.0 * kInch, 6.0 * kInch}});
+    triangle->SetFillType(CZM_FillType::Color);
+    triangle->SetFillColor(kRed);
+    triangle->SetStrokeColor(kRed);
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+
+    Painted painted;
+    host.duringDialog = [&](CZM_TalvoCutUI& running) {
+        CZM_TalvoCutJob& job = running.GetCutJob();
+        job.SetViewFlag1(c.mirrorVertically);
+        job.SetViewFlag2(c.mirrorHorizontally);
+        if (c.columns * c.rows > 1) {
+            job.SetCopiesEnabled(true);
+            EXPECT_TRUE(job.SetColumns(c.columns));
+            EXPECT_TRUE(job.SetRows(c.rows));
+            EXPECT_TRUE(job.SetCopyGapA(0.5));
+            EXPECT_TRUE(job.SetCopyGapB(0.25));
+        }
+        PaintPreview(painted, document, running, nullptr);
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_TRUE(painted.preview);
+    ExpectPreviewShowsTheBytes(painted, ReadStrokes(ReadFileBytes(host.saveTo)));
+}
+
+using Mode = CZM_TalvoCutterSettings::CUTMODE_TYPE;
+constexpr auto kVertical = CZM_MatOrientation::Vertical;
+constexpr auto kHorizontal = CZM_MatOrientation::Horizontal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutPreviewTruthTest,
+    ::testing::Values(Case {"AsDrawn", kVertical, Mode::Wysiwyg, false, false, 1, 1},
+                      Case {"AsDrawnTurnedMat", kHorizontal, Mode::Wysiwyg, false, false, 1, 1},
+                      Case {"MirroredAcross", kVertical, Mode::Wysiwyg, false, true, 1, 1},
+                      Case {"MirroredDown", kVertical, Mode::Wysiwyg, true, false, 1, 1},
+                      Case {"MirroredTurnedMat", kHorizontal, Mode::Wysiwyg, false, true, 1, 1},
+                      Case {"ThreeCopies", kVertical, Mode::Wysiwyg, false, false, 3, 1},
+                      Case {"ThreeCopiesTurnedMat", kHorizontal, Mode::Wysiwyg, false, false, 1, 3},
+                      Case {"AtTheOrigin", kVertical, Mode::Origin, false, false, 1, 1},
+                      Case {"MirroredCopiesAtTheOrigin", kHorizontal, Mode::Origin, true, false, 2, 2},
+                      Case {"Centred", kVertical, Mode::Center, false, false, 1, 1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
