@@ -3,6 +3,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "foundation/preferences/preferences.h"
 #include "imaging/freehand/object_shape_freehand_brush.h"
+#include "objects/styles/style_record.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
@@ -72,7 +73,7 @@ void CZM_TalvoToolUI_DrawBrush::FinishStroke()
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     if (stroke != nullptr && workspace != nullptr) {
         if (std::unique_ptr<CZM_TalvoObjectShape> shape = stroke->ToShape()) {
-            shape->ApplyStyleRecord(CZM_TalvoStyleRecord(), CZM_StyleParts::Fill | CZM_StyleParts::Stroke);
+            CurrentStyleRecord().ApplyTo(*shape);
             static_cast<void>(workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0));
         }
     }

@@ -3,6 +3,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape_freehand.h"
+#include "objects/styles/style_record.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void CZM_TalvoToolUI_DrawFreehand::FinishStroke()
         std::unique_ptr<CZM_TalvoObjectShape> shape = stroke->ToShape();
         CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
         if (shape != nullptr && workspace != nullptr) {
-            shape->ApplyStyleRecord(CZM_TalvoStyleRecord(), CZM_StyleParts::Stroke);
+            CurrentStyleRecord().ApplyStrokeTo(*shape);
             shape->SetFillType(CZM_FillType::None);
             static_cast<void>(workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0));
         }
