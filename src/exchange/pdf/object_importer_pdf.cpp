@@ -9,6 +9,7 @@
 
 #include <podofo/podofo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -238,7 +239,10 @@ int CZM_TalvoObjectImporterPdf::GetPageCount(const std::filesystem::path& path)
     if (!Open(path))
         return 0;
     try {
-        const int count = document_->pdf.GetPageCount();
+        // Each page is an object of its own: a page tree that claims more pages than the file
+        // holds objects is damaged, and its claim is not believed.
+        const auto objects = static_cast<long long>(document_->pdf.GetObjects().GetObjectCount());
+        const int count = static_cast<int>(std::min<long long>(document_->pdf.GetPageCount(), objects));
         if (count <= 0)
             (void)Fail("The PDF file holds no pages.");
         return std::max(count, 0);

@@ -155,3 +155,32 @@ std::optional<CZM_Image> DecodePdfImage(const CZM_PdfImageSpec& spec, const CZM_
     image.SetHasAlpha(true);
     return image;
 }
+
+std::optional<CZM_Image> EnlargePixels(const CZM_Image& picture, int factor)
+{
+    if (picture.GetBitsPerPixel() != 32 || factor < 1)
+        return std::nullopt;
+    const int width = picture.GetWidth() * factor;
+    const int height = picture.GetHeight() * factor;
+    const auto bytes = marlo::images::ImageByteCount(width, height, 4);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<std::uint8_t> out(*bytes);
+    const auto in = picture.GetPixels();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * factor * rowBytes;
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const std::uint8_t* p = in.data() + (static_cast<std::size_t>(y) * picture.GetWidth() + x) * 4;
+            for (int k = 0; k < factor; ++k)
+                std::copy_n(p, 4, row + (static_cast<std::size_t>(x) * factor + k) * 4);
+        }
+        for (int k = 1; k < factor; ++k)
+            std::copy_n(row, rowBytes, row + k * rowBytes);
+    }
+    CZM_Image enlarged;
+    if (!enlarged.Create(width, height, 32, std::move(out)))
+        return std::nullopt;
+    enlarged.SetHasAlpha(picture.HasAlpha());
+    return enlarged;
+}

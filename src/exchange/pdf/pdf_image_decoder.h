@@ -27,3 +27,8 @@ struct CZM_PdfImageSpec {
 /// program's picture limit or data that cannot be read; data a little short reads as black.
 std::optional<CZM_Image> DecodePdfImage(const CZM_PdfImageSpec& spec, const CZM_PdfImageSpec* mask = nullptr,
                                         bool maskIsStencil = false);
+
+/// The picture with every pixel repeated `factor` times across and down (32-bit pictures). PDF
+/// viewers show a picture drawn larger than its pixels as sharp squares, not smoothed; enlarging it
+/// so keeps that look when the painter smooths. Nothing past the picture limit.
+std::optional<CZM_Image> EnlargePixels(const CZM_Image& picture, int factor);

@@ -27,6 +27,10 @@ namespace {
 constexpr double kMaxInternal = 1.2e6;
 /// Operands piled up past this are no operator's; the pile is dropped.
 constexpr std::size_t kMaxOperands = 64;
+/// Pictures shown coarser than this many pixels per inch are enlarged to stay sharp, up to this
+/// many pixels a side.
+constexpr double kSharpResolution = 96.0;
+constexpr double kMaxEnlargedSide = 2048.0;
 /// Colour spaces naming each other deeper than this are a loop.
 constexpr int kMaxColorSpaceDepth = 8;
 
@@ -604,6 +608,8 @@ void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
             DoImage(*object);
     } catch (const PoDoFo::PdfError&) {
         // A damaged object is left out; the rest of the page still comes in.
+    } catch (const std::exception&) {
+        // So is one the library cannot hold in memory.
     }
 }
 
@@ -806,10 +812,24 @@ void CZM_PdfPageReader::Impl::PlaceImage(const CZM_Image& decoded)
     if (!(across > 1e-6 && down > 1e-6))
         return;  // a picture squeezed to a line shows nothing
     CZM_Image picture;
-    picture.CopyFrom(decoded);
+    // A picture shown coarser than the screen's pixels is enlarged square by square, so that it
+    // stays sharp as PDF viewers show it.
+    const double coarsest = std::min(w / across, h / down);
+    const int factor = coarsest < kSharpResolution
+        ? std::min(static_cast<int>(std::ceil(kSharpResolution / coarsest)),
+                   static_cast<int>(kMaxEnlargedSide / std::max(w, h)))
+        : 1;
+    if (auto enlarged = factor > 1 ? EnlargePixels(decoded, factor) : std::nullopt) {
+        picture = std::move(*enlarged);
+        pixels.m[0][0] /= factor;
+        pixels.m[1][1] /= factor;
+        CZM_Matrix::Multiply(pixels, gs.ctm, placed);
+    } else {
+        picture.CopyFrom(decoded);
+    }
     picture.SetHasAlpha(true);
-    picture.SetResolution(std::clamp(static_cast<int>(std::lround(w / across)), 1, 100'000),
-                          std::clamp(static_cast<int>(std::lround(h / down)), 1, 100'000));
+    picture.SetResolution(std::clamp(static_cast<int>(std::lround(picture.GetWidth() / across)), 1, 100'000),
+                          std::clamp(static_cast<int>(std::lround(picture.GetHeight() / down)), 1, 100'000));
     auto image = std::make_unique<CZM_TalvoObjectImage>();
     if (!image->SetImage(picture, CZM_SetImageFlags::Store))
         return;

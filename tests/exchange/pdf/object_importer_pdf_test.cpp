@@ -154,8 +154,8 @@ TEST(PdfImport, ColourSpacesBecomeRgb)
     const Case cases[] = {
         {"0.5 g", 0xFF808080u},
         {"0 0 1 rg", 0xFFFF0000u},
-        {"0 1 1 0 k", 0xFF0000FFu},  // magenta and yellow ink make red
-        {"0 0 0 1 k", 0xFF000000u},
+        {"0 1 1 0 k", 0xFF0000ECu},  // magenta and yellow ink make a printed red
+        {"0 0 0 1 k", 0xFF201F23u},  // black ink on paper
         {"/DeviceRGB cs 0 1 0 sc", 0xFF00FF00u},
         {"/DeviceGray cs", 0xFF000000u},  // a chosen space starts at its initial colour
         {"/CS0 cs 1 0 0 scn", 0xFF0000FFu},  // an ICC-based space through its profile (sRGB)
@@ -259,11 +259,18 @@ TEST(PdfImport, PicturesBecomeImageObjectsOverTheirSquare)
     auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
     ASSERT_NE(picture, nullptr);
     ExpectBox(*picture, 10 * kPoint, 30 * kPoint, 110 * kPoint, 80 * kPoint);
+    // Shown at under two pixels per inch, the picture is enlarged square by square to stay sharp.
     CZM_Image pixels;
     ASSERT_TRUE(picture->LoadStoredImage(pixels));
-    ASSERT_EQ(pixels.GetWidth(), 2);
-    EXPECT_EQ(pixels.GetPixels()[0], 0xFF);  // red on the left
-    EXPECT_EQ(pixels.GetPixels()[pixels.GetBytesPerPixel() + 2], 0xFF);  // blue on the right
+    ASSERT_GE(pixels.GetWidth(), 96 * 100 / 72);  // 100 points at 96 pixels per inch
+    EXPECT_EQ(pixels.GetWidth(), 2 * pixels.GetHeight());
+    const int bpp = pixels.GetBytesPerPixel();
+    const auto at
+        = [&](int x, int channel) { return pixels.GetPixels()[static_cast<std::size_t>(x * bpp + channel)]; };
+    EXPECT_EQ(at(0, 0), 0xFF);  // red on the left
+    EXPECT_EQ(at(pixels.GetWidth() / 2 - 1, 0), 0xFF);
+    EXPECT_EQ(at(pixels.GetWidth() / 2, 2), 0xFF);  // blue on the right
+    EXPECT_EQ(at(pixels.GetWidth() / 2, 0), 0x00);
 }
 
 TEST(PdfImport, InlineImagesAndTextAreReadPast)
