@@ -19,8 +19,8 @@ constexpr std::uint32_t kIntro = FourCharCode("tPdi");
 constexpr std::uint32_t kList = FourCharCode("lPdp");
 constexpr std::uint32_t kPreview = FourCharCode("vPdv");
 constexpr std::uint32_t kNote = FourCharCode("tPdn");
-constexpr int kPageColumnWidth = 90;
-constexpr int kSizeColumnWidth = 130;
+constexpr int kPageColumnWidth = 80;
+constexpr int kSizeColumnWidth = 120;
 constexpr double kPageGap = 0.25;  // inches between pages placed side by side
 
 /// Inches with up to two decimals and no trailing zeros, whatever the locale: "8.5", "11".

@@ -17,8 +17,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
-
-#include <QApplication>
+#include "workspace/view_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -219,7 +218,7 @@ bool CZM_FileImport::ImportPdfFile(const std::filesystem::path& path)
     }
     if (pages > 1) {
         CZM_TalvoImportPdfDialog chooser(context_.session, path, pages);
-        return chooser.Run(QApplication::activeWindow()) == DialogResult::Ok;
+        return chooser.Run(context_.view.GetMainDialog().GetWindowRef()) == DialogResult::Ok;
     }
     std::unique_ptr<CZM_TalvoObject> root = importer.ImportPage(path, 0);
     if (!root) {
