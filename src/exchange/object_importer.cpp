@@ -3,6 +3,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_image.h"
+#include "objects/styles/gradient.h"
 
 #include <algorithm>
 #include <vector>
@@ -101,6 +102,10 @@ void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, do
         CZM_Matrix::Multiply(image->GetImageMatrix(), CZM_Matrix::Translation(dx, dy), moved);
         image->SetMatrices(moved);
         return;
+    }
+    // A gradient fill is placed in the same units as the outline and moves with it.
+    if (CZM_TalvoGradient* gradient = object.GetFillGradient()) {
+        gradient->Transform(CZM_Matrix::Translation(dx, dy), true);
     }
     // Path by path: the list's own TranslateAll tells the owner, which re-unites every ancestor.
     CZM_TalvoPathList& paths = object.GetPathList();

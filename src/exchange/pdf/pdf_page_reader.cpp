@@ -4,6 +4,7 @@
 #include "exchange/pdf/pdf_content_parser.h"
 #include "exchange/pdf/pdf_image_decoder.h"
 #include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_shading.h"
 #include "foundation/images/image_limits.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
@@ -105,6 +106,8 @@ struct GraphicsState {
     double miter = 10.0;
     std::vector<double> dash;  // user space
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
+    const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
+    std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
 };
 
 }  // namespace
@@ -121,6 +124,7 @@ struct CZM_PdfPageReader::Impl {
     std::vector<GraphicsState> saved;
     int unsavedPushes = 0;  // q past the depth limit, matched by Q without a pop
     const PdfObject* resources = nullptr;
+    CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
     std::vector<const PdfObject*> forms;  // the forms being read, innermost last
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
 
@@ -147,7 +151,9 @@ struct CZM_PdfPageReader::Impl {
     void CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p);
     void ClosePath();
     void Paint(bool fill, bool stroke, bool close);
-    void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke) const;
+    void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
+    bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
+    void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
 
@@ -306,6 +312,9 @@ void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_Pdf
         }
     } else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN") {
         SetColor(op[0] == 's', operands);
+    } else if (op == "sh") {
+        if (const std::string* name = LastName(operands))
+            DoShading(*name);
     } else if (op == "Do") {
         if (const std::string* name = LastName(operands))
             DoXObject(*name);
@@ -386,12 +395,39 @@ void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
         shape.SetDashStyle(resolved);
 }
 
-void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke) const
+bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,
+                                              const CZM_Matrix& matrix)
+{
+    const auto gradient = ReadPdfShading(
+        pdf, shading, matrix, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    if (!gradient)
+        return false;
+    shape.SetFillColor(AverageStopColor(*gradient));
+    (void)shape.SetFillGradient(&*gradient, nullptr);
+    shape.SetFillType(CZM_FillType::Gradient);
+    return true;
+}
+
+void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
 {
     if (fill) {
         shape.SetFillColor(ToObjectColor(gs.fillRgb));
         shape.SetFillType(CZM_FillType::Color);
         (void)shape.SetFillAlpha(gs.fillAlpha);
+        // A shading pattern becomes the model's gradient, placed in pattern space.
+        if (gs.fillSpace->GetFamily() == Family::Pattern && !gs.fillPattern.empty()) {
+            const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), gs.fillPattern.c_str());
+            if (pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0) == 2) {
+                double v[6] = {1, 0, 0, 1, 0, 0};
+                const PdfObject* m = pdf.Key(pattern, "Matrix");
+                for (std::size_t i = 0; i < 6 && pdf.ArraySize(m) == 6; ++i)
+                    v[i] = pdf.NumberOr(pdf.Item(m, i), v[i]);
+                CZM_Matrix placed;
+                CZM_Matrix::Multiply(MakeMatrix(v), patternBase, placed);
+                if (IsFiniteMatrix(placed))
+                    (void)SetGradientFill(shape, pdf.Key(pattern, "Shading"), placed);
+            }
+        }
     } else {
         shape.SetFillColor(ToObjectColor(gs.strokeRgb));
         shape.SetFillType(CZM_FillType::None);
@@ -445,6 +481,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     paths.ClassifyContainment();
     if (clip != 0) {
         auto outline = std::make_unique<ClipShape>();
+        const CZM_TalvoObject* clipOutline = outline.get();
         (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
         outline->SetFillType(CZM_FillType::None);
         outline->SetStrokeType(CZM_StrokeType::None);
@@ -462,6 +499,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         group->AddChild(std::move(outline));
         CZM_TalvoObject* added = gs.target->AddChild(std::move(group));
         gs.target = added;
+        gs.clipOutline = clipOutline;
         return;
     }
     if (!fill && !stroke)
@@ -580,6 +618,9 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObjec
 void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue>& operands)
 {
     const CZM_PdfColorSpace& space = fill ? *gs.fillSpace : *gs.strokeSpace;
+    if (fill)
+        gs.fillPattern
+            = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
     std::vector<double> components;
     for (const CZM_PdfValue& operand : operands) {
         if (operand.IsNumber())
@@ -591,6 +632,26 @@ void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue
     if (components.size() > wanted)
         components.erase(components.begin(), components.end() - static_cast<std::ptrdiff_t>(wanted));
     (fill ? gs.fillRgb : gs.strokeRgb) = space.ToRgb(components);
+}
+
+/// "sh" paints the shading over the current clip: the clip's outline is the shape that comes in.
+/// Without a clip it covers the whole page, which gives no outline to cut.
+void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
+{
+    if (gs.clipOutline == nullptr)
+        return;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    (void)shape->GetPathList().AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
+    if (!SetGradientFill(*shape, pdf.Key(pdf.Key(resources, "Shading"), name.c_str()), gs.ctm)) {
+        shape->SetFillColor(ToObjectColor(0x808080));
+        shape->SetFillType(CZM_FillType::Color);
+    }
+    (void)shape->SetFillAlpha(gs.fillAlpha);
+    shape->SetStrokeType(CZM_StrokeType::None);
+    shape->GetPathList().ClassifyContainment();
+    shape->GetPathList().RecomputeBounds();
+    shape->SetBoundsFromPathList(shape->GetPathList());
+    (void)Add(std::move(shape));
 }
 
 // ---- XObjects and pictures
@@ -641,6 +702,8 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
     }
     if (const PdfObject* own = pdf.Key(&form, "Resources"))
         resources = own;
+    const CZM_Matrix outerPatternBase = patternBase;
+    patternBase = gs.ctm;
     forms.push_back(&form);
     path.reset();
     open = false;
@@ -651,6 +714,7 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
     unsavedPushes = outerUnsaved;
     gs = outer;
     resources = outerResources;
+    patternBase = outerPatternBase;
     path.reset();
     open = false;
 }
@@ -852,6 +916,7 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, CZM_
     r.gs = GraphicsState {};
     r.gs.ctm = base;
     r.gs.target = &root;
+    r.patternBase = base;
     r.resources = r.pdf.InheritedKey(&page, "Resources");
     // The content is one stream or an array of streams read as one.
     std::vector<std::uint8_t> content;

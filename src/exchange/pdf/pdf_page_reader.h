@@ -2,7 +2,8 @@
 // their fill and stroke colours with the line width, caps, joins and dashes of the graphics
 // state; q/Q and cm nest the state; clipping paths become clip groups; form XObjects are read in
 // place through their matrices and resources; pictures (image XObjects and inline images) become
-// image objects. Text is skipped and the rest of the page still comes in.
+// image objects; axial and radial shadings, painted by "sh" or as fill patterns, become gradient
+// fills. Text is skipped and the rest of the page still comes in.
 //
 // Coordinates: the caller's base matrix maps PDF user space (points, y up) to internal units
 // (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
@@ -41,7 +42,7 @@ public:
     /// kept in `root`) when the page ran past the bounds above.
     [[nodiscard]] bool Read(const PoDoFo::PdfObject& page, const CZM_Matrix& base, CZM_TalvoObject& root);
 
-    /// Items of the page that were left out (text, shadings), for the caller's notice.
+    /// True when the page held text, which is left out, for the caller's notice.
     bool SkippedText() const { return skippedText_; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
+#include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
 #include "support/temp_dir.h"
@@ -206,6 +207,36 @@ TEST(PdfImport, GraphicsStateDictionariesSetLinesAndOpacity)
     ASSERT_EQ(dash.size(), 2u);
     EXPECT_NEAR(dash[0], 6 * kPoint, 1e-9);
     EXPECT_NEAR(dash[1], 3 * kPoint, 1e-9);
+}
+
+TEST(PdfImport, ShadingsBecomeGradientFills)
+{
+    // A red-to-blue ramp from x = 10 to 90 points, painted over a clip by "sh" and as a pattern.
+    const std::string shading
+        = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 90 0] "
+          "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const std::string cases[] = {"q 10 10 80 40 re W n /Sh0 sh Q", "/Pattern cs /P0 scn 10 10 80 40 re f"};
+    for (const std::string& content : cases) {
+        auto root = ReadPage(content,
+                             "<< /Shading << /Sh0 " + shading
+                                 + " >> /Pattern << /P0 << /PatternType 2 "
+                                   "/Shading "
+                                 + shading + " >> >> >>");
+        ASSERT_NE(root, nullptr) << content;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << content;
+        ExpectBox(*leaves[0], 10 * kPoint, 50 * kPoint, 90 * kPoint, 90 * kPoint);
+        const CZM_TalvoGradient* gradient = leaves[0]->GetFillGradient();
+        ASSERT_NE(gradient, nullptr) << content;
+        ASSERT_EQ(gradient->GetStops().size(), 2u);
+        EXPECT_EQ(gradient->GetStops().front().color, 0xFF0000FFu);
+        EXPECT_EQ(gradient->GetStops().back().color, 0xFFFF0000u);
+        EXPECT_NEAR(gradient->GetCurrentPoints().a.x, 10 * kPoint, 1e-9);
+        EXPECT_NEAR(gradient->GetCurrentPoints().b.x, 90 * kPoint, 1e-9);
+        CZM_FillType type {};
+        (void)leaves[0]->GetFillType(type);
+        EXPECT_EQ(type, CZM_FillType::Gradient);
+    }
 }
 
 TEST(PdfImport, FormsDrawThroughTheirMatrixAndResources)
