@@ -3,6 +3,8 @@
 #include "canvas/optionbar/footer_section_tool_arrow.h"
 #include "canvas/optionbar/footer_section_tool_draw.h"
 #include "canvas/optionbar/footer_section_tool_node.h"
+#include "canvas/optionbar/footer_section_tool_text_arch.h"
+#include "canvas/optionbar/footer_section_tool_text_path.h"
 #include "canvas/optionbar/footer_section_tool_zoom.h"
 #include "canvas/tools/footer_section_ui.h"
 #include "canvas/tools/spiral_options_section.h"
@@ -285,4 +287,6 @@ void CZM_TalvoFooterUI4::CreateSections()
     SetSection(S::Zoom, std::make_unique<CZM_TalvoFooterSectionUI_ToolZoom>(workspace));
     SetSection(S::Pen, std::make_unique<CZM_TalvoFooterSectionUI_ToolDraw>(workspace));
     SetSection(S::Spiral, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapeSpiral>(workspace));
+    SetSection(S::TextArch, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextArch>(workspace));
+    SetSection(S::TextPath, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextPath>(workspace));
 }
