@@ -174,8 +174,8 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
     }
-    if (layers_) {
-        layers_->EnablePane(enabled);
+    if (properties_ && properties_->Layers()) {
+        properties_->Layers()->EnablePane(enabled);
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);

@@ -136,12 +136,12 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
 bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
-    return IsKind(kind, {K::Arrow,          K::ArrowNode, K::DrawBezier,   K::Gradient,    K::Hand,
-                         K::Zoom,           K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle,
-                         K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,
-                         K::TextArch,       K::TextPath,  K::Freehand,     K::Brush,       K::Erase,
-                         K::Lasso,          K::Crop,      K::Cut,          K::Stencil,     K::Ruler,
-                         K::ShapeSpiral});
+    return IsKind(kind, {K::Arrow,         K::ArrowNode,      K::DrawBezier, K::Dropper,      K::Gradient,
+                         K::Hand,          K::Zoom,           K::ZoomOut,    K::ShapeRect,    K::ShapeCircle,
+                         K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,  K::ShapePolygon, K::Text,
+                         K::TextVertical,  K::TextArch,       K::TextPath,   K::Freehand,     K::Brush,
+                         K::Erase,         K::Lasso,          K::Crop,       K::Cut,          K::Stencil,
+                         K::Ruler,         K::ShapeSpiral});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
