@@ -23,6 +23,7 @@
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
 #include "app/workspace/settings_commands.h"
+#include "app/workspace/stone_shapes.h"
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
@@ -215,6 +216,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
                                 folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
+    LoadStoneShapes(places_.resources / "rhinestones");
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
         return false;
