@@ -968,14 +968,17 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObjec
         }
         selection->SetFillType(type);
         record.SetFillType(type);
+        // Copies first: the picked object may be one of the selected ones, whose fill is replaced.
         if (type == CZM_FillType::Gradient && gradient != nullptr) {
-            selection->SetGradient(gradient);
-            record.SetGradient(gradient);
+            const CZM_TalvoGradient picked(*gradient);
+            selection->SetGradient(&picked);
+            record.SetGradient(&picked);
         } else if (type == CZM_FillType::Pattern && pattern != nullptr) {
+            const CZM_TalvoPatternFill picked(*pattern);
             for (CZM_TalvoObject* target : selection->Objects()) {
-                (void)target->SetPatternFill(pattern);
+                (void)target->SetPatternFill(&picked);
             }
-            record.SetPatternFill(pattern);
+            record.SetPatternFill(&picked);
         } else if (type == CZM_FillType::Color) {
             selection->SetFillColor(color);
             record.SetFillColor(color);
