@@ -136,7 +136,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
                          K::Zoom,           K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle,
                          K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,
                          K::TextArch,       K::TextPath,  K::Freehand,     K::Brush,       K::Erase,
-                         K::Lasso,          K::Crop});
+                         K::Lasso,          K::Crop,      K::Dropper});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
