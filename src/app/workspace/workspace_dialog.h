@@ -23,6 +23,7 @@
 #include <string_view>
 
 class CZM_CanvasCommandActions;
+class CZM_CutPreviewMode;
 class CZM_CutterListPreferences;
 class CZM_TalvoCutUI;
 class CZM_WorkspaceCutHost;
@@ -166,6 +167,10 @@ private:
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
     void SetSplashStatus(StringId id);
+    /// Leaves the canvas's cut preview, if it is shown, before the page may change.
+    void EndCutPreview();
+    /// The panels that edit the page beside the canvas, off while the cut preview is shown.
+    void EnableEditingPanels(bool enabled);
     void ApplyStartupDocument();
     void RebuildRecentMenu();
     void RebuildWorkspacesMenu();
@@ -208,6 +213,7 @@ private:
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to
+    std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};
