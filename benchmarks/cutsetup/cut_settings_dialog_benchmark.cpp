@@ -69,7 +69,10 @@ public:
         return dialog.Run(nullptr);
     }
     void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
-    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override { return CZM_PrintCutResult::Cancel; }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        return CZM_PrintCutResult::Cancel;
+    }
     CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
     void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
     CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override { return CZM_PenPromptResult::Skip; }

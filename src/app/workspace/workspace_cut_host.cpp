@@ -3,6 +3,7 @@
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
+#include "cutsetup/flow_dialogs/insert_pen_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/flow/cut_ui.h"
 #include "foundation/progress/talvo_progress.h"
@@ -136,8 +137,13 @@ void CZM_WorkspaceCutHost::RunCalibrateEditDialog(CZM_TalvoCutUI&)
     ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
 }
 
-CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor&)
+CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor& pen)
 {
+    if (CZM_TalvoCutter* cutter = flow_ != nullptr ? flow_->GetCutter() : nullptr) {
+        CZM_TalvoInsertPenSpDialog4 prompt(pen, flow_->GetDocument(), *cutter);
+        return prompt.Run(InsertPenWindowName(*cutter), Parent());
+    }
+    // Without the flow's cutter there are no values to show: the plain question.
     const std::int32_t answer
         = Ask(Parent(), MessageBoxFlag::YesNoCancel | MessageBoxFlag::NoteIcon, strings::CutPenPromptTitle,
               strings::CutPenPrompt, {}, [](CZM_MessageBox& box) {
@@ -153,6 +159,10 @@ CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor&)
 
 bool CZM_WorkspaceCutHost::PromptForBlade()
 {
+    if (CZM_TalvoCutter* cutter = flow_ != nullptr ? flow_->GetCutter() : nullptr) {
+        CZM_TalvoInsertBladeDialog4 prompt(flow_->GetDocument(), *cutter);
+        return prompt.Run(Parent());
+    }
     return Ask(Parent(), MessageBoxFlag::OkCancel | MessageBoxFlag::NoteIcon, strings::CutPenPromptTitle,
                strings::CutBladePrompt)
         == DialogResult::Ok;
