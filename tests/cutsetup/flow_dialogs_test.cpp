@@ -3,7 +3,9 @@
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/flow_dialogs/insert_pen_dialog.h"
+#include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/layout/cut_sub_job.h"
 #include "ui/base/four_char_code.h"
@@ -208,6 +210,38 @@ TEST(InsertPrompts, CuttersOfTheForceKindHaveTheirOwnWindows)
     EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_PEN4_KNKFORCE");
     EXPECT_EQ(InsertBladeWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_BLADE4_KNKFORCE");
     EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 2)), "IDD_INSERT_PEN4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
+{
+    constexpr std::uint32_t kPasses = FourCharCode("mMul");
+    for (const bool keep : {true, false}) {
+        marlo::test::cut_dialog::TwoModelCutter cutter(0x102fad7f,
+                                                       CZM_TalvoCutterTestCutDialog::kTestCutKind);
+        RecordingDevice device;
+        CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+        tool.passes = 1;
+        int passesAtTest = 0;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            d.Choose(kPasses, 2);  // three passes
+            d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+            passesAtTest = tool.passes;
+            d.Click(keep ? CommonCommand::Ok : CommonCommand::Cancel);
+        });
+        bool ok = false;
+        {
+            CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
+            ok = dialog.Run(nullptr);
+        }
+        EXPECT_EQ(ok, keep);
+        EXPECT_EQ(device.testPatterns, 1);
+        EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
+        EXPECT_EQ(tool.passes, keep ? 3 : 1);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/flow_dialogs/insert_pen_dialog.h"
 #include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
@@ -169,6 +170,13 @@ const bool bladePromptRegistered
                                  CZM_TalvoCutter_Ostral cutter;
                                  CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
                                  (void)prompt.Run(nullptr);
+                             }});
+
+const bool testCutRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutterTestCutDialog::kWindowName), [] {
+                                 CZM_TalvoCutter_Ostral cutter;
+                                 CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, nullptr);
+                                 (void)dialog.Run(nullptr);
                              }});
 
 }  // namespace

@@ -654,12 +654,13 @@ bool CZM_TalvoCutSettings2Pane_General4::OnCommand(std::uint32_t command)
         ReloadPorts();
         return true;
     case kCutterSettings:
-        if (SaveToSettings()) {
+        // Only a shown button leads on.
+        if (!settingsButton_.IsUnbound() && settingsButton_.IsVisible() && SaveToSettings()) {
             dialog_.EndWithResult(CZM_CutSettingsResult::CutterSettings);
         }
         return true;
     case kTestCut:
-        if (SaveToSettings()) {
+        if (Has(cut_capability::kTestCut) && SaveToSettings()) {
             dialog_.EndWithResult(CZM_CutSettingsResult::TestCut);
         }
         return true;
