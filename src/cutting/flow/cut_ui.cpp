@@ -519,8 +519,7 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::NextToolJob()
                 next_ = kStop;
                 continue;
             }
-        } else if (count_ >= 2 && !toFile) {
-            // Each colour waits for its material on the cutter; a file takes them all at once.
+        } else if (count_ >= 2) {
             const CZM_ColorJobResult answer = host_.RunColorJobDialog(*current_, next_, count_);
             if (answer == CZM_ColorJobResult::Stop) {
                 next_ = kStop;

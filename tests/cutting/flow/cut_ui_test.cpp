@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -216,10 +214,6 @@ TEST_F(CutFlowTest, AMultiColourCutSavedToAFileSendsEverySubJobThereAndNothingTo
     EXPECT_EQ(host.jobsRun, 2);
     EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 2) << "both colours are in the file";
     EXPECT_EQ(pty.Receive(1, 300), "") << "nothing reaches the cutter";
-    EXPECT_EQ(std::count_if(host.events.begin(), host.events.end(),
-                            [](const std::string& event) { return event.starts_with("color"); }),
-              0)
-        << "no colour asks for its material when the cut goes into a file";
     EXPECT_EQ(host.endCuts, 1);
     EXPECT_FALSE(flow.IsBusy());
     EXPECT_EQ(flow.GetDevice(), nullptr);
@@ -597,7 +591,9 @@ TEST_F(CutFlowTest, ABladeCutterDropsDrawingsAndAStopInTheColourDialogEndsTheCut
     AddPenRect(1.0, 3);  // drawn: a blade-only cutter leaves it out
     AddRect(3.0, 1.0, 4.0, 2.0, 0x0000FF);
     AddRect(5.0, 1.0, 6.0, 2.0, 0xFF0000);
-    host.settingsAnswers = {CZM_CutSettingsResult::Cut};  // a stop comes before the cutter opens
+    TempDir dir;
+    host.saveTo = dir.path() / "colours.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
     host.colorAnswer = CZM_ColorJobResult::Stop;
     host.duringDialog = [](CZM_TalvoCutUI& running) {
         EXPECT_TRUE(running.GetCutJob().MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
