@@ -235,6 +235,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
+    cutHost_->SetFlow(cutFlow_.get());
     RegisterCommands();
     RegisterRanges();
 
