@@ -1,12 +1,97 @@
 #include "cutsetup/tiling/talvo_control_cut_tile_preview.h"
 
 #include "document/tiling_data.h"
+#include "objects/draw/draw_flags.h"
 
-void CZM_TalvoControlCutTilePreview::SetTilingData(CZM_TalvoTilingData* tiling)
+#include <QEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+// Filled, outlined, the containers' contents, hidden objects left out.
+constexpr auto kDesignFlags = static_cast<CZM_DrawFlags>(0x20200 | 453);
+constexpr double kMargin = 0.05;  // of the width, on every side
+}  // namespace
+
+/// Hands the preview widget's paint, resize and clicks to the preview.
+class TilePreviewFilter final : public QObject {
+public:
+    explicit TilePreviewFilter(CZM_TalvoControlCutTilePreview& preview)
+        : preview_(preview)
+    { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != preview_.GetWidget()) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Paint:
+            preview_.PaintToScreen();
+            return true;
+        case QEvent::Resize:
+            preview_.Layout();
+            return false;
+        case QEvent::MouseButtonPress: {
+            const auto& mouse = *static_cast<QMouseEvent*>(event);
+            if (mouse.button() == Qt::LeftButton && preview_.IsEnabled()) {
+                const QPoint at = mouse.position().toPoint();
+                (void)preview_.ToggleTileAt(at.x(), at.y());
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    CZM_TalvoControlCutTilePreview& preview_;
+};
+
+CZM_TalvoControlCutTilePreview::CZM_TalvoControlCutTilePreview() = default;
+
+CZM_TalvoControlCutTilePreview::~CZM_TalvoControlCutTilePreview()
 {
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
+        widget->removeEventFilter(filter_.get());
+    }
+}
+
+bool CZM_TalvoControlCutTilePreview::OnAttach()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr) {
+        return false;
+    }
+    filter_ = std::make_unique<TilePreviewFilter>(*this);
+    widget->installEventFilter(filter_.get());
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    Layout();
+    return true;
+}
+
+bool CZM_TalvoControlCutTilePreview::Enable(bool enabled)
+{
+    enabled_ = enabled;
+    return true;
+}
+
+void CZM_TalvoControlCutTilePreview::SetContent(const CZM_ObjectList* objects, CZM_TalvoTilingData* tiling)
+{
+    objects_ = objects;
     tiling_ = tiling;
+    view_.ClearObjects();
+    if (objects_ != nullptr) {
+        view_.AddObjectList(*objects_, false);
+    }
     ReadTiles();
-    View().SetTiling(tiling_ != nullptr ? &scene_ : nullptr);
+    view_.SetTiling(tiling_ != nullptr ? &scene_ : nullptr);
+    Layout();
 }
 
 void CZM_TalvoControlCutTilePreview::ReadTiles()
@@ -32,35 +117,40 @@ void CZM_TalvoControlCutTilePreview::ReadTiles()
     scene_.rowOverlap = tiling_->GetRowOverlap();
 }
 
-bool CZM_TalvoControlCutTilePreview::ResizeSurface(int width, int height)
+void CZM_TalvoControlCutTilePreview::Layout()
 {
-    const bool resized = CZM_TalvoControlObjectPreview::ResizeSurface(width, height);
-    (void)objectsImage_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, Context().GetDeviceScale());
-    return resized;
-}
-
-void CZM_TalvoControlCutTilePreview::FitToObjects(int flags)
-{
-    ReadTiles();
-    CZM_TalvoControlObjectPreview::FitToObjects(flags);
-    // The design alone, for repaints that change only the tiles.
-    Context().Flush();
-    Context().PaintOnto(0, 0, objectsImage_);
-}
-
-void CZM_TalvoControlCutTilePreview::DrawOverlay()
-{
-    if (tiling_ != nullptr) {
-        View().DrawTiles(Context());
+    ZM_RECT client;
+    GetClientRect(client);
+    const int w = std::max(client.Width(), 1);
+    const int h = std::max(client.Height(), 1);
+    const QWidget* widget = GetWidget();
+    const double scale = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+    if (!surface_.Create(w, h, CZM_SurfaceKind::Rgb24Screen, scale)
+        || !designImage_.Create(w, h, CZM_SurfaceKind::Rgb24Screen, scale)) {
+        return;
     }
+    ReadTiles();
+    designImage_.PaintColor(0xffffff);
+    if (!view_.Objects().empty() || !scene_.tiles.empty()) {
+        const int inset = static_cast<int>(kMargin * w);
+        view_.Draw(designImage_, {inset, inset, w - inset, h - inset}, kDesignFlags, 0, 0);
+        ++designDraws_;
+    }
+    Repaint();
 }
 
 void CZM_TalvoControlCutTilePreview::Repaint()
 {
+    if (!surface_.IsValid()) {
+        return;
+    }
     ReadTiles();
-    objectsImage_.Flush();
-    objectsImage_.PaintOnto(0, 0, Context());
-    DrawOverlay();
+    designImage_.Flush();
+    designImage_.PaintOnto(0, 0, surface_);
+    if (tiling_ != nullptr) {
+        view_.DrawTiles(surface_);
+    }
+    surface_.Flush();
     Invalidate();
 }
 
@@ -71,7 +161,7 @@ bool CZM_TalvoControlCutTilePreview::ToggleTileAt(int x, int y)
     }
     double dx = 0.0;
     double dy = 0.0;
-    View().PixelToDocument(x, y, dx, dy);
+    view_.PixelToDocument(x, y, dx, dy);
     CZM_TalvoTilingData_Tile* tile = tiling_->FindTileAt(dx, dy);
     if (tile != nullptr) {
         tile->active = !tile->active;
@@ -81,10 +171,16 @@ bool CZM_TalvoControlCutTilePreview::ToggleTileAt(int x, int y)
     return tile != nullptr;
 }
 
-int CZM_TalvoControlCutTilePreview::OnClick(int x, int y, std::uint32_t /*modifiers*/)
+void CZM_TalvoControlCutTilePreview::PaintToScreen()
 {
-    if (!IsEnabled()) {
-        return 0;
+    QWidget* widget = GetWidget();
+    if (widget == nullptr || !surface_.IsValid()) {
+        return;
     }
-    return ToggleTileAt(x, y) ? 1 : 0;
+    const std::span<std::uint8_t> pixels = surface_.GetPixels();
+    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
+                   QImage::Format_RGB32);
+    picture.setDevicePixelRatio(surface_.GetDeviceScale());
+    QPainter painter(widget);
+    painter.drawImage(QPoint(0, 0), picture);
 }

@@ -9,40 +9,56 @@
 #include "foundation/events/event.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/preview_view.h"
-#include "ui/views/talvo_control_object_preview.h"
+#include "objects/object.h"
+#include "ui/controls/control.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CZM_TalvoTilingData;
 class CZM_TalvoTilingData_Tile;
+class QObject;
 
-class CZM_TalvoControlCutTilePreview : public CZM_TalvoControlObjectPreview {
+class CZM_TalvoControlCutTilePreview : public CZM_Control {
 public:
-    CZM_TalvoControlCutTilePreview() = default;
+    CZM_TalvoControlCutTilePreview();
+    ~CZM_TalvoControlCutTilePreview() override;
 
-    /// The tiles to outline; null shows the design alone.
-    void SetTilingData(CZM_TalvoTilingData* tiling);
+    bool OnAttach() override;
+    /// Only stored: a disabled preview ignores clicks.
+    bool Enable(bool enabled) override;
+    bool IsEnabled() const override { return enabled_; }
+
+    /// The design (not owned; null for none) and the tiles over it (null shows the design alone).
+    void SetContent(const CZM_ObjectList* objects, CZM_TalvoTilingData* tiling);
     CZM_TalvoTilingData* GetTilingData() const { return tiling_; }
     /// Fired with the tile a click toggled (null when the click hit none).
     TZM_Event<CZM_TalvoTilingData_Tile*>& TileEvent() { return tileEvent_; }
 
+    /// Draws the design again at the control's size, then the tiles.
+    void Layout();
     /// Copies the design back and outlines the tiles as they are now.
     void Repaint();
     /// Toggles the tile under the control pixel; true when a tile was hit.
     bool ToggleTileAt(int x, int y);
-
-    bool ResizeSurface(int width, int height) override;
-    void FitToObjects(int flags) override;
-    void DrawOverlay() override;
-    int OnClick(int x, int y, std::uint32_t modifiers) override;
+    /// How often the design itself was drawn (the tiles' repaints reuse it).
+    int GetDesignDraws() const { return designDraws_; }
+    const CZM_DrawContext& GetSurface() const { return surface_; }
 
 private:
+    friend class TilePreviewFilter;
     /// The scene's copy of the tiles, from the tiling data.
     void ReadTiles();
+    void PaintToScreen();
 
+    const CZM_ObjectList* objects_ = nullptr;
     CZM_TalvoTilingData* tiling_ = nullptr;
+    CZM_PreviewView view_;
     CZM_PreviewTiling scene_;
-    CZM_DrawContext objectsImage_;
+    CZM_DrawContext surface_;
+    CZM_DrawContext designImage_;
+    std::unique_ptr<QObject> filter_;
     TZM_Event<CZM_TalvoTilingData_Tile*> tileEvent_;
+    int designDraws_ = 0;
+    bool enabled_ = true;
 };

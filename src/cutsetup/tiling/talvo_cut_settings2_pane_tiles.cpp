@@ -55,8 +55,7 @@ bool CZM_TalvoCutSettings2Pane_Tiles::LoadFromSettings()
     for (const auto& layer : page->GetRoot().Children()) {
         layers_.push_back(layer.get());
     }
-    preview_.SetTilingData(&tiling);
-    (void)preview_.SetObjects(&layers_, 0);
+    preview_.SetContent(&layers_, &tiling);
     list_.SetTilingData(&tiling, &layers_);
     if (scroll_.GetWidget() != nullptr) {
         scroll_.UpdateScrollInfo();

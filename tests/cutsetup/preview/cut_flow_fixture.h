@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace marlo::test {
 
@@ -69,11 +70,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return CZM_ProgressOutcome::Finished;
     }
-    void ShowMessage(StringId, StringId) override { }
+    void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
     void ShowCutterNotFound() override { }
     void EndCut() override { }
 
     CZM_TalvoProgress progress;
+    std::vector<int> messages;  // text ids of the messages shown
 };
 
 /// A document with one page and an Ostral cutter without blade offset or overcut, so that the
