@@ -129,6 +129,7 @@ protected:
     /// Runs the cut with the pane over the flow; `choose` sets the pane up before it saves.
     void CutWithPane(const std::function<void(CZM_TalvoCutSettings2Pane_Tiles&)>& choose)
     {
+        host.dialogRuns = 0;
         host.duringDialog = [&](CZM_TalvoCutUI& running) {
             CZM_TalvoCutSettings2Pane_Tiles pane(running, {});
             ASSERT_TRUE(pane.CreateModeless(CZM_TalvoCutSettings2Pane_Tiles::kWindowName, nullptr,
@@ -168,6 +169,7 @@ TEST_F(TilesPaneTest, EveryTileSwitchedOffCutsNothingAndSaysSo)
         EXPECT_TRUE(pane.OnCommand(FourCharCode("cCha")));
     });
     EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutNothingToCut)}));
+    EXPECT_EQ(host.dialogRuns, 2) << "back in the settings, where the user cancels";
     EXPECT_TRUE(ReadFileBytes(host.saveTo).find("D") == std::string::npos) << "nothing was cut";
 }
 
