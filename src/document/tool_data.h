@@ -37,6 +37,9 @@ enum class CZM_ToolKind : int {
 
 struct CZM_TalvoToolData {
     CZM_ToolKind currentTool = CZM_ToolKind::Arrow;
+    // Switched by the option bar's arrow and node sections (0 or 1).
+    int arrowOption = 0;
+    int nodeOption = 0;
     // The shape the pen tool is drawing on the current page, or null; the page owns it.
     CZM_TalvoObject* pathInProgress = nullptr;
     // Points the pen has placed in that path (1 when it continues an existing path).
@@ -44,6 +47,15 @@ struct CZM_TalvoToolData {
     // Set when the path in progress went away while the pen was suspended: the pen forgets it
     // on resuming instead of drawing on.
     bool pathRemoved = false;
+    // The pen's path while the node tool edits it as a temporary tool over the pen, or null.
+    CZM_TalvoObject* editedPath = nullptr;
 
     void Reset() { *this = CZM_TalvoToolData(); }
+    /// Forgets what a tool was drawing; the current tool, the options and the edited path stay.
+    void ResetToolState()
+    {
+        pathRemoved = false;
+        pathInProgress = nullptr;
+        penCounter = 0;
+    }
 };

@@ -92,6 +92,9 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetTool(tool_);
         if (Has(flags, CZM_PropertyFlags::Stroke))
             target.SetDashStyle(dashStyle_);
+        CopyDecorationsTo(target, flags);
+        if (Has(flags, CZM_PropertyFlags::Fill))
+            CopyPatternFillTo(target);
         return;
     }
 
@@ -158,6 +161,24 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
         target.SetDashStyle(children_.front()->dashStyle_);
+    children_.front()->CopyDecorationsTo(target, flags);
+    if (Has(flags, CZM_PropertyFlags::Fill))
+        children_.front()->CopyPatternFillTo(target);
+}
+
+void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
+{
+    if (Has(flags, CZM_PropertyFlags::LineFill))
+        (void)target.SetLineFill(lineFillSettings_.get(), true);
+    if (Has(flags, CZM_PropertyFlags::Pierce))
+        (void)target.SetPierce(pierceSettings_.get(), true);
+}
+
+void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
+{
+    const CZM_TalvoPatternFill* fill = nullptr;
+    if (pattern_ && CZM_TalvoObject::GetPatternFill(fill) == CZM_QueryAnswer::Same)
+        (void)target.SetPatternFill(fill);
 }
 
 void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
@@ -172,6 +193,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
         target.SetDashStyle(dashStyle_);
+        CopyPatternFillTo(target);
         return;
     }
     CZM_FillType fillType = CZM_FillType::Color;
@@ -212,6 +234,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetStrokeMiter(miter);
     target.SetCutDrawType(cutDraw);
     target.SetDashStyle(children_.front()->dashStyle_);
+    children_.front()->CopyPatternFillTo(target);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ConvertToShape(bool canvas) const
@@ -246,7 +269,9 @@ void CZM_TalvoObject::Clear()
     rhinestone_.reset();
     lattice_.reset();
     lineFill_.reset();
+    lineFillSettings_.reset();
     pierce_.reset();
+    pierceSettings_.reset();
     pattern_.reset();
     fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.

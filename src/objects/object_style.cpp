@@ -4,6 +4,7 @@
 
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/style_record.h"
 
 #include <algorithm>
 
@@ -298,13 +299,17 @@ void CZM_TalvoObject::SetShadowType(CZM_ShadowCorner type)
 void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_StyleParts parts)
 {
     if (Has(parts, CZM_StyleParts::Fill)) {
-        SetFillType(record.fillType);
-        SetFillColor(record.fillColor);
+        SetFillType(record.GetFillType());
+        SetFillColor(record.GetFillColor());
         if (fillType_ == CZM_FillType::Gradient)
-            SetFillGradient(record.gradient, &tightBox_);
+            SetFillGradient(&record.GetGradient(), &tightBox_);
+        else if (fillType_ == CZM_FillType::Pattern)
+            (void)SetPatternFill(record.GetPatternFill());
     }
     if (Has(parts, CZM_StyleParts::Stroke)) {
-        SetStrokeType(record.strokeType);
-        SetStrokeColor(record.strokeColor);
+        SetStrokeType(record.GetStrokeType());
+        SetStrokeColor(record.GetStrokeColor());
+        if (strokeType_ == CZM_StrokeType::Pen && record.GetPen() != nullptr)
+            SetStrokePen(record.GetPen());
     }
 }

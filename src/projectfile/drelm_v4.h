@@ -24,6 +24,7 @@
 class CZM_DrawContext;
 class CZM_TalvoDocument;
 class CZM_TalvoFont;
+class CZM_TalvoGradient;
 class CZM_TalvoObject;
 class CZM_TalvoObjectGlyph;
 class CZM_TalvoObjectGroupPath;
@@ -31,6 +32,9 @@ class CZM_TalvoObjectGroupText;
 class CZM_TalvoObjectHiliteBox;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
+class CZM_TalvoPatternFill;
+struct CZM_TalvoLineFillSettings;
+struct CZM_TalvoPierceSettings;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
 class CZM_XmlNode;
@@ -162,6 +166,40 @@ public:
     /// A text on a path with its path object.
     void WriteGroupPath(const CZM_TalvoObjectGroupPath& group, CZM_XmlWriter& writer);
     bool ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_XmlNode& element);
+
+    // ---- Fills (drelm_v4_fills.cpp)
+    /// The `gradient_fill` element with its `stop` children; nothing when the object has no
+    /// gradient fill.
+    void WriteGradientFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Fills a new gradient: type, points, matrix and stops (the stops are always replaced, so an
+    /// element without stops gives a gradient without stops). Damaged numbers keep the gradient's
+    /// values. Always true.
+    bool ReadGradientFill(CZM_TalvoGradient& gradient, const CZM_XmlNode& element);
+    /// Reads the element into a new gradient and gives the object a copy of it.
+    void ReadFillGradientInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `pattern_fill` element; nothing when the object has no pattern fill of its own. A
+    /// project save embeds the stored picture, the undo and autosave page files name its files.
+    void WritePatternFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Fills a new description: the picture from the embedded data, else the stored file, else
+    /// the source file (a description without a picture when none holds it), then the placement.
+    /// Always true.
+    bool ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
+    /// The older layout, with raw pixels in `img_data`.
+    bool ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
+    /// Reads the element into a new description and gives the object a copy of it.
+    void ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `linefill` and `pierce` elements: the decorations' settings, nothing without them.
+    void WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element);
+    void WritePierce(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_XmlNode& element);
+    /// Every decoration and fill element the object has, in the order of the format.
+    void WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Reads a decoration or fill child into the object (decorations unbuilt); false for any
+    /// other element name.
+    bool ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_XmlNode& element, std::string_view name);
+    /// Builds the line fill and pierce marks read into the object, once its outline is placed.
+    void BuildReadDecorations(CZM_TalvoObject& object);
 
     // ---- Images (drelm_v4_image.cpp)
     /// The `image` element: a project save embeds the stored picture, the undo and autosave

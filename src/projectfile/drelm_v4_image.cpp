@@ -17,27 +17,9 @@ using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
 using drelm_v4::ForEachChild;
 using drelm_v4::TextAttribute;
+using drelm_v4::WorkingFile;
 
 namespace {
-
-/// A path a file names may only point at a picture file of this program's working image folder:
-/// the registry deletes the files it is given once their last object goes, so a path from a file
-/// must never reach the user's own files.
-std::optional<CZM_FilePath> WorkingFile(const CZM_XmlNode& element, std::string_view name)
-{
-    const auto text = TextAttribute(element, name);
-    if (!text || text->empty())
-        return std::nullopt;
-    const std::filesystem::path path = std::filesystem::path(*text).lexically_normal();
-    const std::filesystem::path folder
-        = CZM_TalvoObjectImage::GetWorkingImageFolder().GetFsPath().lexically_normal();
-    const std::filesystem::path parent = path.parent_path();
-    if (parent != folder && parent != folder.parent_path() / folder.filename())
-        return std::nullopt;
-    if (!path.filename().string().starts_with("img_"))
-        return std::nullopt;
-    return CZM_FilePath(path);
-}
 
 bool IsJpegExtension(const CZM_FilePath& path)
 {
@@ -66,6 +48,7 @@ void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWrit
     a.Int("img_dpix", image.GetResolutionX());
     a.Int("img_dpiy", image.GetResolutionY());
     if (HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures)) {
+        State().namedPictures.Hold(image.GetStoredPath(), image.GetDisplayPath(), false);
         a.UInt("img_data_id", static_cast<std::uint32_t>(image.GetImageSerial()));
         a.UInt("img_data_id2", static_cast<std::uint32_t>(image.GetImageId()));
         a.Int("img_th_w", image.GetDisplayWidth());
@@ -94,8 +77,8 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
     CZM_FilePath source;
     if (const auto text = TextAttribute(element, "img_src2"))
         source = CZM_FilePath(*text);
-    const std::optional<CZM_FilePath> display = WorkingFile(element, "thumb_src");
-    const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp");
+    const std::optional<CZM_FilePath> display = WorkingFile(element, "thumb_src", "img_");
+    const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp", "img_");
     const auto integer = [&element](std::string_view name, int fallback) {
         const auto value = Attribute(element, name);
         return value ? value->GetInt(fallback) : fallback;

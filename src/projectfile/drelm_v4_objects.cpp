@@ -207,6 +207,7 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText(" >\n");
     WriteTransform(shape.GetMatrix(), writer);
     WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
+    WriteFillsAndDecorations(shape, writer);
     writer.WriteText("</shape>\n");
 }
 
@@ -219,6 +220,7 @@ void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWr
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
+    WriteFillsAndDecorations(object, writer);
     for (const auto& child : object.Children())
         WriteObject(*child, writer);
     writer.WriteText("</").WriteText(name).WriteText(">\n");
@@ -471,8 +473,11 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
             (void)ReadPathList(shape.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(shape, child);
+        else
+            (void)ReadFillOrDecoration(shape, child, name);
     });
     shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
+    BuildReadDecorations(shape);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     if (shape.GetStyle(style) == CZM_QueryAnswer::Same)
         shape.SetStyle(style);
@@ -489,8 +494,11 @@ bool CZM_TalvoDrelmV4::ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNod
             (void)ReadPathList(object.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(object, child);
+        else
+            (void)ReadFillOrDecoration(object, child, name);
     });
     object.SetTransform(object.GetMatrix(), CZM_TransformFlags::None);
+    BuildReadDecorations(object);
     return ok;
 }
 

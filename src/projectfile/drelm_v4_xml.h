@@ -2,11 +2,14 @@
 // a read element and attribute writers in the two spacings the format uses.
 #pragma once
 
+#include "foundation/files/app_folders.h"
+#include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +52,28 @@ template <typename Visit> void ForEachChild(const CZM_XmlNode& element, Visit&& 
         if (children.GetItem(i, child))
             visit(child, ElementName(child));
     }
+}
+
+/// A path a file names may only point at a picture file of this program's working image folder
+/// whose name starts with the prefix: the registries delete the files they are given once their
+/// last user goes, so a path from a file must never reach the user's own files.
+inline std::optional<CZM_FilePath> WorkingFile(const CZM_XmlNode& element, std::string_view name,
+                                               std::string_view prefix)
+{
+    const auto text = TextAttribute(element, name);
+    if (!text || text->empty())
+        return std::nullopt;
+    const std::filesystem::path path = std::filesystem::path(*text).lexically_normal();
+    const std::filesystem::path folder = CZM_AppFolders::GetOrCreate(0)
+                                             .GetFolder(CZM_AppFolders::Folder::Assets)
+                                             .GetFsPath()
+                                             .lexically_normal();
+    const std::filesystem::path parent = path.parent_path();
+    if (parent != folder && parent != folder.parent_path() / folder.filename())
+        return std::nullopt;
+    if (!path.filename().string().starts_with(prefix))
+        return std::nullopt;
+    return CZM_FilePath(path);
 }
 
 /// Attributes as `name="value"`, each preceded (object elements) or followed (document and page

@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
+#include "objects/styles/style_record.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -103,6 +104,7 @@ bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZ
     if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent()) {
         (void)fonts->AddToList2(&format_);
     }
+    glyph->ApplyStyleRecord(CurrentStyleRecord(), CZM_StyleParts::Fill | CZM_StyleParts::Stroke);
     return page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
 }
 

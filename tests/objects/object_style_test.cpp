@@ -1,5 +1,6 @@
 #include "object_fixtures.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/style_record.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,8 @@ TEST(ObjectStyle, StyleRecordAppliesFillAndStrokeSeparately)
 {
     CZM_TalvoObject object;
     CZM_TalvoStyleRecord record;
-    record.fillType = CZM_FillType::None;
-    record.strokeColor = 0x0000FF;
+    record.SetFillType(CZM_FillType::None);
+    record.SetStrokeColor(0x0000FF);
     object.ApplyStyleRecord(record, CZM_StyleParts::Stroke);
     CZM_FillType fill = CZM_FillType::Color;
     object.GetFillType(fill);

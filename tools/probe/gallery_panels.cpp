@@ -21,6 +21,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "properties/dialogs/talvo_page_dialog.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
@@ -159,7 +160,8 @@ void RegisterPanelWindows()
          }});
     RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4Layers::kWindowName), [] {
                                SampleWorkspace workspace;
-                               CZM_TalvoPropertiesSectionUI4Layers section(workspace);
+                               CZM_TalvoPropertiesUI4 panel(workspace);
+                               CZM_TalvoPropertiesSectionUI4Layers section(panel);
                                workspace.layers = &section;
                                if (section.CreateDetached()) {
                                    ShowPane(section, 280, 320);

@@ -1,7 +1,7 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 
+#include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
-#include "ui/controls/control_placeholder.h"
 #include "ui/resources/cursor.h"
 #include "workspace/workspace_ui.h"
 
@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPane = FourCharCode("vLay");
-constexpr std::uint32_t kPlaceholder = FourCharCode("vhLy");
 constexpr std::uint32_t kList = FourCharCode("uLyv");
 constexpr std::uint32_t kScroll = FourCharCode("uLys");
 constexpr std::uint32_t kHeader = FourCharCode("uLhr");
@@ -27,28 +25,15 @@ bool PrepareLayerMenu(CZM_TalvoMenuButton* /*button*/, void* context)
 
 }  // namespace
 
-CZM_TalvoPropertiesSectionUI4Layers::CZM_TalvoPropertiesSectionUI4Layers(CZM_TalvoWorkspaceUI& workspace)
-    : CZM_TalvoLayersUI(workspace)
-    , list_(workspace)
+CZM_TalvoPropertiesSectionUI4Layers::CZM_TalvoPropertiesSectionUI4Layers(CZM_TalvoPropertiesUI4& panel)
+    : CZM_TalvoPropertiesSectionUI4(panel, CZM_PropertiesEntryKind::Layers, kWindowName, kDialogNumber, 100)
+    , CZM_TalvoLayersUI(panel.GetWorkspace())
+    , list_(panel.GetWorkspace())
 { }
 
 CZM_TalvoPropertiesSectionUI4Layers::~CZM_TalvoPropertiesSectionUI4Layers() = default;
 
-bool CZM_TalvoPropertiesSectionUI4Layers::CreateDetached()
-{
-    return CreatePaneDetached(kWindowName, kPane, kDialogNumber);
-}
-
-bool CZM_TalvoPropertiesSectionUI4Layers::Embed()
-{
-    CZM_ControlPlaceholder placeholder;
-    if (!placeholder.AttachInWindow(kPlaceholder, workspace_.GetWindowRef(), workspace_.GetDialogNumber())) {
-        return false;
-    }
-    return CreateDetached() && placeholder.ReplaceWith(GetPaneView());
-}
-
-bool CZM_TalvoPropertiesSectionUI4Layers::InitControls()
+bool CZM_TalvoPropertiesSectionUI4Layers::CreateControls()
 {
     bool all = AttachControl(kScroll, scroll_);
     all = AttachControl(kList, list_) && all;
@@ -70,10 +55,19 @@ bool CZM_TalvoPropertiesSectionUI4Layers::InitControls()
     return all;
 }
 
-bool CZM_TalvoPropertiesSectionUI4Layers::OnInitDialog()
+bool CZM_TalvoPropertiesSectionUI4Layers::LayoutControls()
 {
-    InitControls();
+    // A section that fills its band asks for the height it was drawn with.
+    if (const QWidget* pane = GetPaneView()) {
+        SetContentHeight(pane->height());
+    }
     UpdateScrollRange();
+    return true;
+}
+
+bool CZM_TalvoPropertiesSectionUI4Layers::OnShow()
+{
+    OnLayersChanged();
     return true;
 }
 

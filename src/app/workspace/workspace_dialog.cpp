@@ -3,6 +3,7 @@
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
+#include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "app/panels/talvo_quickbar_ui.h"
@@ -12,7 +13,9 @@
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
+#include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
@@ -24,6 +27,7 @@
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
@@ -42,6 +46,7 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/appearance_libraries.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
@@ -142,8 +147,9 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     cutHost_.reset();
     cutterList_.reset();
     documentCommands_.reset();
+    footer_.reset();
     toolsPanel_.reset();
-    layers_.reset();
+    properties_.reset();
     statusBar_.reset();
     quickBar_.reset();
     pageBar_.reset();
@@ -168,8 +174,8 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
     }
-    if (layers_) {
-        layers_->EnablePane(enabled);
+    if (properties_ && properties_->Layers()) {
+        properties_->Layers()->EnablePane(enabled);
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
@@ -203,7 +209,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
     if (!places_.userFolder.empty()) {
-        LoadCutterPresets(CreateUserFolders(places_.userFolder));
+        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
+        LoadCutterPresets(folders);
+        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
+                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
@@ -220,7 +229,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     }
     cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_, cutterSettings);
     (void)cutterList_->Restore();
-    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::SaveChooser {},
+    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     RegisterCommands();
@@ -267,6 +276,9 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
     if (statusBar_ && canvas_) {
         statusBar_->SetZoomText(canvas_->GetZoom());
     }
+    if (footer_) {
+        footer_->RefreshZoom();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
@@ -311,11 +323,16 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     if (!toolsPanel_->CreateInWorkspace()) {
         toolsPanel_.reset();
     }
+    footer_ = std::make_unique<CZM_TalvoFooterUI4>(*this);
+    if (!footer_->Embed()) {
+        footer_.reset();
+    }
     // Places that no pane has taken yet take no room.
     for (QWidget* place : GetWindowRef()->findChildren<QWidget*>()) {
         const QString signature = place->property(kSignatureProperty).toString();
         const bool empty = place->findChildren<QWidget*>().isEmpty();
-        if ((signature == "vhLy" || signature == "uPrb" || signature == "uPsp") && empty) {
+        const bool propertiesPlace = signature == "vhPr" || signature == "uPrb" || signature == "uPsp";
+        if (propertiesPlace && !properties_ && empty) {
             place->hide();
         }
     }
@@ -339,9 +356,9 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     if (!statusBar_->Embed()) {
         statusBar_.reset();
     }
-    layers_ = std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(*this);
-    if (!layers_->Embed()) {
-        layers_.reset();
+    properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
+    if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
+        properties_.reset();
     }
 }
 
@@ -367,7 +384,7 @@ CZM_TalvoStatusBarUI* CZM_TalvoWorkspaceDialog::GetStatusBar() const
 
 CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
 {
-    return layers_.get();
+    return properties_ ? properties_->Layers() : nullptr;
 }
 
 void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
@@ -385,6 +402,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
+    (void)RegisterObjectDialogCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {
@@ -397,6 +415,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
+    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -636,6 +655,9 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
 void CZM_TalvoWorkspaceDialog::SaveWorkspace()
 {
     std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
+    if (properties_) {
+        properties_->SaveLayout(*layout);
+    }
     CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
     if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
         RebuildWorkspacesMenu();
@@ -828,9 +850,13 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 {
-    if (layers_) {
-        layers_->OnLayersChanged();
+    if (!properties_) {
+        return;
     }
+    if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+        layers->OnLayersChanged();
+    }
+    properties_->Panel().NotifySelectionChanged();
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
@@ -913,6 +939,9 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
 
 void CZM_TalvoWorkspaceDialog::OnLayoutApplied()
 {
+    if (properties_) {
+        properties_->ApplyLayout(preferences_);
+    }
     RefreshPageBar();
     RefreshProperties(false);
     RedrawCanvas(true);

@@ -30,7 +30,8 @@ class CZM_WorkspaceCutHost;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
-class CZM_TalvoPropertiesSectionUI4Layers;
+class CZM_PropertiesPanelPlace;
+class CZM_TalvoFooterUI4;
 class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
 class CZM_DocumentWindowDialogs;
@@ -125,6 +126,12 @@ public:
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.
     bool SetSelectedText(std::u16string_view text) override;
 
+    // ---- The eyedropper's way into the appearance section (workspace_eyedropper.cpp)
+    bool PickFillFromObject(CZM_TalvoObject* object, double x, double y, CZM_PickMode mode,
+                            CZM_TalvoUndoRecorder* undo) override;
+    bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode,
+                              CZM_TalvoUndoRecorder* undo) override;
+
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
@@ -197,11 +204,12 @@ private:
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
     std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
+    std::unique_ptr<CZM_TalvoFooterUI4> footer_;  // the tool's option bar; null without its place
     std::unique_ptr<CZM_CanvasCommandActions> canvasActions_;
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
-    std::unique_ptr<CZM_TalvoPropertiesSectionUI4Layers> layers_;
+    std::unique_ptr<CZM_PropertiesPanelPlace> properties_;  // null when the window has no place for it
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to

@@ -2,11 +2,14 @@
 // the status line and the menus.
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/panels/properties_panel_place.h"
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
 #include "string_ids/shell.h"
 #include "ui/base/localized_text.h"
@@ -93,11 +96,17 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (toolsPanel_ != nullptr) {
         toolsPanel_->ActivateToolButton(tool);
     }
+    if (footer_ != nullptr) {
+        footer_->ShowSectionForToolKind(tool);
+    }
     if (GetCurrentPage() == nullptr) {
         return;
     }
     if (tool == CZM_ToolKind::Arrow) {
         (void)OnSelectionChanged(&GetCurrentPage()->GetSelection(), 0);
+    }
+    if (properties_) {
+        properties_->ShowHintForTool(tool);
     }
     if (const std::optional<StringId> hint = ToolHint(tool)) {
         SetStatusText(UiText(*hint));
@@ -118,6 +127,12 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
         }
     }
     RefreshProperties(false);
+    if (properties_ && preferences_.autoPropertyTabs) {
+        properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());
+    }
     UpdateMenus();
+    if (footer_ != nullptr) {
+        footer_->ForwardTextOptionChanged(selection);
+    }
     return true;
 }

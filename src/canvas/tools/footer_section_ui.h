@@ -3,11 +3,14 @@
 // own: it shows and edits values of the preferences or the current document, and after a change
 // tells the current tool, so that a shape being drawn follows at once.
 //
-// Ownership: the workspace is not owned; the option bar that holds the section owns it.
+// Ownership: the workspace is not owned; the option bar that holds the section owns it and names
+// itself with SetBar (a section made on its own, as in a test, has no bar).
 #pragma once
 
 #include "ui/dialogs/dialog.h"
 
+class CZM_ControlEditBox;
+class CZM_TalvoFooterUI;
 class CZM_TalvoSelection;
 class CZM_TalvoWorkspaceUI;
 
@@ -19,6 +22,8 @@ public:
     /// Binds the controls, then fills them.
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t) override { return false; }
+    /// A raised light grey strip, one pixel bevel inside the edge.
+    bool OnDrawPane() override;
 
     /// Fills the controls from the current values.
     virtual void UpdateFromDocument() { }
@@ -29,11 +34,18 @@ public:
     virtual void OnShow(bool) { }
     virtual bool CanShow() const { return true; }
 
+    void SetBar(CZM_TalvoFooterUI* bar) { bar_ = bar; }
+    CZM_TalvoFooterUI* GetBar() const { return bar_; }
+
 protected:
     CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
     /// The current tool hears that an option changed.
     void NotifyCurrentTool() const;
+    /// The field's spin arrows take the place right after the field in its row, so the row's
+    /// layout keeps them beside it at any width.
+    static void KeepArrowsBesideField(CZM_ControlEditBox& field);
 
 private:
     CZM_TalvoWorkspaceUI& workspace_;
+    CZM_TalvoFooterUI* bar_ = nullptr;  // not owned
 };

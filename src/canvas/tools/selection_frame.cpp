@@ -81,6 +81,10 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
         DrawEnvelopeFrame(context);
         return;
     }
+    if (currentToolKind_ == CZM_ToolKind::Crop && tools_->crop.HasFrame()) {
+        DrawCropFrame(context, tools_->crop.GetFrame());
+        return;
+    }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
         return;

@@ -4,6 +4,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
+#include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "string_ids/canvas_shapes.h"
 #include "ui/dialogs/dialog.h"
@@ -167,6 +168,11 @@ void CZM_TalvoShapeDragTool::Follow(CZM_TalvoObjectShape& shape, const CZM_Point
     FitToBox(shape, box);
 }
 
+void CZM_TalvoShapeDragTool::FinishShape(CZM_TalvoObjectShape& shape)
+{
+    CurrentStyleRecord().ApplyTo(shape);
+}
+
 void CZM_TalvoShapeDragTool::FinishPendingWork()
 {
     placedId_ = 0;
@@ -241,6 +247,7 @@ void CZM_TalvoShapeDragTool::FinishDrag()
     const bool hasArea = shape != nullptr && moved_ && KeepsShape(*shape, drag.start, drag.current);
     if (hasArea && workspace != nullptr) {
         const int id = shape->GetId();
+        FinishShape(*shape);
         if (workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0) && FollowsOptions()) {
             placedId_ = id;
         }

@@ -1,42 +1,27 @@
 #include "canvas/tools/snap_search.h"
 
 #include "document/page.h"
+#include "document/snap_targets.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/object.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
-/// The nearest line within the distance, on either side of the value.
-std::optional<double> Nearest(const std::vector<double>& lines, double value, double distance)
+constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+
+std::optional<double> Inches(const CZM_TalvoSnapTarget* target)
 {
-    const auto above = std::lower_bound(lines.begin(), lines.end(), value);
-    std::optional<double> best;
-    double bestDistance = distance;
-    const auto consider = [&](std::vector<double>::const_iterator it) {
-        const double d = std::abs(*it - value);
-        if (d <= bestDistance) {
-            best = *it;
-            bestDistance = d;
-        }
-    };
-    if (above != lines.end()) {
-        consider(above);
-    }
-    if (above != lines.begin()) {
-        consider(std::prev(above));
-    }
-    return best;
+    return target != nullptr ? std::optional<double>(target->coordinate / kUnits) : std::nullopt;
 }
 
-std::optional<double> NearestGridLine(double value, double step)
+CZM_Bounds Units(const CZM_RectD& rect)
 {
-    const double line = std::round(value / step) * step;
-    if (std::abs(line - value) <= CZM_SelectionSnapper::kSnapDistance) {
-        return line;
-    }
-    return std::nullopt;
+    return {rect.x * kUnits, rect.y * kUnits, (rect.x + rect.w) * kUnits, (rect.y + rect.h) * kUnits};
+}
+
+std::uint32_t EdgeFlags(CZM_EdgeMask edges, bool exact)
+{
+    return static_cast<std::uint32_t>(edges) | (exact ? SnapEdge::Exact : 0u);
 }
 
 }  // namespace
@@ -47,72 +32,65 @@ int CZM_SnapHits::Count() const
         + int(bottom.has_value()) + int(centreY.has_value());
 }
 
+CZM_SnapHits CZM_SnapHits::From(const CZM_TalvoSnapResult& result)
+{
+    return {Inches(result.left), Inches(result.right),  Inches(result.centreX),
+            Inches(result.top),  Inches(result.bottom), Inches(result.centreY)};
+}
+
+void CZM_SelectionSnapper::ApplyPreferences()
+{
+    const CZM_Preferences& preferences = ThePreferences();
+    SetSnapToCenters(preferences.snapObjectCentres);
+    SetSnapInsideGroups(preferences.snapObjectLines);
+    SetSnapToGrid(preferences.snapGrid);
+    SetSnapGridSpacing(preferences.gridSnapStep > 0.0 ? preferences.gridSnapStep
+                                                      : preferences.GetGridSpacing());
+}
+
 void CZM_SelectionSnapper::Clear()
 {
-    xLines_.clear();
-    yLines_.clear();
+    if (targets_ != nullptr) {
+        targets_->Clear();
+    }
+    targets_ = nullptr;
+}
+
+bool CZM_SelectionSnapper::IsEmpty() const
+{
+    return targets_ == nullptr
+        || (targets_->VerticalTargets().empty() && targets_->HorizontalTargets().empty());
 }
 
 void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
 {
-    Clear();
-    for (const auto& layer : page.GetRoot().Children()) {
-        if (!layer->IsVisible() || layer->IsSelected()) {
-            continue;
-        }
-        const CZM_Bounds& box = layer->GetTightBox();
-        if (box.right < box.left || box.bottom < box.top) {
-            continue;  // nothing drawn
-        }
-        const double l = box.left / CZM_TalvoObject::kUnitsPerInch;
-        const double r = box.right / CZM_TalvoObject::kUnitsPerInch;
-        const double t = box.top / CZM_TalvoObject::kUnitsPerInch;
-        const double b = box.bottom / CZM_TalvoObject::kUnitsPerInch;
-        xLines_.insert(xLines_.end(), {l, r, (l + r) / 2.0});
-        yLines_.insert(yLines_.end(), {t, b, (t + b) / 2.0});
-    }
-    std::sort(xLines_.begin(), xLines_.end());
-    std::sort(yLines_.begin(), yLines_.end());
+    ApplyPreferences();
+    targets_ = &page.GetSnapTargets();
+    targets_->CollectFromPage(&page, true);
 }
 
 CZM_SnapHits CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact) const
 {
-    const double distance = exact ? 0.0 : kSnapDistance;
-    CZM_SnapHits hits;
-    if (Has(edges, CZM_EdgeMask::Left)) {
-        hits.left = Nearest(xLines_, rect.x, distance);
+    if (targets_ == nullptr) {
+        return {};
     }
-    if (Has(edges, CZM_EdgeMask::Right)) {
-        hits.right = Nearest(xLines_, rect.x + rect.w, distance);
-    }
-    if (Has(edges, CZM_EdgeMask::Top)) {
-        hits.top = Nearest(yLines_, rect.y, distance);
-    }
-    if (Has(edges, CZM_EdgeMask::Bottom)) {
-        hits.bottom = Nearest(yLines_, rect.y + rect.h, distance);
-    }
-    hits.centreX = Nearest(xLines_, rect.x + rect.w / 2.0, distance);
-    hits.centreY = Nearest(yLines_, rect.y + rect.h / 2.0, distance);
-    return hits;
+    // The grid is the canvas's own first search; here only the object lines answer.
+    const bool grid = SnapSettings().toGrid;
+    SetSnapToGrid(false);
+    CZM_TalvoSnapResult result;
+    (void)targets_->Snap(Units(rect), EdgeFlags(edges, exact), result);
+    SetSnapToGrid(grid);
+    return CZM_SnapHits::From(result);
 }
 
 CZM_SnapHits CZM_SelectionSnapper::SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step)
 {
-    CZM_SnapHits hits;
     if (!(step > 0.0)) {
-        return hits;
+        return {};
     }
-    if (Has(edges, CZM_EdgeMask::Left)) {
-        hits.left = NearestGridLine(rect.x, step);
-    }
-    if (Has(edges, CZM_EdgeMask::Right)) {
-        hits.right = NearestGridLine(rect.x + rect.w, step);
-    }
-    if (Has(edges, CZM_EdgeMask::Top)) {
-        hits.top = NearestGridLine(rect.y, step);
-    }
-    if (Has(edges, CZM_EdgeMask::Bottom)) {
-        hits.bottom = NearestGridLine(rect.y + rect.h, step);
-    }
-    return hits;
+    SetSnapGridSpacing(step);
+    CZM_TalvoSnapTargets grid;
+    CZM_TalvoSnapResult result;
+    (void)grid.SnapToGrid(Units(rect), EdgeFlags(edges, false), result);
+    return CZM_SnapHits::From(result);
 }

@@ -1,18 +1,18 @@
-// CZM_SelectionSnapper: the edges a moving or resizing selection snaps to: the left, right and
-// centre lines of the other objects on the page, their top, bottom and centre lines, or the grid.
-// A drag collects the lines once when it starts and searches them at every step.
-//
-// Units: inches. The snap distance is 10 units of 1/96 inch.
+// CZM_SelectionSnapper: the canvas's side of snapping a moving or resizing selection. It fills the
+// page's snap targets (document/snap_targets.h) from the other objects when a drag starts, with
+// the View menu's settings of the moment, and answers in inches at every step: the lines each
+// edge and centre of the searched rectangle snapped to.
 #pragma once
 
 #include "canvas/tools/transform_math.h"
 
 #include <optional>
-#include <vector>
 
 class CZM_TalvoPage;
+class CZM_TalvoSnapTargets;
+struct CZM_TalvoSnapResult;
 
-/// The lines each edge of the searched rectangle snapped to; unset where nothing was near.
+/// The lines each edge of the searched rectangle snapped to (inches); unset where nothing was near.
 struct CZM_SnapHits {
     std::optional<double> left;
     std::optional<double> right;
@@ -22,26 +22,32 @@ struct CZM_SnapHits {
     std::optional<double> centreY;
 
     int Count() const;
+    /// The hits of a snap result, in inches.
+    static CZM_SnapHits From(const CZM_TalvoSnapResult& result);
 };
 
 class CZM_SelectionSnapper {
 public:
     static constexpr double kSnapDistance = 10.0 / 96.0;
 
-    /// The edges and centres of the page's visible top-level objects, the selected ones left out.
+    /// Copies the snap switches and the grid step of the preferences into the snap settings.
+    static void ApplyPreferences();
+
+    /// The edges and centres of the page's visible objects (inside groups when that is on), the
+    /// selected ones left out.
     void Collect(CZM_TalvoPage& page);
     void Clear();
-    bool IsEmpty() const { return xLines_.empty() && yLines_.empty(); }
+    bool IsEmpty() const;
 
-    /// The lines near the rectangle's edges named by the mask; centres are searched with every
-    /// mask. `exact` accepts only lines the edge already lies on.
+    /// The object lines near the rectangle's edges named by the mask; centres are searched when
+    /// snapping to centres is on. `exact` accepts only lines the edge already lies on.
     CZM_SnapHits Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact) const;
 
-    /// Grid lines at multiples of a positive step near the named edges (the centres are not
-    /// searched). Without a positive step nothing snaps.
+    /// The nearest grid line of a positive step within reach of each named edge, the first edge
+    /// of each axis before the second (the centres are not searched). Without a positive step
+    /// nothing snaps.
     static CZM_SnapHits SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step);
 
 private:
-    std::vector<double> xLines_;  // sorted
-    std::vector<double> yLines_;  // sorted
+    CZM_TalvoSnapTargets* targets_ = nullptr;  // the page's store, not owned
 };

@@ -3,11 +3,7 @@
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
-#include "ui/controls/control_little_arrows.h"
 #include "workspace/workspace_ui.h"
-
-#include <QBoxLayout>
-#include <QWidget>
 
 namespace {
 
@@ -17,22 +13,6 @@ constexpr std::uint32_t Growth = FourCharCode("eDiv");
 constexpr std::uint32_t InnerRadius = FourCharCode("eIrd");
 constexpr std::uint32_t Clockwise = FourCharCode("cClk");
 }  // namespace Control
-
-/// The field's arrows take the place right after the field in its row, so the row's layout keeps
-/// them beside it at any width.
-void KeepArrowsBesideField(CZM_ControlEditBox& field)
-{
-    QWidget* edit = field.GetWidget();
-    QWidget* arrows = field.Arrows() != nullptr ? field.Arrows()->GetWidget() : nullptr;
-    auto* row = edit != nullptr && edit->parentWidget() != nullptr
-        ? qobject_cast<QBoxLayout*>(edit->parentWidget()->layout())
-        : nullptr;
-    if (arrows == nullptr || row == nullptr) {
-        return;
-    }
-    arrows->setFixedSize(13, 21);
-    row->insertWidget(row->indexOf(edit) + 1, arrows);
-}
 
 }  // namespace
 

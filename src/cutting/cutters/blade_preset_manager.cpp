@@ -17,6 +17,44 @@ CZM_TalvoBladePreset::CZM_TalvoBladePreset(std::string name, std::int32_t offset
     (Has(kOvercutIsIndex) ? overcutIndex : overcut) = overcutValue;
 }
 
+CZM_TalvoBladePreset& CZM_TalvoBladePreset::Assign(const CZM_TalvoBladePreset& other)
+{
+    CopyValues(other, true);
+    return *this;
+}
+
+bool CZM_TalvoBladePreset::IsEqual(const CZM_TalvoBladePreset& other) const
+{
+    if ((Has(kHasOffset) && offset != other.offset) || (Has(kHasOvercut) && overcut != other.overcut)
+        || (Has(kOffsetIsIndex) && offsetIndex != other.offsetIndex)
+        || (Has(kOvercutIsIndex) && overcutIndex != other.overcutIndex)) {
+        return false;
+    }
+    return name == other.name;
+}
+
+void CZM_TalvoBladePreset::CopyValues(const CZM_TalvoBladePreset& from, bool identity)
+{
+    flags = from.flags;
+    if (from.Has(kHasOffset)) {
+        offset = from.offset;
+    }
+    if (from.Has(kHasOvercut)) {
+        overcut = from.overcut;
+    }
+    if (from.Has(kOffsetIsIndex)) {
+        offsetIndex = from.offsetIndex;
+    }
+    if (from.Has(kOvercutIsIndex)) {
+        overcutIndex = from.overcutIndex;
+    }
+    if (identity) {
+        name = from.name;
+        kind = from.kind;
+        builtIn = from.builtIn;
+    }
+}
+
 bool CZM_TalvoBladePreset::ReadXml(const CZM_XmlNode& element)
 {
     CZM_XmlAttributes attributes;
@@ -48,7 +86,7 @@ bool CZM_TalvoBladePreset::ReadXml(const CZM_XmlNode& element)
 
 void CZM_TalvoBladePreset::WriteXml(CZM_XmlWriter& writer) const
 {
-    writer.WriteText("<preset name=\"").WriteEscaped(name, false).WriteText("\"");
+    writer.WriteText("<preset name=\"").WriteEscaped(name, true).WriteText("\"");
     const auto write = [&](std::string_view key, std::int32_t value, std::uint32_t bit) {
         if (Has(bit)) {
             writer.WriteText(" ").WriteText(key).WriteText("=\"").WriteLong(value).WriteText("\"");
@@ -96,6 +134,32 @@ bool CZM_TalvoBladePresetManager::AddUserPreset(std::unique_ptr<CZM_TalvoBladePr
     return true;
 }
 
+bool CZM_TalvoBladePresetManager::RemoveUserPreset(const CZM_TalvoBladePreset* preset)
+{
+    const auto found = std::find_if(user_.begin(), user_.end(),
+                                    [&](const auto& listed) { return listed.get() == preset; });
+    if (found != user_.end()) {
+        return RemoveUserPresetAt(static_cast<int>(found - user_.begin()));
+    }
+    return true;
+}
+
+bool CZM_TalvoBladePresetManager::RemoveUserPresetAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(user_.size())) {
+        return false;
+    }
+    const auto at = user_.begin() + index;
+    if (current_ == at->get()) {
+        // The values the user cut with stay in force as hand-set ones.
+        CZM_TalvoBladePreset& custom = (*at)->kind == PresetKind::Draw ? customDraw_ : customCut_;
+        custom.CopyValues(**at, false);
+        current_ = &custom;
+    }
+    user_.erase(at);
+    return true;
+}
+
 void CZM_TalvoBladePresetManager::Clear()
 {
     builtIn_.clear();
@@ -131,7 +195,7 @@ bool CZM_TalvoBladePresetManager::WriteXml(const std::filesystem::path& path, bo
     if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
         return false;
     }
-    writer.WriteText("<blade_presets name=\"").WriteEscaped(name_, false).WriteText("\" >\n");
+    writer.WriteText("<blade_presets name=\"").WriteEscaped(name_, true).WriteText("\" >\n");
     for (const auto& preset : user_) {
         preset->WriteXml(writer);
     }
@@ -181,38 +245,138 @@ void CZM_TalvoBladePresetManager::SetCurrentPreset(const CZM_TalvoBladePreset* p
     }
 }
 
-CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetDefaultCutPreset()
+namespace {
+CZM_TalvoBladePreset* Found(CZM_TalvoBladePreset* preset, int at, int* index)
 {
-    return defaultCut_ != nullptr ? defaultCut_ : &customCut_;
+    if (index != nullptr) {
+        *index = at;
+    }
+    return preset;
+}
+}  // namespace
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::SetCurrentPresetByIndex(int index)
+{
+    CZM_TalvoBladePreset* preset = GetPresetByListIndex(index);
+    current_ = preset != nullptr ? preset : &customCut_;
+    return current_;
 }
 
-CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetDefaultDrawPreset()
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetPresetByListIndex(int index) const
 {
-    return defaultDraw_ != nullptr ? defaultDraw_ : &customDraw_;
+    const int n = GetBuiltInCount();
+    if (index < n) {
+        return GetBuiltInPreset(index);
+    }
+    if (index == n) {
+        return const_cast<CZM_TalvoBladePreset*>(&customCut_);
+    }
+    return GetUserPreset(index - n - 1);
 }
 
-CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindByName(std::string_view name)
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetBuiltInPreset(int index) const
 {
-    for (const auto& preset : builtIn_) {
-        if (preset->name == name) {
-            return preset.get();
+    return index >= 0 && index < GetBuiltInCount() ? builtIn_[static_cast<std::size_t>(index)].get()
+                                                   : nullptr;
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetUserPreset(int index) const
+{
+    return index >= 0 && index < static_cast<int>(user_.size()) ? user_[static_cast<std::size_t>(index)].get()
+                                                                : nullptr;
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetDefaultCutPreset(int* index)
+{
+    CZM_TalvoBladePreset* preset = defaultCut_ != nullptr ? defaultCut_ : &customCut_;
+    return Found(preset, IndexOf(preset), index);
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::GetDefaultDrawPreset(int* index)
+{
+    CZM_TalvoBladePreset* preset = defaultDraw_ != nullptr ? defaultDraw_ : &customDraw_;
+    return Found(preset, IndexOf(preset), index);
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindByName(std::string_view name, int* index)
+{
+    for (std::size_t i = 0; i < builtIn_.size(); ++i) {
+        if (builtIn_[i]->name == name) {
+            return Found(builtIn_[i].get(), static_cast<int>(i), index);
         }
     }
     if (customCut_.name == name) {
-        return &customCut_;
+        return Found(&customCut_, GetBuiltInCount(), index);
     }
     if (customDraw_.name == name) {
-        return &customDraw_;
+        return Found(&customDraw_, GetBuiltInCount() + 1, index);
     }
     return nullptr;
 }
 
-CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindUserByName(std::string_view name)
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindUserByName(std::string_view name, int* index)
 {
-    for (const auto& preset : user_) {
-        if (cutter_xml::EqualsIgnoringCase(preset->name, name)) {
-            return preset.get();
+    for (std::size_t j = 0; j < user_.size(); ++j) {
+        if (cutter_xml::EqualsIgnoringCase(user_[j]->name, name)) {
+            return Found(user_[j].get(), GetFirstUserIndex() + static_cast<int>(j), index);
         }
     }
     return nullptr;
+}
+
+namespace {
+bool MatchesProbe(const CZM_TalvoBladePreset& preset, const CZM_TalvoBladePreset& probe)
+{
+    using B = CZM_TalvoBladePreset;
+    if (preset.kind != probe.kind) {
+        return false;
+    }
+    if (probe.Has(B::kHasOffset) ? preset.offset != probe.offset
+                                 : probe.Has(B::kOffsetIsIndex) && preset.offsetIndex != probe.offsetIndex) {
+        return false;
+    }
+    return probe.Has(B::kHasOvercut)
+        ? preset.overcut == probe.overcut
+        : !probe.Has(B::kOvercutIsIndex) || preset.overcutIndex == probe.overcutIndex;
+}
+}  // namespace
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindMatching(const CZM_TalvoBladePreset* probe,
+                                                                int* index) const
+{
+    CZM_TalvoBladePreset* found = FindMatchingBuiltIn(probe, index);
+    return found != nullptr ? found : FindMatchingUser(probe, index);
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindMatchingBuiltIn(const CZM_TalvoBladePreset* probe,
+                                                                       int* index) const
+{
+    if (probe == nullptr || probe->flags == 0) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < builtIn_.size(); ++i) {
+        if (MatchesProbe(*builtIn_[i], *probe)) {
+            return Found(builtIn_[i].get(), static_cast<int>(i), index);
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoBladePreset* CZM_TalvoBladePresetManager::FindMatchingUser(const CZM_TalvoBladePreset* probe,
+                                                                    int* index) const
+{
+    if (probe == nullptr || probe->flags == 0) {
+        return nullptr;
+    }
+    for (std::size_t j = 0; j < user_.size(); ++j) {
+        if (MatchesProbe(*user_[j], *probe)) {
+            return Found(user_[j].get(), GetFirstUserIndex() + static_cast<int>(j), index);
+        }
+    }
+    return nullptr;
+}
+
+bool CZM_TalvoBladePresetManager::Holds(const CZM_TalvoBladePreset* preset) const
+{
+    return preset != nullptr && (preset == &customDraw_ || IndexOf(preset) >= 0);
 }

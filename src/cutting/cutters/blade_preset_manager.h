@@ -35,6 +35,13 @@ public:
     void WriteXml(CZM_XmlWriter& writer) const;
 
     bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
+    /// Takes the other's flags, present values, name, kind and built-in flag; values the other
+    /// does not carry keep their old contents.
+    CZM_TalvoBladePreset& Assign(const CZM_TalvoBladePreset& other);
+    /// False when a value this preset carries differs; otherwise whether the names are equal.
+    bool IsEqual(const CZM_TalvoBladePreset& other) const;
+    /// Copies the flags and present values; with `identity` also the name, kind and built-in flag.
+    void CopyValues(const CZM_TalvoBladePreset& from, bool identity);
 
     std::uint32_t flags = 0;
     std::string name;
@@ -56,6 +63,11 @@ public:
     bool AddPreset(std::unique_ptr<CZM_TalvoBladePreset> preset, bool makeCurrent);
     /// Adds a user preset, kept in descending order of names compared ignoring case.
     bool AddUserPreset(std::unique_ptr<CZM_TalvoBladePreset> preset);
+    /// Deletes a user preset; when it was current its values move into the custom preset of its
+    /// kind, which becomes current. A preset not in the user list changes nothing. True.
+    bool RemoveUserPreset(const CZM_TalvoBladePreset* preset);
+    /// The same by user-list position; false outside the list.
+    bool RemoveUserPresetAt(int index);
     /// Deletes every built-in and user preset; the custom cut preset becomes current.
     void Clear();
 
@@ -70,18 +82,37 @@ public:
     /// The title shown above the user presets in the drop list.
     std::string_view GetTitle() const { return "User Presets"; }
 
-    /// The current preset and its place in the combined list (built-in, custom cut, user); null,
-    /// index untouched, when the custom draw preset is current.
+    // The combined list: built-in presets 0..n-1, the custom cut preset at n, user presets from
+    // n + 1. Out indexes are written only when something is found.
+
+    /// The current preset and its place in the combined list; null, index untouched, when the
+    /// custom draw preset is current.
     CZM_TalvoBladePreset* GetCurrentPreset(int* index = nullptr) const;
     void SetCurrentPreset(const CZM_TalvoBladePreset* preset);
+    /// The preset at the combined index, the custom cut preset where there is none or below 0.
+    CZM_TalvoBladePreset* SetCurrentPresetByIndex(int index);
+    CZM_TalvoBladePreset* GetPresetByListIndex(int index) const;
+    CZM_TalvoBladePreset* GetBuiltInPreset(int index) const;
+    CZM_TalvoBladePreset* GetUserPreset(int index) const;
+    int GetBuiltInCount() const { return static_cast<int>(builtIn_.size()); }
+    int GetFirstUserIndex() const { return GetBuiltInCount() + 1; }
     /// The first built-in preset of each kind, or the custom preset of that kind.
-    CZM_TalvoBladePreset* GetDefaultCutPreset();
-    CZM_TalvoBladePreset* GetDefaultDrawPreset();
-    /// The first built-in preset named exactly `name`, else the custom presets by name.
-    CZM_TalvoBladePreset* FindByName(std::string_view name);
+    CZM_TalvoBladePreset* GetDefaultCutPreset(int* index = nullptr);
+    CZM_TalvoBladePreset* GetDefaultDrawPreset(int* index = nullptr);
+    /// The first built-in preset named exactly `name`, else the custom presets by name (the
+    /// custom draw preset reported at n + 1).
+    CZM_TalvoBladePreset* FindByName(std::string_view name, int* index = nullptr);
     /// The first user preset named `name` ignoring case.
-    CZM_TalvoBladePreset* FindUserByName(std::string_view name);
+    CZM_TalvoBladePreset* FindUserByName(std::string_view name, int* index = nullptr);
+    /// The first preset of the probe's kind whose values equal the probe's present ones: built-in
+    /// presets first, then user presets. A probe that carries nothing finds nothing.
+    CZM_TalvoBladePreset* FindMatching(const CZM_TalvoBladePreset* probe, int* index = nullptr) const;
+    CZM_TalvoBladePreset* FindMatchingBuiltIn(const CZM_TalvoBladePreset* probe, int* index = nullptr) const;
+    CZM_TalvoBladePreset* FindMatchingUser(const CZM_TalvoBladePreset* probe, int* index = nullptr) const;
+    /// The combined index; -1 for anything unlisted, the custom draw preset included.
     int IndexOf(const CZM_TalvoBladePreset* preset) const;
+    /// Whether the preset is one this store owns or one of its two custom presets.
+    bool Holds(const CZM_TalvoBladePreset* preset) const;
 
     const std::string& GetName() const { return name_; }
     bool IsModified() const { return modified_; }

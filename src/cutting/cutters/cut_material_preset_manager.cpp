@@ -5,6 +5,7 @@
 #include "foundation/xml/xml_writer.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -31,6 +32,89 @@ constexpr IntField kTrailingFields[] = {
 };
 
 }  // namespace
+
+CZM_TalvoCutMaterialPreset::CZM_TalvoCutMaterialPreset(std::string presetName, std::int32_t presetSpeed,
+                                                       std::int32_t presetPressure, PresetKind presetKind)
+    : name(std::move(presetName))
+    , pressure(presetPressure)
+    , speed(presetSpeed)
+    , kind(presetKind)
+    , moveSpeed(presetSpeed)
+    , plungeSpeed(presetSpeed)
+    , liftSpeed(presetSpeed)
+    , flags(kSpeed | kPressure)
+{ }
+
+void CZM_TalvoCutMaterialPreset::Set(Bit bit, std::int32_t CZM_TalvoCutMaterialPreset::*field,
+                                     std::int32_t value, bool on)
+{
+    if (on) {
+        this->*field = value;
+        flags |= bit;
+    } else {
+        flags &= ~static_cast<std::uint32_t>(bit);
+    }
+}
+
+void CZM_TalvoCutMaterialPreset::SetHolder(const CZM_TalvoBladePreset* blade, bool on)
+{
+    if (on && blade != nullptr) {
+        holder = blade->name;
+        holderBuiltIn = blade->builtIn;
+        flags |= kHolder;
+    } else {
+        flags &= ~static_cast<std::uint32_t>(kHolder);
+    }
+}
+
+bool CZM_TalvoCutMaterialPreset::IsEqual(const CZM_TalvoCutMaterialPreset& other) const
+{
+    if (pressure != other.pressure || speed != other.speed || name != other.name) {
+        return false;
+    }
+    if (Has(kHolder) && holder != other.holder) {
+        return false;
+    }
+    for (std::span<const IntField> fields :
+         {std::span<const IntField>(kMiddleFields), std::span<const IntField>(kTrailingFields)}) {
+        for (const IntField& f : fields) {
+            if (Has(f.bit) && this->*f.field != other.*f.field) {
+                return false;
+            }
+        }
+    }
+    return !Has(kAbt) || abt == other.abt;
+}
+
+bool CZM_TalvoCutMaterialPreset::Matches(const CZM_TalvoCutMaterialPreset& other, bool withBuiltIn) const
+{
+    return kind == other.kind && IsEqual(other) && (!withBuiltIn || builtIn == other.builtIn);
+}
+
+CZM_TalvoCutMaterialPreset& CZM_TalvoCutMaterialPreset::Assign(const CZM_TalvoCutMaterialPreset& other)
+{
+    pressure = other.pressure;
+    speed = other.speed;
+    builtIn = other.builtIn;
+    name = other.name;
+    kind = other.kind;
+    flags = other.flags;
+    if (other.Has(kHolder)) {
+        holder = other.holder;
+    }
+    for (std::span<const IntField> fields :
+         {std::span<const IntField>(kMiddleFields), std::span<const IntField>(kTrailingFields)}) {
+        for (const IntField& f : fields) {
+            if (other.Has(f.bit)) {
+                this->*f.field = other.*f.field;
+            }
+        }
+    }
+    if (other.Has(kAbt)) {
+        abt = other.abt;
+    }
+    return *this;
+}
 
 bool CZM_TalvoCutMaterialPreset::ReadXml(const CZM_XmlNode& element)
 {
@@ -81,11 +165,11 @@ void CZM_TalvoCutMaterialPreset::WriteXml(CZM_XmlWriter& writer) const
             }
         }
     };
-    writer.WriteText("<preset name=\"").WriteEscaped(name, false).WriteText("\"");
+    writer.WriteText("<preset name=\"").WriteEscaped(name, true).WriteText("\"");
     writeAll(kLeadingFields);
     writer.WriteText(" type=\"").WriteText(kind == PresetKind::Draw ? "draw" : "cut").WriteText("\"");
     if (Has(kHolder)) {
-        writer.WriteText(" h=\"").WriteEscaped(holder, false).WriteText("\"");
+        writer.WriteText(" h=\"").WriteEscaped(holder, true).WriteText("\"");
     }
     writeAll(kMiddleFields);
     if (Has(kAbt)) {
@@ -101,18 +185,26 @@ CZM_TalvoCutMaterialPresetManager::CZM_TalvoCutMaterialPresetManager(std::string
     custom_.name = "< Custom >";
 }
 
-bool CZM_TalvoCutMaterialPresetManager::AddPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset)
+bool CZM_TalvoCutMaterialPresetManager::AddPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset,
+                                                  bool makeCurrent)
 {
     if (!preset) {
         return false;
     }
     preset->builtIn = true;
+    CZM_TalvoCutMaterialPreset* added = preset.get();
     builtIn_.push_back(std::move(preset));
     Refresh();
+    if (makeCurrent) {
+        SetCurrentPreset(added);
+        custom_.Set(P::kSpeed, &P::speed, added->speed, true);
+        custom_.Set(P::kPressure, &P::pressure, added->pressure, true);
+    }
     return true;
 }
 
-bool CZM_TalvoCutMaterialPresetManager::AddUserPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset)
+bool CZM_TalvoCutMaterialPresetManager::AddUserPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset,
+                                                      std::uint32_t flags)
 {
     if (!preset) {
         return false;
@@ -121,8 +213,33 @@ bool CZM_TalvoCutMaterialPresetManager::AddUserPreset(std::unique_ptr<CZM_TalvoC
     const auto before = std::find_if(user_.begin(), user_.end(), [&](const auto& listed) {
         return cutter_xml::CompareIgnoringCase(listed->name, preset->name) < 0;
     });
-    user_.insert(before, std::move(preset));
+    lastAdded_ = user_.insert(before, std::move(preset))->get();
     Refresh();
+    if ((flags & kMarkModified) != 0) {
+        modified_ = true;
+    }
+    return true;
+}
+
+bool CZM_TalvoCutMaterialPresetManager::RemoveUserPresetAt(int index, std::uint32_t flags)
+{
+    CZM_TalvoCutMaterialPreset* preset = GetUserPreset(index);
+    if (preset == nullptr) {
+        return false;
+    }
+    if (current_ == preset) {
+        current_ = &custom_;
+    }
+    for (CZM_TalvoCutMaterialPreset** remembered : {&rememberedCut_, &rememberedDraw_, &lastAdded_}) {
+        if (*remembered == preset) {
+            *remembered = remembered == &lastAdded_ ? nullptr : &custom_;
+        }
+    }
+    std::erase_if(user_, [&](const auto& owned) { return owned.get() == preset; });
+    Refresh();
+    if ((flags & kMarkModified) != 0) {
+        modified_ = true;
+    }
     return true;
 }
 
@@ -133,17 +250,33 @@ void CZM_TalvoCutMaterialPresetManager::Clear()
     listedBuiltIn_.clear();
     listedUser_.clear();
     current_ = &custom_;
+    rememberedCut_ = &custom_;
+    rememberedDraw_ = &custom_;
+    lastAdded_ = nullptr;
 }
 
 void CZM_TalvoCutMaterialPresetManager::SetMode(Mode mode)
 {
     mode_ = mode;
-    if (mode_ != Mode::All) {
-        custom_.kind = mode_ == Mode::Draw ? PresetKind::Draw : PresetKind::Cut;
-    }
     Refresh();
-    if (!IsListed(current_)) {
+    if (mode_ == Mode::All) {
+        return;
+    }
+    const PresetKind kind = mode_ == Mode::Draw ? PresetKind::Draw : PresetKind::Cut;
+    custom_.kind = kind;
+    if (current_->kind != kind) {
         current_ = &custom_;
+    }
+    SetCurrentPreset(kind == PresetKind::Draw ? rememberedDraw_ : rememberedCut_);
+}
+
+void CZM_TalvoCutMaterialPresetManager::Remember(CZM_TalvoCutMaterialPreset* preset)
+{
+    const bool draw = preset->kind == PresetKind::Draw;
+    if (draw && mode_ != Mode::Cut) {
+        rememberedDraw_ = preset;
+    } else if (!draw && mode_ != Mode::Draw) {
+        rememberedCut_ = preset;
     }
 }
 
@@ -176,26 +309,236 @@ bool CZM_TalvoCutMaterialPresetManager::IsListed(const CZM_TalvoCutMaterialPrese
 void CZM_TalvoCutMaterialPresetManager::SetCurrentPreset(const CZM_TalvoCutMaterialPreset* preset)
 {
     current_ = IsListed(preset) ? const_cast<CZM_TalvoCutMaterialPreset*>(preset) : &custom_;
+    Remember(current_);
 }
 
-CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindBuiltInByName(std::string_view name)
+namespace {
+CZM_TalvoCutMaterialPreset* Found(CZM_TalvoCutMaterialPreset* preset, int at, int* index)
 {
-    for (CZM_TalvoCutMaterialPreset* preset : listedBuiltIn_) {
-        if (preset->name == name) {
-            return preset;
+    if (index != nullptr) {
+        *index = at;
+    }
+    return preset;
+}
+}  // namespace
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::SetCurrentPresetByIndex(int index)
+{
+    CZM_TalvoCutMaterialPreset* preset = index >= 0 ? GetPresetByListIndex(index) : nullptr;
+    SetCurrentPreset(preset != nullptr ? preset : &custom_);
+    return current_;
+}
+
+CZM_TalvoCutMaterialPreset& CZM_TalvoCutMaterialPresetManager::GetCustomPreset(int* index)
+{
+    return *Found(&custom_, GetBuiltInCount(), index);
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetCurrentPreset(int* index) const
+{
+    const int at = IndexOf(current_);
+    return at >= 0 ? Found(current_, at, index) : nullptr;
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetPresetByListIndex(int index) const
+{
+    const int n = GetBuiltInCount();
+    if (index < n) {
+        return GetBuiltInPreset(index);
+    }
+    if (index == n) {
+        return const_cast<CZM_TalvoCutMaterialPreset*>(&custom_);
+    }
+    return GetUserPreset(index - n - 1);
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetBuiltInPreset(int index) const
+{
+    return index >= 0 && index < GetBuiltInCount() ? listedBuiltIn_[static_cast<std::size_t>(index)]
+                                                   : nullptr;
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetUserPreset(int index) const
+{
+    return index >= 0 && index < static_cast<int>(listedUser_.size())
+        ? listedUser_[static_cast<std::size_t>(index)]
+        : nullptr;
+}
+
+int CZM_TalvoCutMaterialPresetManager::IndexOf(const CZM_TalvoCutMaterialPreset* preset) const
+{
+    const int n = GetBuiltInCount();
+    if (const auto it = std::find(listedBuiltIn_.begin(), listedBuiltIn_.end(), preset);
+        it != listedBuiltIn_.end()) {
+        return static_cast<int>(it - listedBuiltIn_.begin());
+    }
+    if (preset == &custom_) {
+        return n;
+    }
+    if (const auto it = std::find(listedUser_.begin(), listedUser_.end(), preset); it != listedUser_.end()) {
+        return n + 1 + static_cast<int>(it - listedUser_.begin());
+    }
+    return -1;
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindBuiltInByName(std::string_view name,
+                                                                                 int* index)
+{
+    for (std::size_t i = 0; i < listedBuiltIn_.size(); ++i) {
+        if (listedBuiltIn_[i]->name == name) {
+            return Found(listedBuiltIn_[i], static_cast<int>(i), index);
         }
     }
-    return custom_.name == name ? &custom_ : nullptr;
+    return custom_.name == name ? Found(&custom_, GetBuiltInCount(), index) : nullptr;
 }
 
-CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindUserByName(std::string_view name)
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindUserByName(std::string_view name,
+                                                                              int* index)
 {
-    for (CZM_TalvoCutMaterialPreset* preset : listedUser_) {
-        if (cutter_xml::EqualsIgnoringCase(preset->name, name)) {
-            return preset;
+    for (std::size_t j = 0; j < listedUser_.size(); ++j) {
+        if (cutter_xml::EqualsIgnoringCase(listedUser_[j]->name, name)) {
+            return Found(listedUser_[j], GetBuiltInCount() + 1 + static_cast<int>(j), index);
         }
     }
     return nullptr;
+}
+
+namespace {
+bool MatchesProbe(const P& preset, const P& probe, bool compareHolder)
+{
+    if (preset.kind != probe.kind) {
+        return false;
+    }
+    const auto differs = [&](std::uint32_t bit, std::int32_t P::*field) {
+        return probe.Has(bit) && preset.*field != probe.*field;
+    };
+    if (differs(P::kSpeed, &P::speed) || differs(P::kPressure, &P::pressure)) {
+        return false;
+    }
+    if (compareHolder && probe.Has(P::kHolder) && preset.holder != probe.holder) {
+        return false;
+    }
+    if (probe.Has(P::kOffset) ? preset.offset != probe.offset : differs(P::kOffsetIndex, &P::offsetIndex)) {
+        return false;
+    }
+    if (probe.Has(P::kOvercut) ? preset.overcut != probe.overcut
+                               : differs(P::kOvercutIndex, &P::overcutIndex)) {
+        return false;
+    }
+    return !differs(P::kPasses, &P::passes) && !differs(P::kQuality, &P::quality);
+}
+}  // namespace
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindMatching(const P* probe, int* index) const
+{
+    P* found = FindMatchingBuiltIn(probe, index);
+    return found != nullptr ? found : FindMatchingUser(probe, index);
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindMatchingBuiltIn(const P* probe,
+                                                                                   int* index) const
+{
+    if (probe == nullptr || probe->flags == 0) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < listedBuiltIn_.size(); ++i) {
+        if (MatchesProbe(*listedBuiltIn_[i], *probe, false)) {
+            return Found(listedBuiltIn_[i], static_cast<int>(i), index);
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindMatchingUser(const P* probe,
+                                                                                int* index) const
+{
+    if (probe == nullptr || probe->flags == 0) {
+        return nullptr;
+    }
+    for (std::size_t j = 0; j < listedUser_.size(); ++j) {
+        if (MatchesProbe(*listedUser_[j], *probe, true)) {
+            return Found(listedUser_[j], GetBuiltInCount() + 1 + static_cast<int>(j), index);
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset*
+CZM_TalvoCutMaterialPresetManager::FindBuiltInBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                              const std::string* name, int* index) const
+{
+    for (std::size_t i = 0; i < listedBuiltIn_.size(); ++i) {
+        const P& preset = *listedBuiltIn_[i];
+        if (preset.speed == speed && preset.pressure == pressure
+            && (name == nullptr || preset.name == *name)) {
+            return Found(listedBuiltIn_[i], static_cast<int>(i), index);
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset*
+CZM_TalvoCutMaterialPresetManager::FindUserBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                           const std::string* name, int* index) const
+{
+    for (std::size_t j = 0; j < listedUser_.size(); ++j) {
+        const P& preset = *listedUser_[j];
+        if (preset.speed == speed && preset.pressure == pressure
+            && (name == nullptr || cutter_xml::EqualsIgnoringCase(preset.name, *name))) {
+            return Found(listedUser_[j], static_cast<int>(j), index);
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset*
+CZM_TalvoCutMaterialPresetManager::FindBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                       const std::string* name) const
+{
+    for (const auto* list : {&listedBuiltIn_, &listedUser_}) {
+        for (P* preset : *list) {
+            if (preset->speed == speed && preset->pressure == pressure
+                && (name == nullptr || preset->name == *name)) {
+                return preset;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset*
+CZM_TalvoCutMaterialPresetManager::FindBySpeedPressureType(std::int32_t speed, std::int32_t pressure,
+                                                           const std::string* name, PresetKind kind) const
+{
+    for (const auto* list : {&listedBuiltIn_, &listedUser_}) {
+        for (P* preset : *list) {
+            if (preset->kind == kind && preset->speed == speed && preset->pressure == pressure
+                && (name == nullptr || preset->name == *name)) {
+                return preset;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetFirstDrawPreset(int* index) const
+{
+    if (!listedBuiltIn_.empty() && listedBuiltIn_.front()->kind == PresetKind::Draw) {
+        return Found(listedBuiltIn_.front(), 0, index);
+    }
+    return nullptr;
+}
+
+bool CZM_TalvoCutMaterialPresetManager::Holds(const P* preset) const
+{
+    if (preset == nullptr) {
+        return false;
+    }
+    const auto owns = [&](const auto& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const auto& owned) { return owned.get() == preset; });
+    };
+    return preset == &custom_ || owns(builtIn_) || owns(user_);
 }
 
 bool CZM_TalvoCutMaterialPresetManager::ReadXml(const std::filesystem::path& path, bool clearFirst)
@@ -224,7 +567,7 @@ bool CZM_TalvoCutMaterialPresetManager::WriteXml(const std::filesystem::path& pa
     if (!writer.Open(path, CZM_XmlWriterOptions {}, true)) {
         return false;
     }
-    writer.WriteText("<cut_material_presets name=\"").WriteEscaped(name_, false).WriteText("\" >\n");
+    writer.WriteText("<cut_material_presets name=\"").WriteEscaped(name_, true).WriteText("\" >\n");
     for (const auto& preset : user_) {
         preset->WriteXml(writer);
     }

@@ -33,9 +33,28 @@ public:
         kLiftSpeed = 0x4000,
     };
 
+    CZM_TalvoCutMaterialPreset() = default;
+    /// Speed and pressure present; the move, plunge and lift speeds take the speed unmarked.
+    CZM_TalvoCutMaterialPreset(std::string name, std::int32_t speed, std::int32_t pressure, PresetKind kind);
+
     bool ReadXml(const CZM_XmlNode& element);
     void WriteXml(CZM_XmlWriter& writer) const;
     bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
+    /// Stores the value and marks it present; with `on` false only clears the mark.
+    void Set(Bit bit, std::int32_t CZM_TalvoCutMaterialPreset::*field, std::int32_t value, bool on);
+    /// The holder takes the blade preset's name and built-in flag; null or `on` false clears it.
+    void SetHolder(const CZM_TalvoBladePreset* blade, bool on);
+    /// Kind, speed, pressure, name, the holder (when carried) and every value this preset carries
+    /// are equal; with `withBuiltIn` the built-in flags too.
+    bool Matches(const CZM_TalvoCutMaterialPreset& other, bool withBuiltIn) const;
+    /// Matches without the kind and built-in flag.
+    bool IsEqual(const CZM_TalvoCutMaterialPreset& other) const;
+    /// Takes the other's identity, flags and carried values; holder built-in and offered fields stay.
+    CZM_TalvoCutMaterialPreset& Assign(const CZM_TalvoCutMaterialPreset& other);
+    std::unique_ptr<CZM_TalvoCutMaterialPreset> Clone() const
+    {
+        return std::make_unique<CZM_TalvoCutMaterialPreset>(*this);
+    }
 
     std::string name;
     std::int32_t pressure = 0;
@@ -55,6 +74,7 @@ public:
     std::int32_t plungeSpeed = 0;
     std::int32_t liftSpeed = 0;
     std::uint32_t flags = 0;
+    std::uint32_t offeredFields = 0;  // the bits the cutter's controls offer; never stored
     bool abt = false;
     bool builtIn = true;
 };
@@ -68,23 +88,68 @@ public:
     CZM_TalvoCutMaterialPresetManager(const CZM_TalvoCutMaterialPresetManager&) = delete;
     CZM_TalvoCutMaterialPresetManager& operator=(const CZM_TalvoCutMaterialPresetManager&) = delete;
 
-    bool AddPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset);
+    /// Flag of AddUserPreset and RemoveUserPresetAt: the change is the user's, so it is saved.
+    static constexpr std::uint32_t kMarkModified = 2;
+
+    /// A built-in preset; made current, the custom preset also takes its speed and pressure.
+    bool AddPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset, bool makeCurrent = false);
     /// Kept in descending order of names compared ignoring case.
-    bool AddUserPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset);
+    bool AddUserPreset(std::unique_ptr<CZM_TalvoCutMaterialPreset> preset, std::uint32_t flags = 0);
+    /// Deletes the listed user preset; a current one gives way to the custom preset. False outside
+    /// the listed user presets.
+    bool RemoveUserPresetAt(int index, std::uint32_t flags = kMarkModified);
     void Clear();
-    /// Lists the presets of the mode's kind; a current preset of the other kind gives way.
+    /// Lists the presets of the mode's kind; a current preset of the other kind gives way, and
+    /// the preset last used of the mode's kind comes back.
     void SetMode(Mode mode);
+    /// Lists the presets again by the present mode.
+    void Refresh();
 
     bool ReadXml(const std::filesystem::path& path, bool clearFirst);
     bool WriteXml(const std::filesystem::path& path, bool force) const;
 
+    // The combined list: listed built-in presets 0..n-1, the custom preset at n, listed user
+    // presets from n + 1. Out indexes are written only when something is found.
+
     /// The preset standing for hand-entered values; models may give it speed and pressure.
-    CZM_TalvoCutMaterialPreset& GetCustomPreset() { return custom_; }
-    CZM_TalvoCutMaterialPreset* GetCurrentPreset() const { return current_; }
+    CZM_TalvoCutMaterialPreset& GetCustomPreset(int* index = nullptr);
+    /// The current preset; null when the present mode does not list it.
+    CZM_TalvoCutMaterialPreset* GetCurrentPreset(int* index = nullptr) const;
     /// A listed preset or the custom preset becomes current; anything else selects the custom one.
     void SetCurrentPreset(const CZM_TalvoCutMaterialPreset* preset);
-    CZM_TalvoCutMaterialPreset* FindBuiltInByName(std::string_view name);
-    CZM_TalvoCutMaterialPreset* FindUserByName(std::string_view name);
+    CZM_TalvoCutMaterialPreset* SetCurrentPresetByIndex(int index);
+    CZM_TalvoCutMaterialPreset* GetPresetByListIndex(int index) const;
+    CZM_TalvoCutMaterialPreset* GetBuiltInPreset(int index) const;
+    CZM_TalvoCutMaterialPreset* GetUserPreset(int index) const;
+    int GetBuiltInCount() const { return static_cast<int>(listedBuiltIn_.size()); }
+    int IndexOf(const CZM_TalvoCutMaterialPreset* preset) const;
+    CZM_TalvoCutMaterialPreset* FindBuiltInByName(std::string_view name, int* index = nullptr);
+    CZM_TalvoCutMaterialPreset* FindUserByName(std::string_view name, int* index = nullptr);
+    /// The first listed preset of the probe's kind whose values equal the probe's carried speed,
+    /// pressure, offsets, passes and quality (holder names only among user presets).
+    CZM_TalvoCutMaterialPreset* FindMatching(const CZM_TalvoCutMaterialPreset* probe,
+                                             int* index = nullptr) const;
+    CZM_TalvoCutMaterialPreset* FindMatchingBuiltIn(const CZM_TalvoCutMaterialPreset* probe,
+                                                    int* index = nullptr) const;
+    CZM_TalvoCutMaterialPreset* FindMatchingUser(const CZM_TalvoCutMaterialPreset* probe,
+                                                 int* index = nullptr) const;
+    /// Listed built-in, then user presets of that speed and pressure (and name, when given).
+    CZM_TalvoCutMaterialPreset* FindBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                    const std::string* name) const;
+    CZM_TalvoCutMaterialPreset* FindBySpeedPressureType(std::int32_t speed, std::int32_t pressure,
+                                                        const std::string* name, PresetKind kind) const;
+    /// Index = position among the listed built-in presets.
+    CZM_TalvoCutMaterialPreset* FindBuiltInBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                           const std::string* name,
+                                                           int* index = nullptr) const;
+    /// Names compared ignoring case; index = position among the listed user presets.
+    CZM_TalvoCutMaterialPreset* FindUserBySpeedPressure(std::int32_t speed, std::int32_t pressure,
+                                                        const std::string* name, int* index = nullptr) const;
+    /// The first listed built-in preset when it is a draw preset.
+    CZM_TalvoCutMaterialPreset* GetFirstDrawPreset(int* index = nullptr) const;
+    /// Whether the preset is the custom one or one this store owns, listed or not.
+    bool Holds(const CZM_TalvoCutMaterialPreset* preset) const;
+    CZM_TalvoCutMaterialPreset* GetLastAddedUserPreset() const { return lastAdded_; }
 
     const std::vector<CZM_TalvoCutMaterialPreset*>& GetListedBuiltIn() const { return listedBuiltIn_; }
     const std::vector<CZM_TalvoCutMaterialPreset*>& GetListedUser() const { return listedUser_; }
@@ -96,13 +161,16 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
 
 private:
-    void Refresh();
     bool IsListed(const CZM_TalvoCutMaterialPreset* preset) const;
+    void Remember(CZM_TalvoCutMaterialPreset* preset);
 
     std::string name_;
     Mode mode_ = Mode::All;
     CZM_TalvoCutMaterialPreset custom_;
     CZM_TalvoCutMaterialPreset* current_ = &custom_;
+    CZM_TalvoCutMaterialPreset* rememberedCut_ = &custom_;
+    CZM_TalvoCutMaterialPreset* rememberedDraw_ = &custom_;
+    CZM_TalvoCutMaterialPreset* lastAdded_ = nullptr;
     std::vector<std::unique_ptr<CZM_TalvoCutMaterialPreset>> builtIn_;
     std::vector<std::unique_ptr<CZM_TalvoCutMaterialPreset>> user_;
     std::vector<CZM_TalvoCutMaterialPreset*> listedBuiltIn_;

@@ -96,7 +96,10 @@ public:
 
     std::int32_t GetFamilyNumber() const { return familyNumber_; }
     std::uint32_t GetModelIndex() const { return currentModel_; }
+    /// The capability word: which settings the model has and which controls show them.
     std::uint32_t GetFeatureBits() const { return featureBits_; }
+    /// Further settings of cutters with Z depths and extra speeds; none in this program's families.
+    std::uint8_t GetFeatureByte() const { return featureByte_; }
     const std::string& GetFileName() const { return fileName_; }
     const std::string& GetFamilyKey() const { return familyKey_; }
     bool ArePrefsLoaded() const { return prefsLoaded_; }
@@ -108,6 +111,7 @@ protected:
     std::int32_t familyNumber_ = 0;
     std::uint32_t currentModel_ = 0;
     std::uint32_t featureBits_ = 0;
+    std::uint8_t featureByte_ = 0;
     bool prefsLoaded_ = false;
     std::string fileName_;
     std::string familyKey_;

@@ -64,6 +64,22 @@ void CZM_TalvoCutterSettings::SAVE_STATE::Restore(CZM_TalvoCutterSettings& setti
     }
 }
 
+void CZM_TalvoCutterSettings::SAVE_STATE::RepointPresets(const CZM_TalvoCutterSettings& settings)
+{
+    const CZM_TalvoBladePresetManager* blades = settings.GetHolderPresetManager();
+    const CZM_TalvoCutMaterialPresetManager* materials = settings.GetMaterialList();
+    for (const auto& tool : tools_) {
+        if (blades != nullptr && tool->GetBladePreset() != nullptr
+            && !blades->Holds(tool->GetBladePreset())) {
+            tool->SetBladePreset(blades->GetCurrentPreset());
+        }
+        if (materials != nullptr && tool->GetMaterialPreset() != nullptr
+            && !materials->Holds(tool->GetMaterialPreset())) {
+            tool->SetMaterialPreset(materials->GetCurrentPreset());
+        }
+    }
+}
+
 CZM_TalvoCutterSettings::CZM_TalvoCutterSettings(CZM_TalvoCutter* owner, std::string_view modelName)
     : owner_(owner)
     , modelName_(modelName)
@@ -481,5 +497,43 @@ int CZM_TalvoCutterSettings::GetSpeedChunk() const
         return 30;
     default:
         return 20;
+    }
+}
+
+bool CZM_TalvoCutterSettings::RemoveUserBladePresetAt(int index)
+{
+    if (holderPresets_ == nullptr || !holderPresets_->RemoveUserPresetAt(index)) {
+        return false;
+    }
+    holderPresets_->SetModified(true);
+    RepointToolPresets();
+    return true;
+}
+
+bool CZM_TalvoCutterSettings::RemoveUserMaterialPresetAt(int index)
+{
+    if (materialList_ == nullptr
+        || !materialList_->RemoveUserPresetAt(index, CZM_TalvoCutMaterialPresetManager::kMarkModified)) {
+        return false;
+    }
+    RepointToolPresets();
+    return true;
+}
+
+void CZM_TalvoCutterSettings::RepointToolPresets()
+{
+    for (int i = 0; i < toolCount_; ++i) {
+        CZM_TalvoCutterSettingsToolData& tool = GetToolData(i);
+        if (holderPresets_ != nullptr && tool.GetBladePreset() != nullptr
+            && !holderPresets_->Holds(tool.GetBladePreset())) {
+            tool.SetBladePreset(holderPresets_->GetCurrentPreset());
+        }
+        if (materialList_ != nullptr && tool.GetMaterialPreset() != nullptr
+            && !materialList_->Holds(tool.GetMaterialPreset())) {
+            tool.SetMaterialPreset(materialList_->GetCurrentPreset());
+        }
+    }
+    if (saveState_) {
+        saveState_->RepointPresets(*this);
     }
 }

@@ -87,6 +87,8 @@ public:
         virtual bool Capture(CZM_TalvoCutterSettings* settings);
         virtual void Restore(CZM_TalvoCutterSettings& settings) const;
         std::size_t GetCount() const { return tools_.size(); }
+        /// Points held copies at the settings' current presets where theirs left the stores.
+        void RepointPresets(const CZM_TalvoCutterSettings& settings);
 
     private:
         std::vector<std::unique_ptr<CZM_TalvoCutterSettingsToolData>> tools_;
@@ -146,6 +148,11 @@ public:
     virtual CZM_TalvoBladePreset* GetCurrentBladePreset(int* index) const;
     virtual CZM_TalvoCutMaterialPresetManager* GetMaterialList() const { return materialList_; }
     virtual CZM_TalvoCutMaterialPresetManager& GetMaterialPresetManager() { return materialPresets_; }
+    /// Remove a user preset of the store in use and mark the store modified; tool records and
+    /// their saved copies that held it take the store's new current preset. False, nothing
+    /// changed, for an index outside the user list.
+    bool RemoveUserBladePresetAt(int index);
+    bool RemoveUserMaterialPresetAt(int index);
 
     /// The material drop list's labels: built-in presets, the title, user presets.
     virtual void FillMaterialDropList(std::vector<std::string>& items) const;
@@ -232,7 +239,10 @@ public:
     std::int32_t resolutionX = 1016;  // steps per inch
     std::int32_t resolutionY = 1016;
     std::int32_t connectionMask = connection_mask::kUsb;
-    std::int32_t printAndCutMarks = 1;
+    std::int32_t printAndCutMarks = 1;  // the registration-mark layout index
+    /// The mark layouts the model offers (bits of the cutter settings dialog's list); the two
+    /// three-mark layouts are the ones the print-and-cut wizard measures.
+    std::uint32_t supportedRegMarkLayouts = 0x2 | 0x4;
     std::int32_t scoringPressure = 0;
     std::int32_t previewSpeed = 0;
     std::int32_t moveSpeed = 0;
@@ -249,11 +259,16 @@ public:
     bool mirrorVertically = false;
     bool simpleSpeedForce = false;
     bool showUserBladePresets = true;
+    bool resetPasses = false;  // a material that names no passes sets one pass
+    std::array<double, 2> moveValues {0.0, 0.0};  // shown by the set-origin dialog
+    bool resetOnControl = false;  // reset the cutter when a control dialog connects
     ConnectionKind lastConnection = ConnectionKind::Usb;
     CZM_SerialSettings serial;
     std::array<CZM_TalvoDevicePort, kPortCount> ports;  // see PortSlot for the order
 
 protected:
+    /// Tool records (and saved copies) whose presets left the stores take the current ones.
+    void RepointToolPresets();
     /// The place of a connection kind's record in `ports`.
     static std::size_t PortSlot(ConnectionKind kind);
     /// Clears the USB, serial, parallel, Bluetooth and local-network records with their kinds.

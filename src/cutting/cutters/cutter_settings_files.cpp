@@ -359,7 +359,11 @@ bool CZM_TalvoCutterSettings::ReadXmlTool(const CZM_XmlNode& element)
     if (holder && cutter_xml::ReadBool(attributes, "preset_h_lk", builtIn)) {
         CZM_TalvoBladePresetManager& store = GetBladePresetManager();
         CZM_TalvoBladePreset* found = builtIn ? store.FindByName(*holder) : store.FindUserByName(*holder);
-        store.SetCurrentPreset(found != nullptr ? found : store.GetDefaultCutPreset());
+        if (found != nullptr) {
+            store.SetCurrentPreset(found);
+        } else {
+            store.SetCurrentPresetByIndex(store.GetBuiltInCount());
+        }
         tool.SetBladePreset(store.GetCurrentPreset());
     }
     return true;

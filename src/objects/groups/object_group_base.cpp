@@ -4,6 +4,7 @@
 
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <cmath>
 
@@ -372,6 +373,62 @@ bool CZM_TalvoObjectGroup_Base::SetFillGradient(const CZM_TalvoGradient* gradien
     for (auto& child : children_)
         child->SetFillGradient(gradient, rect);
     return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetPatternFill(const CZM_TalvoPatternFill*& out) const
+{
+    out = nullptr;
+    if (children_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (children_.front()->GetPatternFill(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        const CZM_TalvoPatternFill* scratch = nullptr;
+        const CZM_QueryAnswer answer = children_[i]->GetPatternFill(scratch);
+        if (!out && scratch) {
+            out = scratch;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (answer == CZM_QueryAnswer::Mixed)
+            return CZM_QueryAnswer::Mixed;
+        // Children without a pattern fill agree with each other; one with and one without differ.
+        if (out && (!scratch || out->Differs(*scratch)))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+bool CZM_TalvoObjectGroup_Base::SetPatternFill(const CZM_TalvoPatternFill* fill)
+{
+    for (auto& child : children_)
+        (void)child->SetPatternFill(fill);
+    return true;
+}
+
+bool CZM_TalvoObjectGroup_Base::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetLineFill(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::RebuildLineFill()
+{
+    for (auto& child : children_)
+        child->RebuildLineFill();
+}
+
+bool CZM_TalvoObjectGroup_Base::SetPierce(const CZM_TalvoPierceSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetPierce(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::RebuildPierce()
+{
+    for (auto& child : children_)
+        child->RebuildPierce();
 }
 
 void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double x2, double y2)

@@ -138,6 +138,29 @@ void CZM_TalvoGradient::CopyFrom(const CZM_TalvoGradient& other)
         SetStop(stop.offset, stop.color, stop.opacity);
 }
 
+void CZM_TalvoGradient::MoveStop(int index, float offset)
+{
+    if (index >= 0 && index < int(stops_.size()))
+        stops_[std::size_t(index)].offset = std::clamp(offset, 0.0f, 1.0f);
+}
+
+void CZM_TalvoGradient::SetStopColor(int index, std::uint32_t color)
+{
+    if (index >= 0 && index < int(stops_.size()))
+        stops_[std::size_t(index)].color = color;
+}
+
+void CZM_TalvoGradient::CopyLookFrom(const CZM_TalvoGradient& other)
+{
+    const int serial = serial_;
+    const bool builtIn = builtIn_;
+    std::filesystem::path file = file_;
+    CopyFrom(other);
+    serial_ = serial;
+    builtIn_ = builtIn;
+    file_ = std::move(file);
+}
+
 bool CZM_TalvoGradient::Equals(const CZM_TalvoGradient& other) const
 {
     if (stops_ != other.stops_ || type_ != other.type_)

@@ -60,6 +60,11 @@ public:
     int RemoveStop(int index);
     /// Mirrors the ramp: the stops in reverse order, each offset t becoming 1 - t.
     void Reverse();
+    /// Moves the stop at the index to the offset (clamped to 0..1) where it is in the order: a
+    /// dragged stop keeps its place until the next stop is added. Nothing for a bad index.
+    void MoveStop(int index, float offset);
+    /// Recolours the stop at the index; nothing for a bad index.
+    void SetStopColor(int index, std::uint32_t color);
 
     // Type, name, copy, compare -----------------------------------------------------------------
 
@@ -73,6 +78,9 @@ public:
 
     /// Takes everything of the other gradient except its saved matrix.
     void CopyFrom(const CZM_TalvoGradient& other);
+    /// CopyFrom, keeping this gradient's own serial, built-in flag and file: a new gradient made
+    /// from another is a gradient of its own.
+    void CopyLookFrom(const CZM_TalvoGradient& other);
     /// Same stops, type and placed points (C and D only for radial ramps); names, serials, files
     /// and the base and current points are not compared.
     bool Equals(const CZM_TalvoGradient& other) const;

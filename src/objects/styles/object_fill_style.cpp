@@ -1,7 +1,8 @@
-// The gradient fill and the dash style of a drawing object.
+// The gradient fill, the pattern fill and the dash style of a drawing object.
 #include "objects/object.h"
 
 #include "objects/object_dash.h"
+#include "objects/object_pattern.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 
@@ -24,6 +25,30 @@ void CZM_TalvoObject::SetFillGradientRect(double x1, double y1, double x2, doubl
 {
     if (fillGradient_)
         fillGradient_->SetPointsInches(x1, y1, x2, y2);
+}
+
+bool CZM_TalvoObject::SetPatternFill(const CZM_TalvoPatternFill* fill)
+{
+    if (lattice_)
+        (void)lattice_->SetPatternFill(fill);
+    if (!fill) {
+        if (pattern_)
+            SetModified();
+        SetPatternObject(nullptr);
+        return true;
+    }
+    auto pattern = std::make_unique<CZM_TalvoObjectPattern>();
+    (void)pattern->SetPatternFill(*fill, this);
+    SetPatternObject(std::move(pattern));
+    SetModified();
+    return true;
+}
+
+CZM_QueryAnswer CZM_TalvoObject::GetPatternFill(const CZM_TalvoPatternFill*& out) const
+{
+    const auto* pattern = dynamic_cast<const CZM_TalvoObjectPattern*>(pattern_.get());
+    out = pattern ? &pattern->GetFill() : nullptr;
+    return pattern ? CZM_QueryAnswer::Same : CZM_QueryAnswer::Empty;
 }
 
 void CZM_TalvoObject::SetDashStyle(const CZM_TalvoStrokeStyle* style, bool build)

@@ -33,6 +33,11 @@ void CZM_DialogDriver::WhenModalOpens(std::function<void(CZM_DialogDriver&)> scr
         if (modal != nullptr && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            // Focus moves (and the edits they commit) happen only in the active window.
+            if (!modal->isActiveWindow()) {
+                modal->activateWindow();
+                QApplication::processEvents();
+            }
             CZM_DialogDriver driver(modal);
             script(driver);
         } else if (clock->elapsed() > timeoutMs) {

@@ -3,6 +3,7 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "document/document.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 
@@ -17,7 +18,8 @@ using marlo::test::LayersPage;
 /// The fake workspace whose layers panel is the section under test.
 class LayersWorkspace : public LayersPage {
 public:
-    CZM_TalvoPropertiesSectionUI4Layers section {workspace};
+    CZM_TalvoPropertiesUI4 panel {workspace};
+    CZM_TalvoPropertiesSectionUI4Layers section {panel};
 };
 
 class LayersPanelTest : public ::testing::Test, protected LayersWorkspace {
@@ -129,7 +131,8 @@ public:
 TEST(LayerCommands, TheMenuCodesReachThePanelThroughTheWorkspace)
 {
     SectionWorkspace workspace;
-    CZM_TalvoPropertiesSectionUI4Layers section(workspace);
+    CZM_TalvoPropertiesUI4 panel(workspace);
+    CZM_TalvoPropertiesSectionUI4Layers section(panel);
     workspace.layers = &section;
     CZM_CommandTable table;
     ASSERT_TRUE(RegisterLayerCommands(table, workspace));

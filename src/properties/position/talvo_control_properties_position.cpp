@@ -1,4 +1,4 @@
-#include "app/panels/talvo_control_properties_position.h"
+#include "properties/position/talvo_control_properties_position.h"
 
 #include "foundation/preferences/preferences.h"
 

@@ -1,5 +1,5 @@
-#include "app/panels/talvo_control_properties_position.h"
 #include "foundation/preferences/preferences.h"
+#include "properties/position/talvo_control_properties_position.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,0 +1,115 @@
+#include "canvas/tools/erase_tool.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "imaging/freehand/object_shape_freehand_erase.h"
+#include "string_ids/freehand_tools.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+}  // namespace
+
+CZM_TalvoToolUI_Erase::CZM_TalvoToolUI_Erase(CZM_TalvoControlMatUI& canvas)
+    : CZM_TalvoStrokeTool(canvas, kModeStroke)
+    , outline_(canvas)
+{ }
+
+CZM_TalvoToolUI_Erase::~CZM_TalvoToolUI_Erase() = default;
+
+void CZM_TalvoToolUI_Erase::BeginStroke(CZM_PointD point)
+{
+    stroke_ = std::make_unique<CZM_TalvoObjectShapeFreehandErase>();
+    stroke_->SetTip(ThePreferences().eraseShape, ThePreferences().eraseThickness);
+    stroke_->AddPoint(point.x, point.y);
+    outline_.RestoreSavedArea();
+    RevealMat();
+    MoveOutline(point);
+}
+
+void CZM_TalvoToolUI_Erase::RevealMat()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
+    overlay.SetFillRule(CZM_FillRule::Winding);
+    overlay.Save();
+    overlay.Save();
+    canvas.ApplyViewTransform(overlay);
+    stroke_->AddNewStampsToPath(overlay);
+    overlay.Restore();
+    overlay.Clip();
+    canvas.GetMatLayer().PaintOnto(0, 0, overlay);
+    overlay.Restore();
+}
+
+void CZM_TalvoToolUI_Erase::MoveOutline(CZM_PointD point)
+{
+    const double size = ThePreferences().eraseThickness;
+    outline_.SaveAreaAround(point.x, point.y, size);
+    outline_.DrawTipOutline(point.x, point.y, ThePreferences().eraseShape, size);
+    Canvas().DrawRulerMarkers(false);
+    Canvas().Invalidate();
+}
+
+void CZM_TalvoToolUI_Erase::TrackPoint(int x, int y)
+{
+    const CZM_PointD point = ToDocument(x, y);
+    const std::optional<CZM_PointD> last = stroke_->GetLastPoint();
+    if (!last) {
+        stroke_->AddPoint(point.x, point.y);
+        return;
+    }
+    outline_.RestoreSavedArea();
+    stroke_->AddPoint(point.x, point.y);
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
+    const CZM_PointD now = *stroke_->GetLastPoint();
+    overlay.Save();
+    canvas.ApplyViewTransform(overlay);
+    overlay.SetColor(kBlack);
+    overlay.SetLineWidth(1.0);
+    overlay.MoveTo(last->x, last->y);
+    overlay.LineTo(now.x, now.y);
+    overlay.Stroke();
+    overlay.Restore();
+    RevealMat();
+    MoveOutline(point);
+}
+
+void CZM_TalvoToolUI_Erase::Hover(int x, int y)
+{
+    outline_.RestoreSavedArea();
+    const CZM_PointD point = ToDocument(x, y);
+    const double size = ThePreferences().eraseThickness;
+    outline_.SaveAreaAround(point.x, point.y, size);
+    outline_.DrawTipOutline(point.x, point.y, ThePreferences().eraseShape, size);
+    Canvas().Invalidate();
+}
+
+void CZM_TalvoToolUI_Erase::FinishStroke()
+{
+    outline_.Clear();
+    std::unique_ptr<CZM_TalvoObjectShapeFreehandErase> stroke = std::move(stroke_);
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (stroke != nullptr && page != nullptr) {
+        if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
+            page->ClearSelection();
+            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::WholePage);
+            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, undo.Recorder()) == 0) {
+                undo.Cancel();
+            }
+        }
+    }
+    RedrawAndShowPointer();
+    if (workspace != nullptr) {
+        workspace->RefreshProperties(false);
+        if (page != nullptr) {
+            workspace->OnSelectionChanged(&page->GetSelection(), 0);
+        }
+    }
+}

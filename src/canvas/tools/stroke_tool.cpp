@@ -1,0 +1,154 @@
+#include "canvas/tools/stroke_tool.h"
+
+#include "canvas/tools/drag_state.h"
+#include "canvas/view/control_mat_ui.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+constexpr double kZoomInFactor = 1.2;
+
+}  // namespace
+
+CZM_TalvoStrokeTool::CZM_TalvoStrokeTool(CZM_TalvoControlMatUI& canvas, int dragMode)
+    : CZM_TalvoToolUI(canvas)
+    , dragMode_(dragMode)
+{ }
+
+CZM_PointD CZM_TalvoStrokeTool::ToDocument(int x, int y) const
+{
+    CZM_PointD point;
+    Canvas().ViewToDocument(x, y, point.x, point.y);
+    return point;
+}
+
+bool CZM_TalvoStrokeTool::InStrokeDrag() const
+{
+    return Canvas().GetDragState().mode == dragMode_;
+}
+
+bool CZM_TalvoStrokeTool::OnMouseDown(int x, int y, std::uint32_t)
+{
+    const CZM_PointD point = ToDocument(x, y);
+    Canvas().BeginDragTracking(point.x, point.y, dragMode_, nullptr);
+    BeginStroke(point);
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnMouseMoved(int x, int y, std::uint32_t)
+{
+    if (InStrokeDrag()) {
+        if (HasStroke()) {
+            TrackPoint(x, y);
+        }
+        return false;
+    }
+    Hover(x, y);
+    return true;
+}
+
+void CZM_TalvoStrokeTool::EndStrokeDrag()
+{
+    if (InStrokeDrag()) {
+        if (HasStroke()) {
+            FinishStroke();
+        }
+        Canvas().EndDragTracking(false);
+    }
+}
+
+bool CZM_TalvoStrokeTool::OnMouseReleased(int, int, std::uint32_t modifiers)
+{
+    releaseModifiers_ = modifiers;
+    EndStrokeDrag();
+    releaseModifiers_ = 0;
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnCancel()
+{
+    EndStrokeDrag();
+    return true;
+}
+
+void CZM_TalvoStrokeTool::FinishPendingWork()
+{
+    EndStrokeDrag();
+}
+
+bool CZM_TalvoStrokeTool::OnDoubleClick(int x, int y, std::uint32_t)
+{
+    const CZM_PointD point = ToDocument(x, y);
+    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
+        workspace->SetZoomAt(Canvas().GetZoom() * kZoomInFactor, point.x, point.y);
+    }
+    Canvas().Redraw(0);
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnOtherMouseDown(int x, int y, std::uint32_t)
+{
+    // Another button is tracked like a stroke but has no stroke to draw into: its moves and its
+    // release change nothing.
+    const CZM_PointD point = ToDocument(x, y);
+    Canvas().BeginDragTracking(point.x, point.y, dragMode_, nullptr);
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnOtherMouseDragged(int x, int y, std::uint32_t)
+{
+    if (InStrokeDrag()) {
+        if (HasStroke()) {
+            TrackPoint(x, y);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnOtherMouseUp(int, int, std::uint32_t)
+{
+    EndStrokeDrag();
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
+{
+    gestureStartZoom_ = Canvas().GetZoom();
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
+{
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnMagnifyGesture(int, int, double amount, std::uint32_t)
+{
+    double x = 0.0;
+    double y = 0.0;
+    Canvas().GetVisibleMatCenter(x, y);
+    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
+        workspace->SetZoomAt(gestureStartZoom_ * amount, x, y);
+    }
+    return true;
+}
+
+bool CZM_TalvoStrokeTool::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
+{
+    return true;
+}
+
+void CZM_TalvoStrokeTool::RedrawAndShowPointer()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    canvas.Redraw(0);
+    if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
+        double x = 0.0;
+        double y = 0.0;
+        canvas.GetMouseInDocument(x, y);
+        const double factor = canvas.GetUnitFactor();
+        workspace->ShowPointerPosition(x * factor, y * factor);
+    }
+}

@@ -1,0 +1,492 @@
+// The fill and decoration elements of version 4 project files, written inside the element of the
+// object they belong to: `gradient_fill`, a gradient with its three point sets, its two matrices
+// and its colour stops; `pattern_fill`, a tiled picture with its placement and the picture itself
+// (embedded in project saves, named by its stored files in undo and autosave page files); and the
+// settings of the `linefill` and `pierce` decorations, which are built again after reading.
+#include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
+#include "foundation/images/png_image.h"
+#include "objects/object.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <span>
+#include <string>
+
+using drelm_v4::Attribute;
+using drelm_v4::AttributeWriter;
+using drelm_v4::ForEachChild;
+using drelm_v4::TextAttribute;
+using drelm_v4::WorkingFile;
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kGradientMatrixNames {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+constexpr std::array<std::string_view, 9> kSecondMatrixNames {"ga", "gb", "gc", "gd", "ge",
+                                                              "gf", "gg", "gh", "gi"};
+
+/// One stored point: its name stem ("x1", "y1" ...) and where it lives in the three point sets.
+/// The plain name holds the base point, the "a" copy the current one, the "d" copy the placed one.
+struct StoredPoint {
+    std::string_view x;
+    std::string_view y;
+    CZM_PointD CZM_TalvoGradient::PointSet::*point;
+};
+
+constexpr std::array<StoredPoint, 4> kStoredPoints {{
+    {"x1", "y1", &CZM_TalvoGradient::PointSet::a},
+    {"x2", "y2", &CZM_TalvoGradient::PointSet::b},
+    {"rx1", "ry1", &CZM_TalvoGradient::PointSet::c},
+    {"rx2", "ry2", &CZM_TalvoGradient::PointSet::d},
+}};
+
+struct PointSets {
+    CZM_TalvoGradient::PointSet base;
+    CZM_TalvoGradient::PointSet current;
+    CZM_TalvoGradient::PointSet placed;
+
+    /// The set a name suffix stands for: "" base, "a" current, "d" placed.
+    CZM_TalvoGradient::PointSet& For(std::string_view suffix)
+    {
+        return suffix.empty() ? base : suffix == "a" ? current : placed;
+    }
+};
+
+constexpr std::array<std::string_view, 3> kSuffixes {"", "a", "d"};
+
+/// A finite real, or nothing: a damaged number never enters a gradient.
+std::optional<double> FiniteReal(const CZM_XmlNode& element, std::string_view name)
+{
+    const auto value = Attribute(element, name);
+    if (!value)
+        return std::nullopt;
+    const double number = value->GetDouble(0.0);
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+void ReadMatrixCells(CZM_Matrix& matrix, const CZM_XmlNode& element)
+{
+    for (std::size_t i = 0; i < kGradientMatrixNames.size(); ++i)
+        if (const auto value = FiniteReal(element, kGradientMatrixNames[i]))
+            matrix.m[i / 3][i % 3] = *value;
+}
+
+/// The packed colour of a stop, written as an integer and read as a real.
+std::uint32_t StopColor(const CZM_XmlNode& element)
+{
+    const auto value = FiniteReal(element, "c");
+    if (!value || *value <= 0.0)
+        return 0;
+    if (*value >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(*value);
+}
+
+constexpr std::array<std::string_view, 3> kSourceTypes {"library", "file", "talvopat"};
+constexpr std::array<std::string_view, 3> kOffsetTypes {"none", "row", "column"};
+
+std::string_view WordFor(const std::array<std::string_view, 3>& words, int value)
+{
+    return value >= 0 && value < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(value)] : "";
+}
+
+/// The index of the word, compared with or without letter case; -1 for any other word.
+int IndexOfWord(const std::array<std::string_view, 3>& words, std::string_view word, bool ignoreCase)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool same = ignoreCase ? std::equal(word.begin(), word.end(), words[i].begin(), words[i].end(),
+                                                  [](char a, char b) {
+                                                      return std::tolower(static_cast<unsigned char>(a))
+                                                          == std::tolower(static_cast<unsigned char>(b));
+                                                  })
+                                     : word == words[i];
+        if (same)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::span<const std::uint8_t> Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.data(), bytes.size()};
+}
+
+/// The placement attributes common to both layouts of `pattern_fill`.
+void ReadPatternPlacement(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "origin_x"))
+        fill.SetOriginX(*v);
+    if (const auto v = FiniteReal(element, "origin_y"))
+        fill.SetOriginY(*v);
+    if (const auto v = FiniteReal(element, "width"))
+        fill.SetWidth(*v);
+    if (const auto v = FiniteReal(element, "height"))
+        fill.SetHeight(*v);
+    if (const auto v = FiniteReal(element, "rotate"))
+        fill.SetRotation(*v);
+    if (const auto v = FiniteReal(element, "skew"))
+        fill.SetSkew(*v);
+    if (const auto word = TextAttribute(element, "offset_type")) {
+        if (const int type = IndexOfWord(kOffsetTypes, *word, true); type >= 0)
+            fill.SetOffsetType(static_cast<CZM_PatternOffset>(type));
+    }
+    if (const auto v = FiniteReal(element, "offset"))
+        fill.SetOffset(*v);
+    const auto flag = [&element](std::string_view name) -> std::optional<bool> {
+        if (const auto value = Attribute(element, name))
+            return value->GetBool();
+        return std::nullopt;
+    };
+    if (const auto v = flag("transform_sync"))
+        fill.SetTransformSync(*v);
+    if (const auto v = flag("mirror_h"))
+        fill.SetMirrorH(*v);
+    if (const auto v = flag("mirror_v"))
+        fill.SetMirrorV(*v);
+}
+
+int IntegerAttribute(const CZM_XmlNode& element, std::string_view name, int fallback)
+{
+    const auto value = Attribute(element, name);
+    return value ? value->GetInt(fallback) : fallback;
+}
+
+}  // namespace
+
+void CZM_TalvoDrelmV4::WriteGradientFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoGradient* gradient = object.GetFillGradient();
+    if (!gradient)
+        return;
+    writer.WriteElementStart("gradient_fill", false);
+    AttributeWriter a(writer, false);
+    const CZM_GradientType type = gradient->GetType();
+    a.Text("type", type == CZM_GradientType::Linear ? "l" : type == CZM_GradientType::Radial ? "r" : "");
+
+    const CZM_TalvoGradient::PointSet* sets[]
+        = {&gradient->GetBasePoints(), &gradient->GetCurrentPoints(), &gradient->GetPlacedPoints()};
+    for (const StoredPoint& stored : kStoredPoints) {
+        for (std::size_t s = 0; s < kSuffixes.size(); ++s) {
+            const CZM_PointD& point = (*sets[s]).*stored.point;
+            a.Real(std::string(stored.x) + std::string(kSuffixes[s]), point.x);
+            a.Real(std::string(stored.y) + std::string(kSuffixes[s]), point.y);
+        }
+    }
+    for (std::size_t i = 0; i < kGradientMatrixNames.size(); ++i)
+        a.Real(kGradientMatrixNames[i], gradient->GetCurrentMatrix().m[i / 3][i % 3]);
+    for (std::size_t i = 0; i < kSecondMatrixNames.size(); ++i)
+        a.Real(kSecondMatrixNames[i], gradient->GetSavedMatrix().m[i / 3][i % 3]);
+    writer.WriteText(">\n");
+
+    for (const CZM_GradientStop& stop : gradient->GetStops()) {
+        writer.WriteText("<stop o=\"").WriteFloat(stop.offset);
+        writer.WriteText("\" c=\"").WriteULong(stop.color);
+        writer.WriteText("\" a=\"").WriteFloat(stop.opacity).WriteText("\" />\n");
+    }
+    writer.WriteText("</gradient_fill>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadGradientFill(CZM_TalvoGradient& gradient, const CZM_XmlNode& element)
+{
+    if (const auto type = TextAttribute(element, "type")) {
+        if (*type == "l")
+            gradient.SetType(CZM_GradientType::Linear);
+        else if (*type == "r")
+            gradient.SetType(CZM_GradientType::Radial);
+    }
+
+    PointSets sets {gradient.GetBasePoints(), gradient.GetCurrentPoints(), gradient.GetPlacedPoints()};
+    for (const StoredPoint& stored : kStoredPoints) {
+        for (const std::string_view suffix : kSuffixes) {
+            CZM_PointD& point = sets.For(suffix).*stored.point;
+            if (const auto x = FiniteReal(element, std::string(stored.x) + std::string(suffix)))
+                point.x = *x;
+            if (const auto y = FiniteReal(element, std::string(stored.y) + std::string(suffix)))
+                point.y = *y;
+        }
+    }
+    gradient.SetPointSets(sets.placed, sets.base, sets.current);
+
+    CZM_Matrix current = gradient.GetCurrentMatrix();
+    ReadMatrixCells(current, element);
+    gradient.SetCurrentMatrix(current);
+    // The second matrix (ga to gi) is the matrix saved around a pending transform; the object
+    // takes a copy of the gradient read, which never carries it, so it is not read.
+
+    gradient.ClearStops();
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (name != "stop")
+            return;
+        const double offset = FiniteReal(child, "o").value_or(0.0);
+        const double opacity = FiniteReal(child, "a").value_or(1.0);
+        (void)gradient.SetStop(static_cast<float>(offset), StopColor(child), static_cast<float>(opacity));
+    });
+    return true;
+}
+
+void CZM_TalvoDrelmV4::ReadFillGradientInto(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    CZM_TalvoGradient gradient;
+    if (ReadGradientFill(gradient, element))
+        (void)object.SetFillGradient(&gradient, nullptr);
+}
+
+void CZM_TalvoDrelmV4::WritePatternFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    // The object's own pattern, not what a container answers for its children.
+    const CZM_TalvoPatternFill* fill = nullptr;
+    if (object.CZM_TalvoObject::GetPatternFill(fill) != CZM_QueryAnswer::Same || !fill)
+        return;
+    writer.WriteElementStart("pattern_fill", false);
+    AttributeWriter a(writer, false);
+    a.Text("img_src2", fill->GetSourcePath().GetText());
+    const bool storedPictures = HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures);
+    if (storedPictures) {
+        State().namedPictures.Hold(fill->GetStoredPath(), fill->GetThumbnailPath(), true);
+        a.Text("img_srci", fill->GetImportCopyPath().GetText());
+        a.Text("thumb_src", fill->GetThumbnailPath().GetText());
+        a.Text("img_src_tmp", fill->GetStoredPath().GetText());
+    }
+    a.Text("src_type", WordFor(kSourceTypes, static_cast<int>(fill->GetSourceType())));
+    a.Real("origin_x", fill->GetOriginX());
+    a.Real("origin_y", fill->GetOriginY());
+    a.Real("width", fill->GetWidth());
+    a.Real("height", fill->GetHeight());
+    a.Text("offset_type", WordFor(kOffsetTypes, static_cast<int>(fill->GetOffsetType())));
+    a.Real("offset", fill->GetOffset());
+    a.Real("rotate", fill->GetRotation());
+    a.Real("skew", fill->GetSkew());
+    a.Bool("transform_sync", fill->GetTransformSync());
+    a.Bool("mirror_h", fill->GetMirrorH());
+    a.Bool("mirror_v", fill->GetMirrorV());
+    a.Real("img_w", fill->GetImageWidth());
+    a.Real("img_h", fill->GetImageHeight());
+    a.Int("img_dpix", fill->GetImageResolutionX());
+    a.Int("img_dpiy", fill->GetImageResolutionY());
+    a.UInt("img_data_id", fill->GetImageId());
+    a.UInt("img_data_id2", fill->GetImageId2());
+    a.UInt("img_data_id3", 0);
+    a.Int("img_th_w", fill->GetThumbnailWidth());
+    a.Int("img_th_h", fill->GetThumbnailHeight());
+    if (!storedPictures) {
+        std::optional<std::vector<std::uint8_t>> data;
+        if (fill->GetDataType() == CZM_PatternDataType::Jpeg)
+            data = fill->ReadImageBytes();
+        if (data && !data->empty()) {
+            a.Text("img_data_type", "jpg");
+        } else {
+            a.Text("img_data_type", "png");
+            CZM_Image picture;
+            data.reset();
+            if (fill->LoadStoredImage(picture))
+                data = picture.EncodePng();
+        }
+        if (data && !data->empty()) {
+            a.UInt("img_data_sz", static_cast<std::uint32_t>(data->size()));
+            writer.WriteText("img_data=\"");
+            writer.WriteBase64(Bytes(*data));
+            writer.WriteText("\" ");
+        }
+    }
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    if (Attribute(element, "img_src"))
+        return ReadPatternFillRaw(fill, element);
+
+    CZM_FilePath source;
+    if (const auto text = TextAttribute(element, "img_src2"))
+        source = CZM_FilePath(*text);
+    // Stored files are taken only from the working image folder; a copy of the source outside
+    // it is the source itself.
+    const std::optional<CZM_FilePath> importCopy = WorkingFile(element, "img_srci", "pat_");
+    const std::optional<CZM_FilePath> thumbnail = WorkingFile(element, "thumb_src", "pat_");
+    const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp", "pat_");
+    if (const auto word = TextAttribute(element, "src_type")) {
+        if (const int type = IndexOfWord(kSourceTypes, *word, false); type >= 0)
+            fill.SetSourceType(static_cast<CZM_PatternSource>(type));
+    }
+    fill.SetImageSize(IntegerAttribute(element, "img_w", 1), IntegerAttribute(element, "img_h", 1),
+                      IntegerAttribute(element, "img_dpix", 72), IntegerAttribute(element, "img_dpiy", 72));
+    bool jpeg = false;
+    if (const auto type = TextAttribute(element, "img_data_type"))
+        jpeg = *type == "jpg";
+    fill.SetThumbnailSize(IntegerAttribute(element, "img_th_w", 1), IntegerAttribute(element, "img_th_h", 1));
+
+    bool placed = false;
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        CZM_ImageJpg asJpeg;
+        CZM_ImagePng asPng;
+        // New names: an open project or an undo step may still show files under the old ones.
+        fill.TakeNewImageNumbers();
+        fill.SetPaths(source, source, CZM_FilePath(), CZM_FilePath());
+        if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes)))
+            placed = fill.StoreJpeg(Bytes(bytes), true) && fill.SaveThumbnail(asJpeg);
+        else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32))
+            placed = fill.StorePng(Bytes(bytes), true) && fill.SaveThumbnail(asPng);
+    }
+    if (!placed && stored && stored->Exists()) {
+        // An undo or autosave page: the files are still there, under the numbers they were given.
+        fill.SetPaths(source, importCopy.value_or(source), thumbnail.value_or(CZM_FilePath()), *stored);
+        fill.SetImageNumbers(
+            Attribute(element, "img_data_id") ? Attribute(element, "img_data_id")->GetUInt(0) : 0,
+            Attribute(element, "img_data_id2") ? Attribute(element, "img_data_id2")->GetUInt(0) : 0);
+        fill.SetDataType(stored->GetExtension(false) == "jpg" ? CZM_PatternDataType::Jpeg
+                                                              : CZM_PatternDataType::Png);
+        placed = true;
+    }
+    if (!placed) {
+        const CZM_FilePath picturePath = importCopy.value_or(source);
+        fill.TakeNewImageNumbers();
+        fill.SetPaths(source, picturePath, CZM_FilePath(), CZM_FilePath());
+        CZM_ImageJpg asJpeg;
+        CZM_Image picture;
+        if (picturePath.IsEmpty()) {
+            // Nothing holds the picture: the description keeps its placement without one.
+        } else if (jpeg && asJpeg.LoadFile(picturePath.GetFsPath())) {
+            const auto bytes = picturePath.ReadWholeFile();
+            placed = bytes && fill.StoreJpeg(Bytes(*bytes), false) && fill.SaveThumbnail(asJpeg);
+        } else if (fill.LoadImageFromFile(picturePath, picture, nullptr, false)) {
+            placed = fill.StorePng(Bytes(picture.EncodePng()), false) && fill.SaveThumbnail(picture);
+        }
+    }
+    fill.RegisterFiles();
+    ReadPatternPlacement(fill, element);
+    return true;
+}
+
+bool CZM_TalvoDrelmV4::ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element)
+{
+    CZM_FilePath source;
+    if (const auto text = TextAttribute(element, "img_src"))
+        source = CZM_FilePath(*text);
+    if (const auto word = TextAttribute(element, "src_type")) {
+        if (const int type = IndexOfWord(kSourceTypes, *word, false); type >= 0)
+            fill.SetSourceType(static_cast<CZM_PatternSource>(type));
+    }
+    const int width = std::clamp(IntegerAttribute(element, "img_w", 1), 1, 32767);
+    const int height = std::clamp(IntegerAttribute(element, "img_h", 1), 1, 32767);
+    const int bits = IntegerAttribute(element, "img_d", 1);
+    fill.SetImageSize(width, height, 72, 72);
+    fill.SetDataType(CZM_PatternDataType::Png);
+    fill.TakeNewImageNumbers();
+    fill.SetPaths(source, source, CZM_FilePath(), CZM_FilePath());
+    if (const auto data = Attribute(element, "img_data")) {
+        const std::vector<std::uint8_t> bytes = data->GetBinary();
+        CZM_Image picture;
+        const bool raw = (bits == 24 || bits == 32)
+            && bytes.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (bits / 8)
+            && picture.Create(width, height, bits, Bytes(bytes));
+        if (raw || picture.Create(width, height, 32)) {
+            if (fill.StorePng(Bytes(picture.EncodePng()), true))
+                (void)fill.SaveThumbnail(picture);
+        }
+    }
+    fill.RegisterFiles();
+    ReadPatternPlacement(fill, element);
+    return true;
+}
+
+void CZM_TalvoDrelmV4::ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element)
+{
+    CZM_TalvoPatternFill fill;
+    if (ReadPatternFill(fill, element))
+        (void)object.SetPatternFill(&fill);
+}
+
+void CZM_TalvoDrelmV4::WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoLineFillSettings* settings = object.CZM_TalvoObject::GetLineFillSettings();
+    if (!settings)
+        return;
+    writer.WriteElementStart("linefill", false);
+    AttributeWriter a(writer, false);
+    a.Real("s", settings->spacing);
+    a.Real("a", settings->angle);
+    a.Int("h", settings->extraDirections);
+    a.Bool("k", settings->keepOutline);
+    a.Bool("d", settings->alternate);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "s"); v && *v > 0.0)
+        settings.spacing = *v;
+    if (const auto v = FiniteReal(element, "a"))
+        settings.angle = *v;
+    // More than a few dozen directions is no hatch any user drew: a damaged count.
+    settings.extraDirections = std::clamp(IntegerAttribute(element, "h", settings.extraDirections), -1, 90);
+    if (const auto v = Attribute(element, "k"))
+        settings.keepOutline = v->GetBool();
+    if (const auto v = Attribute(element, "d"))
+        settings.alternate = v->GetBool();
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WritePierce(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoPierceSettings* settings = object.CZM_TalvoObject::GetPierceSettings();
+    if (!settings)
+        return;
+    writer.WriteElementStart("pierce", false);
+    AttributeWriter a(writer, false);
+    a.Real("s", settings->spacing);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "s"); v && *v > 0.0)
+        settings.spacing = *v;
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    WriteLineFill(object, writer);
+    WritePierce(object, writer);
+    WritePatternFill(object, writer);
+    WriteGradientFill(object, writer);
+}
+
+bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_XmlNode& element,
+                                            std::string_view name)
+{
+    if (name == "gradient_fill") {
+        ReadFillGradientInto(object, element);
+    } else if (name == "pattern_fill") {
+        ReadPatternFillInto(object, element);
+    } else if (name == "linefill") {
+        CZM_TalvoLineFillSettings settings;
+        if (ReadLineFill(settings, element))
+            (void)object.SetLineFill(&settings, false);
+    } else if (name == "pierce") {
+        CZM_TalvoPierceSettings settings;
+        if (ReadPierce(settings, element))
+            (void)object.SetPierce(&settings, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
+{
+    if (object.CZM_TalvoObject::GetLineFillSettings())
+        object.CZM_TalvoObject::RebuildLineFill();
+    if (object.CZM_TalvoObject::GetPierceSettings())
+        object.CZM_TalvoObject::RebuildPierce();
+}

@@ -1,0 +1,1021 @@
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
+#include "objects/object.h"
+#include "objects/pens/pen_color.h"
+#include "objects/pens/pen_set_group.h"
+#include "objects/styles/pattern_fill.h"
+#include "objects/styles/stroke_style.h"
+#include "objects/styles/style_record.h"
+#include "properties/appearance/talvo_edit_line_style_dialog.h"
+#include "properties/appearance/talvo_gradient_dialog.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "ui/base/four_char_code.h"
+#include "ui/resources/cursor.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/appearance.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kFillKind = FourCharCode("mFil");
+constexpr std::uint32_t kFillSwatch = FourCharCode("bFco");
+constexpr std::uint32_t kStrokeKind = FourCharCode("mSil");
+constexpr std::uint32_t kStrokeSwatch = FourCharCode("bSco");
+constexpr std::uint32_t kLineStyles = FourCharCode("mLns");
+constexpr std::uint32_t kEditLineStyle = FourCharCode("bLns");
+constexpr std::uint32_t kLinePreview = FourCharCode("uLns");
+constexpr std::array<std::uint32_t, 3> kCaps {FourCharCode("bEnb"), FourCharCode("bEnr"),
+                                              FourCharCode("bEns")};
+constexpr std::array<std::uint32_t, 3> kJoins {FourCharCode("bJnm"), FourCharCode("bJnr"),
+                                               FourCharCode("bJnb")};
+constexpr std::array<const char*, 3> kCapIcons {"cap_butt", "cap_round", "cap_square"};
+constexpr std::array<const char*, 3> kJoinIcons {"join_miter", "join_round", "join_bevel"};
+constexpr std::array<StringId, 3> kCapTips {strings::TipCapButt, strings::TipCapRound, strings::TipCapSquare};
+constexpr std::array<StringId, 3> kJoinTips {strings::TipJoinMiter, strings::TipJoinRound,
+                                             strings::TipJoinBevel};
+constexpr std::uint32_t kMiter = FourCharCode("eJmt");
+constexpr std::uint32_t kWidth = FourCharCode("eStw");
+constexpr std::uint32_t kFillAlphaSlider = FourCharCode("slFa");
+constexpr std::uint32_t kFillAlpha = FourCharCode("eFla");
+constexpr std::uint32_t kStrokeAlphaSlider = FourCharCode("slSa");
+constexpr std::uint32_t kStrokeAlpha = FourCharCode("eSta");
+
+// Which appearance the undo items record: 1 the fill, 2 the stroke.
+constexpr int kFillItems = 1;
+constexpr int kStrokeItems = 2;
+
+constexpr std::uint32_t kBlackToWhiteStart = 0xFF000000;
+constexpr std::uint32_t kBlackToWhiteEnd = 0xFFFFFFFF;
+constexpr int kDashIconWidth = 120;
+constexpr int kDashIconHeight = 12;
+
+/// Alpha 0..1 as the whole percent the fields show (0.996 shows 99).
+int Percent(double alpha)
+{
+    return int(std::clamp(alpha, 0.0, 1.0) * 100.0 + 1e-9);
+}
+
+/// Whether setting `value` changes anything, from the selection's common answer.
+template <typename T> bool Differs(CZM_QueryAnswer answer, const T& common, const T& value)
+{
+    return answer == CZM_QueryAnswer::Mixed || (answer == CZM_QueryAnswer::Same && common != value);
+}
+
+/// The objects keep alphas, caps, joins and miter limits without counting a change, so an edit of
+/// them marks the objects itself: otherwise it would leave no undo step and no unsaved mark.
+void MarkChanged(const CZM_TalvoSelection& selection, bool differs)
+{
+    if (differs) {
+        for (CZM_TalvoObject* object : selection.Objects()) {
+            object->SetModified();
+        }
+    }
+}
+
+CZM_TalvoGradient BlackToWhite()
+{
+    CZM_TalvoGradient gradient;
+    gradient.SetTwoStops(kBlackToWhiteStart, 1.0f, kBlackToWhiteEnd, 1.0f);
+    return gradient;
+}
+
+QIcon DashIcon(const CZM_TalvoStrokeStyle& style, double scale)
+{
+    CZM_DrawContext context;
+    if (!context.Create(kDashIconWidth, kDashIconHeight, CZM_SurfaceKind::Argb32, scale)) {
+        return {};
+    }
+    context.ClearAll();
+    context.SetColor(0x000000);
+    context.SetLineWidth(1.0);
+    DrawDashLine(&style, context, ZM_ImageRect {0, 0, kDashIconWidth, kDashIconHeight});
+    context.Flush();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    QImage image(pixels.data(), context.GetPixelWidth(), context.GetPixelHeight(), context.GetStride(),
+                 QImage::Format_ARGB32_Premultiplied);
+    QImage copy = image.copy();
+    copy.setDevicePixelRatio(scale);
+    return QIcon(QPixmap::fromImage(copy));
+}
+
+}  // namespace
+
+CZM_TalvoPropertiesSectionUI4Appearance::CZM_TalvoPropertiesSectionUI4Appearance(
+    CZM_TalvoPropertiesUI4& panel)
+    : CZM_TalvoPropertiesSectionUI4(panel, CZM_PropertiesEntryKind::Appearance, kWindowName, kPaneNumber, 218)
+    , fillButton_(this)
+    , strokeButton_(this)
+{ }
+
+CZM_TalvoPropertiesSectionUI4Appearance::~CZM_TalvoPropertiesSectionUI4Appearance() = default;
+
+CZM_TalvoStrokeStyleList& CZM_TalvoPropertiesSectionUI4Appearance::StrokeStyles()
+{
+    CZM_TalvoStrokeStyleList* list = GetStrokeStyleList(0);
+    if (list == nullptr) {
+        list = CreateStrokeStyleList(0);
+        (void)list->AddDefaultStyles();
+    }
+    return *list;
+}
+
+CZM_TalvoSelection* CZM_TalvoPropertiesSectionUI4Appearance::Selection() const
+{
+    CZM_TalvoPage* page = GetWorkspace().GetDocument() != nullptr ? GetWorkspace().GetCurrentPage() : nullptr;
+    return page != nullptr ? &page->GetSelection() : nullptr;
+}
+
+// ---- Building
+
+bool CZM_TalvoPropertiesSectionUI4Appearance::CreateControls()
+{
+    bool all = true;
+    const auto bind = [&](std::uint32_t signature, CZM_Control& control, StringId tip) {
+        all = AttachControl(signature, control) && all;
+        if (IdNumber(tip) != 0) {
+            (void)SetControlHelpTag(control, tip);
+        }
+    };
+    bind(kFillKind, fillKind_, strings::TipFillKind);
+    bind(kFillSwatch, fillButton_, strings::TipFillSwatch);
+    bind(kStrokeKind, strokeKind_, strings::TipStrokeKind);
+    bind(kStrokeSwatch, strokeButton_, strings::TipStrokeSwatch);
+    bind(kLineStyles, lineStyles_, strings::TipLineStyle);
+    bind(kEditLineStyle, editLineStyle_, strings::TipEditLineStyle);
+    bind(kLinePreview, linePreview_, StringId {0});
+    for (std::size_t i = 0; i < 3; ++i) {
+        bind(kCaps[i], caps_[i], kCapTips[i]);
+        bind(kJoins[i], joins_[i], kJoinTips[i]);
+    }
+    bind(kMiter, miter_, strings::TipMiterLimit);
+    bind(kWidth, width_, strings::TipStrokeWidth);
+    bind(kFillAlphaSlider, fillAlphaSlider_, strings::TipFillAlpha);
+    bind(kFillAlpha, fillAlpha_, strings::TipFillAlpha);
+    bind(kStrokeAlphaSlider, strokeAlphaSlider_, strings::TipStrokeAlpha);
+    bind(kStrokeAlpha, strokeAlpha_, strings::TipStrokeAlpha);
+    return all;
+}
+
+bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
+{
+    fillKind_.RemoveAll();
+    for (StringId item : {strings::FillKindNone, strings::FillKindColor, strings::FillKindPattern,
+                          strings::FillKindGradient}) {
+        fillKind_.AddItemById(item);
+    }
+    fillKind_.SetCurSel(1);
+    strokeKind_.RemoveAll();
+    for (StringId item : {strings::FillKindNone, strings::FillKindColor, strings::StrokeKindPen}) {
+        strokeKind_.AddItemById(item);
+    }
+    strokeKind_.SetCurSel(1);
+    fillPicker_.SetList(&fillKind_);
+    strokePicker_.SetList(&strokeKind_);
+    // Patterns need the pattern library's chooser, which this program does not have yet: the item
+    // keeps its place (the index is the fill type) but cannot be chosen.
+    if (QComboBox* combo = fillKind_.GetMenuHandle()) {
+        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
+            if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
+                item->setEnabled(false);
+            }
+        }
+    }
+
+    fillAlphaSlider_.SetRange(0, 100, false);
+    strokeAlphaSlider_.SetRange(0, 100, false);
+    for (CZM_ControlEditBoxMeasure* field : {&fillAlpha_, &strokeAlpha_}) {
+        (void)field->SetInputType(EditInputType::UnsignedInteger);
+        field->SetUnit(MeasureUnit::Percent, false);
+        (void)field->AttachSpinArrows(0, 100, 1);
+        field->SetPrecision(0);
+    }
+    (void)miter_.SetInputType(EditInputType::UnsignedDecimal);
+    (void)miter_.AttachSpinArrows(0.1, 10, 1);
+    (void)width_.SetInputType(EditInputType::UnsignedDecimal);
+    (void)width_.AttachSpinArrows(0.1, 100, 1);
+    for (CZM_ControlEditBox* field :
+         std::initializer_list<CZM_ControlEditBox*> {&fillAlpha_, &strokeAlpha_, &miter_, &width_}) {
+        field->SetTabNotify(*this, 0xFFFFFFFF);
+        const std::uint32_t signature = field->GetSignature();
+        field->StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { OnFocusChange(0, signature); });
+        if (auto* edit = qobject_cast<QLineEdit*>(field->GetWidget())) {
+            QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                             [this, signature] { OnFocusChange(0, signature); });
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        (void)caps_[i].SetIcon(kCapIcons[i], 0);
+        (void)joins_[i].SetIcon(kJoinIcons[i], 0);
+    }
+    // A hidden swatch (a mixed kind) keeps its place, so the rows below do not jump.
+    for (CZM_Control* swatch : std::initializer_list<CZM_Control*> {&fillButton_, &strokeButton_}) {
+        if (QWidget* widget = swatch->GetWidget()) {
+            QSizePolicy policy = widget->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            widget->setSizePolicy(policy);
+        }
+    }
+    FillLineStyleList();
+    return true;
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::FillLineStyleList()
+{
+    lineStyles_.RemoveAll();
+    QComboBox* combo = lineStyles_.GetMenuHandle();
+    if (combo == nullptr) {
+        return;
+    }
+    const CZM_TalvoStrokeStyleList& styles = StrokeStyles();
+    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    combo->setIconSize(QSize(kDashIconWidth, kDashIconHeight));
+    for (int i = 0; i < styles.GetCount(); ++i) {
+        lineStyles_.AddItem("", true);
+        combo->setItemIcon(i, DashIcon(*styles.GetAt(i), scale));
+    }
+}
+
+// ---- Showing
+
+void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFromSelection()
+{
+    FillLineStyleList();
+    if (GetWorkspace().GetDocument() == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr || selection->CountLeafObjects() < 1) {
+        ShowRecord();
+        return;
+    }
+    const CZM_TalvoStrokeStyle* dash = selection->GetCommonDashStyle();
+    const int index = dash != nullptr ? StrokeStyles().IndexOf(dash) : -1;
+    lineStyles_.SetCurSel(std::max(index, 0));
+    linePreview_.SetStyle(index >= 0 ? dash : nullptr);
+    UpdateFillFromSelection(*selection);
+    UpdateStrokeFromSelection(*selection);
+    EnableSelectionControls(true);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowRecord()
+{
+    const CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    ShowFillMixedMarker(false);
+    ShowStrokeMixedMarker(false);
+    fillPicker_.SetKind(int(record.GetFillType()));
+    switch (record.GetFillType()) {
+    case CZM_FillType::None:
+        fillButton_.SetNone(false);
+        break;
+    case CZM_FillType::Gradient:
+        fillButton_.SetGradient(&record.GetGradient(), false);
+        break;
+    case CZM_FillType::Pattern:
+        if (const CZM_Image* image = PatternImage(record.GetPatternFill())) {
+            fillButton_.SetImage(*image, false);
+        } else {
+            fillButton_.SetColor(record.GetFillColor(), false);
+        }
+        break;
+    default:
+        fillButton_.SetColor(record.GetFillColor(), false);
+        break;
+    }
+    fillButton_.Show(true);
+    strokePicker_.SetKind(int(record.GetStrokeType()));
+    if (record.GetStrokeType() == CZM_StrokeType::None) {
+        strokeButton_.SetNone(false);
+    } else if (record.GetStrokeType() == CZM_StrokeType::Pen && record.GetPen() != nullptr) {
+        strokeButton_.SetPen(record.GetPen(), false);
+    } else {
+        strokeButton_.SetColor(record.GetStrokeColor(), false);
+    }
+    strokeButton_.Show(true);
+    ShowCap(record.GetStrokeCap());
+    ShowJoin(record.GetStrokeJoin());
+    (void)miter_.SetDouble(record.GetStrokeMiter(), 0, 2, true);
+    (void)width_.SetDouble(record.GetStrokeWidth(), 0, 2, true);
+    (void)fillAlphaSlider_.SetValue(Percent(record.GetFillAlpha()), true);
+    (void)fillAlpha_.SetInt(Percent(record.GetFillAlpha()), true);
+    (void)strokeAlphaSlider_.SetValue(Percent(record.GetStrokeAlpha()), true);
+    (void)strokeAlpha_.SetInt(Percent(record.GetStrokeAlpha()), true);
+    linePreview_.SetStyle(nullptr);
+    lineStyles_.SetCurSel(0);
+    EnableSelectionControls(false);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowCap(CZM_LineCap cap)
+{
+    const int index = int(cap);
+    if (index < 0 || index > 2) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        caps_[std::size_t(i)].SetValue(i == index ? 1 : 0);
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowJoin(CZM_LineJoin join)
+{
+    const int index = int(join);
+    if (index < 0 || index > 2) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        joins_[std::size_t(i)].SetValue(i == index ? 1 : 0);
+    }
+    miter_.Enable(join == CZM_LineJoin::Miter);
+}
+
+namespace {
+
+/// The pattern every listed object paints with, or null; `differ` when they differ.
+const CZM_TalvoPatternFill* CommonPattern(const CZM_TalvoSelection& selection, bool& differ)
+{
+    const CZM_TalvoPatternFill* common = nullptr;
+    differ = false;
+    bool first = true;
+    for (const CZM_TalvoObject* object : selection.Objects()) {
+        const CZM_TalvoPatternFill* pattern = nullptr;
+        if (object->GetPatternFill(pattern) == CZM_QueryAnswer::Mixed) {
+            differ = true;
+        }
+        if (first) {
+            common = pattern;
+            first = false;
+        } else if ((pattern == nullptr) != (common == nullptr)
+                   || (pattern != nullptr && pattern->Differs(*common))) {
+            differ = true;
+        }
+        if (common == nullptr && pattern != nullptr) {
+            common = pattern;
+        }
+    }
+    return common;
+}
+
+}  // namespace
+
+const CZM_Image* CZM_TalvoPropertiesSectionUI4Appearance::PatternImage(const CZM_TalvoPatternFill* pattern)
+{
+    if (pattern == nullptr) {
+        return nullptr;
+    }
+    // The picture is read once per pattern, not at every selection change.
+    if (patternImageId_ != pattern->GetImageId() || patternImage_.GetWidth() == 0) {
+        CZM_TalvoPatternFill reader(*pattern);
+        patternImageId_ = pattern->GetImageId();
+        if (!reader.LoadImage(patternImage_, nullptr)) {
+            patternImage_ = CZM_Image();
+            return nullptr;
+        }
+    }
+    return &patternImage_;
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type)
+{
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    switch (type) {
+    case CZM_FillType::None:
+        fillButton_.SetNone(false);
+        break;
+    case CZM_FillType::Gradient: {
+        const CZM_TalvoGradient* gradient = nullptr;
+        const CZM_QueryAnswer answer = selection.GetCommonGradient(gradient);
+        if (gradient != nullptr) {
+            fillButton_.SetGradient(gradient, answer == CZM_QueryAnswer::Mixed);
+            record.SetGradient(gradient);
+        } else {
+            const CZM_TalvoGradient fresh = BlackToWhite();
+            fillButton_.SetGradient(&fresh, false);
+            record.SetGradient(&fresh);
+        }
+        break;
+    }
+    case CZM_FillType::Pattern: {
+        bool differ = false;
+        const CZM_TalvoPatternFill* pattern = CommonPattern(selection, differ);
+        record.SetPatternFill(pattern);
+        if (const CZM_Image* image = PatternImage(pattern)) {
+            fillButton_.SetImage(*image, differ);
+        } else {
+            // No picture to show: the colour, and the list says colour too.
+            std::uint32_t color = 0;
+            (void)selection.GetCommonFillColor(color);
+            fillPicker_.SetKind(int(CZM_FillType::Color));
+            fillButton_.SetColor(color, false);
+        }
+        break;
+    }
+    default: {
+        std::uint32_t color = 0;
+        const CZM_QueryAnswer answer = selection.GetCommonFillColor(color);
+        fillButton_.SetColor(color, answer == CZM_QueryAnswer::Mixed);
+        record.SetFillColor(color);
+        break;
+    }
+    }
+    fillButton_.Show(true);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoSelection& selection)
+{
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    CZM_FillType type = CZM_FillType::Color;
+    const bool mixed = selection.GetCommonFillType(type) == CZM_QueryAnswer::Mixed;
+    ShowFillMixedMarker(mixed);
+    fillPicker_.SetKind(mixed ? kFillMixedIndex : int(type));
+    if (mixed) {
+        fillButton_.Show(false);
+    } else {
+        record.SetFillType(type);
+        ShowFillOf(selection, type);
+    }
+    double alpha = 1.0;
+    if (selection.GetCommonFillAlpha(alpha) != CZM_QueryAnswer::Mixed) {
+        (void)fillAlpha_.SetInt(Percent(alpha), true);
+        (void)fillAlphaSlider_.SetValue(Percent(alpha), true);
+        record.SetFillAlpha(alpha);
+    }
+}
+
+const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(const CZM_TalvoPenColor* pen,
+                                                                             std::uint32_t color) const
+{
+    if (CZM_TalvoPenSetGroup* group = FindPenSetGroup(0)) {
+        if (const CZM_TalvoPenColor* nearest
+            = group->FindNearestPen(pen != nullptr ? pen->GetColor() : color)) {
+            return nearest;
+        }
+    }
+    return pen;
+}
+
+namespace {
+
+/// The pen every listed object draws with, or null; `mixed` when they differ.
+const CZM_TalvoPenColor* CommonPen(const CZM_TalvoSelection& selection, bool& mixed)
+{
+    const CZM_TalvoPenColor* common = nullptr;
+    bool first = true;
+    mixed = false;
+    for (const CZM_TalvoObject* object : selection.Objects()) {
+        const CZM_TalvoPenColor* pen = nullptr;
+        if (object->GetStrokePen(pen) == CZM_QueryAnswer::Mixed) {
+            mixed = true;
+        }
+        if (first) {
+            common = pen;
+            first = false;
+        } else if ((pen == nullptr) != (common == nullptr) || (pen != nullptr && *pen != *common)) {
+            mixed = true;
+        }
+    }
+    return common;
+}
+
+}  // namespace
+
+void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection)
+{
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    CZM_StrokeType type = CZM_StrokeType::Color;
+    const bool mixed = selection.GetCommonStrokeType(type) == CZM_QueryAnswer::Mixed;
+    ShowStrokeMixedMarker(mixed);
+    strokePicker_.SetKind(mixed ? kStrokeMixedIndex : int(type));
+    if (mixed) {
+        strokeButton_.Show(false);
+    } else {
+        record.SetStrokeType(type);
+        std::uint32_t color = 0;
+        const bool colorsDiffer = selection.GetCommonStrokeColor(color) == CZM_QueryAnswer::Mixed;
+        if (type == CZM_StrokeType::None) {
+            strokeButton_.SetNone(false);
+        } else if (type == CZM_StrokeType::Pen) {
+            bool pensDiffer = false;
+            const CZM_TalvoPenColor* pen = CommonPen(selection, pensDiffer);
+            const CZM_TalvoPenColor* shown = pensDiffer || pen == nullptr ? pen : NearestPen(pen, color);
+            strokeButton_.SetPen(shown, pensDiffer);
+            record.SetPen(shown);
+        } else {
+            strokeButton_.SetColor(color, colorsDiffer);
+            record.SetStrokeColor(color);
+        }
+        strokeButton_.Show(true);
+    }
+    double alpha = 1.0;
+    if (selection.GetCommonStrokeAlpha(alpha) != CZM_QueryAnswer::Mixed) {
+        (void)strokeAlpha_.SetInt(Percent(alpha), true);
+        (void)strokeAlphaSlider_.SetValue(Percent(alpha), true);
+        record.SetStrokeAlpha(alpha);
+    }
+    double width = 1.0;
+    if (selection.GetCommonStrokeWidth(width) != CZM_QueryAnswer::Mixed) {
+        (void)width_.SetDouble(width, 0, 2, true);
+        record.SetStrokeWidth(width);
+    }
+    double miter = 1.0;
+    if (selection.GetCommonStrokeMiter(miter) != CZM_QueryAnswer::Mixed) {
+        (void)miter_.SetDouble(miter, 0, 1, true);
+        record.SetStrokeMiter(miter);
+    }
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    if (selection.GetCommonStrokeCap(cap) == CZM_QueryAnswer::Mixed) {
+        for (CZM_ControlButton& button : caps_) {
+            button.SetValue(0);
+        }
+    } else {
+        ShowCap(cap);
+    }
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    if (selection.GetCommonStrokeJoin(join) == CZM_QueryAnswer::Mixed) {
+        for (CZM_ControlButton& button : joins_) {
+            button.SetValue(0);
+        }
+        miter_.Enable(false);
+    } else {
+        ShowJoin(join);
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillMixedMarker(bool mixed)
+{
+    if (mixed && fillKind_.GetCount() <= kFillMixedIndex) {
+        fillKind_.AddItemById(strings::MixedMarker);
+    } else if (!mixed && fillKind_.GetCount() > kFillMixedIndex) {
+        fillKind_.RemoveLast();
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowStrokeMixedMarker(bool mixed)
+{
+    if (mixed && strokeKind_.GetCount() <= kStrokeMixedIndex) {
+        strokeKind_.AddItemById(strings::MixedMarker);
+    } else if (!mixed && strokeKind_.GetCount() > kStrokeMixedIndex) {
+        strokeKind_.RemoveLast();
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::EnableSelectionControls(bool enabled)
+{
+    lineStyles_.Enable(enabled);
+}
+
+// ---- Edits
+
+bool CZM_TalvoPropertiesSectionUI4Appearance::OnCommand(std::uint32_t command)
+{
+    for (std::uint32_t cap : kCaps) {
+        if (command == cap) {
+            OnCapButton(command);
+            return true;
+        }
+    }
+    for (std::uint32_t join : kJoins) {
+        if (command == join) {
+            OnJoinButton(command);
+            return true;
+        }
+    }
+    switch (command) {
+    case kFillSwatch:
+        OnFillColorChanged();
+        return true;
+    case kStrokeSwatch:
+        OnStrokeColorChanged();
+        return true;
+    case kEditLineStyle:
+        EditLineStyle();
+        return true;
+    case kFillKind:
+        OnFillKindChanged();
+        return true;
+    case kStrokeKind:
+        OnStrokeKindChanged();
+        return true;
+    case kLineStyles:
+        OnLineStyleChanged();
+        return true;
+    case kFillAlphaSlider:
+        OnFillAlphaChanged();
+        return true;
+    case kStrokeAlphaSlider:
+        OnStrokeAlphaChanged();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnFocusChange(std::uint32_t, std::uint32_t previousControl)
+{
+    switch (previousControl) {
+    case kFillAlpha:
+        (void)fillAlphaSlider_.SetValue(std::clamp(fillAlpha_.GetInt(), 0, 100), true);
+        OnFillAlphaChanged();
+        break;
+    case kStrokeAlpha:
+        (void)strokeAlphaSlider_.SetValue(std::clamp(strokeAlpha_.GetInt(), 0, 100), true);
+        OnStrokeAlphaChanged();
+        break;
+    case kWidth:
+        OnStrokeWidthEntered();
+        break;
+    case kMiter:
+        OnMiterEntered();
+        break;
+    default:
+        break;
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::EditSelection(
+    StringId title, int itemMode, const std::function<void(CZM_TalvoSelection&)>& change, bool redrawAlways)
+{
+    CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr) {
+        return;
+    }
+    CZM_TalvoWorkspaceUI& workspace = GetWorkspace();
+    CZM_UndoBracket undo(workspace, CZM_String(title));
+    if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
+        selection->AddAppearanceSimpleUndoItems(*recorder, itemMode);
+        // Taking the before states copies properties, which counts as a change: only what the
+        // edit itself changes may decide whether the step is kept.
+        CZM_TalvoObject::ResetChangeCount();
+    }
+    change(*selection);
+    if (undo.Commit()) {
+        workspace.RedrawCanvas(false);
+        workspace.RefreshProperties(false);
+    } else if (redrawAlways) {
+        workspace.RedrawCanvas(false);
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnCapButton(std::uint32_t id)
+{
+    const auto cap = CZM_LineCap(std::find(kCaps.begin(), kCaps.end(), id) - kCaps.begin());
+    ShowCap(cap);
+    CurrentStyleRecord().SetStrokeCap(cap);
+    EditSelection(strings::UndoStroke, kStrokeItems, [cap](CZM_TalvoSelection& s) {
+        CZM_LineCap common = cap;
+        const bool differs = Differs(s.GetCommonStrokeCap(common), common, cap);
+        s.SetStrokeCap(cap);
+        MarkChanged(s, differs);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnJoinButton(std::uint32_t id)
+{
+    const auto join = CZM_LineJoin(std::find(kJoins.begin(), kJoins.end(), id) - kJoins.begin());
+    ShowJoin(join);
+    CurrentStyleRecord().SetStrokeJoin(join);
+    EditSelection(strings::UndoStroke, kStrokeItems, [join](CZM_TalvoSelection& s) {
+        CZM_LineJoin common = join;
+        const bool differs = Differs(s.GetCommonStrokeJoin(common), common, join);
+        s.SetStrokeJoin(join);
+        MarkChanged(s, differs);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnFillAlphaChanged()
+{
+    const int value = fillAlphaSlider_.GetValue();
+    (void)fillAlpha_.SetInt(value, true);
+    const double alpha = value / 100.0;
+    CurrentStyleRecord().SetFillAlpha(alpha);
+    EditSelection(strings::UndoFill, kFillItems, [alpha](CZM_TalvoSelection& s) {
+        double common = alpha;
+        const bool differs = Differs(s.GetCommonFillAlpha(common), common, alpha);
+        s.SetFillAlpha(alpha);
+        MarkChanged(s, differs);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeAlphaChanged()
+{
+    const int value = strokeAlphaSlider_.GetValue();
+    (void)strokeAlpha_.SetInt(value, true);
+    const double alpha = value / 100.0;
+    CurrentStyleRecord().SetStrokeAlpha(alpha);
+    EditSelection(strings::UndoStroke, kStrokeItems, [alpha](CZM_TalvoSelection& s) {
+        double common = alpha;
+        const bool differs = Differs(s.GetCommonStrokeAlpha(common), common, alpha);
+        s.SetStrokeAlpha(alpha);
+        MarkChanged(s, differs);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeWidthEntered()
+{
+    double width = 0.0;
+    if (width_.GetTextLength() == 0 || !std::isfinite(width = width_.GetDouble())) {
+        return;
+    }
+    CurrentStyleRecord().SetStrokeWidth(width);
+    EditSelection(strings::UndoStroke, kStrokeItems,
+                  [width](CZM_TalvoSelection& s) { s.SetStrokeWidth(width); });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnMiterEntered()
+{
+    double miter = 0.0;
+    if (miter_.GetTextLength() == 0 || !std::isfinite(miter = miter_.GetDouble())) {
+        return;
+    }
+    CurrentStyleRecord().SetStrokeMiter(miter);
+    EditSelection(strings::UndoStroke, kStrokeItems, [miter](CZM_TalvoSelection& s) {
+        double common = miter;
+        const bool differs = miter >= 0 && Differs(s.GetCommonStrokeMiter(common), common, miter);
+        s.SetStrokeMiter(miter);
+        MarkChanged(s, differs);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnFillColorChanged()
+{
+    if (fillButton_.GetKind() != CZM_FillType::Color) {
+        return;
+    }
+    const std::uint32_t color = fillButton_.GetColor();
+    EditSelection(strings::UndoFillColor, kFillItems,
+                  [color](CZM_TalvoSelection& s) { s.SetFillColor(color); });
+    CurrentStyleRecord().SetFillColor(color);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeColorChanged()
+{
+    if (strokeButton_.GetKind() != CZM_StrokeType::Color) {
+        return;
+    }
+    const std::uint32_t color = strokeButton_.GetColor();
+    EditSelection(strings::UndoStrokeColor, kStrokeItems,
+                  [color](CZM_TalvoSelection& s) { s.SetStrokeColor(color); });
+    CurrentStyleRecord().SetStrokeColor(color);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnLineStyleChanged()
+{
+    const int index = lineStyles_.GetCurSel();
+    if (index < 0) {
+        return;
+    }
+    const CZM_TalvoStrokeStyle* style = StrokeStyles().GetAt(index);
+    linePreview_.SetStyle(style);
+    EditSelection(
+        strings::UndoLineStyle, kStrokeItems, [style](CZM_TalvoSelection& s) { s.SetDashStyle(style); },
+        true);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
+{
+    const int chosen = fillKind_.GetCurSel();
+    CZM_TalvoSelection* selection = Selection();
+    if (chosen < 0 || selection == nullptr) {
+        return;
+    }
+    CZM_FillType before = CZM_FillType::Color;
+    const bool wasMixed = selection->GetCommonFillType(before) == CZM_QueryAnswer::Mixed;
+    if (chosen == int(CZM_FillType::Pattern)) {
+        savedFillKind_ = wasMixed ? kFillMixedIndex : int(before);
+        savedFillMixed_ = wasMixed;
+        ShowPatternDialog(nullptr, true);
+        return;
+    }
+    const auto type = CZM_FillType(chosen);
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    EditSelection(strings::UndoFill, kFillItems, [&](CZM_TalvoSelection& s) {
+        s.SetFillType(type);
+        if (type != CZM_FillType::Mixed) {
+            record.SetFillType(type);
+        }
+        ShowFillMixedMarker(type == CZM_FillType::Mixed);
+        if (type == CZM_FillType::Mixed) {
+            fillButton_.Show(false);
+            return;
+        }
+        if (type == CZM_FillType::Gradient) {
+            const CZM_TalvoGradient* gradient = nullptr;
+            s.GetCommonGradient(gradient);
+            if (gradient == nullptr) {
+                const CZM_TalvoGradient fresh = BlackToWhite();
+                s.SetGradient(&fresh);
+            }
+        }
+        ShowFillOf(s, type);
+    });
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeKindChanged()
+{
+    const int chosen = strokeKind_.GetCurSel();
+    CZM_TalvoSelection* selection = Selection();
+    if (chosen < 0 || selection == nullptr) {
+        return;
+    }
+    const auto type = CZM_StrokeType(chosen);
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+    EditSelection(strings::UndoStroke, kStrokeItems, [&](CZM_TalvoSelection& s) {
+        s.SetStrokeType(type);
+        if (type != CZM_StrokeType::Mixed) {
+            record.SetStrokeType(type);
+        }
+        ShowStrokeMixedMarker(type == CZM_StrokeType::Mixed);
+        if (type == CZM_StrokeType::Mixed) {
+            strokeButton_.Show(false);
+            return;
+        }
+        std::uint32_t color = record.GetStrokeColor();
+        const bool colorsDiffer = s.GetCommonStrokeColor(color) == CZM_QueryAnswer::Mixed;
+        if (type == CZM_StrokeType::None) {
+            strokeButton_.SetNone(false);
+        } else if (type == CZM_StrokeType::Pen) {
+            bool pensDiffer = false;
+            const CZM_TalvoPenColor* pen = CommonPen(s, pensDiffer);
+            if (pen == nullptr || pensDiffer) {
+                pen = NearestPen(nullptr, color);
+            }
+            if (pen != nullptr) {
+                for (CZM_TalvoObject* object : s.Objects()) {
+                    object->SetStrokePen(pen);
+                }
+                strokeButton_.SetPen(pen, colorsDiffer);
+            } else {
+                strokeButton_.SetColor(color, colorsDiffer);
+            }
+            record.SetPen(pen);
+        } else {
+            strokeButton_.SetColor(color, colorsDiffer);
+            record.SetStrokeColor(color);
+        }
+        strokeButton_.Show(true);
+    });
+}
+
+int CZM_TalvoPropertiesSectionUI4Appearance::RunModal(CZM_Dialog& dialog, std::string_view window,
+                                                      std::int32_t number)
+{
+    if (runModal) {
+        runModal(dialog);
+        return dialog.GetResult();
+    }
+    return dialog.DoModal(window, GetPanel().GetParentWindow(), number);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::EditLineStyle()
+{
+    const int index = lineStyles_.GetCurSel();
+    if (index < 0) {
+        return;
+    }
+    CZM_TalvoStrokeStyleList& styles = StrokeStyles();
+    CZM_TalvoEditLineStyleDialog dialog(styles, styles.GetAt(index));
+    (void)RunModal(dialog, CZM_TalvoEditLineStyleDialog::kWindowName,
+                   CZM_TalvoEditLineStyleDialog::kDialogNumber);
+    FillLineStyleList();
+    lineStyles_.SetCurSel(std::max(styles.IndexOf(dialog.GetStyle()), 0));
+    OnLineStyleChanged();
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowGradientDialog()
+{
+    CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr) {
+        return;
+    }
+    const CZM_TalvoGradient* common = nullptr;
+    selection->GetCommonGradient(common);
+    if (common == nullptr && selection->CountLeafObjects() < 1) {
+        common = &CurrentStyleRecord().GetGradient();
+    }
+    CZM_TalvoGradientDialog dialog(GetWorkspace(), common, &fillButton_);
+    (void)RunModal(dialog, CZM_TalvoGradientDialog::kWindowName, CZM_TalvoGradientDialog::kDialogNumber);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowPatternDialog(CZM_TalvoUndoRecorder*, bool restoreKind)
+{
+    restoreFillKind_ = restoreKind;
+    if (restoreFillKind_) {
+        RestoreFillKind();
+    }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowPenColorDialog()
+{ }
+
+void CZM_TalvoPropertiesSectionUI4Appearance::RestoreFillKind()
+{
+    fillButton_.SetKind(savedFillMixed_ ? CZM_FillType::Color : CZM_FillType(savedFillKind_));
+    ShowFillMixedMarker(savedFillMixed_);
+    fillPicker_.SetKind(savedFillKind_);
+}
+
+// ---- The eyedropper
+
+bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObject* object, double, double,
+                                                                  int flags, CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoSelection* selection = Selection();
+    if ((flags & 2) != 0) {
+        if (selection != nullptr) {
+            UpdateFillFromSelection(*selection);
+        }
+        return true;
+    }
+    if (object == nullptr) {
+        return false;
+    }
+    CZM_FillType type = CZM_FillType::Color;
+    object->GetFillType(type);
+    std::uint32_t color = 0;
+    object->GetFillColor(color);
+    const CZM_TalvoGradient* gradient = object->GetFillGradient();
+    fillPicker_.SetKind(int(type));
+    if (type == CZM_FillType::None) {
+        fillButton_.SetNone(false);
+    } else if (type == CZM_FillType::Gradient && gradient != nullptr) {
+        fillButton_.SetGradient(gradient, false);
+    } else {
+        fillButton_.SetColor(color, false);
+    }
+    if ((flags & 1) != 0 && selection != nullptr) {
+        CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+        if (undo != nullptr) {
+            selection->AddAppearanceSimpleUndoItems(*undo, kFillItems);
+        }
+        selection->SetFillType(type);
+        record.SetFillType(type);
+        if (type == CZM_FillType::Gradient && gradient != nullptr) {
+            selection->SetGradient(gradient);
+            record.SetGradient(gradient);
+        } else if (type == CZM_FillType::Color) {
+            selection->SetFillColor(color);
+            record.SetFillColor(color);
+        }
+    }
+    return true;
+}
+
+bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyStrokeFromObject(CZM_TalvoObject* object, int flags,
+                                                                    CZM_TalvoUndoRecorder* undo)
+{
+    CZM_TalvoSelection* selection = Selection();
+    if ((flags & 2) != 0) {
+        if (selection != nullptr) {
+            UpdateStrokeFromSelection(*selection);
+        }
+        return true;
+    }
+    if (object == nullptr) {
+        return false;
+    }
+    CZM_StrokeType type = CZM_StrokeType::Color;
+    object->GetStrokeType(type);
+    const CZM_TalvoPenColor* pen = nullptr;
+    object->GetStrokePen(pen);
+    const std::uint32_t color = object->GetStrokeColor();
+    strokePicker_.SetKind(int(type));
+    if (type == CZM_StrokeType::None) {
+        strokeButton_.SetNone(false);
+    } else if (type == CZM_StrokeType::Pen && pen != nullptr) {
+        strokeButton_.SetPen(pen, false);
+    } else {
+        strokeButton_.SetColor(color, false);
+    }
+    if ((flags & 1) != 0 && selection != nullptr) {
+        CZM_TalvoStyleRecord& record = CurrentStyleRecord();
+        if (undo != nullptr) {
+            selection->AddAppearanceSimpleUndoItems(*undo, kStrokeItems);
+        }
+        selection->SetStrokeType(type);
+        record.SetStrokeType(type);
+        if (type == CZM_StrokeType::Pen && pen != nullptr) {
+            for (CZM_TalvoObject* target : selection->Objects()) {
+                target->SetStrokePen(pen);
+            }
+            record.SetPen(pen);
+        } else if (type == CZM_StrokeType::Color) {
+            selection->SetStrokeColor(color);
+            record.SetStrokeColor(color);
+        }
+    }
+    return true;
+}

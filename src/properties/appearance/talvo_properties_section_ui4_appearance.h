@@ -1,0 +1,142 @@
+// CZM_TalvoPropertiesSectionUI4Appearance: the Appearance section of the properties panel. It shows
+// and edits how the selected objects are painted: the fill (none, colour, pattern or gradient) and
+// its opacity, and the stroke (none, colour or pen) with its opacity, width, cap, join, miter limit
+// and dash pattern. A selection whose values differ shows markers: the kind lists gain a last item
+// "---------" and a swatch shows the mixed mark. With nothing selected the section shows and edits
+// the current style record, the style the next drawn shape takes.
+//
+// Every edit is one undo step, and none when nothing changed. The style record follows each edit,
+// so what was chosen last is what new shapes get.
+#pragma once
+
+#include "foundation/images/image.h"
+#include "objects/object_codes.h"
+#include "properties/appearance/talvo_control_color_picker.h"
+#include "properties/appearance/talvo_control_fill_button4.h"
+#include "properties/appearance/talvo_control_line_style_preview.h"
+#include "properties/appearance/talvo_control_stroke_button4.h"
+#include "properties/appearance/talvo_swatch_owner.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
+#include "ui/controls/control_button.h"
+#include "ui/controls/control_drop_list.h"
+#include "ui/controls/control_edit_box.h"
+#include "ui/controls/control_edit_box_measure.h"
+#include "ui/controls/control_slider.h"
+
+#include <array>
+#include <functional>
+
+class CZM_TalvoObject;
+class CZM_TalvoPatternFill;
+class CZM_TalvoSelection;
+class CZM_TalvoStrokeStyle;
+class CZM_TalvoStrokeStyleList;
+class CZM_TalvoUndoRecorder;
+struct CZM_TalvoPenColor;
+
+class CZM_TalvoPropertiesSectionUI4Appearance : public CZM_TalvoPropertiesSectionUI4,
+                                                public CZM_TalvoSwatchOwner {
+public:
+    static constexpr std::string_view kWindowName = "IDD_PROPERTIES_APPEARANCE2";
+    static constexpr std::int32_t kPaneNumber = 5001;
+    /// The index of the mixed marker in the fill and stroke kind lists.
+    static constexpr int kFillMixedIndex = 4;
+    static constexpr int kStrokeMixedIndex = 3;
+
+    explicit CZM_TalvoPropertiesSectionUI4Appearance(CZM_TalvoPropertiesUI4& panel);
+    ~CZM_TalvoPropertiesSectionUI4Appearance() override;
+
+    bool OnCommand(std::uint32_t command) override;
+    void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+    void UpdateFromSelection() override;
+    bool CreateControls() override;
+    bool LayoutControls() override;
+
+    // ---- CZM_TalvoSwatchOwner
+    /// Patterns have no chooser in this program yet: the fill kind goes back to what it was.
+    void ShowPatternDialog(CZM_TalvoUndoRecorder* undo, bool restoreKind) override;
+    void ShowGradientDialog() override;
+    /// Pens are picked by nearest colour; there is no pen dialog to open.
+    void ShowPenColorDialog() override;
+
+    void RestoreFillKind();
+    /// The eyedropper's entries. Flag 2: show the selection again; flag 1: apply the object's fill
+    /// (or stroke) to the selection, recorded into `undo` when given. False for flag 1 without an
+    /// object.
+    bool ApplyFillFromObject(CZM_TalvoObject* object, double x, double y, int flags,
+                             CZM_TalvoUndoRecorder* undo);
+    bool ApplyStrokeFromObject(CZM_TalvoObject* object, int flags, CZM_TalvoUndoRecorder* undo);
+    /// One item per style of the stroke-style list, drawn as its dash line.
+    void FillLineStyleList();
+    void UpdateFillFromSelection(CZM_TalvoSelection& selection);
+    void UpdateStrokeFromSelection(CZM_TalvoSelection& selection);
+    void OnFillKindChanged();
+    void OnStrokeKindChanged();
+    void OnLineStyleChanged();
+    void EditLineStyle();
+    void OnFillColorChanged();
+    void OnStrokeColorChanged();
+    void ShowFillMixedMarker(bool mixed);
+    void ShowStrokeMixedMarker(bool mixed);
+    void EnableSelectionControls(bool enabled);
+    void OnCapButton(std::uint32_t id);
+    void OnJoinButton(std::uint32_t id);
+    void OnFillAlphaChanged();
+    void OnStrokeAlphaChanged();
+    void OnStrokeWidthEntered();
+    void OnMiterEntered();
+
+    /// The dash patterns in use (stroke-style list 0), made with the built-in ones when missing.
+    static CZM_TalvoStrokeStyleList& StrokeStyles();
+    /// Runs instead of the modal gradient and line-style editors (tests); null runs them.
+    std::function<void(CZM_Dialog&)> runModal;
+
+    CZM_TalvoControlFillButton4& FillButton() { return fillButton_; }
+    CZM_TalvoControlStrokeButton4& StrokeButton() { return strokeButton_; }
+    CZM_ControlDropList& FillKindList() { return fillKind_; }
+    CZM_ControlDropList& StrokeKindList() { return strokeKind_; }
+    CZM_ControlDropList& LineStyleList() { return lineStyles_; }
+    CZM_TalvoControlLineStylePreview& LinePreview() { return linePreview_; }
+
+private:
+    CZM_TalvoSelection* Selection() const;
+    /// One edit of the selection as an undo step titled `title`, the objects' `itemMode` state
+    /// recorded first; redraws and refreshes when something changed.
+    void EditSelection(StringId title, int itemMode, const std::function<void(CZM_TalvoSelection&)>& change,
+                       bool redrawAlways = false);
+    void ShowCap(CZM_LineCap cap);
+    void ShowJoin(CZM_LineJoin join);
+    void ShowRecord();
+    void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type);
+    /// The pattern's display picture, or null when it cannot be read.
+    const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
+    const CZM_TalvoPenColor* NearestPen(const CZM_TalvoPenColor* pen, std::uint32_t color) const;
+    int RunModal(CZM_Dialog& dialog, std::string_view window, std::int32_t number);
+
+    CZM_ControlDropList fillKind_;
+    CZM_TalvoControlFillButton4 fillButton_;
+    CZM_ControlDropList strokeKind_;
+    CZM_TalvoControlStrokeButton4 strokeButton_;
+    CZM_ControlDropList lineStyles_;
+    CZM_ControlButton editLineStyle_;
+    CZM_TalvoControlLineStylePreview linePreview_;
+    std::array<CZM_ControlButton, 3> caps_ {CZM_ControlButton(CZM_ControlButton::kSticky),
+                                            CZM_ControlButton(CZM_ControlButton::kSticky),
+                                            CZM_ControlButton(CZM_ControlButton::kSticky)};
+    std::array<CZM_ControlButton, 3> joins_ {CZM_ControlButton(CZM_ControlButton::kSticky),
+                                             CZM_ControlButton(CZM_ControlButton::kSticky),
+                                             CZM_ControlButton(CZM_ControlButton::kSticky)};
+    CZM_ControlEditBox miter_;
+    CZM_ControlEditBox width_;
+    CZM_ControlSlider fillAlphaSlider_;
+    CZM_ControlEditBoxMeasure fillAlpha_;
+    CZM_ControlSlider strokeAlphaSlider_;
+    CZM_ControlEditBoxMeasure strokeAlpha_;
+    CZM_TalvoControlColorPickerFill fillPicker_;
+    CZM_TalvoControlColorPickerStroke strokePicker_;
+    CZM_Image patternImage_;
+    std::uint32_t patternImageId_ = 0;
+    int savedFillKind_ = 1;
+    bool savedFillMixed_ = false;
+    bool restoreFillKind_ = false;
+};

@@ -1,0 +1,56 @@
+#include "properties/panel/talvo_properties_section_ui4.h"
+
+#include "properties/panel/talvo_properties_ui4.h"
+#include "workspace/workspace_ui.h"
+
+#include <QPainter>
+
+CZM_TalvoPropertiesSectionUI4::CZM_TalvoPropertiesSectionUI4(CZM_TalvoPropertiesUI4& panel,
+                                                             CZM_PropertiesEntryKind kind,
+                                                             std::string_view windowName,
+                                                             std::int32_t paneNumber, int contentHeight)
+    : panel_(panel)
+    , kind_(kind)
+    , windowName_(windowName)
+    , paneNumber_(paneNumber)
+    , contentHeight_(contentHeight)
+{ }
+
+CZM_TalvoPropertiesSectionUI4::~CZM_TalvoPropertiesSectionUI4() = default;
+
+bool CZM_TalvoPropertiesSectionUI4::Create()
+{
+    return CreatePaneDetached(windowName_, kPaneSignature, paneNumber_);
+}
+
+bool CZM_TalvoPropertiesSectionUI4::OnInitDialog()
+{
+    (void)CreateControls();
+    (void)LayoutControls();
+    contentHeight_ = GetContentHeight();
+    return true;
+}
+
+void CZM_TalvoPropertiesSectionUI4::SetFocusedControl(std::uint32_t control)
+{
+    if (control != focusedControl_) {
+        OnFocusChange(control, focusedControl_);
+    }
+    focusedControl_ = control;
+}
+
+bool CZM_TalvoPropertiesSectionUI4::DrawBadge(QPainter& painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor::fromRgbF(1.0, 0.0, 0.0, 0.8));
+    painter.setPen(QPen(QColor::fromRgbF(0.0, 0.0, 1.0, 0.8), 3.0));
+    painter.drawEllipse(QPointF(50.0, 50.0), 47.0, 47.0);
+    painter.restore();
+    return true;
+}
+
+CZM_TalvoWorkspaceUI& CZM_TalvoPropertiesSectionUI4::GetWorkspace() const
+{
+    return panel_.GetWorkspace();
+}

@@ -1,0 +1,112 @@
+#include "properties/panel/talvo_properties_ui4.h"
+
+#include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
+
+namespace {
+
+/// The sections that follow the selection, units and cutter, in the order they hear of them.
+constexpr std::array<CZM_PropertiesEntryKind, 5> kSelectionSections {
+    CZM_PropertiesEntryKind::Document, CZM_PropertiesEntryKind::Text,     CZM_PropertiesEntryKind::Appearance,
+    CZM_PropertiesEntryKind::Style,    CZM_PropertiesEntryKind::Position,
+};
+
+}  // namespace
+
+CZM_TalvoPropertiesUI4::CZM_TalvoPropertiesUI4(CZM_TalvoWorkspaceUI& workspace)
+    : workspace_(workspace)
+{ }
+
+CZM_TalvoPropertiesUI4::~CZM_TalvoPropertiesUI4()
+{
+    // The side bar's entries point at the sections; they let go first.
+    if (sideBar_ != nullptr) {
+        sideBar_->DetachSections();
+    }
+    for (CZM_PropertiesEntryKind kind : kPropertiesSectionOrder) {
+        sections_[SlotOf(kind)].reset();
+    }
+}
+
+std::size_t CZM_TalvoPropertiesUI4::SlotOf(CZM_PropertiesEntryKind kind)
+{
+    return static_cast<std::size_t>(static_cast<int>(kind) - 2);
+}
+
+void CZM_TalvoPropertiesUI4::InstallSection(std::unique_ptr<CZM_TalvoPropertiesSectionUI4> section)
+{
+    if (section && IsSectionKind(section->GetKind())) {
+        sections_[SlotOf(section->GetKind())] = std::move(section);
+    }
+}
+
+CZM_TalvoPropertiesSectionUI4* CZM_TalvoPropertiesUI4::GetSection(CZM_PropertiesEntryKind kind) const
+{
+    return IsSectionKind(kind) ? sections_[SlotOf(kind)].get() : nullptr;
+}
+
+bool CZM_TalvoPropertiesUI4::CreateSections(CZM_TalvoPropSideBarUI* sideBar)
+{
+    for (CZM_PropertiesEntryKind kind : kPropertiesSectionOrder) {
+        auto& section = sections_[SlotOf(kind)];
+        if (section && !section->Create()) {
+            section.reset();
+        }
+    }
+    sideBar_ = sideBar;
+    if (sideBar_ != nullptr) {
+        // The side bar's own order: edition information, Document, Text, Appearance, Style,
+        // position and size, Hints, Layers.
+        for (CZM_PropertiesEntryKind kind : kPropertiesSectionOrder) {
+            if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
+                (void)sideBar_->AttachSection(*section);
+            }
+        }
+    }
+    return true;
+}
+
+bool CZM_TalvoPropertiesUI4::EnableSections(bool enabled)
+{
+    for (CZM_PropertiesEntryKind kind : kPropertiesSectionOrder) {
+        CZM_TalvoPropertiesSectionUI4* section = GetSection(kind);
+        if (section != nullptr && kind != CZM_PropertiesEntryKind::Hints) {
+            section->EnablePane(enabled);
+        }
+    }
+    return true;
+}
+
+void CZM_TalvoPropertiesUI4::NotifyUnitsChanged()
+{
+    for (CZM_PropertiesEntryKind kind : kSelectionSections) {
+        if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
+            section->OnUnitsChanged();
+        }
+    }
+}
+
+void CZM_TalvoPropertiesUI4::NotifyCutterChanged()
+{
+    for (CZM_PropertiesEntryKind kind : kSelectionSections) {
+        if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
+            section->OnCutterChanged();
+        }
+    }
+}
+
+void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
+{
+    for (CZM_PropertiesEntryKind kind : kSelectionSections) {
+        if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
+            section->UpdateFromSelection();
+        }
+    }
+}
+
+void CZM_TalvoPropertiesUI4::SelectSideBarTab(bool showText)
+{
+    if (showText && sideBar_ != nullptr) {
+        sideBar_->ShowTextTab(true);
+    }
+}

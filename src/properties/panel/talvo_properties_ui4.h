@@ -1,0 +1,60 @@
+// CZM_TalvoPropertiesUI4: the properties panel on the right of the main window. It owns the eight
+// sections (edition information, Document, Text, Appearance, Style, position and size, Hints,
+// Layers), gives each its pane and its side-bar entry, and passes the workspace's notices on.
+//
+// The window installs the sections it offers (InstallSection) before CreateSections; a kind with
+// no section, or whose pane cannot be built, is simply left out of every call. Notices reach the
+// selection-dependent sections (Document, Text, Appearance, Style, position and size, in that
+// order) whether or not they are visible.
+#pragma once
+
+#include "properties/panel/properties_entry_kind.h"
+
+#include <array>
+#include <memory>
+
+class CZM_TalvoPropSideBarUI;
+class CZM_TalvoPropertiesSectionUI4;
+class CZM_TalvoWorkspaceUI;
+class QWidget;
+
+class CZM_TalvoPropertiesUI4 {
+public:
+    explicit CZM_TalvoPropertiesUI4(CZM_TalvoWorkspaceUI& workspace);
+    virtual ~CZM_TalvoPropertiesUI4();
+    CZM_TalvoPropertiesUI4(const CZM_TalvoPropertiesUI4&) = delete;
+    CZM_TalvoPropertiesUI4& operator=(const CZM_TalvoPropertiesUI4&) = delete;
+
+    /// Takes the section for its kind, replacing any earlier one. Before CreateSections.
+    void InstallSection(std::unique_ptr<CZM_TalvoPropertiesSectionUI4> section);
+    /// The section of that kind; null when none is installed or its pane could not be built.
+    CZM_TalvoPropertiesSectionUI4* GetSection(CZM_PropertiesEntryKind kind) const;
+    template <typename Section> Section* GetSectionAs(CZM_PropertiesEntryKind kind) const
+    {
+        return dynamic_cast<Section*>(GetSection(kind));
+    }
+
+    /// Builds every installed section's pane and, with a side bar, attaches each to its entry.
+    /// Sections whose pane cannot be built are dropped. Always true.
+    bool CreateSections(CZM_TalvoPropSideBarUI* sideBar);
+    /// Enables or disables every pane except the Hints pane. True.
+    bool EnableSections(bool enabled);
+
+    /// Dialogs opened from a section open without a parent window.
+    virtual QWidget* GetParentWindow() const { return nullptr; }
+    virtual void NotifyUnitsChanged();
+    virtual void NotifyCutterChanged();
+    virtual void NotifySelectionChanged();
+    /// True brings the Text entry forward under the side bar's rule; false does nothing.
+    virtual void SelectSideBarTab(bool showText);
+
+    CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }
+    CZM_TalvoPropSideBarUI* GetSideBar() const { return sideBar_; }
+
+private:
+    static std::size_t SlotOf(CZM_PropertiesEntryKind kind);
+
+    CZM_TalvoWorkspaceUI& workspace_;
+    CZM_TalvoPropSideBarUI* sideBar_ = nullptr;  // not owned; the window's
+    std::array<std::unique_ptr<CZM_TalvoPropertiesSectionUI4>, 8> sections_;  // by kind, 2 first
+};

@@ -1,0 +1,206 @@
+#include "../tools/tool_fixture.h"
+#include "canvas/optionbar/footer_section_tool_arrow.h"
+#include "canvas/optionbar/footer_section_tool_draw.h"
+#include "canvas/optionbar/footer_section_tool_node.h"
+#include "canvas/optionbar/footer_section_tool_zoom.h"
+#include "canvas/optionbar/footer_ui.h"
+
+#include "document/document.h"
+#include "ui/base/four_char_code.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+/// Counts how often the bar refreshed and showed a section.
+class CountingSection : public CZM_TalvoFooterSectionUI {
+public:
+    using CZM_TalvoFooterSectionUI::CZM_TalvoFooterSectionUI;
+    void UpdateFromDocument() override { ++updates; }
+    void OnShow(bool shown) override { shown ? ++shows : ++hides; }
+    void OnTextOptionChanged(CZM_TalvoSelection*) override { ++selectionNotices; }
+    int updates = 0;
+    int shows = 0;
+    int hides = 0;
+    int selectionNotices = 0;
+};
+
+/// A bar whose plain and zoom sections count what the bar does to them.
+class CountingBar : public CZM_TalvoFooterUI {
+public:
+    using CZM_TalvoFooterUI::CZM_TalvoFooterUI;
+    void CreateSections() override
+    {
+        auto plainSection = std::make_unique<CountingSection>(Workspace());
+        auto zoomSection = std::make_unique<CountingSection>(Workspace());
+        plain = plainSection.get();
+        zoom = zoomSection.get();
+        SetSection(CZM_FooterSlot::Plain, std::move(plainSection));
+        SetSection(CZM_FooterSlot::Zoom, std::move(zoomSection));
+    }
+    CountingSection* plain = nullptr;
+    CountingSection* zoom = nullptr;
+};
+
+class FooterTest : public CanvasToolTest {
+protected:
+    template <typename Bar> static void Open(Bar& bar)
+    {
+        ASSERT_TRUE(bar.CreatePaneDetached(bar.kWindowName, bar.kPaneCode, bar.kDialogNumber));
+    }
+};
+
+TEST_F(FooterTest, TheWorkspaceSendsEachToolItsFooterKind)
+{
+    struct Row {
+        CZM_ToolKind tool;
+        std::optional<int> footerKind;
+    };
+    using K = CZM_ToolKind;
+    for (const Row& row : {Row {K::Arrow, 1}, Row {K::ArrowNode, 2}, Row {K::Text, 3}, Row {K::Zoom, 4},
+                           Row {K::DrawBezier, 5}, Row {K::Hand, 6}, Row {K::Distort, 12},
+                           Row {K::ShapeSpiral, 23}, Row {K::TextPath, 27}, Row {K::TextArch, 26},
+                           Row {K::TextVertical, std::nullopt}, Row {K::ZoomOut, std::nullopt}}) {
+        EXPECT_EQ(CZM_TalvoFooterUI::FooterKindForTool(row.tool), row.footerKind)
+            << static_cast<int>(row.tool);
+    }
+    EXPECT_EQ(CZM_TalvoFooterUI::SlotForFooterKind(12), CZM_FooterSlot::Plain);
+    EXPECT_EQ(CZM_TalvoFooterUI::SlotForFooterKind(4), CZM_FooterSlot::Zoom);
+    EXPECT_EQ(CZM_TalvoFooterUI::SlotForFooterKind(0), std::nullopt);
+}
+
+TEST_F(FooterTest, ShowsOneSectionAtATimeAndRefreshesItOnlyWhenItComesBack)
+{
+    CountingBar bar(workspace_);
+    bar.ShowSectionForTool(4);  // not embedded yet: the kind is kept, nothing is shown
+    EXPECT_EQ(bar.GetCurrentFooterKind(), 4);
+    EXPECT_EQ(bar.GetCurrentSection(), nullptr);
+
+    Open(bar);
+    bar.ShowSectionForTool(0);
+    bar.ShowSectionForTool(4);
+    ASSERT_EQ(bar.GetCurrentSection(), bar.zoom);
+    EXPECT_EQ(bar.zoom->GetPaneView()->parentWidget(), bar.GetPaneView());
+    bar.ShowSectionForTool(4);  // the same kind again changes nothing
+    EXPECT_EQ(bar.zoom->updates, 1);
+    EXPECT_EQ(bar.zoom->shows, 1);
+
+    bar.ForwardTextOptionChanged(&Selection());
+    EXPECT_EQ(bar.zoom->selectionNotices, 1);
+
+    bar.ShowSectionForTool(12);  // the distort tool has no section of its own
+    EXPECT_EQ(bar.GetCurrentSection(), bar.plain);
+    EXPECT_EQ(bar.zoom->hides, 1);
+    EXPECT_EQ(bar.zoom->GetPaneView()->parentWidget(), nullptr);
+
+    bar.ShowSectionForTool(0);
+    EXPECT_EQ(bar.GetCurrentSection(), nullptr);
+    EXPECT_FALSE(bar.HideCurrentSection());
+    bar.ShowSectionForTool(4);
+    EXPECT_EQ(bar.GetCurrentSection(), bar.zoom);
+    EXPECT_EQ(bar.zoom->updates, 2);
+
+    bar.ShowSectionForTool(5);  // this bar has no pen section: the bar stays empty
+    EXPECT_EQ(bar.GetCurrentSection(), nullptr);
+    EXPECT_EQ(bar.GetCurrentFooterKind(), 5);
+}
+
+TEST_F(FooterTest, TheVerticalTextToolKeepsTheZoomSection)
+{
+    CZM_TalvoFooterUI4 bar(workspace_);
+    Open(bar);
+    bar.ShowSectionForToolKind(CZM_ToolKind::Zoom);
+    CZM_TalvoFooterSectionUI* zoom = bar.GetCurrentSection();
+    ASSERT_NE(zoom, nullptr);
+    bar.ShowSectionForToolKind(CZM_ToolKind::TextVertical);
+    EXPECT_EQ(bar.GetCurrentSection(), zoom);
+    for (CZM_ToolKind tool : {CZM_ToolKind::Arrow, CZM_ToolKind::ArrowNode, CZM_ToolKind::DrawBezier,
+                              CZM_ToolKind::ShapeSpiral}) {
+        bar.ShowSectionForToolKind(tool);
+        EXPECT_NE(bar.GetCurrentSection(), nullptr) << static_cast<int>(tool);
+        EXPECT_NE(bar.GetCurrentSection(), bar.GetSection(CZM_FooterSlot::Plain));
+    }
+}
+
+TEST_F(FooterTest, ZoomSectionShowsTheZoomInForceAndZoomsToTypedPercentages)
+{
+    ASSERT_TRUE(workspace_.GetDocument()->SetZoom(0.999));
+    CZM_TalvoFooterSectionUI_ToolZoom zoom(workspace_);
+    ASSERT_TRUE(zoom.CreatePaneDetached("IDD_FOOTER_TOOL_ZOOM4", FourCharCode("vFtz"), 2968));
+    EXPECT_EQ(zoom.PercentField().GetFullText(), "99 %");
+    EXPECT_EQ(zoom.Slider().GetValue(), 99);
+
+    zoom.PercentField().SetText("250", false);
+    zoom.OnFocusChange(0, FourCharCode("eZmm"));
+    ASSERT_EQ(workspace_.zooms.size(), 1u);
+    EXPECT_DOUBLE_EQ(workspace_.zooms[0].zoom, 2.5);
+    double x = 0.0;
+    double y = 0.0;
+    Canvas().GetVisibleMatCenter(x, y);
+    EXPECT_DOUBLE_EQ(workspace_.zooms[0].x, x);
+    EXPECT_DOUBLE_EQ(workspace_.zooms[0].y, y);
+
+    // Nothing typed asks for no zoom at all: the zoom stays and the field shows it again.
+    zoom.PercentField().SetText("", false);
+    zoom.OnFocusChange(0, FourCharCode("eZmm"));
+    EXPECT_EQ(workspace_.zooms.size(), 1u);
+    EXPECT_EQ(zoom.PercentField().GetFullText(), "99 %");
+
+    ASSERT_TRUE(zoom.Slider().SetValue(10, false));
+    EXPECT_TRUE(zoom.OnCommand(FourCharCode("slZm")));
+    ASSERT_EQ(workspace_.zooms.size(), 2u);
+    EXPECT_DOUBLE_EQ(workspace_.zooms[1].zoom, 0.1);
+
+    EXPECT_TRUE(zoom.OnCommand(FourCharCode("bFZs")));
+    EXPECT_EQ(workspace_.commands.back(), FourCharCode("mZms"));
+}
+
+TEST_F(FooterTest, GripChoiceReachesThePreferencesAndTheCanvas)
+{
+    CZM_TalvoFooterSectionUI4_ToolArrow arrow(workspace_);
+    ASSERT_TRUE(arrow.CreatePaneDetached("IDD_FOOTER_TOOL_ARROW4", FourCharCode("vFta"), 2966));
+    EXPECT_EQ(arrow.GripList().GetCount(), 2);
+    EXPECT_EQ(arrow.GripList().GetCurSel(), 0);
+    arrow.GripList().SetCurSel(1);
+    EXPECT_TRUE(arrow.OnCommand(FourCharCode("mHnd")));
+    EXPECT_EQ(ThePreferences().gripMode, GripMode::Advanced);
+    EXPECT_EQ(Canvas().GetGripSet(), 1);
+    EXPECT_FALSE(arrow.OnCommand(FourCharCode("bFAp")));  // the main window's section has no such buttons
+}
+
+TEST_F(FooterTest, NodeButtonsRunTheWindowsNodeCommands)
+{
+    CZM_TalvoFooterSectionUI_ToolArrowNode node(workspace_);
+    ASSERT_TRUE(node.CreatePaneDetached("IDD_FOOTER_TOOL_ARROWNODE4", FourCharCode("vFtn"), 2967));
+    for (const auto& [button, command] : {std::pair {"bFEc", "mN2C"}, std::pair {"bFEu", "mN2P"},
+                                          std::pair {"bFEs", "mN2S"}, std::pair {"bFEy", "mN2E"}}) {
+        (void)node.OnCommand(FourCharCodeFromText(button));
+        EXPECT_EQ(workspace_.commands.back(), FourCharCodeFromText(command)) << button;
+    }
+    EXPECT_TRUE(node.OnCommand(FourCharCode("bFEp")));
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().nodeOption, 1);
+}
+
+TEST_F(FooterTest, PenButtonsSetTheNextNodeOfAPathInProgressWithoutAnUndoStep)
+{
+    CZM_TalvoObject* path = AddRect(1, 1, 2, 2);
+    workspace_.GetDocument()->GetToolData().pathInProgress = path;
+    CZM_TalvoFooterSectionUI_ToolDraw pen(workspace_);
+    ASSERT_TRUE(pen.CreatePaneDetached("IDD_FOOTER_TOOL_DRAW4", FourCharCode("vFtn"), 2974));
+    const int steps = UndoSteps();
+    EXPECT_TRUE(pen.OnCommand(FourCharCode("bFDs")));
+    EXPECT_EQ(UndoSteps(), steps);
+    workspace_.GetDocument()->GetToolData().pathInProgress = nullptr;
+
+    // Without a temporary node tool over the pen, converting records nothing either.
+    workspace_.GetDocument()->GetToolData().editedPath = path;
+    Selection().Add(path, false, false);
+    Selection().SelectAllNodes();
+    pen.ConvertNodes(CZM_NodeKind::Smooth);
+    EXPECT_EQ(UndoSteps(), steps);
+    workspace_.GetDocument()->GetToolData().editedPath = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "cutting/cutters/blade_preset_manager.h"
+#include "cutting/cutters/cut_material_preset_manager.h"
+#include "cutting/cutters/cutter_settings.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using marlo::test::HasProgram;
+using marlo::test::ReadFileBytes;
+using marlo::test::RunProgram;
+using marlo::test::TempDir;
+
+namespace {
+
+using B = CZM_TalvoBladePreset;
+using M = CZM_TalvoCutMaterialPreset;
+
+std::unique_ptr<B> Blade(std::string name, int offset, int overcut, std::uint32_t flags,
+                         PresetKind kind = PresetKind::Cut)
+{
+    return std::make_unique<B>(std::move(name), offset, overcut, flags, kind);
+}
+
+std::unique_ptr<M> Material(std::string name, int speed, int pressure, PresetKind kind = PresetKind::Cut)
+{
+    return std::make_unique<M>(std::move(name), speed, pressure, kind);
+}
+
+void ExpectWellFormed(const std::filesystem::path& file)
+{
+    if (HasProgram("xmllint")) {
+        EXPECT_EQ(RunProgram({"xmllint", "--noout", file.string()}), 0);
+    }
+}
+
+}  // namespace
+
+TEST(BladePresetStore, CombinedListPutsTheCustomCutPresetBetweenBuiltInAndUserPresets)
+{
+    CZM_TalvoBladePresetManager store("m");
+    EXPECT_EQ(store.GetPresetByListIndex(0)->name, "< Custom Cut Preset >");
+    EXPECT_EQ(store.GetFirstUserIndex(), 1);
+
+    ASSERT_TRUE(store.AddPreset(Blade("Blade", 12, 40, B::kHasOffset | B::kHasOvercut), true));
+    ASSERT_TRUE(store.AddPreset(Blade("Pen", 0, 0, B::kHasOffset, PresetKind::Draw), false));
+    for (const char* name : {"beta", "Alpha", "gamma"}) {
+        ASSERT_TRUE(store.AddUserPreset(Blade(name, 5, 0, B::kHasOffset)));
+    }
+    EXPECT_EQ(store.GetUserPreset(0)->name, "gamma");
+    EXPECT_EQ(store.GetUserPreset(1)->name, "beta");
+    EXPECT_EQ(store.GetUserPreset(2)->name, "Alpha");
+    EXPECT_EQ(store.IndexOf(store.GetUserPreset(1)), 4);
+    EXPECT_EQ(store.SetCurrentPresetByIndex(9), store.GetPresetByListIndex(2));
+    EXPECT_EQ(store.SetCurrentPresetByIndex(-1)->name, "< Custom Cut Preset >");
+
+    int index = -7;
+    EXPECT_EQ(store.FindByName("< Custom Draw Preset >", &index)->kind, PresetKind::Draw);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(store.FindUserByName("ALPHA", &index)->name, "Alpha");
+    EXPECT_EQ(index, 5);
+}
+
+TEST(BladePresetStore, MatchingComparesOnlyWhatTheProbeCarries)
+{
+    CZM_TalvoBladePresetManager store("m");
+    store.AddPreset(Blade("Fine", 3, 9, B::kOffsetIsIndex | B::kOvercutIsIndex), false);
+    store.AddUserPreset(Blade("Mine", 12, 40, B::kHasOffset | B::kHasOvercut));
+    int index = -1;
+
+    B byIndex("", 3, 0, B::kOffsetIsIndex, PresetKind::Cut);
+    EXPECT_EQ(store.FindMatching(&byIndex, &index)->name, "Fine");
+    EXPECT_EQ(index, 0);
+
+    B bySteps("", 12, 40, B::kHasOffset | B::kHasOvercut, PresetKind::Cut);
+    EXPECT_EQ(store.FindMatching(&bySteps, &index)->name, "Mine");
+    EXPECT_EQ(index, store.IndexOf(store.GetUserPreset(0)));
+
+    bySteps.kind = PresetKind::Draw;
+    EXPECT_EQ(store.FindMatching(&bySteps), nullptr);
+    B empty;
+    EXPECT_EQ(store.FindMatching(&empty), nullptr);
+}
+
+TEST(BladePresetStore, RemovingTheCurrentUserPresetKeepsItsValuesInTheCustomPreset)
+{
+    CZM_TalvoBladePresetManager store("m");
+    store.AddUserPreset(Blade("Felt tip", 7, 2, B::kHasOffset | B::kHasOvercut, PresetKind::Draw));
+    store.SetCurrentPreset(store.GetUserPreset(0));
+
+    EXPECT_FALSE(store.RemoveUserPresetAt(1));
+    ASSERT_TRUE(store.RemoveUserPresetAt(0));
+    EXPECT_TRUE(store.GetUserList().empty());
+    EXPECT_EQ(store.GetCurrentPreset(), nullptr);  // the custom draw preset has no list place
+    const B* custom = store.GetDefaultDrawPreset();
+    EXPECT_EQ(custom->name, "< Custom Draw Preset >");
+    EXPECT_EQ(custom->offset, 7);
+    EXPECT_EQ(custom->overcut, 2);
+    B stranger;
+    EXPECT_TRUE(store.RemoveUserPreset(&stranger));
+}
+
+TEST(BladePresetStore, NonAsciiNamesAreWrittenAsUtf8AndReadBack)
+{
+    TempDir dir;
+    const auto file = dir / "Blade_Modèle.xml";
+    const std::string name = "Lame fine – 45° \"ø\" & <ß>";
+    {
+        CZM_TalvoBladePresetManager store("Découpe");
+        store.AddUserPreset(Blade(name, 12, 0, B::kHasOffset));
+        EXPECT_TRUE(store.WriteXml(file, false));  // unmodified: nothing written
+        EXPECT_FALSE(std::filesystem::exists(file));
+        store.SetModified(true);
+        ASSERT_TRUE(store.WriteXml(file, false));
+    }
+    const std::string bytes = ReadFileBytes(file);
+    EXPECT_NE(bytes.find("– 45°"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("&#x"), std::string::npos) << bytes;
+    ExpectWellFormed(file);
+
+    for (int restart = 0; restart < 2; ++restart) {
+        CZM_TalvoBladePresetManager store("");
+        ASSERT_TRUE(store.ReadXml(file, false));
+        EXPECT_EQ(store.GetName(), "Découpe");
+        ASSERT_EQ(store.GetUserList().size(), 1u);
+        EXPECT_EQ(store.GetUserPreset(0)->name, name);
+        EXPECT_FALSE(store.GetUserPreset(0)->builtIn);
+        store.SetModified(true);
+        ASSERT_TRUE(store.WriteXml(file, false));  // a second save changes nothing
+    }
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+}
+
+TEST(BladePresetStore, AWriteThatCannotHappenIsReported)
+{
+    TempDir dir;
+    CZM_TalvoBladePresetManager store("m");
+    EXPECT_FALSE(store.WriteXml(dir / "missing" / "Blade_m.xml", true));
+    ASSERT_TRUE(store.WriteXml(dir / "Blade_m.xml", true));
+    EXPECT_NE(ReadFileBytes(dir / "Blade_m.xml").find("<blade_presets name=\"m\" >\n</blade_presets>"),
+              std::string::npos);
+}
+
+TEST(MaterialPresetStore, ModesListOneKindAndBringBackTheLastPresetOfIt)
+{
+    CZM_TalvoCutMaterialPresetManager store("m");
+    store.AddPreset(Material("A", 1, 1));
+    store.AddPreset(Material("B", 2, 2, PresetKind::Draw));
+    store.AddPreset(Material("C", 3, 3));
+
+    store.SetCurrentPreset(store.GetPresetByListIndex(2));  // C, a cut preset
+    store.SetCurrentPreset(store.GetPresetByListIndex(1));  // B, a draw preset
+    store.SetMode(CZM_TalvoCutMaterialPresetManager::Mode::Cut);
+    EXPECT_EQ(store.GetBuiltInCount(), 2);
+    EXPECT_EQ(store.GetPresetByListIndex(1)->name, "C");
+    int index = -1;
+    EXPECT_EQ(store.GetCurrentPreset(&index)->name, "C");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(store.GetCustomPreset().kind, PresetKind::Cut);
+
+    store.SetMode(CZM_TalvoCutMaterialPresetManager::Mode::Draw);
+    EXPECT_EQ(store.GetCurrentPreset()->name, "B");
+    EXPECT_EQ(store.GetFirstDrawPreset(&index)->name, "B");
+    EXPECT_EQ(index, 0);
+}
+
+TEST(MaterialPresetStore, MatchingLooksAtHolderNamesOnlyAmongUserPresets)
+{
+    CZM_TalvoCutMaterialPresetManager store("m");
+    store.AddPreset(Material("Vinyl", 5, 60));
+    auto mine = Material("Card", 5, 60);
+    mine->holder = "Deep";
+    mine->flags |= M::kHolder;
+    store.AddUserPreset(std::move(mine));
+
+    M probe("", 5, 60, PresetKind::Cut);
+    probe.holder = "Deep";
+    probe.flags |= M::kHolder;
+    int index = -1;
+    EXPECT_EQ(store.FindMatchingBuiltIn(&probe, &index)->name, "Vinyl");
+    EXPECT_EQ(store.FindMatchingUser(&probe, &index)->name, "Card");
+    EXPECT_EQ(index, 2);
+    probe.holder = "Shallow";
+    EXPECT_EQ(store.FindMatchingUser(&probe), nullptr);
+}
+
+TEST(MaterialPresetStore, RemovalIsSavedAndTheCurrentPresetGivesWay)
+{
+    TempDir dir;
+    const auto file = dir / "Cut_m.xml";
+    CZM_TalvoCutMaterialPresetManager store("m");
+    store.AddUserPreset(Material("Papier Kraft – 160 g/m²", 10, 80),
+                        CZM_TalvoCutMaterialPresetManager::kMarkModified);
+    store.AddUserPreset(Material("Feutrine", 3, 30, PresetKind::Draw));
+    ASSERT_TRUE(store.WriteXml(file, false));
+    store.SetModified(false);
+
+    store.SetCurrentPreset(store.GetUserPreset(1));  // Feutrine: names sort in descending order
+    EXPECT_FALSE(store.RemoveUserPresetAt(5));
+    ASSERT_TRUE(store.RemoveUserPresetAt(1));
+    EXPECT_EQ(store.GetCurrentPreset(), &store.GetCustomPreset());
+    EXPECT_TRUE(store.IsModified());
+    ASSERT_TRUE(store.WriteXml(file, false));
+    ExpectWellFormed(file);
+
+    CZM_TalvoCutMaterialPresetManager reread("");
+    ASSERT_TRUE(reread.ReadXml(file, false));
+    ASSERT_EQ(reread.GetListedUser().size(), 1u);
+    EXPECT_EQ(reread.GetUserPreset(0)->name, "Papier Kraft – 160 g/m²");
+}
+
+TEST(CutterSettingsPresets, RemovedPresetsLeaveNoToolRecordOrSavedCopyPointingAtThem)
+{
+    CZM_TalvoCutterSettings settings(nullptr, "m");
+    CZM_TalvoBladePresetManager& blades = settings.GetBladePresetManager();
+    CZM_TalvoCutMaterialPresetManager& materials = settings.GetMaterialPresetManager();
+    blades.AddUserPreset(Blade("Mine", 20, 0, B::kHasOffset));
+    materials.AddUserPreset(Material("Mine", 4, 40));
+    CZM_TalvoCutterSettingsToolData& tool = settings.GetToolData(0);
+    blades.SetCurrentPreset(blades.GetUserPreset(0));
+    materials.SetCurrentPreset(materials.GetUserPreset(0));
+    tool.SetBladePreset(blades.GetUserPreset(0));
+    tool.SetMaterialPreset(materials.GetUserPreset(0));
+    ASSERT_TRUE(settings.CaptureSaveState());
+
+    EXPECT_FALSE(settings.RemoveUserBladePresetAt(3));
+    ASSERT_TRUE(settings.RemoveUserBladePresetAt(0));
+    ASSERT_TRUE(settings.RemoveUserMaterialPresetAt(0));
+    EXPECT_TRUE(blades.IsModified());
+    EXPECT_TRUE(materials.IsModified());
+    EXPECT_EQ(tool.GetBladePreset(), blades.GetCurrentPreset());
+    EXPECT_EQ(tool.GetBladePreset()->offset, 20);  // the custom preset took over the values
+    EXPECT_EQ(tool.GetMaterialPreset(), &materials.GetCustomPreset());
+
+    tool.SetBladePreset(nullptr);
+    settings.RestoreAndDropSaveState();
+    EXPECT_EQ(tool.GetBladePreset(), blades.GetCurrentPreset());
+    EXPECT_EQ(tool.GetMaterialPreset(), &materials.GetCustomPreset());
+}

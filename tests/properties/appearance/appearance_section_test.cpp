@@ -1,0 +1,239 @@
+// The Appearance section against a real document: what a selection shows, mixed markers, one undo
+// step per edit, and the current style record when nothing is selected.
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
+#include "objects/styles/style_record.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000FF;
+constexpr std::uint32_t kBlue = 0xFFFF0000;
+
+std::unique_ptr<CZM_TalvoObject> Box(double x)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->GetPathList().AddRectangle(CZM_Bounds {x, 0, x + 96, 96});
+    return shape;
+}
+
+class AppearanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentStyleRecord().Reset();
+        auto owned = std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel);
+        section = owned.get();
+        panel.InstallSection(std::move(owned));
+        ASSERT_TRUE(panel.CreateSections(nullptr));
+        ASSERT_EQ(panel.GetSection(CZM_PropertiesEntryKind::Appearance), section);
+        section->runModal = [](CZM_Dialog&) {};
+        for (double x : {0.0, 200.0}) {
+            auto box = Box(x);
+            shapes.push_back(box.get());
+            ASSERT_TRUE(workspace.PlaceObject(std::move(box), CZM_PlaceFlags::NoUndo, 0, 0));
+        }
+        Selection().Clear();
+    }
+
+    CZM_TalvoSelection& Selection() { return workspace.GetCurrentPage()->GetSelection(); }
+    void SelectBoth()
+    {
+        Selection().Clear();
+        for (CZM_TalvoObject* shape : shapes) {
+            Selection().Add(shape, false, false);
+        }
+        section->UpdateFromSelection();
+    }
+    QWidget* Widget(const char* signature) const
+    {
+        return FindControlWidget(section->GetPaneView(), FourCharCodeFromText(signature),
+                                 section->GetDialogNumber());
+    }
+    std::string Text(const char* signature) const
+    {
+        return qobject_cast<QLineEdit*>(Widget(signature))->text().toStdString();
+    }
+    /// Types into a field and leaves it with Tab, as the user does.
+    void Type(const char* signature, const std::string& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Widget(signature));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(text));
+        section->OnFocusChange(0, FourCharCodeFromText(signature));
+    }
+    void Choose(CZM_ControlDropList& list, int index)
+    {
+        list.SetCurSel(index);
+        (void)section->OnCommand(list.GetSignature());
+    }
+    CZM_FillType FillTypeOf(const CZM_TalvoObject* object) const
+    {
+        CZM_FillType type = CZM_FillType::None;
+        object->GetFillType(type);
+        return type;
+    }
+
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoPropertiesUI4 panel {workspace};
+    CZM_TalvoPropertiesSectionUI4Appearance* section = nullptr;
+    std::vector<CZM_TalvoObject*> shapes;
+};
+
+}  // namespace
+
+TEST_F(AppearanceTest, DifferentColoursShowTheMixedSwatchAndDifferentTypesTheMarker)
+{
+    shapes[0]->SetFillColor(kRed);
+    shapes[1]->SetFillColor(kBlue);
+    SelectBoth();
+    EXPECT_EQ(section->FillKindList().GetCurSel(), int(CZM_FillType::Color));
+    EXPECT_EQ(section->FillKindList().GetCount(), 4);
+    EXPECT_TRUE(section->FillButton().IsMixed());
+
+    shapes[1]->SetFillType(CZM_FillType::None);
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->FillKindList().GetCount(), 5);
+    EXPECT_EQ(section->FillKindList().GetCurSel(), CZM_TalvoPropertiesSectionUI4Appearance::kFillMixedIndex);
+    EXPECT_FALSE(section->FillButton().GetWidget()->isVisibleTo(section->GetPaneView()));
+
+    // Choosing the marker hides the swatch and changes no object.
+    Choose(section->FillKindList(), CZM_TalvoPropertiesSectionUI4Appearance::kFillMixedIndex);
+    EXPECT_EQ(FillTypeOf(shapes[0]), CZM_FillType::Color);
+    EXPECT_EQ(FillTypeOf(shapes[1]), CZM_FillType::None);
+    EXPECT_EQ(workspace.undoStepsAdded, 0);
+
+    // One kind for all: the marker goes and the types change, as one undo step.
+    Choose(section->FillKindList(), int(CZM_FillType::None));
+    EXPECT_EQ(FillTypeOf(shapes[0]), CZM_FillType::None);
+    EXPECT_EQ(section->FillKindList().GetCount(), 4);
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+    EXPECT_EQ(CurrentStyleRecord().GetFillType(), CZM_FillType::None);
+}
+
+TEST_F(AppearanceTest, AlphaFieldsClampTruncateAndApply)
+{
+    for (CZM_TalvoObject* shape : shapes) {
+        ASSERT_TRUE(shape->SetFillAlpha(0.996));
+    }
+    SelectBoth();
+    EXPECT_EQ(Text("eFla"), "99 %");
+
+    Type("eFla", "150");
+    EXPECT_EQ(Text("eFla"), "100 %");
+    double alpha = 0;
+    shapes[1]->GetFillAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, 1.0);
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+
+    Type("eSta", "40");
+    shapes[0]->GetStrokeAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, 0.4);
+    EXPECT_DOUBLE_EQ(CurrentStyleRecord().GetStrokeAlpha(), 0.4);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    shapes[0]->GetStrokeAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, 1.0);
+}
+
+TEST_F(AppearanceTest, StrokeWidthJoinAndColourApplyToTheSelection)
+{
+    SelectBoth();
+    EXPECT_EQ(Text("eJmt"), "10.0");  // from the selection: one decimal
+    Type("eStw", "2.5");
+    double width = 0;
+    shapes[0]->GetStrokeWidth(width);
+    EXPECT_DOUBLE_EQ(width, 2.5);
+    Type("eStw", "2.50");  // the same value: no second step
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+
+    (void)section->OnCommand(FourCharCode("bJnr"));
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    shapes[1]->GetStrokeJoin(join);
+    EXPECT_EQ(join, CZM_LineJoin::Round);
+    EXPECT_FALSE(Widget("eJmt")->isEnabled());
+
+    section->StrokeButton().SetColorAndRedraw(kRed, false);
+    (void)section->OnCommand(FourCharCode("bSco"));
+    EXPECT_EQ(shapes[0]->GetStrokeColor(), kRed);
+    EXPECT_EQ(CurrentStyleRecord().GetStrokeColor(), kRed);
+    EXPECT_EQ(workspace.undoStepsAdded, 3);
+}
+
+TEST_F(AppearanceTest, WithNothingSelectedOnlyTheStyleRecordChanges)
+{
+    section->UpdateFromSelection();
+    EXPECT_EQ(Text("eJmt"), "10.00");  // the record: two decimals
+    EXPECT_FALSE(section->LineStyleList().IsEnabled());
+    (void)section->OnCommand(FourCharCode("bJnr"));
+    EXPECT_EQ(CurrentStyleRecord().GetStrokeJoin(), CZM_LineJoin::Round);
+    EXPECT_FALSE(Widget("eJmt")->isEnabled());
+    section->FillButton().SetColorAndRedraw(kBlue, false);
+    (void)section->OnCommand(FourCharCode("bFco"));
+    EXPECT_EQ(CurrentStyleRecord().GetFillColor(), kBlue);
+    EXPECT_EQ(workspace.undoStepsAdded, 0);
+    std::uint32_t color = 0;
+    shapes[0]->GetFillColor(color);
+    EXPECT_NE(color, kBlue);
+
+    CurrentStyleRecord().SetFillType(CZM_FillType::Gradient);
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->FillButton().GetKind(), CZM_FillType::Gradient);
+    EXPECT_EQ(section->FillKindList().GetCurSel(), int(CZM_FillType::Gradient));
+}
+
+TEST_F(AppearanceTest, DashStylesApplyAndACancelledEditorReappliesTheChosenOne)
+{
+    SelectBoth();
+    const CZM_TalvoStrokeStyleList& styles = CZM_TalvoPropertiesSectionUI4Appearance::StrokeStyles();
+    EXPECT_EQ(section->LineStyleList().GetCount(), styles.GetCount());
+    Choose(section->LineStyleList(), 2);
+    EXPECT_EQ(shapes[0]->GetDashStyle(), styles.GetAt(2));
+    EXPECT_EQ(section->LinePreview().GetStyle(), styles.GetAt(2));
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+
+    const int redraws = workspace.redraws;
+    (void)section->OnCommand(FourCharCode("bLns"));  // the editor is cancelled
+    EXPECT_EQ(section->LineStyleList().GetCurSel(), 2);
+    EXPECT_EQ(workspace.undoStepsAdded, 1);
+    EXPECT_GT(workspace.redraws, redraws);
+
+    shapes[1]->SetDashStyle(styles.GetAt(1));
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->LineStyleList().GetCurSel(), 0);
+    EXPECT_EQ(section->LinePreview().GetStyle(), nullptr);
+}
+
+TEST_F(AppearanceTest, TheEyedropperHoverShowsTheSelectionAndAPickApplies)
+{
+    shapes[0]->SetFillColor(kRed);
+    shapes[1]->SetFillColor(kRed);
+    Selection().Clear();
+    Selection().Add(shapes[0], false, false);
+    section->UpdateFromSelection();
+    auto source = Box(400);
+    source->SetFillColor(kBlue);
+
+    EXPECT_TRUE(section->ApplyFillFromObject(source.get(), 0, 0, 2, nullptr));
+    EXPECT_EQ(section->FillButton().GetColor(), kRed);
+    EXPECT_FALSE(section->ApplyFillFromObject(nullptr, 0, 0, 1, nullptr));
+
+    EXPECT_TRUE(section->ApplyFillFromObject(source.get(), 0, 0, 1, nullptr));
+    std::uint32_t color = 0;
+    shapes[0]->GetFillColor(color);
+    EXPECT_EQ(color, kBlue);
+    EXPECT_EQ(CurrentStyleRecord().GetFillColor(), kBlue);
+}

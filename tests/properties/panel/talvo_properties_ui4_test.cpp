@@ -1,0 +1,167 @@
+// The panel's notices reach the selection-dependent sections in order, visible or not, and the
+// side bar shows each section after refreshing it.
+#include "properties/panel/talvo_properties_ui4.h"
+
+#include "foundation/preferences/workspace_layout.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = CZM_PropertiesEntryKind;
+
+/// A section over a real pane that writes down which hooks ran.
+class RecordingSection : public CZM_TalvoPropertiesSectionUI4 {
+public:
+    RecordingSection(CZM_TalvoPropertiesUI4& panel, Kind kind, std::vector<std::string>& log)
+        : CZM_TalvoPropertiesSectionUI4(panel, kind, "IDD_PROPERTIES_POSITION2", 5000, 100)
+        , log_(log)
+    { }
+    void UpdateFromSelection() override { Note("update"); }
+    void OnUnitsChanged() override { Note("units"); }
+    void OnCutterChanged() override { Note("cutter"); }
+    bool OnShow() override
+    {
+        Note("show");
+        return true;
+    }
+    bool OnHide() override
+    {
+        Note("hide");
+        return true;
+    }
+    bool CreateControls() override
+    {
+        Note("create");
+        return true;
+    }
+    bool LayoutControls() override
+    {
+        Note("layout");
+        return true;
+    }
+
+private:
+    void Note(const char* what) { log_.push_back(std::to_string(static_cast<int>(GetKind())) + what); }
+    std::vector<std::string>& log_;
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    void Install(std::initializer_list<Kind> kinds)
+    {
+        for (Kind kind : kinds) {
+            panel.InstallSection(std::make_unique<RecordingSection>(panel, kind, log));
+        }
+    }
+
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoPropertiesUI4 panel {workspace};
+    std::vector<std::string> log;
+};
+
+TEST_F(PanelTest, NoticesReachTheFiveSelectionSectionsInOrder)
+{
+    Install({Kind::Hints, Kind::Position, Kind::Text, Kind::EditionInfo, Kind::Document});
+    ASSERT_TRUE(panel.CreateSections(nullptr));
+    log.clear();
+    panel.NotifySelectionChanged();
+    panel.NotifyUnitsChanged();
+    panel.NotifyCutterChanged();
+    const std::vector<std::string> expected {"3update", "7update", "4update", "3units", "7units",
+                                             "4units",  "3cutter", "7cutter", "4cutter"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(PanelTest, ASectionWhosePaneIsMissingIsLeftOut)
+{
+    panel.InstallSection(
+        std::make_unique<CZM_TalvoPropertiesSectionUI4>(panel, Kind::Text, "IDD_NO_SUCH", 1, 100));
+    ASSERT_TRUE(panel.CreateSections(nullptr));
+    EXPECT_EQ(panel.GetSection(Kind::Text), nullptr);
+    panel.NotifySelectionChanged();  // and nothing breaks
+}
+
+TEST_F(PanelTest, DisablingLeavesTheHintsPaneEnabled)
+{
+    Install({Kind::Hints, Kind::Position});
+    ASSERT_TRUE(panel.CreateSections(nullptr));
+    EXPECT_TRUE(panel.EnableSections(false));
+    EXPECT_TRUE(panel.GetSection(Kind::Hints)->GetPaneView()->isEnabled());
+    EXPECT_FALSE(panel.GetSection(Kind::Position)->GetPaneView()->isEnabled());
+    EXPECT_EQ(panel.GetParentWindow(), nullptr);
+}
+
+TEST_F(PanelTest, TheSideBarRefreshesASectionBeforeShowingIt)
+{
+    Install({Kind::EditionInfo, Kind::Layers, Kind::Text});
+    QWidget bar;
+    bar.resize(36, 600);
+    CZM_TalvoPropSideBarUI sideBar(workspace);
+    ASSERT_TRUE(sideBar.SetControlRef(&bar));
+    ASSERT_TRUE(sideBar.OnAttach());
+    ASSERT_TRUE(panel.CreateSections(&sideBar));
+    // The first group shows the edition information; it hears of nothing until shown.
+    log.clear();
+    sideBar.ShowTab(Kind::Layers);
+    EXPECT_EQ(log, (std::vector<std::string> {"2hide", "8update", "8show"}));
+
+    // Text comes forward only while it does not share a group with Layers.
+    log.clear();
+    sideBar.ShowTextTab(true);
+    EXPECT_TRUE(log.empty());
+    ASSERT_TRUE(sideBar.GetGroups().SplitAtEntry(sideBar.GetEntry(Kind::Text)));
+    log.clear();
+    panel.SelectSideBarTab(false);
+    EXPECT_TRUE(log.empty());
+    sideBar.ShowTab(Kind::EditionInfo);
+    log.clear();
+    panel.SelectSideBarTab(true);
+    EXPECT_EQ(sideBar.GetEntry(Kind::Text).GetGroup()->GetCurrentEntry(), &sideBar.GetEntry(Kind::Text));
+}
+
+TEST_F(PanelTest, ALayoutRestoresItsGroupsAndIgnoresAMismatchedRecord)
+{
+    Install({Kind::EditionInfo, Kind::Layers});
+    QWidget bar;
+    bar.resize(36, 700);
+    CZM_TalvoPropSideBarUI sideBar(workspace);
+    ASSERT_TRUE(sideBar.SetControlRef(&bar));
+    ASSERT_TRUE(sideBar.OnAttach());
+    ASSERT_TRUE(panel.CreateSections(&sideBar));
+    sideBar.ApplyLayersLayout();
+    ASSERT_EQ(sideBar.GetGroups().GetCount(), 2u);
+
+    CZM_WorkspaceLayout saved;
+    sideBar.SaveLayout(saved);
+    EXPECT_EQ(saved.sectionIds, (std::vector<std::int32_t> {2, 8}));
+    sideBar.ApplyDefaultLayout();
+    ASSERT_EQ(sideBar.GetGroups().GetCount(), 1u);
+
+    CZM_WorkspaceLayout broken = saved;
+    broken.sectionHeights.push_back(40);
+    sideBar.RestoreLayout(broken);
+    EXPECT_EQ(sideBar.GetGroups().GetCount(), 1u);
+
+    // Kinds that name no entry are skipped; the groups never index past what was made.
+    CZM_WorkspaceLayout odd;
+    odd.sectionIds = {2, 42, 8, 8};
+    odd.sectionHeights = {300, 100, 100, 100};
+    sideBar.RestoreLayout(odd);
+    EXPECT_EQ(sideBar.GetGroups().GetCount(), 2u);
+
+    sideBar.RestoreLayout(saved);
+    CZM_WorkspaceLayout again;
+    sideBar.SaveLayout(again);
+    EXPECT_EQ(again.sectionIds, saved.sectionIds);
+    EXPECT_EQ(again.sectionHeights, saved.sectionHeights);
+}
+
+}  // namespace
