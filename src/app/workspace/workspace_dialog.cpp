@@ -174,8 +174,12 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
     }
-    if (properties_ && properties_->Layers()) {
-        properties_->Layers()->EnablePane(enabled);
+    if (properties_) {
+        // Every section that edits the page; Hints stays readable.
+        (void)properties_->Panel().EnableSections(enabled);
+        if (properties_->Layers()) {
+            properties_->Layers()->EnablePane(enabled);
+        }
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
