@@ -12,8 +12,8 @@
 #include <algorithm>
 
 namespace {
-// Filled, outlined, the containers' contents, hidden objects left out.
-constexpr auto kDesignFlags = static_cast<CZM_DrawFlags>(0x20200 | 453);
+// Stroked, filled, the containers' contents, without decorations or node markers.
+constexpr auto kDesignFlags = static_cast<CZM_DrawFlags>(0x20007);
 constexpr double kMargin = 0.05;  // of the width, on every side
 }  // namespace
 
