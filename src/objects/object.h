@@ -29,7 +29,9 @@
 #include "geometry/math/point.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_list_owner.h"
+#include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
 
@@ -343,7 +345,27 @@ public:
     /// containers answer for their children.
     virtual CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const;
 
-    // ---- Line-fill and pierce decorations (objects/decorations/object_decorations.cpp)
+    // ---- Decorations (objects/decorations/object_decorations.cpp)
+    /// Rhinestone settings replace every other kind of decoration; with `generate` the stones are
+    /// laid out again (false when the outline gives none). Null removes the template. An object
+    /// that is a text's baseline takes none. Containers pass the call to every child.
+    virtual bool SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate);
+    /// The object's own settings, or null (always null for containers).
+    virtual const CZM_TalvoRhinestoneSettings* GetRhinestoneSettings() const
+    {
+        return rhinestoneSettings_.get();
+    }
+    /// Lays the stones out again from the current outline.
+    virtual void RebuildRhinestone();
+    /// True when the object or a descendant carries a rhinestone template.
+    bool HasRhinestone() const;
+    /// Lattice settings replace every other decoration and, with `generate`, build the mesh;
+    /// null removes the lattice. Containers pass the call to every child. True.
+    virtual bool SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate);
+    virtual const CZM_TalvoLatticeSettings* GetLatticeSettings() const { return latticeSettings_.get(); }
+    /// Follows the object: with a mesh and update state Move, the mesh moves along (the state goes
+    /// back to None); with state None it stays; otherwise it is built again.
+    virtual void UpdateLattice();
     /// Settings replace every other decoration and, with `generate`, build the decoration
     /// object; null removes the decoration. An object that is a text's baseline takes none.
     /// Containers pass the call to every child. True.
@@ -815,6 +837,8 @@ protected:
     std::unique_ptr<CZM_TalvoObject> lattice_;
     std::unique_ptr<CZM_TalvoObject> lineFill_;
     std::unique_ptr<CZM_TalvoObject> pierce_;
+    std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
+    std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
     std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
     CZM_TalvoObject* decorationOwner_ = nullptr;

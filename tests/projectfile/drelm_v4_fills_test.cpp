@@ -1,6 +1,8 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/images/image.h"
+#include "objects/decorations/object_rhinestone.h"
+#include "objects/decorations/rhinestone_set.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
@@ -298,6 +300,13 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     auto pierced = MakeSquare(4.0, 1.0, 1.0);
     ASSERT_TRUE(pierced->SetPierce(&marks, true));
     root.AddChild(std::move(pierced));
+    CZM_TalvoLatticeSettings mesh;
+    mesh.directions = CZM_TalvoLatticeSettings::kVertical;
+    mesh.invert = true;
+    mesh.rotation = 10.0;
+    auto latticed = MakeSquare(6.0, 1.0, 1.0);
+    ASSERT_TRUE(latticed->SetLattice(&mesh, true));
+    root.AddChild(std::move(latticed));
     const int hatchPaths = root.GetChild(0)->GetLineFillObject()->GetPathList().GetPathCount();
     const int pierceNodes = root.GetChild(1)->GetPierceObject()->GetPathList().GetNodeCount();
 
@@ -305,8 +314,13 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     EXPECT_NE(saved_.find("<linefill s=\"0.1\" a=\"30\" h=\"1\" k=\"true\" d=\"false\" />"),
               std::string::npos);
     EXPECT_NE(saved_.find("<pierce s=\"0.25\" />"), std::string::npos);
+    EXPECT_NE(saved_.find("<lattice line=\"v\" w=\"0.1\" g=\"0.3\" a=\"30\" r=\"10\" i=\"true\" />"),
+              std::string::npos);
     const CZM_TalvoObject& openedRoot = opened->GetPageAt(0)->GetRoot();
-    ASSERT_EQ(openedRoot.GetChildCount(), 2);
+    ASSERT_EQ(openedRoot.GetChildCount(), 3);
+    ASSERT_NE(openedRoot.GetChild(2)->GetLatticeSettings(), nullptr);
+    EXPECT_FALSE(openedRoot.GetChild(2)->GetLatticeSettings()->Differs(mesh));
+    EXPECT_NE(openedRoot.GetChild(2)->GetLatticeObject(), nullptr);
     const CZM_TalvoLineFillSettings* readLines = openedRoot.GetChild(0)->GetLineFillSettings();
     ASSERT_NE(readLines, nullptr);
     EXPECT_FALSE(readLines->Differs(lines));
@@ -330,6 +344,48 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     EXPECT_DOUBLE_EQ(read->spacing, 0.05);
     EXPECT_DOUBLE_EQ(read->angle, 0.0);
     EXPECT_LE(read->extraDirections, 90);
+}
+
+TEST_F(DrelmV4FillsTest, RhinestoneTemplatesSurviveAndFindTheirStoneByName)
+{
+    CZM_TalvoRhinestoneSet* stones = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
+    ASSERT_NE(stones, nullptr);
+    for (const char* name : {"First.svg", "Heart.svg"}) {
+        if (!stones->FindShapeByName(name)) {
+            auto drawing = MakeSquare(0.0, 0.0, 1.0);
+            drawing->SetName(name);
+            stones->AddShape(std::move(drawing));
+        }
+    }
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoRhinestoneSettings settings;
+    settings.size = 2.5;
+    settings.spacing = 1.0;
+    settings.stone = stones->FindShapeByName("Heart.svg");
+    auto shape = MakeSquare(1.0, 1.0, 2.0);
+    ASSERT_TRUE(shape->SetRhinestone(&settings, true));
+    const int count
+        = dynamic_cast<const CZM_TalvoObjectRhinestone*>(shape->GetRhinestoneObject())->GetStoneCount();
+    document.GetPageAt(0)->GetRoot().AddChild(std::move(shape));
+
+    auto opened = SaveAndOpen(document);
+    EXPECT_NE(saved_.find("<rhinestone name=\"Heart.svg\" sizemm=\"2.5\" spacingmm=\"1\" fill=\"false\" />"),
+              std::string::npos);
+    const CZM_TalvoObject& read = *opened->GetPageAt(0)->GetRoot().GetChild(0);
+    ASSERT_NE(read.GetRhinestoneSettings(), nullptr);
+    EXPECT_FALSE(read.GetRhinestoneSettings()->Differs(settings));
+    ASSERT_NE(read.GetRhinestoneObject(), nullptr);
+    EXPECT_EQ(dynamic_cast<const CZM_TalvoObjectRhinestone*>(read.GetRhinestoneObject())->GetStoneCount(),
+              count);
+
+    // A stone no set holds is replaced by the first one.
+    const std::string unknown = std::string(saved_).replace(saved_.find("Heart.svg"), 9, "Gone.svg");
+    const std::filesystem::path path = dir_ / "unknown.drelm";
+    ASSERT_TRUE(WriteFileBytes(path, unknown));
+    CZM_TalvoDocument other;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, other, 0));
+    EXPECT_EQ(other.GetPageAt(0)->GetRoot().GetChild(0)->GetRhinestoneSettings()->stone, stones->GetShape(0));
 }
 
 }  // namespace

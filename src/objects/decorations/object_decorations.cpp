@@ -1,9 +1,98 @@
-// The line-fill and pierce decorations of a drawing object: their settings, the generated objects
-// that stand in for the object, and removing and rebuilding decorations.
+// The decorations of a drawing object (rhinestone templates, line fills, pierce marks): their
+// settings, the generated objects that stand in for the object, and removing and rebuilding them.
 #include "objects/decorations/line_fill.h"
 #include "objects/decorations/object_pierce.h"
+#include "objects/decorations/object_rhinestone.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
+
+bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (rhinestone_)
+            SetModified();
+        rhinestoneSettings_.reset();
+        SetRhinestoneObject(nullptr);
+        return true;
+    }
+    const CZM_TalvoRhinestoneSettings copy = *settings;  // the caller's record may be ours
+    RemoveDecorations(kDecorationAll & ~kDecorationRhinestone);
+    rhinestoneSettings_ = std::make_unique<CZM_TalvoRhinestoneSettings>(copy);
+    if (!generate)
+        return true;
+    SetRhinestoneObject(nullptr);
+    SetModified();
+    auto stones = std::make_unique<CZM_TalvoObjectRhinestone>();
+    if (!stones->Build(this, rhinestoneSettings_.get()))
+        return false;
+    SetRhinestoneObject(std::move(stones));
+    return true;
+}
+
+void CZM_TalvoObject::RebuildRhinestone()
+{
+    if (rhinestoneSettings_) {
+        if (!rhinestone_)
+            SetRhinestoneObject(std::make_unique<CZM_TalvoObjectRhinestone>());
+        if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get()))
+            (void)stones->Build(this, rhinestoneSettings_.get());
+        SetModified();
+    } else if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get())) {
+        (void)stones->Build(this, nullptr);
+    }
+}
+
+bool CZM_TalvoObject::HasRhinestone() const
+{
+    if (rhinestone_)
+        return true;
+    for (const auto& child : children_)
+        if (child->HasRhinestone())
+            return true;
+    return false;
+}
+
+bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (lattice_)
+            SetModified();
+        SetLatticeObject(nullptr);
+        latticeSettings_.reset();
+        return true;
+    }
+    const CZM_TalvoLatticeSettings copy = *settings;
+    RemoveDecorations(kDecorationAll);
+    latticeSettings_ = std::make_unique<CZM_TalvoLatticeSettings>(copy);
+    if (generate) {
+        SetLatticeObject(latticeSettings_->BuildDecoration(this));
+        SetModified();
+    }
+    return true;
+}
+
+void CZM_TalvoObject::UpdateLattice()
+{
+    if (!latticeSettings_)
+        return;
+    if (lattice_) {
+        if (latticeUpdate_ == CZM_LatticeUpdate::None)
+            return;
+        if (latticeUpdate_ == CZM_LatticeUpdate::Move) {
+            const CZM_PointD position = GetPosition();
+            (void)lattice_->SetPosition(position.x, position.y);
+            latticeUpdate_ = CZM_LatticeUpdate::None;
+            return;
+        }
+        SetLatticeObject(nullptr);
+    }
+    SetLatticeObject(latticeSettings_->BuildDecoration(this));
+    SetModified();
+}
 
 bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
@@ -68,6 +157,9 @@ void CZM_TalvoObject::RebuildDecorations()
             child->RebuildDecorations();
         return;
     }
+    if (rhinestoneSettings_ || kind_ == CZM_ObjectKind::Rhinestone)
+        RebuildRhinestone();
+    UpdateLattice();
     RebuildLineFill();
     RebuildPierce();
 }
@@ -82,10 +174,14 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
             decoration.reset();
         }
     };
-    if (kinds & kDecorationRhinestone)
+    if (kinds & kDecorationRhinestone) {
+        rhinestoneSettings_.reset();
         drop(rhinestone_);
-    if (kinds & kDecorationLattice)
+    }
+    if (kinds & kDecorationLattice) {
         drop(lattice_);
+        latticeSettings_.reset();
+    }
     if (kinds & kDecorationLineFill) {
         drop(lineFill_);
         lineFillSettings_.reset();
