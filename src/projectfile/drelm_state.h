@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
+#include "projectfile/held_pictures.h"
 
 #include <cstdint>
 #include <map>
@@ -99,6 +100,9 @@ public:
     std::int32_t largestObjectId = 0;
     CZM_TalvoDocument* document = nullptr;  // not owned
     CZM_UndoAction* undoAction = nullptr;  // the undo action being applied; not owned
+    /// The stored pictures the writers named in the StoredPictures mode, held from the moment
+    /// they were named: whoever keeps the file written takes them over.
+    CZM_HeldPictures namedPictures;
     CZM_FilePath projectFile;
     CZM_DrelmDamage damage = CZM_DrelmDamage::None;
     std::vector<SelectionRecord> selectionRecords;

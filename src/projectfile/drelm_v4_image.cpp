@@ -48,6 +48,7 @@ void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWrit
     a.Int("img_dpix", image.GetResolutionX());
     a.Int("img_dpiy", image.GetResolutionY());
     if (HasMode(State().saveMode, CZM_DrelmSaveMode::StoredPictures)) {
+        State().namedPictures.Hold(image.GetStoredPath(), image.GetDisplayPath(), false);
         a.UInt("img_data_id", static_cast<std::uint32_t>(image.GetImageSerial()));
         a.UInt("img_data_id2", static_cast<std::uint32_t>(image.GetImageId()));
         a.Int("img_th_w", image.GetDisplayWidth());

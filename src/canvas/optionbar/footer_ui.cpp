@@ -1,8 +1,16 @@
 #include "canvas/optionbar/footer_ui.h"
 
 #include "canvas/optionbar/footer_section_tool_arrow.h"
+#include "canvas/optionbar/footer_section_tool_crop.h"
 #include "canvas/optionbar/footer_section_tool_draw.h"
+#include "canvas/optionbar/footer_section_tool_erase.h"
+#include "canvas/optionbar/footer_section_tool_freehand.h"
 #include "canvas/optionbar/footer_section_tool_node.h"
+#include "canvas/optionbar/footer_section_tool_ruler.h"
+#include "canvas/optionbar/footer_section_tool_stencil_bridge.h"
+#include "canvas/optionbar/footer_section_tool_text_arch.h"
+#include "canvas/optionbar/footer_section_tool_text_path.h"
+#include "canvas/optionbar/footer_section_tool_tip.h"
 #include "canvas/optionbar/footer_section_tool_zoom.h"
 #include "canvas/tools/footer_section_ui.h"
 #include "canvas/tools/spiral_options_section.h"
@@ -285,4 +293,12 @@ void CZM_TalvoFooterUI4::CreateSections()
     SetSection(S::Zoom, std::make_unique<CZM_TalvoFooterSectionUI_ToolZoom>(workspace));
     SetSection(S::Pen, std::make_unique<CZM_TalvoFooterSectionUI_ToolDraw>(workspace));
     SetSection(S::Spiral, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapeSpiral>(workspace));
+    SetSection(S::TextArch, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextArch>(workspace));
+    SetSection(S::TextPath, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextPath>(workspace));
+    SetSection(S::Freehand, std::make_unique<CZM_TalvoFooterSectionUI_ToolFreehand>(workspace));
+    SetSection(S::Brush, std::make_unique<CZM_TalvoFooterSectionUI_ToolBrush>(workspace));
+    SetSection(S::Eraser, std::make_unique<CZM_TalvoFooterSectionUI_ToolErase>(workspace));
+    SetSection(S::Crop, std::make_unique<CZM_TalvoFooterSectionUI_ToolCrop>(workspace));
+    SetSection(S::Ruler, std::make_unique<CZM_TalvoFooterSectionUI_ToolRuler>(workspace));
+    SetSection(S::StencilBridge, std::make_unique<CZM_TalvoFooterSectionUI_ToolStencilBridge>(workspace));
 }

@@ -8,20 +8,28 @@
 #include "canvas/tools/arrow_node_tool.h"
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/crop_tool.h"
+#include "canvas/tools/cut_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_brush_tool.h"
 #include "canvas/tools/draw_freehand_tool.h"
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/erase_tool.h"
+#include "canvas/tools/eyedropper_tool.h"
+#include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
+#include "canvas/tools/ruler_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
 #include "canvas/tools/shape_polygon_tool.h"
 #include "canvas/tools/shape_rect_rounded_tool.h"
 #include "canvas/tools/shape_rect_tool.h"
+#include "canvas/tools/shape_spiral_tool.h"
 #include "canvas/tools/shape_star_tool.h"
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
+#include "canvas/tools/stencil_bridge_tool.h"
+#include "canvas/tools/text_arch_tool.h"
+#include "canvas/tools/text_path_tool.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
@@ -73,9 +81,13 @@ public:
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
+    CZM_TalvoToolUI_Gradient gradient;
+    CZM_TalvoToolUI_EyeDropper dropper;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;
+    CZM_TalvoToolUI_TextArch textArch;
+    CZM_TalvoToolUI_TextPath textPath;
     CZM_TalvoToolUI_Zoom zoom;
     CZM_TalvoToolUI_ZoomOut zoomOut;
     CZM_TalvoToolUI_ShapeRect shapeRect;
@@ -89,6 +101,10 @@ public:
     CZM_TalvoToolUI_Erase erase;
     CZM_TalvoToolUI_SelectLasso lasso;
     CZM_TalvoToolUI_Crop crop;
+    CZM_TalvoToolUI_Cut knife;
+    CZM_TalvoToolUI_StencilBridge stencilBridge;
+    CZM_TalvoToolUI_Ruler ruler;
+    CZM_TalvoToolUI_ShapeSpiral shapeSpiral;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

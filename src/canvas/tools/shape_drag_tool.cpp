@@ -168,6 +168,11 @@ void CZM_TalvoShapeDragTool::Follow(CZM_TalvoObjectShape& shape, const CZM_Point
     FitToBox(shape, box);
 }
 
+void CZM_TalvoShapeDragTool::FinishShape(CZM_TalvoObjectShape& shape)
+{
+    CurrentStyleRecord().ApplyTo(shape);
+}
+
 void CZM_TalvoShapeDragTool::FinishPendingWork()
 {
     placedId_ = 0;
@@ -242,7 +247,7 @@ void CZM_TalvoShapeDragTool::FinishDrag()
     const bool hasArea = shape != nullptr && moved_ && KeepsShape(*shape, drag.start, drag.current);
     if (hasArea && workspace != nullptr) {
         const int id = shape->GetId();
-        CurrentStyleRecord().ApplyTo(*shape);
+        FinishShape(*shape);
         if (workspace->PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0.0, 0.0) && FollowsOptions()) {
             placedId_ = id;
         }

@@ -67,6 +67,8 @@ protected:
     virtual bool FollowsOptions() const { return false; }
     /// Builds the outline again from the current options (tools that follow them).
     virtual void RebuildOutline(CZM_TalvoObjectShape& /*shape*/) { }
+    /// The shape is about to be placed: the default gives it the whole current style.
+    virtual void FinishShape(CZM_TalvoObjectShape& shape);
     /// Moves the drag to the point (inches): the default fits the shape to the box from the start
     /// (a square with Shift).
     virtual void Follow(CZM_TalvoObjectShape& shape, const CZM_PointD& start, const CZM_PointD& point,

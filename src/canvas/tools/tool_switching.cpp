@@ -84,9 +84,13 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , arrowNode(canvas)
     , draw(canvas)
+    , gradient(canvas)
+    , dropper(canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
+    , textArch(canvas)
+    , textPath(canvas)
     , zoom(canvas)
     , zoomOut(canvas)
     , shapeRect(canvas)
@@ -100,6 +104,10 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , erase(canvas)
     , lasso(canvas)
     , crop(canvas)
+    , knife(canvas)
+    , stencilBridge(canvas)
+    , ruler(canvas)
+    , shapeSpiral(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -128,10 +136,12 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
 bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
-    return IsKind(kind,
-                  {K::Arrow, K::ArrowNode, K::DrawBezier, K::Hand, K::Zoom, K::ZoomOut, K::ShapeRect,
-                   K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar, K::ShapePolygon,
-                   K::Text, K::TextVertical, K::Freehand, K::Brush, K::Erase, K::Lasso, K::Crop});
+    return IsKind(kind, {K::Arrow,         K::ArrowNode,      K::DrawBezier, K::Dropper,      K::Gradient,
+                         K::Hand,          K::Zoom,           K::ZoomOut,    K::ShapeRect,    K::ShapeCircle,
+                         K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,  K::ShapePolygon, K::Text,
+                         K::TextVertical,  K::TextArch,       K::TextPath,   K::Freehand,     K::Brush,
+                         K::Erase,         K::Lasso,          K::Crop,       K::Cut,          K::Stencil,
+                         K::Ruler,         K::ShapeSpiral});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -143,12 +153,20 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &arrowNode;
     case CZM_ToolKind::DrawBezier:
         return &draw;
+    case CZM_ToolKind::Gradient:
+        return &gradient;
+    case CZM_ToolKind::Dropper:
+        return &dropper;
     case CZM_ToolKind::Hand:
         return &hand;
     case CZM_ToolKind::Text:
         return &text;
     case CZM_ToolKind::TextVertical:
         return &textVertical;
+    case CZM_ToolKind::TextArch:
+        return &textArch;
+    case CZM_ToolKind::TextPath:
+        return &textPath;
     case CZM_ToolKind::Zoom:
         return &zoom;
     case CZM_ToolKind::ZoomOut:
@@ -175,6 +193,14 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &lasso;
     case CZM_ToolKind::Crop:
         return &crop;
+    case CZM_ToolKind::Cut:
+        return &knife;
+    case CZM_ToolKind::Stencil:
+        return &stencilBridge;
+    case CZM_ToolKind::Ruler:
+        return &ruler;
+    case CZM_ToolKind::ShapeSpiral:
+        return &shapeSpiral;
     default:
         return nullptr;
     }

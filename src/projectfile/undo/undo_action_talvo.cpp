@@ -139,7 +139,7 @@ bool CZM_UndoAction_Talvo::WriteSnapshot(const CZM_FilePath& path)
         snapshotPageId_ = page->GetId();
         NoteChangedPage(snapshotPageId_);
     }
-    return undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
+    const bool written = undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
         if (!page)
             return;
         writer.WriteText("<talvo_undo_page");
@@ -148,6 +148,8 @@ bool CZM_UndoAction_Talvo::WriteSnapshot(const CZM_FilePath& path)
         codec.WritePage(*page, writer);
         writer.WriteText("</talvo_undo_page>\n");
     });
+    heldPictures_.TakeFrom(codec.State().namedPictures);
+    return written;
 }
 
 bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
@@ -156,7 +158,7 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
     undo_files::PrepareCodec(codec, document_);
     for (const auto& item : items_)
         NoteChangedPage(item->GetChangedPageId());
-    return undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
+    const bool written = undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
         writer.WriteText("<talvo_undo>\n");
         WriteSelectionLists(writer);
         // Newest first: the file's order is the order of undoing.
@@ -164,6 +166,8 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
             (*it)->WriteXml(writer, codec);
         writer.WriteText("</talvo_undo>\n");
     });
+    heldPictures_.TakeFrom(codec.State().namedPictures);
+    return written;
 }
 
 void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)

@@ -26,6 +26,7 @@
 
 #include "document/undo_recorder.h"
 #include "foundation/files/file_path.h"
+#include "projectfile/held_pictures.h"
 #include "projectfile/undo/undo_action.h"
 #include "projectfile/undo/undo_item.h"
 
@@ -126,4 +127,7 @@ private:
     bool storeFailed_ = false;
     std::vector<int> changedPages_;
     std::vector<int> selectionPages_;
+    // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
+    // as long as the step may bring it back.
+    CZM_HeldPictures heldPictures_;
 };

@@ -179,4 +179,88 @@ TEST_F(FreehandToolsTest, EraserCutsWhatItCrossesAsOneStep)
     EXPECT_NEAR(Area(Page().GetRoot()), 4.0 * 96 * 96, 1.0);
 }
 
+TEST_F(FreehandToolsTest, KnifeCutsEveryCrossedObjectAsOneStep)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0);
+    AddRect(3.0, 1.0, 4.0, 2.0);
+    CZM_TalvoObject* aside = AddRect(6.0, 6.0, 7.0, 7.0);
+    Selection().Add(aside, false, false);  // the selection does not limit the cut
+    Use(CZM_ToolKind::Cut);
+
+    Drag(8.0, 1.0, 9.0, 2.0);  // across nothing
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(Selection().GetCount(), 0);
+
+    Drag(0.5, 1.5, 4.5, 1.5);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_EQ(ObjectCount(), 3U);
+    for (int i = 0; i < 2; ++i) {
+        const CZM_TalvoObject& folder = *Page().GetRoot().GetChild(i);
+        EXPECT_EQ(folder.GetKind(), CZM_ObjectKind::LayerFolder);
+        EXPECT_EQ(folder.GetChildCount(), 2);
+    }
+    EXPECT_EQ(Page().GetRoot().GetChild(2), aside);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Page().GetRoot().GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+
+    // Shift turns a 40 degree line to 45 degrees, keeping its length.
+    const CZM_PointD end = CZM_TalvoToolUI_Cut::SnapTo45({0, 0}, {std::cos(0.698), std::sin(0.698)});
+    EXPECT_NEAR(end.x, std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(end.y, std::sqrt(0.5), 1e-9);
+}
+
+TEST_F(FreehandToolsTest, StencilBridgeCutsAGapAsOneStepAndEscapeAbandonsIt)
+{
+    ThePreferences().stencilWidth = 0.25;
+    ThePreferences().stencilNegative = true;
+    AddRect(1.0, 1.0, 5.0, 3.0);
+    Use(CZM_ToolKind::Stencil);
+    Canvas().OnMouseDown(V(3.0), V(0.5), 0);
+    Canvas().OnMouseMoved(V(3.0), V(2.0), 0);
+    Canvas().OnEscapeKey();
+    Canvas().OnMouseReleased(V(3.0), V(3.5), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+
+    Drag(3.0, 0.5, 3.0, 3.5);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_NEAR(Area(Page().GetRoot()), (8.0 - 0.5) * 96 * 96, 0.01 * 8.0 * 96 * 96);
+}
+
+TEST_F(FreehandToolsTest, SpiralIsPlacedSmoothedAndFollowsItsOptions)
+{
+    ThePreferences().spiralTurns = 3.0;
+    ThePreferences().spiralGrowth = 1.0;
+    ThePreferences().spiralInnerRadius = 0.0;
+    ThePreferences().spiralClockwise = true;
+    Use(CZM_ToolKind::ShapeSpiral);
+    Click(3.0, 3.0);
+    EXPECT_EQ(ObjectCount(), 0U) << "a click places nothing";
+
+    Drag(3.0, 3.0, 4.0, 3.0);
+    ASSERT_EQ(ObjectCount(), 1U);
+    EXPECT_EQ(UndoSteps(), 1);
+    const CZM_TalvoObject& spiral = *Last();
+    ASSERT_EQ(spiral.GetPathList().GetPathCount(), 1);
+    const CZM_TalvoPath& path = *spiral.GetPathList().GetPath(0);
+    EXPECT_FALSE(path.IsClosed());
+    EXPECT_LT(path.GetNodeCount(), 400) << "1080 points smoothed into curves";
+    EXPECT_NEAR(spiral.GetWidth(), 1.0 + 2.5 / 3.0, 0.02)
+        << "out to the radius on the right, 2.5 turns out on the left";
+    CZM_FillType fill = CZM_FillType::Color;
+    static_cast<void>(spiral.GetFillType(fill));
+    EXPECT_EQ(fill, CZM_FillType::None);
+
+    // A changed option rebuilds the spiral placed last, as its own step.
+    ThePreferences().spiralInnerRadius = 0.5;
+    Canvas().GetCurrentTool()->OnOptionsChanged();
+    EXPECT_EQ(UndoSteps(), 2);
+    const CZM_PointD first = Last()->GetPathList().GetPath(0)->Nodes().front()->Point();
+    EXPECT_NEAR(std::hypot(first.x - 3.0 * 96.0, first.y - 3.0 * 96.0), 0.5 * 96.0, 0.2);
+
+    // A spiral wholly inside its inner radius places nothing.
+    ThePreferences().spiralInnerRadius = 5.0;
+    Drag(6.0, 6.0, 7.0, 6.0);
+    EXPECT_EQ(ObjectCount(), 1U);
+}
+
 }  // namespace

@@ -5,9 +5,12 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
 
+#include "foundation/images/image.h"
 #include "geometry/paths/path.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_image.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <filesystem>
 #include <functional>
@@ -371,6 +374,57 @@ TEST(UndoAction, AnActionWhoseObjectCannotBeStoredIsRefused)
 }
 
 // ---- The stack of a document
+
+TEST(UndoAction, DeletedPicturesComeBackWithTheirPixelsWhileTheStepIsKept)
+{
+    UndoFixture f;
+    CZM_Image picture;
+    ASSERT_TRUE(picture.Create(6, 4, 32));
+    auto pixels = picture.GetPixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 7);
+    const std::vector<std::uint8_t> expected(pixels.begin(), pixels.end());
+
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->SetImage(picture, CZM_SetImageFlags::Store));
+    const CZM_FilePath imageFile = image->GetStoredPath();
+    const std::filesystem::path tile = f.root.path() / "tile.png";
+    ASSERT_TRUE(picture.SavePng(tile));
+    CZM_TalvoPatternFill fill;
+    ASSERT_TRUE(fill.ImportFile(CZM_FilePath(tile), nullptr));
+    auto shape = MakeRectInches(1, 1, 2, 2);
+    shape->SetFillType(CZM_FillType::Pattern);
+    ASSERT_TRUE(shape->SetPatternFill(&fill));
+    const CZM_FilePath patternFile = fill.GetStoredPath();
+    fill = CZM_TalvoPatternFill();
+
+    f.page().GetSelection().Add(f.Add(std::move(image)), false, false);
+    f.page().GetSelection().Add(f.Add(std::move(shape)), false, false);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) { f.page().DeleteSelected(&a); }));
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 0);
+    // No object shows them any more, but the step may bring them back.
+    EXPECT_TRUE(imageFile.Exists());
+    EXPECT_TRUE(patternFile.Exists());
+
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 2);
+    const auto* restored = dynamic_cast<const CZM_TalvoObjectImage*>(f.page().GetRoot().GetChild(0));
+    ASSERT_NE(restored, nullptr);
+    CZM_Image stored;
+    ASSERT_TRUE(restored->LoadStoredImage(stored));
+    EXPECT_EQ(std::vector<std::uint8_t>(stored.GetPixels().begin(), stored.GetPixels().end()), expected);
+    const CZM_TalvoPatternFill* restoredFill = nullptr;
+    ASSERT_EQ(f.page().GetRoot().GetChild(1)->GetPatternFill(restoredFill), CZM_QueryAnswer::Same);
+    CZM_Image tilePixels;
+    ASSERT_TRUE(restoredFill->LoadStoredImage(tilePixels));
+    EXPECT_EQ(tilePixels.GetWidth(), 6);
+
+    // Deleted again and the history dropped: nothing keeps the files, so they go.
+    ASSERT_TRUE(f.manager.Redo());
+    f.manager.Clear();
+    EXPECT_FALSE(imageFile.Exists());
+    EXPECT_FALSE(patternFile.Exists());
+}
 
 TEST(UndoManagerTalvo, FiftyOneActionsKeepFiftyAndTheDroppedFilesGo)
 {

@@ -1,0 +1,87 @@
+#include "canvas/tools/cut_tool.h"
+
+#include "canvas/tools/drag_state.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/operations/object_utils_knife.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/freehand_tools.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000FF;  // packed 0xAABBGGRR
+
+}  // namespace
+
+CZM_TalvoToolUI_Cut::CZM_TalvoToolUI_Cut(CZM_TalvoControlMatUI& canvas)
+    : CZM_TalvoLineDragTool(canvas, kModeKnife)
+{ }
+
+bool CZM_TalvoToolUI_Cut::OnCancel()
+{
+    return OnMouseReleased(0, 0, 0);  // a cancelled drag still cuts
+}
+
+void CZM_TalvoToolUI_Cut::DrawPreview(CZM_PointD start, CZM_PointD end)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
+    CZM_DrawContext& overlay = canvas.GetComposedView();
+    overlay.Save();
+    canvas.ApplyViewTransform(overlay);
+    overlay.SetColor(kRed);
+    overlay.SetLineWidth(1.0 / canvas.GetZoom());
+    overlay.SetDotted(1);
+    overlay.MoveTo(start.x * k, start.y * k);
+    overlay.LineTo(end.x * k, end.y * k);
+    overlay.Stroke();
+    overlay.Restore();
+}
+void CZM_TalvoToolUI_Cut::FinishDrag()
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    const CZM_PointD s = canvas.GetDragState().start;
+    const CZM_PointD q = canvas.GetDragState().current;
+    ErasePreview();
+    CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.Clear();
+    const int crossed = (s == q)
+        ? 0
+        : page->GetRoot().SelectAlongLine(
+            s.x, s.y, q.x, q.y, [&](CZM_TalvoObject& object, bool) { selection.Add(&object, false, false); });
+    if (crossed > 0) {
+        int cut = 0;
+        {
+            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoKnife), CZM_UndoMode::WholePage);
+            selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+            CZM_TalvoObjectUtilsKnife knife;
+            const CZM_ObjectList objects = selection.Objects();
+            knife.AddObjects(objects, CZM_LeafFilter::All);
+            selection.Clear();
+            cut = knife.Cut(s, q);
+            if (cut > 0) {
+                // Shapes replaced by folders of pieces: a change no setter counted.
+                CZM_TalvoObject::AddToChangeCount(1);
+            } else {
+                undo.Cancel();
+            }
+        }
+        selection.Clear();
+        if (cut > 0) {
+            workspace->RefreshProperties(false);
+            workspace->OnSelectionChanged(&selection, 0);
+            canvas.Redraw(0);
+            return;
+        }
+    }
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+}
