@@ -16,6 +16,10 @@ CZM_AppFolders& CreateUserFolders(const std::filesystem::path& userFolder);
 /// Returns the number of files moved.
 int MoveOldPresets(const std::filesystem::path& oldFolder, const std::filesystem::path& userPresets);
 
+/// Makes the program's pen sets (group 0) once: the sets shipped in <resources>/Pens, then the
+/// user's, whose folder also takes the sets the user makes.
+void LoadPenSets(const CZM_AppFolders& folders, const std::filesystem::path& resources);
+
 /// Moves the presets an older version kept in the shared folder, then lets the cutters of the
 /// catalogue load theirs from the user's presets folder.
 void LoadCutterPresets(const CZM_AppFolders& folders);
