@@ -75,12 +75,15 @@ void LoadPenSets(const CZM_AppFolders& folders, const fs::path& resources)
     if (FindPenSetGroup(0) != nullptr) {
         return;
     }
-    CZM_TalvoPenSetGroup* group = CreatePenSetGroup(0);
-    if (group == nullptr) {
-        return;
+    if (CZM_TalvoPenSetGroup* group = CreatePenSetGroup(0)) {
+        LoadPenSetsInto(*group, folders, resources);
     }
-    group->LoadFolder(resources / "Pens");
+}
+
+void LoadPenSetsInto(CZM_TalvoPenSetGroup& group, const CZM_AppFolders& folders, const fs::path& resources)
+{
+    group.LoadFolder(resources / "Pens");
     const fs::path userPens = folders.GetFolder(CZM_AppFolders::Folder::Pens).GetFsPath();
-    group->SetFolder(userPens);
-    group->LoadFolder(userPens);
+    group.SetFolder(userPens);
+    group.LoadFolder(userPens);
 }

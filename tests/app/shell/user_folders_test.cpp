@@ -48,9 +48,6 @@ TEST(UserFoldersTest, TheUserFoldersAreCreatedPrivate)
 
 TEST(UserFoldersTest, TheShippedStandardPensAndTheUsersSetsMakeTheProgramsPenSets)
 {
-    if (FindPenSetGroup(0) != nullptr) {
-        GTEST_SKIP() << "the program's pen sets were made by an earlier test";
-    }
     TempDir temp;
     CZM_AppFolders& folders = CreateUserFolders(temp / "user");
     const fs::path userPens = folders.GetFolder(CZM_AppFolders::Folder::Pens).GetFsPath();
@@ -58,9 +55,9 @@ TEST(UserFoldersTest, TheShippedStandardPensAndTheUsersSetsMakeTheProgramsPenSet
         marlo::test::WriteFileBytes(userPens / "Mine.pens",
                                     "<xml><pen_set name=\"Mes stylos\" lock=\"false\" ><pen r=\"1\" g=\"2\" "
                                     "b=\"3\" name=\"Gris\" /></pen_set></xml>"));
-    LoadPenSets(folders, marlo::test::SourcePath("resources"));
-    const CZM_TalvoPenSetGroup* group = FindPenSetGroup(0);
-    ASSERT_NE(group, nullptr);
+    CZM_TalvoPenSetGroup pens(-2);
+    LoadPenSetsInto(pens, folders, marlo::test::SourcePath("resources"));
+    const CZM_TalvoPenSetGroup* group = &pens;
     ASSERT_EQ(group->GetSetCount(), 2);
     ASSERT_NE(group->GetDefaultSet(), nullptr);
     EXPECT_EQ(group->GetDefaultSet()->GetName().str(), "Standard");
