@@ -29,6 +29,7 @@
 #include "geometry/math/point.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_list_owner.h"
+#include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/draw/draw_flags.h"
@@ -358,6 +359,13 @@ public:
     virtual void RebuildRhinestone();
     /// True when the object or a descendant carries a rhinestone template.
     bool HasRhinestone() const;
+    /// Lattice settings replace every other decoration and, with `generate`, build the mesh;
+    /// null removes the lattice. Containers pass the call to every child. True.
+    virtual bool SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate);
+    virtual const CZM_TalvoLatticeSettings* GetLatticeSettings() const { return latticeSettings_.get(); }
+    /// Follows the object: with a mesh and update state Move, the mesh moves along (the state goes
+    /// back to None); with state None it stays; otherwise it is built again.
+    virtual void UpdateLattice();
     /// Settings replace every other decoration and, with `generate`, build the decoration
     /// object; null removes the decoration. An object that is a text's baseline takes none.
     /// Containers pass the call to every child. True.
@@ -830,6 +838,7 @@ protected:
     std::unique_ptr<CZM_TalvoObject> lineFill_;
     std::unique_ptr<CZM_TalvoObject> pierce_;
     std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
+    std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
     std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
     CZM_TalvoObject* decorationOwner_ = nullptr;
