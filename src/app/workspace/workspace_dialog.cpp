@@ -213,6 +213,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!places_.userFolder.empty()) {
         const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
         LoadCutterPresets(folders);
+        LoadPenSets(folders, places_.resources);
         LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
                                 folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
