@@ -1,138 +1,359 @@
 #include "cutsetup/cut_settings_dialog.h"
 
+#include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
+#include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutsetup/panes/cut_settings_pane_weed.h"
+#include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
-#include "cutting/flow/cut_save_target.h"
 #include "cutting/flow/cut_ui.h"
+#include "cutting/layout/cut_job.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 
-#include <string>
-
-#include "string_ids/cut_setup.h"
+#include "string_ids/cut_dialog.h"
+#include "string_ids/cut_flow.h"
+#include "string_ids/framework.h"
 
 namespace {
-constexpr std::uint32_t kCutterName = FourCharCode("sCtr");
-constexpr std::uint32_t kPort = FourCharCode("ePrt");
-
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
+constexpr std::uint32_t kPaneContainer = FourCharCode("vCut");
 }  // namespace
 
-CZM_TalvoCutSettings2Dialog::CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow, SaveChooser chooseFile)
-    : flow_(flow)
-    , chooseFile_(std::move(chooseFile))
+CZM_TalvoCutSettings2Dialog::CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow)
+    : CZM_TalvoCutSettings2Dialog(flow, Options {})
 { }
 
-CZM_TalvoCutSettings2Dialog::~CZM_TalvoCutSettings2Dialog() = default;
+CZM_TalvoCutSettings2Dialog::CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow, Options options)
+    : flow_(flow)
+    , options_(std::move(options))
+{
+    previewData_.SetCutJob(&flow_.GetCutJob());
+    previewData_.SetDevice(flow_.GetDevice());
+    if (const CZM_TalvoDocument* document = flow_.GetDocument()) {
+        preview_ = std::make_unique<CZM_TalvoControlCutPreview>(*document, flow_.GetCutter());
+    }
+}
+
+CZM_TalvoCutSettings2Dialog::~CZM_TalvoCutSettings2Dialog()
+{
+    // The panes go first: the general pane waits for its connection test, which uses the device.
+    general_.reset();
+    colors_.reset();
+    copies_.reset();
+    preview_.reset();
+}
+
+CZM_TalvoCutJob& CZM_TalvoCutSettings2Dialog::GetCutJob() const
+{
+    return flow_.GetCutJob();
+}
+
+CZM_TalvoDevice* CZM_TalvoCutSettings2Dialog::GetDevice() const
+{
+    return flow_.GetDevice();
+}
+
+CZM_TalvoCutter* CZM_TalvoCutSettings2Dialog::GetCutter() const
+{
+    return flow_.GetCutter();
+}
+
+CZM_TalvoCutterSettings* CZM_TalvoCutSettings2Dialog::GetSettings() const
+{
+    return flow_.GetSettings();
+}
+
+CZM_TalvoDocument* CZM_TalvoCutSettings2Dialog::GetDocument() const
+{
+    return flow_.GetDocument();
+}
+
+std::uint32_t CZM_TalvoCutSettings2Dialog::GetCapabilities() const
+{
+    return GetCutter() != nullptr ? GetCutter()->GetFeatureBits() : 0;
+}
 
 CZM_CutSettingsResult CZM_TalvoCutSettings2Dialog::Run(QWidget* parent)
 {
     result_ = CZM_CutSettingsResult::Cancel;
-    if (DoModal(kWindowName, parent, kDialogNumber) == DialogResult::Ok) {
-        return result_;
+    const std::int32_t answer = DoModal(kWindowName, parent, kDialogNumber);
+    if (answer == DialogResult::None) {
+        // Closed by its close box: the same as Cancel, the connection closed too.
+        if (GetDevice() != nullptr) {
+            (void)GetDevice()->Close();
+        }
+        return CZM_CutSettingsResult::Cancel;
     }
-    return CZM_CutSettingsResult::Cancel;
+    return result_;
 }
 
 bool CZM_TalvoCutSettings2Dialog::InitControls()
 {
-    return AttachControl(kCutterName, cutterName_) && AttachControl(kPort, port_) && AttachControl(kCut, cut_)
-        && AttachControl(kSave, save_);
+    // What a preview of the dialog shows: the objects of the checked colours.
+    previewData_.ClearObjects();
+    CZM_ObjectList objects;
+    GetCutJob().GetColorGroups().CollectCheckedObjects(objects);
+    (void)previewData_.AddObjects(objects);
+
+    if (preview_ && AttachControl(kPreview, *preview_)) {
+        preview_->SetPreviewData(&previewData_, false);
+    }
+    const std::uint32_t capabilities = GetCapabilities();
+    bool bound = AttachControl(kTabs, tabs_) && AttachControl(kCut, cut_)
+        && AttachControl(CommonCommand::Cancel, cancel_) && AttachControl(kPrintAndCut, printAndCut_);
+    // Buttons of what the cutter cannot do stay unbound and hidden.
+    if ((capabilities & cut_capability::kSetOrigin) != 0) {
+        bound = AttachControl(kSetOrigin, origin_) && bound;
+    }
+    if ((capabilities & cut_capability::kSaveToFile) != 0) {
+        bound = AttachControl(kSave, save_) && bound;
+    }
+    return bound;
 }
 
 bool CZM_TalvoCutSettings2Dialog::InitValues()
 {
-    const CZM_TalvoCutter* cutter = flow_.GetCutter();
-    if (cutter != nullptr) {
-        std::string name = cutter->GetCompanyName();
-        const std::string model = cutter->GetModelName();
-        if (!model.empty() && model != name) {
-            name += " \xE2\x80\x94 " + model;  // an em dash between company and model
+    if (!CreatePanes()) {
+        return false;
+    }
+    const std::uint32_t capabilities = GetCapabilities();
+    printAndCut_.Show(options_.printAndCut && (capabilities & cut_capability::kPrintAndCut) != 0);
+    // The unbound buttons are found once more only to hide them.
+    if (origin_.IsUnbound()) {
+        CZM_ControlButton hidden;
+        if (hidden.AttachInWindow(kSetOrigin, GetWindowRef(), kDialogNumber)) {
+            hidden.Show(false);
         }
-        cutterName_.SetText(name, true);
     }
-    if (const CZM_TalvoCutterSettings* settings = flow_.GetSettings()) {
-        const CZM_TalvoDevicePort& record = settings->GetPortRecord(ConnectionKind::Serial);
-        port_.SetText(record.path, true);
+    if (save_.IsUnbound()) {
+        CZM_ControlButton hidden;
+        if (hidden.AttachInWindow(kSave, GetWindowRef(), kDialogNumber)) {
+            hidden.Show(false);
+        }
     }
-    SetFocusControl(kPort);
+    SetFocusControl(kCut);
+    return true;
+}
+
+bool CZM_TalvoCutSettings2Dialog::CreatePanes()
+{
+    general_ = std::make_unique<CZM_TalvoCutSettings2Pane_General4>(*this, options_.listPorts);
+    colors_ = std::make_unique<CZM_TalvoCutSettings2Pane_CutByColor>(*this);
+    copies_ = std::make_unique<CZM_TalvoCutSettings2Pane_Weed>(*this);
+    using General = CZM_TalvoCutSettings2Pane_General4;
+    using Colors = CZM_TalvoCutSettings2Pane_CutByColor;
+    using Copies = CZM_TalvoCutSettings2Pane_Weed;
+    if (!general_->CreatePaneInContainer(General::kWindowName, kPaneContainer, nullptr, *this,
+                                         General::kDialogNumber, false)
+        || !colors_->CreatePaneInContainer(Colors::kWindowName, kPaneContainer, nullptr, *this,
+                                           Colors::kDialogNumber, false)
+        || !copies_->CreatePaneInContainer(Copies::kWindowName, kPaneContainer, nullptr, *this,
+                                           Copies::kDialogNumber, false)) {
+        return false;
+    }
+    general_->OnPanesCreated();
+    (void)tabs_.AddTab(*general_, General::kDialogNumber, strings::CutTabGeneral);
+    (void)tabs_.AddTab(*colors_, Colors::kDialogNumber, strings::CutTabColors);
+    (void)tabs_.AddTab(*copies_, Copies::kDialogNumber, strings::CutTabCopies);
+    (void)tabs_.SelectTab(options_.startTab, false);
     return true;
 }
 
 bool CZM_TalvoCutSettings2Dialog::OnInitDialog()
 {
-    return InitControls() && InitValues();
+    if (!InitControls() || !InitValues()) {
+        return false;
+    }
+    LoadFromSettings();
+    UpdatePreview(CZM_TalvoControlCutPreview::kRelayout);
+    if (preview_ && !preview_->IsUnbound()) {
+        preview_->Zoom(CZM_TalvoControlCutPreview::ZoomKind::FitMat, 0.1);
+    }
+    return true;
+}
+
+void CZM_TalvoCutSettings2Dialog::LoadFromSettings()
+{
+    CZM_TalvoCutJob& job = GetCutJob();
+    job.SetCopiesEnabled(false);
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        job.SetSelectedOnly(settings->cutSelectionOnly);
+    }
+    general_->LoadFromSettings();
+    colors_->LoadFromSettings();
+    copies_->LoadFromSettings();
+}
+
+bool CZM_TalvoCutSettings2Dialog::SaveToSettings()
+{
+    if (!general_->SaveToSettings() || !colors_->SaveToSettings()) {
+        return false;
+    }
+    if (!GetCutJob().HasContent()) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::CutNothingToCut);
+        return false;
+    }
+    return copies_->SaveToSettings();
+}
+
+void CZM_TalvoCutSettings2Dialog::EndWithResult(CZM_CutSettingsResult result)
+{
+    result_ = result;
+    (void)EndDialog(result == CZM_CutSettingsResult::Cancel ? DialogResult::Cancel : DialogResult::Ok);
+}
+
+void CZM_TalvoCutSettings2Dialog::OnCut()
+{
+    if (SaveToSettings()) {
+        EndWithResult(CZM_CutSettingsResult::Cut);
+    }
+}
+
+void CZM_TalvoCutSettings2Dialog::OnCancel()
+{
+    if (GetDevice() != nullptr) {
+        (void)GetDevice()->Close();
+    }
+    EndWithResult(CZM_CutSettingsResult::Cancel);
+}
+
+void CZM_TalvoCutSettings2Dialog::OnPrintCut()
+{
+    // Print and cut places the design by its marks: only the general settings count.
+    if (options_.printAndCut && general_->SaveToSettings()) {
+        EndWithResult(CZM_CutSettingsResult::PrintAndCut);
+    }
+}
+
+void CZM_TalvoCutSettings2Dialog::OnSave()
+{
+    if (GetDevice() == nullptr || !SaveToSettings()) {
+        return;
+    }
+    CZM_TalvoCutterSaveCutDialog dialog(*GetDevice(), options_.chooseFolder);
+    if (dialog.Run(GetWindowRef())) {
+        EndWithResult(CZM_CutSettingsResult::Save);
+    }
+}
+
+void CZM_TalvoCutSettings2Dialog::OnOrigin()
+{
+    if (SaveToSettings()) {
+        EndWithResult(CZM_CutSettingsResult::SetOrigin);
+    }
+}
+
+void CZM_TalvoCutSettings2Dialog::OnLaser()
+{
+    if (SaveToSettings()) {
+        EndWithResult(CZM_CutSettingsResult::LaserPass);
+    }
 }
 
 bool CZM_TalvoCutSettings2Dialog::OnCommand(std::uint32_t command)
 {
     switch (command) {
     case kCut:
-        if (SaveToSettings()) {
-            result_ = CZM_CutSettingsResult::Cut;
-            EndDialog(DialogResult::Ok);
-        }
-        return true;
-    case kSave:
-        if (ChooseSaveFile()) {
-            result_ = CZM_CutSettingsResult::Save;
-            EndDialog(DialogResult::Ok);
-        }
+        OnCut();
         return true;
     case CommonCommand::Cancel:
-        result_ = CZM_CutSettingsResult::Cancel;
-        EndDialog(DialogResult::Cancel);
+        OnCancel();
+        return true;
+    case kPrintAndCut:
+        OnPrintCut();
+        return true;
+    case kSave:
+        if (!save_.IsUnbound()) {
+            OnSave();
+        }
+        return true;
+    case kSetOrigin:
+        if (!origin_.IsUnbound()) {
+            OnOrigin();
+        }
+        return true;
+    case kLaserPass:
+        OnLaser();
+        return true;
+    case kZoomIn:
+    case kZoomOut:
+    case kZoomJob:
+    case kZoomMat:
+        if (preview_ && !preview_->IsUnbound()) {
+            using Kind = CZM_TalvoControlCutPreview::ZoomKind;
+            const Kind kind = command == kZoomIn ? Kind::In
+                : command == kZoomOut            ? Kind::Out
+                : command == kZoomJob            ? Kind::FitJob
+                                                 : Kind::FitMat;
+            preview_->Zoom(kind, 0.1);
+        }
         return true;
     default:
         return false;
     }
 }
 
-bool CZM_TalvoCutSettings2Dialog::SaveToSettings()
+bool CZM_TalvoCutSettings2Dialog::OnKeyDown(const CZM_KeyEvent& key)
 {
-    CZM_TalvoCutterSettings* settings = flow_.GetSettings();
-    if (settings == nullptr) {
-        return false;
-    }
-    CZM_String typed;
-    port_.GetText(typed);
-    const std::string path = Trimmed(std::string_view(typed));
-    if (path.empty() || path.front() != '/') {
-        (void)MessageBoxById(GetWindowRef(), strings::CutSettingsTitle, strings::CutSettingsPortMissing);
-        SetFocusControl(kPort);
-        return false;
-    }
-    settings->lastConnection = ConnectionKind::Serial;
-    settings->GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, path, "");
-    return true;
+    return tabs_.GetSelectedTab() == 0 && general_ != nullptr && general_->OnKeyDown(key);
 }
 
-bool CZM_TalvoCutSettings2Dialog::ChooseSaveFile()
+bool CZM_TalvoCutSettings2Dialog::OnKeyUp(const CZM_KeyEvent& key)
 {
-    CZM_TalvoDevice* device = flow_.GetDevice();
-    if (device == nullptr || !chooseFile_) {
-        return false;
+    return tabs_.GetSelectedTab() == 0 && general_ != nullptr && general_->OnKeyUp(key);
+}
+
+void CZM_TalvoCutSettings2Dialog::RebuildPreview(std::uint32_t flags)
+{
+    if ((flags & preview_rebuild::kObjects) != 0) {
+        previewData_.ClearObjects();
+        CZM_ObjectList objects;
+        GetCutJob().GetColorGroups().CollectCheckedObjects(objects);
+        (void)previewData_.AddObjects(objects);
+        if (CZM_TalvoCutterSettings* settings = GetSettings()) {
+            int tool = 0;
+            if (settings->GetToolCount() >= 2) {
+                tool = settings->GetCurrentTool();
+                previewData_.KeepTool(tool);
+            }
+            const CZM_TalvoCutterSettingsToolData& record = settings->GetToolData(tool);
+            if (record.holder == HolderKind::Pen && !record.forceCutDraw) {
+                previewData_.RemoveCutObjects();
+            } else if (record.holder == HolderKind::Blade && !record.forceCutDraw) {
+                previewData_.RemoveDrawObjects();
+            }
+        }
     }
-    const std::optional<std::filesystem::path> file = chooseFile_(GetWindowRef());
-    if (!file) {
-        return false;
+    UpdatePreview((flags & preview_rebuild::kRelayout) != 0 ? 4 : 0);
+}
+
+void CZM_TalvoCutSettings2Dialog::ApplySelectionOnly()
+{
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        previewData_.SetSelectionOnly(settings->cutSelectionOnly);
     }
-    CZM_TalvoCutSaveTarget target;
-    target.ChooseFolder(file->parent_path());
-    target.SetFileName(file->filename().string());
-    if (const std::optional<StringId> problem = target.Validate()) {
-        (void)MessageBoxById(GetWindowRef(), strings::CutSettingsTitle, *problem);
-        return false;
+    UpdatePreview(0);
+}
+
+void CZM_TalvoCutSettings2Dialog::ApplyMirror(bool redraw)
+{
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        previewData_.SetMirrorHorizontal(settings->mirrorHorizontally);
+        previewData_.SetMirrorVertical(settings->mirrorVertically);
     }
-    return target.ApplyTo(*device, false);
+    if (redraw) {
+        UpdatePreview(0);
+    }
+}
+
+void CZM_TalvoCutSettings2Dialog::UpdatePreview(int how)
+{
+    if (preview_ && !preview_->IsUnbound()) {
+        preview_->Update(how);
+    }
+    if (previewUpdate_) {
+        previewUpdate_(how);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class CZM_TalvoObject;
+
 /// The unit the size of an exported drawing is given in.
 enum class CZM_ExportSizeUnit : int { Pixels = 0, Inches = 1, Centimetres = 2, Millimetres = 3 };
 
@@ -11,7 +13,10 @@ struct CZM_TalvoExportOptions {
     // Drawings (SVG)
     double resolution = 72.0;  // user units per inch
     bool selectionOnly = false;
-    bool registrationMarks = false;
+    bool registrationMarks = false;  // write registrationMarkObjects with the drawing
+    /// The print-and-cut marks around the page's artwork as the current cutter builds them, in
+    /// document units (the caller's). The exporter knows no cutter, so the caller supplies them.
+    std::vector<const CZM_TalvoObject*> registrationMarkObjects;
     bool svgAt72Dpi = false;  // overrides the resolution
     bool skipWelded = false;
     CZM_ExportSizeUnit sizeUnit = CZM_ExportSizeUnit::Pixels;

@@ -1,5 +1,10 @@
 #include "exchange/object_importer.h"
 
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/object_image.h"
+#include "objects/styles/gradient.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -64,4 +69,53 @@ void CZM_TalvoObjectImporter::CombineEnclosedShapes(CZM_TalvoObject& group)
     for (CZM_TalvoObject* shape : doomed) {
         group.DeleteChild(shape);
     }
+}
+
+void CZM_TalvoObjectImporter::RemoveEmptyGroups(CZM_TalvoObject& object)
+{
+    std::vector<CZM_TalvoObject*> doomed;
+    for (const auto& child : object.Children()) {
+        if (child->IsGroup()) {
+            RemoveEmptyGroups(*child);
+            const bool onlyClip = child->GetChildCount() == 1 && child->GetClipChild() != nullptr;
+            if (!child->HasChildren() || onlyClip) {
+                doomed.push_back(child.get());
+            }
+        }
+    }
+    for (CZM_TalvoObject* child : doomed) {
+        object.DeleteChild(child);
+    }
+}
+
+void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
+{
+    for (const auto& child : object.Children()) {
+        ShiftLeaves(*child, dx, dy);
+    }
+    if (object.IsGroup()) {
+        return;
+    }
+    if (auto* image = dynamic_cast<CZM_TalvoObjectImage*>(&object)) {
+        // A picture's outline follows its matrix.
+        CZM_Matrix moved;
+        CZM_Matrix::Multiply(image->GetImageMatrix(), CZM_Matrix::Translation(dx, dy), moved);
+        image->SetMatrices(moved);
+        return;
+    }
+    // A gradient fill is placed in the same units as the outline and moves with it.
+    if (CZM_TalvoGradient* gradient = object.GetFillGradient()) {
+        gradient->Transform(CZM_Matrix::Translation(dx, dy), true);
+    }
+    // Path by path: the list's own TranslateAll tells the owner, which re-unites every ancestor.
+    CZM_TalvoPathList& paths = object.GetPathList();
+    for (CZM_TalvoPath* path : paths.Paths()) {
+        path->Translate(dx, dy);
+    }
+    CZM_Bounds hull = paths.GetHullBounds();
+    CZM_Bounds tight = paths.GetTightBounds();
+    hull.Translate(dx, dy);
+    tight.Translate(dx, dy);
+    paths.SetBounds(hull, tight);
+    object.SetBoxes(hull, tight);
 }

@@ -51,6 +51,14 @@ public:
 protected:
     /// Records the message and answers null, for one-line failure returns.
     std::unique_ptr<CZM_TalvoObject> Fail(std::string message);
+    /// Drops the groups left empty by skipped content, innermost first, and groups that hold
+    /// only a clip outline. The model's own sweep takes a clip outline for an empty container, so
+    /// it is not used here.
+    static void RemoveEmptyGroups(CZM_TalvoObject& object);
+    /// Moves every leaf by (dx, dy) internal units: outlines node by node with their gradient
+    /// fills, pictures through their matrix. The leaves' boxes are set without climbing; the caller re-unites
+    /// the containers once, so the move stays linear.
+    static void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy);
 
     double resolution_ = 72.0;
     std::string error_;

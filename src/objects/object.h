@@ -29,6 +29,7 @@
 #include "geometry/math/point.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_list_owner.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
 
@@ -341,6 +342,26 @@ public:
     /// The pattern object's description: Same with it, Empty and null without a pattern object;
     /// containers answer for their children.
     virtual CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const;
+
+    // ---- Line-fill and pierce decorations (objects/decorations/object_decorations.cpp)
+    /// Settings replace every other decoration and, with `generate`, build the decoration
+    /// object; null removes the decoration. An object that is a text's baseline takes none.
+    /// Containers pass the call to every child. True.
+    virtual bool SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate);
+    /// The object's own settings, or null (always null for containers).
+    virtual const CZM_TalvoLineFillSettings* GetLineFillSettings() const { return lineFillSettings_.get(); }
+    /// Builds the line fill again from the settings; nothing without settings.
+    virtual void RebuildLineFill();
+    virtual bool SetPierce(const CZM_TalvoPierceSettings* settings, bool generate);
+    virtual const CZM_TalvoPierceSettings* GetPierceSettings() const { return pierceSettings_.get(); }
+    virtual void RebuildPierce();
+    /// Leaves rebuild their line fill and pierce marks; containers pass the call on.
+    virtual void RebuildDecorations();
+    /// Removes the decorations of the kinds (CZM_DecorationKinds bits) from the object and every
+    /// descendant, settings and generated objects alike.
+    virtual void RemoveDecorations(std::uint32_t kinds);
+    /// True when the object or a descendant carries a generated decoration object.
+    virtual bool HasDecorations() const;
     /// The dash pattern of the outline: a style of the stroke-style registry, not owned.
     const CZM_TalvoStrokeStyle* GetDashStyle() const { return dashStyle_; }
     /// Stores the style (modified when it changes). A solid style drops the dash object; with
@@ -794,6 +815,8 @@ protected:
     std::unique_ptr<CZM_TalvoObject> lattice_;
     std::unique_ptr<CZM_TalvoObject> lineFill_;
     std::unique_ptr<CZM_TalvoObject> pierce_;
+    std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
+    std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
     CZM_TalvoObject* decorationOwner_ = nullptr;
     CZM_TalvoObject* pathLink_ = nullptr;
     CZM_TalvoObject* clipChild_ = nullptr;
@@ -818,4 +841,7 @@ private:
     void DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
     /// Gives the target this object's pattern fill, when it has one.
     void CopyPatternFillTo(CZM_TalvoObject& target) const;
+    /// Gives the target this object's line-fill and pierce settings as the flags ask (none
+    /// removes the target's), built.
+    void CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const;
 };

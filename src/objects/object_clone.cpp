@@ -92,6 +92,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetTool(tool_);
         if (Has(flags, CZM_PropertyFlags::Stroke))
             target.SetDashStyle(dashStyle_);
+        CopyDecorationsTo(target, flags);
         if (Has(flags, CZM_PropertyFlags::Fill))
             CopyPatternFillTo(target);
         return;
@@ -160,8 +161,17 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
     // From here the first child stands in for the container.
     if (Has(flags, CZM_PropertyFlags::Stroke))
         target.SetDashStyle(children_.front()->dashStyle_);
+    children_.front()->CopyDecorationsTo(target, flags);
     if (Has(flags, CZM_PropertyFlags::Fill))
         children_.front()->CopyPatternFillTo(target);
+}
+
+void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
+{
+    if (Has(flags, CZM_PropertyFlags::LineFill))
+        (void)target.SetLineFill(lineFillSettings_.get(), true);
+    if (Has(flags, CZM_PropertyFlags::Pierce))
+        (void)target.SetPierce(pierceSettings_.get(), true);
 }
 
 void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
@@ -259,7 +269,9 @@ void CZM_TalvoObject::Clear()
     rhinestone_.reset();
     lattice_.reset();
     lineFill_.reset();
+    lineFillSettings_.reset();
     pierce_.reset();
+    pierceSettings_.reset();
     pattern_.reset();
     fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.

@@ -108,6 +108,15 @@ enum class CZM_PropertyFlags : std::uint32_t {
 };
 template <> struct CZM_IsFlagSet<CZM_PropertyFlags> : std::true_type { };
 
+/// The decoration kinds RemoveDecorations takes.
+enum CZM_DecorationKinds : std::uint32_t {
+    kDecorationRhinestone = 1,
+    kDecorationLattice = 2,
+    kDecorationLineFill = 4,
+    kDecorationPierce = 8,
+    kDecorationAll = 0xFFFF,
+};
+
 /// Which path list GetOutlinePaths answers; the first decoration asked for that exists wins.
 enum class CZM_OutlineRequest : std::uint32_t {
     Own = 0,

@@ -303,6 +303,8 @@ void CZM_TalvoObject::ApplyStyleRecord(const CZM_TalvoStyleRecord& record, CZM_S
         SetFillColor(record.GetFillColor());
         if (fillType_ == CZM_FillType::Gradient)
             SetFillGradient(&record.GetGradient(), &tightBox_);
+        else if (fillType_ == CZM_FillType::Pattern)
+            (void)SetPatternFill(record.GetPatternFill());
     }
     if (Has(parts, CZM_StyleParts::Stroke)) {
         SetStrokeType(record.GetStrokeType());

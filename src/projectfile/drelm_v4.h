@@ -33,6 +33,8 @@ class CZM_TalvoObjectHiliteBox;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPatternFill;
+struct CZM_TalvoLineFillSettings;
+struct CZM_TalvoPierceSettings;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
 class CZM_XmlNode;
@@ -186,6 +188,18 @@ public:
     bool ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
     /// Reads the element into a new description and gives the object a copy of it.
     void ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `linefill` and `pierce` elements: the decorations' settings, nothing without them.
+    void WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element);
+    void WritePierce(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_XmlNode& element);
+    /// Every decoration and fill element the object has, in the order of the format.
+    void WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Reads a decoration or fill child into the object (decorations unbuilt); false for any
+    /// other element name.
+    bool ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_XmlNode& element, std::string_view name);
+    /// Builds the line fill and pierce marks read into the object, once its outline is placed.
+    void BuildReadDecorations(CZM_TalvoObject& object);
 
     // ---- Images (drelm_v4_image.cpp)
     /// The `image` element: a project save embeds the stored picture, the undo and autosave

@@ -1,7 +1,8 @@
-// The fill elements of version 4 project files, written inside the element of the object they
-// fill: `gradient_fill`, a gradient with its three point sets, its two matrices and its colour
-// stops, and `pattern_fill`, a tiled picture with its placement and the picture itself (embedded
-// in project saves, named by its stored files in undo and autosave page files).
+// The fill and decoration elements of version 4 project files, written inside the element of the
+// object they belong to: `gradient_fill`, a gradient with its three point sets, its two matrices
+// and its colour stops; `pattern_fill`, a tiled picture with its placement and the picture itself
+// (embedded in project saves, named by its stored files in undo and autosave page files); and the
+// settings of the `linefill` and `pierce` decorations, which are built again after reading.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
@@ -403,4 +404,89 @@ void CZM_TalvoDrelmV4::ReadPatternFillInto(CZM_TalvoObject& object, const CZM_Xm
     CZM_TalvoPatternFill fill;
     if (ReadPatternFill(fill, element))
         (void)object.SetPatternFill(&fill);
+}
+
+void CZM_TalvoDrelmV4::WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoLineFillSettings* settings = object.CZM_TalvoObject::GetLineFillSettings();
+    if (!settings)
+        return;
+    writer.WriteElementStart("linefill", false);
+    AttributeWriter a(writer, false);
+    a.Real("s", settings->spacing);
+    a.Real("a", settings->angle);
+    a.Int("h", settings->extraDirections);
+    a.Bool("k", settings->keepOutline);
+    a.Bool("d", settings->alternate);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "s"); v && *v > 0.0)
+        settings.spacing = *v;
+    if (const auto v = FiniteReal(element, "a"))
+        settings.angle = *v;
+    // More than a few dozen directions is no hatch any user drew: a damaged count.
+    settings.extraDirections = std::clamp(IntegerAttribute(element, "h", settings.extraDirections), -1, 90);
+    if (const auto v = Attribute(element, "k"))
+        settings.keepOutline = v->GetBool();
+    if (const auto v = Attribute(element, "d"))
+        settings.alternate = v->GetBool();
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WritePierce(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoPierceSettings* settings = object.CZM_TalvoObject::GetPierceSettings();
+    if (!settings)
+        return;
+    writer.WriteElementStart("pierce", false);
+    AttributeWriter a(writer, false);
+    a.Real("s", settings->spacing);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto v = FiniteReal(element, "s"); v && *v > 0.0)
+        settings.spacing = *v;
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    WriteLineFill(object, writer);
+    WritePierce(object, writer);
+    WritePatternFill(object, writer);
+    WriteGradientFill(object, writer);
+}
+
+bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_XmlNode& element,
+                                            std::string_view name)
+{
+    if (name == "gradient_fill") {
+        ReadFillGradientInto(object, element);
+    } else if (name == "pattern_fill") {
+        ReadPatternFillInto(object, element);
+    } else if (name == "linefill") {
+        CZM_TalvoLineFillSettings settings;
+        if (ReadLineFill(settings, element))
+            (void)object.SetLineFill(&settings, false);
+    } else if (name == "pierce") {
+        CZM_TalvoPierceSettings settings;
+        if (ReadPierce(settings, element))
+            (void)object.SetPierce(&settings, false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
+{
+    if (object.CZM_TalvoObject::GetLineFillSettings())
+        object.CZM_TalvoObject::RebuildLineFill();
+    if (object.CZM_TalvoObject::GetPierceSettings())
+        object.CZM_TalvoObject::RebuildPierce();
 }

@@ -207,8 +207,7 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText(" >\n");
     WriteTransform(shape.GetMatrix(), writer);
     WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
-    WritePatternFill(shape, writer);
-    WriteGradientFill(shape, writer);
+    WriteFillsAndDecorations(shape, writer);
     writer.WriteText("</shape>\n");
 }
 
@@ -221,8 +220,7 @@ void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWr
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
-    WritePatternFill(object, writer);
-    WriteGradientFill(object, writer);
+    WriteFillsAndDecorations(object, writer);
     for (const auto& child : object.Children())
         WriteObject(*child, writer);
     writer.WriteText("</").WriteText(name).WriteText(">\n");
@@ -475,12 +473,11 @@ bool CZM_TalvoDrelmV4::ReadShape(CZM_TalvoObject& shape, const CZM_XmlNode& elem
             (void)ReadPathList(shape.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(shape, child);
-        else if (name == "gradient_fill")
-            ReadFillGradientInto(shape, child);
-        else if (name == "pattern_fill")
-            ReadPatternFillInto(shape, child);
+        else
+            (void)ReadFillOrDecoration(shape, child, name);
     });
     shape.SetTransform(shape.GetMatrix(), CZM_TransformFlags::None);
+    BuildReadDecorations(shape);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     if (shape.GetStyle(style) == CZM_QueryAnswer::Same)
         shape.SetStyle(style);
@@ -497,12 +494,11 @@ bool CZM_TalvoDrelmV4::ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNod
             (void)ReadPathList(object.GetPathList(), em, child);
         else if (name == "transform")
             (void)ReadTransform(object, child);
-        else if (name == "gradient_fill")
-            ReadFillGradientInto(object, child);
-        else if (name == "pattern_fill")
-            ReadPatternFillInto(object, child);
+        else
+            (void)ReadFillOrDecoration(object, child, name);
     });
     object.SetTransform(object.GetMatrix(), CZM_TransformFlags::None);
+    BuildReadDecorations(object);
     return ok;
 }
 

@@ -199,8 +199,7 @@ void CZM_TalvoDrelmV4::WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWrit
         WriteMatrixElement("transform_pathr", glyph.GetPathRotation(), writer);
     WriteTransform(glyph.GetMatrix(), writer);
     WritePathList(glyph.GetPathList(), ZM_EmSize {em, em}, writer);
-    WritePatternFill(glyph, writer);
-    WriteGradientFill(glyph, writer);
+    WriteFillsAndDecorations(glyph, writer);
 
     const CZM_TalvoObjectHiliteBox& box = glyph.GetHiliteBox();
     writer.WriteElementStart("hilite_box", false);
@@ -297,13 +296,12 @@ bool CZM_TalvoDrelmV4::ReadGlyph(CZM_TalvoObjectGlyph& glyph, const CZM_XmlNode&
             (void)ReadTransform(glyph, child);
         } else if (name == "hilite_box") {
             (void)ReadHiliteBox(glyph.GetHiliteBoxForReading(), child);
-        } else if (name == "gradient_fill") {
-            ReadFillGradientInto(glyph, child);
-        } else if (name == "pattern_fill") {
-            ReadPatternFillInto(glyph, child);
+        } else {
+            (void)ReadFillOrDecoration(glyph, child, name);
         }
     });
     glyph.SetTransform(glyph.GetMatrix(), CZM_TransformFlags::None);
+    BuildReadDecorations(glyph);
     const CZM_PointD centre = glyph.GetRotationCenter();
     glyph.SetRotationCenter(centre.x, centre.y);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;

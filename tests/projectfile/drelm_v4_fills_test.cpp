@@ -285,4 +285,51 @@ TEST_F(DrelmV4FillsTest, PatternElementsFollowTheirReadingRules)
     EXPECT_TRUE(std::filesystem::exists(outside));  // never taken over, never deleted
 }
 
+TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreBuiltAgain)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoObject& root = document.GetPageAt(0)->GetRoot();
+    const CZM_TalvoLineFillSettings lines {30.0, 0.1, 1, false, true};
+    auto hatched = MakeSquare(1.0, 1.0, 2.0);
+    ASSERT_TRUE(hatched->SetLineFill(&lines, true));
+    root.AddChild(std::move(hatched));
+    const CZM_TalvoPierceSettings marks {0.25};
+    auto pierced = MakeSquare(4.0, 1.0, 1.0);
+    ASSERT_TRUE(pierced->SetPierce(&marks, true));
+    root.AddChild(std::move(pierced));
+    const int hatchPaths = root.GetChild(0)->GetLineFillObject()->GetPathList().GetPathCount();
+    const int pierceNodes = root.GetChild(1)->GetPierceObject()->GetPathList().GetNodeCount();
+
+    auto opened = SaveAndOpen(document);
+    EXPECT_NE(saved_.find("<linefill s=\"0.1\" a=\"30\" h=\"1\" k=\"true\" d=\"false\" />"),
+              std::string::npos);
+    EXPECT_NE(saved_.find("<pierce s=\"0.25\" />"), std::string::npos);
+    const CZM_TalvoObject& openedRoot = opened->GetPageAt(0)->GetRoot();
+    ASSERT_EQ(openedRoot.GetChildCount(), 2);
+    const CZM_TalvoLineFillSettings* readLines = openedRoot.GetChild(0)->GetLineFillSettings();
+    ASSERT_NE(readLines, nullptr);
+    EXPECT_FALSE(readLines->Differs(lines));
+    ASSERT_NE(openedRoot.GetChild(0)->GetLineFillObject(), nullptr);
+    EXPECT_EQ(openedRoot.GetChild(0)->GetLineFillObject()->GetPathList().GetPathCount(), hatchPaths);
+    ASSERT_NE(openedRoot.GetChild(1)->GetPierceObject(), nullptr);
+    EXPECT_EQ(openedRoot.GetChild(1)->GetPierceObject()->GetPathList().GetNodeCount(), pierceNodes);
+
+    // Damaged numbers keep the defaults: no zero spacing, no endless directions.
+    CZM_TalvoDocument damaged;
+    const std::filesystem::path path = dir_ / "damaged.drelm";
+    ASSERT_TRUE(WriteFileBytes(path,
+                               "<xml version=\"1.0\" encoding=\"UTF-8\">\n<zorvek_file version_major=\"4\">"
+                               "<talvo4_data><pages><page id=\"1\"><objects><shape id=\"9\" >"
+                               "<linefill s=\"0\" h=\"100000\" a=\"nan\" /></shape></objects></page></pages>"
+                               "</talvo4_data></zorvek_file></xml>\n"));
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, damaged, 0));
+    const CZM_TalvoLineFillSettings* read
+        = damaged.GetPageAt(0)->GetRoot().GetChild(0)->GetLineFillSettings();
+    ASSERT_NE(read, nullptr);
+    EXPECT_DOUBLE_EQ(read->spacing, 0.05);
+    EXPECT_DOUBLE_EQ(read->angle, 0.0);
+    EXPECT_LE(read->extraDirections, 90);
+}
+
 }  // namespace

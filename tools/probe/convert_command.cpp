@@ -1,5 +1,6 @@
-// probe convert IN OUT [--dpi N]: opens or imports IN and saves or exports OUT, each chosen by its
-// extension. Projects are opened and saved through their codecs; drawings are imported. Drawings
+// probe convert IN OUT [--dpi N] [--page P]: opens or imports IN and saves or exports OUT, each
+// chosen by its extension. Projects are opened and saved through their codecs; drawings are
+// imported (of a PDF, page P, counted from 1; the first by default). Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default). Unitless SVG
 // sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what other SVG
@@ -51,11 +52,11 @@ const char* DescribeError(CZM_DrelmError error)
 
 /// Fills the document from IN: a drawing becomes the only layer of its first page, a project is
 /// opened as it was saved.
-bool OpenInput(const std::filesystem::path& in, CZM_TalvoDocument& document)
+bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& document)
 {
     if (IsImportedDrawing(in)) {
-        auto root
-            = ImportDrawing(in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement);
+        auto root = ImportDrawing(in, "convert",
+                                  CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement, pdfPage);
         if (!root) {
             return false;
         }
@@ -131,6 +132,7 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
 int RunConvert(std::span<const std::string> arguments)
 {
     double dpi = 96.0;
+    int pdfPage = 1;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--dpi" && i + 1 < arguments.size()) {
@@ -140,16 +142,23 @@ int RunConvert(std::span<const std::string> arguments)
                 std::fprintf(stderr, "probe convert: bad --dpi %s\n", text.c_str());
                 return 2;
             }
+        } else if (arguments[i] == "--page" && i + 1 < arguments.size()) {
+            const std::string& text = arguments[++i];
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), pdfPage);
+            if (result.ec != std::errc() || pdfPage < 1) {
+                std::fprintf(stderr, "probe convert: bad --page %s\n", text.c_str());
+                return 2;
+            }
         } else {
             files.push_back(arguments[i]);
         }
     }
     if (files.size() != 2) {
-        std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N]\n");
+        std::fprintf(stderr, "usage: probe convert IN OUT [--dpi N] [--page P]\n");
         return 2;
     }
     CZM_TalvoDocument document;
-    if (!OpenInput(files[0], document)) {
+    if (!OpenInput(files[0], pdfPage, document)) {
         return 1;
     }
     CZM_TalvoPage* page = document.GetCurrentPage();
@@ -176,7 +185,7 @@ int RunConvert(std::span<const std::string> arguments)
 }
 
 const bool registered = RegisterProbeCommand(
-    {"convert", "IN OUT [--dpi N]", "opens or imports IN and saves or exports OUT, each by its extension",
-     &RunConvert});
+    {"convert", "IN OUT [--dpi N] [--page P]",
+     "opens or imports IN and saves or exports OUT, each by its extension", &RunConvert});
 
 }  // namespace

@@ -2,6 +2,8 @@
 // for the reseller's cutter as a user preset, as the buttons beside the two lists open them.
 #include "cutsetup/presets/cut_add_blade_preset4_dialog.h"
 #include "cutsetup/presets/cut_add_preset4_dialog.h"
+#include "cutsetup/presets/cutter_settings_dialog.h"
+#include "cutsetup/presets/install_usb_driver_dialog.h"
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -41,5 +43,20 @@ const bool materialRegistered = RegisterGalleryWindow(
          CZM_TalvoCutAddPreset4Dialog dialog(nullptr, cutter, store, std::move(preset));
          (void)dialog.Run(nullptr);
      }});
+
+/// The settings button of the cut dialog, for a model of the reseller's cutter.
+const bool settingsRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutterSettingsDialog::WindowName(2)), [] {
+         CZM_TalvoCutter_Ostral cutter;
+         CZM_TalvoCutterSettingsDialog dialog(cutter, cutter.GetSettings()->optionBits);
+         (void)dialog.Run(nullptr);
+     }});
+
+/// Cutter > Install USB Driver.
+const bool usbRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoInstallUsbDriverDialog::kWindowName), [] {
+                                 CZM_TalvoInstallUsbDriverDialog dialog;
+                                 (void)dialog.Run(nullptr);
+                             }});
 
 }  // namespace

@@ -1,14 +1,24 @@
 // The gallery's way into the cut windows: the cutter manager over a catalogue of one cutter with
-// that cutter added, and the cut settings dialog as the Cut command opens it, for a page with one
-// shape.
+// that cutter added; the cut settings dialog as the Cut command opens it, for a page with three
+// colours, on each of its tabs; and the small windows of a cut as the flow shows them.
 #include "app/workspace/workspace_cut_host.h"
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/cutter_manager_dialog.h"
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
+#include "cutsetup/flow_dialogs/test_connection_dialog.h"
+#include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
+#include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutsetup/panes/cut_settings_pane_weed.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
+#include "cutting/devices/device.h"
 #include "cutting/flow/cut_ui.h"
+#include "cutting/layout/cut_sub_job.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
@@ -57,30 +67,90 @@ const bool managerRegistered
                                  (void)dialog.Run(nullptr);
                              }});
 
-/// A two-by-one-inch rectangle on the workspace's page.
-void AddShape(CZM_FakeWorkspace& workspace)
+/// A filled square on the workspace's page, inches; colours are 0x00BBGGRR.
+CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& workspace, double left, double top, std::uint32_t color)
 {
     constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(inch, inch, CZM_PathEnd::AsIs);
-    paths.LineTo(3 * inch, inch);
-    paths.LineTo(3 * inch, 2 * inch);
-    paths.LineTo(inch, 2 * inch);
+    paths.MoveTo(left * inch, top * inch, CZM_PathEnd::AsIs);
+    paths.LineTo((left + 2) * inch, top * inch);
+    paths.LineTo((left + 2) * inch, (top + 1) * inch);
+    paths.LineTo(left * inch, (top + 1) * inch);
     paths.EndPath(CZM_PathEnd::Close);
+    shape->SetFillType(CZM_FillType::Color);
+    shape->SetFillColor(color);
+    CZM_TalvoObject* added = shape.get();
     (void)workspace.GetCurrentPage()->AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    return added;
 }
 
-const bool settingsRegistered
-    = RegisterGalleryWindow({std::string(CZM_TalvoCutSettings2Dialog::kWindowName), [] {
-                                 GalleryCutters cutters;
-                                 cutters.cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path
-                                     = "/dev/ttyUSB0";
+/// The window's cut host, opening the cut settings dialog on one of its tabs.
+class TabHost final : public CZM_WorkspaceCutHost {
+public:
+    TabHost(CZM_TalvoWorkspaceUI& window, int tab)
+        : CZM_WorkspaceCutHost(window)
+        , tab_(tab)
+    { }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
+    {
+        CZM_TalvoCutSettings2Dialog::Options options;
+        options.startTab = tab_;
+        CZM_TalvoCutSettings2Dialog dialog(flow, std::move(options));
+        return dialog.Run(nullptr);
+    }
+
+private:
+    int tab_;
+};
+
+/// The Cut command on a page of three colours, the dialog on the tab.
+void OpenCutSettings(int tab)
+{
+    GalleryCutters cutters;
+    cutters.cutter->GetSettings()->GetPortRecord(ConnectionKind::Usb).path = "/dev/ttyUSB0";
+    CZM_FakeWorkspace workspace;
+    AddSquare(workspace, 1, 1, 0x2020e0);
+    AddSquare(workspace, 4, 1, 0x20a020);
+    AddSquare(workspace, 1, 3, 0xe06020);
+    TabHost host(workspace, tab);
+    CZM_TalvoCutUI flow(host);
+    (void)flow.Cut(cutters.cutter, CZM_CutCommand::Cut);
+}
+
+const bool settingsRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutSettings2Dialog::kWindowName), [] { OpenCutSettings(0); }});
+const bool generalRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutSettings2Pane_General4::kWindowName), [] { OpenCutSettings(0); }});
+const bool colorsRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutSettings2Pane_CutByColor::kWindowName), [] { OpenCutSettings(1); }});
+const bool copiesRegistered = RegisterGalleryWindow(
+    {std::string(CZM_TalvoCutSettings2Pane_Weed::kWindowName), [] { OpenCutSettings(2); }});
+
+const bool saveRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutterSaveCutDialog::kWindowName), [] {
+                                 CZM_TalvoCutter_Ostral cutter;
+                                 std::unique_ptr<CZM_TalvoDevice> device = cutter.CreateDevice();
+                                 CZM_TalvoCutterSaveCutDialog dialog(*device);
+                                 (void)dialog.Run(nullptr);
+                             }});
+const bool notFoundRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutterNotFoundDialog::kWindowName), [] {
+                                 CZM_TalvoCutterNotFoundDialog dialog(2);
+                                 dialog.Run(nullptr);
+                             }});
+const bool testConnectionRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoTestConnectionDialog::kWindowName),
+                             [] { (void)CZM_TalvoTestConnectionDialog().Run(nullptr); }});
+const bool marksWarningRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoRegMarksOutBoundsDialog::kWindowName),
+                             [] { (void)CZM_TalvoRegMarksOutBoundsDialog().Run(nullptr); }});
+const bool colorJobRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutColorJobDialog::kWindowName), [] {
                                  CZM_FakeWorkspace workspace;
-                                 AddShape(workspace);
-                                 CZM_WorkspaceCutHost host(workspace);
-                                 CZM_TalvoCutUI flow(host);
-                                 (void)flow.Cut(cutters.cutter, CZM_CutCommand::Cut);
+                                 CZM_TalvoCutSubJob subJob;
+                                 subJob.AddObject(AddSquare(workspace, 1, 1, 0x2020e0));
+                                 (void)CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr);
                              }});
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The gallery's way into the tool windows: the spiral tool's option section as the option bar
-// shows it, over a document in millimetres.
+// The gallery's way into the tool windows: the option bar with each tool's section as the main
+// window shows it, over a document in millimetres.
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/spiral_options_section.h"
 #include "document/document.h"
 #include "ui/testing/window_gallery.h"
@@ -52,5 +53,34 @@ const bool registered = RegisterGalleryWindow(
              ShowPaneUntilClosed(section, 720, 36);
          }
      }});
+
+/// The option bar as the main window holds it, showing the section of the tool.
+void ShowOptionBar(CZM_ToolKind tool)
+{
+    CZM_FakeWorkspace workspace;
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    CZM_TalvoFooterUI4 bar(workspace);
+    if (bar.CreatePaneDetached(bar.kWindowName, bar.kPaneCode, bar.kDialogNumber)) {
+        bar.ShowSectionForToolKind(tool);
+        ShowPaneUntilClosed(bar, 720, 36);
+    }
+}
+
+const bool optionBarsRegistered = [] {
+    using K = CZM_ToolKind;
+    const std::pair<const char*, CZM_ToolKind> sections[] = {
+        {"IDD_FOOTER", K::Hand},
+        {"IDD_FOOTER_TOOL_ARROW4", K::Arrow},
+        {"IDD_FOOTER_TOOL_ARROWNODE4", K::ArrowNode},
+        {"IDD_FOOTER_TOOL_ZOOM4", K::Zoom},
+        {"IDD_FOOTER_TOOL_DRAW4", K::DrawBezier},
+        {"IDD_FOOTER_TOOL_TEXTARCH4", K::TextArch},
+        {"IDD_FOOTER_TOOL_TEXTPATH4", K::TextPath},
+    };
+    for (const auto& [window, tool] : sections) {
+        (void)RegisterGalleryWindow({window, [tool = tool] { ShowOptionBar(tool); }});
+    }
+    return true;
+}();
 
 }  // namespace

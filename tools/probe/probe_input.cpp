@@ -1,5 +1,6 @@
 #include "probe_input.h"
 
+#include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "objects/object.h"
 #include "objects/styles/stroke_style.h"
@@ -17,11 +18,11 @@ std::string LowerExtension(const std::filesystem::path& path)
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
     const std::string ext = LowerExtension(path);
-    return ext == ".svg" || ext == ".svgz";
+    return ext == ".svg" || ext == ".svgz" || ext == ".pdf";
 }
 
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
-                                               CZM_ImportFlags flags)
+                                               CZM_ImportFlags flags, int page)
 {
     if (!IsImportedDrawing(path)) {
         std::fprintf(stderr, "probe %.*s: cannot read %s files\n", static_cast<int>(command.size()),
@@ -30,6 +31,16 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     }
     // Dash styles must outlive the objects that point at them: the run's whole length.
     static CZM_TalvoStrokeStyleList strokeStyles(0);
+    if (LowerExtension(path) == ".pdf") {
+        CZM_TalvoObjectImporterPdf importer;
+        importer.SetStrokeStyleList(&strokeStyles);
+        auto root = importer.ImportPage(path, std::max(page, 1) - 1, flags);
+        if (!root) {
+            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
+                         path.c_str(), importer.GetLastError().c_str());
+        }
+        return root;
+    }
     CZM_TalvoObjectImporterSvg importer;
     importer.SetStrokeStyleList(&strokeStyles);
     auto root = importer.Import(path, flags);

@@ -16,7 +16,7 @@ std::string LowerExtension(const std::filesystem::path& path);
 /// True when an importer reads files of this extension.
 bool IsImportedDrawing(const std::filesystem::path& path);
 
-/// Imports a drawing into a new root group. On failure prints "probe COMMAND: why" on standard
-/// error and answers null.
+/// Imports a drawing (of a PDF, page `page`, counted from 1) into a new root group. On failure
+/// prints "probe COMMAND: why" on standard error and answers null.
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
-                                               CZM_ImportFlags flags);
+                                               CZM_ImportFlags flags, int page = 1);

@@ -3,6 +3,11 @@
 #include "app/panels/talvo_properties_section_ui4_layers.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+#include "properties/appearance/talvo_properties_section_ui4_style.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
+#include "properties/hints/talvo_properties_section_ui4_hints.h"
+#include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 
 #include <QWidget>
@@ -20,7 +25,12 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     , parentView_(sideBar_.GetGroups())
     , panel_(workspace)
 {
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4MarloInfo>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Hints>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));
 }
 
@@ -59,6 +69,46 @@ void CZM_PropertiesPanelPlace::ApplyLayout(const CZM_Preferences& preferences)
         sideBar_.ApplyDefaultLayout();
     } else {
         sideBar_.ApplyLayersLayout();
+    }
+}
+
+void CZM_PropertiesPanelPlace::ShowHintForTool(CZM_ToolKind tool)
+{
+    using Hints = CZM_TalvoPropertiesSectionUI4Hints;
+    auto* hints = panel_.GetSectionAs<Hints>(CZM_PropertiesEntryKind::Hints);
+    if (hints == nullptr) {
+        return;
+    }
+    switch (tool) {
+    case CZM_ToolKind::Arrow:
+        hints->ShowPage(Hints::kSelectObjects, false);
+        break;
+    case CZM_ToolKind::ArrowNode:
+        hints->ShowPage(Hints::kEditShapes, false);
+        break;
+    case CZM_ToolKind::Text:
+        hints->ShowPage(Hints::kAddText, false);
+        break;
+    case CZM_ToolKind::Zoom:
+        hints->ShowPage(Hints::kZoomIn, false);
+        break;
+    case CZM_ToolKind::ZoomOut:
+        hints->ShowPage(Hints::kZoomOut, false);
+        break;
+    case CZM_ToolKind::Hand:
+        hints->ShowPage(Hints::kHandTool, false);
+        break;
+    default:
+        hints->ShowPage(Hints::kDrawing, false);
+        break;
+    }
+}
+
+void CZM_PropertiesPanelPlace::ShowImportHint()
+{
+    using Hints = CZM_TalvoPropertiesSectionUI4Hints;
+    if (auto* hints = panel_.GetSectionAs<Hints>(CZM_PropertiesEntryKind::Hints)) {
+        hints->ShowPage(Hints::kImport, false);
     }
 }
 

@@ -4,6 +4,7 @@
 // layouts.
 #pragma once
 
+#include "document/tool_data.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/sidebar/talvo_control_properties_split_bar.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
@@ -40,6 +41,10 @@ public:
     /// The selection changed (and the preferences ask for it): the side bar brings the position
     /// section forward for a selection, the Document section without one.
     void ShowTabsForSelection(bool hasSelection);
+    /// The Hints section turns to the page of the tool just picked.
+    void ShowHintForTool(CZM_ToolKind tool);
+    /// The Hints section turns to the import page.
+    void ShowImportHint();
 
     CZM_TalvoPropertiesUI4& Panel() { return panel_; }
     CZM_TalvoPropSideBarUI& SideBar() { return sideBar_; }

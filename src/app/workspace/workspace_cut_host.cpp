@@ -1,12 +1,13 @@
 #include "app/workspace/workspace_cut_host.h"
 
 #include "cutsetup/cut_settings_dialog.h"
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/flow/cut_ui.h"
 #include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
-#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/talvo_progress_dialog.h"
 #include "workspace/workspace_ui.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_setup.h"
 #include "string_ids/framework.h"
@@ -38,10 +40,50 @@ std::int32_t Ask(QWidget* parent, std::uint32_t flags, StringId title, StringId 
 }
 }  // namespace
 
-CZM_WorkspaceCutHost::CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile,
+CZM_CutErrorReport CutErrorReportFor(int code)
+{
+    using Kind = CZM_CutErrorReport::Kind;
+    switch (code) {
+    case 0:
+        return {Kind::Nothing, {}};
+    case 6:
+        return {Kind::Cancelled, strings::CutCancelled};
+    case 18:
+        return {Kind::NetworkCutterNotFound, {}};
+    case 19:
+        return {Kind::CutterNotFound, {}};
+    default:
+        break;
+    }
+    struct Entry {
+        int code;
+        StringId text;
+    };
+    static constexpr Entry kTexts[] = {
+        {1, strings::CutErrorNothingToCut},  {5, strings::CutErrorNothingToCut},
+        {12, strings::CutErrorNothingToCut}, {2, strings::CutErrorNoPort},
+        {3, strings::CutErrorPortBusy},      {7, strings::CutErrorTimeout},
+        {8, strings::CutErrorUnplugged},     {9, strings::CutErrorCoverOpen},
+        {10, strings::CutErrorNoTool},       {11, strings::CutErrorNoMedia},
+        {13, strings::CutErrorTooBig},       {14, strings::CutErrorFirmware},
+        {15, strings::CutErrorBusyCutting},  {16, strings::CutErrorMemory},
+        {17, strings::CutErrorRefused},      {20, strings::CutErrorNetwork},
+        {22, strings::CutNothingToCut},      {23, strings::CutErrorNoMarks},
+        {24, strings::CutErrorAuth},         {25, strings::CutErrorMarksMoved},
+        {26, strings::CutErrorNoSupport},
+    };
+    for (const Entry& entry : kTexts) {
+        if (entry.code == code) {
+            return {Kind::Message, entry.text};
+        }
+    }
+    return {Kind::Message, strings::CutErrorFailed};
+}
+
+CZM_WorkspaceCutHost::CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, FolderChooser chooseFolder,
                                            std::filesystem::path settingsFolder)
     : window_(window)
-    , chooseFile_(chooseFile ? std::move(chooseFile) : SaveChooser(&AskForCutFile))
+    , chooseFolder_(std::move(chooseFolder))
     , settingsFolder_(std::move(settingsFolder))
 { }
 
@@ -57,7 +99,9 @@ CZM_TalvoDocument* CZM_WorkspaceCutHost::GetDocument()
 
 CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI& flow)
 {
-    CZM_TalvoCutSettings2Dialog dialog(flow, chooseFile_);
+    CZM_TalvoCutSettings2Dialog::Options options;
+    options.chooseFolder = chooseFolder_;  // empty: the desktop's folder dialog
+    CZM_TalvoCutSettings2Dialog dialog(flow, std::move(options));
     const CZM_CutSettingsResult result = dialog.Run(Parent());
     // What the user confirmed is kept for the next run; a failed write is said, the cut goes on.
     if (result != CZM_CutSettingsResult::Cancel && !settingsFolder_.empty() && flow.GetCutter() != nullptr) {
@@ -114,21 +158,11 @@ bool CZM_WorkspaceCutHost::PromptForBlade()
         == DialogResult::Ok;
 }
 
-CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob&, int position, int count)
+CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position,
+                                                           int count)
 {
-    const std::string at = std::to_string(position);
-    const std::string of = std::to_string(count);
-    const std::int32_t answer
-        = Ask(Parent(), MessageBoxFlag::YesNoCancel | MessageBoxFlag::NoteIcon, strings::CutTitle,
-              strings::CutColorJobPrompt, {at, of}, [](CZM_MessageBox& box) {
-                  box.SetDefaultText(UiText(strings::CutColorJobCut));
-                  box.SetOtherText(UiText(strings::CutColorJobSkip));
-                  box.SetCancelText(UiText(strings::CutColorJobStop));
-              });
-    if (answer == DialogResult::Ok) {
-        return CZM_ColorJobResult::Cut;
-    }
-    return answer == DialogResult::No ? CZM_ColorJobResult::Skip : CZM_ColorJobResult::Stop;
+    CZM_TalvoCutColorJobDialog dialog(subJob, position, count);
+    return dialog.Run(Parent());
 }
 
 CZM_ProgressOutcome CZM_WorkspaceCutHost::RunProgress(CZM_TalvoCutWorker& worker)
@@ -160,26 +194,46 @@ void CZM_WorkspaceCutHost::ShowMessage(StringId title, StringId text)
 
 void CZM_WorkspaceCutHost::ShowCutterNotFound()
 {
-    (void)MessageBoxById(Parent(), strings::CutTitle, strings::CutterNotFound);
+    ShowCutterNotFoundFor(0);
+}
+
+void CZM_WorkspaceCutHost::ShowCutterNotFoundFor(std::uint32_t mode)
+{
+    // Cutters of these kinds report their own connection problems.
+    if (mode == 23 || mode == 41) {
+        return;
+    }
+    CZM_TalvoCutterNotFoundDialog dialog(mode);
+    dialog.Run(Parent());
+}
+
+void CZM_WorkspaceCutHost::ReportCutError(int cutterKind, DeviceError error)
+{
+    ReportCutErrorCode(cutterKind, static_cast<int>(error));
+}
+
+void CZM_WorkspaceCutHost::ReportCutErrorCode(int cutterKind, int code)
+{
+    const CZM_CutErrorReport report = CutErrorReportFor(code);
+    switch (report.kind) {
+    case CZM_CutErrorReport::Kind::Nothing:
+        break;
+    case CZM_CutErrorReport::Kind::CutterNotFound:
+        ShowCutterNotFoundFor(static_cast<std::uint32_t>(cutterKind));
+        break;
+    case CZM_CutErrorReport::Kind::NetworkCutterNotFound:
+        ShowCutterNotFoundFor(CZM_TalvoCutterNotFoundDialog::kNetworkMode);
+        break;
+    case CZM_CutErrorReport::Kind::Cancelled:
+        ShowMessage(strings::CutTitle, report.text);
+        break;
+    case CZM_CutErrorReport::Kind::Message:
+        (void)MessageBoxById(Parent(), strings::AlertTitleError, report.text);
+        break;
+    }
 }
 
 void CZM_WorkspaceCutHost::EndCut()
 {
     // The progress window lives for one job only; nothing is left to drop.
-}
-
-std::optional<std::filesystem::path> CZM_WorkspaceCutHost::AskForCutFile(QWidget* parent)
-{
-    CZM_FileDialogOptions options;
-    options.title = CZM_String(strings::CutSettingsSaveTitle);
-    options.defaultExtension = CZM_String("plt");
-    (void)options.filters.AddFilter(UiText(strings::CutFileFilter), {"*.plt"});
-    options.fileName = CZM_String("cut.plt");
-    CZM_FileDialog dialog;
-    dialog.InitSave();
-    CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, parent) || !reply.hasResult) {
-        return std::nullopt;
-    }
-    return reply.firstPath.GetFsPath();
 }

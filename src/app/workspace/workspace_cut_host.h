@@ -14,15 +14,27 @@
 class CZM_TalvoWorkspaceUI;
 class QWidget;
 
+/// What the window shows for an error code of a cut.
+struct CZM_CutErrorReport {
+    enum class Kind { Nothing, CutterNotFound, NetworkCutterNotFound, Cancelled, Message };
+    Kind kind = Kind::Nothing;
+    StringId text {};  // for Message
+};
+
+/// The report for an error code: 0 nothing; 18 and 19 the cutter-not-found window (18 for a
+/// cutter reached over the network); 6 the cancelled note; every other code its message, codes
+/// without one of their own the general failure.
+CZM_CutErrorReport CutErrorReportFor(int code);
+
 class CZM_WorkspaceCutHost : public CZM_TalvoCutFlowHost {
 public:
-    /// Asks for the file a saved cut goes to; nothing when the user cancelled.
-    using SaveChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
+    /// Asks for the folder a saved cut goes into; nothing when the user cancelled.
+    using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
 
-    /// The window is the caller's and outlives the host. Without a chooser the save dialog of
+    /// The window is the caller's and outlives the host. Without a chooser the folder dialog of
     /// the desktop asks. A confirmed cut settings dialog stores the cutter's settings (its port
     /// among them) in `settingsFolder`; an empty path keeps them for this run only.
-    explicit CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, SaveChooser chooseFile = {},
+    explicit CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, FolderChooser chooseFolder = {},
                                   std::filesystem::path settingsFolder = {});
 
     CZM_TalvoDocument* GetDocument() override;
@@ -37,15 +49,17 @@ public:
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowCutterNotFound() override;
+    void ReportCutError(int cutterKind, DeviceError error) override;
+    /// Shows the report of an error code (CutErrorReportFor) over the window.
+    void ReportCutErrorCode(int cutterKind, int code);
+    /// The cutter-not-found window for a cutter of that kind; kinds 23 and 41 show nothing.
+    void ShowCutterNotFoundFor(std::uint32_t mode);
     void EndCut() override;
-
-    /// The save dialog of the desktop for a cut file (.plt).
-    static std::optional<std::filesystem::path> AskForCutFile(QWidget* parent);
 
 private:
     QWidget* Parent() const;
 
     CZM_TalvoWorkspaceUI& window_;
-    SaveChooser chooseFile_;
+    FolderChooser chooseFolder_;
     std::filesystem::path settingsFolder_;
 };

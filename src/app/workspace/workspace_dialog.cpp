@@ -13,8 +13,11 @@
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/document_commands.h"
+#include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
+#include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -43,6 +46,7 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/appearance_libraries.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
@@ -138,6 +142,7 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
+    previewMode_.reset();
     cutFlow_.reset();
     cutHost_.reset();
     cutterList_.reset();
@@ -152,6 +157,29 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     canvas_.reset();
     session_.reset();
     DestroyWindow();
+}
+
+void CZM_TalvoWorkspaceDialog::EndCutPreview()
+{
+    if (previewMode_) {
+        previewMode_->End();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
+{
+    if (toolsPanel_) {
+        toolsPanel_->EnableButtons(enabled);
+    }
+    if (quickBar_) {
+        (void)quickBar_->EnableButtons(enabled);
+    }
+    if (properties_ && properties_->Layers()) {
+        properties_->Layers()->EnablePane(enabled);
+    }
+    if (pageBar_) {
+        (void)pageBar_->Enable(enabled);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::SetSplashStatus(StringId id)
@@ -181,7 +209,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
     if (!places_.userFolder.empty()) {
-        LoadCutterPresets(CreateUserFolders(places_.userFolder));
+        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
+        LoadCutterPresets(folders);
+        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
+                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
@@ -198,7 +229,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     }
     cutterList_ = std::make_unique<CZM_CutterListPreferences>(preferences_, cutterSettings);
     (void)cutterList_->Restore();
-    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::SaveChooser {},
+    cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     RegisterCommands();
@@ -371,6 +402,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
+    (void)RegisterObjectDialogCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {
@@ -380,6 +412,10 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
+    previewMode_ = std::make_unique<CZM_CutPreviewMode>(
+        *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
+    RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
+    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -466,6 +502,10 @@ void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
 
 bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
 {
+    // The preview holds the page's objects: it ends before any command can change them.
+    if (previewMode_ && previewMode_->IsActive() && !KeepsCutPreview(command)) {
+        previewMode_->End();
+    }
     if (ranges_.Dispatch(command)) {
         UpdateMenus();
         return true;
@@ -722,6 +762,7 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
+    EndCutPreview();
     if (documentCommands_) {
         (void)documentCommands_->GetImport().OnDropFile(file);
     }

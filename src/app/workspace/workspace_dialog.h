@@ -23,6 +23,7 @@
 #include <string_view>
 
 class CZM_CanvasCommandActions;
+class CZM_CutPreviewMode;
 class CZM_CutterListPreferences;
 class CZM_TalvoCutUI;
 class CZM_WorkspaceCutHost;
@@ -125,6 +126,12 @@ public:
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.
     bool SetSelectedText(std::u16string_view text) override;
 
+    // ---- The eyedropper's way into the appearance section (workspace_eyedropper.cpp)
+    bool PickFillFromObject(CZM_TalvoObject* object, double x, double y, CZM_PickMode mode,
+                            CZM_TalvoUndoRecorder* undo) override;
+    bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode,
+                              CZM_TalvoUndoRecorder* undo) override;
+
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
@@ -160,6 +167,10 @@ private:
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
     void SetSplashStatus(StringId id);
+    /// Leaves the canvas's cut preview, if it is shown, before the page may change.
+    void EndCutPreview();
+    /// The panels that edit the page beside the canvas, off while the cut preview is shown.
+    void EnableEditingPanels(bool enabled);
     void ApplyStartupDocument();
     void RebuildRecentMenu();
     void RebuildWorkspacesMenu();
@@ -202,6 +213,7 @@ private:
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to
+    std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};

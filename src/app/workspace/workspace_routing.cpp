@@ -57,6 +57,8 @@ bool CZM_TalvoWorkspaceDialog::OnKeyDown(const CZM_KeyEvent& event)
     if (canvas_ == nullptr || (event.modifiers & KeyModifier::Command) != 0) {
         return false;
     }
+    // A key may edit the page, which the cut preview holds.
+    EndCutPreview();
     const char32_t character = event.text.size() == 1 ? static_cast<unsigned char>(event.text[0]) : 0;
     if (character != 0 && canvas_->OnSpecialKey(static_cast<int>(character))) {
         return false;
@@ -86,6 +88,7 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     if (document == nullptr) {
         return;
     }
+    EndCutPreview();
     document->SetCurrentTool(tool);
     if (canvas_ != nullptr) {
         canvas_->SelectTool(tool, true);
@@ -101,6 +104,9 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
     }
     if (tool == CZM_ToolKind::Arrow) {
         (void)OnSelectionChanged(&GetCurrentPage()->GetSelection(), 0);
+    }
+    if (properties_) {
+        properties_->ShowHintForTool(tool);
     }
     if (const std::optional<StringId> hint = ToolHint(tool)) {
         SetStatusText(UiText(*hint));

@@ -10,6 +10,8 @@
 #include "canvas/optionbar/footer_section_tool_ruler.h"
 #include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_section_tool_stencil_bridge.h"
+#include "canvas/optionbar/footer_section_tool_text_arch.h"
+#include "canvas/optionbar/footer_section_tool_text_path.h"
 #include "canvas/optionbar/footer_section_tool_tip.h"
 #include "canvas/optionbar/footer_section_tool_zoom.h"
 #include "canvas/tools/footer_section_ui.h"
@@ -293,6 +295,8 @@ void CZM_TalvoFooterUI4::CreateSections()
     SetSection(S::Zoom, std::make_unique<CZM_TalvoFooterSectionUI_ToolZoom>(workspace));
     SetSection(S::Pen, std::make_unique<CZM_TalvoFooterSectionUI_ToolDraw>(workspace));
     SetSection(S::Spiral, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapeSpiral>(workspace));
+    SetSection(S::TextArch, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextArch>(workspace));
+    SetSection(S::TextPath, std::make_unique<CZM_TalvoFooterSectionUI_ToolTextPath>(workspace));
     SetSection(S::Freehand, std::make_unique<CZM_TalvoFooterSectionUI_ToolFreehand>(workspace));
     SetSection(S::Brush, std::make_unique<CZM_TalvoFooterSectionUI_ToolBrush>(workspace));
     SetSection(S::Eraser, std::make_unique<CZM_TalvoFooterSectionUI_ToolErase>(workspace));

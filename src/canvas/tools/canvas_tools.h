@@ -15,6 +15,8 @@
 #include "canvas/tools/draw_freehand_tool.h"
 #include "canvas/tools/draw_tool.h"
 #include "canvas/tools/erase_tool.h"
+#include "canvas/tools/eyedropper_tool.h"
+#include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/ruler_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
@@ -27,6 +29,8 @@
 #include "canvas/tools/shape_triangle_tool.h"
 #include "canvas/tools/snap_search.h"
 #include "canvas/tools/stencil_bridge_tool.h"
+#include "canvas/tools/text_arch_tool.h"
+#include "canvas/tools/text_path_tool.h"
 #include "canvas/tools/text_tool.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
@@ -78,9 +82,13 @@ public:
     CZM_TalvoToolUI_Arrow arrow;
     CZM_TalvoToolUI_ArrowNode arrowNode;
     CZM_TalvoToolUI_Draw draw;
+    CZM_TalvoToolUI_Gradient gradient;
+    CZM_TalvoToolUI_EyeDropper dropper;
     CZM_TalvoToolUI_Hand hand;
     CZM_TalvoToolUI_Text text;
     CZM_TalvoToolUI_TextVert textVertical;
+    CZM_TalvoToolUI_TextArch textArch;
+    CZM_TalvoToolUI_TextPath textPath;
     CZM_TalvoToolUI_Zoom zoom;
     CZM_TalvoToolUI_ZoomOut zoomOut;
     CZM_TalvoToolUI_ShapeRect shapeRect;

@@ -84,9 +84,13 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     : arrow(canvas)
     , arrowNode(canvas)
     , draw(canvas)
+    , gradient(canvas)
+    , dropper(canvas)
     , hand(canvas)
     , text(canvas)
     , textVertical(canvas)
+    , textArch(canvas)
+    , textPath(canvas)
     , zoom(canvas)
     , zoomOut(canvas)
     , shapeRect(canvas)
@@ -133,11 +137,12 @@ void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
 bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
 {
     using K = CZM_ToolKind;
-    return IsKind(kind, {K::Arrow,     K::ArrowNode,    K::DrawBezier,  K::Hand,          K::Zoom,
-                         K::ZoomOut,   K::ShapeRect,    K::ShapeCircle, K::ShapeTriangle, K::ShapeRoundRect,
-                         K::ShapeStar, K::ShapePolygon, K::Text,        K::TextVertical,  K::Freehand,
-                         K::Brush,     K::Erase,        K::Lasso,       K::Crop,          K::Cut,
-                         K::Stencil,   K::Ruler,        K::ShapeSpiral, K::Distort});
+    return IsKind(kind, {K::Arrow,         K::ArrowNode,      K::DrawBezier, K::Dropper,      K::Gradient,
+                         K::Hand,          K::Zoom,           K::ZoomOut,    K::ShapeRect,    K::ShapeCircle,
+                         K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,  K::ShapePolygon, K::Text,
+                         K::TextVertical,  K::TextArch,       K::TextPath,   K::Freehand,     K::Brush,
+                         K::Erase,         K::Lasso,          K::Crop,       K::Cut,          K::Stencil,
+                         K::Ruler,         K::ShapeSpiral,    K::Distort});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -149,12 +154,20 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &arrowNode;
     case CZM_ToolKind::DrawBezier:
         return &draw;
+    case CZM_ToolKind::Gradient:
+        return &gradient;
+    case CZM_ToolKind::Dropper:
+        return &dropper;
     case CZM_ToolKind::Hand:
         return &hand;
     case CZM_ToolKind::Text:
         return &text;
     case CZM_ToolKind::TextVertical:
         return &textVertical;
+    case CZM_ToolKind::TextArch:
+        return &textArch;
+    case CZM_ToolKind::TextPath:
+        return &textPath;
     case CZM_ToolKind::Zoom:
         return &zoom;
     case CZM_ToolKind::ZoomOut:

@@ -461,6 +461,8 @@ public:
     int GetGripSet() const { return gripSet_; }
     /// Added to every pointer position forwarded to a tool; set with the cursor.
     void SetPointerOffset(int dx, int dy);
+    /// Where the current cursor's tip lies from the pointer, view pixels.
+    CZM_Point<int> GetPointerOffset() const { return {pointerDx_, pointerDy_}; }
     void ShowDocumentMenu(int globalX, int globalY);
     void ShowObjectMenu(int globalX, int globalY);
 

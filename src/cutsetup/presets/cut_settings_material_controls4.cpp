@@ -352,7 +352,8 @@ void ConfigureMillimetreField(CZM_ControlEditBoxMeasure& field, CZM_Dialog& host
     field.SetUnit(MeasureUnit::Millimetre, false);
     field.SetPrecision(2);
     field.AttachSpinArrows(0.0, kFieldMaximumMm, kFieldStepMm);
-    field.SetTabNotify(host, 0);
+    preset_dialogs::PlaceSpinArrows(field);
+    field.SetTabNotify(host, 1);
     field.SetEnterCallback(&CommitField, &controls);
     field.StepEvent().Subscribe(
         [&controls](CZM_ControlEditBox* stepped) { controls.OnEditCommitted(*stepped); });

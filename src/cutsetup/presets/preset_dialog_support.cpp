@@ -2,7 +2,13 @@
 
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_edit_box.h"
+#include "ui/controls/control_little_arrows.h"
 #include "ui/dialogs/message_box.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLayout>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -57,6 +63,54 @@ void ReportSaveFailure(QWidget* window, std::string_view folder)
 StringId TypeText(bool draw)
 {
     return draw ? strings::PresetTypeDraw : strings::PresetTypeCut;
+}
+
+namespace {
+/// Finds the layout holding the widget, at any depth below the layout given.
+QLayout* LayoutHolding(QLayout* layout, QWidget* widget, int& index)
+{
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            index = i;
+            return layout;
+        }
+        if (QLayout* found = LayoutHolding(item->layout(), widget, index)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void PlaceSpinArrows(CZM_ControlEditBox& field)
+{
+    QWidget* edit = field.GetWidget();
+    QWidget* arrows = field.Arrows() != nullptr ? field.Arrows()->GetWidget() : nullptr;
+    if (edit == nullptr || arrows == nullptr || edit->parentWidget() == nullptr) {
+        return;
+    }
+    int index = -1;
+    QLayout* holder = LayoutHolding(edit->parentWidget()->layout(), edit, index);
+    if (auto* box = qobject_cast<QBoxLayout*>(holder)) {
+        box->insertWidget(index + 1, arrows);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        delete grid->takeAt(index);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(2);
+        pair->addWidget(edit);
+        pair->addWidget(arrows);
+        grid->addLayout(pair, row, column, rows, columns);
+    }
+    arrows->setFixedSize(13, 21);
 }
 
 std::string Millimetres(double value)

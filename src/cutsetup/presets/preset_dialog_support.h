@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class CZM_ControlEditBox;
 class QWidget;
 
 namespace preset_dialogs {
@@ -19,6 +20,9 @@ void ReportMissingName(QWidget* window);
 /// Tells the user the presets could not be saved in the folder.
 void ReportSaveFailure(QWidget* window, std::string_view folder);
 StringId TypeText(bool draw);
+/// Gives a field's spin arrows their place in the field's layout, right of the field, so that they
+/// move with it (the arrows are made beside the field's first geometry, before any layout ran).
+void PlaceSpinArrows(CZM_ControlEditBox& field);
 /// "%.2f mm" whatever the locale.
 std::string Millimetres(double value);
 

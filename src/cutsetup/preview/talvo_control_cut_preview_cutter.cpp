@@ -43,6 +43,8 @@ bool CZM_TalvoControlCutPreview_Hpgl::PlaceParts(double classWidth)
     CZM_TalvoObject& top = *parts_[Top];
     CZM_TalvoObject& bottom = *parts_[Bottom];
     CZM_TalvoObject& buttons = *parts_[Buttons];
+    // Placed from the left part at the origin, however the last layout moved it.
+    (void)left.SetPosition(0.0, 0.0);
     leftPartRight_ = left.GetLeft() + left.GetWidth();
     top.SetKeepAspectRatio(false);
     (void)top.SetWidth(classWidth + 1.0);

@@ -239,7 +239,10 @@ public:
     std::int32_t resolutionX = 1016;  // steps per inch
     std::int32_t resolutionY = 1016;
     std::int32_t connectionMask = connection_mask::kUsb;
-    std::int32_t printAndCutMarks = 1;
+    std::int32_t printAndCutMarks = 1;  // the registration-mark layout index
+    /// The mark layouts the model offers (bits of the cutter settings dialog's list); the two
+    /// three-mark layouts are the ones the print-and-cut wizard measures.
+    std::uint32_t supportedRegMarkLayouts = 0x2 | 0x4;
     std::int32_t scoringPressure = 0;
     std::int32_t previewSpeed = 0;
     std::int32_t moveSpeed = 0;
@@ -257,6 +260,8 @@ public:
     bool simpleSpeedForce = false;
     bool showUserBladePresets = true;
     bool resetPasses = false;  // a material that names no passes sets one pass
+    std::array<double, 2> moveValues {0.0, 0.0};  // shown by the set-origin dialog
+    bool resetOnControl = false;  // reset the cutter when a control dialog connects
     ConnectionKind lastConnection = ConnectionKind::Usb;
     CZM_SerialSettings serial;
     std::array<CZM_TalvoDevicePort, kPortCount> ports;  // see PortSlot for the order

@@ -85,6 +85,19 @@ public:
     virtual void GetHeadPosition(double& x, double& y) const;
     virtual bool CutTestPattern(CZM_TalvoCutter* /*cutter*/) { return false; }
     virtual bool CutTestCross() { return false; }
+    /// The tool-change steps of the replace-tool dialog; no device of this program has a tool
+    /// changer, so they send nothing.
+    virtual void BeginToolChange(int /*tool*/) { }
+    virtual void MoveForToolChange(int /*x*/, int /*y*/) { }
+    virtual void EndToolChange() { }
+    /// Puts the cutter back to its power-on state; false when the device cannot.
+    virtual bool Reset() { return false; }
+    /// Asks the cutter for its state between jobs; nothing in the devices of this program.
+    virtual void Poll() { }
+    /// Firmware updates: whether the device takes the file (and keeps it for the transfer), and
+    /// the transfer. No cutter of this program can be updated, so both answer false.
+    virtual bool CheckFirmwareFile(const std::filesystem::path& /*file*/) { return false; }
+    virtual bool UploadFirmware() { return false; }
     virtual void GetOriginOffset(int& x, int& y) const { x = y = 0; }
     virtual void GetMediaOffset(int& x, int& y) const { x = y = 0; }
     /// Called around each stroke in contour mode.
@@ -118,6 +131,9 @@ public:
     CZM_TalvoCommandBuilderBase* GetCommandBuilder() const { return builder_.get(); }
     void SetConnection(CZM_TalvoUsb_Base* connection) { connection_ = connection; }
     CZM_TalvoUsb_Base* GetConnection() const { return connection_; }
+    /// The head position in device steps.
+    int GetHeadStepsX() const { return headX_; }
+    int GetHeadStepsY() const { return headY_; }
     void SetHeadPosition(int x, int y)
     {
         headX_ = x;

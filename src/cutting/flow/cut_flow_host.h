@@ -73,6 +73,10 @@ public:
     virtual void ShowMessage(StringId title, StringId text) = 0;
     /// The cutter could not be opened.
     virtual void ShowCutterNotFound() = 0;
+    /// A job of a cutter of that kind failed with the error (never None: a failure that names no
+    /// reason comes as WriteFailed). By default the cutter-not-found note for OpenFailed, else the
+    /// error's text (CutErrorText) under the error title.
+    virtual void ReportCutError(int cutterKind, DeviceError error);
     /// The cut is over, whatever its outcome; the host drops its progress window.
     virtual void EndCut() = 0;
 };

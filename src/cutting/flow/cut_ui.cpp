@@ -95,6 +95,14 @@ StringId CutErrorText(DeviceError error)
     }
 }
 
+void CZM_TalvoCutFlowHost::ReportCutError(int /*cutterKind*/, DeviceError error)
+{
+    if (error == DeviceError::OpenFailed)
+        ShowCutterNotFound();
+    else
+        ShowMessage(strings::AlertTitleError, CutErrorText(error));
+}
+
 CZM_TalvoCutUI::CZM_TalvoCutUI(CZM_TalvoCutFlowHost& host)
     : host_(host)
 { }
@@ -185,10 +193,8 @@ bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::stri
     const bool result = worker.Join();
     if (outcome == CZM_ProgressOutcome::Cancelled)
         host_.ShowMessage(strings::CutTitle, strings::CutCancelled);
-    else if (!result && device_->GetError() == DeviceError::OpenFailed)
-        host_.ShowCutterNotFound();
     else if (!result || !started)
-        host_.ShowMessage(strings::AlertTitleError, CutErrorText(device_->GetError()));
+        ReportFailure(started);
     EndFlow();
     return true;
 }
@@ -609,10 +615,7 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
         return Step::End;
     }
     if (!started || !result) {
-        if (started && device_->GetError() == DeviceError::OpenFailed)
-            host_.ShowCutterNotFound();
-        else
-            host_.ShowMessage(strings::AlertTitleError, CutErrorText(device_->GetError()));
+        ReportFailure(started);
         next_ = kStop;
         return Step::End;
     }
@@ -639,6 +642,18 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
         host_.ShowMessage(strings::CutTitle, strings::CutDataSent);
     }
     return Step::ToolJobs;
+}
+
+void CZM_TalvoCutUI::ReportFailure(bool started) const
+{
+    if (!started) {
+        // No thread ran the job: nothing reached the cutter.
+        host_.ShowMessage(strings::AlertTitleError, strings::CutErrorFailed);
+        return;
+    }
+    const DeviceError error = device_->GetError();
+    host_.ReportCutError(cutter_->GetFamilyNumber(),
+                         error == DeviceError::None ? DeviceError::WriteFailed : error);
 }
 
 void CZM_TalvoCutUI::EndFlow()

@@ -113,6 +113,8 @@ private:
     void ComputeCutArea();
     void PublishCalibration() const;
     void SetMaterialMode(int mode) const;
+    /// Tells the host why the job failed.
+    void ReportFailure(bool started) const;
     /// The one end of every flow.
     void EndFlow();
 

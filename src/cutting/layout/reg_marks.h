@@ -82,6 +82,10 @@ public:
     double GetMarkSize() const { return size_; }
     double GetMarkThickness() const { return thickness_; }
     double GetDefaultThickness() const { return defaultThickness_; }
+    /// The ranges the three checked setters accept (offset in inches, size and thickness in mm).
+    const CZM_RegMarkLimits& GetOffsetLimits() const { return offsetLimits_; }
+    const CZM_RegMarkLimits& GetSizeLimits() const { return sizeLimits_; }
+    const CZM_RegMarkLimits& GetThicknessLimits() const { return thicknessLimits_; }
     double GetSegmentDimension(int index) const { return segmentDimensions_[index]; }
     int GetSegmentMarks() const { return segmentMarks_; }
     double GetSegmentSpacingX() const { return segmentSpacingX_; }

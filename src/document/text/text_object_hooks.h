@@ -18,6 +18,9 @@ public:
     /// What new texts start with.
     void SetDefaultJustification(CZM_TextJustification justification) { justification_ = justification; }
     void SetArcDefaults(double radius, CZM_ArchType type);
+    CZM_ArchType GetDefaultArcType() const { return arcType_; }
+    /// The radius of new arch texts until the user chooses another (inches).
+    static constexpr double kStartArcRadius = 3.0;
 
     CZM_TextKind GetGlyphTextKind(const CZM_TalvoObject& glyph) const override;
     CZM_TextKind GetTextKind(const CZM_TalvoObject& text) const override;
@@ -49,6 +52,6 @@ public:
 
 private:
     CZM_TextJustification justification_ = CZM_TextJustification::Left;
-    double arcRadius_ = CZM_TalvoObjectGroupTextArch::kDefaultRadius;
+    double arcRadius_ = kStartArcRadius;
     CZM_ArchType arcType_ = CZM_ArchType::OverTop;
 };

@@ -5,6 +5,7 @@
 #include "objects/groups/object_root.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -173,9 +174,19 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
     if (!(scale > 0.0)) {
         return false;
     }
+    // The marks, when asked for, belong to the drawing: it spans them too, so that the artwork
+    // keeps its place among them when the file is printed or read back.
+    std::vector<const CZM_TalvoObject*> marks;
+    if (options.registrationMarks) {
+        std::copy_if(options.registrationMarkObjects.begin(), options.registrationMarkObjects.end(),
+                     std::back_inserter(marks), [](const CZM_TalvoObject* mark) { return mark != nullptr; });
+    }
     CZM_Bounds extent = objects.front()->GetTightBox();
     for (const CZM_TalvoObject* object : objects) {
         extent.Unite(object->GetTightBox());
+    }
+    for (const CZM_TalvoObject* mark : marks) {
+        extent.Unite(mark->GetTightBox());
     }
     const double widthInches = extent.Width() / kUnits;
     const double heightInches = extent.Height() / kUnits;
@@ -196,6 +207,18 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         }
         element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
         writer.WriteObject(*element);
+    }
+    if (!marks.empty()) {
+        // Our reader keeps a group whose id ends in ".REGMARKS" apart as the page's marks.
+        svgtk::CZM_SvgGroup group;
+        group.SetId("marks.REGMARKS");
+        for (const CZM_TalvoObject* mark : marks) {
+            if (auto element = MakePath(*mark, scale, extent.left, extent.top)) {
+                element->SetId("mark" + std::to_string(++index));
+                group.AddChild(std::move(element));
+            }
+        }
+        writer.WriteObject(group);
     }
     return writer.Close();
 }

@@ -1,7 +1,8 @@
 // CZM_TalvoObjectExporterSvg: writes a page as an SVG 1.1 drawing at its true size. Every visible
 // outline becomes one path element in its fill and stroke colours; its cut mode rides on the id
 // suffix our reader understands (".SCORE", ".DRAW", ".P2CP", ".P2CC"), so it survives a round
-// trip. The drawing spans the exported objects' extent.
+// trip. The drawing spans the exported objects' extent and, when the options ask for them, the
+// registration marks the caller gives, written as one group our reader takes for the page's marks.
 #pragma once
 
 #include "exchange/object_exporter.h"

@@ -686,47 +686,6 @@ private:
     bool overflow_ = false;
 };
 
-/// Drops the groups left empty by skipped content, innermost first. The model's own sweep takes a
-/// clip outline for an empty container, so it is not used here.
-void RemoveEmptyGroups(CZM_TalvoObject& object)
-{
-    std::vector<CZM_TalvoObject*> doomed;
-    for (const auto& child : object.Children()) {
-        if (child->IsGroup()) {
-            RemoveEmptyGroups(*child);
-            const bool onlyClip = child->GetChildCount() == 1 && child->GetClipChild() != nullptr;
-            if (!child->HasChildren() || onlyClip) {
-                doomed.push_back(child.get());
-            }
-        }
-    }
-    for (CZM_TalvoObject* child : doomed) {
-        object.DeleteChild(child);
-    }
-}
-
-/// Moves every leaf's outline by (dx, dy) internal units. The leaves' boxes are set without
-/// climbing; the caller re-unites the containers once, so the move stays linear.
-void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
-{
-    for (const auto& child : object.Children()) {
-        ShiftLeaves(*child, dx, dy);
-    }
-    if (!object.IsGroup()) {
-        // Path by path: the list's own TranslateAll tells the owner, which re-unites every ancestor.
-        CZM_TalvoPathList& paths = object.GetPathList();
-        for (CZM_TalvoPath* path : paths.Paths()) {
-            path->Translate(dx, dy);
-        }
-        CZM_Bounds hull = paths.GetHullBounds();
-        CZM_Bounds tight = paths.GetTightBounds();
-        hull.Translate(dx, dy);
-        tight.Translate(dx, dy);
-        paths.SetBounds(hull, tight);
-        object.SetBoxes(hull, tight);
-    }
-}
-
 }  // namespace
 
 void SetSvgImportDpi(double resolution)

@@ -405,6 +405,32 @@ bool CZM_TalvoObjectGroup_Base::SetPatternFill(const CZM_TalvoPatternFill* fill)
     return true;
 }
 
+bool CZM_TalvoObjectGroup_Base::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetLineFill(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::RebuildLineFill()
+{
+    for (auto& child : children_)
+        child->RebuildLineFill();
+}
+
+bool CZM_TalvoObjectGroup_Base::SetPierce(const CZM_TalvoPierceSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetPierce(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::RebuildPierce()
+{
+    for (auto& child : children_)
+        child->RebuildPierce();
+}
+
 void CZM_TalvoObjectGroup_Base::SetFillGradientRect(double x1, double y1, double x2, double y2)
 {
     for (auto& child : children_)

@@ -25,6 +25,12 @@ public:
     CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const override;
     CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const override;
     bool SetPatternFill(const CZM_TalvoPatternFill* fill) override;
+    bool SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate) override;
+    const CZM_TalvoLineFillSettings* GetLineFillSettings() const override { return nullptr; }
+    void RebuildLineFill() override;
+    bool SetPierce(const CZM_TalvoPierceSettings* settings, bool generate) override;
+    const CZM_TalvoPierceSettings* GetPierceSettings() const override { return nullptr; }
+    void RebuildPierce() override;
     bool SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* rect) override;
     void SetFillGradientRect(double x1, double y1, double x2, double y2) override;
     using CZM_TalvoObject::GetStrokeColor;

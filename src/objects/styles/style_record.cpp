@@ -35,6 +35,7 @@ CZM_TalvoStyleRecord& CZM_TalvoStyleRecord::operator=(const CZM_TalvoStyleRecord
     fillType_ = other.fillType_;
     fillColor_ = other.fillColor_;
     fillAlpha_ = other.fillAlpha_;
+    pattern_ = other.pattern_ ? std::make_unique<CZM_TalvoPatternFill>(*other.pattern_) : nullptr;
     gradient_->CopyFrom(*other.gradient_);
     strokeType_ = other.strokeType_;
     strokeColor_ = other.strokeColor_;
@@ -55,6 +56,7 @@ void CZM_TalvoStyleRecord::Reset()
     fillType_ = CZM_FillType::Color;
     fillColor_ = kBlack;
     fillAlpha_ = 1.0;
+    pattern_.reset();
     MakeDefaultGradient(*gradient_);
     strokeType_ = CZM_StrokeType::Color;
     strokeColor_ = kBlack;
@@ -70,6 +72,17 @@ void CZM_TalvoStyleRecord::SetGradient(const CZM_TalvoGradient* gradient)
 {
     if (gradient != nullptr && gradient != gradient_.get())
         gradient_->CopyFrom(*gradient);
+}
+
+void CZM_TalvoStyleRecord::SetPatternFill(const CZM_TalvoPatternFill* pattern)
+{
+    if (pattern == pattern_.get())
+        return;
+    // A pattern whose picture is gone could only paint nothing on the next shape.
+    if (pattern != nullptr && pattern->GetSourcePath().Exists())
+        pattern_ = std::make_unique<CZM_TalvoPatternFill>(*pattern);
+    else
+        pattern_.reset();
 }
 
 void CZM_TalvoStyleRecord::SetPen(const CZM_TalvoPenColor* pen)
@@ -101,6 +114,8 @@ void CZM_TalvoStyleRecord::ApplyTo(CZM_TalvoObject& object) const
     // Laid over the new outline: the record's own points belong to whatever it was taken from.
     if (fillType_ == CZM_FillType::Gradient)
         (void)object.SetFillGradient(gradient_.get(), &object.GetTightBox());
+    else if (fillType_ == CZM_FillType::Pattern && pattern_ != nullptr)
+        (void)object.SetPatternFill(pattern_.get());
 }
 
 CZM_TalvoStyleRecord& CurrentStyleRecord()

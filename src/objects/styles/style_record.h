@@ -11,6 +11,7 @@
 #include "objects/object_codes.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,8 @@ public:
     CZM_TalvoStyleRecord& operator=(const CZM_TalvoStyleRecord& other);
     ~CZM_TalvoStyleRecord();
 
-    /// Back to the start values; drops the pen and makes the gradient black to white again.
+    /// Back to the start values; drops the pen and the pattern and makes the gradient black to
+    /// white again.
     void Reset();
 
     // Values; a setter stores its value as given.
@@ -58,6 +60,11 @@ public:
     const CZM_TalvoGradient& GetGradient() const { return *gradient_; }
     /// Copies the gradient into the record's own; null changes nothing.
     void SetGradient(const CZM_TalvoGradient* gradient);
+    /// The pattern a pattern fill paints with, or null.
+    const CZM_TalvoPatternFill* GetPatternFill() const { return pattern_.get(); }
+    /// Keeps a copy of the pattern when its picture file is there; otherwise, or for null, the
+    /// record has no pattern.
+    void SetPatternFill(const CZM_TalvoPatternFill* pattern);
     /// The pen a pen stroke draws with, or null.
     const CZM_TalvoPenColor* GetPen() const { return pen_.get(); }
     /// Keeps a copy of the pen; null drops the record's pen.
@@ -68,7 +75,7 @@ public:
     /// keeps its own pen).
     void ApplyStrokeTo(CZM_TalvoObject& object) const;
     /// ApplyStrokeTo, then the fill colour, type and alpha, and for a gradient fill the gradient,
-    /// laid over the object's outline.
+    /// laid over the object's outline, or for a pattern fill the pattern when the record has one.
     void ApplyTo(CZM_TalvoObject& object) const;
 
 private:
@@ -76,6 +83,7 @@ private:
     CZM_FillType fillType_ = CZM_FillType::Color;
     std::uint32_t fillColor_ = kBlack;
     double fillAlpha_ = 1.0;
+    std::unique_ptr<CZM_TalvoPatternFill> pattern_;
     std::unique_ptr<CZM_TalvoGradient> gradient_;
     CZM_StrokeType strokeType_ = CZM_StrokeType::Color;
     std::uint32_t strokeColor_ = kBlack;

@@ -8,6 +8,7 @@
 #include "objects/object.h"
 #include "objects/pens/pen_color.h"
 #include "objects/pens/pen_set_group.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
@@ -222,6 +223,14 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
         (void)caps_[i].SetIcon(kCapIcons[i], 0);
         (void)joins_[i].SetIcon(kJoinIcons[i], 0);
     }
+    // A hidden swatch (a mixed kind) keeps its place, so the rows below do not jump.
+    for (CZM_Control* swatch : std::initializer_list<CZM_Control*> {&fillButton_, &strokeButton_}) {
+        if (QWidget* widget = swatch->GetWidget()) {
+            QSizePolicy policy = widget->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            widget->setSizePolicy(policy);
+        }
+    }
     FillLineStyleList();
     return true;
 }
@@ -277,6 +286,13 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowRecord()
     case CZM_FillType::Gradient:
         fillButton_.SetGradient(&record.GetGradient(), false);
         break;
+    case CZM_FillType::Pattern:
+        if (const CZM_Image* image = PatternImage(record.GetPatternFill())) {
+            fillButton_.SetImage(*image, false);
+        } else {
+            fillButton_.SetColor(record.GetFillColor(), false);
+        }
+        break;
     default:
         fillButton_.SetColor(record.GetFillColor(), false);
         break;
@@ -327,6 +343,52 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowJoin(CZM_LineJoin join)
     miter_.Enable(join == CZM_LineJoin::Miter);
 }
 
+namespace {
+
+/// The pattern every listed object paints with, or null; `differ` when they differ.
+const CZM_TalvoPatternFill* CommonPattern(const CZM_TalvoSelection& selection, bool& differ)
+{
+    const CZM_TalvoPatternFill* common = nullptr;
+    differ = false;
+    bool first = true;
+    for (const CZM_TalvoObject* object : selection.Objects()) {
+        const CZM_TalvoPatternFill* pattern = nullptr;
+        if (object->GetPatternFill(pattern) == CZM_QueryAnswer::Mixed) {
+            differ = true;
+        }
+        if (first) {
+            common = pattern;
+            first = false;
+        } else if ((pattern == nullptr) != (common == nullptr)
+                   || (pattern != nullptr && pattern->Differs(*common))) {
+            differ = true;
+        }
+        if (common == nullptr && pattern != nullptr) {
+            common = pattern;
+        }
+    }
+    return common;
+}
+
+}  // namespace
+
+const CZM_Image* CZM_TalvoPropertiesSectionUI4Appearance::PatternImage(const CZM_TalvoPatternFill* pattern)
+{
+    if (pattern == nullptr) {
+        return nullptr;
+    }
+    // The picture is read once per pattern, not at every selection change.
+    if (patternImageId_ != pattern->GetImageId() || patternImage_.GetWidth() == 0) {
+        CZM_TalvoPatternFill reader(*pattern);
+        patternImageId_ = pattern->GetImageId();
+        if (!reader.LoadImage(patternImage_, nullptr)) {
+            patternImage_ = CZM_Image();
+            return nullptr;
+        }
+    }
+    return &patternImage_;
+}
+
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
@@ -347,15 +409,26 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& sel
         }
         break;
     }
+    case CZM_FillType::Pattern: {
+        bool differ = false;
+        const CZM_TalvoPatternFill* pattern = CommonPattern(selection, differ);
+        record.SetPatternFill(pattern);
+        if (const CZM_Image* image = PatternImage(pattern)) {
+            fillButton_.SetImage(*image, differ);
+        } else {
+            // No picture to show: the colour, and the list says colour too.
+            std::uint32_t color = 0;
+            (void)selection.GetCommonFillColor(color);
+            fillPicker_.SetKind(int(CZM_FillType::Color));
+            fillButton_.SetColor(color, false);
+        }
+        break;
+    }
     default: {
-        // Colour, and patterns, whose pictures this program cannot show yet: their colour.
         std::uint32_t color = 0;
         const CZM_QueryAnswer answer = selection.GetCommonFillColor(color);
-        const bool mixed = type == CZM_FillType::Color && answer == CZM_QueryAnswer::Mixed;
-        fillButton_.SetColor(color, mixed);
-        if (type == CZM_FillType::Color) {
-            record.SetFillColor(color);
-        }
+        fillButton_.SetColor(color, answer == CZM_QueryAnswer::Mixed);
+        record.SetFillColor(color);
         break;
     }
     }

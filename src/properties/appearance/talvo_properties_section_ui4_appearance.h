@@ -9,6 +9,7 @@
 // so what was chosen last is what new shapes get.
 #pragma once
 
+#include "foundation/images/image.h"
 #include "objects/object_codes.h"
 #include "properties/appearance/talvo_control_color_picker.h"
 #include "properties/appearance/talvo_control_fill_button4.h"
@@ -26,6 +27,7 @@
 #include <functional>
 
 class CZM_TalvoObject;
+class CZM_TalvoPatternFill;
 class CZM_TalvoSelection;
 class CZM_TalvoStrokeStyle;
 class CZM_TalvoStrokeStyleList;
@@ -106,6 +108,8 @@ private:
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
     void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type);
+    /// The pattern's display picture, or null when it cannot be read.
+    const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
     const CZM_TalvoPenColor* NearestPen(const CZM_TalvoPenColor* pen, std::uint32_t color) const;
     int RunModal(CZM_Dialog& dialog, std::string_view window, std::int32_t number);
 
@@ -130,6 +134,8 @@ private:
     CZM_ControlEditBoxMeasure strokeAlpha_;
     CZM_TalvoControlColorPickerFill fillPicker_;
     CZM_TalvoControlColorPickerStroke strokePicker_;
+    CZM_Image patternImage_;
+    std::uint32_t patternImageId_ = 0;
     int savedFillKind_ = 1;
     bool savedFillMixed_ = false;
     bool restoreFillKind_ = false;

@@ -7,8 +7,11 @@
 #include "string_ids/properties.h"
 
 #include <QFrame>
+#include <QLayout>
 #include <QScrollArea>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,7 +63,8 @@ bool CZM_TalvoPropSideBarUI_Entry::AttachSection(CZM_TalvoPropertiesSectionUI4& 
         return true;
     }
     pane->move(0, 0);
-    const QSize size = pane->size().expandedTo(pane->minimumSizeHint());
+    // The designed size: what the pane's layout asks for, at least its frame in the window file.
+    const QSize size = pane->size().expandedTo(pane->sizeHint()).expandedTo(pane->minimumSize());
     sectionSize_ = {0, 0, size.width(), size.height()};
     if (!IsPlacedDirectly(kind_)) {
         auto* scroll = new QScrollArea;
@@ -160,7 +164,13 @@ int CZM_TalvoPropSideBarUI_Entry::GetHeight() const
 
 int CZM_TalvoPropSideBarUI_Entry::GetContentHeight() const
 {
-    return section_ != nullptr ? sectionSize_.Height() : 0;
+    if (section_ == nullptr) {
+        return 0;
+    }
+    // What the pane's layout asks for now, fonts and scale known, at least its recorded frame.
+    const QWidget* pane = section_->GetPaneView();
+    const int asked = pane != nullptr && pane->layout() != nullptr ? pane->layout()->sizeHint().height() : 0;
+    return std::max(sectionSize_.Height(), asked);
 }
 
 std::string CZM_TalvoPropSideBarUI_Entry::GetLabel() const

@@ -262,7 +262,11 @@ void CZM_TalvoPropSideBarUI::RestoreLayout(const CZM_WorkspaceLayout& layout)
     if (layout.sectionIds.size() != layout.sectionHeights.size() || groups_.GetCount() == 0) {
         return;
     }
+    lastLayout_ = [this, layout] { RestoreLayout(layout); };
+    arrangedByUser_ = false;
+    groups_.ClearDragged();
     groups_.MergeAll();
+    ReachBottom();
     for (std::int32_t id : layout.sectionIds) {
         const auto kind = static_cast<CZM_PropertiesEntryKind>(id);
         if (CZM_TalvoPropSideBarUI_Entry* entry
@@ -275,8 +279,7 @@ void CZM_TalvoPropSideBarUI::RestoreLayout(const CZM_WorkspaceLayout& layout)
     for (std::size_t i = 0; i < count; ++i) {
         groups_.SetGroupHeight(groups_.GetGroup(i), layout.sectionHeights[i]);
     }
-    CZM_TalvoPropertiesGroup& last = *groups_.GetLastGroup();
-    groups_.ResizeGroup(last, groups_.GetClientHeight() - last.GetTop());
+    ReachBottom();
     Changed();
 }
 
@@ -285,11 +288,14 @@ void CZM_TalvoPropSideBarUI::ApplyDefaultLayout()
     if (groups_.GetCount() == 0) {
         return;
     }
+    lastLayout_ = [this] { ApplyDefaultLayout(); };
+    arrangedByUser_ = false;
+    groups_.ClearDragged();
     groups_.MergeAll();
+    ReachBottom();
     CZM_TalvoPropertiesGroup& first = groups_.GetGroup(0);
     groups_.ResizeGroup(first, first.GetNeededHeight());
-    CZM_TalvoPropertiesGroup& last = *groups_.GetLastGroup();
-    groups_.ResizeGroup(last, groups_.GetClientHeight() - last.GetTop());
+    ReachBottom();
     Changed();
 }
 
@@ -298,13 +304,23 @@ void CZM_TalvoPropSideBarUI::ApplyLayersLayout()
     if (groups_.GetCount() == 0) {
         return;
     }
+    lastLayout_ = [this] { ApplyLayersLayout(); };
+    arrangedByUser_ = false;
+    groups_.ClearDragged();
     groups_.MergeAll();
+    ReachBottom();
     (void)groups_.SplitAtEntry(GetEntry(CZM_PropertiesEntryKind::Layers));
     CZM_TalvoPropertiesGroup& first = groups_.GetGroup(0);
     groups_.ResizeGroup(first, first.GetNeededHeight());
-    CZM_TalvoPropertiesGroup& last = *groups_.GetLastGroup();
-    groups_.ResizeGroup(last, groups_.GetClientHeight() - last.GetTop());
+    ReachBottom();
     Changed();
+}
+
+void CZM_TalvoPropSideBarUI::ReachBottom()
+{
+    if (CZM_TalvoPropertiesGroup* last = groups_.GetLastGroup()) {
+        groups_.ResizeGroup(*last, groups_.GetClientHeight() - last->GetTop());
+    }
 }
 
 void CZM_TalvoPropSideBarUI::OnClick(int x, int y)
@@ -314,6 +330,7 @@ void CZM_TalvoPropSideBarUI::OnClick(int x, int y)
         return;
     }
     if (entry->GetKind() == CZM_PropertiesEntryKind::Handle) {
+        arrangedByUser_ = true;
         dragHandle_ = entry;
         dragStartY_ = y;
         dragStartHeight_ = entry->GetGroup()->GetHeight();
@@ -332,6 +349,7 @@ void CZM_TalvoPropSideBarUI::OnDoubleClickEntry(int x, int y)
     if (entry == nullptr) {
         return;
     }
+    arrangedByUser_ = true;
     if (entry->GetKind() == CZM_PropertiesEntryKind::Handle) {
         (void)groups_.MergeWithNext(*entry);
     } else {
@@ -359,7 +377,13 @@ void CZM_TalvoPropSideBarUI::OnMouseLeft()
 
 void CZM_TalvoPropSideBarUI::OnBoundsChanged(int height)
 {
+    const bool changed = height != groups_.GetClientHeight();
     groups_.SetClientHeight(height);
+    if (changed && !arrangedByUser_ && !groups_.WasDragged() && lastLayout_) {
+        const std::function<void()> layout = lastLayout_;
+        layout();
+        return;
+    }
     if (CZM_TalvoPropertiesGroup* last = groups_.GetLastGroup()) {
         groups_.ResizeGroup(*last, height - last->GetTop());
     }

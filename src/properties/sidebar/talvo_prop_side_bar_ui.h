@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CZM_TalvoPropertiesParentView;
@@ -82,6 +83,9 @@ private:
     void Changed();
     void Paint();
     void LoadImages();
+    /// The last group takes the room down to the bottom (the groups' heights add up to the side
+    /// bar's height).
+    void ReachBottom();
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPropertiesParentView* parentView_ = nullptr;  // not owned
@@ -91,6 +95,10 @@ private:
     QImage selectedImage_;
     std::array<QImage, 9> icons_;  // by kind - 2, the Document's second image last
     std::unique_ptr<QObject> filter_;
+    /// The layout applied last, applied again when the side bar changes height before the user
+    /// arranged anything (the window reaches its real size only once it is shown).
+    std::function<void()> lastLayout_;
+    bool arrangedByUser_ = false;
     CZM_TalvoPropSideBarUI_Entry* dragHandle_ = nullptr;
     int dragStartY_ = 0;
     int dragStartHeight_ = 0;

@@ -282,6 +282,7 @@ void CZM_TalvoPropertiesGroupList::LayoutToRect(int width)
 void CZM_TalvoPropertiesGroupList::BeginDrag(CZM_TalvoPropertiesGroup& group, int y)
 {
     dragGroup_ = &group;
+    dragged_ = true;
     dragStartY_ = y;
     dragStartHeight_ = group.GetHeight();
 }

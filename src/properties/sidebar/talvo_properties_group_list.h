@@ -32,6 +32,9 @@ public:
     void DragTo(int y);
     void EndDrag();
     bool IsDragging() const { return dragGroup_ != nullptr; }
+    /// Whether a split bar was dragged since the flag was last cleared.
+    bool WasDragged() const { return dragged_; }
+    void ClearDragged() { dragged_ = false; }
 
     CZM_TalvoPropertiesGroup& InsertGroup(int index);
     void RemoveGroup(CZM_TalvoPropertiesGroup& group);
@@ -75,4 +78,5 @@ private:
     CZM_TalvoPropertiesGroup* dragGroup_ = nullptr;
     int dragStartY_ = 0;
     int dragStartHeight_ = 0;
+    bool dragged_ = false;
 };

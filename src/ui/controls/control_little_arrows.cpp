@@ -2,8 +2,53 @@
 
 #include "ui/controls/control_edit_box.h"
 
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+/// Keeps the arrows beside their field when a layout moves or resizes it after they were made
+/// (a pane laid out only once its tab shows), and hidden with it.
+class FollowField final : public QObject {
+public:
+    FollowField(QWidget* field, QWidget* arrows)
+        : QObject(arrows)
+        , arrows_(arrows)
+    {
+        field->installEventFilter(this);
+    }
+
+    static void Place(const QWidget* field, QWidget* arrows)
+    {
+        const QRect bounds = field->geometry();
+        arrows->setGeometry(bounds.right() + 1 + 6, bounds.top() - 2, 13, 21);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* field = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            Place(field, arrows_);
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            arrows_->setVisible(event->type() == QEvent::Show);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* arrows_;
+};
+
+}  // namespace
 
 bool CZM_ControlLittleArrows::CreateBeside()
 {
@@ -12,8 +57,8 @@ bool CZM_ControlLittleArrows::CreateBeside()
         return false;
     }
     auto* arrows = new QWidget(field->parentWidget());
-    const QRect bounds = field->geometry();
-    arrows->setGeometry(bounds.right() + 1 + 6, bounds.top() - 2, 13, 21);
+    FollowField::Place(field, arrows);
+    new FollowField(field, arrows);
     auto* layout = new QVBoxLayout(arrows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

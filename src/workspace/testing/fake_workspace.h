@@ -72,6 +72,18 @@ public:
 
     /// Records every command that reaches the window (SendCommand).
     bool OnCommand(std::uint32_t command) override;
+    /// Records the eyedropper's calls; applying paints nothing.
+    bool PickFillFromObject(CZM_TalvoObject* object, double, double, CZM_PickMode mode,
+                            CZM_TalvoUndoRecorder*) override
+    {
+        picks.push_back({true, object, mode});
+        return object != nullptr;
+    }
+    bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode, CZM_TalvoUndoRecorder*) override
+    {
+        picks.push_back({false, object, mode});
+        return object != nullptr;
+    }
 
     // What the code under test asked for.
     int redraws = 0;
@@ -92,6 +104,12 @@ public:
         double zoom, x, y;
     };
     std::vector<Zoom> zooms;
+    struct Pick {
+        bool fill;  // else the stroke
+        CZM_TalvoObject* object;
+        CZM_PickMode mode;
+    };
+    std::vector<Pick> picks;
     /// A canvas under test may make itself the workspace's canvas.
     CZM_TalvoControlMatUI* matControl = nullptr;
 

@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -50,7 +51,10 @@ constexpr std::uint32_t kManage = FourCharCode("mMgC");
 constexpr std::uint32_t kCompanies = FourCharCode("mCmp");
 constexpr std::uint32_t kModels = FourCharCode("mMod");
 constexpr std::uint32_t kAdd = FourCharCode("bAdd");
-constexpr std::uint32_t kPort = FourCharCode("ePrt");
+constexpr std::uint32_t kPort = FourCharCode("mPrt");
+constexpr std::uint32_t kConnections = FourCharCode("mCnT");
+constexpr std::uint32_t kFolderButton = FourCharCode("bLoc");
+constexpr std::uint32_t kFileName = FourCharCode("eNam");
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
 
 /// Accepts every message box that opens while it lives, keeping each box's text.
@@ -59,7 +63,14 @@ public:
     BoxAnswerer()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->isVisible() && modal->objectName() == "IDD_CUTTER_NOT_FOUND") {
+                CZM_DialogDriver window(modal);
+                texts.push_back(window.Text(FourCharCode("sMsg")));
+                window.Click(CommonCommand::Ok);
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modal);
             if (box == nullptr || !box->isVisible())
                 return;
             texts.push_back((box->text() + " " + box->informativeText()).toStdString());
@@ -162,11 +173,20 @@ protected:
         return {static_cast<int>(a * steps), static_cast<int>(b * steps)};
     }
 
-    /// Presses Cut in the cut settings dialog after typing the port, with output unpaced.
+    /// Chooses the serial connection in the cut settings dialog.
+    static void ChooseSerial(CZM_DialogDriver& d)
+    {
+        auto* kinds = qobject_cast<QComboBox*>(d.Find(kConnections));
+        ASSERT_NE(kinds, nullptr);
+        d.Choose(kConnections, kinds->findText("Serial (COM)"));
+    }
+
+    /// Presses Cut in the cut settings dialog after typing the serial port, with output unpaced.
     void CutTo(const std::string& port)
     {
         CZM_DialogDriver::WhenModalOpens([this, port](CZM_DialogDriver& d) {
             flow.GetDevice()->SetSleeper([](int) {});
+            ChooseSerial(d);
             d.Type(kPort, port);
             d.Click(CZM_TalvoCutSettings2Dialog::kCut);
         });
@@ -176,7 +196,7 @@ protected:
 
     CZM_FakeWorkspace window;
     CZM_Preferences preferences;
-    std::optional<std::filesystem::path> saveTo;
+    std::optional<std::filesystem::path> saveTo;  // the folder the save dialog's chooser gives
     TempDir settingsFolder;
     CZM_WorkspaceCutHost host {window, [this](QWidget*) { return saveTo; },
                                settingsFolder.path() / "Presets"};
@@ -263,14 +283,19 @@ TEST_F(CutCommandTest, SaveToFileWritesTheCutThereAndNothingToThePort)
     cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial)
         = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
     TempDir dir;
-    saveTo = dir.path() / "sign.plt";
+    saveTo = dir.path();
     BoxAnswerer boxes;
     CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
         flow.GetDevice()->SetSleeper([](int) {});
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& save) {
+            save.Click(kFolderButton);
+            save.Type(kFileName, "sign.plt");
+            save.Click(CommonCommand::Ok);
+        });
         d.Click(CZM_TalvoCutSettings2Dialog::kSave);
     });
     ASSERT_TRUE(table.Dispatch(kCut));
-    const std::string bytes = marlo::test::ReadFileBytes(*saveTo);
+    const std::string bytes = marlo::test::ReadFileBytes(dir.path() / "sign.plt");
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << bytes;
     EXPECT_EQ(pty.Receive(1, 300), "");
 }
@@ -282,7 +307,8 @@ TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)
     BoxAnswerer boxes;
     bool stayed = false;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-        d.Type(kPort, "  ");
+        ChooseSerial(d);
+        d.Type(kPort, "ttyUSB0");
         d.Click(CZM_TalvoCutSettings2Dialog::kCut);
         stayed = d.Window()->isVisible();
         d.Click(CommonCommand::Cancel);

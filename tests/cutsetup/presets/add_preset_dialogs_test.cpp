@@ -6,6 +6,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "cutsetup/presets/message_box_answer.h"
 #include "cutsetup/presets/test_cutter.h"
 #include "support/temp_dir.h"
 
@@ -31,17 +32,9 @@ constexpr std::uint32_t kOvercut = FourCharCode("sOvr");
 constexpr std::uint32_t kKeepPressure = FourCharCode("cPrs");
 constexpr std::uint32_t kDepth = FourCharCode("sCdp");
 
-/// Answers the next message box with Yes or No and notes its text.
 void AnswerNextBox(bool yes, std::string* text = nullptr)
 {
-    CZM_DialogDriver::WhenModalOpens([yes, text](CZM_DialogDriver& box) {
-        auto* message = qobject_cast<QMessageBox*>(box.Window());
-        ASSERT_NE(message, nullptr);
-        if (text != nullptr) {
-            *text = message->informativeText().toStdString();
-        }
-        box.Click(yes ? CommonCommand::Ok : CommonCommand::Cancel);
-    });
+    marlo::test::AnswerNextMessageBox(yes, text);
 }
 
 }  // namespace
@@ -57,13 +50,12 @@ TEST(AddBladePresetDialog, RefusesAnEmptyNameThenAddsTheNamedPresetAsCurrent)
         EXPECT_EQ(d.Text(kOvercut), "0.00 mm") << "the overcut index has no size";
         EXPECT_FALSE(d.Find(kOffset)->isVisible());
         EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kType))->currentIndex(), 1);
-        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
-            refused = true;
-            box.PressKey(Qt::Key_Return);
-            d.Type(kName, "Feutre fin");
-            d.Choose(kType, 0);
-            d.Click(CommonCommand::Ok);
-        });
+        std::string message;
+        AnswerNextBox(true, &message);
+        d.Click(CommonCommand::Ok);
+        refused = !message.empty();
+        d.Type(kName, "Feutre fin");
+        d.Choose(kType, 0);
         d.Click(CommonCommand::Ok);
     });
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);

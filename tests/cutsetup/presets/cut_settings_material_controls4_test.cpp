@@ -7,6 +7,7 @@
 #include "ui/resources/interface_file.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "cutsetup/presets/message_box_answer.h"
 #include "cutsetup/presets/test_cutter.h"
 #include "support/temp_dir.h"
 
@@ -220,13 +221,10 @@ TEST_F(MaterialControlsTest, RemovingAUserBladeKeepsItsValuesAndAFailedSaveIsTol
     CZM_DialogDriver d(*host);
     ASSERT_TRUE(d.Choose(kHolders, 3));
     EXPECT_DOUBLE_EQ(tool().bladeOffset, 30.0);
-    bool told = false;
-    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
-        told = true;
-        box.PressKey(Qt::Key_Return);
-    });
+    std::string told;
+    marlo::test::AnswerNextMessageBox(true, &told);
     ASSERT_TRUE(d.Click(kRemoveHolder));
-    EXPECT_TRUE(told) << "the presets folder does not exist";
+    EXPECT_NE(told.find("gone"), std::string::npos) << "the presets folder does not exist";
     EXPECT_TRUE(blades().GetUserList().empty());
     EXPECT_EQ(Combo(d, kHolders)->currentIndex(), 2) << "the custom blade, holding the values";
     EXPECT_EQ(tool().GetBladePreset(), blades().GetPresetByListIndex(2));

@@ -30,6 +30,8 @@ public:
     CZM_TalvoDocument* document = nullptr;
     std::filesystem::path saveTo;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
+    /// Before each sub-job of a cut of several (the colour-job dialog's moment).
+    std::function<void(const CZM_TalvoCutSubJob&)> beforeSubJob;
 
     CZM_TalvoDocument* GetDocument() override { return document; }
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
@@ -52,8 +54,10 @@ public:
         return CZM_PenPromptResult::Insert;
     }
     bool PromptForBlade() override { return true; }
-    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int, int) override
     {
+        if (beforeSubJob)
+            beforeSubJob(subJob);
         return CZM_ColorJobResult::Cut;
     }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override

@@ -139,6 +139,8 @@ struct Case {
     int rows;
 };
 
+using CutTruthFixture = marlo::test::CutFlowFixture;
+
 class CutPreviewTruthTest : public marlo::test::CutFlowFixture,
                             public ::testing::WithParamInterface<Case> { };
 
@@ -221,5 +223,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Case {"MirroredCopiesAtTheOrigin", kHorizontal, Mode::Origin, true, false, 2, 2},
                       Case {"Centred", kVertical, Mode::Center, false, false, 1, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
+{
+    // A triangle across the four tiles' meeting point, so that each tile cuts a different piece.
+    auto triangle = marlo::test::MakePolygon(
+        {{2.0 * kInch, 2.0 * kInch}, {6.0 * kInch, 2.0 * kInch}, {2.0 * kInch, 5.0 * kInch}});
+    triangle->SetFillType(CZM_FillType::Color);
+    triangle->SetFillColor(kRed);
+    triangle->SetStrokeColor(kRed);
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 3 * k}, true},
+                   {{4 * k, 0, 8 * k, 3 * k}, true},
+                   {{0, 3 * k, 4 * k, 6 * k}, true},
+                   {{4 * k, 3 * k, 8 * k, 6 * k}, true}});
+    std::vector<std::unique_ptr<Painted>> tiles;
+    host.beforeSubJob = [&](const CZM_TalvoCutSubJob& subJob) {
+        tiles.push_back(std::make_unique<Painted>());
+        PaintPreview(*tiles.back(), document, flow, &subJob);
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    // One page of output per tile, in the same order.
+    const std::string bytes = ReadFileBytes(host.saveTo);
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, end = 0; (end = bytes.find("!PG;", from)) != std::string::npos; from = end + 4)
+        pages.push_back(bytes.substr(from, end - from));
+    ASSERT_EQ(tiles.size(), 4u);
+    ASSERT_EQ(pages.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ExpectPreviewShowsTheBytes(*tiles[i], ReadStrokes(pages[i]));
+    }
+}
 
 }  // namespace

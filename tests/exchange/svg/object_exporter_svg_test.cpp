@@ -4,7 +4,9 @@
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,52 @@ TEST(SvgExport, SelectionOnlyAndOneFilePerTool)
     EXPECT_FALSE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, f.dir / "empty.svg", options))
         << "nothing selected, nothing written";
     EXPECT_FALSE(std::filesystem::exists(f.dir / "empty.svg"));
+}
+
+TEST(SvgExport, RegistrationMarksGoAroundTheArtworkAndComeBackAsThePageMarks)
+{
+    Fixture f;
+    const CZM_Bounds art = f.page.GetRoot().GetTightBox();
+    // Four small corner marks half an inch outside the artwork, as a cutter builds them.
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> marks;
+    CZM_TalvoExportOptions options;
+    for (const auto& [x, y] : {std::pair {art.left, art.top}, std::pair {art.right, art.top},
+                               std::pair {art.left, art.bottom}, std::pair {art.right, art.bottom}}) {
+        auto mark = std::make_unique<CZM_TalvoObjectShape>();
+        const double cx = x + (x == art.left ? -0.5 : 0.5) * kUnits;
+        const double cy = y + (y == art.top ? -0.5 : 0.5) * kUnits;
+        mark->GetPathList().MoveTo(cx - 5, cy, CZM_PathEnd::AsIs);
+        mark->GetPathList().LineTo(cx + 5, cy);
+        mark->GetPathList().MoveTo(cx, cy - 5, CZM_PathEnd::AsIs);
+        mark->GetPathList().LineTo(cx, cy + 5);
+        mark->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        mark->RefreshGeometry(CZM_TransformFlags::None);
+        mark->SetStrokeType(CZM_StrokeType::Color);
+        options.registrationMarkObjects.push_back(mark.get());
+        marks.push_back(std::move(mark));
+    }
+    // Without the option the marks are not written, whatever is handed over.
+    const auto plain = f.dir / "plain.svg";
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, plain, options));
+    EXPECT_EQ(marlo::test::ReadFileBytes(plain).find("REGMARKS"), std::string::npos);
+
+    options.registrationMarks = true;
+    const auto file = f.dir / "marked.svg";
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, file, options));
+    CZM_TalvoObjectImporterSvg importer;
+    auto back = importer.Import(file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution72);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    CZM_TalvoObjectGroup* read = importer.GetRegistrationMarks();
+    ASSERT_NE(read, nullptr);
+    std::vector<CZM_TalvoObject*> readMarks;
+    Leaves(*read, readMarks);
+    EXPECT_EQ(readMarks.size(), 4u);
+    // The artwork keeps its place among the marks: half an inch and an arm inside their edge.
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(*back, leaves);
+    EXPECT_EQ(leaves.size(), f.leaves.size());
+    EXPECT_NEAR(back->GetTightBox().left - read->GetTightBox().left, 0.5 * kUnits + 5, 0.001 * kUnits);
+    EXPECT_NEAR(read->GetTightBox().bottom - back->GetTightBox().bottom, 0.5 * kUnits + 5, 0.001 * kUnits);
 }
 
 TEST(SvgToolkit, PathsPrintAbsoluteCommandsWithLocaleFreeNumbers)

@@ -240,6 +240,25 @@ TEST(SvgImport, GradientFillsTakeTheirStopsThroughHref)
     EXPECT_EQ(root->GetChild(1)->GetFillGradient(), nullptr);
 }
 
+TEST(SvgImport, GradientsMoveWithTheirShapeToTheOrigin)
+{
+    // A ramp across a square far from the origin: brought to the origin, it must still span it.
+    const std::string file = Svg("",
+                                 "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#000\"/>"
+                                 "<stop offset=\"1\" stop-color=\"#fff\"/></linearGradient></defs>"
+                                 "<rect x=\"50\" y=\"40\" width=\"10\" height=\"10\" fill=\"url(#g)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr);
+    CZM_TalvoObject* square = root->GetChild(0);
+    const CZM_TalvoGradient* gradient = square->GetFillGradient();
+    ASSERT_NE(gradient, nullptr);
+    const CZM_Bounds& box = square->GetTightBox();
+    EXPECT_NEAR(box.left, 0.0, 1e-9);
+    EXPECT_NEAR(gradient->GetCurrentPoints().a.x, box.left, 1e-6);
+    EXPECT_NEAR(gradient->GetCurrentPoints().b.x, box.right, 1e-6);
+}
+
 TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
 {
     const std::string file = Svg("",

@@ -115,3 +115,13 @@ TEST(StyleRecord, CopiesOwnTheirGradientAndPen)
     EXPECT_NE(copy.GetPen(), nullptr);
     EXPECT_EQ(&CurrentStyleRecord(), &CurrentStyleRecord());
 }
+
+TEST(StyleRecord, KeepsOnlyPatternsWhosePictureIsThere)
+{
+    CZM_TalvoStyleRecord record;
+    CZM_TalvoPatternFill withoutPicture;
+    record.SetPatternFill(&withoutPicture);
+    EXPECT_EQ(record.GetPatternFill(), nullptr);
+    record.SetPatternFill(nullptr);
+    EXPECT_EQ(record.GetPatternFill(), nullptr);
+}

@@ -1,9 +1,13 @@
 #include "app/workspace/commands/export_commands.h"
 
+#include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/document_session.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/layout/reg_marks.h"
 #include "document/page.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/object_shape.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
@@ -20,6 +24,23 @@ CZM_FileDialogOptions ExportChooserOptions()
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
     return options;
+}
+
+/// The current cutter's registration marks, built around the page's artwork as a cut would place
+/// them; none without a cutter that makes marks or without artwork to mark.
+void AddRegistrationMarks(CZM_TalvoDocument& document, CZM_TalvoPage& page, CZM_TalvoExportOptions& options)
+{
+    CZM_TalvoCutter* cutter = CurrentCutter();
+    CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
+    if (marks == nullptr || !marks->Build(document, page))
+        return;
+    using Corner = CZM_TalvoRegMarksBase::Corner;
+    for (const Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
+        if (const CZM_TalvoObject* mark = marks->GetMark(corner))
+            options.registrationMarkObjects.push_back(mark);
+    }
+    if (const CZM_TalvoObject* arrow = marks->GetArrow())
+        options.registrationMarkObjects.push_back(arrow);
 }
 
 }  // namespace
@@ -40,8 +61,8 @@ bool CZM_FileExport::CmdExportImage(bool selectionOnly)
 
 bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionOnly)
 {
-    const CZM_TalvoDocument* document = context_.session.GetDocument();
-    const CZM_TalvoPage* page = context_.session.GetCurrentPage();
+    CZM_TalvoDocument* document = context_.session.GetDocument();
+    CZM_TalvoPage* page = context_.session.GetCurrentPage();
     if (!document || !page)
         return false;
     const CZM_Preferences& preferences = ThePreferences();
@@ -50,6 +71,8 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         options.resolution = preferences.exportDpi;
     options.registrationMarks = preferences.exportRegMarks;
     options.selectionOnly = selectionOnly || preferences.exportSelection;
+    if (options.registrationMarks)
+        AddRegistrationMarks(*document, *page, options);
     CZM_TalvoObjectExporterSvg exporter;
     if (exporter.Export(document, page, path, options))
         return true;

@@ -2,6 +2,8 @@
 
 #include "app/workspace/document_session.h"
 #include "document/page.h"
+#include "exchange/dialogs/talvo_import_pdf_dialog.h"
+#include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/images/image.h"
 #include "geometry/paths/path_list.h"
@@ -15,6 +17,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
+#include "workspace/view_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,8 +70,9 @@ CZM_FileDialogOptions ImportChooserOptions()
     options.title = CZM_String(strings::ChooseFilesTitle);
     options.filters.AddFilter("All Readable Files",
                               {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz",
-                               "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
+                               "*.pdf", "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
     options.filters.AddFilter("Scalable Vector Graphic (*.svg, *.svgz)", {"*.svg", "*.svgz"});
+    options.filters.AddFilter("PDF Document (*.pdf)", {"*.pdf"});
     options.filters.AddFilter("Marlo Project (*.mq4)", {"*.mq4"});
     options.filters.AddFilter("Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)",
                               {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
@@ -118,6 +122,8 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
         return ImportProject(path, true);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
+    if (extension == "pdf")
+        return ImportPdfFile(path);
     // A PNG chosen here becomes a print-and-cut pair; other pictures are placed as they are.
     if (extension == "png")
         return TraceImageFile(path, true);
@@ -134,6 +140,8 @@ bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
         return ImportProject(path, true);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
+    if (extension == "pdf")
+        return ImportPdfFile(path);
     if (extension == "png")
         return TraceImageFile(path, true);
     return false;
@@ -144,6 +152,8 @@ bool CZM_FileImport::OnDropFile(const std::filesystem::path& path)
     const std::string extension = LowerExtension(path);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
+    if (extension == "pdf")
+        return ImportPdfFile(path);
     if (IsOneOf(extension, {"drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm2"}))
         return context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
     if (IsOneOf(extension, {"jpg", "jpeg", "png", "gif"}))
@@ -192,6 +202,28 @@ bool CZM_FileImport::ImportSvgFile(const std::filesystem::path& path)
         page->SetRegMarkRect(left, top, right, bottom);
     } else {
         page->SetRegMarkMode(CZM_RegMarkMode::None);
+    }
+    return Place(std::move(root));
+}
+
+bool CZM_FileImport::ImportPdfFile(const std::filesystem::path& path)
+{
+    if (!context_.session.GetCurrentPage())
+        return false;
+    CZM_TalvoObjectImporterPdf importer;
+    const int pages = importer.GetPageCount(path);
+    if (pages <= 0) {
+        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        return false;
+    }
+    if (pages > 1) {
+        CZM_TalvoImportPdfDialog chooser(context_.session, path, pages);
+        return chooser.Run(context_.view.GetMainDialog().GetWindowRef()) == DialogResult::Ok;
+    }
+    std::unique_ptr<CZM_TalvoObject> root = importer.ImportPage(path, 0);
+    if (!root) {
+        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        return false;
     }
     return Place(std::move(root));
 }

@@ -1,7 +1,7 @@
 // Bringing files into the current document: the Import command, files opened by type (dropped,
-// given on the command line, chosen in a chooser), SVG drawings with their registration marks,
-// projects whose pages join the current document, pictures placed as they are, and pictures
-// traced into cut outlines.
+// given on the command line, chosen in a chooser), SVG drawings with their registration marks, PDF
+// pages, projects whose pages join the current document, pictures placed as they are, and
+// pictures traced into cut outlines.
 #pragma once
 
 #include "app/workspace/commands/document_command_context.h"
@@ -39,6 +39,9 @@ public:
     bool OnOpenFile(const std::filesystem::path& path);
 
     bool ImportSvgFile(const std::filesystem::path& path);
+    /// Places a one-page PDF at once; for more pages the page chooser asks which. An unreadable
+    /// file is reported and nothing is placed.
+    bool ImportPdfFile(const std::filesystem::path& path);
     /// Reads the project's pages into the current document; `keepPagesApart` makes each page of
     /// the file a page of its own.
     bool ImportProject(const std::filesystem::path& path, bool keepPagesApart);

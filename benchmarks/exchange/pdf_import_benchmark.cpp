@@ -1,0 +1,61 @@
+// Importing a PDF page of n filled and stroked paths, as a user's largest clip art is: it must grow
+// linearly with n. Each path is a closed curve of some 25 segments, so 10,000 paths make a page
+// stream of about 4 MB.
+#include "exchange/pdf/object_importer_pdf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string MakeFile(int paths)
+{
+    std::string content;
+    for (int i = 0; i < paths; ++i) {
+        const int x = i % 100 * 7;
+        const int y = i / 100 % 100 * 7;
+        content += std::to_string(i % 7 / 7.0).substr(0, 4) + " 0.3 0.6 rg " + std::to_string(x) + " "
+            + std::to_string(y) + " m";
+        for (int k = 0; k < 12; ++k) {
+            content += " 0.25 -1.5 1.75 -1.5 2.125 0.125 c 1.5 1.25 0.375 2.25 v";
+        }
+        content += " -1.5 0.5 l h B\n";
+    }
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    auto add = [&](const std::string& body) {
+        offsets.push_back(file.size());
+        file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 720 720] /Contents 4 0 R >>");
+    add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const std::size_t xref = file.size();
+    file += "xref\n0 5\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        file += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    return file + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+void BM_PdfImport(benchmark::State& state)
+{
+    const std::string file = MakeFile(static_cast<int>(state.range(0)));
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (auto _ : state) {
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::None, "bench.pdf");
+        if (!root) {
+            state.SkipWithError("the page was not read");
+            return;
+        }
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

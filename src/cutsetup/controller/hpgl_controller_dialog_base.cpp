@@ -1,0 +1,173 @@
+#include "cutsetup/controller/hpgl_controller_dialog_base.h"
+
+#include "cutting/devices/hpgl_device.h"
+#include "foundation/files/file_path.h"
+#include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/text_format.h"
+#include "ui/controls/control_edit_box.h"
+#include "ui/dialogs/message_box.h"
+
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+#include <system_error>
+
+#include "string_ids/cut_flow.h"
+#include "string_ids/cut_presets.h"
+#include "string_ids/framework.h"
+
+namespace {
+constexpr std::uint32_t kPad = FourCharCode("uDir");
+constexpr std::uint32_t kPosition = FourCharCode("sPos");
+constexpr std::uint32_t kHelp = FourCharCode("uHlp");
+}  // namespace
+
+CZM_TalvoHpglControllerDialogBase::CZM_TalvoHpglControllerDialogBase(CZM_TalvoDeviceHpgl& device)
+    : device_(device)
+    , pad_(&device)
+    , notFound_([](QWidget* parent) {
+        CZM_MessageBox::ShowById(
+            std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon),
+            strings::AlertTitleError, strings::CutterNotFound);
+    })
+{ }
+
+CZM_TalvoHpglControllerDialogBase::~CZM_TalvoHpglControllerDialogBase()
+{
+    StopPollTimer();
+}
+
+std::filesystem::path CZM_TalvoHpglControllerDialogBase::HintFolder(std::string_view name)
+{
+    CZM_FilePath resources;
+    resources.SetToResourcesFolder();
+    return resources.GetFsPath() / "Hints" / "hpgl" / std::filesystem::path(std::string(name));
+}
+
+bool CZM_TalvoHpglControllerDialogBase::OnInitDialog()
+{
+    if (!AttachControl(kPad, pad_)) {
+        return false;
+    }
+    pad_.SetConfirmCallback([this](int x, int y) { OnPadConfirm(x, y); });
+    if (!AttachControl(kPosition, position_)) {
+        return false;
+    }
+    position_.SetTextById(strings::CutterSettingsNone, true);
+    return InitPage();
+}
+
+bool CZM_TalvoHpglControllerDialogBase::OnCommand(std::uint32_t command)
+{
+    if (command == CommonCommand::Cancel) {
+        OnCancel();
+        return true;
+    }
+    if (command == CommonCommand::Ok) {
+        OnOk();
+        return true;
+    }
+    return false;
+}
+
+bool CZM_TalvoHpglControllerDialogBase::OnKeyDown(const CZM_KeyEvent& key)
+{
+    if (key.key == Qt::Key_Tab || key.key == Qt::Key_Backtab) {
+        return true;  // the pad has the keyboard; Tab would only move the focus away from it
+    }
+    return pad_.OnPadKeyDown(key.key, key.modifiers);
+}
+
+bool CZM_TalvoHpglControllerDialogBase::OnKeyRepeat(const CZM_KeyEvent& key)
+{
+    return OnKeyDown(key);
+}
+
+bool CZM_TalvoHpglControllerDialogBase::OnKeyUp(const CZM_KeyEvent& key)
+{
+    pad_.OnPadKeyUp(key.key);
+    return false;
+}
+
+void CZM_TalvoHpglControllerDialogBase::OnPadConfirm(int x, int y)
+{
+    const double perInch = device_.GetStepsPerInch();
+    position_.SetText(
+        FillFormat("(%s, %s)", {FormatFixed(x / perInch, 0, 2), FormatFixed(y / perInch, 0, 2)}), true);
+}
+
+bool CZM_TalvoHpglControllerDialogBase::StartPollTimer()
+{
+    if (pollTimer_) {
+        return true;
+    }
+    pollTimer_ = std::make_unique<QTimer>();
+    pollTimer_->setInterval(kPollIntervalMs);
+    QObject::connect(pollTimer_.get(), &QTimer::timeout, [this] { OnPollTimer(); });
+    pollTimer_->start();
+    return true;
+}
+
+void CZM_TalvoHpglControllerDialogBase::StopPollTimer()
+{
+    pollTimer_.reset();
+}
+
+bool CZM_TalvoHpglControllerDialogBase::IsPolling() const
+{
+    return pollTimer_ != nullptr;
+}
+
+void CZM_TalvoHpglControllerDialogBase::OnOk()
+{
+    EndDialog(DialogResult::Ok);
+}
+
+void CZM_TalvoHpglControllerDialogBase::OnCancel()
+{
+    EndDialog(DialogResult::Cancel);
+}
+
+bool CZM_TalvoHpglControllerDialogBase::AttachHelpView()
+{
+    return AttachControl(kHelp, help_);
+}
+
+void CZM_TalvoHpglControllerDialogBase::ShowHint(std::string_view page)
+{
+    auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget());
+    if (view == nullptr || hintFolder_.empty()) {
+        return;
+    }
+    CZM_FilePath file;
+    GetLocalizedHelpPage(ThePreferences(), page, CZM_FilePath(hintFolder_), file);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file.GetFsPath(), error)) {
+        view->setSource(QUrl::fromLocalFile(QString::fromStdString(file.GetFsPath().string())));
+    }
+}
+
+bool CZM_TalvoHpglControllerDialogBase::Connect()
+{
+    if (device_.ConnectForControl(device_.GetCutter(), nullptr)) {
+        return true;
+    }
+    pad_.SetPadEnabled(false);
+    if (notFound_) {
+        notFound_(GetWindowRef());
+    }
+    return false;
+}
+
+void CZM_TalvoHpglControllerDialogBase::FinishAndEnd(std::int32_t result, std::uint32_t finishFlags)
+{
+    StopPollTimer();
+    if (connected_) {
+        device_.FinishCutter((finishFlags & 1) != 0);
+        connected_ = false;
+    }
+    (void)device_.Close();
+    EndDialog(result);
+}

@@ -1,0 +1,87 @@
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
+
+#include "cutsetup/panes/control_cut_colors.h"
+#include "cutting/layout/cut_by_color.h"
+#include "cutting/layout/cut_sub_job.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
+#include "ui/controls/control.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <string>
+
+#include "string_ids/cut_dialog.h"
+
+namespace {
+
+constexpr std::uint32_t kSwatch = FourCharCode("uCol");
+constexpr std::uint32_t kJobText = FourCharCode("sJob");
+
+/// The colour group the sub-job's objects fall in, as the colour list shows it: the group of its
+/// first object that is not shared by every colour.
+void ShowSwatch(QLabel& label, const CZM_TalvoCutSubJob& subJob)
+{
+    CZM_TalvoCutByColor::CUT_COLOR_GROUPS groups;
+    for (CZM_TalvoObject* object : subJob.GetObjects()) {
+        if (groups.AddObject(object) && groups.GetGroupCount() > 0) {
+            break;
+        }
+    }
+    const CZM_TalvoCutByColor::ColorGroup none;
+    const CZM_TalvoCutByColor::ColorGroup& group = groups.GetGroupCount() > 0 ? *groups.GetGroup(0) : none;
+    const int size = std::max(16, std::min(label.minimumWidth(), label.minimumHeight()));
+    label.setPixmap(CutColorSwatch(group, size));
+}
+
+}  // namespace
+
+CZM_TalvoCutColorJobDialog::CZM_TalvoCutColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position,
+                                                       int count)
+    : subJob_(subJob)
+    , position_(position)
+    , count_(count)
+{ }
+
+CZM_ColorJobResult CZM_TalvoCutColorJobDialog::Run(QWidget* parent)
+{
+    result_ = CZM_ColorJobResult::Stop;
+    (void)DoModal(kWindowName, parent, kDialogNumber);
+    return result_;
+}
+
+bool CZM_TalvoCutColorJobDialog::OnInitDialog()
+{
+    if (auto* swatch = qobject_cast<QLabel*>(FindControlWidget(GetWindowRef(), kSwatch, kDialogNumber))) {
+        ShowSwatch(*swatch, subJob_);
+    }
+    if (!AttachControl(kJobText, jobText_)) {
+        return false;
+    }
+    (void)jobText_.SetText(
+        FillFormat(UiText(strings::ColorJobCount), {std::to_string(position_), std::to_string(count_)}),
+        false);
+    SetFocusControl(kCut);
+    return true;
+}
+
+bool CZM_TalvoCutColorJobDialog::OnCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kCut:
+        result_ = CZM_ColorJobResult::Cut;
+        break;
+    case kSkip:
+        result_ = CZM_ColorJobResult::Skip;
+        break;
+    case kStop:
+        result_ = CZM_ColorJobResult::Stop;
+        break;
+    default:
+        return false;
+    }
+    (void)EndDialog(DialogResult::Ok);
+    return true;
+}

@@ -1,0 +1,17 @@
+#include "cutsetup/flow_dialogs/test_connection_dialog.h"
+
+#include "ui/base/four_char_code.h"
+
+bool CZM_TalvoTestConnectionDialog::Run(QWidget* parent)
+{
+    return DoModal(kWindowName, parent, kDialogNumber) == DialogResult::Ok;
+}
+
+bool CZM_TalvoTestConnectionDialog::OnCommand(std::uint32_t command)
+{
+    if (command == CommonCommand::Ok || command == CommonCommand::Cancel) {
+        (void)EndDialog(command == CommonCommand::Ok ? DialogResult::Ok : DialogResult::Cancel);
+        return true;
+    }
+    return false;
+}

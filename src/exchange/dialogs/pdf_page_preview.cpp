@@ -1,0 +1,118 @@
+#include "exchange/dialogs/pdf_page_preview.h"
+
+#include "objects/draw/draw_flags.h"
+#include "objects/object.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kGround = 0xFFE4E4E4;
+constexpr std::uint32_t kSheet = 0xFFFFFFFF;
+constexpr std::uint32_t kSheetEdge = 0xFF9A9A9A;
+constexpr double kMargin = 12.0;  // logical pixels around the sheet
+
+}  // namespace
+
+/// Copies the rendered picture on paint and renders afresh when the control changes size.
+class PdfPagePreviewFilter final : public QObject {
+public:
+    explicit PdfPagePreviewFilter(CZM_PdfPagePreview& preview)
+        : preview_(preview)
+    { }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            preview_.Render();
+        } else if (event->type() == QEvent::Paint) {
+            preview_.Paint();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    CZM_PdfPagePreview& preview_;
+};
+
+CZM_PdfPagePreview::CZM_PdfPagePreview() = default;
+
+CZM_PdfPagePreview::~CZM_PdfPagePreview()
+{
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
+        widget->removeEventFilter(filter_.get());
+}
+
+bool CZM_PdfPagePreview::OnAttach()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr)
+        return false;
+    filter_ = std::make_unique<PdfPagePreviewFilter>(*this);
+    widget->installEventFilter(filter_.get());
+    Render();
+    return true;
+}
+
+void CZM_PdfPagePreview::SetPage(CZM_TalvoObject* artwork, double width, double height)
+{
+    artwork_ = artwork;
+    pageWidth_ = std::isfinite(width) && width > 0 ? width : 0.0;
+    pageHeight_ = std::isfinite(height) && height > 0 ? height : 0.0;
+    Render();
+    if (QWidget* widget = GetWidget())
+        widget->update();
+}
+
+void CZM_PdfPagePreview::Render()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr)
+        return;
+    const int width = std::max(widget->width(), 1);
+    const int height = std::max(widget->height(), 1);
+    if (!context_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, widget->devicePixelRatioF()))
+        return;
+    context_.PaintColor(kGround);
+    if (pageWidth_ <= 0 || pageHeight_ <= 0)
+        return;
+    // Logical pixels per inch that fit the sheet with its margin.
+    const double fit = std::min((width - 2 * kMargin) / pageWidth_, (height - 2 * kMargin) / pageHeight_);
+    if (!(fit > 0))
+        return;
+    const double sheetWidth = pageWidth_ * fit;
+    const double sheetHeight = pageHeight_ * fit;
+    const double left = std::round((width - sheetWidth) / 2);
+    const double top = std::round((height - sheetHeight) / 2);
+    context_.FillRectD(left - 1, top - 1, left + sheetWidth + 1, top + sheetHeight + 1, kSheetEdge);
+    context_.FillRectD(left, top, left + sheetWidth, top + sheetHeight, kSheet);
+    if (artwork_ == nullptr)
+        return;
+    const double scale = fit / CZM_TalvoObject::kUnitsPerInch;
+    context_.Save();
+    context_.Translate(left, top);
+    context_.Scale(scale, scale);
+    context_.SetScale(scale);
+    artwork_->Draw(context_, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    context_.Restore();
+}
+
+void CZM_PdfPagePreview::Paint()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr || !context_.IsValid())
+        return;
+    context_.Flush();
+    const std::span<std::uint8_t> pixels = context_.GetPixels();
+    QImage picture(pixels.data(), context_.GetPixelWidth(), context_.GetPixelHeight(), context_.GetStride(),
+                   QImage::Format_RGB32);
+    picture.setDevicePixelRatio(context_.GetDeviceScale());
+    QPainter painter(widget);
+    painter.drawImage(QPoint(0, 0), picture);
+}

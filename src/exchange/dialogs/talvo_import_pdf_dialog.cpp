@@ -1,0 +1,199 @@
+#include "exchange/dialogs/talvo_import_pdf_dialog.h"
+
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/text_format.h"
+#include "ui/dialogs/message_box.h"
+#include "workspace/document_host.h"
+
+#include "string_ids/framework.h"
+#include "string_ids/pdf_import.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kIntro = FourCharCode("tPdi");
+constexpr std::uint32_t kList = FourCharCode("lPdp");
+constexpr std::uint32_t kPreview = FourCharCode("vPdv");
+constexpr std::uint32_t kNote = FourCharCode("tPdn");
+constexpr int kPageColumnWidth = 80;
+constexpr int kSizeColumnWidth = 120;
+constexpr double kPageGap = 0.25;  // inches between pages placed side by side
+
+/// Inches with up to two decimals and no trailing zeros, whatever the locale: "8.5", "11".
+std::string Inches(double value)
+{
+    char text[32];
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const auto result = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 2);
+    std::string out(text, result.ptr);
+    while (out.ends_with('0'))
+        out.pop_back();
+    if (out.ends_with('.'))
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+CZM_TalvoImportPdfDialog::CZM_TalvoImportPdfDialog(CZM_DocumentHost& host, const std::filesystem::path& path,
+                                                   int pageCount)
+    : host_(host)
+    , path_(path)
+    , pageCount_(pageCount)
+{ }
+
+CZM_TalvoImportPdfDialog::~CZM_TalvoImportPdfDialog() = default;
+
+std::int32_t CZM_TalvoImportPdfDialog::Run(QWidget* parent)
+{
+    return DoModal(kWindowName, parent, kDialogNumber);
+}
+
+bool CZM_TalvoImportPdfDialog::OnInitDialog()
+{
+    AttachControl(kIntro, intro_);
+    AttachControl(kList, list_);
+    AttachControl(kPreview, preview_);
+    AttachControl(kNote, note_);
+    AttachControl(CommonCommand::Ok, import_);
+    intro_.SetText(FillFormat(std::string_view(CZM_String(strings::ImportPdfIntro)),
+                              {path_.filename().string(), std::to_string(pageCount_)}),
+                   true);
+    ZM_LVCOLUMN column;
+    column.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth;
+    column.width = kPageColumnWidth;
+    column.title = CZM_String(strings::ImportPdfPageColumn);
+    list_.InsertColumn(0, column);
+    column.width = kSizeColumnWidth;
+    column.title = CZM_String(strings::ImportPdfSizeColumn);
+    list_.InsertColumn(1, column);
+    list_.SelectionChangedEvent().Subscribe([this](CZM_ControlListView*) { ShowChoice(); });
+    FillList();
+    list_.SetSelection(0, true);
+    ShowChoice();
+    SetFocusControl(kList);
+    return true;
+}
+
+void CZM_TalvoImportPdfDialog::FillList()
+{
+    list_.DeleteAllItems();
+    const std::string rowFormat(std::string_view(CZM_String(strings::ImportPdfPageRow)));
+    const std::string sizeFormat(std::string_view(CZM_String(strings::ImportPdfPageSize)));
+    for (int page = 0; page < pageCount_; ++page) {
+        const std::string name = FillFormat(rowFormat, {std::to_string(page + 1)});
+        _ZM_LVITEM item;
+        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        item.row = page;
+        item.text = name.c_str();
+        item.param = page;
+        list_.AddRow(item);
+        if (const auto size = importer_.GetPageSize(path_, page)) {
+            const std::string shown = FillFormat(sizeFormat, {Inches(size->width), Inches(size->height)});
+            _ZM_LVITEM cell;
+            cell.mask = _ZM_LVITEM::kText;
+            cell.row = page;
+            cell.column = 1;
+            cell.text = shown.c_str();
+            list_.SetItem(cell);
+        }
+    }
+}
+
+void CZM_TalvoImportPdfDialog::ChoosePages(std::span<const int> pages)
+{
+    list_.ClearSelection();
+    list_.SetSelectedRows(pages.data(), static_cast<int>(pages.size()), true);
+    ShowChoice();
+}
+
+std::vector<int> CZM_TalvoImportPdfDialog::GetChosenPages() const
+{
+    std::vector<int> rows(static_cast<std::size_t>(list_.GetSelectedRows(nullptr)));
+    (void)list_.GetSelectedRows(rows.data());
+    return rows;
+}
+
+CZM_TalvoObject* CZM_TalvoImportPdfDialog::GetPage(int page)
+{
+    auto known = pages_.find(page);
+    if (known == pages_.end()) {
+        known = pages_.emplace(page, importer_.ImportPage(path_, page, CZM_ImportFlags::KeepPlacement)).first;
+        if (importer_.SkippedText())
+            withText_.insert(page);
+    }
+    return known->second.get();
+}
+
+void CZM_TalvoImportPdfDialog::ShowChoice()
+{
+    const std::vector<int> chosen = GetChosenPages();
+    import_.Enable(!chosen.empty());
+    StringId note = strings::ImportPdfChooseNote;
+    CZM_TalvoObject* artwork = nullptr;
+    CZM_TalvoObjectImporterPdf::PageSize size;
+    if (!chosen.empty()) {
+        artwork = GetPage(chosen.front());
+        size = importer_.GetPageSize(path_, chosen.front()).value_or(size);
+        if (withText_.contains(chosen.front()))
+            note = strings::ImportPdfTextSkipped;
+        else if (artwork == nullptr)
+            note = strings::ImportPdfPageEmpty;
+    }
+    preview_.SetPage(artwork, size.width, size.height);
+    note_.SetTextById(note, true);
+}
+
+bool CZM_TalvoImportPdfDialog::ImportChosen()
+{
+    const std::vector<int> chosen = GetChosenPages();
+    // Read every page before placing any, so that a page that fails places nothing.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> read;
+    for (const int page : chosen) {
+        if (GetPage(page) == nullptr) {
+            (void)importer_.ImportPage(path_, page);  // for its message
+            MessageBoxText(GetWindowRef(), std::string_view(CZM_String(strings::AlertTitleError)),
+                           importer_.GetLastError());
+            return false;
+        }
+    }
+    preview_.SetPage(nullptr, 0, 0);
+    for (const int page : chosen)
+        read.push_back(std::move(pages_[page]));
+    // The first page goes where new objects go; each further page to the right of the last.
+    bool placed = false;
+    double nextLeft = 0.0;
+    double top = 0.0;
+    for (std::unique_ptr<CZM_TalvoObject>& root : read) {
+        CZM_TalvoObject* page = root.get();
+        const CZM_PlaceFlags where = placed ? CZM_PlaceFlags::AtPoint : CZM_PlaceFlags::AtNewObjectPosition;
+        if (!host_.PlaceObject(std::move(root), CZM_PlaceFlags::KeepPosition | where, nextLeft, top))
+            continue;
+        placed = true;
+        nextLeft = page->GetLeft() + page->GetWidth() + kPageGap;
+        top = page->GetTop();
+    }
+    return placed;
+}
+
+bool CZM_TalvoImportPdfDialog::OnCommand(std::uint32_t command)
+{
+    if (command == CommonCommand::Cancel) {
+        EndDialog(DialogResult::Cancel);
+        return true;
+    }
+    if (command == CommonCommand::Ok) {
+        if (ImportChosen())
+            EndDialog(DialogResult::Ok);
+        return true;
+    }
+    if (command == kList) {
+        ShowChoice();
+        return true;
+    }
+    return false;
+}

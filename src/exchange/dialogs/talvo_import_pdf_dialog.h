@@ -1,0 +1,70 @@
+// CZM_TalvoImportPdfDialog: the page chooser of a PDF import. It lists the file's pages with their
+// sizes, shows the first chosen page as a sheet with its artwork, and on Import places each chosen page as
+// one group at its true size: the first at the new-object position, the others to its right in a row. Pages
+// are read when they are first shown or imported; a page that cannot be read is reported and nothing is
+// placed.
+#pragma once
+
+#include "exchange/dialogs/pdf_page_preview.h"
+#include "exchange/pdf/object_importer_pdf.h"
+#include "ui/controls/control_button.h"
+#include "ui/controls/control_list_view.h"
+#include "ui/controls/control_static_text.h"
+#include "ui/dialogs/dialog.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class CZM_DocumentHost;
+class CZM_TalvoObject;
+
+class CZM_TalvoImportPdfDialog : public CZM_Dialog {
+public:
+    static constexpr std::string_view kWindowName = "IDD_IMPORT_PDF";
+    static constexpr std::int32_t kDialogNumber = 2216;
+
+    /// `host` receives the placed pages; `pageCount` is the file's, as the importer counted it.
+    CZM_TalvoImportPdfDialog(CZM_DocumentHost& host, const std::filesystem::path& path, int pageCount);
+    ~CZM_TalvoImportPdfDialog() override;
+
+    /// Runs the chooser over the parent window; DialogResult::Ok once pages were placed.
+    std::int32_t Run(QWidget* parent);
+
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t command) override;
+
+    /// Chooses the pages (from 0) as a click in the list does.
+    void ChoosePages(std::span<const int> pages);
+    /// The chosen pages in file order.
+    std::vector<int> GetChosenPages() const;
+    /// Imports and places the chosen pages; false, with a message shown, when one cannot be read.
+    bool ImportChosen();
+
+    /// The page's artwork with the page's top-left corner at the origin, read once; null when the
+    /// page cannot be read.
+    CZM_TalvoObject* GetPage(int page);
+    CZM_TalvoObjectImporterPdf& GetImporter() { return importer_; }
+
+private:
+    void FillList();
+    /// Shows the first chosen page and what is known of it; the Import button follows the choice.
+    void ShowChoice();
+
+    CZM_DocumentHost& host_;
+    std::filesystem::path path_;
+    int pageCount_;
+    CZM_TalvoObjectImporterPdf importer_;
+    std::map<int, std::unique_ptr<CZM_TalvoObject>> pages_;  // read pages by number
+    std::set<int> withText_;  // read pages whose text was left out
+    CZM_ControlStaticText intro_;
+    CZM_ControlListView list_;
+    CZM_PdfPagePreview preview_;
+    CZM_ControlStaticText note_;
+    CZM_ControlButton import_;
+};

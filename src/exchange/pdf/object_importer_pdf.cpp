@@ -1,0 +1,351 @@
+#include "exchange/pdf/object_importer_pdf.h"
+
+#include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_page_reader.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node.h"
+#include "objects/groups/object_group.h"
+
+#include <podofo/podofo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+using PoDoFo::PdfObject;
+
+namespace {
+
+/// Internal units per PDF point.
+constexpr double kUnitsPerPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
+/// Larger files are no drawing to cut (1 GB).
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {1} << 30;
+/// Page boxes beyond this many points a side (about 200 inches) are taken as damaged.
+constexpr double kMaxPageSide = 14'400.0 * 10;
+
+/// PoDoFo reports through stderr unless told otherwise; we report through GetLastError.
+void SilenceLibrary()
+{
+    static const bool silenced = [] {
+        PoDoFo::PdfError::EnableLogging(false);
+        PoDoFo::PdfError::EnableDebug(false);
+        return true;
+    }();
+    (void)silenced;
+}
+
+struct PageBox {
+    double left = 0;
+    double bottom = 0;
+    double right = 612;  // US Letter, for a page that states no box
+    double top = 792;
+};
+
+std::optional<PageBox> ReadBox(const CZM_PdfObjects& pdf, const PdfObject* box)
+{
+    if (pdf.ArraySize(box) != 4)
+        return std::nullopt;
+    double v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto n = pdf.Number(pdf.Item(box, i));
+        if (!n || !std::isfinite(*n) || std::fabs(*n) > kMaxPageSide)
+            return std::nullopt;
+        v[i] = *n;
+    }
+    PageBox result {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    if (result.right - result.left < 1e-3 || result.top - result.bottom < 1e-3)
+        return std::nullopt;
+    return result;
+}
+
+/// The visible frame of the page: its crop box within its media box.
+PageBox VisibleBox(const CZM_PdfObjects& pdf, const PdfObject& page)
+{
+    const PageBox media = ReadBox(pdf, pdf.InheritedKey(&page, "MediaBox")).value_or(PageBox {});
+    const auto crop = ReadBox(pdf, pdf.InheritedKey(&page, "CropBox"));
+    if (!crop)
+        return media;
+    PageBox visible {std::max(media.left, crop->left), std::max(media.bottom, crop->bottom),
+                     std::min(media.right, crop->right), std::min(media.top, crop->top)};
+    if (visible.right - visible.left < 1e-3 || visible.top - visible.bottom < 1e-3)
+        return media;  // a crop box outside the media box is ignored, as viewers do
+    return visible;
+}
+
+/// The page's rotation, clockwise, as 0, 90, 180 or 270.
+int Rotation(const CZM_PdfObjects& pdf, const PdfObject& page)
+{
+    const double rotate = pdf.NumberOr(pdf.InheritedKey(&page, "Rotate"), 0);
+    if (!std::isfinite(rotate) || std::fabs(rotate) > 1e6)
+        return 0;
+    const long quarter = std::lround(rotate / 90.0);
+    return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
+}
+
+/// PDF user space (points, y up) to internal units (y down) with the visible box's top-left corner,
+/// as shown after the rotation, at the origin.
+CZM_Matrix PageMatrix(const PageBox& box, int rotation)
+{
+    const double s = kUnitsPerPoint;
+    CZM_Matrix m;
+    auto set = [&m](double a, double b, double c, double d, double e, double f) {
+        m.m[0][0] = a;
+        m.m[0][1] = b;
+        m.m[1][0] = c;
+        m.m[1][1] = d;
+        m.m[2][0] = e;
+        m.m[2][1] = f;
+    };
+    switch (rotation) {
+    case 90:
+        set(0, s, s, 0, -box.bottom * s, -box.left * s);
+        break;
+    case 180:
+        set(-s, 0, 0, s, box.right * s, -box.bottom * s);
+        break;
+    case 270:
+        set(0, -s, -s, 0, box.top * s, box.right * s);
+        break;
+    default:
+        set(s, 0, 0, -s, -box.left * s, box.top * s);
+        break;
+    }
+    return m;
+}
+
+/// True for a clip outline that is one axis-aligned rectangle.
+bool IsRectangle(const CZM_TalvoObject& clip)
+{
+    const CZM_TalvoPathList& paths = clip.GetPathList();
+    if (paths.GetPathCount() != 1)
+        return false;
+    const CZM_Bounds& box = paths.GetTightBounds();
+    const double eps = 1e-6 * std::max(1.0, box.Width() + box.Height());
+    for (const auto& node : paths.Paths().front()->Nodes()) {
+        const bool onX = std::fabs(node->x - box.left) < eps || std::fabs(node->x - box.right) < eps;
+        const bool onY = std::fabs(node->y - box.top) < eps || std::fabs(node->y - box.bottom) < eps;
+        if (!node->IsAnchor() || !onX || !onY)
+            return false;
+    }
+    return true;
+}
+
+/// Clips that cut nothing away, such as the page-sized rectangle many writers put first, are
+/// dropped: a clipped group is printed, never cut, and the user imports a PDF to cut it.
+void DropIdleClips(CZM_TalvoObject& object)
+{
+    for (const auto& child : object.Children()) {
+        if (child->IsGroup())
+            DropIdleClips(*child);
+    }
+    CZM_TalvoObject* clip = object.GetClipChild();
+    if (clip == nullptr || !IsRectangle(*clip))
+        return;
+    const CZM_Bounds& frame = clip->GetTightBox();
+    const double eps = 1e-6 * std::max(1.0, frame.Width() + frame.Height());
+    for (const auto& child : object.Children()) {
+        if (child.get() == clip)
+            continue;
+        const CZM_Bounds& box = child->GetHullBox();
+        if (box.left < frame.left - eps || box.right > frame.right + eps || box.top < frame.top - eps
+            || box.bottom > frame.bottom + eps)
+            return;
+    }
+    object.DeleteChild(clip);
+}
+
+}  // namespace
+
+struct CZM_TalvoObjectImporterPdf::Document {
+    PoDoFo::PdfMemDocument pdf;
+    std::filesystem::path path;  // empty for a document read from memory
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+CZM_TalvoObjectImporterPdf::CZM_TalvoObjectImporterPdf() = default;
+CZM_TalvoObjectImporterPdf::~CZM_TalvoObjectImporterPdf() = default;
+
+bool CZM_TalvoObjectImporterPdf::Validate(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head.find("%PDF-") != std::string::npos;
+}
+
+bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
+{
+    SilenceLibrary();
+    document_.reset();
+    auto document = std::make_unique<Document>();
+    try {
+        document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<long>(bytes.size()));
+    } catch (const PoDoFo::PdfError& error) {
+        // An encrypted file that does not open with an empty password fails in the key check or,
+        // for ciphers the system's crypto library no longer offers, in the cipher's set-up.
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (error.GetError() == PoDoFo::ePdfError_InvalidPassword
+            || text.find("/Encrypt") != std::string_view::npos) {
+            (void)Fail("The PDF file is encrypted or protected by a password and cannot be imported.");
+        } else {
+            (void)Fail("The PDF file is damaged and cannot be read.");
+        }
+        return false;
+    } catch (const std::exception&) {
+        (void)Fail("The PDF file is damaged and cannot be read.");
+        return false;
+    }
+    document_ = std::move(document);
+    return true;
+}
+
+bool CZM_TalvoObjectImporterPdf::Open(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) {
+        (void)Fail("The PDF file cannot be opened.");
+        return false;
+    }
+    if (document_ && document_->path == path && document_->size == size && document_->modified == modified)
+        return true;
+    if (size > kMaxFileBytes) {
+        (void)Fail("The PDF file is too large to import.");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        (void)Fail("The PDF file cannot be read.");
+        return false;
+    }
+    if (!OpenBytes(bytes))
+        return false;
+    document_->path = path;
+    document_->size = size;
+    document_->modified = modified;
+    return true;
+}
+
+int CZM_TalvoObjectImporterPdf::GetPageCount(const std::filesystem::path& path)
+{
+    error_.clear();
+    if (!Open(path))
+        return 0;
+    try {
+        // Each page is an object of its own: a page tree that claims more pages than the file
+        // holds objects is damaged, and its claim is not believed.
+        const auto objects = static_cast<long long>(document_->pdf.GetObjects().GetObjectCount());
+        const int count = static_cast<int>(std::min<long long>(document_->pdf.GetPageCount(), objects));
+        if (count <= 0)
+            (void)Fail("The PDF file holds no pages.");
+        return std::max(count, 0);
+    } catch (const PoDoFo::PdfError&) {
+        (void)Fail("The PDF file is damaged and cannot be read.");
+        return 0;
+    }
+}
+
+std::optional<CZM_TalvoObjectImporterPdf::PageSize>
+CZM_TalvoObjectImporterPdf::GetPageSize(const std::filesystem::path& path, int pageIndex)
+{
+    if (!Open(path))
+        return std::nullopt;
+    try {
+        if (pageIndex < 0 || pageIndex >= document_->pdf.GetPageCount())
+            return std::nullopt;
+        const PoDoFo::PdfPage* page = document_->pdf.GetPage(pageIndex);
+        if (page == nullptr || page->GetObject() == nullptr)
+            return std::nullopt;
+        const CZM_PdfObjects pdf(document_->pdf.GetObjects());
+        const PageBox box = VisibleBox(pdf, *page->GetObject());
+        const bool turned = Rotation(pdf, *page->GetObject()) % 180 != 0;
+        const double w = (box.right - box.left) / 72.0;
+        const double h = (box.top - box.bottom) / 72.0;
+        return turned ? PageSize {h, w} : PageSize {w, h};
+    } catch (const PoDoFo::PdfError&) {
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIndex, CZM_ImportFlags flags,
+                                                                      std::string_view name)
+{
+    resolution_ = 72.0;
+    skippedText_ = false;
+    auto root = std::make_unique<CZM_TalvoObjectGroup>();
+    bool complete = true;
+    try {
+        if (pageIndex < 0 || pageIndex >= document_->pdf.GetPageCount())
+            return Fail("The PDF file has no such page.");
+        const PoDoFo::PdfPage* page = document_->pdf.GetPage(pageIndex);
+        if (page == nullptr || page->GetObject() == nullptr)
+            return Fail("The PDF page cannot be read.");
+        const PdfObject& pageObject = *page->GetObject();
+        const CZM_PdfObjects pdf(document_->pdf.GetObjects());
+        CZM_PdfPageReader reader(document_->pdf.GetObjects(), strokeStyles_);
+        complete = reader.Read(pageObject, PageMatrix(VisibleBox(pdf, pageObject), Rotation(pdf, pageObject)),
+                               *root);
+        skippedText_ = reader.SkippedText();
+    } catch (const PoDoFo::PdfError&) {
+        return Fail("The PDF page is damaged and cannot be read.");
+    } catch (const std::exception&) {
+        return Fail("The PDF page is damaged and cannot be read.");
+    }
+    if (!complete)
+        return Fail("The PDF page repeats its shapes beyond any real drawing.");
+    DropIdleClips(*root);
+    RemoveEmptyGroups(*root);
+    if (!root->HasChildren()) {
+        return Fail(skippedText_ ? "The PDF page holds only text, which cannot be imported. Convert the text "
+                                   "to outlines and import it again."
+                                 : "The PDF page holds no shapes that can be imported.");
+    }
+    root->UpdateBoundsFromChildren();
+    if (!Has(flags, CZM_ImportFlags::KeepPlacement)) {
+        const CZM_Bounds box = root->GetTightBox();
+        ShiftLeaves(*root, -box.left, -box.top);
+        root->UpdateBoundsFromChildren();
+    }
+    root->SetName(name);
+    root->SetLibraryName(name);
+    return root;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ImportPage(const std::filesystem::path& path,
+                                                                        int pageIndex, CZM_ImportFlags flags)
+{
+    error_.clear();
+    if (!Open(path))
+        return nullptr;
+    return ReadPage(pageIndex, flags, path.filename().string());
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::Import(const std::filesystem::path& path,
+                                                                    CZM_ImportFlags flags)
+{
+    return ImportPage(path, 0, flags);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporterPdf::ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
+                                             std::string_view name)
+{
+    return ImportPageFromMemory(bytes, 0, flags, name);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporterPdf::ImportPageFromMemory(std::span<const std::uint8_t> bytes, int pageIndex,
+                                                 CZM_ImportFlags flags, std::string_view name)
+{
+    error_.clear();
+    if (!OpenBytes(bytes))
+        return nullptr;
+    return ReadPage(pageIndex, flags, name);
+}

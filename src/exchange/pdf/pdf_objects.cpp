@@ -1,0 +1,135 @@
+#include "exchange/pdf/pdf_objects.h"
+
+#include <podofo/podofo.h>
+
+#include <memory>
+
+using PoDoFo::PdfName;
+using PoDoFo::PdfObject;
+
+namespace {
+
+/// Reference chains longer than this are a loop.
+constexpr int kMaxReferenceHops = 16;
+/// Page trees deeper than this are a loop.
+constexpr int kMaxInheritance = 64;
+
+}  // namespace
+
+const PdfObject* CZM_PdfObjects::Resolve(const PdfObject* object) const
+{
+    for (int hop = 0; object != nullptr && object->IsReference(); ++hop) {
+        if (hop == kMaxReferenceHops)
+            return nullptr;
+        object = objects_.GetObject(object->GetReference());
+    }
+    return object;
+}
+
+const PdfObject* CZM_PdfObjects::Key(const PdfObject* dictionary, const char* key) const
+{
+    dictionary = Resolve(dictionary);
+    if (dictionary == nullptr || !dictionary->IsDictionary())
+        return nullptr;
+    return Resolve(dictionary->GetDictionary().GetKey(PdfName(key)));
+}
+
+const PdfObject* CZM_PdfObjects::InheritedKey(const PdfObject* page, const char* key) const
+{
+    for (int depth = 0; page != nullptr && depth < kMaxInheritance; ++depth) {
+        if (const PdfObject* found = Key(page, key))
+            return found;
+        page = Key(page, "Parent");
+    }
+    return nullptr;
+}
+
+std::optional<double> CZM_PdfObjects::Number(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr)
+        return std::nullopt;
+    if (object->IsReal())
+        return object->GetReal();
+    if (object->IsNumber())
+        return static_cast<double>(object->GetNumber());
+    return std::nullopt;
+}
+
+std::string CZM_PdfObjects::Name(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !object->IsName())
+        return {};
+    return object->GetName().GetName();
+}
+
+bool CZM_PdfObjects::IsArray(const PdfObject* object) const
+{
+    object = Resolve(object);
+    return object != nullptr && object->IsArray();
+}
+
+std::size_t CZM_PdfObjects::ArraySize(const PdfObject* array) const
+{
+    array = Resolve(array);
+    return array != nullptr && array->IsArray() ? array->GetArray().size() : 0;
+}
+
+const PdfObject* CZM_PdfObjects::Item(const PdfObject* array, std::size_t index) const
+{
+    array = Resolve(array);
+    if (array == nullptr || !array->IsArray() || index >= array->GetArray().size())
+        return nullptr;
+    return Resolve(&array->GetArray()[index]);
+}
+
+std::optional<std::string> CZM_PdfObjects::String(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !(object->IsString() || object->IsHexString()))
+        return std::nullopt;
+    const PoDoFo::PdfString& text = object->GetString();
+    return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
+
+std::vector<CZM_PdfFilterStep> CZM_PdfObjects::FilterChain(const PdfObject* dictionary) const
+{
+    std::vector<CZM_PdfFilterStep> chain;
+    const PdfObject* filter = Key(dictionary, "Filter");
+    const PdfObject* parameters = Key(dictionary, "DecodeParms");
+    auto add = [&](const PdfObject* name, const PdfObject* parms) {
+        CZM_PdfFilterStep step;
+        step.name = Name(name);
+        step.predictor = static_cast<int>(NumberOr(Key(parms, "Predictor"), 1));
+        step.colors = static_cast<int>(NumberOr(Key(parms, "Colors"), 1));
+        step.bitsPerComponent = static_cast<int>(NumberOr(Key(parms, "BitsPerComponent"), 8));
+        step.columns = static_cast<int>(NumberOr(Key(parms, "Columns"), 1));
+        step.earlyChange = NumberOr(Key(parms, "EarlyChange"), 1) != 0;
+        chain.push_back(std::move(step));
+    };
+    if (IsArray(filter)) {
+        for (std::size_t i = 0; i < ArraySize(filter); ++i)
+            add(Item(filter, i), IsArray(parameters) ? Item(parameters, i) : nullptr);
+    } else if (filter != nullptr) {
+        add(filter, parameters);
+    }
+    return chain;
+}
+
+std::optional<CZM_PdfDecodedStream> CZM_PdfObjects::StreamData(const PdfObject* object,
+                                                               std::size_t limit) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !object->HasStream())
+        return std::nullopt;
+    char* raw = nullptr;
+    PoDoFo::pdf_long length = 0;
+    object->GetStream()->GetCopy(&raw, &length);
+    const std::unique_ptr<char, void (*)(void*)> owned(raw, PoDoFo::podofo_free);
+    if (raw == nullptr || length < 0)
+        return std::nullopt;
+    const std::vector<CZM_PdfFilterStep> chain = FilterChain(object);
+    return DecodePdfStream({reinterpret_cast<const std::uint8_t*>(raw), static_cast<std::size_t>(length)},
+                           chain, limit);
+}

@@ -1,0 +1,944 @@
+#include "exchange/pdf/pdf_page_reader.h"
+
+#include "exchange/pdf/pdf_color_space.h"
+#include "exchange/pdf/pdf_content_parser.h"
+#include "exchange/pdf/pdf_image_decoder.h"
+#include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_shading.h"
+#include "foundation/images/image_limits.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_image.h"
+#include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
+
+#include <podofo/podofo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <utility>
+
+using PoDoFo::PdfObject;
+using Family = CZM_PdfColorSpace::Family;
+
+namespace {
+
+/// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
+constexpr double kMaxInternal = 1.2e6;
+/// Operands piled up past this are no operator's; the pile is dropped.
+constexpr std::size_t kMaxOperands = 64;
+/// Pictures shown coarser than this many pixels per inch are enlarged to stay sharp, up to this
+/// many pixels a side.
+constexpr double kSharpResolution = 96.0;
+constexpr double kMaxEnlargedSide = 2048.0;
+/// Colour spaces naming each other deeper than this are a loop.
+constexpr int kMaxColorSpaceDepth = 8;
+
+/// The outline that clips the siblings drawn after it in its group.
+class ClipShape : public CZM_TalvoObjectShape {
+public:
+    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
+};
+
+std::uint32_t ToObjectColor(std::uint32_t rgb)
+{
+    const std::uint32_t r = rgb >> 16 & 0xFF;
+    const std::uint32_t g = rgb >> 8 & 0xFF;
+    const std::uint32_t b = rgb & 0xFF;
+    return 0xFF000000u | b << 16 | g << 8 | r;
+}
+
+/// The length a unit length of user space has after the matrix, on average over directions.
+double MatrixScale(const CZM_Matrix& m)
+{
+    return std::sqrt(std::fabs(m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0]));
+}
+
+bool IsFiniteMatrix(const CZM_Matrix& m)
+{
+    for (const auto& row : m.m) {
+        for (const double v : row) {
+            if (!std::isfinite(v) || std::fabs(v) > 1e12)
+                return false;
+        }
+    }
+    return true;
+}
+
+CZM_Matrix MakeMatrix(const double v[6])
+{
+    CZM_Matrix m;
+    m.m[0][0] = v[0];
+    m.m[0][1] = v[1];
+    m.m[1][0] = v[2];
+    m.m[1][1] = v[3];
+    m.m[2][0] = v[4];
+    m.m[2][1] = v[5];
+    return m;
+}
+
+/// The device spaces by their full and inline-image names.
+std::shared_ptr<const CZM_PdfColorSpace> DeviceSpace(std::string_view name)
+{
+    if (name == "DeviceGray" || name == "G" || name == "CalGray")
+        return CZM_PdfColorSpace::MakeDevice(Family::Gray);
+    if (name == "DeviceRGB" || name == "RGB" || name == "CalRGB")
+        return CZM_PdfColorSpace::MakeDevice(Family::Rgb);
+    if (name == "DeviceCMYK" || name == "CMYK")
+        return CZM_PdfColorSpace::MakeDevice(Family::Cmyk);
+    if (name == "Pattern")
+        return CZM_PdfColorSpace::MakeDevice(Family::Pattern);
+    return nullptr;
+}
+
+struct GraphicsState {
+    CZM_Matrix ctm;
+    std::shared_ptr<const CZM_PdfColorSpace> fillSpace = CZM_PdfColorSpace::MakeDevice(Family::Gray);
+    std::shared_ptr<const CZM_PdfColorSpace> strokeSpace = fillSpace;
+    std::uint32_t fillRgb = 0;  // 0xRRGGBB
+    std::uint32_t strokeRgb = 0;
+    double fillAlpha = 1.0;
+    double strokeAlpha = 1.0;
+    double lineWidth = 1.0;  // user space
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    double miter = 10.0;
+    std::vector<double> dash;  // user space
+    CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
+    const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
+    std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
+};
+
+}  // namespace
+
+struct CZM_PdfPageReader::Impl {
+    Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles)
+        : pdf(objects)
+        , strokeStyles(styles)
+    { }
+
+    CZM_PdfObjects pdf;
+    CZM_TalvoStrokeStyleList* strokeStyles;
+    GraphicsState gs;
+    std::vector<GraphicsState> saved;
+    int unsavedPushes = 0;  // q past the depth limit, matched by Q without a pop
+    const PdfObject* resources = nullptr;
+    CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
+    std::vector<const PdfObject*> forms;  // the forms being read, innermost last
+    std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
+
+    // The path under construction, in internal units.
+    std::unique_ptr<CZM_TalvoObjectShape> path;
+    bool open = false;
+    CZM_PointD start {0, 0};  // user space
+    CZM_PointD current {0, 0};
+    int pendingClip = 0;  // W or W* seen: the next painting operator also clips
+
+    bool inText = false;
+    bool skippedText = false;
+    std::size_t operators = 0;
+    std::size_t objects = 0;
+    bool overflow = false;
+
+    void Run(std::span<const std::uint8_t> content);
+    void Execute(const std::string& op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
+
+    // ---- Paths
+    CZM_TalvoPathList& Paths();
+    void MoveTo(CZM_PointD p);
+    void LineTo(CZM_PointD p);
+    void CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p);
+    void ClosePath();
+    void Paint(bool fill, bool stroke, bool close);
+    void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
+    bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
+    void DoShading(const std::string& name);
+    void SetDashes(CZM_TalvoObjectShape& shape) const;
+    bool Add(std::unique_ptr<CZM_TalvoObject> object);
+
+    // ---- State
+    void Push();
+    void Pop();
+    void ApplyExtGState(const std::string& name);
+    std::shared_ptr<const CZM_PdfColorSpace> SpaceFromObject(const PdfObject* object, int depth);
+    std::shared_ptr<const CZM_PdfColorSpace> SpaceNamed(const std::string& name, int depth);
+    std::shared_ptr<const CZM_PdfColorSpace> SpaceFromValue(const CZM_PdfValue& value);
+    void SetColor(bool fill, const std::vector<CZM_PdfValue>& operands);
+
+    // ---- XObjects and pictures
+    void DoXObject(const std::string& name);
+    void DoForm(const PdfObject& form);
+    std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
+    void DoImage(const PdfObject& image);
+    void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
+    void PlaceImage(const CZM_Image& picture);
+};
+
+// ---- Running content
+
+void CZM_PdfPageReader::Impl::Run(std::span<const std::uint8_t> content)
+{
+    CZM_PdfContentParser parser(content);
+    std::vector<CZM_PdfValue> operands;
+    CZM_PdfValue operand;
+    std::string keyword;
+    while (!overflow) {
+        const auto step = parser.Next(operand, keyword);
+        if (step == CZM_PdfContentParser::Step::End)
+            break;
+        if (step == CZM_PdfContentParser::Step::Operand) {
+            if (operands.size() >= kMaxOperands)
+                operands.clear();
+            operands.push_back(std::move(operand));
+            continue;
+        }
+        if (++operators > kMaxOperators || objects > kMaxObjects) {
+            overflow = true;
+            break;
+        }
+        Execute(keyword, operands, parser);
+        operands.clear();
+    }
+}
+
+namespace {
+
+/// The last n operands as finite numbers.
+bool Numbers(const std::vector<CZM_PdfValue>& operands, std::size_t n, double* out)
+{
+    if (operands.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CZM_PdfValue& v = operands[operands.size() - n + i];
+        if (!v.IsNumber() || !std::isfinite(v.number))
+            return false;
+        out[i] = v.number;
+    }
+    return true;
+}
+
+const std::string* LastName(const std::vector<CZM_PdfValue>& operands)
+{
+    return !operands.empty() && operands.back().IsName() ? &operands.back().text : nullptr;
+}
+
+}  // namespace
+
+void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_PdfValue>& operands,
+                                      CZM_PdfContentParser& parser)
+{
+    double v[6] = {};
+    if (op == "BT") {
+        inText = true;
+    } else if (op == "ET") {
+        inText = false;
+    } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+        skippedText = true;  // text is not read; what surrounds it is
+    } else if (op == "m" && Numbers(operands, 2, v)) {
+        MoveTo({v[0], v[1]});
+    } else if (op == "l" && Numbers(operands, 2, v)) {
+        LineTo({v[0], v[1]});
+    } else if (op == "c" && Numbers(operands, 6, v)) {
+        CurveTo({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+    } else if (op == "v" && Numbers(operands, 4, v)) {
+        CurveTo(current, {v[0], v[1]}, {v[2], v[3]});
+    } else if (op == "y" && Numbers(operands, 4, v)) {
+        CurveTo({v[0], v[1]}, {v[2], v[3]}, {v[2], v[3]});
+    } else if (op == "h") {
+        ClosePath();
+    } else if (op == "re" && Numbers(operands, 4, v)) {
+        MoveTo({v[0], v[1]});
+        LineTo({v[0] + v[2], v[1]});
+        LineTo({v[0] + v[2], v[1] + v[3]});
+        LineTo({v[0], v[1] + v[3]});
+        ClosePath();
+    } else if (op == "S") {
+        Paint(false, true, false);
+    } else if (op == "s") {
+        Paint(false, true, true);
+    } else if (op == "f" || op == "F" || op == "f*") {
+        Paint(true, false, false);
+    } else if (op == "B" || op == "B*") {
+        Paint(true, true, false);
+    } else if (op == "b" || op == "b*") {
+        Paint(true, true, true);
+    } else if (op == "n") {
+        Paint(false, false, false);
+    } else if (op == "W" || op == "W*") {
+        pendingClip = 1;
+    } else if (op == "q") {
+        Push();
+    } else if (op == "Q") {
+        Pop();
+    } else if (op == "cm" && Numbers(operands, 6, v)) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(MakeMatrix(v), gs.ctm, product);
+        if (IsFiniteMatrix(product))
+            gs.ctm = product;
+    } else if (op == "w" && Numbers(operands, 1, v)) {
+        gs.lineWidth = std::fabs(v[0]);
+    } else if (op == "J" && Numbers(operands, 1, v)) {
+        gs.cap = v[0] == 1 ? CZM_LineCap::Round : v[0] == 2 ? CZM_LineCap::Square : CZM_LineCap::Butt;
+    } else if (op == "j" && Numbers(operands, 1, v)) {
+        gs.join = v[0] == 1 ? CZM_LineJoin::Round : v[0] == 2 ? CZM_LineJoin::Bevel : CZM_LineJoin::Miter;
+    } else if (op == "M" && Numbers(operands, 1, v)) {
+        gs.miter = std::max(1.0, v[0]);
+    } else if (op == "d" && operands.size() >= 2
+               && operands[operands.size() - 2].kind == CZM_PdfValue::Kind::Array) {
+        gs.dash.clear();
+        for (const CZM_PdfValue& item : operands[operands.size() - 2].items) {
+            if (item.IsNumber() && std::isfinite(item.number))
+                gs.dash.push_back(std::fabs(item.number));
+        }
+    } else if (op == "gs") {
+        if (const std::string* name = LastName(operands))
+            ApplyExtGState(*name);
+    } else if (op == "g" || op == "G" || op == "rg" || op == "RG" || op == "k" || op == "K") {
+        const bool fill = std::islower(static_cast<unsigned char>(op[0])) != 0;
+        const Family family = op[0] == 'g' || op[0] == 'G' ? Family::Gray
+            : op[0] == 'r' || op[0] == 'R'                 ? Family::Rgb
+                                                           : Family::Cmyk;
+        (fill ? gs.fillSpace : gs.strokeSpace) = CZM_PdfColorSpace::MakeDevice(family);
+        SetColor(fill, operands);
+    } else if (op == "cs" || op == "CS") {
+        const std::string* name = LastName(operands);
+        auto space = name ? SpaceNamed(*name, 0) : nullptr;
+        if (space) {
+            const bool fill = op == "cs";
+            const std::vector<double> initial = space->InitialColor();
+            (fill ? gs.fillRgb : gs.strokeRgb) = space->ToRgb(initial);
+            (fill ? gs.fillSpace : gs.strokeSpace) = std::move(space);
+        }
+    } else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN") {
+        SetColor(op[0] == 's', operands);
+    } else if (op == "sh") {
+        if (const std::string* name = LastName(operands))
+            DoShading(*name);
+    } else if (op == "Do") {
+        if (const std::string* name = LastName(operands))
+            DoXObject(*name);
+    } else if (op == "BI") {
+        if (const auto inlineImage = parser.ReadInlineImage())
+            DoInlineImage(*inlineImage);
+    }
+    // Everything else (text state and positioning, marked content, shadings, rendering intents,
+    // compatibility sections, Type 3 glyph widths) changes nothing that is imported.
+}
+
+// ---- Paths
+
+CZM_TalvoPathList& CZM_PdfPageReader::Impl::Paths()
+{
+    if (!path)
+        path = std::make_unique<CZM_TalvoObjectShape>();
+    return path->GetPathList();
+}
+
+void CZM_PdfPageReader::Impl::MoveTo(CZM_PointD p)
+{
+    const CZM_PointD q = gs.ctm.Map(p);
+    Paths().MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
+    open = true;
+    start = p;
+    current = p;
+}
+
+void CZM_PdfPageReader::Impl::LineTo(CZM_PointD p)
+{
+    if (!open)
+        MoveTo(current);
+    const CZM_PointD q = gs.ctm.Map(p);
+    Paths().LineTo(q.x, q.y);
+    current = p;
+}
+
+void CZM_PdfPageReader::Impl::CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p)
+{
+    if (!open)
+        MoveTo(current);
+    const CZM_PointD qa = gs.ctm.Map(a);
+    const CZM_PointD qb = gs.ctm.Map(b);
+    const CZM_PointD q = gs.ctm.Map(p);
+    Paths().CurveTo(qa.x, qa.y, qb.x, qb.y, q.x, q.y);
+    current = p;
+}
+
+void CZM_PdfPageReader::Impl::ClosePath()
+{
+    if (open) {
+        Paths().EndPath(CZM_PathEnd::Close);
+        open = false;
+    }
+    current = start;
+}
+
+void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
+{
+    if (strokeStyles == nullptr || gs.dash.empty())
+        return;
+    CZM_TalvoStrokeStyle::Lengths lengths {};
+    // An odd list repeats to make dash and gap pairs.
+    std::vector<double> dash = gs.dash;
+    if (dash.size() % 2 == 1)
+        dash.insert(dash.end(), gs.dash.begin(), gs.dash.end());
+    if (dash.size() > lengths.size())
+        return;
+    const double scale = MatrixScale(gs.ctm);
+    for (std::size_t i = 0; i < dash.size(); ++i)
+        lengths[i] = dash[i] * scale;
+    if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths))
+        return;
+    CZM_TalvoStrokeStyle wanted(lengths);
+    wanted.SetCustom(true);
+    if (const CZM_TalvoStrokeStyle* resolved = strokeStyles->Resolve(wanted))
+        shape.SetDashStyle(resolved);
+}
+
+bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,
+                                              const CZM_Matrix& matrix)
+{
+    const auto gradient = ReadPdfShading(
+        pdf, shading, matrix, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    if (!gradient)
+        return false;
+    shape.SetFillColor(AverageStopColor(*gradient));
+    (void)shape.SetFillGradient(&*gradient, nullptr);
+    shape.SetFillType(CZM_FillType::Gradient);
+    return true;
+}
+
+void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
+{
+    if (fill) {
+        shape.SetFillColor(ToObjectColor(gs.fillRgb));
+        shape.SetFillType(CZM_FillType::Color);
+        (void)shape.SetFillAlpha(gs.fillAlpha);
+        // A shading pattern becomes the model's gradient, placed in pattern space.
+        if (gs.fillSpace->GetFamily() == Family::Pattern && !gs.fillPattern.empty()) {
+            const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), gs.fillPattern.c_str());
+            if (pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0) == 2) {
+                double v[6] = {1, 0, 0, 1, 0, 0};
+                const PdfObject* m = pdf.Key(pattern, "Matrix");
+                for (std::size_t i = 0; i < 6 && pdf.ArraySize(m) == 6; ++i)
+                    v[i] = pdf.NumberOr(pdf.Item(m, i), v[i]);
+                CZM_Matrix placed;
+                CZM_Matrix::Multiply(MakeMatrix(v), patternBase, placed);
+                if (IsFiniteMatrix(placed))
+                    (void)SetGradientFill(shape, pdf.Key(pattern, "Shading"), placed);
+            }
+        }
+    } else {
+        shape.SetFillColor(ToObjectColor(gs.strokeRgb));
+        shape.SetFillType(CZM_FillType::None);
+    }
+    if (stroke) {
+        // A zero width is the thinnest line the device can show: one pixel at 96 per inch here.
+        const double width = std::max(gs.lineWidth * MatrixScale(gs.ctm), 1.0);
+        shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
+        shape.SetStrokeType(CZM_StrokeType::Color);
+        (void)shape.SetStrokeWidth(width);
+        (void)shape.SetStrokeAlpha(gs.strokeAlpha);
+        shape.SetStrokeCap(gs.cap);
+        shape.SetStrokeJoin(gs.join);
+        (void)shape.SetStrokeMiter(gs.miter);
+        SetDashes(shape);
+    } else {
+        shape.SetStrokeType(CZM_StrokeType::None);
+    }
+}
+
+bool CZM_PdfPageReader::Impl::Add(std::unique_ptr<CZM_TalvoObject> object)
+{
+    if (++objects > kMaxObjects) {
+        overflow = true;
+        return false;
+    }
+    gs.target->AddChild(std::move(object));
+    return true;
+}
+
+void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
+{
+    if (close)
+        ClosePath();
+    if (open) {
+        // A fill closes every subpath; a stroke leaves open ones open.
+        Paths().EndPath(fill && !stroke ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+        open = false;
+    }
+    std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(path);
+    const int clip = std::exchange(pendingClip, 0);
+    if (!shape || shape->GetPathList().GetPathCount() == 0)
+        return;
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.RecomputeBounds();
+    const CZM_Bounds& box = paths.GetHullBounds();
+    const bool sound = std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
+        && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal;
+    if (!sound)
+        return;  // the geometry engine's grid would overflow; nothing on a mat lies there
+    paths.ClassifyContainment();
+    if (clip != 0) {
+        auto outline = std::make_unique<ClipShape>();
+        const CZM_TalvoObject* clipOutline = outline.get();
+        (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
+        outline->SetFillType(CZM_FillType::None);
+        outline->SetStrokeType(CZM_StrokeType::None);
+        outline->GetPathList().ClassifyContainment();
+        outline->GetPathList().RecomputeBounds();
+        outline->SetBoundsFromPathList(outline->GetPathList());
+        if (fill || stroke) {
+            StyleShape(*shape, fill, stroke);
+            shape->SetBoundsFromPathList(paths);
+            if (!Add(std::move(shape)))
+                return;
+        }
+        // What follows, to the Q that ends this state, is drawn inside the clip.
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(outline));
+        CZM_TalvoObject* added = gs.target->AddChild(std::move(group));
+        gs.target = added;
+        gs.clipOutline = clipOutline;
+        return;
+    }
+    if (!fill && !stroke)
+        return;
+    StyleShape(*shape, fill, stroke);
+    shape->SetBoundsFromPathList(paths);
+    (void)Add(std::move(shape));
+}
+
+// ---- State
+
+void CZM_PdfPageReader::Impl::Push()
+{
+    if (saved.size() >= static_cast<std::size_t>(kMaxStateDepth)) {
+        ++unsavedPushes;
+        return;
+    }
+    saved.push_back(gs);
+}
+
+void CZM_PdfPageReader::Impl::Pop()
+{
+    if (unsavedPushes > 0) {
+        --unsavedPushes;
+        return;
+    }
+    if (saved.empty())
+        return;  // an unmatched Q changes nothing
+    gs = std::move(saved.back());
+    saved.pop_back();
+}
+
+void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
+{
+    const PdfObject* state = pdf.Key(pdf.Key(resources, "ExtGState"), name.c_str());
+    if (state == nullptr)
+        return;
+    if (const auto width = pdf.Number(pdf.Key(state, "LW")); width && std::isfinite(*width))
+        gs.lineWidth = std::fabs(*width);
+    if (const auto cap = pdf.Number(pdf.Key(state, "LC")))
+        gs.cap = *cap == 1 ? CZM_LineCap::Round : *cap == 2 ? CZM_LineCap::Square : CZM_LineCap::Butt;
+    if (const auto join = pdf.Number(pdf.Key(state, "LJ")))
+        gs.join = *join == 1 ? CZM_LineJoin::Round : *join == 2 ? CZM_LineJoin::Bevel : CZM_LineJoin::Miter;
+    if (const auto miter = pdf.Number(pdf.Key(state, "ML")); miter && std::isfinite(*miter))
+        gs.miter = std::max(1.0, *miter);
+    if (const PdfObject* dash = pdf.Key(state, "D"); pdf.IsArray(dash)) {
+        gs.dash.clear();
+        const PdfObject* lengths = pdf.Item(dash, 0);
+        for (std::size_t i = 0; i < pdf.ArraySize(lengths); ++i) {
+            if (const auto length = pdf.Number(pdf.Item(lengths, i)); length && std::isfinite(*length))
+                gs.dash.push_back(std::fabs(*length));
+        }
+    }
+    if (const auto alpha = pdf.Number(pdf.Key(state, "CA")); alpha && std::isfinite(*alpha))
+        gs.strokeAlpha = std::clamp(*alpha, 0.0, 1.0);
+    if (const auto alpha = pdf.Number(pdf.Key(state, "ca")); alpha && std::isfinite(*alpha))
+        gs.fillAlpha = std::clamp(*alpha, 0.0, 1.0);
+}
+
+std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceNamed(const std::string& name,
+                                                                             int depth)
+{
+    if (auto device = DeviceSpace(name))
+        return device;
+    return SpaceFromObject(pdf.Key(pdf.Key(resources, "ColorSpace"), name.c_str()), depth + 1);
+}
+
+std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObject(const PdfObject* object,
+                                                                                  int depth)
+{
+    object = pdf.Resolve(object);
+    if (object == nullptr || depth > kMaxColorSpaceDepth)
+        return nullptr;
+    if (object->IsName())
+        return SpaceNamed(pdf.Name(object), depth);
+    if (!object->IsArray())
+        return nullptr;
+    if (const auto known = spaces.find(object); known != spaces.end())
+        return known->second;
+    const std::string family = pdf.Name(pdf.Item(object, 0));
+    std::shared_ptr<const CZM_PdfColorSpace> space;
+    if (family == "ICCBased") {
+        const PdfObject* stream = pdf.Item(object, 1);
+        const int components = static_cast<int>(pdf.NumberOr(pdf.Key(stream, "N"), 3));
+        const auto profile = pdf.StreamData(stream, std::size_t {16} << 20);
+        space = CZM_PdfColorSpace::MakeIcc(components,
+                                           profile && !profile->jpeg
+                                               ? std::span<const std::uint8_t>(profile->bytes)
+                                               : std::span<const std::uint8_t>());
+    } else if (family == "Indexed" || family == "I") {
+        auto base = SpaceFromObject(pdf.Item(object, 1), depth + 1);
+        const PdfObject* lookup = pdf.Item(object, 3);
+        std::vector<std::uint8_t> table;
+        if (const auto text = pdf.String(lookup)) {
+            table.assign(text->begin(), text->end());
+        } else if (const auto data = pdf.StreamData(lookup, 1 << 16); data && !data->jpeg) {
+            table = data->bytes;
+        }
+        if (base && base->GetFamily() != Family::Indexed && base->GetFamily() != Family::Pattern)
+            space = CZM_PdfColorSpace::MakeIndexed(
+                std::move(base), static_cast<int>(pdf.NumberOr(pdf.Item(object, 2), 0)), std::move(table));
+    } else if (family == "Separation") {
+        space = CZM_PdfColorSpace::MakeInk(1);
+    } else if (family == "DeviceN") {
+        space = CZM_PdfColorSpace::MakeInk(
+            static_cast<int>(std::max<std::size_t>(1, pdf.ArraySize(pdf.Item(object, 1)))));
+    } else if (family == "Pattern") {
+        space = CZM_PdfColorSpace::MakeDevice(Family::Pattern);
+    } else {
+        space = DeviceSpace(family);  // [/CalRGB <<...>>] and the like
+    }
+    spaces.emplace(object, space);
+    return space;
+}
+
+void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue>& operands)
+{
+    const CZM_PdfColorSpace& space = fill ? *gs.fillSpace : *gs.strokeSpace;
+    if (fill)
+        gs.fillPattern
+            = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
+    std::vector<double> components;
+    for (const CZM_PdfValue& operand : operands) {
+        if (operand.IsNumber())
+            components.push_back(operand.number);
+    }
+    const std::size_t wanted = static_cast<std::size_t>(std::max(space.Components(), 1));
+    if (space.GetFamily() != Family::Pattern && components.size() < wanted)
+        return;
+    if (components.size() > wanted)
+        components.erase(components.begin(), components.end() - static_cast<std::ptrdiff_t>(wanted));
+    (fill ? gs.fillRgb : gs.strokeRgb) = space.ToRgb(components);
+}
+
+/// "sh" paints the shading over the current clip: the clip's outline is the shape that comes in.
+/// Without a clip it covers the whole page, which gives no outline to cut.
+void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
+{
+    if (gs.clipOutline == nullptr)
+        return;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    (void)shape->GetPathList().AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
+    if (!SetGradientFill(*shape, pdf.Key(pdf.Key(resources, "Shading"), name.c_str()), gs.ctm)) {
+        shape->SetFillColor(ToObjectColor(0x808080));
+        shape->SetFillType(CZM_FillType::Color);
+    }
+    (void)shape->SetFillAlpha(gs.fillAlpha);
+    shape->SetStrokeType(CZM_StrokeType::None);
+    shape->GetPathList().ClassifyContainment();
+    shape->GetPathList().RecomputeBounds();
+    shape->SetBoundsFromPathList(shape->GetPathList());
+    (void)Add(std::move(shape));
+}
+
+// ---- XObjects and pictures
+
+void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
+{
+    const PdfObject* object = pdf.Key(pdf.Key(resources, "XObject"), name.c_str());
+    if (object == nullptr)
+        return;
+    try {
+        const std::string subtype = pdf.Name(pdf.Key(object, "Subtype"));
+        if (subtype == "Form")
+            DoForm(*object);
+        else if (subtype == "Image")
+            DoImage(*object);
+    } catch (const PoDoFo::PdfError&) {
+        // A damaged object is left out; the rest of the page still comes in.
+    } catch (const std::exception&) {
+        // So is one the library cannot hold in memory.
+    }
+}
+
+void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
+{
+    if (forms.size() >= static_cast<std::size_t>(kMaxFormDepth)
+        || std::find(forms.begin(), forms.end(), &form) != forms.end())
+        return;  // a form that draws itself is read once
+    const auto content = pdf.StreamData(&form);
+    if (!content || content->jpeg)
+        return;
+    const GraphicsState outer = gs;
+    const std::size_t outerSaved = saved.size();
+    const int outerUnsaved = unsavedPushes;
+    const PdfObject* outerResources = resources;
+    const PdfObject* matrix = pdf.Key(&form, "Matrix");
+    double v[6] = {1, 0, 0, 1, 0, 0};
+    bool sound = true;
+    for (std::size_t i = 0; i < 6 && pdf.ArraySize(matrix) == 6; ++i) {
+        const auto number = pdf.Number(pdf.Item(matrix, i));
+        sound = sound && number && std::isfinite(*number);
+        v[i] = number.value_or(0.0);
+    }
+    if (sound) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(MakeMatrix(v), gs.ctm, product);
+        if (IsFiniteMatrix(product))
+            gs.ctm = product;
+    }
+    if (const PdfObject* own = pdf.Key(&form, "Resources"))
+        resources = own;
+    const CZM_Matrix outerPatternBase = patternBase;
+    patternBase = gs.ctm;
+    forms.push_back(&form);
+    path.reset();
+    open = false;
+    Run(content->bytes);
+    forms.pop_back();
+    // The form's state changes end with it, whatever q and Q it left unmatched.
+    saved.resize(std::min(saved.size(), outerSaved));
+    unsavedPushes = outerUnsaved;
+    gs = outer;
+    resources = outerResources;
+    patternBase = outerPatternBase;
+    path.reset();
+    open = false;
+}
+
+std::optional<CZM_PdfImageSpec> CZM_PdfPageReader::Impl::ImageSpec(const PdfObject& image)
+{
+    CZM_PdfImageSpec spec;
+    const double width = pdf.NumberOr(pdf.Key(&image, "Width"), 0);
+    const double height = pdf.NumberOr(pdf.Key(&image, "Height"), 0);
+    if (!(width >= 1 && height >= 1 && width <= 1e5 && height <= 1e5))
+        return std::nullopt;
+    spec.width = static_cast<int>(width);
+    spec.height = static_cast<int>(height);
+    const PdfObject* mask = pdf.Key(&image, "ImageMask");
+    spec.stencil = mask != nullptr && mask->IsBool() && mask->GetBool();
+    spec.bitsPerComponent
+        = spec.stencil ? 1 : static_cast<int>(pdf.NumberOr(pdf.Key(&image, "BitsPerComponent"), 8));
+    if (!spec.stencil) {
+        spec.space = SpaceFromObject(pdf.Key(&image, "ColorSpace"), 0);
+        if (!spec.space)
+            spec.space = CZM_PdfColorSpace::MakeDevice(Family::Gray);  // JPEG data name no space of their own
+    }
+    spec.stencilRgb = gs.fillRgb;
+    const PdfObject* decode = pdf.Key(&image, "Decode");
+    for (std::size_t i = 0; i < pdf.ArraySize(decode); ++i)
+        spec.decode.push_back(pdf.NumberOr(pdf.Item(decode, i), 0));
+    const auto limit = marlo::images::ImageByteCount(spec.width, spec.height, 8);
+    if (!limit)
+        return std::nullopt;
+    auto data = pdf.StreamData(&image, *limit + 4096);
+    if (!data)
+        return std::nullopt;
+    spec.data = std::move(*data);
+    return spec;
+}
+
+void CZM_PdfPageReader::Impl::DoImage(const PdfObject& image)
+{
+    auto spec = ImageSpec(image);
+    if (!spec)
+        return;
+    std::optional<CZM_PdfImageSpec> mask;
+    bool stencilMask = false;
+    if (const PdfObject* soft = pdf.Key(&image, "SMask"); soft != nullptr && soft->HasStream()) {
+        mask = ImageSpec(*soft);
+    } else if (const PdfObject* hard = pdf.Key(&image, "Mask"); hard != nullptr && hard->HasStream()) {
+        mask = ImageSpec(*hard);
+        stencilMask = mask.has_value();
+    }
+    const auto picture = DecodePdfImage(*spec, mask ? &*mask : nullptr, stencilMask);
+    if (picture)
+        PlaceImage(*picture);
+}
+
+void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage)
+{
+    const CZM_PdfValue& d = inlineImage.dictionary;
+    auto number = [&](std::string_view a, std::string_view b, double fallback) {
+        const CZM_PdfValue* v = d.Find(a) ? d.Find(a) : d.Find(b);
+        return v && v->IsNumber() && std::isfinite(v->number) ? v->number : fallback;
+    };
+    CZM_PdfImageSpec spec;
+    const double width = number("W", "Width", 0);
+    const double height = number("H", "Height", 0);
+    if (!(width >= 1 && height >= 1 && width <= 1e4 && height <= 1e4))
+        return;
+    spec.width = static_cast<int>(width);
+    spec.height = static_cast<int>(height);
+    const CZM_PdfValue* mask = d.Find("IM") ? d.Find("IM") : d.Find("ImageMask");
+    spec.stencil = mask && mask->kind == CZM_PdfValue::Kind::Bool && mask->number != 0;
+    spec.bitsPerComponent = spec.stencil ? 1 : static_cast<int>(number("BPC", "BitsPerComponent", 8));
+    spec.stencilRgb = gs.fillRgb;
+    if (!spec.stencil) {
+        const CZM_PdfValue* space = d.Find("CS") ? d.Find("CS") : d.Find("ColorSpace");
+        spec.space = space ? SpaceFromValue(*space) : nullptr;
+        if (!spec.space)
+            return;
+    }
+    if (const CZM_PdfValue* decode = d.Find("D") ? d.Find("D") : d.Find("Decode")) {
+        for (const CZM_PdfValue& item : decode->items)
+            spec.decode.push_back(item.IsNumber() ? item.number : 0.0);
+    }
+    std::vector<CZM_PdfFilterStep> chain;
+    const CZM_PdfValue* filter = d.Find("F") ? d.Find("F") : d.Find("Filter");
+    const CZM_PdfValue* parms = d.Find("DP") ? d.Find("DP") : d.Find("DecodeParms");
+    auto add = [&](const CZM_PdfValue& name, const CZM_PdfValue* p) {
+        CZM_PdfFilterStep step;
+        step.name = name.text;
+        if (p != nullptr) {
+            auto get = [&](std::string_view key, int fallback) {
+                const CZM_PdfValue* v = p->Find(key);
+                return v && v->IsNumber() && std::isfinite(v->number) ? static_cast<int>(v->number)
+                                                                      : fallback;
+            };
+            step.predictor = get("Predictor", 1);
+            step.colors = get("Colors", 1);
+            step.bitsPerComponent = get("BitsPerComponent", 8);
+            step.columns = get("Columns", 1);
+        }
+        chain.push_back(std::move(step));
+    };
+    if (filter && filter->kind == CZM_PdfValue::Kind::Array) {
+        for (std::size_t i = 0; i < filter->items.size(); ++i)
+            add(filter->items[i],
+                parms && parms->kind == CZM_PdfValue::Kind::Array && i < parms->items.size()
+                    ? &parms->items[i]
+                    : nullptr);
+    } else if (filter && filter->IsName()) {
+        add(*filter, parms);
+    }
+    const auto limit = marlo::images::ImageByteCount(spec.width, spec.height, 8);
+    if (!limit)
+        return;
+    auto data = DecodePdfStream(inlineImage.data, chain, *limit + 4096);
+    if (!data)
+        return;
+    spec.data = std::move(*data);
+    if (const auto picture = DecodePdfImage(spec))
+        PlaceImage(*picture);
+}
+
+std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromValue(const CZM_PdfValue& value)
+{
+    if (value.IsName())
+        return SpaceNamed(value.text, 0);
+    // [/I /RGB 255 <table>]: an indexed space over a device space, the only array inline images use.
+    if (value.kind == CZM_PdfValue::Kind::Array && value.items.size() == 4 && value.items[0].IsName()
+        && (value.items[0].text == "I" || value.items[0].text == "Indexed") && value.items[1].IsName()
+        && value.items[2].IsNumber() && value.items[3].kind == CZM_PdfValue::Kind::String) {
+        auto base = SpaceNamed(value.items[1].text, 0);
+        if (!base || base->GetFamily() == Family::Indexed || base->GetFamily() == Family::Pattern)
+            return nullptr;
+        const std::string& table = value.items[3].text;
+        return CZM_PdfColorSpace::MakeIndexed(std::move(base), static_cast<int>(value.items[2].number),
+                                              std::vector<std::uint8_t>(table.begin(), table.end()));
+    }
+    return nullptr;
+}
+
+void CZM_PdfPageReader::Impl::PlaceImage(const CZM_Image& decoded)
+{
+    // Pixel (x, y) lies at (x / w, 1 - y / h) of the unit square that the matrix maps onto the page.
+    const double w = decoded.GetWidth();
+    const double h = decoded.GetHeight();
+    CZM_Matrix pixels;
+    pixels.m[0][0] = 1.0 / w;
+    pixels.m[1][1] = -1.0 / h;
+    pixels.m[2][1] = 1.0;
+    CZM_Matrix placed;
+    CZM_Matrix::Multiply(pixels, gs.ctm, placed);
+    const CZM_PointD corners[]
+        = {placed.Map({0, 0}), placed.Map({w, 0}), placed.Map({0, h}), placed.Map({w, h})};
+    for (const CZM_PointD& corner : corners) {
+        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
+            return;
+    }
+    const double across = std::hypot(gs.ctm.m[0][0], gs.ctm.m[0][1]) / CZM_TalvoObject::kUnitsPerInch;
+    const double down = std::hypot(gs.ctm.m[1][0], gs.ctm.m[1][1]) / CZM_TalvoObject::kUnitsPerInch;
+    if (!(across > 1e-6 && down > 1e-6))
+        return;  // a picture squeezed to a line shows nothing
+    CZM_Image picture;
+    // A picture shown coarser than the screen's pixels is enlarged square by square, so that it
+    // stays sharp as PDF viewers show it.
+    const double coarsest = std::min(w / across, h / down);
+    const int factor = coarsest < kSharpResolution
+        ? std::min(static_cast<int>(std::ceil(kSharpResolution / coarsest)),
+                   static_cast<int>(kMaxEnlargedSide / std::max(w, h)))
+        : 1;
+    if (auto enlarged = factor > 1 ? EnlargePixels(decoded, factor) : std::nullopt) {
+        picture = std::move(*enlarged);
+        pixels.m[0][0] /= factor;
+        pixels.m[1][1] /= factor;
+        CZM_Matrix::Multiply(pixels, gs.ctm, placed);
+    } else {
+        picture.CopyFrom(decoded);
+    }
+    picture.SetHasAlpha(true);
+    picture.SetResolution(std::clamp(static_cast<int>(std::lround(picture.GetWidth() / across)), 1, 100'000),
+                          std::clamp(static_cast<int>(std::lround(picture.GetHeight() / down)), 1, 100'000));
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+        return;
+    image->SetMatrices(placed);
+    (void)Add(std::move(image));
+}
+
+// ---- The reader
+
+CZM_PdfPageReader::CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects,
+                                     CZM_TalvoStrokeStyleList* strokeStyles)
+    : impl_(std::make_unique<Impl>(objects, strokeStyles))
+{ }
+
+CZM_PdfPageReader::~CZM_PdfPageReader() = default;
+
+bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, CZM_TalvoObject& root)
+{
+    Impl& r = *impl_;
+    r.gs = GraphicsState {};
+    r.gs.ctm = base;
+    r.gs.target = &root;
+    r.patternBase = base;
+    r.resources = r.pdf.InheritedKey(&page, "Resources");
+    // The content is one stream or an array of streams read as one.
+    std::vector<std::uint8_t> content;
+    const PdfObject* contents = r.pdf.Key(&page, "Contents");
+    auto append = [&](const PdfObject* stream) {
+        try {
+            if (auto data = r.pdf.StreamData(stream); data && !data->jpeg) {
+                content.insert(content.end(), data->bytes.begin(), data->bytes.end());
+                content.push_back('\n');
+            }
+        } catch (const PoDoFo::PdfError&) {
+            // A damaged stream is left out; the others still come in.
+        }
+    };
+    if (r.pdf.IsArray(contents)) {
+        for (std::size_t i = 0;
+             i < r.pdf.ArraySize(contents) && content.size() < CZM_PdfObjects::kMaxStreamBytes; ++i)
+            append(r.pdf.Item(contents, i));
+    } else {
+        append(contents);
+    }
+    r.Run(content);
+    skippedText_ = r.skippedText;
+    return !r.overflow;
+}

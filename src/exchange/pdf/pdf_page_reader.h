@@ -1,0 +1,52 @@
+// CZM_PdfPageReader: interprets the content of one PDF page into objects. Paths become shapes in
+// their fill and stroke colours with the line width, caps, joins and dashes of the graphics
+// state; q/Q and cm nest the state; clipping paths become clip groups; form XObjects are read in
+// place through their matrices and resources; pictures (image XObjects and inline images) become
+// image objects; axial and radial shadings, painted by "sh" or as fill patterns, become gradient
+// fills. Text is skipped and the rest of the page still comes in.
+//
+// Coordinates: the caller's base matrix maps PDF user space (points, y up) to internal units
+// (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
+#pragma once
+
+#include "geometry/math/matrix.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PoDoFo {
+class PdfObject;
+class PdfVecObjects;
+}  // namespace PoDoFo
+
+class CZM_TalvoObject;
+class CZM_TalvoStrokeStyleList;
+
+class CZM_PdfPageReader {
+public:
+    /// Bounds on what one page may make, so that forms drawing forms cannot multiply a small file
+    /// into a hang: operators run, objects made, form nesting.
+    static constexpr std::size_t kMaxOperators = 20'000'000;
+    static constexpr std::size_t kMaxObjects = 250'000;
+    static constexpr int kMaxFormDepth = 16;
+    static constexpr int kMaxStateDepth = 256;
+
+    CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* strokeStyles);
+    ~CZM_PdfPageReader();
+    CZM_PdfPageReader(const CZM_PdfPageReader&) = delete;
+    CZM_PdfPageReader& operator=(const CZM_PdfPageReader&) = delete;
+
+    /// Reads the page's content streams with its resources into `root`. False (with what was read
+    /// kept in `root`) when the page ran past the bounds above.
+    [[nodiscard]] bool Read(const PoDoFo::PdfObject& page, const CZM_Matrix& base, CZM_TalvoObject& root);
+
+    /// True when the page held text, which is left out, for the caller's notice.
+    bool SkippedText() const { return skippedText_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool skippedText_ = false;
+};

@@ -1,0 +1,105 @@
+// The line-fill and pierce decorations of a drawing object: their settings, the generated objects
+// that stand in for the object, and removing and rebuilding decorations.
+#include "objects/decorations/line_fill.h"
+#include "objects/decorations/object_pierce.h"
+#include "objects/object.h"
+#include "objects/object_shape.h"
+
+bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (lineFill_)
+            SetModified();
+        SetLineFillObject(nullptr);
+        lineFillSettings_.reset();
+        return true;
+    }
+    const CZM_TalvoLineFillSettings copy = *settings;  // the caller's record may be ours
+    RemoveDecorations(kDecorationAll);
+    lineFillSettings_ = std::make_unique<CZM_TalvoLineFillSettings>(copy);
+    if (generate)
+        RebuildLineFill();
+    return true;
+}
+
+void CZM_TalvoObject::RebuildLineFill()
+{
+    if (!lineFillSettings_)
+        return;
+    SetLineFillObject(nullptr);
+    SetLineFillObject(CreateLineFillObject(*lineFillSettings_, this));
+    SetModified();
+}
+
+bool CZM_TalvoObject::SetPierce(const CZM_TalvoPierceSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (pierce_)
+            SetModified();
+        SetPierceObject(nullptr);
+        pierceSettings_.reset();
+        return true;
+    }
+    const CZM_TalvoPierceSettings copy = *settings;
+    RemoveDecorations(kDecorationAll);
+    pierceSettings_ = std::make_unique<CZM_TalvoPierceSettings>(copy);
+    if (generate)
+        RebuildPierce();
+    return true;
+}
+
+void CZM_TalvoObject::RebuildPierce()
+{
+    if (!pierceSettings_)
+        return;
+    SetPierceObject(nullptr);
+    SetPierceObject(CreatePierceObject(*pierceSettings_, this));
+    SetModified();
+}
+
+void CZM_TalvoObject::RebuildDecorations()
+{
+    if (!children_.empty()) {
+        for (const auto& child : children_)
+            child->RebuildDecorations();
+        return;
+    }
+    RebuildLineFill();
+    RebuildPierce();
+}
+
+void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
+{
+    for (const auto& child : children_)
+        child->RemoveDecorations(kinds);
+    const auto drop = [this](std::unique_ptr<CZM_TalvoObject>& decoration) {
+        if (decoration) {
+            SetModified();
+            decoration.reset();
+        }
+    };
+    if (kinds & kDecorationRhinestone)
+        drop(rhinestone_);
+    if (kinds & kDecorationLattice)
+        drop(lattice_);
+    if (kinds & kDecorationLineFill) {
+        drop(lineFill_);
+        lineFillSettings_.reset();
+    }
+    if (kinds & kDecorationPierce) {
+        drop(pierce_);
+        pierceSettings_.reset();
+    }
+}
+
+bool CZM_TalvoObject::HasDecorations() const
+{
+    for (const auto& child : children_)
+        if (child->HasDecorations())
+            return true;
+    return rhinestone_ || lattice_ || lineFill_ || pierce_;
+}

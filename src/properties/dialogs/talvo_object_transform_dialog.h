@@ -1,0 +1,60 @@
+// CZM_TalvoObjectTransformDialog: what the move, scale and rotate dialogs share. Opening starts a
+// transform of the current selection and an undo step; Apply previews the values on the canvas,
+// always from the state at opening; OK applies once more and keeps the result as one undo step;
+// Cancel, or closing the window any other way, puts every object back and leaves the history as it
+// was.
+#pragma once
+
+#include "ui/dialogs/dialog.h"
+#include "workspace/undo_bracket.h"
+
+#include <cstdint>
+#include <memory>
+
+class CZM_TalvoSelection;
+class CZM_TalvoWorkspaceUI;
+
+class CZM_TalvoObjectTransformDialog : public CZM_Dialog {
+public:
+    /// Begins the transform and opens the undo step named `title`. Without a current page the
+    /// dialog does nothing.
+    CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspaceUI& workspace, StringId title,
+                                   std::uint32_t applyCommand);
+    /// A dialog that never closed with OK puts the selection back.
+    ~CZM_TalvoObjectTransformDialog() override;
+
+    /// Runs the dialog over the main window; its result code.
+    std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
+
+    /// Apply previews, OK applies and closes, Cancel closes.
+    bool OnCommand(std::uint32_t command) override;
+    /// Previews the dialog's values from the state at opening. False when a value is unreadable:
+    /// then nothing changes. `refresh` redraws and refreshes the panels.
+    virtual bool Apply(bool refresh) = 0;
+    /// OK keeps what changed as one undo step; anything else restores the selection.
+    void CloseWithResult(std::int32_t result);
+    bool IsOpen() const { return open_; }
+
+protected:
+    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
+    /// The current page's selection; null without a page.
+    CZM_TalvoSelection* Selection() const;
+    /// Redraws the canvas and lets the panels follow the previewed selection.
+    void ShowPreview();
+    /// A field the user just left previews its value without rewriting the fields still being
+    /// edited.
+    void PreviewQuietly();
+    /// Set while PreviewQuietly runs: Apply leaves the fields alone.
+    bool IsQuiet() const { return quiet_; }
+    /// The work done before the OK step is recorded: the scale dialog's other pages.
+    virtual void BeforeCommit(CZM_TalvoUndoRecorder& /*undo*/) { }
+
+private:
+    void Restore();
+
+    CZM_TalvoWorkspaceUI& workspace_;
+    std::uint32_t applyCommand_;
+    std::unique_ptr<CZM_UndoBracket> undo_;
+    bool open_ = false;
+    bool quiet_ = false;
+};

@@ -1,0 +1,140 @@
+#include "app/panels/talvo_control_page_bar.h"
+#include "app/workspace/commands/preview_commands.h"
+#include "app/workspace/workspace_dialog.h"
+#include "canvas/view/control_mat_ui.h"
+#include "cutsetup/preview/talvo_preview_options_dialog4.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/controls/control.h"
+
+#include "objects/object_fixtures.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+struct PreviewWindow {
+    PreviewWindow()
+    {
+        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        ThePreferences().SetDefaults();
+        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
+        auto rect = marlo::test::MakeRect(kInch, kInch, 3 * kInch, 2 * kInch);
+        shape = rect.get();
+        EXPECT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        window.GetCurrentPage()->GetSelection().Add(shape, false, false);
+    }
+    CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
+
+    marlo::test::TempDir temp;
+    CZM_TalvoWorkspaceDialog window {
+        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
+    CZM_TalvoObject* shape = nullptr;
+};
+
+TEST(CutPreviewModeTest, ThePreviewShowsTheLayoutAndAnyEditEndsItFirst)
+{
+    PreviewWindow f;
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mPrv")));
+    EXPECT_TRUE(f.Canvas().IsPreviewShown());
+    ASSERT_NE(f.window.GetPageBar(), nullptr);
+    EXPECT_FALSE(f.window.GetPageBar()->IsEnabled()) << "what edits the page is off meanwhile";
+    // Cut to the clipboard deletes the shape the preview was drawing: the preview is gone first.
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("cut ")));
+    EXPECT_FALSE(f.Canvas().IsPreviewShown());
+    EXPECT_EQ(f.window.GetCurrentPage()->GetRoot().GetChildCount(), 0);
+    EXPECT_TRUE(f.window.GetPageBar()->IsEnabled());
+    f.Canvas().Redraw(0);  // paints the page, not the layout of deleted objects
+}
+
+TEST(CutPreviewModeTest, AToolAKeyOrADropEndsThePreview)
+{
+    PreviewWindow f;
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mPrv")));
+    f.window.SelectToolById(CZM_ToolKind::Hand);
+    EXPECT_FALSE(f.Canvas().IsPreviewShown());
+
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mPrv")));
+    (void)f.window.OnKeyDown({Qt::Key_Delete, "", 0});
+    EXPECT_FALSE(f.Canvas().IsPreviewShown());
+
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mPrv")));
+    const std::filesystem::path drawing = f.temp / "square.svg";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(
+        drawing,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1in" height="1in" viewBox="0 0 10 10">)"
+        R"(<rect width="10" height="10"/></svg>)"));
+    const int before = f.window.GetCurrentPage()->GetRoot().GetChildCount();
+    f.window.OnDropFile(drawing, 0, 0);
+    EXPECT_FALSE(f.Canvas().IsPreviewShown());
+    EXPECT_EQ(f.window.GetCurrentPage()->GetRoot().GetChildCount(), before + 1);
+}
+
+TEST(CutPreviewModeTest, EveryWayOutOfTheOptionsWindowEndsThePreviewAndItReopensWhereItWasLeft)
+{
+    PreviewWindow f;
+    CZM_Preferences& preferences = ThePreferences();
+    int enabled = 0;
+    int disabled = 0;
+    CZM_CutPreviewMode mode(f.window, preferences, [&](bool on) { ++(on ? enabled : disabled); });
+    ASSERT_TRUE(mode.Show());
+    ASSERT_TRUE(mode.Show());  // a second time replaces the window
+    EXPECT_EQ(mode.GetPreviewObjectCount(), 1);
+    for (const std::uint32_t way : {FourCharCode("ok  "), FourCharCode("not!"), 0u}) {
+        if (!mode.IsActive()) {
+            ASSERT_TRUE(mode.Show());
+        }
+        CZM_TalvoPreviewOptionsDialog4* options = mode.GetOptionsWindow();
+        ASSERT_NE(options, nullptr);
+        ASSERT_NE(options->GetWindowRef(), nullptr);
+        options->GetWindowRef()->move(123, 77);
+        const QPoint placed = options->GetWindowRef()->pos();
+        if (way != 0)
+            EXPECT_TRUE(options->OnCommand(way));
+        else
+            EXPECT_TRUE(options->Close());  // the close box
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(mode.IsActive());
+        EXPECT_FALSE(f.Canvas().IsPreviewShown());
+        EXPECT_EQ(preferences.previewWindowX, placed.x());
+        EXPECT_EQ(preferences.previewWindowY, placed.y());
+    }
+    EXPECT_EQ(enabled, disabled);
+    ASSERT_TRUE(mode.Show());
+    EXPECT_EQ(mode.GetOptionsWindow()->GetWindowRef()->pos().x(), preferences.previewWindowX);
+}
+
+TEST(CutPreviewModeTest, EachBoxWritesItsPreferenceAtOnceAndTheFlagsFollow)
+{
+    PreviewWindow f;
+    CZM_Preferences& preferences = ThePreferences();
+    CZM_CutPreviewMode mode(f.window, preferences, {});
+    ASSERT_TRUE(mode.Show());
+    preferences.showPreviewNodes = false;
+    preferences.showPreviewScore = true;
+    // No cutter is chosen, so no marks whatever the box says.
+    preferences.showPreviewRegMarks = true;
+    EXPECT_EQ(mode.GetPreviewFlags() & CZM_CutPreviewMode::kRegMarks, 0);
+    EXPECT_NE(mode.GetPreviewFlags() & CZM_CutPreviewMode::kScore, 0) << "hidden, but still followed";
+    CZM_TalvoPreviewOptionsDialog4& options = *mode.GetOptionsWindow();
+    QWidget* nodes = FindControlWidget(options.GetWindowRef(), FourCharCode("cNod"), 2991);
+    ASSERT_NE(nodes, nullptr);
+    QWidget* score = FindControlWidget(options.GetWindowRef(), FourCharCode("cShs"), 2991);
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->isHidden());
+    nodes->setProperty("checked", true);
+    EXPECT_TRUE(options.OnCommand(FourCharCode("cNod")));
+    EXPECT_TRUE(preferences.showPreviewNodes);
+    EXPECT_NE(mode.GetPreviewFlags() & CZM_CutPreviewMode::kNodes, 0);
+    EXPECT_TRUE(f.Canvas().IsPreviewShown());
+}
+
+}  // namespace

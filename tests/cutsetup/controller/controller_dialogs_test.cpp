@@ -1,0 +1,179 @@
+#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/hpgl_replace_tool_dialog.h"
+#include "cutsetup/controller/hpgl_set_origin_dialog.h"
+
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/testing/dialog_driver.h"
+
+#include "cutsetup/controller/recording_device.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using marlo::test::RecordingDevice;
+using Part = CZM_TalvoControlBladeMoverHpgl::Part;
+using Mode = CZM_TalvoControlBladeMoverHpgl::Mode;
+
+namespace {
+
+constexpr std::uint32_t kPad = FourCharCode("uDir");
+constexpr std::uint32_t kPosition = FourCharCode("sPos");
+constexpr std::uint32_t kCommand = KeyModifier::Command;
+constexpr std::uint32_t kShift = KeyModifier::Shift;
+
+bool Contains(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+}  // namespace
+
+TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
+{
+    RecordingDevice device;
+    CZM_TalvoControlBladeMoverHpgl pad(&device);
+    struct Case {
+        int key;
+        std::uint32_t modifiers;
+        int dx;
+        int dy;
+    };
+    for (const Case& c : {Case {Qt::Key_Left, kCommand | kShift, 0, 2}, Case {Qt::Key_Up, kShift, 300, 0},
+                          Case {Qt::Key_Right, 0, 0, -50}, Case {Qt::Key_Down, kCommand, -10, 0}}) {
+        device.SetHeadPosition(1000, 1000);
+        EXPECT_TRUE(pad.OnPadKeyDown(c.key, c.modifiers));
+        EXPECT_EQ(device.GetHeadStepsX(), 1000 + c.dx) << c.key;
+        EXPECT_EQ(device.GetHeadStepsY(), 1000 + c.dy) << c.key;
+        pad.OnPadKeyUp(c.key);
+        EXPECT_EQ(pad.GetPressedPart(), Part::None);
+    }
+    EXPECT_FALSE(pad.OnPadKeyDown(Qt::Key_A, 0));
+    pad.SetPadEnabled(false);
+    EXPECT_TRUE(pad.OnPadKeyDown(Qt::Key_Left, 0)) << "consumed";
+    EXPECT_EQ(device.GetHeadStepsY(), 1000) << "but the head stays";
+}
+
+TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
+{
+    RecordingDevice device;
+    CZM_TalvoControlBladeMoverHpgl pad(&device);
+    int confirms = 0;
+    pad.SetConfirmCallback([&](int, int) { ++confirms; });
+    const int middle = CZM_TalvoControlBladeMoverHpgl::kSize / 2;
+
+    pad.OnPadMouseDown(middle, 30, 0);  // on the up arrow
+    EXPECT_EQ(pad.GetPressedPart(), Part::Up);
+    EXPECT_EQ(device.GetHeadStepsX(), 50);
+    pad.OnPadMouseUp();
+    pad.OnPadMouseDown(2, 2, 0);  // the transparent corner
+    EXPECT_EQ(pad.GetPressedPart(), Part::None);
+    EXPECT_EQ(device.GetHeadStepsX(), 50);
+
+    pad.OnPadMouseDown(middle, middle, 0);
+    EXPECT_EQ(confirms, 0) << "plain mode: the centre does nothing";
+    EXPECT_EQ(pad.GetPressedPart(), Part::None);
+    pad.SetMode(Mode::Ok);
+    pad.OnPadMouseDown(middle, middle, 0);
+    EXPECT_EQ(pad.GetPressedPart(), Part::Centre);
+    pad.OnPadMouseUp();
+    EXPECT_EQ(confirms, 1) << "the release confirms nothing more";
+    EXPECT_EQ(pad.GetPressedPart(), Part::None);
+}
+
+TEST(JogPad, StepKindsFollowCtrlAndShift)
+{
+    EXPECT_EQ(CZM_TalvoControlBladeMoverHpgl::StepKind(kCommand | kShift), 0);
+    EXPECT_EQ(CZM_TalvoControlBladeMoverHpgl::StepKind(kCommand), 1);
+    EXPECT_EQ(CZM_TalvoControlBladeMoverHpgl::StepKind(0), 2);
+    EXPECT_EQ(CZM_TalvoControlBladeMoverHpgl::StepKind(kShift | KeyModifier::Option), 3);
+}
+
+TEST(SetOriginDialog, OkLeavesTheHeadWhereItIsAndCancelSendsItHome)
+{
+    for (bool ok : {true, false}) {
+        RecordingDevice device;
+        CZM_TalvoHpglSetOriginDialog dialog(device);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            EXPECT_EQ(d.Text(kPosition), "None");
+            dialog.OnKeyDown({Qt::Key_Up, {}, kShift});
+            dialog.OnKeyDown({Qt::Key_Left, {}, 0});
+            EXPECT_TRUE(dialog.OnKeyDown({Qt::Key_Tab, {}, 0})) << "Tab stays with the dialog";
+            d.Click(ok ? CommonCommand::Ok : CommonCommand::Cancel);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), ok ? CommonCommand::Ok : CommonCommand::Cancel);
+        EXPECT_EQ(device.calls,
+                  (std::vector<std::string> {"connect", "initialize", ok ? "finish here" : "finish home",
+                                             "close"}));
+        EXPECT_EQ(device.GetHeadStepsX(), ok ? 300 : 0);
+        EXPECT_EQ(device.GetHeadStepsY(), ok ? 50 : 0);
+    }
+}
+
+TEST(SetOriginDialog, ThePadsCentreActsAsOk)
+{
+    RecordingDevice device;
+    CZM_TalvoHpglSetOriginDialog dialog(device);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver&) {
+        EXPECT_EQ(dialog.Pad().GetMode(), Mode::Ok);
+        dialog.Pad().FireConfirm();
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
+    EXPECT_TRUE(Contains(device.calls, "finish here"));
+}
+
+TEST(SetOriginDialog, AnUnreachableCutterIsToldAndTheDialogNeverShows)
+{
+    RecordingDevice device(false);
+    CZM_TalvoHpglSetOriginDialog dialog(device);
+    int told = 0;
+    dialog.SetNotFoundReport([&](QWidget*) { ++told; });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(device.calls, (std::vector<std::string> {"connect failed", "close"}))
+        << "closed on every way out";
+}
+
+TEST(ReplaceToolDialog, TheFirstOkMovesToTheSecondPageAndTheSecondEnds)
+{
+    RecordingDevice device;
+    CZM_TalvoHpglReplaceToolDialog dialog(device);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        EXPECT_EQ(dialog.GetPage(), 0);
+        EXPECT_EQ(d.Text(CommonCommand::Ok), "Next");
+        d.Click(CommonCommand::Ok);
+        EXPECT_EQ(dialog.GetPage(), 1);
+        EXPECT_EQ(d.Text(CommonCommand::Ok), "OK");
+        dialog.StepBy(5);
+        EXPECT_EQ(dialog.GetPage(), 1) << "clamped";
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
+    EXPECT_EQ(
+        device.calls,
+        (std::vector<std::string> {"connect", "initialize", "begin tool change 0", "tool change move 2000,0",
+                                   "end tool change", "end tool change", "finish home", "close"}));
+}
+
+TEST(ControllerDialog, AConfirmShowsTheHeadPositionInInches)
+{
+    RecordingDevice device;
+    struct Plain : CZM_TalvoHpglControllerDialogBase {
+        using CZM_TalvoHpglControllerDialogBase::CZM_TalvoHpglControllerDialogBase;
+    } dialog(device);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        dialog.OnPadConfirm(1016, 2032);
+        EXPECT_EQ(d.Text(kPosition), "(1.00, 2.00)");
+        EXPECT_TRUE(dialog.StartPollTimer());
+        EXPECT_TRUE(dialog.StartPollTimer());
+        EXPECT_TRUE(dialog.IsPolling());
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.DoModal("IDD_SET_ORIGIN", nullptr, CZM_TalvoHpglSetOriginDialog::kDialogNumber),
+              DialogResult::Cancel);
+}

@@ -1,0 +1,498 @@
+// The cut settings dialog and its panes, driven as a user would, in a real cut flow over a fake
+// window: buttons by what the cutter offers, the general pane's values per model, ports and
+// addresses, the connection test, colours into sub-jobs and repeated copies.
+#include "cutsetup/cut_settings_dialog.h"
+
+#include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
+#include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutting/layout/cut_job.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "objects/object_fixtures.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/testing/dialog_driver.h"
+
+#include "string_ids/cut_dialog.h"
+#include "string_ids/cut_flow.h"
+#include "support/cut_dialog_fixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using marlo::test::cut_dialog::AddSquare;
+using marlo::test::cut_dialog::Boxes;
+using marlo::test::cut_dialog::DialogHost;
+using marlo::test::cut_dialog::RecordingDevice;
+using marlo::test::cut_dialog::TwoModelCutter;
+
+namespace {
+
+namespace cap = cut_capability;
+constexpr std::uint32_t kOstralWord = 0x102fad7f;  // what the shipped HPGL family offers
+constexpr std::uint32_t kPluginWord = 0xe017b;  // what a plug-in cutter offers
+
+constexpr std::uint32_t kModels = FourCharCode("mMod");
+constexpr std::uint32_t kConnections = FourCharCode("mCnT");
+constexpr std::uint32_t kPortLabel = FourCharCode("sPrt");
+constexpr std::uint32_t kPorts = FourCharCode("mPrt");
+constexpr std::uint32_t kAddress = FourCharCode("ePrt");
+constexpr std::uint32_t kCutMode = FourCharCode("mCmd");
+constexpr std::uint32_t kAfterCut = FourCharCode("mAft");
+constexpr std::uint32_t kAdvance = FourCharCode("eAft");
+constexpr std::uint32_t kMirrorH = FourCharCode("cMrh");
+constexpr std::uint32_t kSelection = FourCharCode("cSel");
+constexpr std::uint32_t kColorMode = FourCharCode("mCtC");
+constexpr std::uint32_t kRepeat = FourCharCode("cCop");
+constexpr std::uint32_t kFit = FourCharCode("cFit");
+constexpr std::uint32_t kMediaWidth = FourCharCode("eMtw");
+constexpr std::uint32_t kMediaHeight = FourCharCode("eMth");
+constexpr std::uint32_t kAcross = FourCharCode("eCol");
+constexpr std::uint32_t kGapAcross = FourCharCode("eHsp");
+constexpr std::uint32_t kGapDown = FourCharCode("eVsp");
+constexpr std::uint32_t kTotal = FourCharCode("sTot");
+constexpr std::uint32_t kGridSize = FourCharCode("sSz2");
+
+constexpr std::uint32_t kRed = 0x0000ff;
+constexpr std::uint32_t kGreen = 0x00ff00;
+constexpr std::uint32_t kBlue = 0xff0000;
+
+bool Visible(CZM_DialogDriver& d, std::uint32_t signature)
+{
+    QWidget* widget = d.Find(signature);
+    return widget != nullptr && widget->isVisibleTo(d.Window());
+}
+
+/// The index of the item with the text in a drop list, -1 when absent.
+int ItemOf(CZM_DialogDriver& d, std::uint32_t signature, std::string_view text)
+{
+    auto* combo = qobject_cast<QComboBox*>(d.Find(signature));
+    return combo != nullptr ? combo->findText(QString::fromUtf8(text.data(), qsizetype(text.size()))) : -1;
+}
+
+/// Two devices that report one path, and one more.
+void ListTestPorts(CZM_TalvoDevicePortList& out, ConnectionKind)
+{
+    out.Add(std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::Usb, 1, "/dev/ttyUSB0", "Cutter"));
+    out.Add(std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::Usb, 2, "/dev/ttyUSB0", "Cutter"));
+    out.Add(std::make_unique<CZM_TalvoDevicePort>(ConnectionKind::Usb, 3, "/dev/ttyUSB1", ""));
+}
+
+class CutSettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.options.listPorts = &ListTestPorts; }
+
+    /// Opens the cut settings dialog for the cutter through a real cut; the script sees it open.
+    void Open(CZM_TalvoCutter& cutter,
+              std::function<void(CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver&)> script)
+    {
+        host.script = [script](CZM_TalvoCutSettings2Dialog& dialog) {
+            CZM_DialogDriver driver(dialog);
+            script(dialog, driver);
+        };
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        EXPECT_FALSE(flow.IsBusy());
+    }
+
+    CZM_FakeWorkspace window;
+    DialogHost host {window};
+    CZM_TalvoCutUI flow {host};
+};
+
+TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    struct Case {
+        std::uint32_t word;
+        bool printAndCutBuilt;
+        bool save, origin, printAndCut;
+    };
+    const Case cases[] = {
+        {kOstralWord, false, true, false, false},
+        {kOstralWord, true, true, false, true},
+        {kPluginWord, true, false, false, false},
+        {kOstralWord | cap::kSetOrigin, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        TwoModelCutter cutter(c.word);
+        host.runs = 0;
+        host.options.printAndCut = c.printAndCutBuilt;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Dialog::kSave), c.save) << std::hex << c.word;
+            EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Dialog::kSetOrigin), c.origin) << std::hex << c.word;
+            EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Dialog::kPrintAndCut), c.printAndCut)
+                << std::hex << c.word;
+            auto* tabs = qobject_cast<QTabWidget*>(d.Find(CZM_TalvoCutSettings2Dialog::kTabs));
+            ASSERT_NE(tabs, nullptr);
+            ASSERT_EQ(tabs->count(), 3);
+            EXPECT_EQ(tabs->tabText(0).toStdString(), UiText(strings::CutTabGeneral));
+            EXPECT_EQ(tabs->tabText(1).toStdString(), UiText(strings::CutTabColors));
+            EXPECT_EQ(tabs->tabText(2).toStdString(), UiText(strings::CutTabCopies));
+            d.Click(CommonCommand::Cancel);
+        });
+        ASSERT_EQ(host.results.size(), 1u);
+        EXPECT_EQ(host.results.back(), CZM_CutSettingsResult::Cancel);
+        host.results.clear();
+    }
+}
+
+TEST_F(CutSettingsDialogTest, SetOriginAndPrintAndCutEndTheDialogWithTheirStep)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord | cap::kSetOrigin);
+    host.options.printAndCut = true;
+    Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        d.Click(CZM_TalvoCutSettings2Dialog::kSetOrigin);
+    });
+    host.runs = 0;
+    Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        d.Click(CZM_TalvoCutSettings2Dialog::kPrintAndCut);
+    });
+    ASSERT_EQ(host.results.size(), 2u) << "the flow asks again after the side step; the host cancels";
+    EXPECT_EQ(host.results[0], CZM_CutSettingsResult::SetOrigin);
+    EXPECT_EQ(host.results[1], CZM_CutSettingsResult::PrintAndCut);
+}
+
+TEST_F(CutSettingsDialogTest, CancelClosesTheConnection)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    int closes = 0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+        d.Click(CommonCommand::Cancel);
+        closes = device->closes;
+    });
+    EXPECT_GE(closes, 1);
+}
+
+TEST_F(CutSettingsDialogTest, ChoosingAnotherModelShowsAndKeepsThatModelsOwnValues)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& alpha = cutter.Model(0);
+    CZM_TalvoCutterSettings& beta = cutter.Model(1);
+    using Mode = CZM_TalvoCutterSettings::CUTMODE_TYPE;
+    alpha.cutMode = Mode::Origin;
+    alpha.afterCut = AfterCutAction::Advance;
+    alpha.mirrorHorizontally = true;
+    alpha.connectionMask = connection_mask::kUsb | connection_mask::kTcp;
+    alpha.lastConnection = ConnectionKind::Tcp;
+    alpha.GetPortRecord(ConnectionKind::Tcp).path = "10.0.0.1";
+    beta.cutMode = Mode::Center;
+    beta.afterCut = AfterCutAction::Rewind;
+    beta.mirrorHorizontally = false;
+    beta.connectionMask = connection_mask::kSerial | connection_mask::kTcp;
+    beta.lastConnection = ConnectionKind::Tcp;
+    beta.GetPortRecord(ConnectionKind::Tcp).path = "10.0.0.2";
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(kAddress), "10.0.0.1");
+        EXPECT_TRUE(d.IsChecked(kMirrorH));
+        EXPECT_TRUE(Visible(d, kAdvance));
+        d.Choose(kModels, 1);
+        EXPECT_EQ(d.Text(kAddress), "10.0.0.2");
+        EXPECT_FALSE(d.IsChecked(kMirrorH));
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kCutMode))->currentIndex(), 2);
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kAfterCut))->currentIndex(), 0);
+        EXPECT_FALSE(Visible(d, kAdvance));
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.Find(kConnections))->count(), 2) << "serial and TCP/IP";
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_EQ(cutter.GetModelIndex(), 1u);
+    EXPECT_EQ(beta.cutMode, Mode::Center);
+    EXPECT_EQ(beta.afterCut, AfterCutAction::Rewind);
+    EXPECT_FALSE(beta.mirrorHorizontally);
+    EXPECT_EQ(beta.GetPortRecord(ConnectionKind::Tcp).path, "10.0.0.2");
+    EXPECT_EQ(alpha.cutMode, Mode::Origin) << "the first model keeps its own values";
+    EXPECT_TRUE(alpha.mirrorHorizontally);
+    EXPECT_EQ(alpha.GetPortRecord(ConnectionKind::Tcp).path, "10.0.0.1");
+}
+
+TEST_F(CutSettingsDialogTest, TcpShowsTheAddressFieldOtherKindsThePortList)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = cutter.Model(0);
+    s.connectionMask = connection_mask::kSerial | connection_mask::kTcp;
+    s.lastConnection = ConnectionKind::Serial;
+    s.GetPortRecord(ConnectionKind::Tcp).path = "192.168.1.20";
+    Boxes boxes;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_TRUE(Visible(d, kPorts));
+        EXPECT_FALSE(Visible(d, kAddress));
+        EXPECT_EQ(d.Text(kPortLabel), UiText(strings::CutPortLabel));
+        d.Choose(kConnections, ItemOf(d, kConnections, "TCP/IP"));
+        EXPECT_FALSE(Visible(d, kPorts));
+        EXPECT_TRUE(Visible(d, kAddress));
+        EXPECT_EQ(d.Text(kAddress), "192.168.1.20");
+        EXPECT_EQ(d.Text(kPortLabel), UiText(strings::CutAddressLabel));
+        d.Type(kAddress, "   ");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);  // an empty address keeps the stored one
+    });
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(s.lastConnection, ConnectionKind::Tcp);
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::Tcp).path, "192.168.1.20");
+}
+
+TEST_F(CutSettingsDialogTest, PortsAreListedOnceChosenOrTypedAndANameThatIsNoDeviceIsRefused)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = cutter.Model(0);
+    s.connectionMask = connection_mask::kSerial;
+    s.lastConnection = ConnectionKind::Serial;
+    s.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/dev/ttyUSB7", "");
+    struct Step {
+        std::string typed;
+        bool accepted;
+        std::string stored;
+    };
+    const Step steps[] = {
+        {"/dev/ttyUSB0 (Cutter)", true, "/dev/ttyUSB0"},  // chosen from the list
+        {"/tmp/ttyV0", true, "/tmp/ttyV0"},  // typed: a port the system does not list
+        {"ttyUSB0", false, "/tmp/ttyV0"},  // names no device: refused, the stored port stays
+        {" ", true, ""},  // no port
+    };
+    for (const Step& step : steps) {
+        host.runs = 0;
+        Boxes boxes;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            (void)dialog;
+            auto* ports = qobject_cast<QComboBox*>(d.Find(kPorts));
+            ASSERT_NE(ports, nullptr);
+            d.Type(kPorts, step.typed);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            EXPECT_EQ(d.Window()->isVisible(), !step.accepted) << step.typed;
+        });
+        EXPECT_EQ(boxes.texts.size(), step.accepted ? 0u : 1u) << step.typed;
+        EXPECT_EQ(s.GetPortRecord(ConnectionKind::Serial).path, step.stored) << step.typed;
+        EXPECT_EQ(s.GetPortRecord(ConnectionKind::Serial).kind, static_cast<int>(ConnectionKind::Serial));
+    }
+}
+
+TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChosen)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = cutter.Model(0);
+    s.connectionMask = connection_mask::kSerial;
+    s.lastConnection = ConnectionKind::Serial;
+    s.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 3, "/dev/ttyUSB1", "");
+    for (const std::string stored : {"/dev/ttyUSB1", "/dev/gone"}) {
+        s.GetPortRecord(ConnectionKind::Serial).path = stored;
+        host.runs = 0;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            auto* ports = qobject_cast<QComboBox*>(d.Find(kPorts));
+            ASSERT_EQ(ports->count(), 2) << "a path the system reports twice is listed once";
+            EXPECT_EQ(ports->itemText(0).toStdString(), "/dev/ttyUSB0 (Cutter)");
+            EXPECT_EQ(d.Text(kPorts), stored == "/dev/ttyUSB1" ? "/dev/ttyUSB1" : "/dev/gone")
+                << "the stored port is shown, listed or not";
+            d.Click(CommonCommand::Cancel);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
+{
+    CZM_TalvoObject* red = AddSquare(window, 1, 1, 1, kRed);
+    CZM_TalvoObject* green = AddSquare(window, 3, 1, 1, kGreen);
+    CZM_TalvoObject* blue = AddSquare(window, 5, 1, 1, kBlue);
+    ASSERT_TRUE(red && green && blue);
+    TwoModelCutter cutter(kOstralWord);
+    struct Case {
+        int mode;
+        bool reorder;  // the blue row dragged to the top
+        std::vector<std::vector<std::uint32_t>> colors;  // per sub-job
+    };
+    const Case cases[] = {
+        {1, false, {{kRed}, {kBlue}}},
+        {1, true, {{kBlue}, {kRed}}},
+        {0, false, {{kRed, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        host.runs = 0;
+        std::vector<std::vector<std::uint32_t>> got;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            auto& job = dialog.GetCutJob();
+            ASSERT_EQ(job.GetColorGroups().GetGroupCount(), 3);
+            auto* list = d.Find(CZM_TalvoCutSettings2Pane_CutByColor::kColors);
+            ASSERT_NE(list, nullptr);
+            CZM_TalvoControlCutColors colors;
+            ASSERT_TRUE(colors.SetControlRef(list));
+            colors.SetRowChecked(1, false);  // green
+            if (c.reorder) {
+                ASSERT_TRUE(colors.MoveRow(2, 0));
+            }
+            d.Choose(kColorMode, c.mode);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+            for (int i = 0; i < job.GetSubJobCount(); ++i) {
+                std::vector<std::uint32_t> fills;
+                for (CZM_TalvoObject* object : job.GetSubJob(i)->GetObjects()) {
+                    std::uint32_t color = 0;
+                    object->GetFillColor(color);
+                    fills.push_back(color & 0xffffff);
+                }
+                got.push_back(fills);
+            }
+        });
+        EXPECT_EQ(got, c.colors) << "mode " << c.mode << (c.reorder ? ", reordered" : "");
+    }
+}
+
+TEST_F(CutSettingsDialogTest, WithNoColourCheckedTheDialogSaysSoAndStaysOpen)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    Boxes boxes;
+    bool stayed = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        d.Click(CZM_TalvoCutSettings2Pane_CutByColor::kCheckAll);  // all checked: this clears them
+        EXPECT_EQ(dialog.GetCutJob().GetColorGroups().CountChecked(), 0);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        stayed = d.Window()->isVisible();
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(UiText(strings::CutNothingToCut)), std::string::npos);
+}
+
+TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
+{
+    constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
+    auto design = marlo::test::MakeRect(1 * inch, 1 * inch, 3 * inch, 2 * inch);  // 2 x 1 inch
+    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(design), CZM_LayerFlags::None, nullptr));
+    window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    TwoModelCutter cutter(kOstralWord);
+    Boxes boxes;
+    bool copiesOn = true;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoCutJob& job = dialog.GetCutJob();
+        EXPECT_FALSE(job.GetCopiesEnabled()) << "every load starts with repeating off";
+        EXPECT_FALSE(d.IsEnabled(kMediaWidth));
+        d.Click(kRepeat);
+        EXPECT_TRUE(d.IsEnabled(kMediaWidth));
+        // Half an inch of media is refused and the box shows the width before.
+        d.Type(kMediaWidth, "12");
+        d.Type(kMediaHeight, "12");
+        d.Type(kGapAcross, "0.1");
+        d.Type(kGapDown, "0.1");
+        d.Type(kMediaWidth, "0.5");
+        d.Type(kGapAcross, "0.1");  // leaving the width commits it
+        EXPECT_EQ(d.Text(kMediaWidth), "12.00");
+        d.Click(kFit);
+        EXPECT_EQ(d.Text(kTotal), "50") << "trunc(12 / 2.1) = 5 across, trunc(12 / 1.1) = 10 down";
+        EXPECT_EQ(d.Text(kGridSize), "10.50 x 11.00 inch");
+        d.Click(kFit);
+        d.Type(kAcross, "6");  // 6 x 2.1 inches on 12 inches of media
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        EXPECT_TRUE(d.Window()->isVisible());
+        copiesOn = job.GetCopiesEnabled();
+        d.Type(kAcross, "5");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_FALSE(copiesOn);
+    const std::vector<std::string> expected
+        = {UiText(strings::RepeatMediaWidthRefused), UiText(strings::RepeatTooWide)};
+    ASSERT_EQ(boxes.texts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(boxes.texts[i].find(expected[i]), std::string::npos) << boxes.texts[i];
+    }
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results[0], CZM_CutSettingsResult::Cut);
+}
+
+TEST_F(CutSettingsDialogTest, TheAdvanceDistanceShowsInTheDocumentsUnitAndIsStoredInInches)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    window.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).afterCut = AfterCutAction::Rewind;
+    cutter.Model(0).advanceDistance = 1.0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_FALSE(Visible(d, kAdvance));
+        d.Choose(kAfterCut, static_cast<int>(AfterCutAction::Advance));
+        EXPECT_TRUE(Visible(d, kAdvance));
+        EXPECT_NE(d.Text(kAdvance).find("25.40"), std::string::npos) << d.Text(kAdvance);
+        d.Type(kAdvance, "50.8");
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_EQ(cutter.Model(0).afterCut, AfterCutAction::Advance);
+    EXPECT_NEAR(cutter.Model(0).advanceDistance, 2.0, 1e-9);
+}
+
+TEST_F(CutSettingsDialogTest, WithoutAfterCutControlsTheCutterStaysWhereItStopped)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kPluginWord);
+    cutter.Model(0).afterCut = AfterCutAction::Advance;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_FALSE(Visible(d, kAfterCut));
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_EQ(cutter.Model(0).afterCut, AfterCutAction::Nothing);
+}
+
+TEST_F(CutSettingsDialogTest, MirrorAndSelectionOnlyReachTheJob)
+{
+    AddSquare(window, 1, 1, 1, kRed)->SetSelected(true, false);
+    TwoModelCutter cutter(kOstralWord);
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        d.Click(kMirrorH);
+        EXPECT_TRUE(dialog.GetCutJob().GetViewFlag2()) << "horizontal mirror at once";
+        d.Click(kSelection);
+        EXPECT_TRUE(dialog.GetCutJob().GetSelectedOnly());
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    EXPECT_TRUE(cutter.Model(0).mirrorHorizontally);
+    EXPECT_TRUE(cutter.Model(0).cutSelectionOnly);
+}
+
+TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTheDialog)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    int asked = 0;
+    int patterns = 0;
+    bool disabled = false;
+    bool enabledAgain = false;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+        CZM_TalvoCutSettings2Pane_General4& pane = *dialog.GetGeneralPane();
+        pane.SetTestConfirmation([&](QWidget*) { return ++asked != 1; });  // Cancel first, then Test
+        d.Type(kPorts, "/tmp/ttyV0");
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        EXPECT_FALSE(pane.WaitForTest()) << "cancelled: no test";
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        disabled = !d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        QElapsedTimer clock;
+        clock.start();
+        while (!d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection) && clock.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        enabledAgain = d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        (void)pane.WaitForTest();
+        patterns = device->testPatterns;
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(patterns, 2);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
+        << "the test uses the port shown";
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The small windows of a cut: where a saved cut goes, the cutter-not-found note and the window
+// before each colour.
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutting/flow/cut_save_target.h"
+#include "cutting/layout/cut_sub_job.h"
+#include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/testing/dialog_driver.h"
+
+#include "string_ids/cut_dialog.h"
+#include "string_ids/cut_flow.h"
+#include "support/cut_dialog_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using marlo::test::TempDir;
+using marlo::test::cut_dialog::Boxes;
+using marlo::test::cut_dialog::RecordingDevice;
+
+namespace {
+
+constexpr std::uint32_t kChoose = CZM_TalvoCutterSaveCutDialog::kChooseFolder;
+constexpr std::uint32_t kName = CZM_TalvoCutterSaveCutDialog::kName;
+constexpr std::uint32_t kAsMarked = CZM_TalvoCutterSaveCutDialog::kAsMarked;
+constexpr std::uint32_t kFolderText = FourCharCode("sLoc");
+
+class SaveCutDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override { CZM_TalvoCutSaveTarget::ForgetLastFolder(); }
+
+    /// Runs the dialog with the script; whether the device now writes to a file.
+    bool Run(std::function<void(CZM_DialogDriver&)> script)
+    {
+        CZM_DialogDriver::WhenModalOpens(std::move(script));
+        CZM_TalvoCutterSaveCutDialog dialog(device, [this](QWidget*) { return folder; });
+        return dialog.Run(nullptr);
+    }
+
+    RecordingDevice device;
+    std::optional<std::filesystem::path> folder;
+};
+
+TEST_F(SaveCutDialogTest, TheChosenFolderAndNameNameTheFileAndTheFolderIsOfferedAgain)
+{
+    TempDir dir;
+    folder = dir.path();
+    EXPECT_TRUE(Run([](CZM_DialogDriver& d) {
+        d.Click(kChoose);
+        d.Type(kName, "sign.plt");
+        d.Click(kAsMarked);
+        d.Click(CommonCommand::Ok);
+    }));
+    ASSERT_TRUE(device.GetLogFilePath().has_value());
+    EXPECT_EQ(*device.GetLogFilePath(), dir.path() / "sign.plt");
+    EXPECT_TRUE(device.GetRegistrationMode()) << "placed without the cut-mode offset";
+
+    folder.reset();
+    std::string shown;
+    EXPECT_TRUE(Run([&](CZM_DialogDriver& d) {
+        shown = d.Text(kFolderText);
+        EXPECT_EQ(d.Text(kName), "") << "the name starts empty";
+        d.Type(kName, "second.plt");
+        d.Click(CommonCommand::Ok);
+    }));
+    EXPECT_EQ(shown, dir.path().string());
+    EXPECT_EQ(*device.GetLogFilePath(), dir.path() / "second.plt");
+    EXPECT_FALSE(device.GetRegistrationMode());
+}
+
+TEST_F(SaveCutDialogTest, AMissingFolderAnEmptyOrUnsafeNameKeepTheDialogOpen)
+{
+    std::filesystem::path gone;
+    {
+        TempDir dir;
+        gone = dir.path() / "gone";
+        std::filesystem::create_directory(gone);
+        folder = gone;
+        ASSERT_TRUE(Run([](CZM_DialogDriver& d) {
+            d.Click(kChoose);
+            d.Type(kName, "a.plt");
+            d.Click(CommonCommand::Ok);
+        }));
+    }
+    ASSERT_FALSE(std::filesystem::exists(gone));
+    device.SetLogFilePath(std::nullopt);
+    TempDir other;
+    Boxes boxes;
+    bool saved = Run([&](CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(kFolderText), UiText(strings::CutSaveNoFolderChosen))
+            << "a deleted folder is not offered";
+        d.Type(kName, "a.plt");
+        d.Click(CommonCommand::Ok);  // no folder
+        folder = other.path();
+        d.Click(kChoose);
+        d.Type(kName, " ");
+        d.Click(CommonCommand::Ok);  // a name of spaces is no name
+        d.Type(kName, "../a.plt");
+        d.Click(CommonCommand::Ok);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(device.GetLogFilePath().has_value());
+    const StringId expected[] = {strings::CutSaveNoFolder, strings::NameMissing, strings::CutSaveBadName};
+    ASSERT_EQ(boxes.texts.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_NE(boxes.texts[i].find(UiText(expected[i])), std::string::npos) << boxes.texts[i];
+    }
+}
+
+TEST(CutterNotFoundDialog, TheNoteFitsHowTheCutterIsReached)
+{
+    for (const auto& [mode, text] :
+         {std::pair {44u, strings::CutterNotFoundNetwork}, std::pair {2u, strings::CutterNotFound}}) {
+        std::string shown;
+        CZM_DialogDriver::WhenModalOpens([&shown](CZM_DialogDriver& d) {
+            shown = d.Text(FourCharCode("sMsg"));
+            d.Click(CommonCommand::Ok);
+        });
+        CZM_TalvoCutterNotFoundDialog(mode).Run(nullptr);
+        EXPECT_EQ(shown, UiText(text)) << mode;
+    }
+}
+
+TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
+{
+    CZM_TalvoCutSubJob subJob;
+    const std::pair<std::uint32_t, CZM_ColorJobResult> answers[] = {
+        {CZM_TalvoCutColorJobDialog::kCut, CZM_ColorJobResult::Cut},
+        {CZM_TalvoCutColorJobDialog::kSkip, CZM_ColorJobResult::Skip},
+        {CZM_TalvoCutColorJobDialog::kStop, CZM_ColorJobResult::Stop},
+    };
+    for (const auto& [button, result] : answers) {
+        std::string job;
+        CZM_DialogDriver::WhenModalOpens([&, button = button](CZM_DialogDriver& d) {
+            job = d.Text(FourCharCode("sJob"));
+            d.Click(button);
+        });
+        EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 1, 3).Run(nullptr), result);
+        EXPECT_EQ(job, "Job 1 of 3");
+    }
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
+    EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Stop)
+        << "closing the window stops the cut";
+}
+
+}  // namespace

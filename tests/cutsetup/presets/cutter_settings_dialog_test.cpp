@@ -1,0 +1,177 @@
+#include "cutsetup/presets/cutter_settings_dialog.h"
+
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/layout/reg_marks.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include "cutsetup/presets/message_box_answer.h"
+#include "cutsetup/presets/test_cutter.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using marlo::test::TestCutter;
+namespace option = cutter_settings_option;
+
+namespace {
+
+constexpr std::uint32_t Sig(const char (&code)[5])
+{
+    return FourCharCode(code);
+}
+
+/// Closes the next message box, noting its text.
+void ExpectMessage(std::string& text)
+{
+    marlo::test::AnswerNextMessageBox(true, &text);
+}
+
+/// The reseller's cutter with the resolution the figures below assume.
+void UseInchSteps(CZM_TalvoCutter& cutter)
+{
+    CZM_TalvoCutterSettings& settings = *cutter.GetSettings();
+    settings.baseResolution = 1016;
+    settings.resolutionX = 1016;
+    settings.resolutionY = 1016;
+}
+
+std::int32_t RunDialog(CZM_TalvoCutter& cutter, std::function<void(CZM_DialogDriver&)> script)
+{
+    CZM_TalvoCutterSettingsDialog dialog(cutter, cutter.GetSettings()->optionBits);
+    CZM_DialogDriver::WhenModalOpens(std::move(script));
+    return dialog.Run(nullptr);
+}
+
+}  // namespace
+
+TEST(CutterSettingsDialog, OkStoresOnlyTheFieldsTheUserEdited)
+{
+    CZM_TalvoCutter_Ostral cutter;
+    UseInchSteps(cutter);
+    CZM_TalvoCutterSettings& settings = *cutter.GetSettings();
+    settings.jogStepNormal = 300;  // shown as 0.30 in, which is 304.8 steps
+    settings.jogStepFast = 300;
+    settings.resolutionX = 1019;  // shown as 1.003 in
+    const auto result = RunDialog(cutter, [](CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(Sig("eJg1")), "0.30");
+        EXPECT_EQ(d.Text(Sig("eRsx")), "1.003");
+        EXPECT_FALSE(d.Find(Sig("gBld"))->isVisible()) << "the model has no blade group";
+        EXPECT_TRUE(d.Find(Sig("sJog"))->isVisible());
+        d.Type(Sig("eJg2"), "0.5");
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(result, CommonCommand::Ok);
+    EXPECT_EQ(settings.jogStepNormal, 300);
+    EXPECT_EQ(settings.jogStepFast, 508);
+    EXPECT_EQ(settings.resolutionX, 1019);
+}
+
+TEST(CutterSettingsDialog, ResolutionsOutsideTenToThreeThousandAreRefused)
+{
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case& c : {Case {"9", false}, Case {"10", true}, Case {"3000", true}, Case {"3001", false}}) {
+        CZM_TalvoCutter_Ostral cutter;
+        UseInchSteps(cutter);
+        std::string message;
+        const auto result = RunDialog(cutter, [&](CZM_DialogDriver& d) {
+            d.Choose(Sig("mUni"), 2);  // cutter steps
+            EXPECT_EQ(d.Text(Sig("eRsx")), "1016");
+            d.Type(Sig("eRsy"), c.typed);
+            if (!c.accepted) {
+                ExpectMessage(message);
+            }
+            d.Click(CommonCommand::Ok);
+            if (!c.accepted) {
+                d.Click(CommonCommand::Cancel);
+            }
+        });
+        EXPECT_EQ(result, c.accepted ? CommonCommand::Ok : CommonCommand::Cancel) << c.typed;
+        EXPECT_EQ(cutter.GetSettings()->resolutionY, c.accepted ? std::stoi(c.typed) : 1016) << c.typed;
+        EXPECT_EQ(message.empty(), c.accepted) << c.typed;
+    }
+}
+
+TEST(CutterSettingsDialog, SwitchingUnitsShowsTheSameStepsWithoutStoringThem)
+{
+    CZM_TalvoCutter_Ostral cutter;
+    UseInchSteps(cutter);
+    (void)RunDialog(cutter, [](CZM_DialogDriver& d) {
+        d.Type(Sig("eRsx"), "0.5");
+        d.Choose(Sig("mUni"), 2);
+        EXPECT_EQ(d.Text(Sig("eRsx")), "508");
+        d.Choose(Sig("mUni"), 1);
+        EXPECT_EQ(d.Text(Sig("eRsx")), "12.700");
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(cutter.GetSettings()->resolutionX, 1016);
+}
+
+TEST(CutterSettingsDialog, AMarkMarginIsTakenWhenItsFieldIsLeftAndARefusedOneIsTold)
+{
+    CZM_TalvoCutter_Ostral cutter;
+    UseInchSteps(cutter);
+    CZM_TalvoRegMarksBase& marks = *cutter.GetRegMarks();
+    std::string message;
+    (void)RunDialog(cutter, [&](CZM_DialogDriver& d) {
+        d.Type(Sig("eMko"), "1.27");
+        d.PressKey(Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(marks.GetMarkOffset(), 0.5);
+        d.Type(Sig("eMks"), "50");  // 500 mm
+        ExpectMessage(message);
+        d.PressKey(Qt::Key_Tab);
+        EXPECT_EQ(d.Text(Sig("eMks")), "2.00") << "the kept size again";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_NE(message.find("0.20 and 10.00"), std::string::npos) << message;
+    EXPECT_DOUBLE_EQ(marks.GetMarkOffset(), 0.5) << "Cancel does not undo a committed mark value";
+    EXPECT_DOUBLE_EQ(marks.GetMarkSize(), 20.0);
+}
+
+TEST(CutterSettingsDialog, OriginToolHeightAndMoveSpeedOfAModelThatHasThem)
+{
+    TestCutter cutter(0);
+    CZM_TalvoCutterSettings& settings = cutter.Settings();
+    settings.optionBits = option::kOrigin | option::kToolOffsets | option::kMoveSpeed | option::kCurves;
+    std::string message;
+    const auto result = RunDialog(cutter, [&](CZM_DialogDriver& d) {
+        EXPECT_FALSE(d.Find(Sig("lMVs"))->isEnabled());
+        d.Click(Sig("cMVs"));
+        EXPECT_TRUE(d.Find(Sig("lMVs"))->isEnabled());
+        d.Type(Sig("eSfh"), "700");
+        d.Type(Sig("eBlX"), "40.01");
+        ExpectMessage(message);
+        d.Click(CommonCommand::Ok);
+        EXPECT_EQ(d.Text(Sig("eBlX")), "0.00");
+        d.Type(Sig("eBlX"), "40");
+        d.Choose(Sig("mCrv"), 2);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(result, CommonCommand::Ok);
+    EXPECT_NE(message.find("-40 and 40"), std::string::npos) << message;
+    EXPECT_EQ(settings.originOffsetX, 1600);
+    EXPECT_EQ(settings.toolSurfaceHeight, 670);
+    EXPECT_TRUE(settings.useMoveSpeed);
+    EXPECT_EQ(settings.curveResolution, CurveResolution::High);
+}
+
+TEST(CutterSettingsDialog, DefaultsApplyAtOnceAndStayAfterCancel)
+{
+    TestCutter cutter(0);
+    cutter.Settings().optionBits = option::kJog;
+    cutter.Settings().jogStepNormal = 123;
+    (void)RunDialog(cutter, [](CZM_DialogDriver& d) {
+        d.Click(Sig("bDef"));
+        EXPECT_EQ(d.Text(Sig("eJg1")), "0.05");
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(cutter.Settings().jogStepNormal, 50);
+}

@@ -1,0 +1,127 @@
+// What the tests of the cut windows share: a test cutter family whose capability word the test
+// chooses, with two models and a device that records what it is asked; a cut flow host that runs
+// the real cut settings dialog over a fake window; and a watcher that answers message boxes.
+#pragma once
+
+#include "cutsetup/cut_settings_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/devices/device.h"
+#include "cutting/flow/cut_flow_host.h"
+#include "cutting/flow/cut_ui.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marlo::test::cut_dialog {
+
+/// A device that cuts nothing and counts what it is asked.
+class RecordingDevice final : public CZM_TalvoDevice {
+public:
+    bool CutTestPattern(CZM_TalvoCutter*) override
+    {
+        ++testPatterns;
+        return true;
+    }
+    bool Close() override
+    {
+        ++closes;
+        return CZM_TalvoDevice::Close();
+    }
+    std::atomic<int> testPatterns {0};
+    int closes = 0;
+};
+
+/// Two models, "Alpha" and "Beta", each with its own settings.
+class TwoModelCutter final : public CZM_TalvoCutter {
+public:
+    explicit TwoModelCutter(std::uint32_t capabilities, std::int32_t kind = 77)
+    {
+        featureBits_ = capabilities;
+        familyNumber_ = kind;
+        fileName_ = "Testwerk";
+        for (const char* name : {"Alpha", "Beta"}) {
+            settings_.push_back(std::make_unique<CZM_TalvoCutterSettings>(this, name));
+            AddPluginSettings(settings_.back().get());
+        }
+    }
+    OriginCorner GetOriginCorner() const override { return OriginCorner::TopLeft; }
+    std::unique_ptr<CZM_TalvoDevice> CreateDevice() override
+    {
+        auto device = std::make_unique<RecordingDevice>();
+        device->SetCutter(this);
+        return device;
+    }
+    CZM_TalvoCutterSettings* GetSettings() const override
+    {
+        return settings_[currentModel_ < settings_.size() ? currentModel_ : 0].get();
+    }
+    CZM_TalvoCutterSettings& Model(std::size_t index) { return *settings_[index]; }
+    std::string GetCompanyName() const override { return "Testwerk"; }
+
+private:
+    std::vector<std::unique_ptr<CZM_TalvoCutterSettings>> settings_;
+};
+
+/// Runs the real cut settings dialog with the script; every later step of a cut ends at once
+/// (the progress window is never shown: nothing is sent).
+class DialogHost final : public CZM_TalvoCutFlowHost {
+public:
+    explicit DialogHost(CZM_FakeWorkspace& window)
+        : window_(window)
+    { }
+
+    CZM_TalvoDocument* GetDocument() override { return window_.GetDocument(); }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
+    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        return CZM_PrintCutResult::Cancel;
+    }
+    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
+    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
+    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override { return CZM_PenPromptResult::Skip; }
+    bool PromptForBlade() override { return false; }
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
+    {
+        return CZM_ColorJobResult::Stop;
+    }
+    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
+    void ShowMessage(StringId, StringId) override { }
+    void ShowCutterNotFound() override { }
+    void EndCut() override { }
+
+    /// Runs on the dialog once it shows (before any user action, after it loaded).
+    std::function<void(CZM_TalvoCutSettings2Dialog&)> script;
+    CZM_TalvoCutSettings2Dialog::Options options;
+    std::vector<CZM_CutSettingsResult> results;
+    /// The job's sub-job count when the dialog ended, per run.
+    std::vector<int> subJobCounts;
+    /// After the first run, the flow gets Cancel.
+    int runs = 0;
+
+private:
+    CZM_FakeWorkspace& window_;
+};
+
+/// Accepts every message box that opens while it lives, keeping each box's text.
+class Boxes {
+public:
+    Boxes();
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+/// A closed square of the fill colour (0x00BBGGRR) on the page, inches.
+CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, double size,
+                           std::uint32_t color);
+
+}  // namespace marlo::test::cut_dialog

@@ -1,0 +1,97 @@
+#include "exchange/dialogs/talvo_import_pdf_dialog.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "exchange/pdf/pdf_test_file.h"
+#include "objects/groups/object_root.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t kIntro = FourCharCode("tPdi");
+constexpr std::uint32_t kNote = FourCharCode("tPdn");
+
+class ImportPdfDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        marlo::test::TestPdf pdf;
+        pdf.AddPage("0 0 72 72 re f", "<< >>", "/MediaBox [0 0 612 792]");
+        pdf.AddPage("0 0 144 72 re f", "<< >>", "/MediaBox [0 0 792 612]");
+        pdf.AddPage("BT /F1 12 Tf (Only words) Tj ET", "<< >>", "/MediaBox [0 0 200 200]");
+        ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
+    }
+
+    std::int32_t Run(const std::function<void(CZM_DialogDriver&, CZM_TalvoImportPdfDialog&)>& script)
+    {
+        CZM_TalvoImportPdfDialog dialog(workspace, path, 3);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) { script(d, dialog); });
+        return dialog.Run(nullptr);
+    }
+
+    int PlacedCount() const { return workspace.GetCurrentPage()->GetRoot().GetChildCount() - layersBefore; }
+
+    marlo::test::TempDir dir;
+    std::filesystem::path path = dir / "project.pdf";
+    CZM_FakeWorkspace workspace;
+    int layersBefore = workspace.GetCurrentPage()->GetRoot().GetChildCount();
+};
+
+}  // namespace
+
+TEST_F(ImportPdfDialogTest, ListsThePagesWithTheirSizesAndStartsOnTheFirst)
+{
+    std::vector<int> chosen;
+    std::string intro;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoImportPdfDialog& dialog) {
+                  chosen = dialog.GetChosenPages();
+                  intro = d.Text(kIntro);
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    EXPECT_EQ(chosen, std::vector<int> {0});
+    EXPECT_NE(intro.find("project.pdf"), std::string::npos);
+    EXPECT_NE(intro.find('3'), std::string::npos);
+    EXPECT_EQ(PlacedCount(), 0);
+}
+
+TEST_F(ImportPdfDialogTest, ImportPlacesEachChosenPageAtItsTrueSizeSideBySide)
+{
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoImportPdfDialog& dialog) {
+                  const int pages[] = {0, 1};
+                  dialog.ChoosePages(pages);
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    ASSERT_EQ(PlacedCount(), 2);
+    const CZM_TalvoObjectRoot& root = workspace.GetCurrentPage()->GetRoot();
+    const CZM_TalvoObject* first = root.GetChild(root.GetChildCount() - 2);
+    const CZM_TalvoObject* second = root.GetChild(root.GetChildCount() - 1);
+    EXPECT_NEAR(first->GetTightBox().Width(), CZM_TalvoObject::kUnitsPerInch, 1e-6);
+    EXPECT_NEAR(second->GetTightBox().Width(), 2 * CZM_TalvoObject::kUnitsPerInch, 1e-6);
+    EXPECT_GE(second->GetTightBox().left, first->GetTightBox().right - 1e-6);
+}
+
+TEST_F(ImportPdfDialogTest, APageOfOnlyTextSaysWhyAndPlacesNothing)
+{
+    std::string note;
+    bool enabled = false;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoImportPdfDialog& dialog) {
+                  const int pages[] = {2};
+                  dialog.ChoosePages(pages);
+                  note = d.Text(kNote);
+                  enabled = d.IsEnabled(CommonCommand::Ok);
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    EXPECT_FALSE(note.empty());
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(PlacedCount(), 0);
+}

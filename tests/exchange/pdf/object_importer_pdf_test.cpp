@@ -1,0 +1,492 @@
+#include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/images/image.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/object_image.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
+#include "pdf_test_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using marlo::test::Bytes;
+using marlo::test::TestPdf;
+
+constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+constexpr double kPoint = kUnits / 72.0;
+
+std::unique_ptr<CZM_TalvoObject> Read(CZM_TalvoObjectImporterPdf& importer, const std::string& file,
+                                      int page = 0, CZM_ImportFlags flags = CZM_ImportFlags::KeepPlacement)
+{
+    return importer.ImportPageFromMemory(Bytes(file), page, flags, "test.pdf");
+}
+
+std::unique_ptr<CZM_TalvoObject> ReadPage(std::string_view content, std::string_view resources = "<< >>",
+                                          std::string_view entries = "/MediaBox [0 0 200 100]")
+{
+    TestPdf pdf;
+    pdf.AddPage(content, resources, entries);
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    EXPECT_NE(root, nullptr) << importer.GetLastError();
+    return root;
+}
+
+void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
+{
+    if (!object.IsGroup()) {
+        out.push_back(&object);
+    }
+    for (const auto& child : object.Children()) {
+        CollectLeaves(*child, out);
+    }
+}
+
+std::vector<CZM_TalvoObject*> Leaves(CZM_TalvoObject& root)
+{
+    std::vector<CZM_TalvoObject*> out;
+    CollectLeaves(root, out);
+    return out;
+}
+
+void ExpectBox(const CZM_TalvoObject& object, double left, double top, double right, double bottom)
+{
+    const CZM_Bounds& box = object.GetTightBox();
+    EXPECT_NEAR(box.left, left, 1e-6);
+    EXPECT_NEAR(box.top, top, 1e-6);
+    EXPECT_NEAR(box.right, right, 1e-6);
+    EXPECT_NEAR(box.bottom, bottom, 1e-6);
+}
+
+std::string Deflate(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::uint32_t FillOf(CZM_TalvoObject* object)
+{
+    std::uint32_t color = 0;
+    (void)object->GetFillColor(color);
+    return color;
+}
+
+}  // namespace
+
+TEST(PdfImport, PathsComeInAtTheirTrueSizeWithTheirPaint)
+{
+    // A 72 x 36 point rectangle is one inch by half an inch; y runs down from the page's top.
+    auto root = ReadPage("1 0 0 rg 0 0 1 RG 4 w 1 J 1 j 10 20 72 36 re B");
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 1u);
+    ExpectBox(*leaves[0], 10 * kPoint, (100 - 56) * kPoint, 82 * kPoint, 80 * kPoint);
+    EXPECT_EQ(FillOf(leaves[0]), 0xFF0000FFu);  // red, as 0xAABBGGRR
+    std::uint32_t stroke = 0;
+    (void)leaves[0]->GetStrokeColor(stroke);
+    EXPECT_EQ(stroke, 0xFFFF0000u);
+    double width = 0;
+    (void)leaves[0]->GetStrokeWidth(width);
+    EXPECT_NEAR(width, 4 * kPoint, 1e-9);
+    CZM_LineCap cap {};
+    (void)leaves[0]->GetStrokeCap(cap);
+    EXPECT_EQ(cap, CZM_LineCap::Round);
+    EXPECT_EQ(root->GetName(), "test.pdf");
+}
+
+TEST(PdfImport, EachPaintingOperatorGivesItsFillAndStroke)
+{
+    struct Case {
+        const char* op;
+        bool filled;
+        bool stroked;
+    };
+    for (const Case& c : {Case {"f", true, false}, Case {"f*", true, false}, Case {"S", false, true},
+                          Case {"s", false, true}, Case {"B", true, true}, Case {"b*", true, true}}) {
+        auto root = ReadPage(std::string("10 10 m 50 10 l 50 50 l ") + c.op);
+        ASSERT_NE(root, nullptr) << c.op;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << c.op;
+        CZM_FillType fill {};
+        CZM_StrokeType stroke {};
+        (void)leaves[0]->GetFillType(fill);
+        (void)leaves[0]->GetStrokeType(stroke);
+        EXPECT_EQ(fill == CZM_FillType::Color, c.filled) << c.op;
+        EXPECT_EQ(stroke == CZM_StrokeType::Color, c.stroked) << c.op;
+    }
+    // "n" ends the path unpainted.
+    TestPdf pdf;
+    pdf.AddPage("10 10 m 50 10 l 50 50 l n");
+    CZM_TalvoObjectImporterPdf importer;
+    EXPECT_EQ(Read(importer, pdf.Build()), nullptr);
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, StateNestsAndMatricesConcatenate)
+{
+    // The scale applies inside q ... Q only; the second square is back at the page's scale.
+    auto root = ReadPage("q 2 0 0 2 10 10 cm 0 0 10 10 re f Q 100 50 10 10 re f");
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    ExpectBox(*leaves[0], 10 * kPoint, 70 * kPoint, 30 * kPoint, 90 * kPoint);
+    ExpectBox(*leaves[1], 100 * kPoint, 40 * kPoint, 110 * kPoint, 50 * kPoint);
+}
+
+TEST(PdfImport, ColourSpacesBecomeRgb)
+{
+    struct Case {
+        std::string content;
+        std::uint32_t fill;  // 0xAABBGGRR
+    };
+    const Case cases[] = {
+        {"0.5 g", 0xFF808080u},
+        {"0 0 1 rg", 0xFFFF0000u},
+        {"0 1 1 0 k", 0xFF0000ECu},  // magenta and yellow ink make a printed red
+        {"0 0 0 1 k", 0xFF201F23u},  // black ink on paper
+        {"/DeviceRGB cs 0 1 0 sc", 0xFF00FF00u},
+        {"/DeviceGray cs", 0xFF000000u},  // a chosen space starts at its initial colour
+        {"/CS0 cs 1 0 0 scn", 0xFF0000FFu},  // an ICC-based space through its profile (sRGB)
+        {"/CS1 cs 1 scn", 0xFFFF0000u},  // indexed: entry 1 of the table is blue
+    };
+    // An sRGB profile from the colour library: an ICC space in it keeps its colours.
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    ASSERT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
+    std::string icc(size, '\0');
+    ASSERT_TRUE(cmsSaveProfileToMem(profile, icc.data(), &size));
+    cmsCloseProfile(profile);
+    for (const Case& c : cases) {
+        TestPdf pdf;
+        const int stream = pdf.AddStream("/N 3", icc);
+        pdf.AddPage(c.content + " 10 10 50 50 re f",
+                    "<< /ColorSpace << /CS0 [/ICCBased " + std::to_string(stream)
+                        + " 0 R] /CS1 [/Indexed /DeviceRGB 1 <FF00000000FF>] >> >>");
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = Read(importer, pdf.Build());
+        ASSERT_NE(root, nullptr) << c.content << ": " << importer.GetLastError();
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(FillOf(leaves[0]), c.fill) << c.content;
+    }
+}
+
+TEST(PdfImport, GraphicsStateDictionariesSetLinesAndOpacity)
+{
+    TestPdf pdf;
+    pdf.AddPage("/G0 gs 10 10 m 100 10 l S",
+                "<< /ExtGState << /G0 << /LW 3 /LC 2 /LJ 2 /CA 0.5 /D [[6 3] 0] >> >> >>");
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterPdf importer;
+    importer.SetStrokeStyleList(&styles);
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 1u);
+    double width = 0;
+    (void)leaves[0]->GetStrokeWidth(width);
+    EXPECT_NEAR(width, 3 * kPoint, 1e-9);
+    CZM_LineJoin join {};
+    (void)leaves[0]->GetStrokeJoin(join);
+    EXPECT_EQ(join, CZM_LineJoin::Bevel);
+    ASSERT_NE(leaves[0]->GetDashStyle(), nullptr);
+    const auto dash = leaves[0]->GetDashStyle()->GetDash();
+    ASSERT_EQ(dash.size(), 2u);
+    EXPECT_NEAR(dash[0], 6 * kPoint, 1e-9);
+    EXPECT_NEAR(dash[1], 3 * kPoint, 1e-9);
+}
+
+TEST(PdfImport, ShadingsBecomeGradientFills)
+{
+    // A red-to-blue ramp from x = 10 to 90 points, painted over a clip by "sh" and as a pattern.
+    const std::string shading
+        = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [10 0 90 0] "
+          "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const std::string cases[] = {"q 10 10 80 40 re W n /Sh0 sh Q", "/Pattern cs /P0 scn 10 10 80 40 re f"};
+    for (const std::string& content : cases) {
+        auto root = ReadPage(content,
+                             "<< /Shading << /Sh0 " + shading
+                                 + " >> /Pattern << /P0 << /PatternType 2 "
+                                   "/Shading "
+                                 + shading + " >> >> >>");
+        ASSERT_NE(root, nullptr) << content;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << content;
+        ExpectBox(*leaves[0], 10 * kPoint, 50 * kPoint, 90 * kPoint, 90 * kPoint);
+        const CZM_TalvoGradient* gradient = leaves[0]->GetFillGradient();
+        ASSERT_NE(gradient, nullptr) << content;
+        ASSERT_EQ(gradient->GetStops().size(), 2u);
+        EXPECT_EQ(gradient->GetStops().front().color, 0xFF0000FFu);
+        EXPECT_EQ(gradient->GetStops().back().color, 0xFFFF0000u);
+        EXPECT_NEAR(gradient->GetCurrentPoints().a.x, 10 * kPoint, 1e-9);
+        EXPECT_NEAR(gradient->GetCurrentPoints().b.x, 90 * kPoint, 1e-9);
+        CZM_FillType type {};
+        (void)leaves[0]->GetFillType(type);
+        EXPECT_EQ(type, CZM_FillType::Gradient);
+    }
+}
+
+TEST(PdfImport, FormsDrawThroughTheirMatrixAndResources)
+{
+    TestPdf pdf;
+    // The form's own colour space resource, and a matrix that doubles and moves it.
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Matrix [2 0 0 2 20 0] "
+                                   "/Resources << /ColorSpace << /Mine /DeviceRGB >> >>",
+                                   "/Mine cs 0 0 1 sc 0 0 10 10 re f");
+    pdf.AddPage("/F1 Do /F1 Do", "<< /XObject << /F1 " + std::to_string(form) + " 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    ExpectBox(*leaves[0], 20 * kPoint, 80 * kPoint, 40 * kPoint, 100 * kPoint);
+    EXPECT_EQ(FillOf(leaves[0]), 0xFFFF0000u);
+}
+
+TEST(PdfImport, AFormThatDrawsItselfIsReadOnce)
+{
+    TestPdf pdf;
+    // Object 3 is the form: it names itself.
+    const int form = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << /XObject << /F 3 0 R >> >>",
+        "0 0 10 10 re f /F Do");
+    ASSERT_EQ(form, 3);
+    pdf.AddPage("/F Do", "<< /XObject << /F 3 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Leaves(*root).size(), 1u);
+}
+
+TEST(PdfImport, PicturesBecomeImageObjectsOverTheirSquare)
+{
+    marlo::test::TempDir dir;
+    TestPdf pdf;
+    // 2 x 1 pixels, red then blue, compressed, stretched over 100 x 50 points.
+    const int image
+        = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                        "/BitsPerComponent 8 /Filter /FlateDecode",
+                        Deflate(std::string("\xFF\x00\x00\x00\x00\xFF", 6)));
+    pdf.AddPage("q 100 0 0 50 10 20 cm /Im0 Do Q",
+                "<< /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 1u);
+    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+    ASSERT_NE(picture, nullptr);
+    ExpectBox(*picture, 10 * kPoint, 30 * kPoint, 110 * kPoint, 80 * kPoint);
+    // Shown at under two pixels per inch, the picture is enlarged square by square to stay sharp.
+    CZM_Image pixels;
+    ASSERT_TRUE(picture->LoadStoredImage(pixels));
+    ASSERT_GE(pixels.GetWidth(), 96 * 100 / 72);  // 100 points at 96 pixels per inch
+    EXPECT_EQ(pixels.GetWidth(), 2 * pixels.GetHeight());
+    const int bpp = pixels.GetBytesPerPixel();
+    const auto at
+        = [&](int x, int channel) { return pixels.GetPixels()[static_cast<std::size_t>(x * bpp + channel)]; };
+    EXPECT_EQ(at(0, 0), 0xFF);  // red on the left
+    EXPECT_EQ(at(pixels.GetWidth() / 2 - 1, 0), 0xFF);
+    EXPECT_EQ(at(pixels.GetWidth() / 2, 2), 0xFF);  // blue on the right
+    EXPECT_EQ(at(pixels.GetWidth() / 2, 0), 0x00);
+}
+
+TEST(PdfImport, InlineImagesAndTextAreReadPast)
+{
+    // The inline image's data holds bytes that would read as operators; the text is skipped, the
+    // square after both still comes in.
+    marlo::test::TempDir dir;
+    auto root
+        = ReadPage("BT /F1 12 Tf 10 10 Td (Hello) Tj ET q 20 0 0 20 0 0 cm BI /W 2 /H 2 /CS /G /BPC 8 ID "
+                   "re f\x01\x02 EI Q 50 50 10 10 re f");
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]), nullptr);
+    ExpectBox(*leaves[1], 50 * kPoint, 40 * kPoint, 60 * kPoint, 50 * kPoint);
+}
+
+TEST(PdfImport, RotationAndCropBoxSetTheFrame)
+{
+    struct Case {
+        const char* entries;
+        double left, top, right, bottom;  // points
+    };
+    // A 10 x 10 square at (10, 10) on a 200 x 100 page.
+    const Case cases[] = {
+        {"/MediaBox [0 0 200 100]", 10, 80, 20, 90},
+        {"/MediaBox [0 0 200 100] /CropBox [5 5 150 95]", 5, 75, 15, 85},
+        {"/MediaBox [0 0 200 100] /Rotate 90", 10, 10, 20, 20},
+        {"/MediaBox [0 0 200 100] /Rotate 180", 180, 10, 190, 20},
+        {"/MediaBox [0 0 200 100] /Rotate -90", 80, 180, 90, 190},
+    };
+    for (const Case& c : cases) {
+        auto root = ReadPage("10 10 10 10 re f", "<< >>", c.entries);
+        ASSERT_NE(root, nullptr) << c.entries;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        ExpectBox(*leaves[0], c.left * kPoint, c.top * kPoint, c.right * kPoint, c.bottom * kPoint);
+    }
+}
+
+TEST(PdfImport, ClipsThatCutNothingAreDroppedAndOthersKept)
+{
+    // The page-sized clip clips nothing: the square is a plain, cuttable shape.
+    auto idle = ReadPage("q 0 0 200 100 re W n 10 10 20 20 re f Q");
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(Leaves(*idle).size(), 1u);
+    // A clip across the square is kept, as the first child of the group it clips.
+    auto clipped = ReadPage("q 0 0 15 100 re W n 10 10 20 20 re f Q");
+    ASSERT_NE(clipped, nullptr);
+    ASSERT_EQ(clipped->GetChildCount(), 1);
+    CZM_TalvoObject* group = clipped->GetChild(0);
+    ASSERT_NE(group->GetClipChild(), nullptr);
+    EXPECT_EQ(group->GetChildCount(), 2);
+}
+
+TEST(PdfImport, WithoutKeepPlacementTheArtworkMovesToTheOrigin)
+{
+    marlo::test::TempDir dir;
+    TestPdf pdf;
+    const int image
+        = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                        "/BitsPerComponent 8",
+                        std::string("\x80", 1));
+    pdf.AddPage("20 20 10 10 re f q 10 0 0 10 40 40 cm /I Do Q",
+                "<< /XObject << /I " + std::to_string(image) + " 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build(), 0, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr);
+    ExpectBox(*root, 0, 0, 30 * kPoint, 30 * kPoint);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    ExpectBox(*leaves[1], 20 * kPoint, 0, 30 * kPoint, 10 * kPoint);
+}
+
+TEST(PdfImport, PagesAreCountedAndChosen)
+{
+    marlo::test::TempDir dir;
+    TestPdf pdf;
+    pdf.AddPage("10 10 10 10 re f");
+    pdf.AddPage("10 10 50 50 re f", "<< >>", "/MediaBox [0 0 612 792] /Rotate 90");
+    const auto path = dir / "two.pdf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
+    CZM_TalvoObjectImporterPdf importer;
+    EXPECT_TRUE(importer.Validate(path));
+    EXPECT_EQ(importer.GetPageCount(path), 2);
+    const auto size = importer.GetPageSize(path, 1);
+    ASSERT_TRUE(size);
+    EXPECT_DOUBLE_EQ(size->width, 11.0);
+    EXPECT_DOUBLE_EQ(size->height, 8.5);
+    auto second = importer.ImportPage(path, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(second->GetTightBox().Width(), 50 * kPoint, 1e-6);
+    EXPECT_EQ(second->GetName(), "two.pdf");
+    EXPECT_EQ(importer.ImportPage(path, 2), nullptr);
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, BadFilesGiveNullAndAMessage)
+{
+    marlo::test::TempDir dir;
+    TestPdf good;
+    good.AddPage("10 10 10 10 re f");
+    const std::string whole = good.Build();
+    const std::string cases[] = {
+        "", "not a pdf at all", whole.substr(0, whole.size() / 3),  // truncated inside the objects
+        "%PDF-1.4\n" + std::string(100000, '['),  // nesting without end
+    };
+    for (const std::string& bytes : cases) {
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_EQ(importer.ImportFromMemory(Bytes(bytes), CZM_ImportFlags::None, "bad.pdf"), nullptr);
+        EXPECT_FALSE(importer.GetLastError().empty());
+    }
+    const auto missing = dir / "missing.pdf";
+    CZM_TalvoObjectImporterPdf importer;
+    EXPECT_EQ(importer.GetPageCount(missing), 0);
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, HostileContentEndsEarlyWithoutLosingWhatCameBefore)
+{
+    const std::string cases[] = {
+        // Numbers no drawing holds: huge, too long and beyond the mat.
+        "10 10 10 10 re f 1" + std::string(400, '9') + " 0 0 1 0 0 cm 0 0 5 5 re f",
+        "10 10 10 10 re f 1e308 0 0 1e308 0 0 cm 0 0 5 5 re f",
+        "10 10 10 10 re f 0 0 m 1000000000 0 l 0 1000000000 l f",
+        // Arrays nested past any content's need, an unmatched Q, an unterminated string.
+        "10 10 10 10 re f Q Q " + std::string(1000, '[') + " 0 0 5 5 re f (never ends",
+        // q without end.
+        "10 10 10 10 re f " +
+            [] {
+                std::string deep;
+                for (int i = 0; i < 5000; ++i)
+                    deep += "q ";
+                return deep;
+            }(),
+    };
+    for (const std::string& content : cases) {
+        auto root = ReadPage(content);
+        ASSERT_NE(root, nullptr) << content.substr(0, 40);
+        auto leaves = Leaves(*root);
+        ASSERT_FALSE(leaves.empty());
+        ExpectBox(*leaves[0], 10 * kPoint, 80 * kPoint, 20 * kPoint, 90 * kPoint);
+        for (CZM_TalvoObject* leaf : leaves) {
+            EXPECT_TRUE(std::isfinite(leaf->GetTightBox().right));
+        }
+    }
+}
+
+TEST(PdfImport, FormsDrawingFormsStopAtTheLimit)
+{
+    // Ten forms each drawing the next ten times would make ten billion squares.
+    TestPdf pdf;
+    std::string previous;
+    for (int level = 0; level < 10; ++level) {
+        std::string draws = level == 0 ? "0 0 1 1 re f" : "";
+        for (int i = 0; i < 10 && level > 0; ++i)
+            draws += " /N Do";
+        const std::string resources
+            = previous.empty() ? "" : "/Resources << /XObject << /N " + previous + " >> >>";
+        previous = std::to_string(
+                       pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 9 9] " + resources, draws))
+            + " 0 R";
+    }
+    pdf.AddPage("/N Do", "<< /XObject << /N " + previous + " >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    EXPECT_EQ(Read(importer, pdf.Build()), nullptr);
+    EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, EncryptedFilesAreRefusedWithAMessage)
+{
+    // Standard security with a user password: the keys below open with no empty password.
+    TestPdf pdf;
+    pdf.AddPage("10 10 10 10 re f");
+    const int encrypt = pdf.Add("<< /Filter /Standard /V 2 /R 3 /Length 128 /P -3904 "
+                                "/O <"
+                                + std::string(64, 'A') + "> /U <" + std::string(64, 'B') + "> >>");
+    pdf.SetTrailerEntries("/Encrypt " + std::to_string(encrypt)
+                          + " 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+                            "<0123456789ABCDEF0123456789ABCDEF>]");
+    marlo::test::TempDir dir;
+    const auto path = dir / "locked.pdf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
+    CZM_TalvoObjectImporterPdf importer;
+    EXPECT_EQ(importer.GetPageCount(path), 0);
+    EXPECT_NE(importer.GetLastError().find("encrypted"), std::string::npos) << importer.GetLastError();
+    EXPECT_EQ(importer.ImportPage(path, 0), nullptr);
+}

@@ -1,0 +1,137 @@
+// Pages written by cairo, read by our importer and painted, against poppler's pdftoppm picture of
+// the same page, pixel by pixel: every outline where the page puts it, at its true size, in its
+// colours, pictures included.
+#include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/images/png_image.h"
+#include "objects/draw/draw_context.h"
+#include "objects/styles/stroke_style.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+/// Two pages: paths, curves, strokes with caps and dashes, CMYK-free colours with opacity, a turned
+/// rectangle and a picture with transparency; the second page is landscape.
+void WriteFixture(const std::filesystem::path& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 200, 150);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+    cairo_rectangle(cr, 10, 10, 60, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.2, 0.9);
+    cairo_set_line_width(cr, 6);
+    cairo_arc(cr, 130, 40, 25, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_set_source_rgba(cr, 0.1, 0.7, 0.2, 0.6);
+    cairo_move_to(cr, 20, 140);
+    cairo_curve_to(cr, 40, 70, 90, 150, 110, 90);
+    cairo_line_to(cr, 110, 140);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 3);
+    const double dash[] = {8, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 10, 62);
+    cairo_line_to(cr, 190, 62);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_save(cr);
+    cairo_translate(cr, 160, 115);
+    cairo_rotate(cr, 0.5);
+    cairo_set_source_rgb(cr, 0.95, 0.6, 0.1);
+    cairo_rectangle(cr, -20, -12, 40, 24);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // A 16 x 16 picture, opaque purple on the left half and clear on the right, over 32 x 32 points.
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* pc = cairo_create(picture);
+    cairo_set_source_rgb(pc, 0.5, 0.1, 0.6);
+    cairo_rectangle(pc, 0, 0, 8, 16);
+    cairo_fill(pc);
+    cairo_destroy(pc);
+    cairo_save(cr);
+    cairo_translate(cr, 120, 80);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture);
+    cairo_show_page(cr);
+
+    cairo_pdf_surface_set_size(surface, 150, 100);
+    cairo_set_source_rgb(cr, 0.2, 0.5, 0.5);
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 20, 80);
+    cairo_line_to(cr, 75, 15);
+    cairo_line_to(cr, 130, 80);
+    cairo_stroke(cr);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+/// The share of pixels that differ clearly between our painting of the page and the reference.
+double DifferentShare(CZM_TalvoObject& root, const CZM_ImagePng& expected)
+{
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    const auto ours = context.GetPixels();
+    const auto theirs = expected.GetPixels();
+    const int bpp = expected.GetBytesPerPixel();
+    int different = 0;
+    for (int y = 0; y < expected.GetHeight(); ++y) {
+        for (int x = 0; x < expected.GetWidth(); ++x) {
+            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
+            const std::uint8_t* q
+                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
+            const int d = std::max({std::abs(p[2] - q[0]), std::abs(p[1] - q[1]), std::abs(p[0] - q[2])});
+            different += d > 96;
+        }
+    }
+    return static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight());
+}
+
+}  // namespace
+
+TEST(PdfRenderCompare, CairoPagesMatchPoppler)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    marlo::test::TempDir dir;
+    const auto source = dir / "pages.pdf";
+    WriteFixture(source);
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterPdf importer;
+    importer.SetStrokeStyleList(&styles);
+    ASSERT_EQ(importer.GetPageCount(source), 2) << importer.GetLastError();
+    for (int page = 1; page <= 2; ++page) {
+        const auto prefix = dir / ("reference-" + std::to_string(page));
+        ASSERT_EQ(marlo::test::RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", "-f",
+                                           std::to_string(page), "-l", std::to_string(page), source.string(),
+                                           prefix.string()}),
+                  0);
+        CZM_ImagePng expected;
+        ASSERT_TRUE(expected.LoadFile(prefix.string() + ".png"));
+        // The page's true size: 200 x 150 points at 96 per inch.
+        EXPECT_EQ(expected.GetWidth(), page == 1 ? 267 : 200);
+        auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+    }
+}

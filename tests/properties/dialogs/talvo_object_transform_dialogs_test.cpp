@@ -1,0 +1,209 @@
+// The move, scale and rotate dialogs run modally over a real document: Apply previews from the
+// state at opening, OK keeps one undo step, Cancel and the close box leave page and history as
+// they were.
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object_shape.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/dialogs/object_dialog_memory.h"
+#include "properties/dialogs/talvo_object_move_dialog.h"
+#include "properties/dialogs/talvo_object_rotate_dialog.h"
+#include "properties/dialogs/talvo_object_scale_dialog.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::unique_ptr<CZM_TalvoObject> Box(double x, double y, double w, double h)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
+    paths.LineTo((x + w) * k, y * k);
+    paths.LineTo((x + w) * k, (y + h) * k);
+    paths.LineTo(x * k, (y + h) * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    return shape;
+}
+
+constexpr std::uint32_t kOk = FourCharCode("ok  ");
+constexpr std::uint32_t kCancel = FourCharCode("not!");
+
+class TransformDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TheObjectDialogMemory() = {};
+        ASSERT_TRUE(workspace.PlaceObject(Box(1, 1, 2, 1), CZM_PlaceFlags::None, 0, 0));
+        placed = workspace.undoStepsAdded;
+    }
+    CZM_TalvoSelection& Selection() { return workspace.GetCurrentPage()->GetSelection(); }
+    CZM_CornerRect Bounds() { return Selection().GetBoundsInUnits(); }
+    template <typename Dialog> std::int32_t Run(const std::function<void(CZM_DialogDriver&)>& script)
+    {
+        Dialog dialog(workspace);
+        CZM_DialogDriver::WhenModalOpens(script);
+        return dialog.Run();
+    }
+    int StepsAdded() const { return workspace.undoStepsAdded - placed; }
+
+    CZM_FakeWorkspace workspace;
+    int placed = 0;
+};
+
+TEST_F(TransformDialogTest, RelativeMovesCountFromTheOpeningPosition)
+{
+    Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(FourCharCode("eOmx")), "1.000 in");  // where the selection is
+        d.Choose(FourCharCode("mOmt"), CZM_TalvoObjectMoveDialog::kRelative);
+        d.Type(FourCharCode("eOmx"), "1");
+        d.Type(FourCharCode("eOmy"), "0.5");
+        d.Click(FourCharCode("bOma"));
+        d.Click(FourCharCode("bOma"));
+        d.Click(kOk);
+    });
+    EXPECT_NEAR(Bounds().x1, 2.0, 1e-6);
+    EXPECT_NEAR(Bounds().y1, 1.5, 1e-6);
+    EXPECT_EQ(StepsAdded(), 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
+}
+
+TEST_F(TransformDialogTest, CancelAndTheCloseBoxLeavePageAndHistoryUntouched)
+{
+    for (bool closeBox : {false, true}) {
+        Run<CZM_TalvoObjectMoveDialog>([closeBox](CZM_DialogDriver& d) {
+            d.Type(FourCharCode("eOmx"), "6");
+            d.Click(FourCharCode("bOma"));
+            closeBox ? d.CloseBox() : d.Click(kCancel);
+        });
+        EXPECT_NEAR(Bounds().x1, 1.0, 1e-6) << (closeBox ? "close box" : "cancel");
+        EXPECT_EQ(StepsAdded(), 0);
+    }
+    Run<CZM_TalvoObjectRotateDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOra"), "30");
+        d.Click(FourCharCode("bOra"));
+        d.Click(kCancel);
+    });
+    EXPECT_NEAR(Bounds().x2 - Bounds().x1, 2.0, 1e-6);
+    EXPECT_EQ(StepsAdded(), 0);
+    EXPECT_FALSE(Selection().IsTransforming());
+}
+
+TEST_F(TransformDialogTest, OkRightAfterOpeningRecordsNothing)
+{
+    Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+    EXPECT_EQ(StepsAdded(), 0);
+    EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
+}
+
+TEST_F(TransformDialogTest, AnUnreadableFieldAppliesNothing)
+{
+    Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOmx"), "");
+        d.Click(kOk);
+    });
+    EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
+    EXPECT_EQ(StepsAdded(), 0);
+}
+
+TEST_F(TransformDialogTest, RotationsStartFromTheOpeningStateAndShowTheAngleTwice)
+{
+    Run<CZM_TalvoObjectRotateDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOra"), "90");
+        d.Click(FourCharCode("bOra"));
+        d.Click(FourCharCode("bOra"));
+        EXPECT_EQ(d.Text(FourCharCode("eOrs")), "90.00");
+        d.Click(kOk);
+    });
+    // 90 degrees, not 180: the 2 x 1 box stands upright about its centre (2, 1.5).
+    EXPECT_NEAR(Bounds().x2 - Bounds().x1, 1.0, 1e-6);
+    EXPECT_NEAR(Bounds().y2 - Bounds().y1, 2.0, 1e-6);
+    EXPECT_NEAR(Bounds().x1, 1.5, 1e-6);
+    EXPECT_EQ(StepsAdded(), 1);
+    EXPECT_EQ(TheObjectDialogMemory().rotateAngle, 90.0);
+}
+
+TEST_F(TransformDialogTest, ScalingKeepsTheCornerAsAWholeOrObjectByObject)
+{
+    ASSERT_TRUE(workspace.PlaceObject(Box(4, 3, 1, 1), CZM_PlaceFlags::None, 0, 0));
+    Selection().Clear();
+    CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        Selection().Add(root.GetChild(i), false, false);
+    }
+    placed = workspace.undoStepsAdded;
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) {
+        d.Choose(FourCharCode("mOst"), CZM_TalvoObjectScaleDialog::kPercent);
+        EXPECT_EQ(d.Text(FourCharCode("eOsw")), "100.00 %");
+        d.Type(FourCharCode("eOsw"), "50");
+        d.Type(FourCharCode("eOsh"), "50");
+        d.Click(kOk);
+    });
+    // As a whole: the 4 x 3 bounds at (1, 1) become 2 x 1.5 at (1, 1).
+    EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
+    EXPECT_NEAR(Bounds().x2, 3.0, 1e-6);
+    EXPECT_NEAR(Bounds().y2, 2.5, 1e-6);
+    EXPECT_EQ(StepsAdded(), 1);
+
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) {
+        d.Choose(FourCharCode("mOst"), CZM_TalvoObjectScaleDialog::kPercent);
+        d.Type(FourCharCode("eOsw"), "50");
+        d.Type(FourCharCode("eOsh"), "50");
+        d.Click(FourCharCode("cInd"));
+        d.Click(kOk);
+    });
+    // Each object halves about its own corner: the second box keeps its corner at (4, 3).
+    CZM_TalvoObject* moved = root.GetChild(0)->GetLeft() > 2.0 ? root.GetChild(0) : root.GetChild(1);
+    Selection().Clear();
+    Selection().Add(moved, false, false);
+    const CZM_CornerRect second = Bounds();
+    EXPECT_NEAR(second.x1, 4.0, 1e-6);
+    EXPECT_NEAR(second.x2 - second.x1, 0.5, 1e-6);
+}
+
+TEST_F(TransformDialogTest, AKeptProportionFillsTheOtherFieldInMillimetres)
+{
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(FourCharCode("eOsw")), "50.800 mm");
+        d.Type(FourCharCode("eOsw"), "101.6");
+        d.PressKey(Qt::Key_Tab);
+        EXPECT_EQ(d.Text(FourCharCode("eOsh")), "50.800 mm");
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(StepsAdded(), 0);
+}
+
+TEST_F(TransformDialogTest, ScalingEveryPageIsOneStep)
+{
+    CZM_TalvoDocument& document = *workspace.GetDocument();
+    auto second = std::make_unique<CZM_TalvoPage>(document);
+    CZM_TalvoPage* other = second.get();
+    ASSERT_TRUE(document.InsertPageAt(std::move(second), 1));
+    ASSERT_TRUE(other->AddLayer(Box(2, 2, 4, 2), CZM_LayerFlags::None, nullptr));
+    document.SetCurrentPageIndex(0);
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOsw"), "4");
+        d.PressKey(Qt::Key_Tab);
+        d.Click(FourCharCode("cAll"));
+        d.Click(kOk);
+    });
+    EXPECT_NEAR(Bounds().x2 - Bounds().x1, 4.0, 1e-6);
+    const CZM_CornerRect scaled = other->GetSelection().GetBoundsInUnits();
+    EXPECT_NEAR(scaled.x2 - scaled.x1, 8.0, 1e-6);
+    EXPECT_NEAR(scaled.x1, 2.0, 1e-6);
+    EXPECT_EQ(other->GetSelection().GetCount(), 1);
+    EXPECT_EQ(StepsAdded(), 1);
+}
+
+}  // namespace

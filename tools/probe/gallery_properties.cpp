@@ -1,0 +1,98 @@
+// How a user meets the properties panel's sections and the Transform dialogs, for the window
+// gallery: each over a workspace with one selected shape.
+#include "document/page.h"
+#include "objects/object_shape.h"
+#include "properties/dialogs/talvo_object_move_dialog.h"
+#include "properties/dialogs/talvo_object_rotate_dialog.h"
+#include "properties/dialogs/talvo_object_scale_dialog.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
+#include "ui/testing/window_gallery.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+/// A workspace whose page holds one selected 3 x 2 inch rectangle at (1.5, 2).
+class ShapeWorkspace : public CZM_FakeWorkspace {
+public:
+    ShapeWorkspace()
+    {
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->SetName("Label");
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(1.5 * k, 2 * k, CZM_PathEnd::AsIs);
+        paths.LineTo(4.5 * k, 2 * k);
+        paths.LineTo(4.5 * k, 4 * k);
+        paths.LineTo(1.5 * k, 4 * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        (void)PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0, 0);
+    }
+};
+
+/// Shows a section in a window of the panel's width until the gallery closes it.
+void ShowSection(CZM_Dialog& section, int width, int height)
+{
+    struct Closer : QObject {
+        QEventLoop loop;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+                loop.quit();
+            }
+            return false;
+        }
+    } closer;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(section.GetPaneView());
+    section.GetPaneView()->show();
+    host.resize(width, height);
+    host.setWindowModality(Qt::ApplicationModal);
+    host.installEventFilter(&closer);
+    host.show();
+    closer.loop.exec();
+    host.removeEventFilter(&closer);
+    section.GetPaneView()->setParent(nullptr);
+}
+
+template <typename Dialog> void RunTransformDialog()
+{
+    ShapeWorkspace workspace;
+    Dialog dialog(workspace);
+    (void)dialog.Run();
+}
+
+void RegisterPropertiesWindows()
+{
+    RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4PosSize::kWindowName), [] {
+                               ShapeWorkspace workspace;
+                               CZM_TalvoPropertiesUI4 panel(workspace);
+                               panel.InstallSection(
+                                   std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel));
+                               (void)panel.CreateSections(nullptr);
+                               if (CZM_TalvoPropertiesSectionUI4* section
+                                   = panel.GetSection(CZM_PropertiesEntryKind::Position)) {
+                                   section->UpdateFromSelection();
+                                   ShowSection(*section, 240, section->GetContentHeight());
+                               }
+                           }});
+    RegisterGalleryWindow({std::string(CZM_TalvoObjectMoveDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoObjectMoveDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoObjectScaleDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoObjectScaleDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoObjectRotateDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoObjectRotateDialog>(); }});
+}
+
+const bool registered = (RegisterPropertiesWindows(), true);
+
+}  // namespace
