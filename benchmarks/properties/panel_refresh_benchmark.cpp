@@ -3,6 +3,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "workspace/testing/fake_workspace.h"
@@ -55,6 +56,7 @@ void BM_PropertiesPanelRefresh(benchmark::State& state)
     CZM_FakeWorkspace workspace;
     FillAndSelect(*workspace.GetCurrentPage(), int(state.range(0)));
     CZM_TalvoPropertiesUI4 panel(workspace);
+    panel.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel));
     panel.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel));
     if (!panel.CreateSections(nullptr)) {
         state.SkipWithError("no sections");

@@ -30,6 +30,7 @@
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_list_owner.h"
 #include "objects/decorations/line_fill_settings.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
 
@@ -343,7 +344,20 @@ public:
     /// containers answer for their children.
     virtual CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const;
 
-    // ---- Line-fill and pierce decorations (objects/decorations/object_decorations.cpp)
+    // ---- Decorations (objects/decorations/object_decorations.cpp)
+    /// Rhinestone settings replace every other kind of decoration; with `generate` the stones are
+    /// laid out again (false when the outline gives none). Null removes the template. An object
+    /// that is a text's baseline takes none. Containers pass the call to every child.
+    virtual bool SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate);
+    /// The object's own settings, or null (always null for containers).
+    virtual const CZM_TalvoRhinestoneSettings* GetRhinestoneSettings() const
+    {
+        return rhinestoneSettings_.get();
+    }
+    /// Lays the stones out again from the current outline.
+    virtual void RebuildRhinestone();
+    /// True when the object or a descendant carries a rhinestone template.
+    bool HasRhinestone() const;
     /// Settings replace every other decoration and, with `generate`, build the decoration
     /// object; null removes the decoration. An object that is a text's baseline takes none.
     /// Containers pass the call to every child. True.
@@ -815,6 +829,7 @@ protected:
     std::unique_ptr<CZM_TalvoObject> lattice_;
     std::unique_ptr<CZM_TalvoObject> lineFill_;
     std::unique_ptr<CZM_TalvoObject> pierce_;
+    std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
     std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
     CZM_TalvoObject* decorationOwner_ = nullptr;

@@ -168,6 +168,8 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
 
 void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
 {
+    if (Has(flags, CZM_PropertyFlags::Rhinestone))
+        (void)target.SetRhinestone(rhinestoneSettings_.get(), true);
     if (Has(flags, CZM_PropertyFlags::LineFill))
         (void)target.SetLineFill(lineFillSettings_.get(), true);
     if (Has(flags, CZM_PropertyFlags::Pierce))
@@ -268,6 +270,7 @@ void CZM_TalvoObject::Clear()
     linkedPath_.reset();
     rhinestone_.reset();
     lattice_.reset();
+    rhinestoneSettings_.reset();
     lineFill_.reset();
     lineFillSettings_.reset();
     pierce_.reset();

@@ -34,6 +34,7 @@ class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPatternFill;
 struct CZM_TalvoLineFillSettings;
+struct CZM_TalvoRhinestoneSettings;
 struct CZM_TalvoPierceSettings;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
@@ -188,6 +189,10 @@ public:
     bool ReadPatternFillRaw(CZM_TalvoPatternFill& fill, const CZM_XmlNode& element);
     /// Reads the element into a new description and gives the object a copy of it.
     void ReadPatternFillInto(CZM_TalvoObject& object, const CZM_XmlNode& element);
+    /// The `rhinestone` element: the template's settings with its stone by name; nothing without
+    /// them. Reading finds the stone in set 0, or takes the set's first stone.
+    void WriteRhinestone(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadRhinestone(CZM_TalvoRhinestoneSettings& settings, const CZM_XmlNode& element);
     /// The `linefill` and `pierce` elements: the decorations' settings, nothing without them.
     void WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     bool ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element);

@@ -2,10 +2,12 @@
 // object they belong to: `gradient_fill`, a gradient with its three point sets, its two matrices
 // and its colour stops; `pattern_fill`, a tiled picture with its placement and the picture itself
 // (embedded in project saves, named by its stored files in undo and autosave page files); and the
-// settings of the `linefill` and `pierce` decorations, which are built again after reading.
+// settings of the `rhinestone`, `linefill` and `pierce` decorations, which are built again after
+// reading.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "objects/decorations/rhinestone_set.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -406,6 +408,40 @@ void CZM_TalvoDrelmV4::ReadPatternFillInto(CZM_TalvoObject& object, const CZM_Xm
         (void)object.SetPatternFill(&fill);
 }
 
+void CZM_TalvoDrelmV4::WriteRhinestone(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoRhinestoneSettings* settings = object.CZM_TalvoObject::GetRhinestoneSettings();
+    if (!settings)
+        return;
+    writer.WriteElementStart("rhinestone", false);
+    AttributeWriter a(writer, false);
+    const CZM_TalvoObject* stone = settings->stone ? settings->stone->GetObject() : nullptr;
+    a.Text("name", stone ? std::string_view(stone->GetName()) : std::string_view());
+    a.Real("sizemm", settings->size);
+    a.Real("spacingmm", settings->spacing);
+    a.Bool("fill", settings->fill);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadRhinestone(CZM_TalvoRhinestoneSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto name = TextAttribute(element, "name")) {
+        const CZM_TalvoRhinestoneSet* stones = FindRhinestoneSet(0);
+        if (!stones || stones->GetCount() == 0)
+            return true;
+        const CZM_TalvoRhinestoneShape* shape = stones->FindShapeByName(*name);
+        settings.stone = shape ? shape : stones->GetShape(0);
+    }
+    // A stone of no size lays out nothing and a spacing below zero is no spacing: keep the defaults.
+    if (const auto v = FiniteReal(element, "sizemm"); v && *v > 0.0)
+        settings.size = *v;
+    if (const auto v = FiniteReal(element, "spacingmm"); v && *v >= 0.0)
+        settings.spacing = *v;
+    if (const auto v = Attribute(element, "fill"))
+        settings.fill = v->GetBool();
+    return true;
+}
+
 void CZM_TalvoDrelmV4::WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     const CZM_TalvoLineFillSettings* settings = object.CZM_TalvoObject::GetLineFillSettings();
@@ -456,6 +492,7 @@ bool CZM_TalvoDrelmV4::ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_X
 
 void CZM_TalvoDrelmV4::WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
+    WriteRhinestone(object, writer);
     WriteLineFill(object, writer);
     WritePierce(object, writer);
     WritePatternFill(object, writer);
@@ -469,6 +506,10 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
         ReadFillGradientInto(object, element);
     } else if (name == "pattern_fill") {
         ReadPatternFillInto(object, element);
+    } else if (name == "rhinestone") {
+        CZM_TalvoRhinestoneSettings settings;
+        if (ReadRhinestone(settings, element))
+            (void)object.SetRhinestone(&settings, false);
     } else if (name == "linefill") {
         CZM_TalvoLineFillSettings settings;
         if (ReadLineFill(settings, element))
@@ -485,6 +526,14 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
 
 void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
 {
+    // A template on the object, or a rhinestone object standing in the tree itself, is laid out
+    // again on the outline just read.
+    const bool standing = object.GetKind() == CZM_ObjectKind::Rhinestone;
+    if (const CZM_TalvoRhinestoneSettings* settings
+        = standing ? object.GetRhinestoneSettings() : object.CZM_TalvoObject::GetRhinestoneSettings()) {
+        const CZM_TalvoRhinestoneSettings copy = *settings;
+        (void)object.SetRhinestone(&copy, true);
+    }
     if (object.CZM_TalvoObject::GetLineFillSettings())
         object.CZM_TalvoObject::RebuildLineFill();
     if (object.CZM_TalvoObject::GetPierceSettings())

@@ -1,4 +1,5 @@
 #include "geometry/math/matrix.h"
+#include "objects/decorations/object_rhinestone.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
@@ -119,11 +120,12 @@ void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter&
     case CZM_ObjectKind::Root:
     case CZM_ObjectKind::Base:
     case CZM_ObjectKind::Path:
+    case CZM_ObjectKind::Rhinestone:
         WriteObjectGroup(object, writer);
         break;
     default:
-        // Rhinestone templates and the rest keep data of their own that this
-        // writer does not know; leaving them out would lose them, so the save fails instead.
+        // Kinds that keep data of their own that this writer does not know; leaving them out
+        // would lose them, so the save fails instead.
         RefuseObject();
         break;
     }
@@ -250,14 +252,6 @@ void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWr
 
 // ---- Reading
 
-namespace {
-
-/// Element names of object kinds that keep data of their own (rhinestone templates); this reader
-/// cannot build them yet.
-constexpr std::array<std::string_view, 1> kUnbuiltElements {"shape_rhinestone"};
-
-}  // namespace
-
 bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element)
 {
     bool ok = true;
@@ -276,12 +270,6 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
                                                                           const CZM_XmlNode& element)
 {
-    for (std::string_view unbuilt : kUnbuiltElements) {
-        if (name == unbuilt) {
-            SetError(CZM_DrelmError::Unsupported);
-            return nullptr;
-        }
-    }
     if (depth_ >= kMaxNesting) {
         SetError(CZM_DrelmError::Parse);
         return nullptr;
@@ -303,6 +291,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::s
         object = std::make_unique<CZM_TalvoObjectGroupPath>();
     else if (name == "image")
         object = std::make_unique<CZM_TalvoObjectImage>();
+    else if (name == "shape_rhinestone")
+        object = std::make_unique<CZM_TalvoObjectRhinestone>();
     else
         object = std::make_unique<CZM_TalvoObjectShape>();
     const int fresh = object->GetId();

@@ -1,6 +1,8 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/images/image.h"
+#include "objects/decorations/object_rhinestone.h"
+#include "objects/decorations/rhinestone_set.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
@@ -330,6 +332,48 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     EXPECT_DOUBLE_EQ(read->spacing, 0.05);
     EXPECT_DOUBLE_EQ(read->angle, 0.0);
     EXPECT_LE(read->extraDirections, 90);
+}
+
+TEST_F(DrelmV4FillsTest, RhinestoneTemplatesSurviveAndFindTheirStoneByName)
+{
+    CZM_TalvoRhinestoneSet* stones = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
+    ASSERT_NE(stones, nullptr);
+    for (const char* name : {"First.svg", "Heart.svg"}) {
+        if (!stones->FindShapeByName(name)) {
+            auto drawing = MakeSquare(0.0, 0.0, 1.0);
+            drawing->SetName(name);
+            stones->AddShape(std::move(drawing));
+        }
+    }
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoRhinestoneSettings settings;
+    settings.size = 2.5;
+    settings.spacing = 1.0;
+    settings.stone = stones->FindShapeByName("Heart.svg");
+    auto shape = MakeSquare(1.0, 1.0, 2.0);
+    ASSERT_TRUE(shape->SetRhinestone(&settings, true));
+    const int count
+        = dynamic_cast<const CZM_TalvoObjectRhinestone*>(shape->GetRhinestoneObject())->GetStoneCount();
+    document.GetPageAt(0)->GetRoot().AddChild(std::move(shape));
+
+    auto opened = SaveAndOpen(document);
+    EXPECT_NE(saved_.find("<rhinestone name=\"Heart.svg\" sizemm=\"2.5\" spacingmm=\"1\" fill=\"false\" />"),
+              std::string::npos);
+    const CZM_TalvoObject& read = *opened->GetPageAt(0)->GetRoot().GetChild(0);
+    ASSERT_NE(read.GetRhinestoneSettings(), nullptr);
+    EXPECT_FALSE(read.GetRhinestoneSettings()->Differs(settings));
+    ASSERT_NE(read.GetRhinestoneObject(), nullptr);
+    EXPECT_EQ(dynamic_cast<const CZM_TalvoObjectRhinestone*>(read.GetRhinestoneObject())->GetStoneCount(),
+              count);
+
+    // A stone no set holds is replaced by the first one.
+    const std::string unknown = std::string(saved_).replace(saved_.find("Heart.svg"), 9, "Gone.svg");
+    const std::filesystem::path path = dir_ / "unknown.drelm";
+    ASSERT_TRUE(WriteFileBytes(path, unknown));
+    CZM_TalvoDocument other;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, other, 0));
+    EXPECT_EQ(other.GetPageAt(0)->GetRoot().GetChild(0)->GetRhinestoneSettings()->stone, stones->GetShape(0));
 }
 
 }  // namespace

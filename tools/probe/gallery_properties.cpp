@@ -5,6 +5,9 @@
 #include "properties/dialogs/talvo_object_move_dialog.h"
 #include "properties/dialogs/talvo_object_rotate_dialog.h"
 #include "properties/dialogs/talvo_object_scale_dialog.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
+#include "properties/hints/talvo_properties_section_ui4_hints.h"
+#include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "ui/testing/window_gallery.h"
@@ -64,6 +67,20 @@ void ShowSection(CZM_Dialog& section, int width, int height)
     section.GetPaneView()->setParent(nullptr);
 }
 
+/// A section of the panel over the sample workspace, refreshed and shown as the band shows it.
+template <typename Section> void ShowPanelSection(CZM_PropertiesEntryKind kind, int height)
+{
+    ShapeWorkspace workspace;
+    CZM_TalvoPropertiesUI4 panel(workspace);
+    panel.InstallSection(std::make_unique<Section>(panel));
+    (void)panel.CreateSections(nullptr);
+    if (CZM_TalvoPropertiesSectionUI4* section = panel.GetSection(kind)) {
+        section->UpdateFromSelection();
+        (void)section->OnShow();
+        ShowSection(*section, 240, height > 0 ? height : section->GetContentHeight());
+    }
+}
+
 template <typename Dialog> void RunTransformDialog()
 {
     ShapeWorkspace workspace;
@@ -74,16 +91,19 @@ template <typename Dialog> void RunTransformDialog()
 void RegisterPropertiesWindows()
 {
     RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4PosSize::kWindowName), [] {
-                               ShapeWorkspace workspace;
-                               CZM_TalvoPropertiesUI4 panel(workspace);
-                               panel.InstallSection(
-                                   std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel));
-                               (void)panel.CreateSections(nullptr);
-                               if (CZM_TalvoPropertiesSectionUI4* section
-                                   = panel.GetSection(CZM_PropertiesEntryKind::Position)) {
-                                   section->UpdateFromSelection();
-                                   ShowSection(*section, 240, section->GetContentHeight());
-                               }
+                               ShowPanelSection<CZM_TalvoPropertiesSectionUI4PosSize>(
+                                   CZM_PropertiesEntryKind::Position, 0);
+                           }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4Document::kWindowName), [] {
+                               ShowPanelSection<CZM_TalvoPropertiesSectionUI4Document>(
+                                   CZM_PropertiesEntryKind::Document, 0);
+                           }});
+    RegisterGalleryWindow(
+        {std::string(CZM_TalvoPropertiesSectionUI4Hints::kWindowName),
+         [] { ShowPanelSection<CZM_TalvoPropertiesSectionUI4Hints>(CZM_PropertiesEntryKind::Hints, 300); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4MarloInfo::kWindowName), [] {
+                               ShowPanelSection<CZM_TalvoPropertiesSectionUI4MarloInfo>(
+                                   CZM_PropertiesEntryKind::EditionInfo, 300);
                            }});
     RegisterGalleryWindow({std::string(CZM_TalvoObjectMoveDialog::kWindowName),
                            [] { RunTransformDialog<CZM_TalvoObjectMoveDialog>(); }});

@@ -24,6 +24,7 @@
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
 #include "app/workspace/settings_commands.h"
+#include "app/workspace/stone_shapes.h"
 #include "app/workspace/user_folders.h"
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
@@ -175,8 +176,9 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
     }
-    if (properties_ && properties_->Layers()) {
-        properties_->Layers()->EnablePane(enabled);
+    if (properties_) {
+        (void)properties_->Panel().EnableSections(enabled);
+        (void)properties_->SideBar().Enable(enabled);
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
@@ -215,6 +217,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
                                 folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
+    LoadStoneShapes(places_.resources / "rhinestones");
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
         return false;
@@ -859,6 +862,7 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
         layers->OnLayersChanged();
     }
     properties_->Panel().NotifySelectionChanged();
+    properties_->SideBar().UpdateDocumentIcon();
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()

@@ -1,9 +1,58 @@
-// The line-fill and pierce decorations of a drawing object: their settings, the generated objects
-// that stand in for the object, and removing and rebuilding decorations.
+// The decorations of a drawing object (rhinestone templates, line fills, pierce marks): their
+// settings, the generated objects that stand in for the object, and removing and rebuilding them.
 #include "objects/decorations/line_fill.h"
 #include "objects/decorations/object_pierce.h"
+#include "objects/decorations/object_rhinestone.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
+
+bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (rhinestone_)
+            SetModified();
+        rhinestoneSettings_.reset();
+        SetRhinestoneObject(nullptr);
+        return true;
+    }
+    const CZM_TalvoRhinestoneSettings copy = *settings;  // the caller's record may be ours
+    RemoveDecorations(kDecorationAll & ~kDecorationRhinestone);
+    rhinestoneSettings_ = std::make_unique<CZM_TalvoRhinestoneSettings>(copy);
+    if (!generate)
+        return true;
+    SetRhinestoneObject(nullptr);
+    SetModified();
+    auto stones = std::make_unique<CZM_TalvoObjectRhinestone>();
+    if (!stones->Build(this, rhinestoneSettings_.get()))
+        return false;
+    SetRhinestoneObject(std::move(stones));
+    return true;
+}
+
+void CZM_TalvoObject::RebuildRhinestone()
+{
+    if (rhinestoneSettings_) {
+        if (!rhinestone_)
+            SetRhinestoneObject(std::make_unique<CZM_TalvoObjectRhinestone>());
+        if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get()))
+            (void)stones->Build(this, rhinestoneSettings_.get());
+        SetModified();
+    } else if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get())) {
+        (void)stones->Build(this, nullptr);
+    }
+}
+
+bool CZM_TalvoObject::HasRhinestone() const
+{
+    if (rhinestone_)
+        return true;
+    for (const auto& child : children_)
+        if (child->HasRhinestone())
+            return true;
+    return false;
+}
 
 bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
@@ -68,6 +117,8 @@ void CZM_TalvoObject::RebuildDecorations()
             child->RebuildDecorations();
         return;
     }
+    if (rhinestoneSettings_ || kind_ == CZM_ObjectKind::Rhinestone)
+        RebuildRhinestone();
     RebuildLineFill();
     RebuildPierce();
 }
@@ -82,8 +133,10 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
             decoration.reset();
         }
     };
-    if (kinds & kDecorationRhinestone)
+    if (kinds & kDecorationRhinestone) {
+        rhinestoneSettings_.reset();
         drop(rhinestone_);
+    }
     if (kinds & kDecorationLattice)
         drop(lattice_);
     if (kinds & kDecorationLineFill) {

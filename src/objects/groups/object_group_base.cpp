@@ -405,6 +405,19 @@ bool CZM_TalvoObjectGroup_Base::SetPatternFill(const CZM_TalvoPatternFill* fill)
     return true;
 }
 
+bool CZM_TalvoObjectGroup_Base::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetRhinestone(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::RebuildRhinestone()
+{
+    for (auto& child : children_)
+        child->RebuildRhinestone();
+}
+
 bool CZM_TalvoObjectGroup_Base::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
     for (auto& child : children_)

@@ -25,6 +25,9 @@ public:
     CZM_QueryAnswer GetFillGradient(const CZM_TalvoGradient*& out) const override;
     CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const override;
     bool SetPatternFill(const CZM_TalvoPatternFill* fill) override;
+    bool SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate) override;
+    const CZM_TalvoRhinestoneSettings* GetRhinestoneSettings() const override { return nullptr; }
+    void RebuildRhinestone() override;
     bool SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate) override;
     const CZM_TalvoLineFillSettings* GetLineFillSettings() const override { return nullptr; }
     void RebuildLineFill() override;

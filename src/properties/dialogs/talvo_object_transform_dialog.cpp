@@ -7,6 +7,20 @@
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
+namespace {
+
+/// Line fills, pierce holes and other decorations are built on the outline: they follow it.
+void RebuildAttachments(const CZM_TalvoSelection& selection)
+{
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        if (CZM_TalvoObject* object = selection.GetAt(i)) {
+            object->RebuildDecorations();
+        }
+    }
+}
+
+}  // namespace
+
 CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspaceUI& workspace,
                                                                StringId title, std::uint32_t applyCommand)
     : workspace_(workspace)
@@ -51,6 +65,7 @@ CZM_TalvoSelection* CZM_TalvoObjectTransformDialog::Selection() const
 void CZM_TalvoObjectTransformDialog::ShowPreview()
 {
     if (CZM_TalvoSelection* selection = Selection()) {
+        RebuildAttachments(*selection);
         (void)workspace_.OnSelectionChanged(selection, 0);
     }
     workspace_.RedrawCanvas(false);
@@ -93,6 +108,7 @@ void CZM_TalvoObjectTransformDialog::Restore()
         // Outlines and their decorations follow the restored transforms.
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();
+        RebuildAttachments(*selection);
     }
 }
 
@@ -106,6 +122,7 @@ void CZM_TalvoObjectTransformDialog::CloseWithResult(std::int32_t result)
     if (result == CommonCommand::Ok && changed && selection != nullptr && undo_) {
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();
+        RebuildAttachments(*selection);
         if (CZM_TalvoUndoRecorder* recorder = undo_->Recorder()) {
             selection->AddTransformUndoItems(*recorder);
             BeforeCommit(*recorder);

@@ -240,8 +240,13 @@ void CZM_TalvoPropSideBarUI::UpdateDocumentIcon()
 {
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const bool notes = document != nullptr && HasNotes(document->GetProjectInfo());
-    GetEntry(CZM_PropertiesEntryKind::Document).SetImageIndex(notes ? 1 : 0);
-    Redraw();
+    CZM_TalvoPropSideBarUI_Entry& entry = GetEntry(CZM_PropertiesEntryKind::Document);
+    const int index = notes ? 1 : 0;
+    // Called with every refresh of the panel: paints only when the icon changes.
+    if (entry.GetImageIndex() != index) {
+        entry.SetImageIndex(index);
+        Redraw();
+    }
 }
 
 void CZM_TalvoPropSideBarUI::SaveLayout(CZM_WorkspaceLayout& layout) const

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/dialogs/object_dialog_memory.h"
@@ -204,6 +205,30 @@ TEST_F(TransformDialogTest, ScalingEveryPageIsOneStep)
     EXPECT_NEAR(scaled.x1, 2.0, 1e-6);
     EXPECT_EQ(other->GetSelection().GetCount(), 1);
     EXPECT_EQ(StepsAdded(), 1);
+}
+
+TEST_F(TransformDialogTest, ALineFillFollowsTheMoveAndComesBackOnCancel)
+{
+    CZM_TalvoObject* box = workspace.GetCurrentPage()->GetRoot().GetChild(0);
+    CZM_TalvoLineFillSettings hatching;
+    ASSERT_TRUE(box->SetLineFill(&hatching, true));
+    ASSERT_NE(box->GetLineFillObject(), nullptr);
+    const double startLeft = box->GetLineFillObject()->GetLeft();
+    Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOmx"), "4");
+        d.Click(FourCharCode("bOma"));
+        d.Click(kOk);
+    });
+    ASSERT_NE(box->GetLineFillObject(), nullptr);
+    EXPECT_NEAR(box->GetLineFillObject()->GetLeft() - startLeft, 3.0, 0.06);
+
+    Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eOmx"), "8");
+        d.Click(FourCharCode("bOma"));
+        d.Click(kCancel);
+    });
+    ASSERT_NE(box->GetLineFillObject(), nullptr);
+    EXPECT_NEAR(box->GetLineFillObject()->GetLeft() - startLeft, 3.0, 0.06);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // side bar shows each section after refreshing it.
 #include "properties/panel/talvo_properties_ui4.h"
 
+#include "document/document.h"
 #include "foundation/preferences/workspace_layout.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
@@ -162,6 +163,32 @@ TEST_F(PanelTest, ALayoutRestoresItsGroupsAndIgnoresAMismatchedRecord)
     sideBar.SaveLayout(again);
     EXPECT_EQ(again.sectionIds, saved.sectionIds);
     EXPECT_EQ(again.sectionHeights, saved.sectionHeights);
+}
+
+TEST_F(PanelTest, TheSideBarSwapsDocumentAndPositionAndMarksNotes)
+{
+    Install({Kind::Document, Kind::Position, Kind::Layers});
+    QWidget bar;
+    bar.resize(36, 700);
+    CZM_TalvoPropSideBarUI sideBar(workspace);
+    ASSERT_TRUE(sideBar.SetControlRef(&bar));
+    ASSERT_TRUE(sideBar.OnAttach());
+    ASSERT_TRUE(panel.CreateSections(&sideBar));
+    sideBar.ShowTab(Kind::Document);
+    CZM_TalvoPropertiesGroup& group = *sideBar.GetEntry(Kind::Document).GetGroup();
+    sideBar.ShowDocumentOrPositionTab(false);  // something got selected
+    EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Position));
+    sideBar.ShowDocumentOrPositionTab(true);  // nothing selected any more
+    EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Document));
+
+    EXPECT_EQ(sideBar.GetEntry(Kind::Document).GetImageIndex(), 0);
+    workspace.GetDocument()->GetProjectInfo().notes = CZM_String("Cut on the glossy side");
+    sideBar.UpdateDocumentIcon();
+    EXPECT_EQ(sideBar.GetEntry(Kind::Document).GetImageIndex(), 1);
+    // Any other kind asks for the Document entry.
+    sideBar.ShowTab(Kind::Position);
+    sideBar.ShowTab(Kind::Handle);
+    EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Document));
 }
 
 }  // namespace
