@@ -434,12 +434,12 @@ public:
     // the links before it prepares again or forgets its results.
     /// The union of the weld cluster this object leads, or with `single` the object itself when it
     /// formed a cluster of its own. Setting one clears the other.
-    void SetWeldLink(CZM_TalvoObject* link, bool single);
+    void SetCutLayoutResult(CZM_TalvoObject* link, bool single);
     /// The weld link, else the single link; null when neither is set.
-    CZM_TalvoObject* GetWeldLink() const { return weldLink_ ? weldLink_ : singleLink_; }
+    CZM_TalvoObject* GetCutLayoutResult() const { return weldLink_ ? weldLink_ : singleLink_; }
     /// The piece of this object inside the cut area, made because the object crosses its border.
-    void SetCropLink(CZM_TalvoObject* link) { cropLink_ = link; }
-    CZM_TalvoObject* GetCropLink() const { return cropLink_; }
+    void SetCutLayoutReplacement(CZM_TalvoObject* link) { cropLink_ = link; }
+    CZM_TalvoObject* GetCutLayoutReplacement() const { return cropLink_; }
     /// Forgets the weld, single and crop links and the crossing mark.
     void ClearCutLinks();
     /// The object that is cut in this object's place: a crossing object its crop link (as its dash

@@ -18,7 +18,7 @@ CZM_TalvoObject* DashOrSelf(CZM_TalvoObject* object, std::unique_ptr<CZM_TalvoOb
 
 }  // namespace
 
-void CZM_TalvoObject::SetWeldLink(CZM_TalvoObject* link, bool single)
+void CZM_TalvoObject::SetCutLayoutResult(CZM_TalvoObject* link, bool single)
 {
     weldLink_ = single ? nullptr : link;
     singleLink_ = single ? link : nullptr;

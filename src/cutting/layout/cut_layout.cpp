@@ -123,7 +123,7 @@ void CZM_TalvoCutLayout::WeldStep()
             welded.push_back(object);
     }
     const auto cutAlone = [this](CZM_TalvoObject* object) {
-        object->SetWeldLink(object, true);
+        object->SetCutLayoutResult(object, true);
         object->SetWeld(false);
         weldRestore_.push_back(object);
     };
@@ -145,7 +145,7 @@ void CZM_TalvoCutLayout::WeldStep()
         CZM_TalvoObject* first = cluster->objects.front();
         united->SetWeld(false);
         CopyCutAttributes(*first, *united);
-        first->SetWeldLink(united.get(), false);
+        first->SetCutLayoutResult(united.get(), false);
         weldResults_.push_back(std::move(united));
     }
 }
@@ -156,7 +156,7 @@ void CZM_TalvoCutLayout::CropStep()
     const CZM_TalvoCutLayoutOptions& o = options_;
     CZM_ObjectList crossing;
     for (CZM_TalvoObject* object : sources_) {
-        object->SetCropLink(nullptr);
+        object->SetCutLayoutReplacement(nullptr);
         object->CollectIfOutsideArea(o.areaLeft, o.areaRight, o.areaTop, o.areaBottom, crossing);
     }
     for (const auto& united : weldResults_)
@@ -170,7 +170,7 @@ void CZM_TalvoCutLayout::CropStep()
         if (!piece || piece->GetPathList().GetPathCount() == 0)
             continue;
         CopyCutAttributes(*object, *piece);
-        object->SetCropLink(piece.get());
+        object->SetCutLayoutReplacement(piece.get());
         cropResults_.push_back(std::move(piece));
     }
 }
@@ -180,7 +180,7 @@ void CZM_TalvoCutLayout::DashStep()
     dashCopies_.clear();
     takenDashes_.clear();
     for (const auto& united : weldResults_) {
-        if (!united->GetCropLink())
+        if (!united->GetCutLayoutReplacement())
             united->BuildDashObjects(&dashCopies_);
     }
     for (const auto& piece : cropResults_)

@@ -167,14 +167,14 @@ TEST_F(CutLayoutTest, ClearForgetsTheLinksIntoItsResults)
         CZM_TalvoCutLayout temporary;
         temporary.AddObjects(&page);
         temporary.Prepare({});
-        ASSERT_NE(crossing->GetCropLink(), nullptr);
+        ASSERT_NE(crossing->GetCutLayoutReplacement(), nullptr);
         temporary.Clear();
-        EXPECT_EQ(crossing->GetCropLink(), nullptr);
+        EXPECT_EQ(crossing->GetCutLayoutReplacement(), nullptr);
         temporary.AddObjects(&page);
         temporary.Prepare({});
     }
     // The layout is gone with its pieces: the object answers for itself again.
-    EXPECT_EQ(crossing->GetCropLink(), nullptr);
+    EXPECT_EQ(crossing->GetCutLayoutReplacement(), nullptr);
     EXPECT_EQ(crossing->FindMappedObject(CZM_CutMapFlags::None), crossing);
 }
 
