@@ -1,8 +1,10 @@
-// The gallery's offset and shadow layer dialogs, each over a page with one selected rectangle
+// The gallery's offset, shadow layer and duplicate dialogs, each over a page with one selected rectangle
 // that has a square hole.
 #include "document/page.h"
 #include "objects/object_shape.h"
+#include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_path_offset_dialog.h"
+#include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
@@ -34,7 +36,7 @@ public:
     }
 };
 
-template <typename Dialog> void RunOffsetDialog()
+template <typename Dialog> void RunObjectDialog()
 {
     FrameWorkspace workspace;
     Dialog dialog(workspace);
@@ -44,9 +46,13 @@ template <typename Dialog> void RunOffsetDialog()
 void RegisterObjectDialogWindows()
 {
     RegisterGalleryWindow({std::string(CZM_TalvoPathOffsetDialog::kWindowName),
-                           [] { RunOffsetDialog<CZM_TalvoPathOffsetDialog>(); }});
+                           [] { RunObjectDialog<CZM_TalvoPathOffsetDialog>(); }});
     RegisterGalleryWindow({std::string(CZM_TalvoShadowLayerDialog::kWindowName),
-                           [] { RunOffsetDialog<CZM_TalvoShadowLayerDialog>(); }});
+                           [] { RunObjectDialog<CZM_TalvoShadowLayerDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoDuplicateDialog::kWindowName),
+                           [] { RunObjectDialog<CZM_TalvoDuplicateDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoRotatedDuplicateDialog::kWindowName),
+                           [] { RunObjectDialog<CZM_TalvoRotatedDuplicateDialog>(); }});
 }
 
 const bool registered = (RegisterObjectDialogWindows(), true);

@@ -4,10 +4,12 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
+#include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
 #include "properties/dialogs/talvo_object_rotate_dialog.h"
 #include "properties/dialogs/talvo_object_scale_dialog.h"
 #include "properties/dialogs/talvo_path_offset_dialog.h"
+#include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
@@ -31,7 +33,7 @@ template <typename Dialog> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace)
     (void)dialog.Run();
 }
 
-/// The canvas's overlay lists as the offset dialogs see them.
+/// The canvas's overlay lists as the object dialogs see them.
 class CanvasOverlay final : public CZM_CanvasOverlay {
 public:
     explicit CanvasOverlay(CZM_TalvoControlMatUI& canvas)
@@ -83,6 +85,14 @@ bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
         && all;
     all = table.Register(
               FourCharCode("mNof"), [host] { RunOverlayDialog<CZM_TalvoPathOffsetDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdu"), [host] { RunOverlayDialog<CZM_TalvoDuplicateDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdr"), [host] { RunOverlayDialog<CZM_TalvoRotatedDuplicateDialog>(*host); },
               hasSelection)
         && all;
     return table.Register(

@@ -1,6 +1,6 @@
 // The object dialogs of the menus: Move ('mOtm'), Rotate ('mOtr') and Scale ('mOts'), Offset
-// ('mNof') and Shadow Layer ('mOsh'), each run over the window on the current selection as one
-// undo step.
+// ('mNof'), Shadow Layer ('mOsh'), Duplicate ('mOdu') and Duplicate and Rotate ('mOdr'), each run
+// over the window on the current selection as one undo step.
 #pragma once
 
 class CZM_CommandTable;
