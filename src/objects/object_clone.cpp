@@ -170,6 +170,8 @@ void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFla
 {
     if (Has(flags, CZM_PropertyFlags::Rhinestone))
         (void)target.SetRhinestone(rhinestoneSettings_.get(), true);
+    if (Has(flags, CZM_PropertyFlags::Lattice))
+        (void)target.SetLattice(latticeSettings_.get(), true);
     if (Has(flags, CZM_PropertyFlags::LineFill))
         (void)target.SetLineFill(lineFillSettings_.get(), true);
     if (Has(flags, CZM_PropertyFlags::Pierce))
@@ -271,6 +273,7 @@ void CZM_TalvoObject::Clear()
     rhinestone_.reset();
     lattice_.reset();
     rhinestoneSettings_.reset();
+    latticeSettings_.reset();
     lineFill_.reset();
     lineFillSettings_.reset();
     pierce_.reset();

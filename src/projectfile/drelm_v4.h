@@ -33,6 +33,7 @@ class CZM_TalvoObjectHiliteBox;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPatternFill;
+struct CZM_TalvoLatticeSettings;
 struct CZM_TalvoLineFillSettings;
 struct CZM_TalvoRhinestoneSettings;
 struct CZM_TalvoPierceSettings;
@@ -193,6 +194,9 @@ public:
     /// them. Reading finds the stone in set 0, or takes the set's first stone.
     void WriteRhinestone(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     bool ReadRhinestone(CZM_TalvoRhinestoneSettings& settings, const CZM_XmlNode& element);
+    /// The `lattice` element: the mesh's settings; nothing without them.
+    void WriteLattice(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    bool ReadLattice(CZM_TalvoLatticeSettings& settings, const CZM_XmlNode& element);
     /// The `linefill` and `pierce` elements: the decorations' settings, nothing without them.
     void WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     bool ReadLineFill(CZM_TalvoLineFillSettings& settings, const CZM_XmlNode& element);

@@ -2,8 +2,8 @@
 // object they belong to: `gradient_fill`, a gradient with its three point sets, its two matrices
 // and its colour stops; `pattern_fill`, a tiled picture with its placement and the picture itself
 // (embedded in project saves, named by its stored files in undo and autosave page files); and the
-// settings of the `rhinestone`, `linefill` and `pierce` decorations, which are built again after
-// reading.
+// settings of the `rhinestone`, `lattice`, `linefill` and `pierce` decorations, which are built
+// again after reading.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
@@ -442,6 +442,48 @@ bool CZM_TalvoDrelmV4::ReadRhinestone(CZM_TalvoRhinestoneSettings& settings, con
     return true;
 }
 
+void CZM_TalvoDrelmV4::WriteLattice(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    const CZM_TalvoLatticeSettings* settings = object.CZM_TalvoObject::GetLatticeSettings();
+    if (!settings)
+        return;
+    const bool horizontal = (settings->directions & CZM_TalvoLatticeSettings::kHorizontal) != 0;
+    const bool vertical = (settings->directions & CZM_TalvoLatticeSettings::kVertical) != 0;
+    writer.WriteElementStart("lattice", false);
+    AttributeWriter a(writer, false);
+    a.Text("line", horizontal && vertical ? "a" : horizontal ? "h" : vertical ? "v" : "");
+    a.Real("w", settings->width);
+    a.Real("g", settings->gap);
+    a.Real("a", settings->angle);
+    a.Real("r", settings->rotation);
+    a.Bool("i", settings->invert);
+    writer.WriteText("/>\n");
+}
+
+bool CZM_TalvoDrelmV4::ReadLattice(CZM_TalvoLatticeSettings& settings, const CZM_XmlNode& element)
+{
+    if (const auto line = TextAttribute(element, "line")) {
+        if (*line == "a")
+            settings.directions = CZM_TalvoLatticeSettings::kHorizontal | CZM_TalvoLatticeSettings::kVertical;
+        else if (*line == "h")
+            settings.directions = CZM_TalvoLatticeSettings::kHorizontal;
+        else if (*line == "v")
+            settings.directions = CZM_TalvoLatticeSettings::kVertical;
+    }
+    // A strip of no width, or strips closer than nothing, are no lattice: keep the defaults.
+    if (const auto v = FiniteReal(element, "w"); v && *v > 0.0)
+        settings.width = *v;
+    if (const auto v = FiniteReal(element, "g"); v && *v >= 0.0)
+        settings.gap = *v;
+    if (const auto v = FiniteReal(element, "a"))
+        settings.angle = *v;
+    if (const auto v = FiniteReal(element, "r"))
+        settings.rotation = *v;
+    if (const auto v = Attribute(element, "i"))
+        settings.invert = v->GetBool();
+    return true;
+}
+
 void CZM_TalvoDrelmV4::WriteLineFill(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     const CZM_TalvoLineFillSettings* settings = object.CZM_TalvoObject::GetLineFillSettings();
@@ -493,6 +535,7 @@ bool CZM_TalvoDrelmV4::ReadPierce(CZM_TalvoPierceSettings& settings, const CZM_X
 void CZM_TalvoDrelmV4::WriteFillsAndDecorations(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     WriteRhinestone(object, writer);
+    WriteLattice(object, writer);
     WriteLineFill(object, writer);
     WritePierce(object, writer);
     WritePatternFill(object, writer);
@@ -510,6 +553,10 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
         CZM_TalvoRhinestoneSettings settings;
         if (ReadRhinestone(settings, element))
             (void)object.SetRhinestone(&settings, false);
+    } else if (name == "lattice") {
+        CZM_TalvoLatticeSettings settings;
+        if (ReadLattice(settings, element))
+            (void)object.SetLattice(&settings, false);
     } else if (name == "linefill") {
         CZM_TalvoLineFillSettings settings;
         if (ReadLineFill(settings, element))
@@ -534,6 +581,8 @@ void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
         const CZM_TalvoRhinestoneSettings copy = *settings;
         (void)object.SetRhinestone(&copy, true);
     }
+    if (object.CZM_TalvoObject::GetLatticeSettings())
+        object.CZM_TalvoObject::UpdateLattice();
     if (object.CZM_TalvoObject::GetLineFillSettings())
         object.CZM_TalvoObject::RebuildLineFill();
     if (object.CZM_TalvoObject::GetPierceSettings())

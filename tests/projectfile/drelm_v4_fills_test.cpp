@@ -300,6 +300,13 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     auto pierced = MakeSquare(4.0, 1.0, 1.0);
     ASSERT_TRUE(pierced->SetPierce(&marks, true));
     root.AddChild(std::move(pierced));
+    CZM_TalvoLatticeSettings mesh;
+    mesh.directions = CZM_TalvoLatticeSettings::kVertical;
+    mesh.invert = true;
+    mesh.rotation = 10.0;
+    auto latticed = MakeSquare(6.0, 1.0, 1.0);
+    ASSERT_TRUE(latticed->SetLattice(&mesh, true));
+    root.AddChild(std::move(latticed));
     const int hatchPaths = root.GetChild(0)->GetLineFillObject()->GetPathList().GetPathCount();
     const int pierceNodes = root.GetChild(1)->GetPierceObject()->GetPathList().GetNodeCount();
 
@@ -307,8 +314,13 @@ TEST_F(DrelmV4FillsTest, LineFillAndPierceSettingsSurviveAndTheirDecorationsAreB
     EXPECT_NE(saved_.find("<linefill s=\"0.1\" a=\"30\" h=\"1\" k=\"true\" d=\"false\" />"),
               std::string::npos);
     EXPECT_NE(saved_.find("<pierce s=\"0.25\" />"), std::string::npos);
+    EXPECT_NE(saved_.find("<lattice line=\"v\" w=\"0.1\" g=\"0.3\" a=\"30\" r=\"10\" i=\"true\" />"),
+              std::string::npos);
     const CZM_TalvoObject& openedRoot = opened->GetPageAt(0)->GetRoot();
-    ASSERT_EQ(openedRoot.GetChildCount(), 2);
+    ASSERT_EQ(openedRoot.GetChildCount(), 3);
+    ASSERT_NE(openedRoot.GetChild(2)->GetLatticeSettings(), nullptr);
+    EXPECT_FALSE(openedRoot.GetChild(2)->GetLatticeSettings()->Differs(mesh));
+    EXPECT_NE(openedRoot.GetChild(2)->GetLatticeObject(), nullptr);
     const CZM_TalvoLineFillSettings* readLines = openedRoot.GetChild(0)->GetLineFillSettings();
     ASSERT_NE(readLines, nullptr);
     EXPECT_FALSE(readLines->Differs(lines));

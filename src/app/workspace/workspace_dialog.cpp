@@ -214,6 +214,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!places_.userFolder.empty()) {
         const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
         LoadCutterPresets(folders);
+        LoadPenSets(folders, places_.resources);
         LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
                                 folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
@@ -236,6 +237,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
+    cutHost_->SetFlow(cutFlow_.get());
     RegisterCommands();
     RegisterRanges();
 

@@ -54,6 +54,46 @@ bool CZM_TalvoObject::HasRhinestone() const
     return false;
 }
 
+bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate)
+{
+    if (linkedPath_)
+        return true;
+    if (!settings) {
+        if (lattice_)
+            SetModified();
+        SetLatticeObject(nullptr);
+        latticeSettings_.reset();
+        return true;
+    }
+    const CZM_TalvoLatticeSettings copy = *settings;
+    RemoveDecorations(kDecorationAll);
+    latticeSettings_ = std::make_unique<CZM_TalvoLatticeSettings>(copy);
+    if (generate) {
+        SetLatticeObject(latticeSettings_->BuildDecoration(this));
+        SetModified();
+    }
+    return true;
+}
+
+void CZM_TalvoObject::UpdateLattice()
+{
+    if (!latticeSettings_)
+        return;
+    if (lattice_) {
+        if (latticeUpdate_ == CZM_LatticeUpdate::None)
+            return;
+        if (latticeUpdate_ == CZM_LatticeUpdate::Move) {
+            const CZM_PointD position = GetPosition();
+            (void)lattice_->SetPosition(position.x, position.y);
+            latticeUpdate_ = CZM_LatticeUpdate::None;
+            return;
+        }
+        SetLatticeObject(nullptr);
+    }
+    SetLatticeObject(latticeSettings_->BuildDecoration(this));
+    SetModified();
+}
+
 bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
     if (linkedPath_)
@@ -119,6 +159,7 @@ void CZM_TalvoObject::RebuildDecorations()
     }
     if (rhinestoneSettings_ || kind_ == CZM_ObjectKind::Rhinestone)
         RebuildRhinestone();
+    UpdateLattice();
     RebuildLineFill();
     RebuildPierce();
 }
@@ -137,8 +178,10 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
         rhinestoneSettings_.reset();
         drop(rhinestone_);
     }
-    if (kinds & kDecorationLattice)
+    if (kinds & kDecorationLattice) {
         drop(lattice_);
+        latticeSettings_.reset();
+    }
     if (kinds & kDecorationLineFill) {
         drop(lineFill_);
         lineFillSettings_.reset();

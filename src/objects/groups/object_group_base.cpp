@@ -418,6 +418,19 @@ void CZM_TalvoObjectGroup_Base::RebuildRhinestone()
         child->RebuildRhinestone();
 }
 
+bool CZM_TalvoObjectGroup_Base::SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate)
+{
+    for (auto& child : children_)
+        (void)child->SetLattice(settings, generate);
+    return true;
+}
+
+void CZM_TalvoObjectGroup_Base::UpdateLattice()
+{
+    for (auto& child : children_)
+        child->UpdateLattice();
+}
+
 bool CZM_TalvoObjectGroup_Base::SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate)
 {
     for (auto& child : children_)

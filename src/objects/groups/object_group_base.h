@@ -28,6 +28,9 @@ public:
     bool SetRhinestone(const CZM_TalvoRhinestoneSettings* settings, bool generate) override;
     const CZM_TalvoRhinestoneSettings* GetRhinestoneSettings() const override { return nullptr; }
     void RebuildRhinestone() override;
+    bool SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate) override;
+    const CZM_TalvoLatticeSettings* GetLatticeSettings() const override { return nullptr; }
+    void UpdateLattice() override;
     bool SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate) override;
     const CZM_TalvoLineFillSettings* GetLineFillSettings() const override { return nullptr; }
     void RebuildLineFill() override;

@@ -948,11 +948,16 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObjec
     std::uint32_t color = 0;
     object->GetFillColor(color);
     const CZM_TalvoGradient* gradient = object->GetFillGradient();
+    const CZM_TalvoPatternFill* pattern = nullptr;
+    object->GetPatternFill(pattern);
     fillPicker_.SetKind(int(type));
+    const CZM_Image* picture = type == CZM_FillType::Pattern ? PatternImage(pattern) : nullptr;
     if (type == CZM_FillType::None) {
         fillButton_.SetNone(false);
     } else if (type == CZM_FillType::Gradient && gradient != nullptr) {
         fillButton_.SetGradient(gradient, false);
+    } else if (picture != nullptr) {
+        fillButton_.SetImage(*picture, false);
     } else {
         fillButton_.SetColor(color, false);
     }
@@ -963,9 +968,17 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObjec
         }
         selection->SetFillType(type);
         record.SetFillType(type);
+        // Copies first: the picked object may be one of the selected ones, whose fill is replaced.
         if (type == CZM_FillType::Gradient && gradient != nullptr) {
-            selection->SetGradient(gradient);
-            record.SetGradient(gradient);
+            const CZM_TalvoGradient picked(*gradient);
+            selection->SetGradient(&picked);
+            record.SetGradient(&picked);
+        } else if (type == CZM_FillType::Pattern && pattern != nullptr) {
+            const CZM_TalvoPatternFill picked(*pattern);
+            for (CZM_TalvoObject* target : selection->Objects()) {
+                (void)target->SetPatternFill(&picked);
+            }
+            record.SetPatternFill(&picked);
         } else if (type == CZM_FillType::Color) {
             selection->SetFillColor(color);
             record.SetFillColor(color);

@@ -4,7 +4,10 @@
 
 #include "command_fixture.h"
 #include "document/page.h"
+#include "exchange/pdf/pdf_test_file.h"
 #include "objects/object_image.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,6 +89,39 @@ TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
     EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
     EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
     EXPECT_FALSE(import.OpenProjectFile(temp / "notes.txt"));
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(Imports, APdfOfOnePageIsPlacedAtOnceAndOneOfSeveralThroughTheChooser)
+{
+    marlo::test::TestPdf single;
+    single.AddPage("0 0 72 36 re f");  // one inch by half an inch
+    window.fileChoice = Write("card.pdf", single.Build());
+    Send("mImp");
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 1e-6);
+    EXPECT_NEAR(ObjectAt(0).GetHeight(), 0.5, 1e-6);
+    EXPECT_EQ(UndoSteps(), 1);
+
+    marlo::test::TestPdf two;
+    two.AddPage("0 0 72 72 re f");
+    two.AddPage("0 0 144 72 re f");
+    // The chooser opens on the first page with the list in focus; Down chooses the second.
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.PressKey(Qt::Key_Down);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_TRUE(import.ImportByType(Write("set.pdf", two.Build())));
+    ASSERT_EQ(ObjectCount(), 2);
+    EXPECT_NEAR(ObjectAt(1).GetWidth(), 2.0, 1e-6);
+}
+
+TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
+{
+    EXPECT_FALSE(import.ImportByType(Write("broken.pdf", "%PDF-1.4\n1 0 obj << /Type")));
+    ASSERT_EQ(window.errorTexts.size(), 1u);
+    EXPECT_FALSE(window.errorTexts[0].empty());
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(UndoSteps(), 0);
 }

@@ -3,6 +3,7 @@
 #include "tool_fixture.h"
 
 #include "foundation/strings/string.h"
+#include "objects/styles/style_record.h"
 #include "support/temp_dir.h"
 
 #include <string>
@@ -96,6 +97,27 @@ TEST_F(ShapeToolTest, EachShapeIsPlacedSelectedAsOneUndoStepWithTheDraggedOutlin
         ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
         EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
     }
+}
+
+TEST_F(ShapeToolTest, ANewShapeTakesTheCurrentFillAndStroke)
+{
+    CZM_TalvoStyleRecord& style = CurrentStyleRecord();
+    style.Reset();
+    style.SetFillColor(0xFFF0A020);
+    style.SetStrokeColor(0xFF2020D0);
+    style.SetStrokeWidth(3.0);
+    Canvas().SelectTool(CZM_ToolKind::ShapeRect, true);
+    Drag(1, 1, 3, 2);
+    style.Reset();
+    CZM_TalvoObject* shape = OnlyObject();
+    ASSERT_NE(shape, nullptr);
+    std::uint32_t fill = 0;
+    shape->GetFillColor(fill);
+    double width = 0;
+    shape->GetStrokeWidth(width);
+    EXPECT_EQ(fill, 0xFFF0A020u);
+    EXPECT_EQ(shape->GetStrokeColor(), 0xFF2020D0u);
+    EXPECT_EQ(width, 3.0);
 }
 
 TEST_F(ShapeToolTest, ShiftMakesASquareOnTheBoxTopLeftWithTheLongerSide)

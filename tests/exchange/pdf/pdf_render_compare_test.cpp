@@ -2,6 +2,7 @@
 // the same page, pixel by pixel: every outline where the page puts it, at its true size, in its
 // colours, pictures included.
 #include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/styles/stroke_style.h"
@@ -18,7 +19,7 @@
 namespace {
 
 /// Two pages: paths, curves, strokes with caps and dashes, CMYK-free colours with opacity, a turned
-/// rectangle and a picture with transparency; the second page is landscape.
+/// rectangle and a picture with transparency; the second page is landscape and holds a JPEG.
 void WriteFixture(const std::filesystem::path& path)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 200, 150);
@@ -77,6 +78,23 @@ void WriteFixture(const std::filesystem::path& path)
     cairo_line_to(cr, 75, 15);
     cairo_line_to(cr, 130, 80);
     cairo_stroke(cr);
+    // A JPEG picture, which the file carries as it is: red on the left, blue on the right.
+    std::vector<std::uint8_t> rgb(32 * 16 * 3);
+    for (std::size_t i = 0; i < 32 * 16; ++i) {
+        rgb[3 * i] = i % 32 < 16 ? 220 : 20;
+        rgb[3 * i + 2] = i % 32 < 16 ? 20 : 220;
+    }
+    // cairo reads the bytes when the file is finished, below, while they still live here.
+    const std::vector<std::uint8_t> jpeg = EncodeJpegData(32, 16, 24, rgb, 95);
+    cairo_surface_t* photo = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 16);
+    cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, jpeg.data(), jpeg.size(), nullptr, nullptr);
+    cairo_save(cr);
+    cairo_translate(cr, 50, 60);
+    cairo_scale(cr, 1.5, 1.5);
+    cairo_set_source_surface(cr, photo, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(photo);
     cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
