@@ -2,11 +2,14 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_context.h"
+#include "objects/draw/draw_flags.h"
 #include "objects/object_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -314,4 +317,29 @@ TEST(WeedBox, ShapelyFindsNoWeedLineInsideTheDesign)
     in >> inside >> total;
     EXPECT_LT(inside, 1e-6) << "weed lines run through the design";
     EXPECT_GT(total, 100.0);
+}
+
+TEST(WeedBox, DrawsTheBoxOutlineAndTheStretchesInRed)
+{
+    // One internal unit is one pixel: the square spans 24..48, the box 12..60, the line row 36.
+    Design design;
+    design.Add(MakeRect(24, 24, 48, 48));
+    CZM_TalvoObjectWeedBox box;
+    ASSERT_TRUE(box.SetObjects(design.objects, 12 / kInch, 12 / kInch));
+    ASSERT_TRUE(box.AddHorizontalLine(0, 36.5 / kInch, CZM_WeedLineType::Normal));
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(80, 80, CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    box.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke, 0, 0xFF00FF00);
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* p
+            = context.GetPixels().data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
+        return std::array<int, 3> {p[2], p[1], p[0]};
+    };
+    EXPECT_EQ(at(18, 36), (std::array<int, 3> {255, 0, 0}));
+    EXPECT_EQ(at(54, 36), (std::array<int, 3> {255, 0, 0}));
+    EXPECT_EQ(at(36, 36), (std::array<int, 3> {255, 255, 255}));  // the design is left alone
+    EXPECT_EQ(at(36, 40), (std::array<int, 3> {255, 255, 255}));  // no fill
+    const std::array<int, 3> edge = at(12, 20);
+    EXPECT_GT(edge[1], edge[0]);  // the outline in the given stroke colour
 }
