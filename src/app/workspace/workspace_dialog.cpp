@@ -18,6 +18,7 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
+#include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
@@ -409,6 +410,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
+    (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
