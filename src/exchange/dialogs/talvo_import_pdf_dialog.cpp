@@ -82,8 +82,8 @@ bool CZM_TalvoImportPdfDialog::OnInitDialog()
 void CZM_TalvoImportPdfDialog::FillList()
 {
     list_.DeleteAllItems();
-    const std::string rowFormat(std::string_view(CZM_String(strings::ImportPdfPageRow)));
-    const std::string sizeFormat(std::string_view(CZM_String(strings::ImportPdfPageSize)));
+    const std::string rowFormat {std::string_view(CZM_String(strings::ImportPdfPageRow))};
+    const std::string sizeFormat {std::string_view(CZM_String(strings::ImportPdfPageSize))};
     for (int page = 0; page < pageCount_; ++page) {
         const std::string name = FillFormat(rowFormat, {std::to_string(page + 1)});
         _ZM_LVITEM item;
