@@ -1,8 +1,9 @@
 // How a user meets the project information, for the window gallery: the dialog over a project
-// with notes and shapes in two fill colours, opened on each of its tabs.
+// with notes, shapes in two fill colours and a rhinestone circle, opened on each of its tabs.
 #include "document/document.h"
 #include "document/page.h"
 #include "document/project_info.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/object_shape.h"
 #include "properties/dialogs/talvo_project_info_dialog.h"
 #include "ui/testing/window_gallery.h"
@@ -29,6 +30,13 @@ public:
             shape->SetFillType(CZM_FillType::Color);
             page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
         }
+        auto circle = std::make_unique<CZM_TalvoObjectShape>();
+        circle->GetPathList().AddEllipseInRect({0, 0, 192, 192});
+        circle->SetFillColor(0xFF30A040u);
+        circle->SetFillType(CZM_FillType::Color);
+        const CZM_TalvoRhinestoneSettings stones;
+        (void)circle->SetRhinestone(&stones, true);
+        page.AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr);
     }
 };
 

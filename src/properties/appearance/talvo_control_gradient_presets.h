@@ -28,6 +28,7 @@ public:
     void OnScrollChanged(bool redraw) override;
 
     void Render();
+    using CZM_ControlScrollViewContent::Refresh;
     /// Renders again; `notify` also has the scroll view read the sizes again.
     void Refresh(bool notify);
     /// The selected preset (shown in light blue), or null; the editor's gradient is not touched.

@@ -27,6 +27,7 @@ public:
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+    using CZM_Dialog::InitValues;
     /// Shows the style's first eight lengths and makes the working copy.
     void InitValues(bool);
 

@@ -3,9 +3,11 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/project_info.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "objects/operations/object_utils_rhinestone_counter.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -37,17 +39,24 @@ protected:
                               CZM_TalvoProjectInfoDialog::kDialogNumber);
     }
 
-    /// Adds a filled square to the first layer of the page.
-    static void AddSquare(CZM_TalvoPage& page, std::uint32_t colour)
+    /// Adds a filled circle to the first layer of the page, with stones of `stoneSize` mm when given.
+    static CZM_TalvoObject& AddSquare(CZM_TalvoPage& page, std::uint32_t colour, double stoneSize = 0.0)
     {
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        shape->GetPathList().AddEllipseInRect({0, 0, 10, 10});
+        shape->GetPathList().AddEllipseInRect({0, 0, 192, 192});
         shape->SetFillColor(colour);
         shape->SetFillType(CZM_FillType::Color);
+        if (stoneSize > 0.0) {
+            CZM_TalvoRhinestoneSettings settings;
+            settings.size = stoneSize;
+            EXPECT_TRUE(shape->SetRhinestone(&settings, true));
+        }
+        CZM_TalvoObject& added = *shape;
         CZM_TalvoObject& root = page.GetRoot();
         if (!root.HasChildren())
             root.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
         root.Children().front()->AddChild(std::move(shape));
+        return added;
     }
 
     static std::string Cell(CZM_ControlListView& list, int row, int column)
@@ -135,6 +144,38 @@ TEST_F(ProjectInfoDialogTest, ColoursAreCountedPerPageOnceAndOverAllPages)
                   window.Click(CommonCommand::Cancel);
               }),
               DialogResult::Cancel);
+}
+
+TEST_F(ProjectInfoDialogTest, StonesAddUpOverPagesAndEachSizeHasItsRow)
+{
+    CZM_TalvoPage& first = *document.GetPageAt(0);
+    const int a = CZM_TalvoObjectUtilsRhinestoneCounter::CountStonesInObject(&AddSquare(first, kRed, 5.0));
+    const int b = CZM_TalvoObjectUtilsRhinestoneCounter::CountStonesInObject(&AddSquare(first, kRed, 3.0));
+    auto created = document.CreatePage();
+    CZM_TalvoPage& second = *created;
+    ASSERT_TRUE(document.AppendPage(std::move(created)));
+    const int c = CZM_TalvoObjectUtilsRhinestoneCounter::CountStonesInObject(&AddSquare(second, kRed, 5.0));
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    document.SetCurrentPageIndex(0);
+
+    (void)Run([&](CZM_DialogDriver& window, CZM_TalvoProjectInfoDialog& dialog) {
+        CZM_TalvoProjectInfoPane_Rhinestones& stones = dialog.GetRhinestonesPane();
+        CZM_DialogDriver d(stones.GetPaneView());
+        CZM_ControlListView& list = stones.GetList();
+        // One colour in two sizes: two rows, smallest first, and the sum in the count.
+        EXPECT_EQ(d.Text(kCount), std::to_string(a + b));
+        ASSERT_EQ(list.GetRowCount(), 2);
+        EXPECT_EQ(Cell(list, 0, 0), "FF 00 00");
+        EXPECT_EQ(Cell(list, 0, 1), "3.00 mm");
+        EXPECT_EQ(Cell(list, 0, 2), std::to_string(b));
+        EXPECT_EQ(Cell(list, 1, 1), "5.00 mm");
+        EXPECT_EQ(Cell(list, 1, 2), std::to_string(a));
+        d.Choose(kPageList, 0);
+        EXPECT_EQ(d.Text(kCount), std::to_string(a + b + c));
+        EXPECT_EQ(Cell(list, 1, 2), std::to_string(a + c));
+        window.Click(CommonCommand::Cancel);
+    });
 }
 
 }  // namespace
