@@ -3,6 +3,8 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "properties/dialogs/talvo_line_fill_dialog.h"
+#include "properties/dialogs/talvo_pierce_dialog.h"
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
