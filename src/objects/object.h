@@ -43,6 +43,8 @@
 #include <vector>
 
 class CZM_DrawContext;
+class CZM_BitReader;
+class CZM_BitStream;
 class CZM_TalvoGradient;
 class CZM_TalvoPatternFill;
 class CZM_TalvoPage;
@@ -345,6 +347,34 @@ public:
     /// containers answer for their children.
     virtual CZM_QueryAnswer GetPatternFill(const CZM_TalvoPatternFill*& out) const;
 
+    // ---- Binary object records (objects/object_binary.cpp)
+    // The records of the design files: style, matrix and outline, then the children's records.
+    // Coordinates and node types are stored with whole-number offsets drawn from two seeds per
+    // record and the caller's key; a reader that knows the key takes them off again.
+    /// Writes this object's record and its children's (each after its kind byte); an object with
+    /// a rhinestone or lattice decoration is stored as that decoration.
+    virtual void WriteBinary(CZM_BitStream& stream, std::uint32_t key) const;
+    /// Reads a record of the current layout (not its children).
+    virtual void ReadBinary(CZM_BitReader& reader, std::uint32_t key);
+    /// Reads a record of the older layout.
+    virtual void ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key);
+    void WritePathsBinary(CZM_BitStream& stream, std::uint32_t key, std::int32_t seed1,
+                          std::int32_t seed2) const;
+    void ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, std::int32_t seed1, std::int32_t seed2);
+    void WriteTransformBinary(CZM_BitStream& stream) const;
+    void ReadTransformBinary(CZM_BitReader& reader);
+    /// The style section: fill, pattern fill, stroke and dash.
+    void ReadStyleBinary(CZM_BitReader& reader);
+    /// Fields up to the path section of a current-layout record; the child count it states.
+    int ReadRecordBinary(CZM_BitReader& reader, std::uint32_t key);
+    /// The same for the older layout (name, seeds, the child count of a group, the paths).
+    std::uint32_t ReadLegacyRecordBinary(CZM_BitReader& reader, std::uint32_t key);
+    /// The child-count addend of a record with this seed under the key.
+    static std::int32_t BinaryChildCountOffset(std::int32_t seed1, std::uint32_t key)
+    {
+        return static_cast<std::int32_t>((static_cast<std::uint32_t>(seed1) & key) & 0xFFFF);
+    }
+
     // ---- Decorations (objects/decorations/object_decorations.cpp)
     /// Rhinestone settings replace every other kind of decoration; with `generate` the stones are
     /// laid out again (false when the outline gives none). Null removes the template. An object
@@ -479,6 +509,8 @@ public:
     CZM_PointD GetRotationCenter() const { return rotationCenter_; }
     void SetRotationCenter(double x, double y) { rotationCenter_ = {x, y}; }
     CZM_PointD GetSourceOrigin() const { return sourceOrigin_; }
+    /// The source origin as a file stored it.
+    CZM_PointD GetStoredSourceOrigin() const { return storedSourceOrigin_; }
     virtual void SetSourceOriginX(double x) { sourceOrigin_.x = x; }
     virtual void SetSourceOriginY(double y) { sourceOrigin_.y = y; }
     double GetSourceScale() const { return sourceScale_; }

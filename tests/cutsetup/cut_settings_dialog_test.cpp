@@ -3,6 +3,7 @@
 // addresses, the connection test, colours into sub-jobs and repeated copies.
 #include "cutsetup/cut_settings_dialog.h"
 
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
 #include "cutting/layout/cut_job.h"
@@ -493,6 +494,27 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     EXPECT_TRUE(enabledAgain);
     EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
         << "the test uses the port shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutSettingsDialogTest, ACutterThatOffersATestCutShowsItsButtonWhichLeadsToTheTestCut)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    for (const bool offered : {false, true}) {
+        TwoModelCutter cutter(kOstralWord | (offered ? cap::kTestCut : 0),
+                              CZM_TalvoCutterTestCutDialog::kTestCutKind);
+        host.runs = 0;
+        host.results.clear();
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Pane_General4::kTestCut), offered);
+            d.Click(CZM_TalvoCutSettings2Pane_General4::kTestCut);
+        });
+        ASSERT_FALSE(host.results.empty());
+        EXPECT_EQ(host.results[0], offered ? CZM_CutSettingsResult::TestCut : CZM_CutSettingsResult::Cancel);
+    }
 }
 
 }  // namespace

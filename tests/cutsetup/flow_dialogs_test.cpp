@@ -3,6 +3,9 @@
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
+#include "cutsetup/flow_dialogs/insert_pen_dialog.h"
+#include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/layout/cut_sub_job.h"
 #include "ui/base/four_char_code.h"
@@ -146,6 +149,99 @@ TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
     CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
     EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Stop)
         << "closing the window stops the cut";
+}
+
+}  // namespace
+
+namespace {
+
+using marlo::test::cut_dialog::TwoModelCutter;
+
+constexpr std::uint32_t kHolder = FourCharCode("mHol");
+constexpr std::uint32_t kToolMode = FourCharCode("mAut");
+constexpr std::uint32_t kPenOption = FourCharCode("cPpx");
+constexpr std::uint32_t kOffset = FourCharCode("eBof");
+
+TEST(InsertPrompts, ThePenPromptNamesThePenAndKeepsTheHolderAndEachButtonAnswers)
+{
+    TwoModelCutter cutter(0x102fad7f);
+    CZM_TalvoPenColor pen;
+    pen.SetColor(0xff2040e0);
+    pen.SetName("Fine Black");
+    pen.SetSetName("Studio");
+    const std::pair<std::uint32_t, CZM_PenPromptResult> answers[] = {
+        {CommonCommand::Ok, CZM_PenPromptResult::Insert},
+        {CommonCommand::Cancel, CZM_PenPromptResult::Skip},
+        {CZM_TalvoInsertPenDialog::kSkipAll, CZM_PenPromptResult::SkipAllPens},
+    };
+    for (const auto& [button, result] : answers) {
+        CZM_DialogDriver::WhenModalOpens([button = button](CZM_DialogDriver& d) {
+            EXPECT_EQ(d.Text(FourCharCode("sCol")), "Fine Black");
+            EXPECT_EQ(d.Text(FourCharCode("sSet")), "Studio");
+            EXPECT_FALSE(d.IsEnabled(kHolder)) << "a pen prompt does not change the holder";
+            EXPECT_FALSE(d.IsEnabled(kToolMode));
+            EXPECT_FALSE(d.IsEnabled(kPenOption));
+            EXPECT_FALSE(d.Find(kOffset)->isVisibleTo(d.Window())) << "a pen has no blade offset";
+            d.Click(button);
+        });
+        CZM_TalvoInsertPenSpDialog4 prompt(pen, nullptr, cutter);
+        EXPECT_EQ(prompt.Run(InsertPenWindowName(cutter), nullptr), result);
+    }
+}
+
+TEST(InsertPrompts, TheBladePromptShowsTheBladeValuesAndCancelStopsTheCut)
+{
+    TwoModelCutter cutter(0x102fad7f);
+    for (const bool ok : {true, false}) {
+        CZM_DialogDriver::WhenModalOpens([ok](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.IsEnabled(kHolder));
+            EXPECT_FALSE(d.IsEnabled(kToolMode));
+            EXPECT_FALSE(d.Find(kPenOption)->isVisibleTo(d.Window()));
+            EXPECT_TRUE(d.Find(kOffset)->isVisibleTo(d.Window()));
+            d.Click(ok ? CommonCommand::Ok : CommonCommand::Cancel);
+        });
+        CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
+        EXPECT_EQ(prompt.Run(nullptr), ok);
+    }
+}
+
+TEST(InsertPrompts, CuttersOfTheForceKindHaveTheirOwnWindows)
+{
+    EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_PEN4_KNKFORCE");
+    EXPECT_EQ(InsertBladeWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_BLADE4_KNKFORCE");
+    EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 2)), "IDD_INSERT_PEN4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
+{
+    constexpr std::uint32_t kPasses = FourCharCode("mMul");
+    for (const bool keep : {true, false}) {
+        marlo::test::cut_dialog::TwoModelCutter cutter(0x102fad7f,
+                                                       CZM_TalvoCutterTestCutDialog::kTestCutKind);
+        RecordingDevice device;
+        CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+        tool.passes = 1;
+        int passesAtTest = 0;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            d.Choose(kPasses, 2);  // three passes
+            d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+            passesAtTest = tool.passes;
+            d.Click(keep ? CommonCommand::Ok : CommonCommand::Cancel);
+        });
+        bool ok = false;
+        {
+            CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
+            ok = dialog.Run(nullptr);
+        }
+        EXPECT_EQ(ok, keep);
+        EXPECT_EQ(device.testPatterns, 1);
+        EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
+        EXPECT_EQ(tool.passes, keep ? 3 : 1);
+    }
 }
 
 }  // namespace

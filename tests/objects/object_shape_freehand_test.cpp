@@ -3,8 +3,12 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/object_engine_shape.h"
+#include "objects/simplified_copy.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -100,4 +104,20 @@ TEST(LassoStrokeTest, LoopIsClosedBetweenReleaseAndPress)
     EXPECT_EQ(anchors[1], (CZM_PointD {2 * kInch, 0})) << "the point on the straight edge is reduced";
     EXPECT_NEAR(shape->GetWidth(), 2.0, 1e-9);
     EXPECT_NE(lasso.NewInstance(), nullptr);
+}
+
+TEST(SimplifiedCopyTest, CopiesTheOutlineAsFittedCurvesWithoutTouchingTheSource)
+{
+    EXPECT_EQ(CreateSimplifiedObjectCopy(nullptr, 0.5), nullptr);
+    CZM_TalvoObjectShapeFreehand stroke;
+    for (int i = 0; i <= 40; ++i) {
+        stroke.AddPoint(1.0 + i * 0.05, 1.0 + 0.3 * std::sin(i * 0.3));
+    }
+    const auto shape = stroke.ToShape();
+    const auto copy = CreateSimplifiedObjectCopy(shape.get(), 0.0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_GT(copy->GetPathList().GetPathCount(), 0);
+    EXPECT_NEAR(copy->GetLeft(), shape->GetLeft(), 0.02);
+    EXPECT_NEAR(copy->GetWidth(), shape->GetWidth(), 0.02);
+    EXPECT_EQ(shape->GetPathList().GetPathCount(), 1) << "the source keeps its outline";
 }

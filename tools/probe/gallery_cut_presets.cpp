@@ -4,11 +4,17 @@
 #include "cutsetup/presets/cut_add_preset4_dialog.h"
 #include "cutsetup/presets/cutter_settings_dialog.h"
 #include "cutsetup/presets/install_usb_driver_dialog.h"
+#include "cutsetup/presets/pen_color_dialog.h"
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
+#include "objects/pens/pen_color.h"
+#include "objects/pens/pen_set.h"
+#include "objects/pens/pen_set_group.h"
 #include "ui/testing/window_gallery.h"
+
+#include <QMenu>
 
 #include <memory>
 #include <string>
@@ -58,5 +64,26 @@ const bool usbRegistered
                                  CZM_TalvoInstallUsbDriverDialog dialog;
                                  (void)dialog.Run(nullptr);
                              }});
+
+/// The stroke section's pen button, over a pen set of four pens with the second one chosen.
+const bool penRegistered = RegisterGalleryWindow({std::string(CZM_TalvoPenColorDialog::kWindowName), [] {
+                                                      CZM_TalvoPenSetGroup group(-1);
+                                                      auto set = std::make_unique<CZM_TalvoPenSet>();
+                                                      set->SetName("Fineliners");
+                                                      const std::pair<std::uint32_t, const char*> pens[]
+                                                          = {{0xFF000000, "Black 0.3"},
+                                                             {0xFF2040D0, "Red 0.5"},
+                                                             {0xFFC05020, "Blue 0.5"},
+                                                             {0xFF30A040, "Green 0.7"}};
+                                                      for (const auto& [color, name] : pens) {
+                                                          auto pen = std::make_unique<CZM_TalvoPenColor>();
+                                                          pen->SetColorAndName(color, name);
+                                                          set->AddPen(std::move(pen));
+                                                      }
+                                                      const CZM_TalvoPenColor chosen = *set->PenAt(1);
+                                                      group.AddSet(std::move(set));
+                                                      CZM_TalvoPenColorDialog dialog(group, &chosen, {});
+                                                      (void)dialog.Run(nullptr);
+                                                  }});
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_save_cut_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
+#include "cutsetup/flow_dialogs/insert_pen_dialog.h"
 #include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
@@ -151,6 +153,30 @@ const bool colorJobRegistered
                                  CZM_TalvoCutSubJob subJob;
                                  subJob.AddObject(AddSquare(workspace, 1, 1, 0x2020e0));
                                  (void)CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr);
+                             }});
+
+const bool penPromptRegistered
+    = RegisterGalleryWindow({"IDD_INSERT_PEN4", [] {
+                                 CZM_TalvoCutter_Ostral cutter;
+                                 CZM_TalvoPenColor pen;
+                                 pen.SetColor(0xff202020);
+                                 pen.SetName("Fine Black");
+                                 pen.SetSetName("Standard");
+                                 CZM_TalvoInsertPenSpDialog4 prompt(pen, nullptr, cutter);
+                                 (void)prompt.Run(InsertPenWindowName(cutter), nullptr);
+                             }});
+const bool bladePromptRegistered
+    = RegisterGalleryWindow({"IDD_INSERT_BLADE4", [] {
+                                 CZM_TalvoCutter_Ostral cutter;
+                                 CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
+                                 (void)prompt.Run(nullptr);
+                             }});
+
+const bool testCutRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutterTestCutDialog::kWindowName), [] {
+                                 CZM_TalvoCutter_Ostral cutter;
+                                 CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, nullptr);
+                                 (void)dialog.Run(nullptr);
                              }});
 
 }  // namespace

@@ -76,6 +76,16 @@ const bool optionBarsRegistered = [] {
         {"IDD_FOOTER_TOOL_DRAW4", K::DrawBezier},
         {"IDD_FOOTER_TOOL_TEXTARCH4", K::TextArch},
         {"IDD_FOOTER_TOOL_TEXTPATH4", K::TextPath},
+        {"IDD_FOOTER_TOOL_FREEHAND4", K::Freehand},
+        {"IDD_FOOTER_TOOL_BRUSH4", K::Brush},
+        {"IDD_FOOTER_TOOL_ERASE4", K::Erase},
+        {"IDD_FOOTER_TOOL_RULER4", K::Ruler},
+        {"IDD_FOOTER_TOOL_STENCIL4", K::Stencil},
+        {"IDD_FOOTER_TOOL_CROP4", K::Crop},
+        {"IDD_FOOTER_TOOL_SHAPEROUNDRECT4", K::ShapeRoundRect},
+        {"IDD_FOOTER_TOOL_SHAPESTAR4", K::ShapeStar},
+        {"IDD_FOOTER_TOOL_SHAPEPOLYGON4", K::ShapePolygon},
+        {"IDD_FOOTER_TOOL_DROPPER4", K::Dropper},
     };
     for (const auto& [window, tool] : sections) {
         (void)RegisterGalleryWindow({window, [tool = tool] { ShowOptionBar(tool); }});

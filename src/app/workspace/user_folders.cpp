@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "foundation/files/app_folders.h"
+#include "objects/pens/pen_set_group.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,4 +68,22 @@ void LoadCutterPresets(const CZM_AppFolders& folders)
     if (CZM_TalvoCutterGroup* catalogue = FindCutterGroup(CZM_TalvoCutterGroup::kCatalogue)) {
         (void)catalogue->LoadPresets(userPresets);
     }
+}
+
+void LoadPenSets(const CZM_AppFolders& folders, const fs::path& resources)
+{
+    if (FindPenSetGroup(0) != nullptr) {
+        return;
+    }
+    if (CZM_TalvoPenSetGroup* group = CreatePenSetGroup(0)) {
+        LoadPenSetsInto(*group, folders, resources);
+    }
+}
+
+void LoadPenSetsInto(CZM_TalvoPenSetGroup& group, const CZM_AppFolders& folders, const fs::path& resources)
+{
+    group.LoadFolder(resources / "Pens");
+    const fs::path userPens = folders.GetFolder(CZM_AppFolders::Folder::Pens).GetFsPath();
+    group.SetFolder(userPens);
+    group.LoadFolder(userPens);
 }

@@ -3,6 +3,8 @@
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
+#include "cutsetup/flow_dialogs/insert_pen_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/flow/cut_ui.h"
 #include "foundation/progress/talvo_progress.h"
@@ -114,9 +116,17 @@ CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI&
     return result;
 }
 
-void CZM_WorkspaceCutHost::RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&)
+void CZM_WorkspaceCutHost::RunSideDialog(CZM_CutSideDialog dialog, CZM_TalvoCutUI& flow)
 {
-    // The cut settings dialog offers none of the side dialogs; the flow returns to it.
+    // The flow returns to the cut settings dialog after each of these.
+    CZM_TalvoCutter* cutter = flow.GetCutter();
+    if (dialog == CZM_CutSideDialog::TestCut && cutter != nullptr
+        && cutter->GetFamilyNumber() == CZM_TalvoCutterTestCutDialog::kTestCutKind) {
+        CZM_TalvoCutterTestCutDialog testCut(flow.GetDocument(), *cutter, flow.GetDevice());
+        (void)testCut.Run(Parent());
+    }
+    // The cutter settings, set-origin and replace-tool windows are not part of this program yet:
+    // the cut settings dialog offers no button that leads here for them.
 }
 
 CZM_PrintCutResult CZM_WorkspaceCutHost::RunPrintCutDialog(CZM_TalvoCutUI&, bool)
@@ -136,8 +146,13 @@ void CZM_WorkspaceCutHost::RunCalibrateEditDialog(CZM_TalvoCutUI&)
     ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
 }
 
-CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor&)
+CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor& pen)
 {
+    if (CZM_TalvoCutter* cutter = flow_ != nullptr ? flow_->GetCutter() : nullptr) {
+        CZM_TalvoInsertPenSpDialog4 prompt(pen, flow_->GetDocument(), *cutter);
+        return prompt.Run(InsertPenWindowName(*cutter), Parent());
+    }
+    // Without the flow's cutter there are no values to show: the plain question.
     const std::int32_t answer
         = Ask(Parent(), MessageBoxFlag::YesNoCancel | MessageBoxFlag::NoteIcon, strings::CutPenPromptTitle,
               strings::CutPenPrompt, {}, [](CZM_MessageBox& box) {
@@ -153,6 +168,10 @@ CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor&)
 
 bool CZM_WorkspaceCutHost::PromptForBlade()
 {
+    if (CZM_TalvoCutter* cutter = flow_ != nullptr ? flow_->GetCutter() : nullptr) {
+        CZM_TalvoInsertBladeDialog4 prompt(flow_->GetDocument(), *cutter);
+        return prompt.Run(Parent());
+    }
     return Ask(Parent(), MessageBoxFlag::OkCancel | MessageBoxFlag::NoteIcon, strings::CutPenPromptTitle,
                strings::CutBladePrompt)
         == DialogResult::Ok;

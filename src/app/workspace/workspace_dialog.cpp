@@ -19,6 +19,7 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
+#include "app/workspace/commands/puzzle_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -214,6 +215,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!places_.userFolder.empty()) {
         const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
         LoadCutterPresets(folders);
+        LoadPenSets(folders, places_.resources);
         LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
                                 folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
     }
@@ -236,6 +238,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     cutHost_ = std::make_unique<CZM_WorkspaceCutHost>(*this, CZM_WorkspaceCutHost::FolderChooser {},
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
+    cutHost_->SetFlow(cutFlow_.get());
     RegisterCommands();
     RegisterRanges();
 
@@ -408,6 +411,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
     (void)RegisterDecorationCommands(commands_, *this);
+    (void)RegisterPuzzleCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

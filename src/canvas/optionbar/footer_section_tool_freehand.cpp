@@ -1,32 +1,9 @@
 #include "canvas/optionbar/footer_section_tool_freehand.h"
 
+#include "canvas/optionbar/typed_number.h"
+
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
-
-#include <charconv>
-#include <optional>
-#include <string_view>
-
-namespace {
-
-/// The whole number the text holds, spaces around it allowed; none for anything else.
-std::optional<int> WholeNumber(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-}  // namespace
 
 CZM_TalvoFooterSectionUI_ToolFreehand::CZM_TalvoFooterSectionUI_ToolFreehand(CZM_TalvoWorkspaceUI& workspace)
     : CZM_TalvoFooterSectionUI(workspace)
@@ -60,7 +37,7 @@ void CZM_TalvoFooterSectionUI_ToolFreehand::OnFocusChange(std::uint32_t, std::ui
     }
     CZM_String text;
     smoothness_.GetText(text);
-    const std::optional<int> value = WholeNumber(text);
+    const std::optional<int> value = ParseWholeNumber(text);
     if (value && *value >= 0 && *value <= kMaxSmoothness) {
         ThePreferences().freehandSmooth = *value;
     } else {

@@ -119,6 +119,7 @@ void CZM_TalvoFooterSectionUI_ToolTextArch::CommitRadius()
         Workspace().RedrawCanvas(false);
         Workspace().RefreshProperties(false);
     }
+    OnTextOptionChanged(&page->GetSelection());  // the field shows the radius in its unit again
 }
 
 void CZM_TalvoFooterSectionUI_ToolTextArch::CommitAngle()

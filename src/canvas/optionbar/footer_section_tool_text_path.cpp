@@ -94,4 +94,5 @@ void CZM_TalvoFooterSectionUI_ToolTextPath::Commit()
         Workspace().RedrawCanvas(false);
         Workspace().RefreshProperties(false);
     }
+    OnTextOptionChanged(&page->GetSelection());
 }

@@ -3,10 +3,12 @@
 #include "canvas/optionbar/footer_section_tool_arrow.h"
 #include "canvas/optionbar/footer_section_tool_crop.h"
 #include "canvas/optionbar/footer_section_tool_draw.h"
+#include "canvas/optionbar/footer_section_tool_dropper.h"
 #include "canvas/optionbar/footer_section_tool_erase.h"
 #include "canvas/optionbar/footer_section_tool_freehand.h"
 #include "canvas/optionbar/footer_section_tool_node.h"
 #include "canvas/optionbar/footer_section_tool_ruler.h"
+#include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_section_tool_stencil_bridge.h"
 #include "canvas/optionbar/footer_section_tool_text_arch.h"
 #include "canvas/optionbar/footer_section_tool_text_path.h"
@@ -299,6 +301,10 @@ void CZM_TalvoFooterUI4::CreateSections()
     SetSection(S::Brush, std::make_unique<CZM_TalvoFooterSectionUI_ToolBrush>(workspace));
     SetSection(S::Eraser, std::make_unique<CZM_TalvoFooterSectionUI_ToolErase>(workspace));
     SetSection(S::Crop, std::make_unique<CZM_TalvoFooterSectionUI_ToolCrop>(workspace));
+    SetSection(S::RoundRect, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapeRoundRect>(workspace));
+    SetSection(S::Polygon, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapePolygon>(workspace));
+    SetSection(S::Star, std::make_unique<CZM_TalvoFooterSectionUI_ToolShapeStar>(workspace));
+    SetSection(S::Dropper, std::make_unique<CZM_TalvoFooterSectionUI_ToolEyeDropper>(workspace));
     SetSection(S::Ruler, std::make_unique<CZM_TalvoFooterSectionUI_ToolRuler>(workspace));
     SetSection(S::StencilBridge, std::make_unique<CZM_TalvoFooterSectionUI_ToolStencilBridge>(workspace));
 }

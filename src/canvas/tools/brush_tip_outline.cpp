@@ -23,6 +23,20 @@ void CZM_BrushTipOutline::RestoreSavedArea()
     }
 }
 
+void CZM_BrushTipOutline::RestoreFromCanvas()
+{
+    CZM_TalvoControlMatUI& canvas = *canvas_;
+    if (!HasSavedArea()) {
+        RestoreSavedArea();
+        return;
+    }
+    const ZM_RECT r = canvas.DocumentRectToView(saved_);
+    canvas.GetObjectsLayer().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
+                                             r.top - kMargin, r.Width() + 2 * kMargin,
+                                             r.Height() + 2 * kMargin, canvas.GetComposedView());
+    canvas.DrawSelection(canvas.GetComposedView());
+}
+
 void CZM_BrushTipOutline::SaveAreaAround(double x, double y, double size)
 {
     const double c = kSavedPerSize * size;

@@ -19,6 +19,10 @@ public:
     /// Puts the saved area back on the composed view; with nothing saved, keeps the whole
     /// composed view in the scratch layer instead.
     void RestoreSavedArea();
+    /// With the button up: the area under the outline comes from the objects layer as the canvas
+    /// draws it now, and the selection marks are drawn again, so a redraw of the canvas since the
+    /// area was kept (an undo, a scroll) leaves no stale patch behind.
+    void RestoreFromCanvas();
     /// Keeps the area of 1.5 tip sizes around the point (inches).
     void SaveAreaAround(double x, double y, double size);
     /// Strokes the tip (0 round, else square; size in inches) centred on the point.

@@ -9,6 +9,7 @@
 #include "canvas/tools/arrow_tool.h"
 #include "canvas/tools/crop_tool.h"
 #include "canvas/tools/cut_tool.h"
+#include "canvas/tools/distort_tool.h"
 #include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_brush_tool.h"
 #include "canvas/tools/draw_freehand_tool.h"
@@ -105,6 +106,7 @@ public:
     CZM_TalvoToolUI_StencilBridge stencilBridge;
     CZM_TalvoToolUI_Ruler ruler;
     CZM_TalvoToolUI_ShapeSpiral shapeSpiral;
+    CZM_TalvoToolUI_Distort distort;
     CZM_TalvoDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).

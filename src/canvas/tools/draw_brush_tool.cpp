@@ -58,7 +58,7 @@ void CZM_TalvoToolUI_DrawBrush::PaintAndOutline(CZM_PointD point)
 
 void CZM_TalvoToolUI_DrawBrush::Hover(int x, int y)
 {
-    outline_.RestoreSavedArea();
+    outline_.RestoreFromCanvas();
     const CZM_PointD point = ToDocument(x, y);
     const double size = ThePreferences().brushThickness;
     outline_.SaveAreaAround(point.x, point.y, size);

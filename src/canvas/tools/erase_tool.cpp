@@ -82,7 +82,7 @@ void CZM_TalvoToolUI_Erase::TrackPoint(int x, int y)
 
 void CZM_TalvoToolUI_Erase::Hover(int x, int y)
 {
-    outline_.RestoreSavedArea();
+    outline_.RestoreFromCanvas();
     const CZM_PointD point = ToDocument(x, y);
     const double size = ThePreferences().eraseThickness;
     outline_.SaveAreaAround(point.x, point.y, size);

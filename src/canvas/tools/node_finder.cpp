@@ -28,10 +28,13 @@ CZM_HitTest OutlineMode(std::uint32_t flags)
     return ((flags >> 4) & 2) != 0 ? CZM_HitTest::Wide : CZM_HitTest::Plain;
 }
 
-/// Whether the box, grown by the reach beyond the plain search, holds the point.
-bool BoxHolds(const CZM_TalvoObject& object, double x, double y, double reachScale = 1.0)
+/// Whether the box, grown by the reach beyond the plain search, holds the point. The hull box
+/// (control points included) stands for a selected outline, so that a handle that sticks out
+/// of the outline can still be grabbed.
+bool BoxHolds(const CZM_TalvoObject& object, double x, double y, double reachScale = 1.0,
+              bool withHandles = false)
 {
-    const CZM_Bounds& box = object.GetTightBox();
+    const CZM_Bounds& box = withHandles ? object.GetHullBox() : object.GetTightBox();
     const double px = x * kUnits;
     const double py = y * kUnits;
     const double grow = (reachScale - 1.0) * CZM_TalvoNodeFinder::kSegmentSearchDistance;
@@ -181,7 +184,7 @@ bool CZM_TalvoNodeFinder::FindNodeInSelection(double x, double y, CZM_TalvoPage&
     bool found = false;
     for (CZM_TalvoObject* selected : page.GetSelection().Objects()) {
         CZM_TalvoObject& outline = EditedOutline(*selected);
-        if (!BoxHolds(outline, x, y, reachScale)) {
+        if (!BoxHolds(outline, x, y, reachScale, true)) {
             continue;
         }
         CZM_TalvoNodeHit candidate;

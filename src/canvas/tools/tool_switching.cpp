@@ -108,6 +108,7 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , stencilBridge(canvas)
     , ruler(canvas)
     , shapeSpiral(canvas)
+    , distort(canvas)
     , drag(canvas.GetWorkspace())
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
@@ -141,7 +142,7 @@ bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
                          K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,  K::ShapePolygon, K::Text,
                          K::TextVertical,  K::TextArch,       K::TextPath,   K::Freehand,     K::Brush,
                          K::Erase,         K::Lasso,          K::Crop,       K::Cut,          K::Stencil,
-                         K::Ruler,         K::ShapeSpiral});
+                         K::Ruler,         K::ShapeSpiral,    K::Distort});
 }
 
 CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
@@ -201,6 +202,8 @@ CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
         return &ruler;
     case CZM_ToolKind::ShapeSpiral:
         return &shapeSpiral;
+    case CZM_ToolKind::Distort:
+        return &distort;
     default:
         return nullptr;
     }
@@ -272,6 +275,7 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
     } else {
         objectsLayer_.PaintOnto(0, 0, composedView_);
         if (kind == CZM_ToolKind::Distort) {
+            tools_->distort.ResetFromSelection();
             DrawEnvelopeFrame(composedView_);
         } else if (static_cast<int>(kind) != 12) {
             DrawSelection(composedView_);

@@ -135,7 +135,15 @@ void CZM_TalvoControlMatUI::Redraw(int flags)
     }
     DrawDocument(objectsLayer_, 255);
     objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-    objectsLayer_.PaintOnto(0, 0, composedView_);
+    // The node tool keeps showing the selection's nodes after any edit.
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
+        scratchLayer_.Save();
+        ApplyViewTransform(scratchLayer_);
+        page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
+        scratchLayer_.Restore();
+    }
+    scratchLayer_.PaintOnto(0, 0, composedView_);
     if ((flags & 2) == 0) {
         DrawSelection(composedView_);
     }

@@ -6,6 +6,8 @@
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
+#include <QDir>
+
 #include <string>
 
 #include "string_ids/cut_dialog.h"
@@ -100,6 +102,9 @@ std::optional<std::filesystem::path> CZM_TalvoCutterSaveCutDialog::AskForFolder(
 {
     CZM_FileDialogOptions options;
     options.title = CZM_String(strings::CutSaveTitle);
+    // Start in the user's own folder, not wherever the program was started from.
+    options.startFolder = CZM_FilePath(QDir::homePath().toStdString());
+    options.flags |= FileDialogFlag::StartFolder;
     CZM_FileDialog dialog;
     dialog.InitChooseFolder();
     CZM_FileDialogReply reply;

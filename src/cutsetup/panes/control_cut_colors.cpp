@@ -183,12 +183,15 @@ void CZM_TalvoControlCutColors::OnItemChanged(int row)
     }
     if (CZM_TalvoCutByColor::ColorGroup* group = groups_->GetGroup(row)) {
         group->checked = IsRowChecked(row);
+        if (changed_) {
+            changed_();
+        }
     }
 }
 
 void CZM_TalvoControlCutColors::OnRowsMoved(int from, int to)
 {
-    if (groups_ != nullptr) {
-        (void)groups_->MoveGroup(from, to);
+    if (groups_ != nullptr && groups_->MoveGroup(from, to) && changed_) {
+        changed_();
     }
 }

@@ -9,6 +9,7 @@
 #include "cutting/layout/cut_by_color.h"
 #include "ui/controls/control.h"
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -30,6 +31,8 @@ public:
     void SetRowChecked(int row, bool checked);
     /// Moves a row to land before the row at `to` (0 .. count), as a drag does.
     bool MoveRow(int from, int to);
+    /// Runs after the user checks, unchecks or moves a group.
+    void SetChangeHook(std::function<void()> hook) { changed_ = std::move(hook); }
 
 private:
     void Fill();
@@ -37,6 +40,7 @@ private:
     void OnRowsMoved(int from, int to);
 
     CZM_TalvoCutByColor::CUT_COLOR_GROUPS* groups_ = nullptr;
+    std::function<void()> changed_;
     std::unique_ptr<QObject> connections_;
     bool filling_ = false;
 };

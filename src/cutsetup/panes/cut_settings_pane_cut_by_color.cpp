@@ -26,7 +26,9 @@ bool CZM_TalvoCutSettings2Pane_CutByColor::OnInitDialog()
         (void)mode_.AddItemById(strings::CutColorsOneByOne);
         mode_.SetCurSel(static_cast<int>(CZM_ColorJobMode::AllInOne));
     }
-    (void)AttachControl(kColors, colors_);
+    if (AttachControl(kColors, colors_)) {
+        colors_.SetChangeHook([this] { dialog_.RebuildPreview(preview_rebuild::kObjects); });
+    }
     (void)AttachControl(kCheckAll, checkAll_);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
+#include "cutsetup/panes/material_controls_view.h"
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
@@ -137,7 +138,7 @@ bool CZM_TalvoCutSettings2Pane_General4::InitControls()
     }
     if (material_) {
         if (material_->Bind()) {
-            HideMaterialUnbound();
+            HideAbsentMaterialControls(GetPaneView(), kDialogNumber, *material_);
         } else {
             material_.reset();  // the window lacks a control the cutter needs: show none of them
         }
@@ -254,61 +255,6 @@ void CZM_TalvoCutSettings2Pane_General4::AttachAfterCutControls()
     if (AttachControl(kAdvance, advance_)) {
         (void)advance_.SetInputType(EditInputType::UnsignedDecimal);
         advance_.SetTabNotify(*this, 0xffff);
-    }
-}
-
-void CZM_TalvoCutSettings2Pane_General4::HideWidget(std::uint32_t signature)
-{
-    QWidget* view = GetPaneView();
-    QWidget* widget = view != nullptr ? FindControlWidget(view, signature, kDialogNumber) : nullptr;
-    if (widget == nullptr) {
-        return;
-    }
-    widget->hide();
-    for (QLabel* label : view->findChildren<QLabel*>()) {
-        if (label->buddy() == widget) {
-            label->hide();
-        }
-    }
-}
-
-void CZM_TalvoCutSettings2Pane_General4::HideMaterialUnbound()
-{
-    // The controls bind only what the cutter has (its capability word and feature byte); the
-    // window holds every one of them, so the others go out of sight.
-    struct Group {
-        bool present;
-        std::initializer_list<std::string_view> signatures;
-    };
-    const std::uint32_t capabilities = material_->GetCapabilities();
-    const std::uint8_t features = material_->GetFeatures();
-    const auto has = [capabilities](std::uint32_t bit) { return (capabilities & bit) != 0; };
-    const auto feature = [features](std::uint8_t bit) { return (features & bit) != 0; };
-    namespace mc = material_capability;
-    namespace mf = material_feature;
-    const Group groups[] = {
-        {has(mc::kHolder), {"mHol", "mAut", "cPpx", "bAdH", "bRmH"}},
-        {has(mc::kPasses), {"sMul", "mMul"}},
-        {has(mc::kOffsetEdit), {"eBof"}},
-        {has(mc::kOffsetList), {"mBof"}},
-        {has(mc::kOffsetEdit) || has(mc::kOffsetList), {"sBof"}},
-        {has(mc::kOvercutEdit), {"eOvr"}},
-        {has(mc::kOvercutList), {"mOvr"}},
-        {has(mc::kOvercutEdit) || has(mc::kOvercutList), {"sOvr"}},
-        {has(mc::kQuality), {"sQul", "mQul"}},
-        {feature(mf::kDepths), {"sPd1", "sPd2", "mPd1", "mPd2"}},
-        {feature(mf::kPlungeLift), {"mPls", "mLfs"}},
-        {feature(mf::kSpeedList), {"mSpd"}},
-        {feature(mf::kMoveSpeedList), {"mSpu"}},
-        {feature(mf::kMoveSpeedSlider), {"sUpL", "slUp", "sUpd"}},
-    };
-    for (const Group& group : groups) {
-        if (group.present) {
-            continue;
-        }
-        for (const std::string_view signature : group.signatures) {
-            HideWidget(FourCharCodeFromText(signature));
-        }
     }
 }
 
@@ -708,12 +654,13 @@ bool CZM_TalvoCutSettings2Pane_General4::OnCommand(std::uint32_t command)
         ReloadPorts();
         return true;
     case kCutterSettings:
-        if (SaveToSettings()) {
+        // Only a shown button leads on.
+        if (!settingsButton_.IsUnbound() && settingsButton_.IsVisible() && SaveToSettings()) {
             dialog_.EndWithResult(CZM_CutSettingsResult::CutterSettings);
         }
         return true;
     case kTestCut:
-        if (SaveToSettings()) {
+        if (Has(cut_capability::kTestCut) && SaveToSettings()) {
             dialog_.EndWithResult(CZM_CutSettingsResult::TestCut);
         }
         return true;

@@ -94,10 +94,6 @@ private:
     void AttachCutModeControls();
     void AttachAfterCutControls();
     void HideUnbound();
-    /// Hides the material controls of settings the cutter does not have.
-    void HideMaterialUnbound();
-    /// Hides the widget and the labels that name it.
-    void HideWidget(std::uint32_t signature);
 
     /// The settings' values into the controls; with `model` the model list too.
     void LoadValues(bool model);

@@ -1,6 +1,7 @@
 #include "cutting/cutters/blade_preset_manager.h"
 
 #include "cutting/cutters/xml_access.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -52,6 +53,45 @@ void CZM_TalvoBladePreset::CopyValues(const CZM_TalvoBladePreset& from, bool ide
         name = from.name;
         kind = from.kind;
         builtIn = from.builtIn;
+    }
+}
+
+namespace {
+std::string Key(std::string_view prefix, std::string_view suffix)
+{
+    return std::string(prefix) + std::string(suffix);
+}
+/// At most 255 bytes of a name, never cutting a character in two.
+std::string ShortName(const std::string& name)
+{
+    std::size_t end = std::min<std::size_t>(name.size(), 255);
+    while (end < name.size() && end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+}  // namespace
+
+bool CZM_TalvoBladePreset::SavePrefs(CZM_PreferenceStore& store, std::string_view prefix) const
+{
+    bool ok = store.SetString(Key(prefix, "_name"), name) && store.SetLong(Key(prefix, "_offset"), offset);
+    ok = store.SetString(Key(prefix, "_type"), kind == PresetKind::Draw ? "draw" : "cut") && ok;
+    return ok;
+}
+
+void CZM_TalvoBladePreset::LoadPrefs(const CZM_PreferenceStore& store, std::string_view prefix)
+{
+    CZM_String text;
+    if (store.GetString(Key(prefix, "_name"), text)) {
+        name = ShortName(text.str());
+    }
+    (void)store.GetLong(Key(prefix, "_offset"), offset);
+    if (store.GetString(Key(prefix, "_type"), text)) {
+        if (text.str() == "cut") {
+            kind = PresetKind::Cut;
+        } else if (text.str() == "draw") {
+            kind = PresetKind::Draw;
+        }
     }
 }
 

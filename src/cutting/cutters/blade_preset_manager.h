@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CZM_PreferenceStore;
 class CZM_XmlNode;
 class CZM_XmlWriter;
 
@@ -34,6 +35,10 @@ public:
     bool ReadXml(const CZM_XmlNode& element);
     void WriteXml(CZM_XmlWriter& writer) const;
 
+    /// The older preference form under a key prefix P: P_name, P_offset (whatever the flags) and
+    /// P_type ("cut" or "draw"). Loading leaves fields whose keys are missing, and the flags.
+    bool SavePrefs(CZM_PreferenceStore& store, std::string_view prefix) const;
+    void LoadPrefs(const CZM_PreferenceStore& store, std::string_view prefix);
     bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
     /// Takes the other's flags, present values, name, kind and built-in flag; values the other
     /// does not carry keep their old contents.

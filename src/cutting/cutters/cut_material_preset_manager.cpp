@@ -1,6 +1,7 @@
 #include "cutting/cutters/cut_material_preset_manager.h"
 
 #include "cutting/cutters/xml_access.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -114,6 +115,38 @@ CZM_TalvoCutMaterialPreset& CZM_TalvoCutMaterialPreset::Assign(const CZM_TalvoCu
         abt = other.abt;
     }
     return *this;
+}
+
+bool CZM_TalvoCutMaterialPreset::SavePrefs(CZM_PreferenceStore& store, std::string_view prefix) const
+{
+    const std::string p(prefix);
+    bool ok = store.SetString(p + "_name", name);
+    ok = store.SetLong(p + "_pressure", pressure) && ok;
+    ok = store.SetLong(p + "_speed", speed) && ok;
+    return store.SetString(p + "_type", kind == PresetKind::Draw ? "draw" : "cut") && ok;
+}
+
+void CZM_TalvoCutMaterialPreset::LoadPrefs(const CZM_PreferenceStore& store, std::string_view prefix)
+{
+    const std::string p(prefix);
+    CZM_String text;
+    if (store.GetString(p + "_name", text)) {
+        std::size_t end = std::min<std::size_t>(text.str().size(), 255);
+        while (end < text.str().size() && end > 0
+               && (static_cast<unsigned char>(text.str()[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        name = text.str().substr(0, end);
+    }
+    (void)store.GetLong(p + "_pressure", pressure);
+    (void)store.GetLong(p + "_speed", speed);
+    if (store.GetString(p + "_type", text)) {
+        if (text.str() == "cut") {
+            kind = PresetKind::Cut;
+        } else if (text.str() == "draw") {
+            kind = PresetKind::Draw;
+        }
+    }
 }
 
 bool CZM_TalvoCutMaterialPreset::ReadXml(const CZM_XmlNode& element)

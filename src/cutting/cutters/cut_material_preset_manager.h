@@ -6,6 +6,8 @@
 
 #include "cutting/cutters/blade_preset_manager.h"
 
+class CZM_PreferenceStore;
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,10 @@ public:
 
     bool ReadXml(const CZM_XmlNode& element);
     void WriteXml(CZM_XmlWriter& writer) const;
+    /// The older preference form under a key prefix P: P_name, P_pressure, P_speed (whatever the
+    /// flags) and P_type. Loading leaves fields whose keys are missing, and the flags.
+    bool SavePrefs(CZM_PreferenceStore& store, std::string_view prefix) const;
+    void LoadPrefs(const CZM_PreferenceStore& store, std::string_view prefix);
     bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
     /// Stores the value and marks it present; with `on` false only clears the mark.
     void Set(Bit bit, std::int32_t CZM_TalvoCutMaterialPreset::*field, std::int32_t value, bool on);

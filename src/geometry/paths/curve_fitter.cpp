@@ -3,6 +3,8 @@
 #include "geometry/paths/path.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,34 +41,24 @@ double DistanceFromLine(CZM_PointD p, CZM_PointD first, CZM_PointD last)
     return std::fabs(p.x * slope - p.y + (first.y - first.x * slope)) / std::sqrt(slope * slope + 1.0);
 }
 
-void Reduce(std::span<const CZM_PointD> points, double tolerance, std::vector<const CZM_PointD*>& out)
+/// The index of the first interior point farthest from the chord of points[first..last], if it
+/// lies farther than the tolerance.
+std::optional<std::size_t> SplitPoint(std::span<const CZM_PointD> points, std::size_t first, std::size_t last,
+                                      double tolerance)
 {
-    if (points.size() <= 2) {
-        for (const CZM_PointD& point : points) {
-            out.push_back(&point);
-        }
-        return;
-    }
-    const CZM_PointD& first = points.front();
-    const CZM_PointD& last = points.back();
     double farthest = 0.0;
     std::size_t split = 0;
-    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-        const double d = DistanceFromLine(points[i], first, last);
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double d = DistanceFromLine(points[i], points[first], points[last]);
         if (d > farthest) {
             farthest = d;
             split = i;
         }
     }
     if (farthest > tolerance) {
-        // The split point closes the first half and opens the second: keep it once.
-        Reduce(points.first(split + 1), tolerance, out);
-        out.pop_back();
-        Reduce(points.subspan(split), tolerance, out);
-    } else {
-        out.push_back(&first);
-        out.push_back(&last);
+        return split;
     }
+    return std::nullopt;
 }
 
 struct FitResult {
@@ -157,7 +149,27 @@ bool FitOne(CZM_TalvoPath& path, std::span<const CZM_PointD> points, const FitRa
 std::vector<const CZM_PointD*> ReducePolyline(std::span<const CZM_PointD> points, double tolerance)
 {
     std::vector<const CZM_PointD*> kept;
-    Reduce(points, tolerance, kept);
+    if (points.size() <= 2) {
+        for (const CZM_PointD& point : points) {
+            kept.push_back(&point);
+        }
+        return kept;
+    }
+    // Depth first, the first half before the second, with an explicit stack: a long stroke can
+    // split as many times as it has points. Each stretch that needs no split keeps its first
+    // point; the stroke's last point closes the list.
+    std::vector<std::pair<std::size_t, std::size_t>> pending {{0, points.size() - 1}};
+    while (!pending.empty()) {
+        const auto [first, last] = pending.back();
+        pending.pop_back();
+        if (const std::optional<std::size_t> split = SplitPoint(points, first, last, tolerance)) {
+            pending.emplace_back(*split, last);
+            pending.emplace_back(first, *split);
+        } else {
+            kept.push_back(&points[first]);
+        }
+    }
+    kept.push_back(&points.back());
     return kept;
 }
 

@@ -10,6 +10,11 @@ class CZM_TalvoObjectGroup : public CZM_TalvoObjectGroup_Base {
 public:
     CZM_TalvoObjectGroup();
 
+    /// A group record and then its children's, each of the class its kind byte names.
+    void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
+    /// The older layout: the group's paths, then its children as shapes; scaled by its origin.
+    void ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key) override;
+
     // A group with a clip child collects nothing (printing takes it whole).
     void CollectIfCuttable(CZM_ObjectList& out) override;
     void CollectIfPrintable(CZM_ObjectList& out) override;

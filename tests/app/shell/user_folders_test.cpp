@@ -1,5 +1,6 @@
 #include "app/workspace/user_folders.h"
 #include "foundation/files/app_folders.h"
+#include "objects/pens/pen_set_group.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,28 @@ TEST(UserFoldersTest, TheUserFoldersAreCreatedPrivate)
     struct stat info { };
     ASSERT_EQ(::stat((temp / "Marlo").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+TEST(UserFoldersTest, TheShippedStandardPensAndTheUsersSetsMakeTheProgramsPenSets)
+{
+    TempDir temp;
+    CZM_AppFolders& folders = CreateUserFolders(temp / "user");
+    const fs::path userPens = folders.GetFolder(CZM_AppFolders::Folder::Pens).GetFsPath();
+    ASSERT_TRUE(
+        marlo::test::WriteFileBytes(userPens / "Mine.pens",
+                                    "<xml><pen_set name=\"Mes stylos\" lock=\"false\" ><pen r=\"1\" g=\"2\" "
+                                    "b=\"3\" name=\"Gris\" /></pen_set></xml>"));
+    CZM_TalvoPenSetGroup pens(-2);
+    LoadPenSetsInto(pens, folders, marlo::test::SourcePath("resources"));
+    const CZM_TalvoPenSetGroup* group = &pens;
+    ASSERT_EQ(group->GetSetCount(), 2);
+    ASSERT_NE(group->GetDefaultSet(), nullptr);
+    EXPECT_EQ(group->GetDefaultSet()->GetName().str(), "Standard");
+    EXPECT_TRUE(group->GetDefaultSet()->IsLocked());
+    EXPECT_EQ(group->SetAt(1)->GetName().str(), "Mes stylos");
+    EXPECT_EQ(group->GetFolder().GetFsPath(), userPens);
+    // Splitting a cut by pen finds a pen for any colour now.
+    EXPECT_NE(group->FindNearestPen(0x00FF00FF), nullptr);
 }
 
 }  // namespace

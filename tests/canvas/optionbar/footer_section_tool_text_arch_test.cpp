@@ -41,6 +41,7 @@ TEST_F(ArchSectionTest, WithoutAnArchTextTheRadiusBecomesTheNextOnesAndBadRadiiA
     EnterRadius("4.5");
     EXPECT_EQ(DefaultRadius(), 4.5);
     EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_NE(section.RadiusField().GetFullText().find("4.500"), std::string::npos);
     for (const char* bad : {"0", "-2"}) {
         EnterRadius(bad);
         EXPECT_EQ(DefaultRadius(), 4.5) << bad;

@@ -1,8 +1,10 @@
 #include "../tools/tool_fixture.h"
 #include "canvas/optionbar/footer_section_tool_crop.h"
+#include "canvas/optionbar/footer_section_tool_dropper.h"
 #include "canvas/optionbar/footer_section_tool_erase.h"
 #include "canvas/optionbar/footer_section_tool_freehand.h"
 #include "canvas/optionbar/footer_section_tool_ruler.h"
+#include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_section_tool_tip.h"
 #include "canvas/optionbar/footer_ui.h"
 
@@ -136,13 +138,70 @@ TEST_F(FreehandSectionsTest, ShiftSnapsLinesTo45DegreesByWholeDegrees)
     }
 }
 
+TEST_F(FreehandSectionsTest, ShapeSectionsRefuseCountsOutOfRangeAndNegativeRadii)
+{
+    ThePreferences().shapePolygonCorners = 5;
+    CZM_TalvoFooterSectionUI_ToolShapePolygon polygon(workspace_);
+    Open(polygon, CZM_FooterSlot::Polygon);
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    for (const Case& c :
+         {Case {"8", 8}, Case {"0", 8}, Case {"51", 8}, Case {"-3", 8}, Case {"x", 8}, Case {"50", 50}}) {
+        ASSERT_TRUE(polygon.CornersField().SetText(c.typed, false));
+        polygon.OnFocusChange(0, CZM_TalvoFooterSectionUI_ToolShapePolygon::kCorners);
+        EXPECT_EQ(ThePreferences().shapePolygonCorners, c.stored) << c.typed;
+    }
+
+    workspace_.GetDocument()->SetUnits(CZM_DisplayUnits::Centimetres);
+    ThePreferences().shapeRoundRectRadius = 0.25;
+    CZM_TalvoFooterSectionUI_ToolShapeRoundRect rounded(workspace_);
+    Open(rounded, CZM_FooterSlot::RoundRect);
+    EXPECT_NE(Text(rounded.RadiusField()).find("0.635"), std::string::npos) << Text(rounded.RadiusField());
+    ASSERT_TRUE(rounded.RadiusField().SetText("-1", false));
+    rounded.OnFocusChange(0, CZM_TalvoFooterSectionUI_ToolShapeRoundRect::kRadius);
+    EXPECT_EQ(ThePreferences().shapeRoundRectRadius, 0.25);
+    ASSERT_TRUE(rounded.RadiusField().SetText("2.54", false));
+    rounded.OnFocusChange(0, CZM_TalvoFooterSectionUI_ToolShapeRoundRect::kRadius);
+    EXPECT_NEAR(ThePreferences().shapeRoundRectRadius, 1.0, 1e-12);
+}
+
+TEST_F(FreehandSectionsTest, StarSliderAndFieldFollowEachOtherAndTheDropperStoresItsChoice)
+{
+    ThePreferences().shapeStarRadius = 0.29;
+    ThePreferences().shapeStarPoints = 5;
+    CZM_TalvoFooterSectionUI_ToolShapeStar star(workspace_);
+    Open(star, CZM_FooterSlot::Star);
+    EXPECT_EQ(star.Slider().GetValue(), 28) << "truncated";
+    star.Slider().SetValue(40, false);
+    EXPECT_TRUE(star.OnCommand(CZM_TalvoFooterSectionUI_ToolShapeStar::kSlider));
+    EXPECT_DOUBLE_EQ(ThePreferences().shapeStarRadius, 0.4);
+    EXPECT_EQ(Text(star.InnerRadiusField()), "40.00");
+    ASSERT_TRUE(star.InnerRadiusField().SetText("55", false));
+    star.OnFocusChange(0, CZM_TalvoFooterSectionUI_ToolShapeStar::kInnerRadius);
+    EXPECT_DOUBLE_EQ(ThePreferences().shapeStarRadius, 0.55);
+    EXPECT_EQ(star.Slider().GetValue(), 55);
+    ASSERT_TRUE(star.PointsField().SetText("7", false));
+    star.OnFocusChange(0, CZM_TalvoFooterSectionUI_ToolShapeStar::kPoints);
+    EXPECT_EQ(ThePreferences().shapeStarPoints, 7);
+
+    CZM_TalvoFooterSectionUI_ToolEyeDropper dropper(workspace_);
+    Open(dropper, CZM_FooterSlot::Dropper);
+    ASSERT_EQ(dropper.SampleList().GetCount(), 3);
+    dropper.SampleList().SetCurSel(2);
+    EXPECT_TRUE(dropper.OnCommand(CZM_TalvoFooterSectionUI_ToolEyeDropper::kSample));
+    EXPECT_EQ(ThePreferences().dropperSample, DropperSample::Stroke);
+}
+
 TEST_F(FreehandSectionsTest, TheWindowsBarHoldsTheSections)
 {
     CZM_TalvoFooterUI4 bar(workspace_);
     bar.CreateSections();
     for (const CZM_FooterSlot slot :
          {CZM_FooterSlot::Freehand, CZM_FooterSlot::Brush, CZM_FooterSlot::Eraser, CZM_FooterSlot::Crop,
-          CZM_FooterSlot::Ruler, CZM_FooterSlot::StencilBridge}) {
+          CZM_FooterSlot::Ruler, CZM_FooterSlot::StencilBridge, CZM_FooterSlot::RoundRect,
+          CZM_FooterSlot::Star, CZM_FooterSlot::Polygon, CZM_FooterSlot::Dropper}) {
         EXPECT_NE(bar.GetSection(slot), nullptr) << static_cast<int>(slot);
     }
 }

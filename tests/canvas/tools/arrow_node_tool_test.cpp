@@ -192,3 +192,29 @@ TEST_F(NodeToolTest, FinderPrefersANearNodeToASegment)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeToolTest, DraggingAHandleBendsTheSegmentsAtItsNode)
+{
+    AddRect(1, 1, 3, 2);
+    Click(3, 2);
+    ASSERT_EQ(Selection().GetNodeSelection().Count(), 1);
+    ASSERT_EQ(Selection().GetNodeSelection().SetNodeKind(CZM_NodeKind::Smooth), 1);
+    Canvas().Redraw(0);
+    const CZM_TalvoPathNode& corner = AnchorNear(Only(), 3, 2);
+    const CZM_TalvoPathNode* handle
+        = corner.next != nullptr && corner.next->IsControlPoint() ? corner.next : corner.prev;
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->IsControlPoint());
+    // Pull the handle outside the shape's outline first, then grab it there again.
+    CZM_PointD from = Inches(*handle);
+    Drag(from.x, from.y, 3.5, 2.5);
+    from = Inches(*handle);
+    EXPECT_NEAR(from.x, 3.5, 0.011);
+    Drag(from.x, from.y, 3.8, 2.8);
+    EXPECT_NEAR(Inches(*handle).x, 3.8, 0.011);
+    EXPECT_EQ(UndoSteps(), 2);
+}
+
+}  // namespace

@@ -264,3 +264,57 @@ TEST_F(FreehandToolsTest, SpiralIsPlacedSmoothedAndFollowsItsOptions)
 }
 
 }  // namespace
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+class DistortToolTest : public CanvasToolTest {
+protected:
+    void SetUp() override
+    {
+        CanvasToolTest::SetUp();
+        square_ = AddRect(2.0, 2.0, 4.0, 4.0);
+        Selection().Add(square_, false, false);
+        Canvas().SelectTool(CZM_ToolKind::Distort, true);
+    }
+    CZM_TalvoToolUI_Distort& Tool() { return CZM_CanvasTools::Of(Canvas()).distort; }
+    CZM_TalvoObject* Only() { return Page().GetRoot().GetChild(0); }
+
+    CZM_TalvoObject* square_ = nullptr;
+};
+
+TEST_F(DistortToolTest, CornerDragsWarpInPerspectiveAsOneStepWhenTheToolIsLeft)
+{
+    EXPECT_EQ(Tool().GetCorners()[2], (CZM_PointD {4.0, 4.0}));
+    // Raise the top-right corner by one inch: the bottom edge stays, the right edge grows.
+    Drag(4.0, 2.0, 4.0, 1.0);
+    EXPECT_TRUE(Tool().IsEditOpen());
+    EXPECT_NEAR(Only()->GetTop(), 1.0, 0.011);
+    EXPECT_NEAR(Only()->GetTop() + Only()->GetHeight(), 4.0, 0.011);
+    // A corner pushed across the diagonal stops on it: the step would be degenerate, so it is not
+    // applied and nothing becomes infinite.
+    Drag(2.0, 2.0, 5.0, 5.0);
+    EXPECT_TRUE(std::isfinite(Only()->GetLeft()) && std::isfinite(Only()->GetWidth()));
+    EXPECT_TRUE(Tool().IsConvexQuad());
+    EXPECT_EQ(UndoSteps(), 0) << "the edit is still open";
+
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_NEAR(Only()->GetTop(), 2.0, 1e-9);
+    EXPECT_NEAR(Only()->GetHeight(), 2.0, 1e-9);
+}
+
+TEST_F(DistortToolTest, MovingTheQuadrilateralIsPartOfTheStepAndAClickElsewhereEndsIt)
+{
+    Drag(3.0, 3.0, 4.0, 3.5);
+    EXPECT_NEAR(Only()->GetLeft(), 3.0, 0.011);
+    EXPECT_NEAR(Only()->GetTop(), 2.5, 0.011);
+    Click(9.0, 9.0);  // the empty mat ends the edit and clears the selection
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(Selection().GetCount(), 0);
+    EXPECT_FALSE(Tool().IsEditOpen());
+}
+
+}  // namespace

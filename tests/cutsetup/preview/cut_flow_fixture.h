@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace marlo::test {
 
@@ -34,8 +35,11 @@ public:
     std::function<void(const CZM_TalvoCutSubJob&)> beforeSubJob;
 
     CZM_TalvoDocument* GetDocument() override { return document; }
+    /// Saves the first time; a cut that comes back to the dialog (nothing to cut) is cancelled.
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
     {
+        if (++dialogRuns > 1)
+            return CZM_CutSettingsResult::Cancel;
         flow.GetDevice()->SetSleeper([](int) {});
         if (duringDialog)
             duringDialog(flow);
@@ -69,11 +73,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return CZM_ProgressOutcome::Finished;
     }
-    void ShowMessage(StringId, StringId) override { }
+    void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
     void ShowCutterNotFound() override { }
     void EndCut() override { }
 
     CZM_TalvoProgress progress;
+    std::vector<int> messages;  // text ids of the messages shown
+    int dialogRuns = 0;
 };
 
 /// A document with one page and an Ostral cutter without blade offset or overcut, so that the

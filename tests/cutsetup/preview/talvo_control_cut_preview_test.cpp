@@ -6,11 +6,14 @@
 #include "document/document.h"
 
 #include "objects/object_fixtures.h"
+#include "support/temp_dir.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -186,6 +189,27 @@ TEST(CutPreviewMachineTest, TheDrawingsAreLaidAroundTheMatInEitherOrientation)
     document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
     ASSERT_TRUE(machine.Layout(document, 24.0, 12.0));
     EXPECT_NEAR(machine.GetMachineWidth() - width, 12.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CutPreviewMachineTest, MissingDrawingsLeaveTheMatWithoutAMachine)
+{
+    marlo::test::TempDir empty;
+    const char* before = std::getenv("MARLO_DATA_DIR");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("MARLO_DATA_DIR", empty.path().c_str(), 1);
+    CZM_TalvoCutter_Ostral ostral;
+    PreviewFixture f(600, 600, &ostral);
+    EXPECT_TRUE(f.preview.OnAttach());
+    EXPECT_EQ(f.preview.GetPage().left, 0) << "no machine around the mat";
+    EXPECT_GT(f.preview.GetZoom(), 0.0);
+    if (before != nullptr)
+        setenv("MARLO_DATA_DIR", kept.c_str(), 1);
+    else
+        unsetenv("MARLO_DATA_DIR");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "cutting/cutters/blade_preset_manager.h"
 #include "cutting/cutters/cut_material_preset_manager.h"
 #include "cutting/cutters/cutter_settings.h"
+#include "foundation/preferences/preference_store.h"
 
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -239,4 +241,33 @@ TEST(CutterSettingsPresets, RemovedPresetsLeaveNoToolRecordOrSavedCopyPointingAt
     settings.RestoreAndDropSaveState();
     EXPECT_EQ(tool.GetBladePreset(), blades.GetCurrentPreset());
     EXPECT_EQ(tool.GetMaterialPreset(), &materials.GetCustomPreset());
+}
+
+TEST(PresetPreferences, BothPresetKindsKeepNameValuesAndTypeUnderTheirPrefix)
+{
+    TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    CZM_PreferenceStore store;
+    ASSERT_TRUE(store.Open("test.marlo.Presets"));
+    B blade("Lame 45°", 14, 0, B::kHasOffset, PresetKind::Draw);
+    M material("Carton gris", 7, 90, PresetKind::Draw);
+    EXPECT_TRUE(blade.SavePrefs(store, "m_holder"));
+    EXPECT_TRUE(material.SavePrefs(store, "m_material"));
+
+    B readBlade;
+    readBlade.LoadPrefs(store, "m_holder");
+    EXPECT_EQ(readBlade.name, "Lame 45°");
+    EXPECT_EQ(readBlade.offset, 14);
+    EXPECT_EQ(readBlade.kind, PresetKind::Draw);
+    EXPECT_EQ(readBlade.flags, 0u) << "loading leaves the presence flags";
+    M readMaterial;
+    readMaterial.LoadPrefs(store, "m_material");
+    EXPECT_EQ(readMaterial.name, "Carton gris");
+    EXPECT_EQ(readMaterial.speed, 7);
+    EXPECT_EQ(readMaterial.pressure, 90);
+    EXPECT_EQ(readMaterial.kind, PresetKind::Draw);
+    M untouched("keep", 1, 2, PresetKind::Cut);
+    untouched.LoadPrefs(store, "missing");
+    EXPECT_EQ(untouched.name, "keep");
+    unsetenv("XDG_CONFIG_HOME");
 }

@@ -1,0 +1,107 @@
+// Opening the cut settings dialog as the Cut command does, on a page of many objects in ten
+// colours: preparing the job, building the windows and panes, loading the settings, listing the
+// colours and painting the preview once. The dialog closes as soon as it shows.
+#include "cutsetup/cut_settings_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/flow/cut_flow_host.h"
+#include "cutting/flow/cut_ui.h"
+#include "document/page.h"
+#include "foundation/strings/localization.h"
+#include "objects/object_shape.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "benchmarks";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives as long as the process
+    }
+    static const bool texts = OpenDefaultLocalization(std::filesystem::path(MARLO_SOURCE_DIR) / "resources");
+    (void)texts;
+}
+
+/// Squares of a quarter inch in a grid, in ten colours (0x00BBGGRR).
+void FillPage(CZM_FakeWorkspace& workspace, int count)
+{
+    constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
+    for (int i = 0; i < count; ++i) {
+        const double left = 0.3 * (i % 40) * inch;
+        const double top = 0.3 * (i / 40 % 40) * inch;
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(left, top, CZM_PathEnd::AsIs);
+        paths.LineTo(left + inch / 4, top);
+        paths.LineTo(left + inch / 4, top + inch / 4);
+        paths.LineTo(left, top + inch / 4);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->SetFillType(CZM_FillType::Color);
+        shape->SetFillColor(0x101010u * static_cast<std::uint32_t>(i % 10 + 1));
+        (void)workspace.GetCurrentPage()->AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    }
+}
+
+/// Opens the dialog and closes it once its first events ran; nothing is cut.
+class OpenAndCloseHost final : public CZM_TalvoCutFlowHost {
+public:
+    explicit OpenAndCloseHost(CZM_FakeWorkspace& window)
+        : window_(window)
+    { }
+    CZM_TalvoDocument* GetDocument() override { return window_.GetDocument(); }
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
+    {
+        CZM_TalvoCutSettings2Dialog dialog(flow);
+        QTimer::singleShot(0, [&dialog] { dialog.EndWithResult(CZM_CutSettingsResult::Cancel); });
+        return dialog.Run(nullptr);
+    }
+    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
+    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
+    {
+        return CZM_PrintCutResult::Cancel;
+    }
+    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
+    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
+    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override { return CZM_PenPromptResult::Skip; }
+    bool PromptForBlade() override { return false; }
+    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
+    {
+        return CZM_ColorJobResult::Stop;
+    }
+    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
+    void ShowMessage(StringId, StringId) override { }
+    void ShowCutterNotFound() override { }
+    void EndCut() override { }
+
+private:
+    CZM_FakeWorkspace& window_;
+};
+
+void BM_OpenCutSettingsDialog(benchmark::State& state)
+{
+    EnsureApplication();
+    CZM_FakeWorkspace workspace;
+    FillPage(workspace, static_cast<int>(state.range(0)));
+    CZM_TalvoCutter_Ostral cutter;
+    OpenAndCloseHost host(workspace);
+    CZM_TalvoCutUI flow(host);
+    for (auto _ : state) {
+        (void)flow.Cut(&cutter, CZM_CutCommand::Cut);
+    }
+}
+BENCHMARK(BM_OpenCutSettingsDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
+
+#include "cutsetup/panes/material_controls_view.h"
+#include "cutsetup/presets/cut_settings_material_controls4.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/devices/device.h"
+#include "ui/base/four_char_code.h"
+
+CZM_TalvoCutterTestCutDialog::CZM_TalvoCutterTestCutDialog(CZM_TalvoDocument* document,
+                                                           CZM_TalvoCutter& cutter, CZM_TalvoDevice* runner)
+    : cutter_(cutter)
+    , settings_(cutter.GetSettings())
+    , runner_(runner)
+    , material_(std::make_unique<CZM_TalvoCutSettingsMaterialControls4>(*this, document, cutter))
+{
+    if (settings_ != nullptr) {
+        snapshot_ = settings_->NewSaveState();
+        (void)snapshot_->Capture(settings_);
+    }
+}
+
+CZM_TalvoCutterTestCutDialog::~CZM_TalvoCutterTestCutDialog() = default;
+
+bool CZM_TalvoCutterTestCutDialog::Run(QWidget* parent)
+{
+    return DoModal(kWindowName, parent, kDialogNumber) == DialogResult::Ok;
+}
+
+bool CZM_TalvoCutterTestCutDialog::OnInitDialog()
+{
+    // Every tool position stays selectable; no prompt mode.
+    if (!material_->Bind()) {
+        return false;
+    }
+    HideAbsentMaterialControls(GetWindowRef(), kDialogNumber, *material_);
+    return true;
+}
+
+bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
+{
+    if (material_->OnCommand(command)) {
+        return true;
+    }
+    switch (command) {
+    case kTestCut:
+        if (material_->SaveToSettings() && runner_ != nullptr) {
+            ++testCuts_;
+            (void)runner_->CutTestPattern(&cutter_);
+        }
+        return true;
+    case CommonCommand::Ok:
+        if (material_->SaveToSettings()) {
+            (void)EndDialog(DialogResult::Ok);
+        }
+        return true;
+    case CommonCommand::Cancel:
+        if (snapshot_ && settings_ != nullptr) {
+            snapshot_->Restore(*settings_);
+        }
+        (void)EndDialog(DialogResult::Cancel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZM_TalvoCutterTestCutDialog::OnFocusChange(std::uint32_t, std::uint32_t previousControl)
+{
+    material_->OnFocusLeft(previousControl);
+}
