@@ -34,7 +34,15 @@ bool RegisterDecorationCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& w
         const CZM_TalvoPage* page = host->GetCurrentPage();
         return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
     };
-    return table.Register(
+    bool all = table.Register(
         FourCharCode("mOrh"), [host] { RunDecorationDialog<CZM_TalvoRhinestoneDialog>(*host); },
         hasSelection);
+    all = table.Register(
+              FourCharCode("mOlf"), [host] { RunDecorationDialog<CZM_TalvoLineFillDialog>(*host); },
+              hasSelection)
+        && all;
+    return table.Register(
+               FourCharCode("mOpc"), [host] { RunDecorationDialog<CZM_TalvoPierceDialog>(*host); },
+               hasSelection)
+        && all;
 }

@@ -1,4 +1,4 @@
-// The Object menu's decoration dialogs: Rhinestones ('mOrh'), Line Fill ('mOlf') and Pierce
+// The Effects menu's decoration dialogs: Rhinestones ('mOrh'), Line Fill ('mOlf') and Pierce
 // ('mOpc'), run over the window on the current
 // selection as one undo step.
 #pragma once
