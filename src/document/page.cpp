@@ -335,7 +335,8 @@ bool CZM_TalvoPage::InsertBeside(std::unique_ptr<CZM_TalvoObject> object, CZM_Ta
     if (!object || !reference || !reference->GetParent())
         return false;
     CZM_TalvoObject* parent = reference->GetParent();
-    const int index = std::max(parent->IndexOfChild(reference) - 1, 0);
+    // Taking the reference's own index puts the object directly below it.
+    const int index = std::max(parent->IndexOfChild(reference), 0);
     if (Has(flags, CZM_LayerFlags::NextColor))
         ApplyNextLayerColor(*object);
     return parent->InsertChild(std::move(object), index) != nullptr;

@@ -113,7 +113,7 @@ public:
     void RemoveAllLayers();
     /// Clones the object on top of its siblings; null clones each selected object.
     bool DuplicateObjects(CZM_TalvoObject* object, CZM_TalvoUndoRecorder* undo);
-    /// Inserts below the reference object and its lower neighbour.
+    /// Inserts directly below the reference object, in the reference's parent.
     bool InsertBeside(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject* reference,
                       CZM_LayerFlags flags);
     /// Moves the selected objects into `target` after `after` (first when null). Refused when the

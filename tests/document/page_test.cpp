@@ -190,7 +190,9 @@ TEST(Page, DuplicateAndInsertBesideStackAsExpected)
     auto shadow = MakeRectInches(9, 9, 10, 10);
     CZM_TalvoObject* shadowRaw = shadow.get();
     ASSERT_TRUE(f.page().InsertBeside(std::move(shadow), b, CZM_LayerFlags::None));
-    EXPECT_EQ(root.IndexOfChild(shadowRaw), 0);
+    // Directly below b, above the object that was below b.
+    EXPECT_EQ(root.IndexOfChild(shadowRaw), 1);
+    EXPECT_EQ(root.IndexOfChild(b), 2);
     EXPECT_FALSE(f.page().InsertBeside(MakeRectInches(0, 0, 1, 1), nullptr, CZM_LayerFlags::None));
 }
 

@@ -19,6 +19,7 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/preview_commands.h"
+#include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
@@ -411,6 +412,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
     (void)RegisterDecorationCommands(commands_, *this);
+    (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },

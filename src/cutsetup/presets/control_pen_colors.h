@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class CZM_TalvoPenColor;
+struct CZM_TalvoPenColor;
 class CZM_TalvoPenSet;
 class QObject;
 

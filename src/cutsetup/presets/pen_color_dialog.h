@@ -19,7 +19,7 @@
 #include <string_view>
 
 class CZM_DocumentHost;
-class CZM_TalvoPenColor;
+struct CZM_TalvoPenColor;
 class CZM_TalvoPenSet;
 class CZM_TalvoPenSetGroup;
 

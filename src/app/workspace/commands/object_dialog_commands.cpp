@@ -3,12 +3,20 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/object.h"
+#include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
 #include "properties/dialogs/talvo_object_rotate_dialog.h"
 #include "properties/dialogs/talvo_object_scale_dialog.h"
+#include "properties/dialogs/talvo_path_offset_dialog.h"
+#include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
+#include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,6 +30,37 @@ template <typename Dialog> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace)
         canvas->ReleaseCurrentTools();
     }
     Dialog dialog(workspace);
+    (void)dialog.Run();
+}
+
+/// The canvas's overlay lists as the object dialogs see them.
+class CanvasOverlay final : public CZM_CanvasOverlay {
+public:
+    explicit CanvasOverlay(CZM_TalvoControlMatUI& canvas)
+        : canvas_(canvas)
+    { }
+    void Add(std::unique_ptr<CZM_TalvoObject> object, List list) override
+    {
+        canvas_.AddOverlayObject(std::move(object), static_cast<CZM_OverlayList>(list));
+    }
+    void Clear() override { canvas_.ClearOverlayObjects(); }
+
+private:
+    CZM_TalvoControlMatUI& canvas_;
+};
+
+/// A dialog that previews over the canvas; the preview leaves with it.
+template <typename Dialog> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
+        return;
+    }
+    std::optional<CanvasOverlay> overlay;
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+        overlay.emplace(*canvas);
+    }
+    Dialog dialog(workspace, overlay ? &*overlay : nullptr);
     (void)dialog.Run();
 }
 
@@ -40,8 +79,24 @@ bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
               FourCharCode("mOtr"), [host] { RunObjectDialog<CZM_TalvoObjectRotateDialog>(*host); },
               hasSelection)
         && all;
+    all = table.Register(
+              FourCharCode("mOts"), [host] { RunObjectDialog<CZM_TalvoObjectScaleDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mNof"), [host] { RunOverlayDialog<CZM_TalvoPathOffsetDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdu"), [host] { RunOverlayDialog<CZM_TalvoDuplicateDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdr"), [host] { RunOverlayDialog<CZM_TalvoRotatedDuplicateDialog>(*host); },
+              hasSelection)
+        && all;
     return table.Register(
-               FourCharCode("mOts"), [host] { RunObjectDialog<CZM_TalvoObjectScaleDialog>(*host); },
+               FourCharCode("mOsh"), [host] { RunOverlayDialog<CZM_TalvoShadowLayerDialog>(*host); },
                hasSelection)
         && all;
 }

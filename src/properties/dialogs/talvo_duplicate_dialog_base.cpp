@@ -1,0 +1,222 @@
+#include "properties/dialogs/talvo_duplicate_dialog_base.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/framework.h"
+#include "string_ids/object_dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kHorizontalBox = FourCharCode("eHsp");
+constexpr std::uint32_t kVerticalBox = FourCharCode("eVsp");
+constexpr std::uint32_t kGroupBox = FourCharCode("cGrp");
+
+}  // namespace
+
+CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI& workspace,
+                                                           CZM_CanvasOverlay* overlay,
+                                                           CZM_CanvasOverlay::List previewList)
+    : workspace_(workspace)
+    , overlay_(overlay)
+    , previewList_(previewList)
+    , page_(workspace.GetCurrentPage())
+{
+    if (page_ == nullptr) {
+        return;
+    }
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoDuplicateCopies),
+                                              CZM_UndoMode::WholePage);
+    page_->RenumberObjects();
+    open_ = true;
+}
+
+CZM_TalvoDuplicateDialogBase::~CZM_TalvoDuplicateDialogBase()
+{
+    if (undo_) {
+        undo_->Cancel();
+    }
+}
+
+std::int32_t CZM_TalvoDuplicateDialogBase::Run(std::string_view windowName, std::int32_t dialogNumber)
+{
+    if (!open_) {
+        return -1;
+    }
+    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
+    // The close box ends the loop without an answer: that is a Cancel.
+    if (open_) {
+        CloseWithResult(CommonCommand::Cancel);
+    }
+    return result;
+}
+
+bool CZM_TalvoDuplicateDialogBase::InitControls()
+{
+    bool all = AttachControl(kHorizontalBox, horizontalBox_);
+    all = AttachControl(kVerticalBox, verticalBox_) && all;
+    return AttachControl(kGroupBox, groupBox_) && all;
+}
+
+bool CZM_TalvoDuplicateDialogBase::InitValues()
+{
+    for (CZM_ControlEditBoxMeasure* box : {&horizontalBox_, &verticalBox_}) {
+        (void)box->SetInputType(EditInputType::SignedDecimal);
+        box->SetTabNotify(*this, 0xFFFFFFFF);
+        (void)box->AttachSpinArrows(-100.0, 100.0, 0.2);
+        box->SetPrecision(3);
+    }
+    return true;
+}
+
+bool CZM_TalvoDuplicateDialogBase::OnInitDialog()
+{
+    (void)InitControls();
+    (void)InitValues();
+    FillValues();
+    return true;
+}
+
+void CZM_TalvoDuplicateDialogBase::SetUnits(int units)
+{
+    int unit = MeasureUnit::Inch;
+    double limit = 100.0;
+    double step = 0.2;
+    unitFactor_ = 1.0;
+    if (units == 1) {
+        unitFactor_ = 25.4;
+        unit = MeasureUnit::Millimetre;
+        limit = 400.0;
+        step = 5.0;
+    } else if (units == 2) {
+        unitFactor_ = 2.54;
+        unit = MeasureUnit::Centimetre;
+        limit = 200.0;
+        step = 1.0;
+    }
+    for (CZM_ControlEditBoxMeasure* box : {&horizontalBox_, &verticalBox_}) {
+        box->SetUnit(unit, true);
+        box->SetSpinRange(-limit, limit, step);
+    }
+}
+
+double CZM_TalvoDuplicateDialogBase::ReadOffset(const CZM_ControlEditBoxMeasure& box) const
+{
+    double value = 1.0;
+    if (!box.GetDoubleChecked(value) || !std::isfinite(value)) {
+        value = 1.0;
+    }
+    return value / unitFactor_;
+}
+
+bool CZM_TalvoDuplicateDialogBase::ReadCount(const CZM_ControlEditBox& box, StringId message, int& out)
+{
+    int value = 0;
+    if (!box.GetIntChecked(value) || value < 1) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, message);
+        return false;
+    }
+    // The field's own range: a million copies would only stall the window.
+    out = std::min(value, kMaxCount);
+    return true;
+}
+
+bool CZM_TalvoDuplicateDialogBase::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    if (command == CommonCommand::Ok) {
+        (void)Apply();
+        return true;
+    }
+    if (command == CommonCommand::Cancel) {
+        CloseWithResult(CommonCommand::Cancel);
+        return true;
+    }
+    return OnOwnCommand(command);
+}
+
+void CZM_TalvoDuplicateDialogBase::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (open_
+        && (previousControl == kHorizontalBox || previousControl == kVerticalBox
+            || IsNumericField(previousControl))) {
+        UpdatePreview();
+    }
+}
+
+void CZM_TalvoDuplicateDialogBase::ClearPreview()
+{
+    if (overlay_ != nullptr) {
+        overlay_->Clear();
+    }
+}
+
+void CZM_TalvoDuplicateDialogBase::UpdatePreview()
+{
+    if (!ReadValues(true) || page_ == nullptr) {
+        return;
+    }
+    ClearPreview();
+    CZM_ObjectOwners copies;
+    if (BuildCopies(page_->GetSelection().Objects(), copies) && overlay_ != nullptr) {
+        for (auto& copy : copies) {
+            overlay_->Add(std::move(copy), previewList_);
+        }
+    }
+    workspace_.RedrawCanvas(false);
+}
+
+bool CZM_TalvoDuplicateDialogBase::Apply()
+{
+    ClearPreview();
+    if (!ReadValues(false)) {
+        return false;
+    }
+    if (page_ != nullptr) {
+        // The copies are made from the sources before any of them leaves the page.
+        const CZM_ObjectList sources = page_->GetSelection().Objects();
+        CZM_ObjectOwners copies;
+        if (BuildCopies(sources, copies)) {
+            page_->GetSelection().Clear();
+            for (auto& copy : copies) {
+                (void)page_->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr);
+            }
+            for (CZM_TalvoObject* source : sources) {
+                (void)page_->DeleteLayer(source, nullptr);
+            }
+        }
+    }
+    CloseWithResult(CommonCommand::Ok);
+    return true;
+}
+
+void CZM_TalvoDuplicateDialogBase::CloseWithResult(std::int32_t code)
+{
+    if (!open_) {
+        return;
+    }
+    ClearPreview();
+    open_ = false;
+    if (undo_) {
+        if (code == CommonCommand::Ok) {
+            (void)undo_->Commit();
+        } else {
+            undo_->Cancel();
+        }
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(code);
+}

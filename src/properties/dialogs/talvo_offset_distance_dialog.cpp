@@ -1,0 +1,275 @@
+#include "properties/dialogs/talvo_offset_distance_dialog.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kSlider = FourCharCode("slSz");
+constexpr std::uint32_t kSizeBox = FourCharCode("eSiz");
+constexpr std::uint32_t kInset = FourCharCode("cIns");
+constexpr std::uint32_t kJoinList = FourCharCode("mTyp");
+constexpr std::uint32_t kMiterLabel = FourCharCode("sMit");
+constexpr std::uint32_t kMiterBox = FourCharCode("eMit");
+
+constexpr double kMinDistance = 0.001;  // inches
+constexpr double kMaxMiter = 10.0;
+constexpr int kSliderMax = 288;  // three inches in 1/96 steps
+
+/// The largest distance the field's unit offers, in inches.
+double MaxDistanceInches(double unitFactor)
+{
+    return unitFactor == 25.4 ? 200.0 / 25.4 : unitFactor == 2.54 ? 20.0 / 2.54 : 10.0;
+}
+
+}  // namespace
+
+CZM_TalvoOffsetDistanceDialog::CZM_TalvoOffsetDistanceDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                             CZM_CanvasOverlay* overlay, StringId title,
+                                                             std::array<StringId, 3> joinItems,
+                                                             int distanceDecimals)
+    : workspace_(workspace)
+    , overlay_(overlay)
+    , page_(workspace.GetCurrentPage())
+    , joinItems_(joinItems)
+    , distanceDecimals_(distanceDecimals)
+{
+    if (page_ == nullptr) {
+        return;
+    }
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
+    page_->RenumberObjects();
+    open_ = true;
+}
+
+CZM_TalvoOffsetDistanceDialog::~CZM_TalvoOffsetDistanceDialog()
+{
+    if (undo_) {
+        undo_->Cancel();
+    }
+}
+
+std::int32_t CZM_TalvoOffsetDistanceDialog::Run(std::string_view windowName, std::int32_t dialogNumber)
+{
+    if (!open_) {
+        return -1;
+    }
+    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
+    // The close box ends the loop without an answer: that is a Cancel.
+    if (open_) {
+        FinishCancel();
+    }
+    return result;
+}
+
+bool CZM_TalvoOffsetDistanceDialog::InitControls()
+{
+    bool all = AttachControl(kSlider, slider_);
+    all = AttachControl(kSizeBox, sizeBox_) && all;
+    all = AttachControl(kInset, inset_) && all;
+    all = AttachControl(kJoinList, joinList_) && all;
+    all = AttachControl(kMiterLabel, miterLabel_) && all;
+    return AttachControl(kMiterBox, miterBox_) && all;
+}
+
+bool CZM_TalvoOffsetDistanceDialog::InitValues()
+{
+    (void)sizeBox_.SetInputType(EditInputType::UnsignedDecimal);
+    sizeBox_.SetTabNotify(*this, 0xFFFFFFFF);
+    (void)sizeBox_.AttachSpinArrows(kMinDistance, 10.0, 0.1);
+    (void)slider_.SetRange(0, kSliderMax, false);
+    (void)joinList_.RemoveAll();
+    for (const StringId item : joinItems_) {
+        (void)joinList_.AddItemById(item);
+    }
+    (void)miterBox_.SetInputType(EditInputType::UnsignedDecimal);
+    miterBox_.SetTabNotify(*this, 0xFFFFFFFF);
+    (void)miterBox_.AttachSpinArrows(0.0, kMaxMiter, 1.0);
+    for (CZM_ControlEditBox* box : {static_cast<CZM_ControlEditBox*>(&sizeBox_), &miterBox_}) {
+        const std::uint32_t signature = box->GetSignature();
+        box->StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { OnFocusChange(0, signature); });
+    }
+    return true;
+}
+
+void CZM_TalvoOffsetDistanceDialog::SetUnits(int units)
+{
+    int unit = MeasureUnit::Inch;
+    double maximum = 10.0;
+    double step = 0.1;
+    unitFactor_ = 1.0;
+    if (units == 1) {
+        unitFactor_ = 25.4;
+        unit = MeasureUnit::Millimetre;
+        maximum = 200.0;
+        step = 5.0;
+    } else if (units == 2) {
+        unitFactor_ = 2.54;
+        unit = MeasureUnit::Centimetre;
+        maximum = 20.0;
+        step = 0.2;
+    }
+    sizeBox_.SetUnit(unit, true);
+    sizeBox_.SetSpinRange(kMinDistance, maximum, step);
+}
+
+CZM_TalvoOffsetSettings CZM_TalvoOffsetDistanceDialog::BuildSettings(bool fitCurves) const
+{
+    CZM_TalvoOffsetSettings settings;
+    settings.joinKind = joinIndex_ == kJoinMiter ? 2 : joinIndex_ == kJoinRound ? 1 : 0;
+    settings.miterLimit = std::max(0.0, miter_);
+    settings.distance = distance_ * kUnitsPerInch * (inset_.IsChecked() ? -1.0 : 1.0);
+    settings.fitCurves = fitCurves;
+    return settings;
+}
+
+void CZM_TalvoOffsetDistanceDialog::ShowDistance(int decimals)
+{
+    (void)slider_.SetValue(static_cast<int>(distance_ * kUnitsPerInch), true);
+    (void)sizeBox_.SetDouble(distance_ * unitFactor_, 0, decimals, true);
+}
+
+void CZM_TalvoOffsetDistanceDialog::ShowMiter()
+{
+    (void)miterBox_.SetDouble(miter_, 0, 2, true);
+}
+
+void CZM_TalvoOffsetDistanceDialog::ShowJoin()
+{
+    joinList_.SetCurSel(joinIndex_);
+    const bool miter = joinIndex_ == kJoinMiter;
+    (void)miterLabel_.Show(miter);
+    (void)miterBox_.Show(miter);
+}
+
+bool CZM_TalvoOffsetDistanceDialog::ReadDistanceFields(bool& changed)
+{
+    double typed = 0.0;
+    double miter = 0.0;
+    if (!sizeBox_.GetDoubleChecked(typed) || !miterBox_.GetDoubleChecked(miter)) {
+        return false;
+    }
+    const double distance = typed / unitFactor_;
+    // Anything past the field's range would only make the page unusable, never a cut line.
+    if (!std::isfinite(distance) || distance < 0.0 || distance > MaxDistanceInches(unitFactor_)
+        || !std::isfinite(miter) || miter < 0.0 || miter > kMaxMiter) {
+        return false;
+    }
+    changed = distance != distance_ || miter != miter_;
+    distance_ = distance;
+    miter_ = miter;
+    return true;
+}
+
+bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    if (command == kSlider) {
+        const double distance = slider_.GetValue() / kUnitsPerInch;
+        (void)sizeBox_.SetDouble(distance * unitFactor_, 0, distanceDecimals_, true);
+        if (distance != distance_) {
+            distance_ = distance;
+            UpdatePreview();
+        }
+        return true;
+    }
+    if (command == kInset) {
+        distance_ = inset_.IsChecked() ? 0.05 : 0.1;
+        ShowDistance(distanceDecimals_);
+        OnInsetChanged();
+        return true;
+    }
+    if (command == kJoinList) {
+        const int index = std::clamp(joinList_.GetCurSel(), 0, 2);
+        const bool changed = index != joinIndex_;
+        joinIndex_ = index;
+        ShowJoin();
+        if (changed) {
+            UpdatePreview();
+        }
+        return true;
+    }
+    if (command == CommonCommand::Ok) {
+        (void)Apply();
+        return true;
+    }
+    if (command == CommonCommand::Cancel) {
+        FinishCancel();
+        return true;
+    }
+    return OnOwnCommand(command);
+}
+
+void CZM_TalvoOffsetDistanceDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (!open_) {
+        return;
+    }
+    if (previousControl == kSizeBox || previousControl == kMiterBox) {
+        bool changed = false;
+        if (!ReadDistanceFields(changed)) {
+            // An unreadable value goes back to the one in use.
+            ShowDistance(3);
+            ShowMiter();
+            return;
+        }
+        (void)slider_.SetValue(static_cast<int>(distance_ * kUnitsPerInch), true);
+        (void)sizeBox_.SetDouble(distance_ * unitFactor_, 0, 3, true);
+        if (changed) {
+            UpdatePreview();
+        }
+        return;
+    }
+    OnOwnFocusLost(previousControl);
+}
+
+void CZM_TalvoOffsetDistanceDialog::ClearPreview()
+{
+    if (overlay_ != nullptr) {
+        overlay_->Clear();
+    }
+}
+
+void CZM_TalvoOffsetDistanceDialog::AddPreview(std::unique_ptr<CZM_TalvoObject> object,
+                                               CZM_CanvasOverlay::List list)
+{
+    if (overlay_ != nullptr) {
+        overlay_->Add(std::move(object), list);
+    }
+}
+
+void CZM_TalvoOffsetDistanceDialog::FinishOk()
+{
+    ClearPreview();
+    open_ = false;
+    if (undo_) {
+        (void)undo_->Commit();
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(CommonCommand::Ok);
+}
+
+void CZM_TalvoOffsetDistanceDialog::FinishCancel()
+{
+    ClearPreview();
+    open_ = false;
+    if (undo_) {
+        undo_->Cancel();
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(CommonCommand::Cancel);
+}

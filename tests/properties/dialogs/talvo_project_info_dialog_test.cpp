@@ -1,0 +1,140 @@
+#include "properties/dialogs/talvo_project_info_dialog.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "document/project_info.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kTitle = FourCharCode("eTit");
+constexpr std::uint32_t kAuthor = FourCharCode("eAut");
+constexpr std::uint32_t kCount = FourCharCode("sCnt");
+constexpr std::uint32_t kPageList = FourCharCode("mPag");
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kGreen = 0x00FF00;
+
+class ProjectInfoDialogTest : public ::testing::Test {
+protected:
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoDocument& document = *workspace.GetDocument();
+
+    std::int32_t Run(const std::function<void(CZM_DialogDriver&, CZM_TalvoProjectInfoDialog&)>& script)
+    {
+        CZM_TalvoProjectInfoDialog dialog(workspace, document);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) { script(d, dialog); });
+        return dialog.DoModal(CZM_TalvoProjectInfoDialog::kWindowName, nullptr,
+                              CZM_TalvoProjectInfoDialog::kDialogNumber);
+    }
+
+    /// Adds a filled square to the first layer of the page.
+    static void AddSquare(CZM_TalvoPage& page, std::uint32_t colour)
+    {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().AddEllipseInRect({0, 0, 10, 10});
+        shape->SetFillColor(colour);
+        shape->SetFillType(CZM_FillType::Color);
+        CZM_TalvoObject& root = page.GetRoot();
+        if (!root.HasChildren())
+            root.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        root.Children().front()->AddChild(std::move(shape));
+    }
+
+    static std::string Cell(CZM_ControlListView& list, int row, int column)
+    {
+        _ZM_LVITEM item;
+        item.mask = _ZM_LVITEM::kText;
+        item.row = row;
+        item.column = column;
+        return list.GetItem(item) && item.text ? std::string(item.text) : std::string();
+    }
+};
+
+TEST_F(ProjectInfoDialogTest, OkStoresEditedNotesAndMarksTheDocumentChanged)
+{
+    document.GetProjectInfo().title = CZM_String("Old");
+    // Two-byte characters across the 511-byte limit: the cut falls before the character.
+    std::string longName(510, 'a');
+    longName += "\xC3\xA9\xC3\xA9";
+    std::string shownTitle;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoProjectInfoDialog& dialog) {
+                  EXPECT_EQ(dialog.GetTabs().GetSelectedTab(), 0);
+                  shownTitle = d.Text(kTitle);
+                  d.Type(kTitle, "Garden sign");
+                  d.Type(kAuthor, longName);
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    EXPECT_EQ(shownTitle, "Old");
+    const CZM_TalvoProjectInfo& info = document.GetProjectInfo();
+    EXPECT_EQ(std::string_view(info.title), "Garden sign");
+    EXPECT_EQ(std::string_view(info.author), std::string(510, 'a'));
+    EXPECT_EQ(workspace.modifiedNotices, 1);
+}
+
+TEST_F(ProjectInfoDialogTest, CancelAndUneditedOkLeaveTheDocumentAlone)
+{
+    document.GetProjectInfo().title = CZM_String("Kept");
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoProjectInfoDialog&) {
+                  d.Type(kTitle, "Thrown away");
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    EXPECT_EQ(std::string_view(document.GetProjectInfo().title), "Kept");
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoProjectInfoDialog&) { d.Click(CommonCommand::Ok); }),
+              DialogResult::Ok);
+    EXPECT_EQ(std::string_view(document.GetProjectInfo().title), "Kept");
+    EXPECT_EQ(workspace.modifiedNotices, 0);
+}
+
+TEST_F(ProjectInfoDialogTest, ColoursAreCountedPerPageOnceAndOverAllPages)
+{
+    CZM_TalvoPage& first = *document.GetPageAt(0);
+    AddSquare(first, kGreen);
+    AddSquare(first, kRed);
+    AddSquare(first, kRed);
+    auto created = document.CreatePage();
+    CZM_TalvoPage& second = *created;
+    ASSERT_TRUE(document.AppendPage(std::move(created)));
+    AddSquare(second, 0x123456);
+    document.SetCurrentPageIndex(0);
+
+    EXPECT_EQ(Run([&](CZM_DialogDriver& window, CZM_TalvoProjectInfoDialog& dialog) {
+                  CZM_TalvoProjectInfoPane_Colors& colours = dialog.GetColorsPane();
+                  // Every usage pane has a chooser and a count: drive the colours pane's own.
+                  CZM_DialogDriver d(colours.GetPaneView());
+                  CZM_ControlListView& list = colours.GetList();
+                  // The current page first, its colours in packed order: red 0x0000FF, green 0x00FF00.
+                  EXPECT_EQ(d.Text(kCount), "2");
+                  ASSERT_EQ(list.GetRowCount(), 2);
+                  EXPECT_EQ(Cell(list, 0, 0), "FF 00 00");
+                  EXPECT_EQ(Cell(list, 0, 1), "2");
+                  EXPECT_EQ(Cell(list, 1, 0), "00 FF 00");
+                  EXPECT_EQ(Cell(list, 1, 1), "1");
+                  EXPECT_EQ(colours.PagesCounted(), 1);
+                  d.Choose(kPageList, 0);
+                  EXPECT_EQ(d.Text(kCount), "3");
+                  EXPECT_EQ(list.GetRowCount(), 3);
+                  EXPECT_EQ(colours.PagesCounted(), 2);
+                  d.Choose(kPageList, 1);
+                  d.Choose(kPageList, 2);
+                  d.Choose(kPageList, 0);
+                  EXPECT_EQ(colours.PagesCounted(), 2);
+                  d.Choose(kPageList, 1);
+                  EXPECT_EQ(d.Text(kCount), "2");
+                  window.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+}
+
+}  // namespace
