@@ -2,9 +2,12 @@
 // gallery: each over a workspace with one selected shape.
 #include "document/page.h"
 #include "objects/object_shape.h"
+#include "properties/dialogs/talvo_line_fill_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
 #include "properties/dialogs/talvo_object_rotate_dialog.h"
 #include "properties/dialogs/talvo_object_scale_dialog.h"
+#include "properties/dialogs/talvo_pierce_dialog.h"
+#include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/hints/talvo_properties_section_ui4_hints.h"
 #include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
@@ -105,6 +108,12 @@ void RegisterPropertiesWindows()
                                ShowPanelSection<CZM_TalvoPropertiesSectionUI4MarloInfo>(
                                    CZM_PropertiesEntryKind::EditionInfo, 300);
                            }});
+    RegisterGalleryWindow({std::string(CZM_TalvoRhinestoneDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoRhinestoneDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoLineFillDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoLineFillDialog>(); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPierceDialog::kWindowName),
+                           [] { RunTransformDialog<CZM_TalvoPierceDialog>(); }});
     RegisterGalleryWindow({std::string(CZM_TalvoObjectMoveDialog::kWindowName),
                            [] { RunTransformDialog<CZM_TalvoObjectMoveDialog>(); }});
     RegisterGalleryWindow({std::string(CZM_TalvoObjectScaleDialog::kWindowName),

@@ -74,7 +74,7 @@ void CZM_TalvoControlLayerHeader::Paint()
     font.setPointSizeF(11);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const std::string title(std::string_view(CZM_String(strings::LayersHeaderTitle)));
+    const std::string title {std::string_view(CZM_String(strings::LayersHeaderTitle))};
     painter.drawText(QRect(72, 0, w - 72, h), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromStdString(title));
     painter.setPen(QColor(100, 100, 100));

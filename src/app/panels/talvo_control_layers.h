@@ -25,6 +25,7 @@ public:
     int GetScrollTop() const override;
     void ScrollTo(int column, int row) override;
     int GetViewWidth() const override;
+    using CZM_ControlScrollViewContent::Refresh;
     void Refresh(bool post) override;
 
 protected:

@@ -644,7 +644,7 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 void CZM_DocumentSession::UpdateWindowTitle()
 {
     const CZM_TalvoDocument* document = GetDocument();
-    std::string title(std::string_view(CZM_String(strings::WindowTitlePrefix)));
+    std::string title {std::string_view(CZM_String(strings::WindowTitlePrefix))};
     if (document)
         title += std::string_view(document->GetTitle());
     window_.SetWindowTitle(title);

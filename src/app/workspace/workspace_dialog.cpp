@@ -12,6 +12,7 @@
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/commands/decoration_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
@@ -410,6 +411,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterLayerCommands(commands_, *this);
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
+    (void)RegisterDecorationCommands(commands_, *this);
     (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     (void)commands_.Register(

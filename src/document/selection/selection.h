@@ -39,6 +39,10 @@ inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2
 
 class CZM_TalvoGradient;
 class CZM_TalvoStrokeStyle;
+struct CZM_TalvoLatticeSettings;
+struct CZM_TalvoLineFillSettings;
+struct CZM_TalvoPierceSettings;
+struct CZM_TalvoRhinestoneSettings;
 
 /// Which texts CollectTexts gathers.
 enum class CZM_TextFilter : std::uint32_t { None = 0, Straight = 1, Vertical = 2, OnPath = 4, OnArc = 8 };
@@ -201,6 +205,27 @@ public:
     void SetLocked(bool locked);
     void ReversePaths();
     void CloseOpenPaths();
+
+    // ---- Decorations (selection_decorations.cpp)
+    /// The first listed object's record that exists is copied into `out` (nothing is written for
+    /// an empty selection or when no object has one); `differs` is set, never cleared, when a
+    /// later object's record differs. Objects without a record are skipped.
+    void GetCommonRhinestone(CZM_TalvoRhinestoneSettings& out, bool& differs) const;
+    void GetCommonLattice(CZM_TalvoLatticeSettings& out, bool& differs) const;
+    void GetCommonLineFill(CZM_TalvoLineFillSettings& out, bool& differs) const;
+    void GetCommonPierce(CZM_TalvoPierceSettings& out, bool& differs) const;
+    bool HasDecorations() const;
+    /// Builds the stones on every listed object; `stoneCount`, when given, receives the number of
+    /// stones over the listed objects afterwards.
+    void SetRhinestone(const CZM_TalvoRhinestoneSettings& settings, int* stoneCount = nullptr);
+    void SetLattice(const CZM_TalvoLatticeSettings& settings);
+    void SetLineFill(const CZM_TalvoLineFillSettings& settings);
+    void SetPierce(const CZM_TalvoPierceSettings& settings);
+    /// The kinds are CZM_DecorationKinds bits.
+    void RemoveDecorations(std::uint32_t kinds);
+    /// Every listed object builds its decorations again on its present outline.
+    void UpdateAttachments();
+    void RebuildRhinestoneAndLattice();
 
     // ---- Text settings (selection_text.cpp). The targets are the listed texts and the texts of
     // listed texts on a path; each changed text gets its undo item right before the change.

@@ -1,0 +1,110 @@
+// The decorations of a selection: rhinestones, lattices, line fills and pierce marks, read as one
+// common record and written to every listed object. Nothing here records undo items: the
+// decoration dialogs record the listed objects' appearance before they call these.
+#include "document/selection/selection.h"
+
+#include "objects/decorations/lattice_settings.h"
+#include "objects/decorations/line_fill_settings.h"
+#include "objects/decorations/rhinestone_settings.h"
+#include "objects/operations/object_utils_rhinestone_counter.h"
+
+namespace {
+
+/// Copies the first listed object's record that exists into `out`; `differs` becomes true when a
+/// later object's record differs from it. Objects without a record are skipped, and `differs` is
+/// never cleared: the caller starts it.
+template <typename Settings, typename Get>
+void CommonSettings(const CZM_ObjectList& objects, Settings& out, bool& differs, Get get)
+{
+    if (objects.empty())
+        return;
+    if (const Settings* first = get(*objects.front()))
+        out = *first;
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        const Settings* other = get(*objects[i]);
+        if (other != nullptr && other->Differs(out)) {
+            differs = true;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void CZM_TalvoSelection::GetCommonRhinestone(CZM_TalvoRhinestoneSettings& out, bool& differs) const
+{
+    CommonSettings(objects_, out, differs,
+                   [](const CZM_TalvoObject& o) { return o.GetRhinestoneSettings(); });
+}
+
+void CZM_TalvoSelection::GetCommonLattice(CZM_TalvoLatticeSettings& out, bool& differs) const
+{
+    CommonSettings(objects_, out, differs, [](const CZM_TalvoObject& o) { return o.GetLatticeSettings(); });
+}
+
+void CZM_TalvoSelection::GetCommonLineFill(CZM_TalvoLineFillSettings& out, bool& differs) const
+{
+    CommonSettings(objects_, out, differs, [](const CZM_TalvoObject& o) { return o.GetLineFillSettings(); });
+}
+
+void CZM_TalvoSelection::GetCommonPierce(CZM_TalvoPierceSettings& out, bool& differs) const
+{
+    CommonSettings(objects_, out, differs, [](const CZM_TalvoObject& o) { return o.GetPierceSettings(); });
+}
+
+bool CZM_TalvoSelection::HasDecorations() const
+{
+    for (const CZM_TalvoObject* object : objects_)
+        if (object->HasDecorations())
+            return true;
+    return false;
+}
+
+void CZM_TalvoSelection::SetRhinestone(const CZM_TalvoRhinestoneSettings& settings, int* stoneCount)
+{
+    CZM_TalvoObjectUtilsRhinestoneCounter counter;
+    counter.AddObjects(objects_, CZM_LeafFilter::All);
+    for (CZM_TalvoObject* object : objects_)
+        (void)object->SetRhinestone(&settings, true);
+    if (stoneCount != nullptr)
+        *stoneCount = counter.CountStones();
+}
+
+void CZM_TalvoSelection::SetLattice(const CZM_TalvoLatticeSettings& settings)
+{
+    for (CZM_TalvoObject* object : objects_)
+        (void)object->SetLattice(&settings, true);
+}
+
+void CZM_TalvoSelection::SetLineFill(const CZM_TalvoLineFillSettings& settings)
+{
+    for (CZM_TalvoObject* object : objects_)
+        (void)object->SetLineFill(&settings, true);
+}
+
+void CZM_TalvoSelection::SetPierce(const CZM_TalvoPierceSettings& settings)
+{
+    for (CZM_TalvoObject* object : objects_)
+        (void)object->SetPierce(&settings, true);
+}
+
+void CZM_TalvoSelection::RemoveDecorations(std::uint32_t kinds)
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->RemoveDecorations(kinds);
+}
+
+void CZM_TalvoSelection::UpdateAttachments()
+{
+    for (CZM_TalvoObject* object : objects_)
+        object->RebuildDecorations();
+}
+
+void CZM_TalvoSelection::RebuildRhinestoneAndLattice()
+{
+    for (CZM_TalvoObject* object : objects_) {
+        if (object->HasRhinestone() || object->GetKind() == CZM_ObjectKind::Rhinestone)
+            object->RebuildRhinestone();
+        object->UpdateLattice();
+    }
+}

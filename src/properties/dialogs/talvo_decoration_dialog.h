@@ -1,0 +1,55 @@
+// CZM_TalvoDecorationDialog: what the rhinestone, line fill, pierce and lattice dialogs share.
+// Opening records the appearance of every selected object in an undo step; previews build the
+// decoration on the page for real; OK builds it once more from the fields and keeps everything
+// as one undo step; Cancel, or closing the window any other way, puts every object back and
+// leaves the history as it was.
+#pragma once
+
+#include "ui/dialogs/dialog.h"
+#include "workspace/undo_bracket.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class CZM_TalvoSelection;
+class CZM_TalvoWorkspaceUI;
+
+class CZM_TalvoDecorationDialog : public CZM_Dialog {
+public:
+    /// Opens the undo step named `title` over the current page's selection; without a page or
+    /// with nothing selected the dialog does nothing.
+    CZM_TalvoDecorationDialog(CZM_TalvoWorkspaceUI& workspace, StringId title);
+    /// A dialog that never closed with OK puts the selection back.
+    ~CZM_TalvoDecorationDialog() override;
+
+    /// Runs the dialog over the main window; its result code, -1 when it could not open.
+    std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
+    bool IsOpen() const { return open_; }
+
+    /// OK applies and closes, Cancel closes; `previewCommand` previews.
+    bool OnCommand(std::uint32_t command) override;
+    /// Builds the decoration of the fields on the selection. False when a field is unreadable
+    /// or nothing can be built: then nothing changes.
+    virtual bool Apply() = 0;
+    /// OK keeps what changed as one undo step; anything else restores the selection.
+    void CloseWithResult(std::int32_t result);
+
+protected:
+    void SetPreviewCommand(std::uint32_t command) { previewCommand_ = command; }
+    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
+    /// The current page's selection; null without a page.
+    CZM_TalvoSelection* Selection() const;
+    /// Redraws the canvas and lets the panels follow the changed selection.
+    void ShowPreview();
+    /// Called by OK before it applies: false keeps the dialog open (a field is unreadable).
+    virtual bool CanCommit() { return true; }
+
+private:
+    void Restore();
+
+    CZM_TalvoWorkspaceUI& workspace_;
+    std::uint32_t previewCommand_ = 0;
+    std::unique_ptr<CZM_UndoBracket> undo_;
+    bool open_ = false;
+};

@@ -1,0 +1,118 @@
+#include "document_fixtures.h"
+
+#include "objects/decorations/lattice_settings.h"
+#include "objects/decorations/line_fill_settings.h"
+#include "objects/decorations/rhinestone_settings.h"
+#include "objects/operations/object_utils_rhinestone_counter.h"
+
+#include <gtest/gtest.h>
+
+using marlo::test::MakeRectInches;
+using marlo::test::PageFixture;
+
+namespace {
+
+struct ThreeShapes : PageFixture {
+    ThreeShapes()
+    {
+        for (double x : {0.0, 2.0, 4.0}) {
+            shapes.push_back(Add(MakeRectInches(x, 0, x + 1, 1)));
+            selection().Add(shapes.back(), false, false);
+        }
+    }
+    CZM_TalvoSelection& selection() { return page().GetSelection(); }
+    std::vector<CZM_TalvoObject*> shapes;
+};
+
+}  // namespace
+
+TEST(SelectionDecorations, SetRhinestoneBuildsStonesOnEveryObjectAndCountsThem)
+{
+    ThreeShapes f;
+    CZM_TalvoRhinestoneSettings settings;
+    settings.size = 2.0;
+    int count = -1;
+    f.selection().SetRhinestone(settings, &count);
+    int sum = 0;
+    for (CZM_TalvoObject* shape : f.shapes) {
+        ASSERT_NE(shape->GetRhinestoneSettings(), nullptr);
+        EXPECT_EQ(shape->GetRhinestoneSettings()->size, 2.0);
+        sum += CZM_TalvoObjectUtilsRhinestoneCounter::CountStonesInObject(shape);
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(count, sum);  // counted after the change
+    EXPECT_TRUE(f.selection().HasDecorations());
+}
+
+TEST(SelectionDecorations, CommonSettingsSkipBareObjectsAndFlagTheFirstDifference)
+{
+    ThreeShapes f;
+    CZM_TalvoLineFillSettings dense;
+    dense.spacing = 0.02;
+    CZM_TalvoLineFillSettings wide;
+    wide.spacing = 0.2;
+    ASSERT_TRUE(f.shapes[1]->SetLineFill(&dense, true));
+
+    // The first object has none: the record stays as the caller made it, the bare ones agree.
+    CZM_TalvoLineFillSettings out;
+    out.spacing = 0.5;
+    bool differs = false;
+    f.selection().GetCommonLineFill(out, differs);
+    EXPECT_EQ(out.spacing, 0.5);
+    EXPECT_TRUE(differs);  // the second object's differs from the caller's record
+
+    ASSERT_TRUE(f.shapes[0]->SetLineFill(&dense, true));
+    differs = false;
+    f.selection().GetCommonLineFill(out, differs);
+    EXPECT_EQ(out.spacing, 0.02);
+    EXPECT_FALSE(differs);
+
+    ASSERT_TRUE(f.shapes[2]->SetLineFill(&wide, true));
+    f.selection().GetCommonLineFill(out, differs);
+    EXPECT_EQ(out.spacing, 0.02);
+    EXPECT_TRUE(differs);
+}
+
+TEST(SelectionDecorations, EmptySelectionWritesNothing)
+{
+    PageFixture f;
+    CZM_TalvoPierceSettings pierce;
+    pierce.spacing = 0.3;
+    CZM_TalvoRhinestoneSettings stones;
+    stones.size = 7.0;
+    bool differs = false;
+    f.page().GetSelection().GetCommonPierce(pierce, differs);
+    f.page().GetSelection().GetCommonRhinestone(stones, differs);
+    EXPECT_EQ(pierce.spacing, 0.3);
+    EXPECT_EQ(stones.size, 7.0);
+    EXPECT_FALSE(differs);
+    int count = -1;
+    f.page().GetSelection().SetRhinestone(stones, &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(SelectionDecorations, LatticePierceAndRemovalReachEveryObject)
+{
+    ThreeShapes f;
+    CZM_TalvoLatticeSettings lattice;
+    lattice.width = 0.05;
+    f.selection().SetLattice(lattice);
+    CZM_TalvoLatticeSettings common;
+    bool differs = false;
+    f.selection().GetCommonLattice(common, differs);
+    EXPECT_FALSE(common.Differs(lattice));
+    EXPECT_FALSE(differs);
+    for (CZM_TalvoObject* shape : f.shapes)
+        EXPECT_NE(shape->GetLatticeObject(), nullptr);
+
+    // Pierce marks replace the lattice, and removing every kind leaves bare outlines.
+    CZM_TalvoPierceSettings pierce;
+    pierce.spacing = 0.1;
+    f.selection().SetPierce(pierce);
+    for (CZM_TalvoObject* shape : f.shapes) {
+        ASSERT_NE(shape->GetPierceSettings(), nullptr);
+        EXPECT_EQ(shape->GetPierceSettings()->spacing, 0.1);
+    }
+    f.selection().RemoveDecorations(0xFFFFFFFF);
+    EXPECT_FALSE(f.selection().HasDecorations());
+}
