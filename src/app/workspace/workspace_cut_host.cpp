@@ -1,11 +1,15 @@
 #include "app/workspace/workspace_cut_host.h"
 
+#include "cutsetup/controller/hpgl_replace_tool_dialog.h"
+#include "cutsetup/controller/hpgl_set_origin_dialog.h"
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_not_found_dialog.h"
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/flow_dialogs/insert_pen_dialog.h"
+#include "cutsetup/presets/cutter_settings_dialog.h"
 #include "cutting/cutters/cutter.h"
+#include "cutting/devices/hpgl_device.h"
 #include "cutting/flow/cut_ui.h"
 #include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
@@ -120,13 +124,36 @@ void CZM_WorkspaceCutHost::RunSideDialog(CZM_CutSideDialog dialog, CZM_TalvoCutU
 {
     // The flow returns to the cut settings dialog after each of these.
     CZM_TalvoCutter* cutter = flow.GetCutter();
-    if (dialog == CZM_CutSideDialog::TestCut && cutter != nullptr
-        && cutter->GetFamilyNumber() == CZM_TalvoCutterTestCutDialog::kTestCutKind) {
-        CZM_TalvoCutterTestCutDialog testCut(flow.GetDocument(), *cutter, flow.GetDevice());
-        (void)testCut.Run(Parent());
+    if (cutter == nullptr) {
+        return;
     }
-    // The cutter settings, set-origin and replace-tool windows are not part of this program yet:
-    // the cut settings dialog offers no button that leads here for them.
+    switch (dialog) {
+    case CZM_CutSideDialog::TestCut:
+        if (cutter->GetFamilyNumber() == CZM_TalvoCutterTestCutDialog::kTestCutKind) {
+            CZM_TalvoCutterTestCutDialog testCut(flow.GetDocument(), *cutter, flow.GetDevice());
+            (void)testCut.Run(Parent());
+        }
+        break;
+    case CZM_CutSideDialog::CutterSettings:
+        if (const CZM_TalvoCutterSettings* settings = cutter->GetSettings()) {
+            CZM_TalvoCutterSettingsDialog cutterSettings(*cutter, settings->optionBits);
+            (void)cutterSettings.Run(Parent());
+        }
+        break;
+    case CZM_CutSideDialog::SetOrigin:
+    case CZM_CutSideDialog::ReplaceTool:
+        // The jog windows drive an HPGL device; other cutters have no such control.
+        if (auto* device = dynamic_cast<CZM_TalvoDeviceHpgl*>(flow.GetDevice())) {
+            if (dialog == CZM_CutSideDialog::SetOrigin) {
+                CZM_TalvoHpglSetOriginDialog origin(*device);
+                (void)origin.Run(Parent());
+            } else {
+                CZM_TalvoHpglReplaceToolDialog replace(*device);
+                (void)replace.Run(Parent());
+            }
+        }
+        break;
+    }
 }
 
 CZM_PrintCutResult CZM_WorkspaceCutHost::RunPrintCutDialog(CZM_TalvoCutUI&, bool)

@@ -320,3 +320,17 @@ TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)
 }
 
 }  // namespace
+
+TEST_F(CutCommandTest, CutterSettingsOpensTheCurrentCuttersSettingsWindow)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    bool opened = false;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        opened = d.Find(FourCharCode("gRes")) != nullptr;
+        d.CloseBox();
+    });
+    EXPECT_TRUE(table.Dispatch(FourCharCode("mCtS")));
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(flow.IsBusy());
+}
