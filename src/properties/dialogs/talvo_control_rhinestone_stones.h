@@ -35,7 +35,7 @@ public:
     /// nothing changed, when no stone is there.
     bool SelectAt(int x, int y);
     /// Renders again and has the scroll view read the sizes again.
-    void Refresh();
+    void Refresh() override;
 
 private:
     friend class StonesFilter;

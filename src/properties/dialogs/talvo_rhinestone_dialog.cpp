@@ -23,7 +23,6 @@ constexpr std::uint32_t kCountLabel = FourCharCode("sCnL");
 constexpr std::uint32_t kCount = FourCharCode("sCnt");
 constexpr std::uint32_t kPreview = FourCharCode("bPrv");
 
-constexpr double kMillimetresPerInch = 25.4;
 constexpr double kMinimum = 0.001;  // millimetres: a zero size would lay stones without end
 constexpr double kMaximum = 99.0;
 

@@ -37,6 +37,9 @@ public:
     /// Builds every installed section's pane and, with a side bar, attaches each to its entry.
     /// Sections whose pane cannot be built are dropped. Always true.
     bool CreateSections(CZM_TalvoPropSideBarUI* sideBar);
+    /// The side bar goes away before the panel: its entries let go of the sections themselves,
+    /// and the panel must not reach it any more.
+    void ForgetSideBar() { sideBar_ = nullptr; }
     /// Enables or disables every pane except the Hints pane. True.
     bool EnableSections(bool enabled);
 

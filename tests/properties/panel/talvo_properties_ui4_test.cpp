@@ -126,6 +126,7 @@ TEST_F(PanelTest, TheSideBarRefreshesASectionBeforeShowingIt)
     log.clear();
     panel.SelectSideBarTab(true);
     EXPECT_EQ(sideBar.GetEntry(Kind::Text).GetGroup()->GetCurrentEntry(), &sideBar.GetEntry(Kind::Text));
+    panel.ForgetSideBar();
 }
 
 TEST_F(PanelTest, ALayoutRestoresItsGroupsAndIgnoresAMismatchedRecord)
@@ -163,6 +164,7 @@ TEST_F(PanelTest, ALayoutRestoresItsGroupsAndIgnoresAMismatchedRecord)
     sideBar.SaveLayout(again);
     EXPECT_EQ(again.sectionIds, saved.sectionIds);
     EXPECT_EQ(again.sectionHeights, saved.sectionHeights);
+    panel.ForgetSideBar();
 }
 
 TEST_F(PanelTest, TheSideBarSwapsDocumentAndPositionAndMarksNotes)
@@ -189,6 +191,7 @@ TEST_F(PanelTest, TheSideBarSwapsDocumentAndPositionAndMarksNotes)
     sideBar.ShowTab(Kind::Position);
     sideBar.ShowTab(Kind::Handle);
     EXPECT_EQ(group.GetCurrentEntry(), &sideBar.GetEntry(Kind::Document));
+    panel.ForgetSideBar();
 }
 
 }  // namespace
