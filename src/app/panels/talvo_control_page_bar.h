@@ -35,6 +35,7 @@ public:
     bool OnAttach() override;
     /// Shows the tabs again (after pages changed, and after a drag).
     void Refresh() override;
+    using CZM_Control::Invalidate;
     /// 0 shows the tabs, 1 the tabs with the drop marker of a drag.
     void Invalidate(int mode);
 

@@ -20,6 +20,8 @@ public:
 
     bool OnAttach() override;
     Kind GetKind() const { return kind_; }
+    /// The layers panel the button belongs to.
+    CZM_TalvoLayersUI& GetPanel() const { return panel_; }
     bool IsHovered() const { return hover_; }
     void SetHover(bool hover);
 
