@@ -52,9 +52,10 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
         {kLaserPass, CZM_CutCommand::LaserPass},
         {kCutterSettingsStep, CZM_CutCommand::CutterSettingsOnly},
     };
-    for (const auto& [code, command] : cuts) {
+    for (const auto& cut : cuts) {
+        const CZM_CutCommand command = cut.second;
         (void)table.Register(
-            code, [shared, command] { CutWithCurrent(shared, command); }, idle);
+            cut.first, [shared, command] { CutWithCurrent(shared, command); }, idle);
     }
     (void)table.Register(
         kManageCutters,

@@ -140,11 +140,12 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
     for (const auto& [code, units] :
          {std::pair {"mRu1", CZM_DisplayUnits::Inches}, std::pair {"mRu2", CZM_DisplayUnits::Centimetres},
           std::pair {"mRu3", CZM_DisplayUnits::Millimetres}}) {
+        const CZM_DisplayUnits chosen = units;  // a plain variable: lambdas capture it everywhere
         (void)table.Register(
-            FourCharCodeFromText(code), [&context, units] { ApplyUnits(context, units); },
-            [&context, units] {
+            FourCharCodeFromText(code), [&context, chosen] { ApplyUnits(context, chosen); },
+            [&context, chosen] {
                 const CZM_TalvoDocument* document = context.session.GetDocument();
-                return CZM_CommandState {document != nullptr, document && document->GetUnits() == units};
+                return CZM_CommandState {document != nullptr, document && document->GetUnits() == chosen};
             });
     }
 }

@@ -267,8 +267,10 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
           std::tuple {"mN2P", strings::UndoNodesToLine, CZM_NodeKind::Cusp},
           std::tuple {"mN2S", strings::UndoNodesToSmooth, CZM_NodeKind::Smooth},
           std::tuple {"mN2E", strings::UndoNodesToSymmetric, CZM_NodeKind::Symmetric}}) {
+        const auto undoName = name;  // plain variables: lambdas capture them everywhere
+        const CZM_NodeKind nodeKind = kind;
         (void)table.Register(
-            FourCharCodeFromText(code), [&context, name, kind] { SetNodeKind(context, name, kind); },
-            onNodes);
+            FourCharCodeFromText(code),
+            [&context, undoName, nodeKind] { SetNodeKind(context, undoName, nodeKind); }, onNodes);
     }
 }
