@@ -7,6 +7,7 @@
 // renderers make of the same file.
 #include "document/document.h"
 #include "document/page.h"
+#include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/safe_file_writer.h"
@@ -170,6 +171,15 @@ int RunConvert(std::span<const std::string> arguments)
         CZM_TalvoExportOptions options;
         options.sizeUnit = CZM_ExportSizeUnit::Inches;
         if (page == nullptr || !CZM_TalvoObjectExporterSvg().Export(&document, page, files[1], options)) {
+            std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (const CZM_ExportFormat* format = CZM_FormatRegistry::Get().FindExporterForFile(files[1])) {
+        CZM_TalvoExportOptions options;
+        options.sizeUnit = CZM_ExportSizeUnit::Inches;
+        if (page == nullptr || !format->make()->Export(&document, page, files[1], options)) {
             std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
             return 1;
         }

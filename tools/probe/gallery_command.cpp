@@ -14,7 +14,8 @@ namespace {
 
 int RunGallery(std::span<const std::string> arguments)
 {
-    if (arguments.size() != 1) {
+    // A folder name that starts like an option is taken for a mistyped option, not created.
+    if (arguments.size() != 1 || arguments[0].starts_with('-')) {
         std::fprintf(stderr, "usage: probe gallery DIR\n");
         return 2;
     }

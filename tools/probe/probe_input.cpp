@@ -1,5 +1,6 @@
 #include "probe_input.h"
 
+#include "exchange/format_registry.h"
 #include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "objects/object.h"
@@ -18,7 +19,8 @@ std::string LowerExtension(const std::filesystem::path& path)
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
     const std::string ext = LowerExtension(path);
-    return ext == ".svg" || ext == ".svgz" || ext == ".pdf";
+    return ext == ".svg" || ext == ".svgz" || ext == ".pdf"
+        || CZM_FormatRegistry::Get().FindImporterForFile(path) != nullptr;
 }
 
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
@@ -38,6 +40,17 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
         if (!root) {
             std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
                          path.c_str(), importer.GetLastError().c_str());
+        }
+        return root;
+    }
+    const std::string ext = LowerExtension(path);
+    if (ext != ".svg" && ext != ".svgz") {
+        std::unique_ptr<CZM_TalvoObjectImporter> importer
+            = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
+        auto root = importer->Import(path, flags);
+        if (!root) {
+            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
+                         path.c_str(), importer->GetLastError().c_str());
         }
         return root;
     }

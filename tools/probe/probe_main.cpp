@@ -1,5 +1,8 @@
 #include "probe_command.h"
 
+#include "exchange/exchange_formats.h"
+#include "exchange/format_registry.h"
+
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "probe: unknown command \"%s\"\n\n", argv[1]);
         return PrintUsage(stderr);
     }
+    RegisterExchangeFormats(CZM_FormatRegistry::Get());
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }

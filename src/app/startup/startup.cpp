@@ -9,6 +9,8 @@
 #include "cutting/cutters/cutter_group.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
+#include "exchange/exchange_formats.h"
+#include "exchange/format_registry.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -171,6 +173,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     (void)CZM_TalvoObjectOperations::Install();
     // Typing on a page and the text settings of a selection reach the text objects.
     (void)CZM_TalvoTextObjectHooks::Install();
+    // The drawing formats that Import, Export and file drops find by extension.
+    RegisterExchangeFormats(CZM_FormatRegistry::Get());
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

@@ -5,6 +5,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/layout/reg_marks.h"
 #include "document/page.h"
+#include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
@@ -23,6 +24,11 @@ CZM_FileDialogOptions ExportChooserOptions()
     options.fileName = CZM_String(CZM_FileExport::kProposedName);
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
+    for (const CZM_ExportFormat& format : CZM_FormatRegistry::Get().Exporters()) {
+        if (format.extension != "svg")
+            options.filters.AddFilter(format.label + " (*." + format.extension + ")",
+                                      {"*." + format.extension});
+    }
     return options;
 }
 
@@ -73,8 +79,14 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
     options.selectionOnly = selectionOnly || preferences.exportSelection;
     if (options.registrationMarks)
         AddRegistrationMarks(*document, *page, options);
-    CZM_TalvoObjectExporterSvg exporter;
-    if (exporter.Export(document, page, path, options))
+    // The chosen name's extension picks the format; a name without a registered one is written
+    // as SVG.
+    const CZM_ExportFormat* format = CZM_FormatRegistry::Get().FindExporterForFile(path);
+    if (format && format->chooseOptions && !format->chooseOptions(options))
+        return false;
+    std::unique_ptr<CZM_TalvoObjectExporter> exporter
+        = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
+    if (exporter->Export(document, page, path, options))
         return true;
     window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.string()});
     return false;

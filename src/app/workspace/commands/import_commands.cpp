@@ -3,6 +3,7 @@
 #include "app/workspace/document_session.h"
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
+#include "exchange/format_registry.h"
 #include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/images/image.h"
@@ -63,16 +64,37 @@ bool IsImportableProject(std::string_view extension)
     return IsOneOf(extension, {"drelm2", "drelm3", "drelm4", "drelm"});
 }
 
+/// SVG and PDF have steps of their own (registration marks, the page chooser).
+bool IsBuiltInDrawing(const CZM_ImportFormat& format)
+{
+    return std::any_of(format.extensions.begin(), format.extensions.end(), [](const std::string& extension) {
+        return IsOneOf(extension, {"svg", "svgz", "pdf"});
+    });
+}
+
 CZM_FileDialogOptions ImportChooserOptions()
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
     options.title = CZM_String(strings::ChooseFilesTitle);
-    options.filters.AddFilter("All Readable Files",
-                              {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz",
-                               "*.pdf", "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
+    std::vector<std::string> all
+        = {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz", "*.pdf",
+           "*.png", "*.jpg",   "*.jpeg",   "*.tif",    "*.tiff",   "*.bmp", "*.gif"};
     options.filters.AddFilter("Scalable Vector Graphic (*.svg, *.svgz)", {"*.svg", "*.svgz"});
     options.filters.AddFilter("PDF Document (*.pdf)", {"*.pdf"});
+    for (const CZM_ImportFormat& format : CZM_FormatRegistry::Get().Importers()) {
+        if (IsBuiltInDrawing(format))
+            continue;
+        std::vector<std::string> patterns;
+        std::string shown;
+        for (const std::string& extension : format.extensions) {
+            patterns.push_back("*." + extension);
+            shown += (shown.empty() ? "*." : ", *.") + extension;
+        }
+        options.filters.AddFilter(format.label + " (" + shown + ")", patterns);
+        all.insert(all.end(), patterns.begin(), patterns.end());
+    }
+    options.filters.AddFilter("All Readable Files", all, -1);
     options.filters.AddFilter("Marlo Project (*.mq4)", {"*.mq4"});
     options.filters.AddFilter("Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)",
                               {"*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
@@ -129,6 +151,8 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
         return TraceImageFile(path, true);
     if (IsPicture(extension))
         return ImportImageFile(path);
+    if (CZM_FormatRegistry::Get().FindImporter(extension))
+        return ImportRegisteredFile(path);
     // Nothing reads these design files; any other extension is simply not a drawing.
     return extension != "mds";
 }
@@ -144,6 +168,8 @@ bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
         return ImportPdfFile(path);
     if (extension == "png")
         return TraceImageFile(path, true);
+    if (CZM_FormatRegistry::Get().FindImporter(extension))
+        return ImportRegisteredFile(path);
     return false;
 }
 
@@ -158,6 +184,8 @@ bool CZM_FileImport::OnDropFile(const std::filesystem::path& path)
         return context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
     if (IsOneOf(extension, {"jpg", "jpeg", "png", "gif"}))
         return ImportImageFile(path);
+    if (CZM_FormatRegistry::Get().FindImporter(extension))
+        return ImportRegisteredFile(path);
     return false;
 }
 
@@ -223,6 +251,20 @@ bool CZM_FileImport::ImportPdfFile(const std::filesystem::path& path)
     std::unique_ptr<CZM_TalvoObject> root = importer.ImportPage(path, 0);
     if (!root) {
         window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        return false;
+    }
+    return Place(std::move(root));
+}
+
+bool CZM_FileImport::ImportRegisteredFile(const std::filesystem::path& path)
+{
+    const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
+    if (!format || !context_.session.GetCurrentPage())
+        return false;
+    std::unique_ptr<CZM_TalvoObjectImporter> importer = format->make();
+    std::unique_ptr<CZM_TalvoObject> root = importer->Import(path, CZM_ImportFlags::None);
+    if (!root) {
+        window_.ShowErrorText(strings::AlertTitleError, importer->GetLastError());
         return false;
     }
     return Place(std::move(root));

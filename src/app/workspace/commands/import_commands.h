@@ -42,6 +42,9 @@ public:
     /// Places a one-page PDF at once; for more pages the page chooser asks which. An unreadable
     /// file is reported and nothing is placed.
     bool ImportPdfFile(const std::filesystem::path& path);
+    /// Imports a file of a format entered in the format registry (other than SVG and PDF, which
+    /// have their own steps); false when no registered format reads its extension.
+    bool ImportRegisteredFile(const std::filesystem::path& path);
     /// Reads the project's pages into the current document; `keepPagesApart` makes each page of
     /// the file a page of its own.
     bool ImportProject(const std::filesystem::path& path, bool keepPagesApart);
