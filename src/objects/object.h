@@ -369,6 +369,10 @@ public:
     int ReadRecordBinary(CZM_BitReader& reader, std::uint32_t key);
     /// The same for the older layout (name, seeds, the child count of a group, the paths).
     std::uint32_t ReadLegacyRecordBinary(CZM_BitReader& reader, std::uint32_t key);
+    /// A record's seed: random, below 2^31.
+    static std::int32_t DrawBinarySeed();
+    /// A text as a 16-bit byte count and its UTF-8 bytes (cut at 65,535 bytes).
+    static void WriteBinaryString16(CZM_BitStream& stream, std::string_view text);
     /// The child-count addend of a record with this seed under the key.
     static std::int32_t BinaryChildCountOffset(std::int32_t seed1, std::uint32_t key)
     {

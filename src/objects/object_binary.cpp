@@ -18,12 +18,6 @@ namespace {
 constexpr std::uint32_t kMarker = 0xAABBCCDD;
 constexpr std::size_t kDashLengths = 8;
 
-std::int32_t DrawSeed()
-{
-    static std::mt19937 generator {std::random_device {}()};
-    return static_cast<std::int32_t>(generator() & 0x7FFFFFFF);
-}
-
 // The offsets of a record. Each is a whole number: the stored coordinates differ from the true
 // ones by whole internal units, and the same seeds and key give them back exactly.
 double OriginOffsetX(std::int32_t seed1)
@@ -61,14 +55,20 @@ bool IsControl(std::uint32_t deOffsetType)
     return (deOffsetType & 2u) != 0;
 }
 
-void WriteString16(CZM_BitStream& stream, std::string_view text)
+}  // namespace
+
+std::int32_t CZM_TalvoObject::DrawBinarySeed()
+{
+    static std::mt19937 generator {std::random_device {}()};
+    return static_cast<std::int32_t>(generator() & 0x7FFFFFFF);
+}
+
+void CZM_TalvoObject::WriteBinaryString16(CZM_BitStream& stream, std::string_view text)
 {
     const std::size_t length = std::min<std::size_t>(text.size(), 0xFFFF);
     stream.WriteUInt16Ordered(static_cast<std::uint16_t>(length));
     stream.WriteBlock(reinterpret_cast<const std::uint8_t*>(text.data()), length);
 }
-
-}  // namespace
 
 void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) const
 {
@@ -81,10 +81,10 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
         lattice_->WriteBinary(stream, key);
         return;
     }
-    const std::int32_t seed1 = DrawSeed();
-    const std::int32_t seed2 = DrawSeed();
+    const std::int32_t seed1 = DrawBinarySeed();
+    const std::int32_t seed2 = DrawBinarySeed();
     stream.WriteInt32(seed1);
-    WriteString16(stream, name_);
+    WriteBinaryString16(stream, name_);
     stream.WriteInt32(seed2);
     stream.WriteByte(static_cast<std::uint8_t>(kind_));
     stream.WriteByte(static_cast<std::uint8_t>(cutDrawType_));

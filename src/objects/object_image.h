@@ -140,6 +140,11 @@ public:
     void PushTransformToChildren() override { }
     void OnTransformReset() override { }
     void CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags) override;
+    /// The picture's record: name, pixel size, the stored file byte for byte, matrix and outline.
+    void WriteBinary(CZM_BitStream& stream, std::uint32_t key) const override;
+    /// Takes new file names, stores the record's picture (a record without one stores nothing)
+    /// and restores the matrix and outline.
+    void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
     /// Moves the object rather than its nodes (internal units in, the object keeps its outline).
     void RebaseCoordinates(double dx, double dy, double height, bool flip) override;
 

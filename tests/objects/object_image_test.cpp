@@ -1,5 +1,7 @@
 #include "objects/object_image.h"
 
+#include "foundation/binary/bit_reader_little_endian.h"
+#include "foundation/binary/bit_stream_little_endian.h"
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
 #include "support/temp_dir.h"
@@ -186,4 +188,67 @@ TEST(ObjectImage, LargePictureGetsAReducedDisplayCopy)
     EXPECT_EQ(image.GetDisplayWidth(), 720);
     EXPECT_EQ(image.GetDisplayHeight(), 360);
     EXPECT_DOUBLE_EQ(image.GetPixelWidth(), 1000.0);
+}
+
+namespace {
+
+std::vector<std::uint8_t> WriteRecord(const CZM_TalvoObject& object)
+{
+    CZM_BitStreamLittleEndian stream;
+    object.WriteBinary(stream, 0x5EED1234);
+    return stream.GetBytes(true, nullptr);
+}
+
+}  // namespace
+
+TEST(ObjectImage, BinaryRecordCarriesThePictureBytesAndPlacement)
+{
+    const marlo::test::TempDir dir;
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(WriteHalvesPng(dir, 8, 4))));
+    image.Scale(2.0, 3.0, CZM_TransformFlags::Commit);
+    image.Translate(40.0, 25.0, CZM_TransformFlags::Commit);
+    const std::vector<std::uint8_t> record = WriteRecord(image);
+
+    CZM_BitReaderLittleEndian reader;
+    ASSERT_TRUE(reader.SetBuffer(record));
+    CZM_TalvoObjectImage copy;
+    copy.ReadBinary(reader, 0x5EED1234);
+    EXPECT_EQ(reader.GetRemaining(), 0u);
+    EXPECT_EQ(copy.GetName(), image.GetName());
+    EXPECT_EQ(copy.GetPixelWidth(), 8.0);
+    EXPECT_EQ(copy.GetPixelHeight(), 4.0);
+    ASSERT_FALSE(copy.GetStoredPath().IsEmpty());
+    EXPECT_FALSE(copy.GetStoredPath().IsSamePath(image.GetStoredPath()))
+        << "a read picture gets files of its own";
+    EXPECT_EQ(copy.GetStoredPath().ReadWholeFile(), image.GetStoredPath().ReadWholeFile());
+    EXPECT_NEAR(copy.GetLeft(), image.GetLeft(), 1e-9);
+    EXPECT_NEAR(copy.GetTop(), image.GetTop(), 1e-9);
+    EXPECT_NEAR(copy.GetWidth(), image.GetWidth(), 1e-9);
+    EXPECT_NEAR(copy.GetHeight(), image.GetHeight(), 1e-9);
+    CZM_Image pixels;
+    ASSERT_TRUE(copy.LoadStoredImage(pixels));
+    EXPECT_EQ(pixels.GetWidth(), 8);
+}
+
+TEST(ObjectImage, BinaryRecordWithoutUsableDataStoresNothing)
+{
+    const marlo::test::TempDir dir;
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(WriteHalvesPng(dir, 8, 4))));
+    std::vector<std::uint8_t> record = WriteRecord(image);
+    // The data length sits after reserved, seed, name, seed, width, height and type.
+    const std::size_t nameLength = image.GetName().str().size();
+    const std::size_t lengthAt = 4 + 4 + 2 + nameLength + 4 + 4 + 4 + 1;
+    ASSERT_LT(lengthAt + 4, record.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        record[lengthAt + i] = 0xFF;  // far beyond the record
+
+    CZM_BitReaderLittleEndian reader;
+    ASSERT_TRUE(reader.SetBuffer(record));
+    CZM_TalvoObjectImage copy;
+    copy.ReadBinary(reader, 0x5EED1234);
+    EXPECT_TRUE(copy.GetStoredPath().IsEmpty());
+    CZM_Image pixels;
+    EXPECT_FALSE(copy.LoadStoredImage(pixels));
 }

@@ -124,6 +124,27 @@ bool CZM_XmlNode::GetChildren(CZM_XmlNodeList& out) const
     return true;
 }
 
+void CZM_XmlAttributes::ForEach(
+    const std::function<void(std::string_view name, std::string_view value)>& visit) const
+{
+    if (element_ == nullptr) {
+        return;
+    }
+    for (const xmlAttr* attribute = element_->properties; attribute != nullptr; attribute = attribute->next) {
+        const xmlNode* text = attribute->children;
+        if (text == nullptr) {
+            visit(AsText(attribute->name), {});
+        } else if (text->next == nullptr && text->type == XML_TEXT_NODE) {
+            visit(AsText(attribute->name), AsText(text->content));
+        } else {
+            xmlChar* joined = xmlNodeListGetString(element_->doc, attribute->children, 1);
+            const std::string value = joined != nullptr ? AsText(joined) : "";
+            xmlFree(joined);
+            visit(AsText(attribute->name), value);
+        }
+    }
+}
+
 bool CZM_XmlAttributes::Get(std::string_view name, CZM_XmlNode& out) const
 {
     if (element_ == nullptr) {

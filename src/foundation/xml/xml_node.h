@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     /// False, out untouched, when the element has no such attribute. out must not be an element
     /// handle: use a fresh handle for every attribute.
     bool Get(std::string_view name, CZM_XmlNode& out) const;
+    /// Calls visit(name, value) for each attribute in document order, references replaced: one
+    /// pass for an element whose many attributes are all wanted.
+    void ForEach(const std::function<void(std::string_view name, std::string_view value)>& visit) const;
 
 private:
     friend class CZM_XmlNode;

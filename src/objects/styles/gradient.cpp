@@ -273,6 +273,13 @@ void CZM_TalvoGradient::RestoreMatrix()
     current_ = base_;
 }
 
+void CZM_TalvoGradient::PlaceByMatrix(const CZM_Matrix& matrix)
+{
+    currentMatrix_ = matrix;
+    base_ = MapPoints(currentMatrix_, placed_);
+    current_ = base_;
+}
+
 void CZM_TalvoGradient::Commit()
 {
     base_ = current_;

@@ -117,6 +117,9 @@ public:
     void Commit();
     const CZM_Matrix& GetCurrentMatrix() const { return currentMatrix_; }
     void SetCurrentMatrix(const CZM_Matrix& matrix) { currentMatrix_ = matrix; }
+    /// The current matrix becomes `matrix`, and base and current points the placed points
+    /// mapped by it: the ramp sits where that matrix put it (undo of a transform).
+    void PlaceByMatrix(const CZM_Matrix& matrix);
 
     double GetStartRadius() const;
     double GetEndRadius() const;

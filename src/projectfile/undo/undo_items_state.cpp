@@ -12,11 +12,11 @@
 #include "projectfile/drelm_v4_xml.h"
 
 #include <array>
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
 using drelm_v4::ForEachChild;
-using undo_xml::HasAttr;
 using undo_xml::IntAttr;
 using undo_xml::RealAttr;
 
@@ -48,23 +48,68 @@ const std::string& MatrixAttribute(MatrixSet set, std::size_t cell)
     return names[static_cast<std::size_t>(set)][cell];
 }
 
+/// Writes the cells that differ from the identity's: a reader starts from the identity, so the
+/// rest need no bytes, and a moved shape's step stays a few attributes long.
 void WriteMatrix(CZM_XmlWriter& writer, const CZM_Matrix& matrix, MatrixSet set)
 {
-    for (std::size_t i = 0; i < kLetters.size(); ++i)
-        undo_xml::Real(writer, MatrixAttribute(set, i), matrix.m[i / 3][i % 3]);
+    const CZM_Matrix identity;
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        const double cell = matrix.m[i / 3][i % 3];
+        if (cell != identity.m[i / 3][i % 3])
+            undo_xml::Real(writer, MatrixAttribute(set, i), cell);
+    }
 }
 
-/// Sets the elements whose attributes are present; nine values of -1 read as the identity.
-void ReadMatrix(const CZM_XmlNode& element, CZM_Matrix& matrix, MatrixSet set)
+/// The matrix set and cell an attribute name stands for ("a".."i", then "2" for the after set,
+/// "g" before for the gradient's); false for any other name.
+bool MatrixCellOf(std::string_view name, MatrixSet& set, std::size_t& cell)
 {
-    bool allMinusOne = true;
-    for (std::size_t i = 0; i < kLetters.size(); ++i) {
-        double& cell = matrix.m[i / 3][i % 3];
-        cell = RealAttr(element, MatrixAttribute(set, i), cell);
-        allMinusOne = allMinusOne && cell == -1.0;
+    const auto plain = [&cell](std::string_view letters, bool& after) {
+        after = letters.size() == 2 && letters[1] == '2';
+        if (letters.size() != (after ? 2u : 1u) || letters[0] < 'a' || letters[0] > 'i')
+            return false;
+        cell = static_cast<std::size_t>(letters[0] - 'a');
+        return true;
+    };
+    bool after = false;
+    // "g2" is the after set's cell g, not a gradient cell.
+    if (plain(name, after)) {
+        set = after ? MatrixSet::After : MatrixSet::Before;
+        return true;
     }
-    if (allMinusOne)
-        matrix.SetIdentity();
+    if (name.size() >= 2 && name.front() == 'g' && plain(name.substr(1), after)) {
+        set = after ? MatrixSet::GradientAfter : MatrixSet::GradientBefore;
+        return true;
+    }
+    return false;
+}
+
+/// Sets the cells whose attributes are present, in one pass over the element's attributes; a
+/// set whose nine cells all read -1 is the identity.
+void ReadMatrices(const CZM_XmlNode& element, std::array<CZM_Matrix*, 4> matrices)
+{
+    CZM_XmlAttributes attributes;
+    if (!element.GetAttributes(attributes))
+        return;
+    std::array<int, 4> minusOnes {};
+    attributes.ForEach([&](std::string_view name, std::string_view value) {
+        MatrixSet set {};
+        std::size_t cell = 0;
+        if (!MatrixCellOf(name, set, cell))
+            return;
+        // Exact digits back: from_chars ignores the locale and rounds correctly.
+        double parsed = 0.0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+        if (error != std::errc())
+            return;
+        const auto index = static_cast<std::size_t>(set);
+        matrices[index]->m[cell / 3][cell % 3] = parsed;
+        if (parsed == -1.0)
+            ++minusOnes[index];
+    });
+    for (std::size_t i = 0; i < matrices.size(); ++i)
+        if (minusOnes[i] == 9)
+            matrices[i]->SetIdentity();
 }
 
 /// The common start of the state items: ` e=".."` when given, then pg and i, and the bracket.
@@ -85,7 +130,7 @@ void CZM_UndoTransformNode::Apply(CZM_TalvoObject& object, bool useAfter) const
 {
     object.StoreMatrix(useAfter ? after : before);
     if (CZM_TalvoGradient* gradient = object.GetFillGradient())
-        gradient->SetCurrentMatrix(useAfter ? gradientAfter : gradientBefore);
+        gradient->PlaceByMatrix(useAfter ? gradientAfter : gradientBefore);
     if (children.empty() || object.GetChildCount() != static_cast<int>(children.size()))
         return;
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -124,12 +169,8 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteTransformElement(const C
 void CZM_UndoActionItem_Talvo_EditObjectTransform::ReadTransformElement(const CZM_XmlNode& element,
                                                                         CZM_UndoTransformNode& node)
 {
-    ReadMatrix(element, node.before, MatrixSet::Before);
-    ReadMatrix(element, node.after, MatrixSet::After);
-    if (HasAttr(element, "ga"))
-        ReadMatrix(element, node.gradientBefore, MatrixSet::GradientBefore);
-    if (HasAttr(element, "ga2"))
-        ReadMatrix(element, node.gradientAfter, MatrixSet::GradientAfter);
+    // Cells left out are the identity's, as the node's matrices start.
+    ReadMatrices(element, {&node.before, &node.after, &node.gradientBefore, &node.gradientAfter});
     ForEachChild(element, [&node](const CZM_XmlNode& child, const std::string& name) {
         if (name == "transform")
             ReadTransformElement(child, node.children.emplace_back());

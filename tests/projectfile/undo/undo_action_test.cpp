@@ -10,6 +10,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
+#include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
 #include <filesystem>
@@ -108,6 +109,22 @@ const std::vector<EditCase>& Cases()
              f.page().GetSelection().BeginTransform();
              Layer(f, 1)->RotateAboutCenter(30.0, 30.0, kMove);
              Layer(f, 2)->Translate(12.5, -7.25, kMove);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
+        {"TransformAGradientFill",
+         [](UndoFixture& f) {
+             CZM_TalvoObject* shape = f.Add(MakeRectInches(0.5, 0.5, 2.0, 1.0));
+             CZM_TalvoGradient gradient;
+             gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+             const CZM_Bounds box = shape->GetTightBox();
+             ASSERT_TRUE(shape->SetFillGradient(&gradient, &box));
+             shape->SetFillType(CZM_FillType::Gradient);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().BeginTransform();
+             Layer(f, 0)->RotateAboutCenter(40.0, 40.0, kMove);
+             Layer(f, 0)->Translate(-3.5, 9.0, kMove);
              f.page().GetSelection().AddTransformUndoItems(a);
          }},
         {"Appearance", TwoShapesAndAGroup,
