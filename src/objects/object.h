@@ -49,6 +49,7 @@ class CZM_TalvoGradient;
 class CZM_TalvoPatternFill;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
+class CZM_TalvoPathNode;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
 class CZM_TalvoStyleRecord;
@@ -323,6 +324,19 @@ public:
     /// Marks the paths inside others of the own outline (or, onShadow, of an existing shadow
     /// object's) so that painting, cutting and queries skip them.
     virtual void ApplyBlackout(bool onShadow);
+    /// Fills `out` with the paths that are cut for this object, owned where they are: nothing
+    /// when it cannot be cut; a decoration's outline in place of the object's (a kept outline is
+    /// part of a line fill's own); else the display outline, without the paths inside others
+    /// under a blackout style, each path coloured with the object's stroke colour.
+    void CollectOutputPaths(CZM_TalvoPathListReference& out);
+    /// The same paths, appended to a plain list: for callers that must not touch the paths'
+    /// reference links.
+    void CollectOutputPaths(std::vector<CZM_TalvoPath*>& out);
+    /// Inserts a node on the segment from anchor `a` to the anchor `b` that ends it, at the point
+    /// nearest (x, y) inches: one anchor on a straight segment; on a cubic, the curve split there
+    /// with the same shape (a control, the anchor, a control). False when either is null or they
+    /// do not bound one segment of a path. The caller refreshes the object.
+    bool InsertNodeOnSegment(double x, double y, CZM_TalvoPathNode* a, CZM_TalvoPathNode* b);
     /// The number of paths of the display outline (the shadow's under a shadow style).
     int GetDisplayPathCount() const { return GetShapeOutline().GetPathCount(); }
     /// Removes and deletes the path from the own outline: 1 when it was there, else 0.

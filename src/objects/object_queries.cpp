@@ -4,6 +4,7 @@
 
 #include "geometry/math/plane_geometry.h"
 #include "geometry/paths/path.h"
+#include "geometry/paths/path_list_reference.h"
 #include "geometry/paths/path_node.h"
 
 #include <algorithm>
@@ -102,6 +103,42 @@ const CZM_TalvoPathList& CZM_TalvoObject::GetOutlineInUse() const
             return (*decoration)->paths_;
     }
     return GetShapeOutline();
+}
+
+void CZM_TalvoObject::CollectOutputPaths(CZM_TalvoPathListReference& out)
+{
+    out.Clear();
+    std::vector<CZM_TalvoPath*> paths;
+    CollectOutputPaths(paths);
+    for (CZM_TalvoPath* path : paths)
+        out.AddPath(path);
+}
+
+void CZM_TalvoObject::CollectOutputPaths(std::vector<CZM_TalvoPath*>& out)
+{
+    if (!CanBeCut())
+        return;
+    CZM_TalvoPathList* outline = nullptr;
+    for (const auto* decoration : {&rhinestone_, &lattice_, &lineFill_, &pierce_}) {
+        if (*decoration) {
+            outline = &(*decoration)->paths_;
+            break;
+        }
+    }
+    const bool decorated = outline != nullptr;
+    if (!decorated)
+        outline = &GetShapeOutline();
+    // Under a blackout the object shows as a silhouette, and a cut must not open its holes.
+    const bool skipInner = !decorated && IsBlackoutStyle(style_);
+    if (skipInner)
+        outline->ClassifyContainment();
+    for (int i = 0; i < outline->GetPathCount(); ++i) {
+        CZM_TalvoPath* path = outline->GetPath(i);
+        if (skipInner && path->GetContainment() == CZM_Containment::Inner)
+            continue;
+        path->SetColor(strokeColor_);
+        out.push_back(path);
+    }
 }
 
 const CZM_TalvoPathList& CZM_TalvoObject::GetOutlinePaths(CZM_OutlineRequest request) const

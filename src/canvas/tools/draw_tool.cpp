@@ -90,59 +90,13 @@ bool IsEndAnchor(const CZM_TalvoPath& path, const CZM_TalvoPathNode& node)
     return !path.IsClosed() && (&node == path.GetAnchorFromStart(0) || &node == path.GetAnchorFromEnd(0));
 }
 
-/// Splits the hit segment at the point nearest to p (storage units) with a new anchor; a cubic
-/// keeps its shape (de Casteljau at the nearest parameter).
-bool InsertNodeOnSegment(CZM_TalvoPath& path, const CZM_TalvoPathHit& hit, CZM_PointD p)
+/// Adds a node to the object's hit segment at p (storage units); the path's boxes follow.
+bool InsertNodeOnSegment(CZM_TalvoObject& object, const CZM_TalvoPathHit& hit, CZM_PointD p)
 {
-    CZM_TalvoPathNode* end = hit.endNode;
-    const std::optional<std::size_t> at = end != nullptr ? path.IndexOf(end) : std::nullopt;
-    if (!at || hit.startNode == nullptr) {
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    if (!object.InsertNodeOnSegment(p.x / k, p.y / k, hit.startNode, hit.endNode))
         return false;
-    }
-    if (hit.control1 != nullptr && hit.control2 != nullptr) {
-        const CZM_PointD p0 = hit.startNode->Point();
-        const CZM_PointD p1 = hit.control1->Point();
-        const CZM_PointD p2 = hit.control2->Point();
-        const CZM_PointD p3 = end->Point();
-        const auto lerp = [](CZM_PointD a, CZM_PointD b, double t) { return a + (b - a) * t; };
-        const auto at_t = [&](double t) {
-            return lerp(lerp(lerp(p0, p1, t), lerp(p1, p2, t), t), lerp(lerp(p1, p2, t), lerp(p2, p3, t), t),
-                        t);
-        };
-        double best = 0.5;
-        double bestDistance = std::numeric_limits<double>::max();
-        constexpr int kSamples = 64;
-        for (int i = 1; i < kSamples; ++i) {
-            const double t = double(i) / kSamples;
-            const CZM_PointD q = at_t(t);
-            const double d = std::hypot(q.x - p.x, q.y - p.y);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = t;
-            }
-        }
-        const CZM_PointD a = lerp(p0, p1, best);
-        const CZM_PointD b = lerp(p1, p2, best);
-        const CZM_PointD c = lerp(p2, p3, best);
-        const CZM_PointD d = lerp(a, b, best);
-        const CZM_PointD e = lerp(b, c, best);
-        const CZM_PointD m = lerp(d, e, best);
-        hit.control1->SetBothPoints(a);
-        hit.control2->SetBothPoints(d);
-        std::size_t position = path.InsertNodeBefore(
-            *at, std::make_unique<CZM_TalvoPathNode>(m.x, m.y, CZM_NodeType::Anchor, CZM_NodeKind::Smooth));
-        position = path.InsertNodeBefore(
-            position + 1,
-            std::make_unique<CZM_TalvoPathNode>(e.x, e.y, CZM_NodeType::Control, CZM_NodeKind::Cusp));
-        (void)path.InsertNodeBefore(
-            position + 1,
-            std::make_unique<CZM_TalvoPathNode>(c.x, c.y, CZM_NodeType::Control, CZM_NodeKind::Cusp));
-    } else {
-        (void)path.InsertNodeBefore(*at,
-                                    std::make_unique<CZM_TalvoPathNode>(
-                                        hit.hitX, hit.hitY, CZM_NodeType::Anchor, CZM_NodeKind::Cusp));
-    }
-    path.RecomputeBoundsAndNotify();
+    hit.startNode->path->RecomputeBoundsAndNotify();
     return true;
 }
 
@@ -344,7 +298,7 @@ bool CZM_TalvoToolUI_Draw::PressOnPath(CZM_TalvoObject& shape, CZM_PointD point)
             CZM_TalvoPathHit again;
             double d = 0.0;
             if (edited->HitTestSegments(p.x, p.y, &again, kSegmentTolerance, &d)
-                && InsertNodeOnSegment(*edited, again, p)) {
+                && InsertNodeOnSegment(shape, again, p)) {
                 CZM_TalvoObject::AddToChangeCount(1);
             }
         });
@@ -432,8 +386,7 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
     CZM_TalvoPathHit hit;
     double distance = 0.0;
     if (list.HitTestSegments(p.x, p.y, hit, kSegmentTolerance, CZM_HitTest::Plain, &distance)
-        && hit.endNode != nullptr && hit.endNode->path != nullptr
-        && InsertNodeOnSegment(*hit.endNode->path, hit, p)) {
+        && hit.endNode != nullptr && hit.endNode->path != nullptr && InsertNodeOnSegment(object, hit, p)) {
         object.RefreshGeometry(CZM_TransformFlags::None);
         CZM_TalvoObject::AddToChangeCount(1);
     }

@@ -588,12 +588,8 @@ void CZM_TalvoCutObjectSorter::AddObject(CZM_TalvoObject& object)
     static_cast<void>(object.GetTool(tool));
     // The nesting marks inner paths on the object's own outline, which the path output reads
     // when it brackets holes; the object stays the caller's.
-    const CZM_TalvoPathList& outline = object.GetOutlineInUse();
     std::vector<CZM_TalvoPath*> paths;
-    paths.reserve(static_cast<std::size_t>(outline.GetPathCount()));
-    for (int i = 0; i < outline.GetPathCount(); ++i) {
-        paths.push_back(outline.GetPath(i));
-    }
+    object.CollectOutputPaths(paths);
     AddPaths(paths, type, tool, *target);
 }
 

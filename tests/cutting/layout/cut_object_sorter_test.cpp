@@ -1,6 +1,9 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/layout/cut_object_sorter.h"
 #include "geometry/paths/command_builder_base.h"
+#include "objects/decorations/object_rhinestone.h"
+#include "objects/decorations/rhinestone_set.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/object_codes.h"
 
 #include "objects/object_fixtures.h"
@@ -264,3 +267,42 @@ TEST_F(CutOrderTest, LongLevelsNestEveryPieceUnderItsContainer)
 }
 
 }  // namespace
+
+TEST_F(CutOrderTest, ABlackoutCutsItsSilhouetteAndNotItsHoles)
+{
+    // What the mat shows is what is cut: a blackout paints the ring as a solid square.
+    for (const CZM_ObjectStyle style : {CZM_ObjectStyle::Normal, CZM_ObjectStyle::Blackout}) {
+        auto ring = MakeRect(0, 0, 400, 400);
+        ring->GetPathList().MoveTo(100, 100, CZM_PathEnd::AsIs);
+        ring->GetPathList().LineTo(300, 100);
+        ring->GetPathList().LineTo(300, 300);
+        ring->GetPathList().LineTo(100, 300);
+        ring->GetPathList().EndPath(CZM_PathEnd::Close);
+        ring->SetStyle(style);
+        const auto expected = style == CZM_ObjectStyle::Blackout
+            ? std::vector<std::string> {MoveOf(0, 0)}
+            : std::vector<std::string> {MoveOf(100, 100), MoveOf(0, 0)};
+        EXPECT_EQ(SortAndEmit({ring.get()}, CZM_CutSortMode::TopLeft, 3), expected)
+            << static_cast<int>(style);
+        EXPECT_EQ(ring->GetPathList().GetPathCount(), 2) << "the hole stays in the design";
+    }
+}
+
+TEST_F(CutOrderTest, RhinestonesAreCutAsTheirStones)
+{
+    CZM_TalvoRhinestoneSet* stones = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
+    if (!stones->FindShapeByName("Dot.svg")) {
+        auto drawing = MakeRect(0, 0, 96, 96);
+        drawing->SetName("Dot.svg");
+        stones->AddShape(std::move(drawing));
+    }
+    auto square = MakeRect(0, 0, 400, 400);
+    CZM_TalvoRhinestoneSettings settings;
+    settings.stone = stones->FindShapeByName("Dot.svg");
+    ASSERT_TRUE(square->SetRhinestone(&settings, true));
+    const auto* template_ = dynamic_cast<const CZM_TalvoObjectRhinestone*>(square->GetRhinestoneObject());
+    ASSERT_NE(template_, nullptr);
+    ASSERT_GT(template_->GetStoneCount(), 4);
+    const auto moves = SortAndEmit({square.get()}, CZM_CutSortMode::TopLeft, 3);
+    EXPECT_EQ(static_cast<int>(moves.size()), template_->GetStoneCount());
+}
