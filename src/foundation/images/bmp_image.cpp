@@ -354,7 +354,7 @@ void PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsP
 {
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, 0);  // file size
+    PutU32(out, 0);  // file size, filled in by PutSizes
     PutU16(out, 0);
     PutU16(out, 0);
     PutU32(out, dataOffset);
@@ -364,11 +364,23 @@ void PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsP
     PutU16(out, 1);
     PutU16(out, static_cast<std::uint32_t>(bitsPerPixel));
     PutU32(out, 0);  // compression
-    PutU32(out, 0);  // image size
+    PutU32(out, 0);  // image size, filled in by PutSizes
     PutU32(out, 0);
     PutU32(out, 0);
     PutU32(out, colours);
     PutU32(out, colours);
+}
+
+/// Fills in the file size and the image size once the pixels are written: readers check them
+/// against the file, and a zero makes some of them warn or refuse.
+void PutSizes(std::vector<std::uint8_t>& out, std::uint32_t dataOffset)
+{
+    const auto put = [&out](std::size_t at, std::size_t value) {
+        for (int i = 0; i < 4; ++i)
+            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, out.size());
+    put(34, out.size() - dataOffset);
 }
 
 bool WriterInputFits(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels)
@@ -415,6 +427,7 @@ std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
         }
         out.insert(out.end(), padding, 0);
     }
+    PutSizes(out, static_cast<std::uint32_t>(kFileHeaderBytes + kInfoHeaderBytes + palette.size()));
     return out;
 }
 
@@ -442,6 +455,7 @@ std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bit
         out.insert(out.end(), packed.begin(), packed.end());
         out.insert(out.end(), paddedRow - packed.size(), 0);
     }
+    PutSizes(out, 62);
     return out;
 }
 

@@ -123,6 +123,9 @@ TEST(BmpImageTest, SaveBmpWritesBottomUpPaddedRowsThatReadBack)
     ASSERT_EQ(one.size(), 58u);
     EXPECT_EQ(one.substr(0, 2), "BM");
     EXPECT_EQ(Bytes(one.begin() + 54, one.begin() + 57), (Bytes {30, 20, 10}));
+    // The headers state the file's size and the pixel data's, as readers check them.
+    EXPECT_EQ(Bytes(one.begin() + 2, one.begin() + 6), (Bytes {58, 0, 0, 0}));
+    EXPECT_EQ(Bytes(one.begin() + 34, one.begin() + 38), (Bytes {4, 0, 0, 0}));
 
     const Bytes rgba = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
     CZM_Image source;
@@ -141,6 +144,8 @@ TEST(BmpImageTest, MonochromeThresholdAndRowPadding)
     ASSERT_EQ(rows.size(), 62u + 12u);
     EXPECT_EQ(rows[10], 62);
     EXPECT_EQ(rows[28], 1);
+    EXPECT_EQ(rows[2], 62 + 12);
+    EXPECT_EQ(rows[34], 12);
 
     const Bytes pixels = {180, 0, 0, 179, 179, 179, 0, 0, 200};
     const Bytes file = EncodeMonochromeBmpData(3, 1, 24, pixels);
