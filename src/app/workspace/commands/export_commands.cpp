@@ -40,6 +40,7 @@ void AddRegistrationMarks(CZM_TalvoDocument& document, CZM_TalvoPage& page, CZM_
     CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
     if (marks == nullptr || !marks->Build(document, page))
         return;
+    options.picture.markLayout = marks;
     using Corner = CZM_TalvoRegMarksBase::Corner;
     for (const Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
         if (const CZM_TalvoObject* mark = marks->GetMark(corner))
@@ -77,13 +78,13 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         options.resolution = preferences.exportDpi;
     options.registrationMarks = preferences.exportRegMarks;
     options.selectionOnly = selectionOnly || preferences.exportSelection;
-    if (options.registrationMarks)
-        AddRegistrationMarks(*document, *page, options);
     // The chosen name's extension picks the format; a name without a registered one is written
-    // as SVG.
+    // as SVG. The format's options window may change the marks choice, so marks come after it.
     const CZM_ExportFormat* format = CZM_FormatRegistry::Get().FindExporterForFile(path);
     if (format && format->chooseOptions && !format->chooseOptions(options))
         return false;
+    if (options.registrationMarks)
+        AddRegistrationMarks(*document, *page, options);
     std::unique_ptr<CZM_TalvoObjectExporter> exporter
         = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
     if (exporter->Export(document, page, path, options))
