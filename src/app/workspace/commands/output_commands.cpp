@@ -1,6 +1,8 @@
 #include "app/workspace/commands/output_commands.h"
 
 #include "app/workspace/commands/cut_commands.h"
+#include "cutsetup/printing/print_command.h"
+#include "cutsetup/printing/printer.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/layout/reg_marks.h"
 #include "exchange/dialogs/export_options_dialog.h"
@@ -11,6 +13,7 @@
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +90,24 @@ void AddExportOptionsWindows(CZM_FormatRegistry& registry, CZM_TalvoWorkspaceUI&
         registry.AddExporter(std::move(format));
 }
 
-void RegisterOutputCommands(CZM_CommandTable& /*table*/, CZM_TalvoWorkspaceUI& workspace)
+void RegisterOutputCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     AddExportOptionsWindows(CZM_FormatRegistry::Get(), workspace);
+
+    // The printer and paper the user chose stay for the session; the commands share them.
+    auto printer = std::make_shared<std::unique_ptr<CZM_Printer>>();
+    const auto thePrinter = [printer]() -> CZM_Printer& {
+        if (!*printer)
+            *printer = std::make_unique<CZM_Printer>();
+        return **printer;
+    };
+    (void)table.Register(FourCharCode("prnt"), [&workspace, thePrinter] {
+        (void)PrintDocument(thePrinter(), workspace, CurrentCutter());
+    });
+    (void)table.Register(FourCharCode("page"), [&workspace, thePrinter] {
+        (void)thePrinter().PageSetup(workspace.GetWindowRef());
+    });
+    // The menu shows the preference as the item's check mark.
+    (void)table.Register(FourCharCode("mPrO"),
+                         [] { ThePreferences().printOutlinesOnly = !ThePreferences().printOutlinesOnly; });
 }

@@ -1,5 +1,6 @@
-// Output to paper and pictures: the options windows that Export shows before a picture or a
-// drawing is written, hung on the formats of the format registry.
+// Output to paper and pictures: Print, Page Setup and the print-outlines choice, and the options
+// windows that Export shows before a picture or a drawing is written, hung on the formats of the
+// format registry.
 #pragma once
 
 class CZM_CommandTable;
@@ -10,5 +11,6 @@ class CZM_TalvoWorkspaceUI;
 /// read the current document and page through the workspace, which outlives the registry's use.
 void AddExportOptionsWindows(CZM_FormatRegistry& registry, CZM_TalvoWorkspaceUI& workspace);
 
-/// The export options windows, then the output commands.
+/// The export options windows, then 'prnt' (print the current page), 'page' (page setup) and
+/// 'mPrO' (the print-outlines preference, shown as a check mark).
 void RegisterOutputCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace);
