@@ -38,9 +38,9 @@ void RegisterImageExportFormats(CZM_FormatRegistry& registry)
         CZM_PictureFormat format;
     };
     static constexpr Entry kEntries[] = {
-        {"PNG Image", "png", CZM_PictureFormat::Png},      {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
-        {"TIFF Image", "tif", CZM_PictureFormat::Tiff},    {"TIFF Image", "tiff", CZM_PictureFormat::Tiff},
-        {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
+        {"PNG Image", "png", CZM_PictureFormat::Png},    {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
+        {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg}, {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
+        {"TIFF Image", "tiff", CZM_PictureFormat::Tiff}, {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
     };
     for (const Entry& entry : kEntries) {
         const CZM_PictureFormat format = entry.format;

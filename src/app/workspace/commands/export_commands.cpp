@@ -15,6 +15,11 @@
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 CZM_FileDialogOptions ExportChooserOptions()
@@ -24,10 +29,22 @@ CZM_FileDialogOptions ExportChooserOptions()
     options.fileName = CZM_String(CZM_FileExport::kProposedName);
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
+    // Formats of one label (TIFF as .tif and .tiff) share one entry.
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
     for (const CZM_ExportFormat& format : CZM_FormatRegistry::Get().Exporters()) {
-        if (format.extension != "svg")
-            options.filters.AddFilter(format.label + " (*." + format.extension + ")",
-                                      {"*." + format.extension});
+        if (format.extension == "svg")
+            continue;
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&format](const auto& entry) { return entry.first == format.label; });
+        if (same == entries.end())
+            same = entries.insert(entries.end(), {format.label, {}});
+        same->second.push_back("*." + format.extension);
+    }
+    for (const auto& [label, patterns] : entries) {
+        std::string shown;
+        for (const std::string& pattern : patterns)
+            shown += (shown.empty() ? "" : " ") + pattern;
+        options.filters.AddFilter(label + " (" + shown + ")", patterns);
     }
     return options;
 }
