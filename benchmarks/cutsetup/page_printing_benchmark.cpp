@@ -61,14 +61,16 @@ void BM_PrintMatAt1200Dpi(benchmark::State& state)
     (void)document.SetMatSizeInches(12.0, 12.0);
     CZM_TalvoPage page(document);
     FillMat(page);
-    const auto pdf = std::filesystem::temp_directory_path() / ("marlo-print-bench-" + std::to_string(getpid()) + ".pdf");
+    const auto pdf
+        = std::filesystem::temp_directory_path() / ("marlo-print-bench-" + std::to_string(getpid()) + ".pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     printer.setResolution(1200);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     for (auto _ : state) {
-        if (PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, nullptr) != CZM_PrintError::None)
+        if (PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, nullptr)
+            != CZM_PrintError::None)
             state.SkipWithError("printing failed");
     }
     rusage usage {};
