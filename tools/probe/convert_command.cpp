@@ -4,9 +4,8 @@
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default); the other
 // picture formats (.jpg, .bmp, .tif) are rendered as Export renders them, cropped to the artwork.
-// Unitless SVG
-// sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what other SVG
-// renderers make of the same file.
+// Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
+// other SVG renderers make of the same file.
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/format_registry.h"

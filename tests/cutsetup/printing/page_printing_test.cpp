@@ -175,3 +175,26 @@ TEST(PrintableArea, AHorizontalMatTurnsThePaperOntoIt)
     EXPECT_NEAR(turned[2], 11.0, 1e-6);
     EXPECT_NEAR(turned[3], 24.0, 1e-6);
 }
+
+TEST_F(PagePrintingTest, MarksBeyondThePaperDoNotFitItsPrintableArea)
+{
+    CZM_Printer letter;
+    letter.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+    letter.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
+    letter.GetPrinter().setPageOrientation(QPageLayout::Portrait);
+    letter.UpdateFromPageLayout();
+    CZM_TalvoCutter_Ostral cutter;
+    ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
+    CZM_TalvoRegMarks marks(&cutter);
+    const auto fits = [&] {
+        const auto [left, top, right, bottom] = PrintableAreaOnMat(letter, document);
+        return marks.FitsMedia(left, top, right, bottom);
+    };
+    AddSquare(page, 1.0, 1.0, 2.0);
+    ASSERT_TRUE(marks.Build(document, page));
+    EXPECT_TRUE(fits());
+    // A square reaching past the sheet's right edge takes its marks along.
+    AddSquare(page, 7.0, 1.0, 2.0);
+    ASSERT_TRUE(marks.Build(document, page));
+    EXPECT_FALSE(fits());
+}
