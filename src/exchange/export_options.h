@@ -2,6 +2,8 @@
 // exporter reads the fields that concern its format and ignores the others.
 #pragma once
 
+#include "exchange/image_export/image_export_options.h"
+
 #include <vector>
 
 class CZM_TalvoObject;
@@ -29,4 +31,7 @@ struct CZM_TalvoExportOptions {
     double unitsPerInch = 1016.0;
     int origin = 0;
     int resolutionIndex = 1;
+
+    // Pictures (PNG, BMP, JPEG, TIFF): how the page is rendered, marks included.
+    CZM_TalvoImageExportOptions picture;
 };

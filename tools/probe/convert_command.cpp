@@ -2,9 +2,10 @@
 // chosen by its extension. Projects are opened and saved through their codecs; drawings are
 // imported (of a PDF, page P, counted from 1; the first by default). Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
-// cropped to its extent, stroke included, on white, at N pixels per inch (96 by default). Unitless SVG
-// sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what other SVG
-// renderers make of the same file.
+// cropped to its extent, stroke included, on white, at N pixels per inch (96 by default); the other
+// picture formats (.jpg, .bmp, .tif) are rendered as Export renders them, cropped to the artwork.
+// Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
+// other SVG renderers make of the same file.
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/format_registry.h"
@@ -179,6 +180,9 @@ int RunConvert(std::span<const std::string> arguments)
     if (const CZM_ExportFormat* format = CZM_FormatRegistry::Get().FindExporterForFile(files[1])) {
         CZM_TalvoExportOptions options;
         options.sizeUnit = CZM_ExportSizeUnit::Inches;
+        options.picture.crop = true;
+        options.picture.resolutionX = dpi;
+        options.picture.resolutionY = dpi;
         if (page == nullptr || !format->make()->Export(&document, page, files[1], options)) {
             std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
             return 1;

@@ -11,6 +11,7 @@
 #include "document/text/text_object_hooks.h"
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
+#include "exchange/image_export/image_export_formats.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -175,6 +176,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     (void)CZM_TalvoTextObjectHooks::Install();
     // The drawing formats that Import, Export and file drops find by extension.
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
+    RegisterImageExportFormats(CZM_FormatRegistry::Get());
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

@@ -15,6 +15,11 @@
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 CZM_FileDialogOptions ExportChooserOptions()
@@ -24,10 +29,22 @@ CZM_FileDialogOptions ExportChooserOptions()
     options.fileName = CZM_String(CZM_FileExport::kProposedName);
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
+    // Formats of one label (TIFF as .tif and .tiff) share one entry.
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
     for (const CZM_ExportFormat& format : CZM_FormatRegistry::Get().Exporters()) {
-        if (format.extension != "svg")
-            options.filters.AddFilter(format.label + " (*." + format.extension + ")",
-                                      {"*." + format.extension});
+        if (format.extension == "svg")
+            continue;
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&format](const auto& entry) { return entry.first == format.label; });
+        if (same == entries.end())
+            same = entries.insert(entries.end(), {format.label, {}});
+        same->second.push_back("*." + format.extension);
+    }
+    for (const auto& [label, patterns] : entries) {
+        std::string shown;
+        for (const std::string& pattern : patterns)
+            shown += (shown.empty() ? "" : " ") + pattern;
+        options.filters.AddFilter(label + " (" + shown + ")", patterns);
     }
     return options;
 }
@@ -40,6 +57,7 @@ void AddRegistrationMarks(CZM_TalvoDocument& document, CZM_TalvoPage& page, CZM_
     CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
     if (marks == nullptr || !marks->Build(document, page))
         return;
+    options.picture.markLayout = marks;
     using Corner = CZM_TalvoRegMarksBase::Corner;
     for (const Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
         if (const CZM_TalvoObject* mark = marks->GetMark(corner))
@@ -77,13 +95,13 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         options.resolution = preferences.exportDpi;
     options.registrationMarks = preferences.exportRegMarks;
     options.selectionOnly = selectionOnly || preferences.exportSelection;
-    if (options.registrationMarks)
-        AddRegistrationMarks(*document, *page, options);
     // The chosen name's extension picks the format; a name without a registered one is written
-    // as SVG.
+    // as SVG. The format's options window may change the marks choice, so marks come after it.
     const CZM_ExportFormat* format = CZM_FormatRegistry::Get().FindExporterForFile(path);
     if (format && format->chooseOptions && !format->chooseOptions(options))
         return false;
+    if (options.registrationMarks)
+        AddRegistrationMarks(*document, *page, options);
     std::unique_ptr<CZM_TalvoObjectExporter> exporter
         = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
     if (exporter->Export(document, page, path, options))

@@ -1,0 +1,68 @@
+#include "cutsetup/printing/page_printing.h"
+
+#include "cutsetup/printing/printer.h"
+#include "document/document.h"
+#include "exchange/image_export/image_exporter.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+std::array<double, 4> PrintableAreaOnMat(const CZM_Printer& printer, const CZM_TalvoDocument& document)
+{
+    const double left = printer.GetLeftMargin();
+    const double top = printer.GetTopMargin();
+    const double right = printer.GetPaperWidth() - printer.GetRightMargin();
+    const double bottom = printer.GetPaperHeight() - printer.GetBottomMargin();
+    if (document.GetMatOrientation() == CZM_MatOrientation::Vertical)
+        return {left, top, right, bottom};
+    // A horizontal page is printed turned a quarter turn clockwise: the paper's x runs down the
+    // mat from its bottom edge (mat height H), the paper's y runs across it.
+    const double matHeight = document.GetMatSizeInches().second;
+    return {top, matHeight - right, bottom, matHeight - left};
+}
+
+CZM_PrintError PrintPagePicture(QPrinter& printer, const CZM_TalvoDocument& document, CZM_TalvoPage& page,
+                                CZM_PrintFlags flags, const CZM_TalvoRegMarksBase* marks,
+                                std::size_t bandBytes)
+{
+    const double dpi = printer.resolution();
+    CZM_TalvoImageExportOptions options;
+    options.resolutionX = options.resolutionY = dpi;
+    options.registrationMarks = Has(flags, CZM_PrintFlags::RegistrationMarks) && marks != nullptr;
+    options.markLayout = marks;
+    options.selectionOnly = Has(flags, CZM_PrintFlags::SelectionOnly);
+    CZM_TalvoImageExporter exporter;
+    if (!exporter.SetSource(&document, &page, options))
+        return CZM_PrintError::NoPage;
+
+    // Everything is measured from the paper's corner, whatever margins the page setup holds.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return CZM_PrintError::CannotStart;
+    const QRect paper = printer.pageLayout().fullRectPixels(static_cast<int>(dpi));
+    const int width = std::min(exporter.GetWidth(), paper.width());
+    const int height = std::min(exporter.GetHeight(), paper.height());
+    if (Has(flags, CZM_PrintFlags::PageImage) && width > 0 && height > 0) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        const int bandRows = static_cast<int>(std::clamp<std::size_t>(bandBytes / rowBytes, 1, height));
+        CZM_DrawContext band;
+        for (int top = 0; top < height; top += bandRows) {
+            const int rows = std::min(bandRows, height - top);
+            if (!band.Create(width, rows, CZM_SurfaceKind::Argb32)
+                || !exporter.RenderBand({0, top, width, top + rows}, band)) {
+                (void)printer.abort();
+                return CZM_PrintError::NoMemory;
+            }
+            // The background is painted opaque, so the band goes to the printer without alpha.
+            const std::span<std::uint8_t> pixels = band.GetPixels();
+            const QImage picture(pixels.data(), width, rows, band.GetStride(), QImage::Format_RGB32);
+            painter.drawImage(QPoint(0, top), picture);
+        }
+    }
+    return painter.end() ? CZM_PrintError::None : CZM_PrintError::CannotFinish;
+}

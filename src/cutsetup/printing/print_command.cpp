@@ -1,0 +1,69 @@
+#include "cutsetup/printing/print_command.h"
+
+#include "cutsetup/flow_dialogs/reg_marks_out_bounds_dialog.h"
+#include "cutsetup/printing/print_dialog.h"
+#include "cutsetup/printing/printer.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/layout/reg_marks.h"
+#include "ui/dialogs/message_box.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/framework.h"
+#include "string_ids/printing.h"
+
+namespace {
+
+StringId ErrorText(CZM_PrintError error)
+{
+    switch (error) {
+    case CZM_PrintError::NoPage:
+        return strings::PrintNothing;
+    case CZM_PrintError::CannotStart:
+        return strings::PrintFailedStart;
+    case CZM_PrintError::NoMemory:
+        return strings::PrintFailedMemory;
+    case CZM_PrintError::None:
+    case CZM_PrintError::CannotFinish:
+        break;
+    }
+    return strings::PrintFailedFinish;
+}
+
+}  // namespace
+
+bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_TalvoCutter* cutter)
+{
+    QWidget* parent = workspace.GetWindowRef();
+    CZM_TalvoDocument* document = workspace.GetDocument();
+    CZM_TalvoPage* page = workspace.GetCurrentPage();
+    if (document == nullptr || page == nullptr) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintNothing);
+        return false;
+    }
+    CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
+    CZM_TalvoPrintOptions options;
+    options.registrationMarks = marks != nullptr && marks->GetShow() != 0;
+    if (!CZM_TalvoPrintDialog(printer, options).Run(parent))
+        return false;
+
+    CZM_PrintFlags flags = CZM_PrintFlags::PageImage;
+    flags = flags | (options.outlines ? CZM_PrintFlags::Outlines : CZM_PrintFlags::NoOutlines);
+    if (options.selection)
+        flags = flags | CZM_PrintFlags::SelectionOnly;
+    if (marks != nullptr && options.registrationMarks && marks->Build(*document, *page)) {
+        flags = flags | CZM_PrintFlags::RegistrationMarks;
+        const auto [left, top, right, bottom] = PrintableAreaOnMat(printer, *document);
+        if (!marks->FitsMedia(left, top, right, bottom) && !CZM_TalvoRegMarksOutBoundsDialog().Run(parent))
+            return false;
+    }
+    // A later cut takes what was printed: the selection alone when only it was printed.
+    if (cutter != nullptr && cutter->GetSettings() != nullptr)
+        cutter->GetSettings()->cutSelectionOnly = options.selection;
+
+    const CZM_PrintError error = PrintPagePicture(printer.GetPrinter(), *document, *page, flags, marks);
+    if (error == CZM_PrintError::None)
+        return true;
+    (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));
+    return false;
+}

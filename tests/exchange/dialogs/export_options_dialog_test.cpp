@@ -1,0 +1,144 @@
+#include "exchange/dialogs/export_options_dialog.h"
+
+#include "document/document.h"
+#include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t kBorderX = FourCharCode("eBrx");
+constexpr std::uint32_t kOpacity = FourCharCode("eSha");
+constexpr std::uint32_t kShadow = FourCharCode("cShd");
+constexpr std::uint32_t kBackground = FourCharCode("mBgt");
+constexpr std::uint32_t kResolution = FourCharCode("mDpi");
+constexpr std::uint32_t kSvgAt72 = FourCharCode("cDsp");
+constexpr std::uint32_t kTransparent = FourCharCode("cAbg");
+
+class ExportOptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ThePreferences().ResetToDefaults(); }
+    void TearDown() override { ThePreferences().ResetToDefaults(); }
+
+    std::int32_t RunPicture(const std::function<void(CZM_DialogDriver&)>& script)
+    {
+        CZM_TalvoExportImageOptionsDialog4 dialog(workspace, settings);
+        CZM_DialogDriver::WhenModalOpens(script);
+        return dialog.Run(nullptr);
+    }
+
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoImageExportSettings settings;
+};
+
+int ItemCount(CZM_DialogDriver& d, std::uint32_t signature)
+{
+    auto* combo = qobject_cast<QComboBox*>(d.Find(signature));
+    return combo != nullptr ? combo->count() : -1;
+}
+
+}  // namespace
+
+TEST_F(ExportOptionsDialogTest, BordersShowInTheDocumentUnitAndOkKeepsThem)
+{
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    settings.crop = true;
+    ASSERT_TRUE(settings.SetBorderX(0.5));
+    std::string shown;
+    EXPECT_EQ(RunPicture([&](CZM_DialogDriver& d) {
+                  shown = d.Text(kBorderX);
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    EXPECT_NE(shown.find("12.700"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("mm"), std::string::npos) << shown;
+    EXPECT_NEAR(settings.GetBorderX(), 0.5, 1e-9);
+    EXPECT_NEAR(ThePreferences().exportCropBorderX, 0.5, 1e-9);
+}
+
+TEST_F(ExportOptionsDialogTest, AnOutOfRangeOpacityIsRefusedAndTheBoxShowsTheKeptValue)
+{
+    settings.dropShadow = true;
+    std::string shown;
+    EXPECT_EQ(RunPicture([&](CZM_DialogDriver& d) {
+                  d.Type(kOpacity, "150");
+                  d.PressKey(Qt::Key_Tab);
+                  shown = d.Text(kOpacity);
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    EXPECT_EQ(settings.GetShadowOpacity(), 0.5);
+    EXPECT_NE(shown.find("50.0"), std::string::npos) << shown;
+}
+
+TEST_F(ExportOptionsDialogTest, TransparencyIsListedOnlyWhenOffered)
+{
+    for (const bool offered : {false, true}) {
+        settings.offers = offered ? CZM_ImageExportOffer::TransparentBackground : CZM_ImageExportOffer::None;
+        int count = 0;
+        (void)RunPicture([&](CZM_DialogDriver& d) {
+            count = ItemCount(d, kBackground);
+            d.Click(CommonCommand::Cancel);
+        });
+        EXPECT_EQ(count, offered ? 2 : 1);
+    }
+}
+
+TEST_F(ExportOptionsDialogTest, TurningTheShadowOffWritesOnlyThatChoice)
+{
+    ThePreferences().exportDropShadowX = 0.7;
+    ThePreferences().exportDropShadow = true;
+    settings = CZM_TalvoImageExportSettings::FromPreferences(ThePreferences());
+    EXPECT_EQ(RunPicture([&](CZM_DialogDriver& d) {
+                  d.Click(kShadow);
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    EXPECT_FALSE(ThePreferences().exportDropShadow);
+    EXPECT_FALSE(settings.dropShadow);
+    EXPECT_EQ(ThePreferences().exportDropShadowX, 0.7);
+    EXPECT_EQ(settings.GetShadowOffsetX(), 0.7);
+}
+
+TEST(ExportPreview, APictureIsShrunkToFitAndCentredButNeverEnlarged)
+{
+    const ZM_ImageRect shrunk = CZM_TalvoControlPreview::FitRect(1200, 800, 400, 400);
+    EXPECT_EQ(shrunk.Width(), 400);
+    EXPECT_EQ(shrunk.Height(), 266);
+    EXPECT_EQ(shrunk.top, 67);
+    const ZM_ImageRect small = CZM_TalvoControlPreview::FitRect(100, 50, 400, 400);
+    EXPECT_EQ(small.Width(), 100);
+    EXPECT_EQ(small.left, 150);
+}
+
+TEST(ExportDrawingOptions, WritingAt72DpiFixesTheResolution)
+{
+    ThePreferences().ResetToDefaults();
+    CZM_TalvoImageExportSettings settings;
+    settings.offers = CZM_ImageExportOffer::SvgAt72Dpi;
+    settings.resolution = 300;
+    CZM_TalvoExportImageOptionsDialog dialog(settings);
+    bool listEnabled = true;
+    bool transparentShown = true;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        transparentShown = d.Find(kTransparent)->isVisible();
+        d.Click(kSvgAt72);
+        listEnabled = d.IsEnabled(kResolution);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), DialogResult::Ok);
+    EXPECT_FALSE(listEnabled);
+    EXPECT_FALSE(transparentShown);
+    EXPECT_EQ(settings.resolution, 72);
+    EXPECT_EQ(ThePreferences().exportDpi, 72);
+    EXPECT_TRUE(ThePreferences().exportSvgDs);
+    ThePreferences().ResetToDefaults();
+}

@@ -1,0 +1,360 @@
+#include "exchange/image_export/image_exporter.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "exchange/image_export/image_export_formats.h"
+#include "exchange/image_export/shadow_blur.h"
+#include "foundation/images/media_importer_tiff.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+
+/// A filled square without an outline, inches.
+CZM_TalvoObjectShape& AddSquare(CZM_TalvoPage& page, double left, double top, double side,
+                                std::uint32_t color = 0x0000FF)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(left * kUnits, top * kUnits, CZM_PathEnd::AsIs);
+    paths.LineTo((left + side) * kUnits, top * kUnits);
+    paths.LineTo((left + side) * kUnits, (top + side) * kUnits);
+    paths.LineTo(left * kUnits, (top + side) * kUnits);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RestoreBoundsFromPaths();
+    shape->SetFillType(CZM_FillType::Color);
+    shape->SetFillColor(color);
+    shape->SetStrokeType(CZM_StrokeType::None);
+    CZM_TalvoObjectShape& added = *shape;
+    page.GetRoot().AddChild(std::move(shape));
+    return added;
+}
+
+struct Fixture {
+    Fixture(double matWidth = 12.0, double matHeight = 24.0)
+    {
+        EXPECT_TRUE(document.SetMatSizeInches(matWidth, matHeight));
+    }
+
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    marlo::test::TempDir dir;
+};
+
+CZM_TalvoImageExportOptions At(double dpi)
+{
+    CZM_TalvoImageExportOptions options;
+    options.resolutionX = options.resolutionY = dpi;
+    return options;
+}
+
+/// The straight-colour pixel (x, y) of a rendered picture as 0xAARRGGBB.
+std::uint32_t PixelAt(CZM_TalvoImageExporter& exporter, int x, int y)
+{
+    CZM_DrawContext& context = exporter.GetContext();
+    context.Flush();
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, context.GetPixels().data() + y * context.GetStride() + x * 4, 4);
+    return pixel;
+}
+
+}  // namespace
+
+TEST(ImageExport, BlurBoxesFollowSigma)
+{
+    struct Case {
+        double sigma;
+        std::array<int, 3> boxes;
+    } cases[] = {{0.0, {1, 1, 1}}, {1.0, {1, 1, 3}}, {5.0, {9, 9, 11}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeBlurBoxes(c.sigma), c.boxes) << c.sigma;
+    EXPECT_EQ(BlurReach({9, 9, 11}), 13);
+}
+
+TEST(ImageExport, BoxBlurIsTheTruncatedMeanOfAWindowCutAtTheEnds)
+{
+    // One row of five pixels, one channel in use.
+    std::vector<std::uint8_t> in(20, 0);
+    std::vector<std::uint8_t> out(20, 0);
+    const std::uint8_t values[] = {10, 20, 30, 40, 50};
+    for (int i = 0; i < 5; ++i)
+        in[i * 4] = values[i];
+    BoxBlurRows({in, 5, 1, 20}, {out, 5, 1, 20}, 1);
+    const int expected[] = {15, 20, 30, 40, 45};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(out[i * 4], expected[i]) << i;
+}
+
+TEST(ImageExport, PictureSizeFollowsMatOrientationAndCrop)
+{
+    Fixture f(12.0, 24.0);
+    AddSquare(f.page, 1.0, 2.0, 3.0);
+    struct Case {
+        CZM_MatOrientation orientation;
+        bool crop;
+        int width;
+        int height;
+    } cases[] = {
+        // The picture is the mat's height wide and its width high in both orientations.
+        {CZM_MatOrientation::Vertical, false, 2400, 1200},
+        {CZM_MatOrientation::Horizontal, false, 2400, 1200},
+        // Cropped: the square plus 0.5 inch across and 0.25 inch down on each side.
+        {CZM_MatOrientation::Vertical, true, 400, 350},
+        {CZM_MatOrientation::Horizontal, true, 400, 350},
+    };
+    for (const Case& c : cases) {
+        f.document.SetMatOrientation(c.orientation, false);
+        CZM_TalvoImageExportOptions options = At(100.0);
+        options.crop = c.crop;
+        options.borderX = 0.5;
+        options.borderY = 0.25;
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+        EXPECT_EQ(exporter.GetWidth(), c.width);
+        EXPECT_EQ(exporter.GetHeight(), c.height);
+    }
+}
+
+TEST(ImageExport, AHorizontalPageIsTurnedClockwise)
+{
+    Fixture f(12.0, 24.0);
+    AddSquare(f.page, 0.0, 0.0, 1.0);
+    for (const auto orientation : {CZM_MatOrientation::Vertical, CZM_MatOrientation::Horizontal}) {
+        f.document.SetMatOrientation(orientation, false);
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, At(10.0)));
+        ASSERT_TRUE(exporter.Render());
+        const bool turned = orientation == CZM_MatOrientation::Horizontal;
+        // The page's top-left corner lands top-left, or top-right once turned.
+        EXPECT_EQ(PixelAt(exporter, 5, 5), turned ? 0xFFFFFFFFu : 0xFFFF0000u);
+        EXPECT_EQ(PixelAt(exporter, 234, 5), turned ? 0xFFFF0000u : 0xFFFFFFFFu);
+    }
+}
+
+TEST(ImageExport, AnEmptyCropIsTheBordersOnTheBackground)
+{
+    Fixture f;
+    CZM_TalvoImageExportOptions options = At(100.0);
+    options.crop = true;
+    options.borderX = options.borderY = 0.1;
+    options.backgroundColor = 0x00FF00;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(exporter.GetWidth(), 20);
+    EXPECT_EQ(exporter.GetHeight(), 20);
+    EXPECT_EQ(PixelAt(exporter, 10, 10), 0xFF00FF00u);
+}
+
+TEST(ImageExport, AShadowThrownLeftGrowsThePictureAndMovesTheArtworkRight)
+{
+    Fixture f;
+    AddSquare(f.page, 1.0, 1.0, 1.0);
+    CZM_TalvoImageExportOptions options = At(100.0);
+    options.crop = true;
+    options.dropShadow = true;
+    options.shadowOffsetX = -0.2;
+    options.shadowOffsetY = 0.3;
+    options.shadowBlur = 0.0;
+    options.shadowOpacity = 0.5;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    EXPECT_EQ(exporter.GetWidth(), 100 + 20 + 2);
+    EXPECT_EQ(exporter.GetHeight(), 100 + 30 + 2);
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(PixelAt(exporter, 19, 50) & 0xFFFFFF, 0x808080u) << "shadow at half opacity on white";
+    EXPECT_EQ(PixelAt(exporter, 21, 50), 0xFFFF0000u) << "square moved 20 pixels right";
+    EXPECT_EQ(PixelAt(exporter, 50, 120) & 0xFFFFFF, 0x808080u) << "shadow below the square";
+}
+
+TEST(ImageExport, HalfOpacityGivesEveryCoveredShadowPixelAlpha127)
+{
+    Fixture f;
+    AddSquare(f.page, 0.0, 0.0, 1.0);
+    CZM_TalvoImageExportOptions options = At(50.0);
+    options.crop = true;
+    options.transparentBackground = true;
+    options.dropShadow = true;
+    options.shadowOffsetX = 0.5;
+    options.shadowOffsetY = 0.5;
+    options.shadowBlur = 0.0;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(PixelAt(exporter, 60, 60) >> 24, 127u);
+    EXPECT_EQ(PixelAt(exporter, 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(exporter, 10, 70) >> 24, 0u) << "uncovered stays transparent";
+}
+
+TEST(ImageExport, BandsGiveTheSamePixelsAsTheWholePicture)
+{
+    Fixture f;
+    AddSquare(f.page, 0.5, 0.5, 1.0, 0x0000FF);
+    AddSquare(f.page, 1.2, 1.0, 0.8, 0x00FF00);
+    for (const bool perObject : {false, true}) {
+        CZM_TalvoImageExportOptions options = At(40.0);
+        options.crop = true;
+        options.borderX = options.borderY = 0.3;
+        options.dropShadow = true;
+        options.shadowPerObject = perObject;
+        options.shadowOffsetX = 0.15;
+        options.shadowOffsetY = -0.1;
+        options.shadowBlur = 4.0;
+        CZM_TalvoImageExporter whole;
+        ASSERT_TRUE(whole.SetSource(&f.document, &f.page, options));
+        ASSERT_TRUE(whole.Render());
+        CZM_TalvoImageExporter banded;
+        ASSERT_TRUE(banded.SetSource(&f.document, &f.page, options));
+        const int width = banded.GetWidth();
+        int mismatches = 0;
+        for (int top = 0; top < banded.GetHeight(); top += 7) {
+            const int bottom = std::min(banded.GetHeight(), top + 7);
+            CZM_DrawContext band;
+            ASSERT_TRUE(band.Create(width, bottom - top, CZM_SurfaceKind::Argb32));
+            ASSERT_TRUE(banded.RenderBand({0, top, width, bottom}, band));
+            for (int y = top; y < bottom; ++y) {
+                const auto* a = band.GetPixels().data() + (y - top) * band.GetStride();
+                const auto* b = whole.GetContext().GetPixels().data() + y * whole.GetContext().GetStride();
+                mismatches += std::memcmp(a, b, static_cast<std::size_t>(width) * 4) != 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << (perObject ? "shadow per object" : "one shadow");
+    }
+}
+
+TEST(ImageExport, CutOnlyOutlinesAreLeftOutAndPrintOnlyObjectsKept)
+{
+    Fixture f;
+    AddSquare(f.page, 0.0, 0.0, 1.0).SetCutDrawType(CZM_CutDrawType::PrintCutCut);
+    AddSquare(f.page, 2.0, 0.0, 1.0).SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, At(10.0)));
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(PixelAt(exporter, 5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(exporter, 25, 5), 0xFFFF0000u);
+}
+
+TEST(ImageExport, SelectionOnlyDrawsTheSelectedObjects)
+{
+    Fixture f;
+    AddSquare(f.page, 0.0, 0.0, 1.0);
+    AddSquare(f.page, 2.0, 0.0, 1.0).SetSelected(true, false);
+    CZM_TalvoImageExportOptions options = At(10.0);
+    options.selectionOnly = true;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(PixelAt(exporter, 5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(exporter, 25, 5), 0xFFFF0000u);
+}
+
+TEST(ImageExport, FilesCarryTheirFormatDepthAndResolution)
+{
+    Fixture f;
+    AddSquare(f.page, 1.0, 1.0, 1.0);
+    struct Case {
+        CZM_PictureFormat format;
+        const char* name;
+        bool transparent;
+        double dpi;
+        const char* magic;
+    } cases[] = {
+        {CZM_PictureFormat::Png, "a.png", false, 50.0, "\x89PNG"},
+        {CZM_PictureFormat::Png, "b.png", true, 50.0, "\x89PNG"},
+        {CZM_PictureFormat::Jpeg, "c.jpg", false, 72.0, "\xFF\xD8\xFF"},
+        {CZM_PictureFormat::Jpeg, "d.jpg", false, 300.0, "\xFF\xD8\xFF"},
+        {CZM_PictureFormat::Tiff, "e.tif", false, 150.0, "II*"},
+        {CZM_PictureFormat::Bmp, "f.bmp", false, 50.0, "BM"},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoImageExportOptions options = At(c.dpi);
+        options.crop = true;
+        options.borderX = options.borderY = 0.2;
+        options.transparentBackground = c.transparent;
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+        const auto path = f.dir / c.name;
+        ASSERT_TRUE(exporter.Save(path, c.format)) << c.name;
+        const std::string bytes = marlo::test::ReadFileBytes(path);
+        EXPECT_EQ(bytes.rfind(c.magic, 0), 0u) << c.name;
+    }
+    // PNG colour type: 2 (RGB) on a painted background, 6 (RGBA) on a transparent one.
+    EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "a.png")[25], 2);
+    EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "b.png")[25], 6);
+    // JFIF density: unit 1 (dpi) and 300 × 300, or the library's default at 72 dpi.
+    const std::string jpeg = marlo::test::ReadFileBytes(f.dir / "d.jpg");
+    EXPECT_EQ(jpeg[13], 1);
+    EXPECT_EQ((std::uint8_t(jpeg[14]) << 8) | std::uint8_t(jpeg[15]), 300);
+    EXPECT_NE(marlo::test::ReadFileBytes(f.dir / "c.jpg")[13], 1);
+    CZM_MediaImporterTiff tiff;
+    ASSERT_TRUE(tiff.Open(f.dir / "e.tif"));
+    int width = 0;
+    int height = 0;
+    tiff.GetSize(width, height);
+    EXPECT_EQ(width, 210);
+    int dpiX = 0;
+    int dpiY = 0;
+    ASSERT_TRUE(tiff.GetResolution(dpiX, dpiY));
+    EXPECT_EQ(dpiX, 150);
+    EXPECT_EQ(dpiY, 150);
+}
+
+TEST(ImageExport, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    Fixture f;
+    AddSquare(f.page, 1.0, 1.0, 1.0);
+    const auto missingFolder = f.dir / "no such folder" / "x.png";
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, At(20.0)));
+    EXPECT_FALSE(exporter.Save(missingFolder));
+    EXPECT_EQ(exporter.GetError(), CZM_ImageExportError::CannotWrite);
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+
+    CZM_TalvoImageExporter noPage;
+    EXPECT_FALSE(noPage.SetSource(&f.document, nullptr, At(20.0)));
+    EXPECT_FALSE(noPage.Save(f.dir / "y.png"));
+    EXPECT_EQ(noPage.GetError(), CZM_ImageExportError::NoSource);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "y.png"));
+
+    CZM_TalvoImageExporter huge;
+    ASSERT_TRUE(huge.SetSource(&f.document, &f.page, At(2400.0)));
+    EXPECT_FALSE(huge.Render());
+    EXPECT_EQ(huge.GetError(), CZM_ImageExportError::TooLarge);
+}
+
+TEST(ImageExport, TheRegistryFindsThePictureFormatsByExtension)
+{
+    for (const char* extension : {"png", "bmp", "jpg", "jpeg", "tif", "tiff"})
+        EXPECT_TRUE(PictureFormatForExtension(extension).has_value()) << extension;
+    EXPECT_FALSE(PictureFormatForExtension("gif").has_value());
+}
+
+TEST(ImageExportSettings, SettersRefuseOutOfRangeValues)
+{
+    CZM_TalvoImageExportSettings settings;
+    EXPECT_FALSE(settings.SetBorderX(-0.1));
+    EXPECT_TRUE(settings.SetBorderY(0.5));
+    EXPECT_TRUE(settings.SetShadowOffsetX(-3.0));
+    EXPECT_FALSE(settings.SetShadowOpacity(1.5));
+    EXPECT_TRUE(settings.SetShadowOpacity(0.0));
+    EXPECT_FALSE(settings.SetShadowBlur(-1.0));
+    EXPECT_EQ(settings.GetBorderX(), 0.0);
+    EXPECT_EQ(settings.GetBorderY(), 0.5);
+    EXPECT_EQ(settings.GetShadowOffsetX(), -3.0);
+    EXPECT_EQ(settings.GetShadowOpacity(), 0.0);
+    EXPECT_EQ(settings.GetShadowBlur(), 5.0);
+
+    CZM_TalvoImageExportOptions options;
+    settings.resolution = 300;
+    settings.ToExportOptions(options);
+    EXPECT_EQ(options.resolutionX, 300.0);
+    EXPECT_EQ(options.resolutionY, 300.0);
+    EXPECT_EQ(options.shadowOffsetX, -3.0);
+}
