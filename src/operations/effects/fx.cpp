@@ -30,6 +30,14 @@ std::vector<CZM_TalvoObject*> InDrawingOrder(std::span<CZM_TalvoObject* const> o
     return ordered;
 }
 
+/// The sources are about to be deleted: the page's selection must not keep pointing at them.
+void ForgetSelection(CZM_TalvoPage* page)
+{
+    if (page != nullptr) {
+        page->GetSelection().Clear();
+    }
+}
+
 }  // namespace
 
 CZM_TalvoFxSource::CZM_TalvoFxSource() = default;
@@ -158,6 +166,7 @@ bool CZM_TalvoFx::Commit()
         return false;
     }
     CZM_TalvoPage* page = records_.front().object->GetPage();
+    ForgetSelection(page);
     // Replacement groups of text objects, in the order their texts were met.
     std::vector<std::pair<CZM_TalvoObject*, std::unique_ptr<CZM_TalvoObjectGroup>>> texts;
     for (CZM_TalvoFxSource& record : records_) {
@@ -243,6 +252,7 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
     if (page == nullptr) {
         return false;
     }
+    ForgetSelection(page);
     for (CZM_TalvoFxSource& record : records_) {
         (void)group->AddChild(MakeResultShape(record));
     }
