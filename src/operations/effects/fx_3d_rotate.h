@@ -52,6 +52,7 @@ private:
 class CZM_TalvoFx3dRotate : public CZM_TalvoFx {
 public:
     CZM_TalvoFx3dRotateSettings& Settings() { return settings_; }
+    const CZM_TalvoFx3dRotateSettings& Settings() const { return settings_; }
     bool Apply() override;
 
 private:

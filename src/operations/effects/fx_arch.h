@@ -66,6 +66,7 @@ public:
     CZM_TalvoFxArch();
     ~CZM_TalvoFxArch() override;
     CZM_TalvoFxArchSettings& Settings() { return settings_; }
+    const CZM_TalvoFxArchSettings& Settings() const { return settings_; }
     bool Apply() override;
     /// The results where the mapping put them, and the ellipse; nothing filled.
     std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup() override;

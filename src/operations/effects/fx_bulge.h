@@ -71,6 +71,7 @@ public:
     CZM_TalvoFxBulge();
     ~CZM_TalvoFxBulge() override;
     CZM_TalvoFxBulgeSettings& Settings() { return settings_; }
+    const CZM_TalvoFxBulgeSettings& Settings() const { return settings_; }
     bool Apply() override;
     /// The results and the four guide curves.
     std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup() override;

@@ -42,6 +42,7 @@ private:
 class CZM_TalvoFxPerspective : public CZM_TalvoFx {
 public:
     CZM_TalvoFxPerspectiveSettings& Settings() { return settings_; }
+    const CZM_TalvoFxPerspectiveSettings& Settings() const { return settings_; }
     bool Apply() override;
 
 private:

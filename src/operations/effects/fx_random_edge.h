@@ -34,6 +34,7 @@ private:
 class CZM_TalvoFxRandomEdge : public CZM_TalvoFx {
 public:
     CZM_TalvoFxRandomEdgeSettings& Settings() { return settings_; }
+    const CZM_TalvoFxRandomEdgeSettings& Settings() const { return settings_; }
     void Seed(std::uint32_t seed) { rebuilder_.Seed(seed); }
     bool Apply() override;
     void PostProcessShape(CZM_TalvoObjectShape& shape) override;

@@ -42,6 +42,7 @@ private:
 class CZM_TalvoFxTitleCrawl : public CZM_TalvoFx {
 public:
     CZM_TalvoFxTitleCrawlSettings& Settings() { return settings_; }
+    const CZM_TalvoFxTitleCrawlSettings& Settings() const { return settings_; }
     bool Apply() override;
 
 private:

@@ -29,6 +29,7 @@ public:
 class CZM_TalvoFxWave : public CZM_TalvoFx {
 public:
     CZM_TalvoFxWaveSettings& Settings() { return settings_; }
+    const CZM_TalvoFxWaveSettings& Settings() const { return settings_; }
     bool Apply() override;
 
 private:
