@@ -12,6 +12,7 @@
 #include "properties/dialogs/effects/fx_dialog_tuna_can.h"
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
+#include "properties/dialogs/effects/fx_extrude_dialog.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -59,6 +60,11 @@ void RegisterEffectWindows()
     Register<CZM_TalvoFxDialog_TitleCrawl>(CZM_FxKind::TitleCrawl);
     Register<CZM_TalvoFxDialog_SphericalMap>(CZM_FxKind::SphericalMap);
     Register<CZM_TalvoFxDialog_TunaCan>(CZM_FxKind::TunaCan);
+    RegisterGalleryWindow({std::string(CZM_TalvoFxExtrudeDialog::kWindowName), [] {
+                               SquareWorkspace workspace;
+                               CZM_TalvoFxExtrudeDialog dialog(workspace);
+                               (void)dialog.Run();
+                           }});
 }
 
 const bool registered = (RegisterEffectWindows(), true);

@@ -3,6 +3,7 @@
 #include "../../document/document_fixtures.h"
 
 #include "document/selection/selection.h"
+#include "foundation/images/image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_root.h"
@@ -15,6 +16,7 @@
 #include "operations/effects/fx_title_crawl.h"
 #include "operations/effects/fx_wave.h"
 #include "operations/effects/fx_wrapper.h"
+#include "operations/effects/translate_curve_extrude.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,29 @@ TEST(FxWrapper, TheDefaultCupUnrollsIntoASixtyDegreeBand)
     const CZM_TalvoObject* result = root.GetChild(root.GetChildCount() - 1);
     EXPECT_EQ(std::string_view(result->GetName()), CZM_TalvoFxWrapper::kGroupName);
     EXPECT_EQ(result->GetChildCount(), 2) << "the wrapped square and the template";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FxExtrude, AnOutlineTooLargeForItsBitmapIsRefused)
+{
+    struct Case {
+        double inches;
+        bool rendered;
+    };
+    for (const Case c : {Case {1.0, true}, Case {200.0, false}}) {
+        const auto square = MakeRectInches(0, 0, c.inches, c.inches);
+        CZM_TalvoTranslateCurve_Extrude rebuilder;
+        rebuilder.dx = rebuilder.dy = 96.0;
+        rebuilder.depth = 48.0;
+        ASSERT_TRUE(rebuilder.TranslateOutline(square.get()));
+        EXPECT_EQ(rebuilder.GetFront().GetPathCount(), 1);
+        int x = 0;
+        int y = 0;
+        EXPECT_EQ(rebuilder.Render(x, y) != nullptr, c.rendered) << c.inches;
+    }
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "properties/dialogs/effects/fx_dialog_tuna_can.h"
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
+#include "properties/dialogs/effects/fx_extrude_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -34,7 +36,11 @@ template <typename Dialog> void RunEffect(CZM_TalvoWorkspaceUI& workspace)
         overlay.emplace(*canvas);
     }
     Dialog dialog(workspace, overlay ? &*overlay : nullptr);
-    (void)OpenShapeEffectDialog(dialog);
+    if constexpr (std::is_base_of_v<CZM_TalvoFxDialog, Dialog>) {
+        (void)OpenShapeEffectDialog(dialog);
+    } else {
+        (void)dialog.Run();
+    }
 }
 
 }  // namespace
@@ -70,6 +76,7 @@ bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& works
         {FourCharCode("mOWr"), &RunEffect<CZM_TalvoFxDialog_Wrapper>},
         {FourCharCode("mOTc"), &RunEffect<CZM_TalvoFxDialog_TitleCrawl>},
         {FourCharCode("mOTu"), &RunEffect<CZM_TalvoFxDialog_TunaCan>},
+        {FourCharCode("mO3d"), &RunEffect<CZM_TalvoFxExtrudeDialog>},
     };
     bool all = true;
     for (const Entry& entry : entries) {

@@ -1,7 +1,8 @@
 // The Effects menu's shape-effect commands: wave ('mOWv'), arch ('mOAr'), random edge ('mORe'),
 // bulge ('mOBl'), barrel ('mOBr'), spherical map ('mOSm'), 3-D rotation ('mO3r'), perspective
-// ('mOPr'), cup wrapper ('mOWr'), title crawl ('mOTc') and tuna can ('mOTu'). Each opens its
-// dialog over the current page's selection; the dialog's OK is one undo step.
+// ('mOPr'), cup wrapper ('mOWr'), title crawl ('mOTc'), tuna can ('mOTu') and the 3-D extrude
+// ('mO3d'). Each opens its dialog over the current page's selection; the dialog's OK is one undo
+// step.
 #pragma once
 
 class CZM_CommandTable;
