@@ -11,14 +11,22 @@
 #include "operations/effects/translate_curve_extrude.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr double kUnits = 96.0;
 constexpr int kCornerSmoothing = 60;  // percent
 
-std::filesystem::path TempFile(std::string_view name)
+/// A file of the private temporary folder that no other extrusion, of this or another running
+/// copy, writes at the same time.
+std::filesystem::path TempFile(std::string_view stem, std::string_view extension)
 {
+    static int counter = 0;
+    const std::string name = std::string(stem) + "-" + std::to_string(::getpid()) + "-"
+        + std::to_string(++counter) + std::string(extension);
     CZM_FilePath path;
     if (!path.SetToTempFile(name, true)) {
         return {};
@@ -88,7 +96,7 @@ bool CZM_TalvoFxExtrudeMaker::MakeOne(const CZM_TalvoObject* object, const ZM_EX
     int originX = 0;
     int originY = 0;
     const std::unique_ptr<CZM_Image> bitmap = rebuilder.Render(originX, originY);
-    const std::filesystem::path svg = TempFile("fx.svg");
+    const std::filesystem::path svg = TempFile("fx", ".svg");
     if (!bitmap || svg.empty()) {
         return true;
     }
