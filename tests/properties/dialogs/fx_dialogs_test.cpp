@@ -6,9 +6,11 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "geometry/paths/path.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/dialogs/effects/fx_dialog_3d_rotate.h"
+#include "properties/dialogs/effects/fx_dialog_barrel_distortion.h"
 #include "properties/dialogs/effects/fx_dialog_bulge.h"
 #include "properties/dialogs/effects/fx_dialog_perspective.h"
 #include "properties/dialogs/effects/fx_dialog_spherical_map.h"
@@ -254,6 +256,49 @@ TEST_F(FxDialogTest, TheWrapperShowsARimInTheFormChosenAndRemembersItsSettings)
     }
     EXPECT_TRUE(found);
     ThePreferences().fxWrapperWidth = ThePreferences().fxWrapperHeight = 1.0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FxDialogTest, AnObjectInsideATurnedGroupIsTakenAndReplacedWhereItShows)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    auto square = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = square->GetPathList();
+    paths.MoveTo(4 * k, 4 * k, CZM_PathEnd::AsIs);
+    paths.LineTo(5 * k, 4 * k);
+    paths.LineTo(5 * k, 6 * k);
+    paths.LineTo(4 * k, 6 * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    CZM_TalvoObject* inner = group->AddChild(std::move(square));
+    CZM_TalvoObject* holder = group.get();
+    ASSERT_TRUE(workspace.PlaceObject(std::move(group), CZM_PlaceFlags::None, 0, 0));
+    holder->RotateAboutCenter(30.0, 30.0, CZM_TransformFlags::Store);
+    Page().GetSelection().Clear();
+    Page().GetSelection().Add(holder, false, true);
+    const CZM_Bounds shown = inner->GetTightBox();
+    // All angles 0: the identity, so the result must stand exactly where the turned square showed.
+    Run<CZM_TalvoFxDialog_Perspective>([](CZM_DialogDriver& d) { d.Click(kOk); });
+    ASSERT_EQ(holder->GetChildCount(), 1);
+    const CZM_Bounds& box = holder->GetChild(0)->GetTightBox();
+    EXPECT_NEAR(box.left, shown.left, 0.5);
+    EXPECT_NEAR(box.top, shown.top, 0.5);
+    EXPECT_NEAR(box.right, shown.right, 0.5);
+    EXPECT_NEAR(box.bottom, shown.bottom, 0.5);
+}
+
+TEST_F(FxDialogTest, ARefusedWholeNumberPutsTheStoredOneBack)
+{
+    Run<CZM_TalvoFxDialog_BarrelDistortion>([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eThr"), "40");
+        d.Click(kUpdate);
+        d.Type(FourCharCode("eThr"), "150");
+        d.Click(kLive);  // the field loses the focus
+        EXPECT_EQ(d.Text(FourCharCode("eThr")), "40");
+        d.Click(kCancel);
+    });
 }
 
 }  // namespace
