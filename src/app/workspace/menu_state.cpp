@@ -39,6 +39,7 @@ constexpr std::array kAnySelected {
     FourCharCode("mOrh"), FourCharCode("mOLt"), FourCharCode("mOsh"), FourCharCode("mOWd"),
     FourCharCode("mO3d"), FourCharCode("mO3r"), FourCharCode("mOBr"), FourCharCode("mOBl"),
     FourCharCode("mOWv"), FourCharCode("mOWr"), FourCharCode("mOTc"), FourCharCode("mOTu"),
+    FourCharCode("mOAr"), FourCharCode("mORe"), FourCharCode("mOSm"), FourCharCode("mOPr"),
     FourCharCode("mOlf"), FourCharCode("mOpc")};
 // Path menu.
 constexpr std::array kTwoSelected {FourCharCode("mNin"), FourCharCode("mNex"), FourCharCode("mNab"),

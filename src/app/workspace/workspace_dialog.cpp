@@ -15,6 +15,7 @@
 #include "app/workspace/commands/decoration_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
+#include "app/workspace/commands/effect_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/output_commands.h"
@@ -416,6 +417,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     RegisterOutputCommands(commands_, *this);
+    (void)RegisterEffectCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

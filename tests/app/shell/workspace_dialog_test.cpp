@@ -48,8 +48,11 @@ TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenu
         }
     }
     // Items of commands that nothing handles stay out of the menus.
-    ASSERT_FALSE(f.window.Commands().Contains(FourCharCode("mOWv")));
-    EXPECT_FALSE(menus.IsItemShown(FourCharCode("mOWv")));
+    for (const std::uint32_t command : menus.AllCommands()) {
+        if (command >= 0x01000000 && !f.window.Commands().Contains(command)) {
+            EXPECT_FALSE(menus.IsItemShown(command)) << std::hex << command;
+        }
+    }
 }
 
 TEST(WorkspaceDialogTest, TogglesReachTheirHandlerAndTheCheckMarkFollows)

@@ -1,5 +1,6 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 
+#include "app/workspace/commands/canvas_overlay_adapter.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -33,29 +34,13 @@ template <typename Dialog> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace)
     (void)dialog.Run();
 }
 
-/// The canvas's overlay lists as the object dialogs see them.
-class CanvasOverlay final : public CZM_CanvasOverlay {
-public:
-    explicit CanvasOverlay(CZM_TalvoControlMatUI& canvas)
-        : canvas_(canvas)
-    { }
-    void Add(std::unique_ptr<CZM_TalvoObject> object, List list) override
-    {
-        canvas_.AddOverlayObject(std::move(object), static_cast<CZM_OverlayList>(list));
-    }
-    void Clear() override { canvas_.ClearOverlayObjects(); }
-
-private:
-    CZM_TalvoControlMatUI& canvas_;
-};
-
 /// A dialog that previews over the canvas; the preview leaves with it.
 template <typename Dialog> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace)
 {
     if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
         return;
     }
-    std::optional<CanvasOverlay> overlay;
+    std::optional<CZM_CanvasOverlayAdapter> overlay;
     if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
         canvas->ReleaseCurrentTools();
         overlay.emplace(*canvas);

@@ -1,0 +1,74 @@
+// Each shape effect's apply over one outline of 100,000 nodes, as a preview runs it.
+#include "geometry/paths/path_list.h"
+#include "objects/object_shape.h"
+#include "operations/effects/fx_3d_rotate.h"
+#include "operations/effects/fx_arch.h"
+#include "operations/effects/fx_barrel_distortion.h"
+#include "operations/effects/fx_bulge.h"
+#include "operations/effects/fx_perspective.h"
+#include "operations/effects/fx_random_edge.h"
+#include "operations/effects/fx_spherical_map.h"
+#include "operations/effects/fx_title_crawl.h"
+#include "operations/effects/fx_tuna_can.h"
+#include "operations/effects/fx_wave.h"
+#include "operations/effects/fx_wrapper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kNodes = 100000;
+
+/// A boustrophedon of kNodes nodes one unit apart, filling a square of about 3.3 inches at (1, 1)
+/// inches: no piece is split, so every node is mapped once.
+std::unique_ptr<CZM_TalvoObjectShape> DenseWalk()
+{
+    constexpr int kColumns = 316;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    for (int i = 0; i < kNodes; ++i) {
+        const int row = i / kColumns;
+        const int column = row % 2 == 0 ? i % kColumns : kColumns - 1 - i % kColumns;
+        const double x = 96.0 + column;
+        const double y = 96.0 + row;
+        if (i == 0) {
+            paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+        } else {
+            paths.LineTo(x, y);
+        }
+    }
+    paths.EndPath(CZM_PathEnd::AsIs);
+    return shape;
+}
+
+template <typename Fx> void ApplyEffect(benchmark::State& state)
+{
+    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk();
+    CZM_TalvoObject* source = walk.get();
+    const CZM_Bounds& box = walk->GetPathList().GetTightBounds();
+    Fx fx;
+    (void)fx.SetSource(std::span<CZM_TalvoObject* const>(&source, 1),
+                       {box.left / 96.0, box.top / 96.0, box.right / 96.0, box.bottom / 96.0},
+                       CZM_TalvoFx::Capture::Flattened);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fx.Apply());
+    }
+    state.counters["nodes"] = static_cast<double>(fx.Records().front().paths->GetNodeCount());
+}
+
+BENCHMARK(ApplyEffect<CZM_TalvoFxWave>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxRandomEdge>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxBulge>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxArch>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFx3dRotate>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxBarrelDistortion>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxPerspective>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxWrapper>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxTitleCrawl>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxSphericalMap>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplyEffect<CZM_TalvoFxTunaCan>)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "app/workspace/commands/effect_commands.h"
+
+#include "app/workspace/commands/canvas_overlay_adapter.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "properties/dialogs/effects/fx_dialog_3d_rotate.h"
+#include "properties/dialogs/effects/fx_dialog_arch.h"
+#include "properties/dialogs/effects/fx_dialog_barrel_distortion.h"
+#include "properties/dialogs/effects/fx_dialog_bulge.h"
+#include "properties/dialogs/effects/fx_dialog_perspective.h"
+#include "properties/dialogs/effects/fx_dialog_random_edge.h"
+#include "properties/dialogs/effects/fx_dialog_spherical_map.h"
+#include "properties/dialogs/effects/fx_dialog_title_crawl.h"
+#include "properties/dialogs/effects/fx_dialog_tuna_can.h"
+#include "properties/dialogs/effects/fx_dialog_wave.h"
+#include "properties/dialogs/effects/fx_dialog_wrapper.h"
+#include "properties/dialogs/effects/fx_extrude_dialog.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+#include <optional>
+#include <type_traits>
+
+namespace {
+
+template <typename Dialog> void RunEffect(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
+        return;
+    }
+    std::optional<CZM_CanvasOverlayAdapter> overlay;
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        // A tool in the middle of its work finishes before the outlines are taken.
+        canvas->ReleaseCurrentTools();
+        overlay.emplace(*canvas);
+    }
+    Dialog dialog(workspace, overlay ? &*overlay : nullptr);
+    if constexpr (std::is_base_of_v<CZM_TalvoFxDialog, Dialog>) {
+        (void)OpenShapeEffectDialog(dialog);
+    } else {
+        (void)dialog.Run();
+    }
+}
+
+}  // namespace
+
+int OpenShapeEffectDialog(CZM_TalvoFxDialog& dialog)
+{
+    if (CZM_TalvoFxDialog::WindowName(dialog.GetEffectKind()).empty()) {
+        return -1;
+    }
+    return dialog.Run();
+}
+
+bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    const auto hasSelection = [host] {
+        const CZM_TalvoPage* page = host->GetCurrentPage();
+        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
+    };
+    struct Entry {
+        std::uint32_t code;
+        void (*run)(CZM_TalvoWorkspaceUI&);
+    };
+    const Entry entries[] = {
+        {FourCharCode("mOWv"), &RunEffect<CZM_TalvoFxDialog_Wave>},
+        {FourCharCode("mOAr"), &RunEffect<CZM_TalvoFxDialog_Arch>},
+        {FourCharCode("mORe"), &RunEffect<CZM_TalvoFxDialog_RandomEdge>},
+        {FourCharCode("mOBl"), &RunEffect<CZM_TalvoFxDialog_Bulge>},
+        {FourCharCode("mOBr"), &RunEffect<CZM_TalvoFxDialog_BarrelDistortion>},
+        {FourCharCode("mOSm"), &RunEffect<CZM_TalvoFxDialog_SphericalMap>},
+        {FourCharCode("mO3r"), &RunEffect<CZM_TalvoFxDialog_3dRotate>},
+        {FourCharCode("mOPr"), &RunEffect<CZM_TalvoFxDialog_Perspective>},
+        {FourCharCode("mOWr"), &RunEffect<CZM_TalvoFxDialog_Wrapper>},
+        {FourCharCode("mOTc"), &RunEffect<CZM_TalvoFxDialog_TitleCrawl>},
+        {FourCharCode("mOTu"), &RunEffect<CZM_TalvoFxDialog_TunaCan>},
+        {FourCharCode("mO3d"), &RunEffect<CZM_TalvoFxExtrudeDialog>},
+    };
+    bool all = true;
+    for (const Entry& entry : entries) {
+        const auto run = entry.run;
+        all = table.Register(
+                  entry.code, [host, run] { run(*host); }, hasSelection)
+            && all;
+    }
+    return all;
+}

@@ -1,0 +1,287 @@
+#include "operations/effects/fx.h"
+
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/groups/object_group.h"
+#include "objects/object.h"
+#include "objects/object_shape.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kUnitsPerInch = CZM_TalvoTranslateCurve::kUnitsPerInch;
+
+/// Fill, stroke, names, visible and locked flags and layer colour (cut type, clip type, weld and
+/// tool always go).
+constexpr CZM_PropertyFlags kShapeProperties = CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Fill
+    | CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+constexpr CZM_PropertyFlags kGroupProperties = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+
+/// The sources in drawing order: a page numbers its objects depth first, back to front.
+std::vector<CZM_TalvoObject*> InDrawingOrder(std::span<CZM_TalvoObject* const> objects)
+{
+    std::vector<CZM_TalvoObject*> ordered(objects.begin(), objects.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const CZM_TalvoObject* a, const CZM_TalvoObject* b) {
+        return a->GetOrderIndex() < b->GetOrderIndex();
+    });
+    return ordered;
+}
+
+/// The sources are about to be deleted: the page's selection must not keep pointing at them.
+void ForgetSelection(CZM_TalvoPage* page)
+{
+    if (page != nullptr) {
+        page->GetSelection().Clear();
+    }
+}
+
+}  // namespace
+
+CZM_TalvoFxSource::CZM_TalvoFxSource() = default;
+CZM_TalvoFxSource::CZM_TalvoFxSource(CZM_TalvoFxSource&&) noexcept = default;
+CZM_TalvoFxSource& CZM_TalvoFxSource::operator=(CZM_TalvoFxSource&&) noexcept = default;
+CZM_TalvoFxSource::~CZM_TalvoFxSource() = default;
+
+CZM_TalvoFx::CZM_TalvoFx() = default;
+CZM_TalvoFx::~CZM_TalvoFx() = default;
+
+bool CZM_TalvoFx::SetSource(const CZM_TalvoSelection& selection, Capture capture)
+{
+    const CZM_CornerRect box = selection.GetBoundsInUnits();
+    return SetSource(selection.Objects(), CZM_FxFrame {box.x1, box.y1, box.x2, box.y2}, capture);
+}
+
+bool CZM_TalvoFx::SetSource(std::span<CZM_TalvoObject* const> objects, const CZM_FxFrame& frame,
+                            Capture capture)
+{
+    frame_ = frame;
+    records_.clear();
+    for (CZM_TalvoObject* object : InDrawingOrder(objects)) {
+        CaptureObject(object, capture);
+    }
+    return true;
+}
+
+void CZM_TalvoFx::CaptureObject(CZM_TalvoObject* object, Capture capture)
+{
+    if (object == nullptr) {
+        return;
+    }
+    if (object->HasChildren()) {
+        for (const auto& child : object->Children()) {
+            CaptureObject(child.get(), capture);
+        }
+        return;
+    }
+    CZM_TalvoFxSource record;
+    record.object = object;
+    const CZM_TalvoPathList& outline = object->GetOutlinePaths(CZM_OutlineRequest::Any);
+    if (capture == Capture::Flattened) {
+        record.flattened = std::make_unique<CZM_TalvoPathList>();
+        (void)record.flattened->AppendCopies(&outline, CZM_PathCopy::BakeCurrent);
+        record.flattened->FlattenAll(kFlattenTolerance, 1.0, false);
+        record.paths = record.flattened.get();
+    } else {
+        record.paths = &outline;
+    }
+    const auto known = std::find_if(records_.begin(), records_.end(),
+                                    [object](const CZM_TalvoFxSource& r) { return r.object == object; });
+    if (known != records_.end()) {
+        *known = std::move(record);
+    } else {
+        records_.push_back(std::move(record));
+    }
+}
+
+bool CZM_TalvoFx::Apply()
+{
+    return true;
+}
+
+bool CZM_TalvoFx::ApplyWith(CZM_TalvoTranslateCurve& rebuilder)
+{
+    ClearResults();
+    bool allFinite = true;
+    for (CZM_TalvoFxSource& record : records_) {
+        record.result = rebuilder.TranslatePathList(record.paths, frame_);
+        allFinite = allFinite && (record.result != nullptr || record.paths == nullptr);
+    }
+    return allFinite;
+}
+
+void CZM_TalvoFx::ClearResults()
+{
+    for (CZM_TalvoFxSource& record : records_) {
+        record.result.reset();
+    }
+}
+
+bool CZM_TalvoFx::RefitResults()
+{
+    for (CZM_TalvoFxSource& record : records_) {
+        if (!record.result) {
+            continue;
+        }
+        for (CZM_TalvoPath* path : record.result->Paths()) {
+            // A path that cannot be fitted keeps its nodes.
+            (void)path->Smooth();
+            path->CommitPoints();
+            path->RecomputeBounds();
+        }
+        record.result->RecomputeBounds();
+    }
+    return true;
+}
+
+std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoFx::CreateResultGroup()
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (const CZM_TalvoFxSource& record : records_) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        if (record.result) {
+            shape->SetPaths(record.result.get(), CZM_PathCopy::BakeCurrent);
+        }
+        (void)group->AddChild(std::move(shape));
+    }
+    return group;
+}
+
+std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoFx::MakeResultShape(const CZM_TalvoFxSource& record) const
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    if (record.result) {
+        shape->SetPaths(record.result.get(), CZM_PathCopy::BakeCurrent);
+    }
+    shape->MergePatternImageIds(*record.object);
+    record.object->CopyPropertiesTo(*shape, kShapeProperties);
+    return shape;
+}
+
+bool CZM_TalvoFx::Commit()
+{
+    if (records_.empty()) {
+        return false;
+    }
+    CZM_TalvoPage* page = records_.front().object->GetPage();
+    ForgetSelection(page);
+    // Replacement groups of text objects, in the order their texts were met.
+    std::vector<std::pair<CZM_TalvoObject*, std::unique_ptr<CZM_TalvoObjectGroup>>> texts;
+    for (CZM_TalvoFxSource& record : records_) {
+        std::unique_ptr<CZM_TalvoObjectShape> shape = MakeResultShape(record);
+        PostProcessShape(*shape);
+        CZM_TalvoObject* source = record.object;
+        CZM_TalvoObject* parent = source->GetParent();
+        if (parent == nullptr) {
+            continue;
+        }
+        if (parent->IsTextGroup()) {
+            auto entry = std::find_if(texts.begin(), texts.end(),
+                                      [parent](const auto& e) { return e.first == parent; });
+            if (entry == texts.end()) {
+                texts.emplace_back(parent, std::make_unique<CZM_TalvoObjectGroup>());
+                entry = texts.end() - 1;
+            }
+            (void)entry->second->AddChild(std::move(shape));
+            continue;
+        }
+        (void)parent->InsertChild(std::move(shape), parent->IndexOfChild(source));
+        (void)parent->DeleteChild(source);
+        record.object = nullptr;
+    }
+    for (auto& [text, group] : texts) {
+        CZM_TalvoObject* holder = text->GetParent();
+        if (holder == nullptr) {
+            continue;
+        }
+        text->CopyPropertiesTo(*group, kGroupProperties);
+        (void)holder->InsertChild(std::move(group), holder->IndexOfChild(text));
+        (void)holder->DeleteChild(text);
+    }
+    records_.clear();
+    Finish(page);
+    return true;
+}
+
+void CZM_TalvoFx::PruneEmptyGroup(CZM_TalvoObject* object)
+{
+    while (object != nullptr && object->IsContainerKind() && !object->HasChildren()) {
+        CZM_TalvoObject* parent = object->GetParent();
+        if (parent == nullptr) {
+            return;
+        }
+        (void)parent->DeleteChild(object);
+        object = parent;
+    }
+}
+
+void CZM_TalvoFx::CenterOn(CZM_TalvoObject& object, const CZM_TalvoPathList& reference) const
+{
+    const CZM_Bounds& box = reference.GetTightBounds();
+    const CZM_PointD middle = frame_.Center();
+    const double dx = middle.x - (box.left + box.right) / 2.0 / kUnitsPerInch;
+    const double dy = middle.y - (box.top + box.bottom) / 2.0 / kUnitsPerInch;
+    object.Translate(dx, dy, CZM_TransformFlags::Store);
+}
+
+void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
+{
+    // The union of the results' own boxes: a container's cached box may not be current yet.
+    CZM_TalvoPathList all;
+    for (const CZM_TalvoFxSource& record : records_) {
+        if (record.result) {
+            (void)all.AppendCopies(record.result.get(), CZM_PathCopy::Plain);
+        }
+    }
+    if (all.GetPathCount() == 0) {
+        return;
+    }
+    all.RecomputeBounds();
+    CenterOn(object, all);
+}
+
+bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, bool prune,
+                                  const CZM_TalvoPathList* extra)
+{
+    if (records_.empty()) {
+        return false;
+    }
+    CZM_TalvoPage* page = records_.front().object->GetPage();
+    if (page == nullptr) {
+        return false;
+    }
+    ForgetSelection(page);
+    for (CZM_TalvoFxSource& record : records_) {
+        (void)group->AddChild(MakeResultShape(record));
+    }
+    if (extra != nullptr) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->SetPaths(extra, CZM_PathCopy::BakeCurrent);
+        shape->SetFillType(CZM_FillType::None);
+        (void)group->AddChild(std::move(shape));
+    }
+    CZM_TalvoPathList reference;
+    for (const auto& child : group->Children()) {
+        (void)reference.AppendCopies(&child->GetPathList(), CZM_PathCopy::Plain);
+    }
+    reference.RecomputeBounds();
+    if (reference.GetPathCount() > 0) {
+        CenterOn(*group, reference);
+    }
+    for (CZM_TalvoFxSource& record : records_) {
+        CZM_TalvoObject* parent = record.object->GetParent();
+        if (parent == nullptr) {
+            continue;
+        }
+        (void)parent->DeleteChild(record.object);
+        record.object = nullptr;
+        if (prune) {
+            PruneEmptyGroup(parent);
+        }
+    }
+    records_.clear();
+    (void)page->GetRoot().AddChild(std::move(group));
+    return true;
+}

@@ -1,0 +1,263 @@
+#include "properties/dialogs/effects/fx_dialog.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/strings/string.h"
+#include "objects/groups/object_group.h"
+#include "objects/object.h"
+#include "operations/effects/fx.h"
+#include "string_ids/effects.h"
+#include "string_ids/framework.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+constexpr std::uint32_t kLiveUpdate = FourCharCode("cUpd");
+constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
+// The undo step's name is the effect family's own word, whatever the language.
+constexpr std::string_view kUndoName = "FX";
+
+}  // namespace
+
+int FxMeasureUnit(int unitCode)
+{
+    return unitCode == 2 ? MeasureUnit::Millimetre
+        : unitCode == 3  ? MeasureUnit::Centimetre
+                         : MeasureUnit::Inch;
+}
+
+std::string_view CZM_TalvoFxDialog::WindowName(CZM_FxKind kind)
+{
+    switch (kind) {
+    case CZM_FxKind::Rotate3d:
+        return "IDD_TOOLS_FX_3DROTATE";
+    case CZM_FxKind::Arch:
+        return "IDD_TOOLS_FX_ARCH";
+    case CZM_FxKind::BarrelDistortion:
+        return "IDD_TOOLS_FX_BARREL_DISTORTION";
+    case CZM_FxKind::Bulge:
+        return "IDD_TOOLS_FX_BULGE";
+    case CZM_FxKind::Perspective:
+        return "IDD_TOOLS_FX_PERSPECTIVE";
+    case CZM_FxKind::RandomEdge:
+        return "IDD_TOOLS_FX_RANDOMEDGE";
+    case CZM_FxKind::SphericalMap:
+        return "IDD_TOOLS_FX_SPHERICALMAP";
+    case CZM_FxKind::TitleCrawl:
+        return "IDD_TOOLS_FX_TITLECRAWL";
+    case CZM_FxKind::TunaCan:
+        return "IDD_TOOLS_FX_TUNACAN";
+    case CZM_FxKind::Wave:
+        return "IDD_TOOLS_FX_WAVE";
+    case CZM_FxKind::Wrapper:
+        return "IDD_TOOLS_FX_WRAPPER";
+    case CZM_FxKind::None:
+        break;
+    }
+    return {};
+}
+
+CZM_TalvoFxDialog::CZM_TalvoFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay,
+                                     CZM_FxKind kind)
+    : workspace_(workspace)
+    , overlay_(overlay)
+    , page_(workspace.GetCurrentPage())
+    , kind_(kind)
+{
+    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
+        return;
+    }
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(kUndoName), CZM_UndoMode::WholePage);
+    page_->RenumberObjects();
+    open_ = true;
+}
+
+CZM_TalvoFxDialog::~CZM_TalvoFxDialog()
+{
+    if (undo_) {
+        undo_->Cancel();
+    }
+}
+
+std::int32_t CZM_TalvoFxDialog::Run()
+{
+    const std::string_view window = WindowName(kind_);
+    if (!open_ || window.empty()) {
+        return -1;
+    }
+    const std::int32_t result = DoModal(window, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
+    // The close box ends the loop without an answer: that is a Cancel.
+    if (open_) {
+        CloseWithResult(CommonCommand::Cancel);
+    }
+    return result;
+}
+
+bool CZM_TalvoFxDialog::InitControls()
+{
+    const bool live = AttachControl(kLiveUpdate, liveUpdate_);
+    return BindControls() && live;
+}
+
+bool CZM_TalvoFxDialog::InitValues()
+{
+    liveUpdate_.SetValue(ThePreferences().fxAutoUpdate ? 1 : 0, true);
+    if (!open_) {
+        return true;
+    }
+    // The selection's outlines are taken as they show, transforms applied.
+    page_->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    (void)Effect().SetSource(page_->GetSelection(), CZM_TalvoFx::Capture::Flattened);
+    SetUpFields();
+    return true;
+}
+
+bool CZM_TalvoFxDialog::OnInitDialog()
+{
+    (void)InitControls();
+    (void)InitValues();
+    if (open_) {
+        ShowSettings();
+        PreviewIfLive();
+    }
+    return true;
+}
+
+void CZM_TalvoFxDialog::SetUnits(int units)
+{
+    int code = 1;
+    if (units == 0) {
+        unitFactor_ = 1.0;
+    } else if (units == 1) {
+        unitFactor_ = 25.4;
+        code = 2;
+    } else if (units == 2) {
+        unitFactor_ = 2.54;
+        code = 3;
+    }
+    UpdateUnitLabels(code);
+}
+
+void CZM_TalvoFxDialog::SetDocumentUnits()
+{
+    if (const CZM_TalvoDocument* document = workspace_.GetDocument()) {
+        SetUnits(static_cast<int>(document->GetUnits()));
+    }
+}
+
+void CZM_TalvoFxDialog::WatchField(CZM_ControlEditBox& field)
+{
+    field.SetTabNotify(*this, 0xFFFFFFFF);
+    const std::uint32_t signature = field.GetSignature();
+    field.StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { (void)OnValueChanged(signature); });
+}
+
+bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    if (command == kUpdate) {
+        (void)Update();
+        return true;
+    }
+    if (command == kLiveUpdate) {
+        ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
+        PreviewIfLive();
+        return true;
+    }
+    if (command == CommonCommand::Cancel) {
+        CloseWithResult(CommonCommand::Cancel);
+        return true;
+    }
+    if (command == CommonCommand::Ok) {
+        if (Commit()) {
+            CloseWithResult(CommonCommand::Ok);
+        }
+        return true;
+    }
+    return OnOwnCommand(command);
+}
+
+void CZM_TalvoFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (open_ && previousControl != 0) {
+        (void)OnValueChanged(previousControl);
+    }
+}
+
+void CZM_TalvoFxDialog::PreviewIfLive()
+{
+    if (liveUpdate_.IsChecked()) {
+        ShowPreview();
+    }
+}
+
+bool CZM_TalvoFxDialog::Update()
+{
+    if (!ReadSettings()) {
+        return false;
+    }
+    ShowPreview();
+    return true;
+}
+
+void CZM_TalvoFxDialog::ClearPreview()
+{
+    if (overlay_ != nullptr) {
+        overlay_->Clear();
+    }
+}
+
+void CZM_TalvoFxDialog::ShowPreview()
+{
+    ClearPreview();
+    // Settings without a finite image preview nothing; OK says why.
+    if (Effect().Apply() && overlay_ != nullptr) {
+        overlay_->Add(Effect().CreateResultGroup(), CZM_CanvasOverlay::List::Copies);
+    }
+    workspace_.RedrawCanvas(false);
+}
+
+bool CZM_TalvoFxDialog::Commit()
+{
+    if (!ReadSettings()) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::FxValueRefused);
+        return false;
+    }
+    if (!Effect().Apply()) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::FxNoFiniteResult);
+        return false;
+    }
+    page_->GetSelection().Clear();
+    (void)Effect().RefitResults();
+    (void)Effect().Commit();
+    return true;
+}
+
+void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
+{
+    ClearPreview();
+    open_ = false;
+    if (undo_) {
+        if (result == CommonCommand::Ok) {
+            (void)undo_->Commit();
+        } else {
+            // Taking the outlines as they show may have baked transforms: the page goes back to
+            // the state it was opened in.
+            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo_->Action() != nullptr) {
+                (void)undo_->Action()->Undo();
+            }
+            undo_->Cancel();
+        }
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(static_cast<std::int32_t>(result));
+}
