@@ -262,8 +262,16 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
     CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
     CZM_TalvoObjectGroupText* edited = SingleText(*page);
     if (edited == nullptr) {
+        // The first glyph makes the text; the others are laid out with it once, at the end.
+        CZM_TalvoObjectGroupText* made = nullptr;
         for (const char16_t c : text) {
             (void)AddGlyph(c, toolKind, undo.Recorder());
+            if (made == nullptr && (made = SingleText(*page)) != nullptr) {
+                (void)made->BeginTypingBatch();
+            }
+        }
+        if (made != nullptr) {
+            made->EndTypingBatch();
         }
         undo.Commit();
         workspace_.OnSelectionChanged(&page->GetSelection(), 0);
@@ -271,6 +279,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
         // Keep the characters that already match, type the others at the caret, and drop what
         // is left over at the end: the text then holds exactly the new characters.
         const int oldCount = edited->GetGlyphCount();
+        (void)edited->BeginTypingBatch();
         edited->SetCaret(0);
         int matched = 0;
         int typed = 0;
@@ -282,6 +291,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
                 ++typed;
             }
         }
+        edited->EndTypingBatch();
         edited->SetCaret(edited->GetGlyphCount());
         const int surplus = edited->GetGlyphCount() - matched - typed;
         for (int i = 0; i < surplus; ++i) {

@@ -195,4 +195,38 @@ TEST_F(TextSettingsTest, SelectedTextsLendTheirValuesToTheSettingsUnderTheArrowT
     EXPECT_DOUBLE_EQ(workspace_.GetCurrentTextFormat().GetSize(), 4.0);
 }
 
+TEST_F(TextSettingsTest, APastedTextIsLaidOutAsIfTypedOneCharacterAtATime)
+{
+    workspace_.GetCurrentTextFormat().SetJustification(CZM_TextJustification::Centre);
+    const std::u16string characters = u"ab\ncd e\nfghij\n";
+    workspace_.GetDocument()->SetInsertionPoint(2.0, 3.0);
+    ASSERT_TRUE(workspace_.SetSelectedText(characters));
+    const int steps = workspace_.GetUndoManager()->GetPosition();
+    EXPECT_EQ(steps, 1);
+
+    CZM_FakeWorkspace typed;
+    ASSERT_TRUE(typed.GetCurrentTextFormat().SetFromFile(fontFiles_[0]));
+    typed.GetCurrentTextFormat().SetJustification(CZM_TextJustification::Centre);
+    typed.GetDocument()->SetInsertionPoint(2.0, 3.0);
+    for (const char16_t c : characters) {
+        ASSERT_TRUE(typed.TypeCharacter(c, CZM_ToolKind::Text));
+    }
+    const auto* pasted = TextAt(0);
+    const auto* byHand = CZM_TalvoObjectGroupText::FromObject(typed.GetCurrentPage()->GetRoot().GetChild(0));
+    ASSERT_NE(byHand, nullptr);
+    ASSERT_EQ(pasted->GetGlyphCount(), byHand->GetGlyphCount());
+    for (int i = 0; i < pasted->GetGlyphCount(); ++i) {
+        const CZM_Bounds& a = pasted->GetGlyph(i)->GetPathList().GetTightBounds();
+        const CZM_Bounds& b = byHand->GetGlyph(i)->GetPathList().GetTightBounds();
+        EXPECT_NEAR(a.left, b.left, 1e-9) << i;
+        EXPECT_NEAR(a.top, b.top, 1e-9) << i;
+        EXPECT_NEAR(a.right, b.right, 1e-9) << i;
+        EXPECT_EQ(pasted->GetGlyph(i)->GetLine(), byHand->GetGlyph(i)->GetLine()) << i;
+    }
+    const auto& whole = pasted->GetTightBox();
+    const auto& wholeByHand = byHand->GetTightBox();
+    EXPECT_NEAR(whole.bottom, wholeByHand.bottom, 1e-9);
+    EXPECT_NEAR(whole.right, wholeByHand.right, 1e-9);
+}
+
 }  // namespace
