@@ -21,6 +21,7 @@
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
+#include "app/workspace/commands/simplify_commands.h"
 #include "app/workspace/commands/text_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
@@ -416,6 +417,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
+    (void)RegisterSimplifyCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

@@ -451,6 +451,11 @@ void CZM_TalvoPropertiesSectionUI4Text::UpdateFromSelection()
         return;
     }
     SetUnits(static_cast<int>(document->GetUnits()));
+    // Opening or closing a project changes the fonts in use without a notice.
+    if (GetShownKind() == FontListKind::InUse
+        && samples_.GetCount() != GetWorkspace().GetFontLists().Manager().GetFontCount(FontListKind::InUse)) {
+        FillFontList(FontListKind::InUse);
+    }
     const CZM_TalvoTextFormat& format = GetWorkspace().GetCurrentTextFormat();
     const int justification = static_cast<int>(format.GetJustification());
     if (justification >= 0 && justification <= 2) {
