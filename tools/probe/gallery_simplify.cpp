@@ -1,10 +1,10 @@
 // How a user meets the simplify dialog, for the window gallery: over a star of many straight
 // pieces, before and after side by side.
+#include "app/dialogs/talvo_simplify_dialog.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
-#include "properties/dialogs/talvo_simplify_dialog.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 

@@ -1,9 +1,9 @@
 #include "app/workspace/commands/simplify_commands.h"
 
+#include "app/dialogs/talvo_simplify_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "properties/dialogs/talvo_simplify_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"

@@ -1,4 +1,4 @@
-#include "properties/dialogs/talvo_simplify_dialog.h"
+#include "app/dialogs/talvo_simplify_dialog.h"
 
 #include "document/page.h"
 #include "document/selection/selection.h"

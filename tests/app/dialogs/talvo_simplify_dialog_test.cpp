@@ -1,12 +1,12 @@
 // The simplify dialog over a finely flattened circle: the preview counts, OK as one undo step that
 // redraws the canvas, Cancel and a refused strength that leave page and history alone.
+#include "app/dialogs/talvo_simplify_dialog.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
-#include "properties/dialogs/talvo_simplify_dialog.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
