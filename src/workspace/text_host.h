@@ -3,13 +3,29 @@
 #pragma once
 
 #include "document/tool_data.h"
+#include "geometry/paths/path_flags.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+class CZM_FontLists;
 class CZM_TalvoFont;
+class CZM_TalvoObjectGlyph;
 class CZM_TalvoTextFormat;
+
+/// What ApplyTextFont does besides setting the font; the first of 1, 2, 4, 0x10 that is set
+/// decides what is refreshed.
+enum class CZM_ApplyFontFlags : std::uint32_t {
+    None = 0,
+    RefreshAll = 0x1,  // the panels, and the font shown in the library's font pane
+    SelectInLibrary = 0x2,  // only the library's font pane
+    RefreshProperties = 0x4,  // only the panels
+    Undoable = 0x8,  // the change of the selected texts is one undo step
+    RefreshAllAgain = 0x10,  // as RefreshAll
+};
+
+template <> struct CZM_IsFlagSet<CZM_ApplyFontFlags> : std::true_type { };
 
 class CZM_TextHost {
 public:
@@ -27,10 +43,24 @@ public:
     virtual void SetTextFormat(const CZM_TalvoTextFormat& format) = 0;
     /// Sets the size (inches) when it is above 0; the panels are told either way.
     virtual void SetTextSize(double size) = 0;
+    /// Sets the font on the selected texts (whole texts unless the text tool edits part of one)
+    /// and in the current settings. `index` is the font's place in the list it was chosen from.
+    virtual void ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags) = 0;
+    /// The size command of the Text menu: the size (inches) goes to the current settings and, as
+    /// one undo step, to the selected texts. False for a size that is not above 0.
+    virtual bool ApplyTextSize(double size) = 0;
+    /// The favourites, fonts in use and recently used fonts, and who follows them.
+    virtual CZM_FontLists& GetFontLists() = 0;
+    /// Reads the installed fonts again; the font lists' listeners follow.
+    virtual void ReloadFonts() = 0;
+    /// Asks for font files and adds them to the list of all fonts.
+    virtual void AddFontFiles() = 0;
 
     /// Adds one glyph of the character at the insertion point (into the text being edited, or a
     /// new text) as one undo step; 10 is a line break. A character the font lacks is dropped.
     virtual bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) = 0;
+    /// Types the glyph's character with the current tool, as chosen from a character map.
+    virtual bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph) = 0;
     /// Deletes the selected characters, or one before (backward) or after the caret, of the text
     /// being edited, as one undo step.
     virtual bool DeleteTextCharacter(bool backward) = 0;

@@ -5,9 +5,11 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/styles/style_record.h"
+#include "objects/text/font_face_cache.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "string_ids/text_settings.h"
 #include "string_ids/text_typing.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -60,6 +62,91 @@ void CZM_TextTyping::SetSize(double size)
     }
 }
 
+bool CZM_TextTyping::WholeText() const
+{
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const CZM_ToolKind tool = document != nullptr ? document->GetToolData().currentTool : CZM_ToolKind::Arrow;
+    return tool == CZM_ToolKind::Arrow || tool == CZM_ToolKind::ArrowNode;
+}
+
+void CZM_TextTyping::AdoptSelectionFormat()
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr || !WholeText()) {
+        return;
+    }
+    const CZM_TalvoSelection& selection = page->GetSelection();
+    if (selection.IsEmpty() || !selection.AreAllTexts()) {
+        return;
+    }
+    CZM_TalvoTextFormat derived;
+    (void)selection.GetTextFormat(derived, true);
+    derived.ClearGlyphs();
+    format_.CopyFrom(derived);
+}
+
+void CZM_TextTyping::ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags)
+{
+    CZM_TalvoFont chosen;
+    (void)chosen.Assign(font);
+    bool editing = false;
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    if (page != nullptr && document != nullptr && !page->GetSelection().IsEmpty()
+        && page->GetSelection().AreAllTexts()) {
+        editing = document->GetToolData().currentTool == CZM_ToolKind::Text;
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTextFont));
+        CZM_TalvoUndoRecorder* recorder
+            = Has(flags, CZM_ApplyFontFlags::Undoable) ? undo.Recorder() : nullptr;
+        CZM_TalvoSelection& selection = page->GetSelection();
+        if (selection.SetFont(chosen, &GetFontFaceCache(), &fonts_.Manager(), WholeText(), recorder) > 0
+            && CZM_TalvoObject::GetChangeCount(false) != 0) {
+            selection.UpdateAttachments();
+            if (recorder != nullptr) {
+                (void)undo.Commit();
+            } else {
+                undo.Cancel();
+            }
+            workspace_.RedrawCanvas(false);
+            fonts_.ReportNewDocumentFonts();
+        } else {
+            undo.Cancel();
+        }
+    }
+    fontChosenWhileEditing_ = editing;
+    (void)format_.SetFont(chosen);
+    (void)index;  // the library's font pane, which would show the font at it, is not built
+    if (Has(flags, CZM_ApplyFontFlags::RefreshAll) || Has(flags, CZM_ApplyFontFlags::RefreshAllAgain)) {
+        fontChosenWhileEditing_ = false;
+        workspace_.RefreshProperties(false);
+    } else if (!Has(flags, CZM_ApplyFontFlags::SelectInLibrary)
+               && Has(flags, CZM_ApplyFontFlags::RefreshProperties)) {
+        workspace_.RefreshProperties(false);
+    }
+}
+
+bool CZM_TextTyping::ApplyTextSize(double size)
+{
+    if (!(size > 0.0) || !format_.SetSize(size)) {
+        return false;
+    }
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page != nullptr && !page->GetSelection().IsEmpty() && page->GetSelection().AreAllTexts()) {
+        bool changed = false;
+        {
+            CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoFontSize));
+            page->GetSelection().SetFontSize(size, WholeText(), undo.Recorder());
+            page->GetSelection().UpdateAttachments();
+            changed = undo.Commit();
+        }
+        if (changed) {
+            workspace_.RedrawCanvas(false);
+        }
+    }
+    SetSize(size);
+    return true;
+}
+
 void CZM_TextTyping::PrepareInsertionPoint()
 {
     CZM_TalvoDocument* document = workspace_.GetDocument();
@@ -101,9 +188,7 @@ bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZ
     if (!glyph->BuildFromFont(request)) {
         return false;
     }
-    if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent()) {
-        (void)fonts->AddToList2(&format_);
-    }
+    (void)fonts_.AddDocumentFont(&format_);
     glyph->ApplyStyleRecord(CurrentStyleRecord(), CZM_StyleParts::Fill | CZM_StyleParts::Stroke);
     return page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
 }
@@ -123,6 +208,17 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
     workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     return true;
+}
+
+bool CZM_TextTyping::TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph)
+{
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const CZM_ToolKind tool = document != nullptr ? document->GetToolData().currentTool : CZM_ToolKind::Text;
+    const bool typed = TypeCharacter(glyph.GetCode(), tool);
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    return typed;
 }
 
 bool CZM_TextTyping::DeleteTextCharacter(bool backward)
@@ -166,8 +262,16 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
     CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
     CZM_TalvoObjectGroupText* edited = SingleText(*page);
     if (edited == nullptr) {
+        // The first glyph makes the text; the others are laid out with it once, at the end.
+        CZM_TalvoObjectGroupText* made = nullptr;
         for (const char16_t c : text) {
             (void)AddGlyph(c, toolKind, undo.Recorder());
+            if (made == nullptr && (made = SingleText(*page)) != nullptr) {
+                (void)made->BeginTypingBatch();
+            }
+        }
+        if (made != nullptr) {
+            made->EndTypingBatch();
         }
         undo.Commit();
         workspace_.OnSelectionChanged(&page->GetSelection(), 0);
@@ -175,6 +279,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
         // Keep the characters that already match, type the others at the caret, and drop what
         // is left over at the end: the text then holds exactly the new characters.
         const int oldCount = edited->GetGlyphCount();
+        (void)edited->BeginTypingBatch();
         edited->SetCaret(0);
         int matched = 0;
         int typed = 0;
@@ -186,6 +291,7 @@ bool CZM_TextTyping::SetSelectedText(std::u16string_view text)
                 ++typed;
             }
         }
+        edited->EndTypingBatch();
         edited->SetCaret(edited->GetGlyphCount());
         const int surplus = edited->GetGlyphCount() - matched - typed;
         for (int i = 0; i < surplus; ++i) {

@@ -5,6 +5,7 @@
 
 #include "geometry/math/point.h"
 #include "objects/text/text_format.h"
+#include "workspace/font_lists.h"
 #include "workspace/text_host.h"
 
 #include <functional>
@@ -32,8 +33,19 @@ public:
     void SetFont(const CZM_TalvoFont& font);
     void SetFormat(const CZM_TalvoTextFormat& format);
     void SetSize(double size);
+    /// See CZM_TextHost::ApplyTextFont.
+    void ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags);
+    /// See CZM_TextHost::ApplyTextSize.
+    bool ApplyTextSize(double size);
+    /// Set by ApplyTextFont when the font was chosen while the text tool was current.
+    bool IsFontChosenWhileEditing() const { return fontChosenWhileEditing_; }
+    /// With the arrow or node tool and only texts selected, the current settings take the
+    /// selected texts' values (marking those they disagree on as mixed).
+    void AdoptSelectionFormat();
+    CZM_FontLists& GetFontLists() { return fonts_; }
 
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind);
+    bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph);
     bool DeleteTextCharacter(bool backward);
     bool GetSelectedText(std::string& out) const;
     bool SetSelectedText(std::u16string_view text);
@@ -46,7 +58,13 @@ private:
     void PrepareInsertionPoint();
 
     CZM_TalvoWorkspaceUI& workspace_;
+    /// Whether the value goes to every letter of the selected texts: the arrow tools set whole
+    /// texts, the text tool only the letters it has selected.
+    bool WholeText() const;
+
     CZM_TalvoTextFormat format_;
+    CZM_FontLists fonts_;
     bool pending_ = false;
+    bool fontChosenWhileEditing_ = false;
     std::function<void(CZM_PointD&)> insertionCheck_;
 };

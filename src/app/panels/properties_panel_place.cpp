@@ -9,6 +9,7 @@
 #include "properties/hints/talvo_properties_section_ui4_hints.h"
 #include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
+#include "properties/text/talvo_properties_section_ui4_text.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4MarloInfo>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Text>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Hints>(panel_));

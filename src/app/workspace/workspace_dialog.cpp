@@ -23,6 +23,8 @@
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
+#include "app/workspace/commands/simplify_commands.h"
+#include "app/workspace/commands/text_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -418,6 +420,8 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPuzzleCommands(commands_, *this);
     RegisterOutputCommands(commands_, *this);
     (void)RegisterEffectCommands(commands_, *this);
+    (void)RegisterTextCommands(commands_, *this);
+    (void)RegisterSimplifyCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

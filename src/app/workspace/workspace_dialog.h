@@ -119,8 +119,15 @@ public:
     void SetTextFont(const CZM_TalvoFont& font) override;
     void SetTextFormat(const CZM_TalvoTextFormat& format) override;
     void SetTextSize(double size) override;
+    void ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags) override;
+    bool ApplyTextSize(double size) override;
+    CZM_FontLists& GetFontLists() override;
+    void ReloadFonts() override;
+    /// The Add Fonts command: the chosen files join the list of all fonts.
+    void AddFontFiles() override;
     /// A new text starts inside the visible part of the mat.
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override;
+    bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph) override;
     bool DeleteTextCharacter(bool backward) override;
     bool GetSelectedText(std::string& out) const override;
     /// Pasted text: one undo step, one redraw, and the caret shows at its end.

@@ -126,6 +126,7 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
             RedrawCanvas(false);
         }
     }
+    text_.AdoptSelectionFormat();
     RefreshProperties(false);
     if (properties_ && preferences_.autoPropertyTabs) {
         properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());

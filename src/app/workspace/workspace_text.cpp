@@ -2,6 +2,7 @@
 // tools and of pasting, with the canvas keeping a new text in view and showing the caret.
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
+#include "ui/base/four_char_code.h"
 
 namespace {
 
@@ -44,6 +45,42 @@ void CZM_TalvoWorkspaceDialog::SetTextFormat(const CZM_TalvoTextFormat& format)
 void CZM_TalvoWorkspaceDialog::SetTextSize(double size)
 {
     text_.SetSize(size);
+}
+
+void CZM_TalvoWorkspaceDialog::ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index,
+                                             CZM_ApplyFontFlags flags)
+{
+    text_.ApplyTextFont(font, index, flags);
+}
+
+bool CZM_TalvoWorkspaceDialog::ApplyTextSize(double size)
+{
+    return text_.ApplyTextSize(size);
+}
+
+CZM_FontLists& CZM_TalvoWorkspaceDialog::GetFontLists()
+{
+    return text_.GetFontLists();
+}
+
+void CZM_TalvoWorkspaceDialog::ReloadFonts()
+{
+    text_.GetFontLists().Reload();
+}
+
+void CZM_TalvoWorkspaceDialog::AddFontFiles()
+{
+    // The menu's Add Fonts command chooses and reads the files into the list of all fonts.
+    (void)GetFontLists().Manager();
+    (void)commands_.Dispatch(FourCharCode("mTlf"));
+    GetFontLists().NotifyFontsAdded();
+}
+
+bool CZM_TalvoWorkspaceDialog::TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph)
+{
+    const CZM_TalvoControlMatUI* canvas = GetMatControl();
+    text_.SetInsertionPointCheck([canvas](CZM_PointD& at) { KeepInView(canvas, at); });
+    return text_.TypeGlyphCharacter(glyph);
 }
 
 bool CZM_TalvoWorkspaceDialog::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)

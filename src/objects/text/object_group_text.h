@@ -175,6 +175,12 @@ public:
     /// Typing: the glyph takes the text's appearance, replaces the selection and goes in at the
     /// caret; the glyphs after it move. With an undo recorder, replaced glyphs are kept there.
     virtual bool InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph, CZM_TalvoGlyphUndo* undo);
+    /// Many glyphs typed at once (a paste): until EndTypingBatch each InsertGlyph only places its
+    /// glyph, and the lines are justified, laid out and shown once at the end, which gives the same
+    /// text as laying it out after every glyph. Straight texts only: false for the others, which
+    /// lay out every glyph as before.
+    bool BeginTypingBatch();
+    void EndTypingBatch();
     /// Inserts a glyph that already has its place and line (readers, copies, undo).
     virtual bool InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
     /// Deletes the selection, or one glyph before or after the caret: how many went.
@@ -275,11 +281,16 @@ protected:
     template <typename Change>
     bool ChangeRange(bool wholeText, bool shiftLine, bool layout, bool justify, Change change);
 
+    /// Justifies, lays out and shows the lines after an insertion; the caret after a line break.
+    void FinishInsertion(CZM_TalvoObjectGlyph& inserted, CZM_TalvoObjectGlyph* lineBreak);
+
     int caret_ = 0;
     int selectionEnd_ = 0;
     double fallbackCaret_[4] = {0.0, 0.0, 0.0, 0.0};  // x1, y1, x2, y2, internal units
     CZM_TalvoFullJustifySettings fullJustify_;
     bool caretFlag_ = false;
+    bool typingBatch_ = false;  // between BeginTypingBatch and EndTypingBatch
+    CZM_TalvoObjectGlyph* batchBreak_ = nullptr;  // the batch's last line break, a child
     CZM_TextJustification justification_ = CZM_TextJustification::Left;
     double lineSpacing_ = 0.0;  // inches
     CZM_TextKind textKind_ = CZM_TextKind::Straight;

@@ -373,10 +373,6 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
     } else {
         ShiftRestOfLine(u, line, g->GetAdvanceWidth(), 0.0);
     }
-    ApplyJustification();
-    LayoutLines(1);
-    ShowTextMatrix();
-
     if (n == 1) {
         CZM_PointD at {0.0, 0.0};
         if (CZM_TalvoTextInsertionPoint* point = CZM_TalvoTextInsertionPoint::Installed())
@@ -385,18 +381,51 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
                 fallbackCaret_[2] = at.x * kUnitsPerInch;
             }
     }
-    if (lineBreak) {
+    if (typingBatch_) {
+        batchBreak_ = lineBreak ? g : batchBreak_;
+        return true;
+    }
+    FinishInsertion(*g, lineBreak ? g : nullptr);
+    return true;
+}
+
+void CZM_TalvoObjectGroupText::FinishInsertion(CZM_TalvoObjectGlyph& inserted,
+                                               CZM_TalvoObjectGlyph* lineBreak)
+{
+    ApplyJustification();
+    LayoutLines(1);
+    ShowTextMatrix();
+    if (lineBreak != nullptr) {
         double x1 = 0.0;
         double y1 = 0.0;
         double x2 = 0.0;
         double y2 = 0.0;
-        g->GetCaretEdge(x1, y1, x2, y2, true);
-        const double h = g->GetLineHeight() * kUnitsPerInch;
+        lineBreak->GetCaretEdge(x1, y1, x2, y2, true);
+        const double h = lineBreak->GetLineHeight() * kUnitsPerInch;
         fallbackCaret_[1] = y1 + h;
         fallbackCaret_[3] = y1 + 2.0 * h;
     }
-    g->PropagateBoundsUp();
-    return true;
+    inserted.PropagateBoundsUp();
+}
+
+bool CZM_TalvoObjectGroupText::BeginTypingBatch()
+{
+    batchBreak_ = nullptr;
+    typingBatch_ = textKind_ == CZM_TextKind::Straight;
+    return typingBatch_;
+}
+
+void CZM_TalvoObjectGroupText::EndTypingBatch()
+{
+    if (!typingBatch_)
+        return;
+    typingBatch_ = false;
+    // The last line break typed places the caret of an empty last line, as it would have after
+    // each glyph.
+    const int last = std::clamp(caret_ - 1, 0, GetGlyphCount() - 1);
+    if (CZM_TalvoObjectGlyph* glyph = GetGlyph(last))
+        FinishInsertion(*glyph, batchBreak_);
+    batchBreak_ = nullptr;
 }
 
 bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)

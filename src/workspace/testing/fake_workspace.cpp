@@ -119,6 +119,7 @@ void CZM_FakeWorkspace::RedrawCanvas(bool relayout)
 bool CZM_FakeWorkspace::OnSelectionChanged(CZM_TalvoSelection*, int)
 {
     ++selectionNotices;
+    text_.AdoptSelectionFormat();
     return true;
 }
 

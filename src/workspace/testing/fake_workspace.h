@@ -62,10 +62,24 @@ public:
     void SetTextFont(const CZM_TalvoFont& font) override { text_.SetFont(font); }
     void SetTextFormat(const CZM_TalvoTextFormat& format) override { text_.SetFormat(format); }
     void SetTextSize(double size) override { text_.SetSize(size); }
+    void ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags) override
+    {
+        text_.ApplyTextFont(font, index, flags);
+    }
+    bool ApplyTextSize(double size) override { return text_.ApplyTextSize(size); }
+    CZM_FontLists& GetFontLists() override { return text_.GetFontLists(); }
+    void ReloadFonts() override { text_.GetFontLists().Reload(); }
+    /// Counts the requests; no file is chosen.
+    void AddFontFiles() override { ++addFontFilesCount; }
     bool TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind) override
     {
         return text_.TypeCharacter(character, toolKind);
     }
+    bool TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph) override
+    {
+        return text_.TypeGlyphCharacter(glyph);
+    }
+    CZM_TextTyping& GetTextTyping() { return text_; }
     bool DeleteTextCharacter(bool backward) override { return text_.DeleteTextCharacter(backward); }
     bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
     bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }
@@ -96,6 +110,7 @@ public:
     int modifiedNotices = 0;
     int undoStepsAdded = 0;
     std::vector<std::string> statusTexts;
+    int addFontFilesCount = 0;
     std::vector<std::pair<double, double>> pointerPositions;  // display units
     std::vector<std::pair<double, double>> selectionPositions;  // display units
     std::vector<CZM_ToolKind> selectedTools;

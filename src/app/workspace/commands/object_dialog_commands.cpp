@@ -6,6 +6,7 @@
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
+#include "properties/dialogs/talvo_knockout_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
 #include "properties/dialogs/talvo_object_rotate_dialog.h"
 #include "properties/dialogs/talvo_object_scale_dialog.h"
@@ -78,6 +79,10 @@ bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
         && all;
     all = table.Register(
               FourCharCode("mOdr"), [host] { RunOverlayDialog<CZM_TalvoRotatedDuplicateDialog>(*host); },
+              hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOKn"), [host] { RunOverlayDialog<CZM_TalvoKnockoutDialog>(*host); },
               hasSelection)
         && all;
     return table.Register(

@@ -1,0 +1,30 @@
+#include "app/workspace/commands/simplify_commands.h"
+
+#include "app/dialogs/talvo_simplify_dialog.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+bool RegisterSimplifyCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    return table.Register(
+        FourCharCode("mNsm"),
+        [host] {
+            if (host->GetCurrentPage() == nullptr) {
+                return;
+            }
+            if (CZM_TalvoControlMatUI* canvas = host->GetMatControl()) {
+                canvas->ReleaseCurrentTools();
+            }
+            CZM_TalvoSimplifyDialog dialog(*host);
+            (void)dialog.Run();
+        },
+        [host] {
+            const CZM_TalvoPage* page = host->GetCurrentPage();
+            return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
+        });
+}

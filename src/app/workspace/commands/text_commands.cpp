@@ -1,0 +1,50 @@
+#include "app/workspace/commands/text_commands.h"
+
+#include "document/document.h"
+#include "objects/text/text_format.h"
+#include "properties/dialogs/talvo_font_size_dialog.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+#include <array>
+
+namespace {
+
+/// The size the dialog asks for, inches; nothing on Cancel.
+void ChooseFontSize(CZM_TalvoWorkspaceUI& workspace)
+{
+    const CZM_TalvoDocument* document = workspace.GetDocument();
+    const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
+    // The dialog edits a copy: Cancel leaves the settings as they were.
+    CZM_TalvoTextFormat chosen;
+    chosen.CopyFrom(workspace.GetCurrentTextFormat());
+    CZM_TalvoFontSizeDialog dialog(chosen, units);
+    if (dialog.Run(workspace.GetMainDialog().GetWindowRef()) == DialogResult::Ok) {
+        (void)workspace.ApplyTextSize(chosen.GetSize());
+    }
+}
+
+}  // namespace
+
+bool RegisterTextCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    const auto enabled = [host] { return CZM_CommandState {host->GetDocument() != nullptr, false}; };
+    constexpr std::array<std::uint32_t, 10> kSizes {
+        FourCharCode("mTs0"), FourCharCode("mTs1"), FourCharCode("mTs2"), FourCharCode("mTs3"),
+        FourCharCode("mTs4"), FourCharCode("mTs5"), FourCharCode("mTs6"), FourCharCode("mTs7"),
+        FourCharCode("mTs8"), FourCharCode("mTs9"),
+    };
+    bool all = true;
+    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+        const double inches = i == 0 ? 10.0 : static_cast<double>(i);
+        all = table.Register(
+                  kSizes[i], [host, inches] { (void)host->ApplyTextSize(inches); }, enabled)
+            && all;
+    }
+    all = table.Register(
+              FourCharCode("mTso"), [host] { ChooseFontSize(*host); }, enabled)
+        && all;
+    return all;
+}

@@ -1,0 +1,234 @@
+#include "properties/dialogs/talvo_knockout_dialog.h"
+
+#include "document/document.h"
+#include "document/operations/object_utils_bool_op.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/strings/string.h"
+#include "objects/object.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include "string_ids/knockout_dialog.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr auto kEveryProperty = static_cast<CZM_PropertyFlags>(0xFFFF);
+
+}  // namespace
+
+CZM_TalvoKnockoutDialog::CZM_TalvoKnockoutDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay)
+    : workspace_(workspace)
+    , overlay_(overlay)
+    , page_(workspace.GetCurrentPage())
+{
+    if (page_ == nullptr) {
+        return;
+    }
+    page_->RenumberObjects();
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoKnockout));
+    open_ = true;
+}
+
+CZM_TalvoKnockoutDialog::~CZM_TalvoKnockoutDialog()
+{
+    if (undo_) {
+        undo_->Cancel();
+    }
+}
+
+std::int32_t CZM_TalvoKnockoutDialog::Run()
+{
+    if (!open_) {
+        return -1;
+    }
+    const std::int32_t result
+        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
+    // The close box ends the loop without an answer: that is a Cancel.
+    if (open_) {
+        CloseWithResult(CommonCommand::Cancel);
+    }
+    return result == CommonCommand::Ok ? result : static_cast<std::int32_t>(CommonCommand::Cancel);
+}
+
+bool CZM_TalvoKnockoutDialog::InitControls()
+{
+    const bool attached = AttachControl(kDistance, distanceBox_);
+    distanceBox_.SetTabNotify(*this, 0xFFFFFFFF);
+    return attached;
+}
+
+bool CZM_TalvoKnockoutDialog::InitValues()
+{
+    (void)distanceBox_.SetInputType(EditInputType::SignedDecimal);
+    return true;
+}
+
+bool CZM_TalvoKnockoutDialog::OnInitDialog()
+{
+    (void)InitControls();
+    (void)InitValues();
+    SetUnits();
+    return true;
+}
+
+void CZM_TalvoKnockoutDialog::SetUnits()
+{
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
+    int unit = MeasureUnit::Inch;
+    unitFactor_ = 1.0;
+    double low = -10.0;
+    double high = 99.0;
+    double step = 0.05;
+    if (units == 1) {
+        unit = MeasureUnit::Millimetre;
+        unitFactor_ = 25.4;
+        low = -20.0;
+        high = 200.0;
+        step = 1.0;
+    } else if (units == 2) {
+        unit = MeasureUnit::Centimetre;
+        unitFactor_ = 2.54;
+        low = -20.0;
+        high = 20.0;
+        step = 0.1;
+    }
+    distanceBox_.SetUnit(unit, true);
+    (void)distanceBox_.AttachSpinArrows(low, high, step);
+    (void)distanceBox_.SetDouble(distance_ * unitFactor_, 0, 2, true);
+}
+
+std::optional<double> CZM_TalvoKnockoutDialog::ReadDistance() const
+{
+    double typed = 0.0;
+    if (!distanceBox_.GetDoubleChecked(typed) || !std::isfinite(typed)) {
+        return std::nullopt;
+    }
+    return typed / unitFactor_;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoKnockoutDialog::Build(double distance, bool preview) const
+{
+    if (page_ == nullptr) {
+        return nullptr;
+    }
+    CZM_ObjectList objects = page_->GetSelection().Objects();
+    CZM_TalvoObject::SortObjectsByOrder(objects);
+    CZM_TalvoObjectUtilsKnockout knockout;
+    knockout.AddObjects(objects, CZM_LeafFilter::All);
+    CZM_KnockoutParameters parameters;
+    parameters.distance = distance;
+    parameters.preview = preview ? 1 : 0;
+    return knockout.Knockout(parameters);
+}
+
+void CZM_TalvoKnockoutDialog::ClearPreview()
+{
+    if (overlay_ != nullptr) {
+        overlay_->Clear();
+    }
+}
+
+void CZM_TalvoKnockoutDialog::UpdatePreview()
+{
+    const std::optional<double> distance = ReadDistance();
+    if (!distance) {
+        (void)distanceBox_.Redisplay();
+        return;
+    }
+    distance_ = *distance;
+    ClearPreview();
+    preview_ = Build(distance_, true);
+    previewDistance_ = distance_;
+    // The overlay draws a copy of its own: the dialog's result may go to the page or be replaced
+    // while the canvas still shows the last preview.
+    if (preview_ != nullptr && overlay_ != nullptr) {
+        if (std::unique_ptr<CZM_TalvoObject> shown
+            = preview_->Clone(CZM_CloneFlags::Geometry, kEveryProperty)) {
+            overlay_->Add(std::move(shown), CZM_CanvasOverlay::List::Copies);
+        }
+    }
+    workspace_.RedrawCanvas(false);
+}
+
+bool CZM_TalvoKnockoutDialog::ApplyKnockout()
+{
+    const std::optional<double> distance = ReadDistance();
+    if (!distance) {
+        (void)distanceBox_.Redisplay();
+        return false;
+    }
+    distance_ = *distance;
+    // A preview made at another distance is no answer to what the field says now.
+    if (preview_ == nullptr || previewDistance_ != distance_) {
+        preview_ = Build(distance_, false);
+    }
+    if (preview_ == nullptr) {
+        return false;
+    }
+    ClearPreview();
+    CZM_TalvoUndoRecorder* recorder = undo_ ? undo_->Recorder() : nullptr;
+    const CZM_ObjectList sources = page_->GetSelection().Objects();
+    page_->GetSelection().Clear();
+    for (CZM_TalvoObject* source : sources) {
+        (void)page_->DeleteLayer(source, recorder);
+    }
+    (void)page_->AddLayer(std::move(preview_), CZM_LayerFlags::None, recorder);
+    return true;
+}
+
+void CZM_TalvoKnockoutDialog::CloseWithResult(std::int32_t code)
+{
+    if (!open_) {
+        return;
+    }
+    ClearPreview();
+    open_ = false;
+    if (undo_) {
+        if (code == CommonCommand::Ok) {
+            (void)undo_->Commit();
+        } else {
+            undo_->Cancel();
+        }
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(code);
+}
+
+bool CZM_TalvoKnockoutDialog::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    switch (command) {
+    case kPreview:
+        UpdatePreview();
+        return true;
+    case CommonCommand::Ok:
+        // Without a result (fewer than two objects) the dialog stays open and the page as it is.
+        if (ApplyKnockout()) {
+            CloseWithResult(CommonCommand::Ok);
+        }
+        return true;
+    case CommonCommand::Cancel:
+        CloseWithResult(CommonCommand::Cancel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZM_TalvoKnockoutDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (previousControl != kDistance) {
+        return;
+    }
+    if (const std::optional<double> distance = ReadDistance()) {
+        (void)distanceBox_.SetDouble(*distance * unitFactor_, 0, 3, true);
+    }
+}

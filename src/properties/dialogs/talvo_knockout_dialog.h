@@ -1,0 +1,68 @@
+// CZM_TalvoKnockoutDialog: cuts a gap around the front-most selected object out of every object
+// behind it, and keeps the front object's overlap as a piece of its own, so that layered vinyl
+// fits together. The preview shows over the canvas; OK replaces the selected objects by the
+// "<Knockout>" folder as one undo step; Cancel and the close box leave page and history alone.
+#pragma once
+
+#include "properties/dialogs/canvas_overlay.h"
+#include "ui/base/four_char_code.h"
+#include "ui/controls/control_edit_box_measure.h"
+#include "ui/dialogs/dialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+class CZM_TalvoWorkspaceUI;
+class CZM_UndoBracket;
+
+class CZM_TalvoKnockoutDialog : public CZM_Dialog {
+public:
+    static constexpr std::string_view kWindowName = "IDD_KNOCKOUT";
+    static constexpr std::int32_t kDialogNumber = 2996;
+    static constexpr std::uint32_t kDistance = FourCharCode("eSpc");
+    static constexpr std::uint32_t kPreview = FourCharCode("bPrv");
+
+    /// Works on the current page's selection; the preview goes to `overlay` (not owned; none
+    /// previews nothing).
+    CZM_TalvoKnockoutDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay);
+    ~CZM_TalvoKnockoutDialog() override;
+
+    /// 'ok  ' or 'not!'; -1 without a page.
+    std::int32_t Run();
+
+    bool InitControls() override;
+    bool InitValues() override;
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t command) override;
+    void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+
+    /// The gap, inches.
+    double GetDistance() const { return distance_; }
+    /// The knockout of the selection at the distance; null with fewer than two objects.
+    std::unique_ptr<CZM_TalvoObject> Build(double distance, bool preview) const;
+
+private:
+    void SetUnits();
+    /// The typed distance in inches; nothing when the field cannot be read.
+    std::optional<double> ReadDistance() const;
+    void UpdatePreview();
+    /// True when the page took the result.
+    bool ApplyKnockout();
+    void CloseWithResult(std::int32_t code);
+    void ClearPreview();
+
+    CZM_TalvoWorkspaceUI& workspace_;
+    CZM_CanvasOverlay* overlay_;
+    CZM_TalvoPage* page_;
+    std::unique_ptr<CZM_UndoBracket> undo_;
+    std::unique_ptr<CZM_TalvoObject> preview_;  // the last preview's result, built at previewDistance_
+    double previewDistance_ = 0.0;
+    double distance_ = 0.0;
+    double unitFactor_ = 1.0;
+    bool open_ = false;
+    CZM_ControlEditBoxMeasure distanceBox_;
+};

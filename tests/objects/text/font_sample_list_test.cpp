@@ -1,0 +1,55 @@
+// Font samples: one empty entry per font, drawn once per row height, with ink where the name is.
+#include "objects/text/font_sample_list.h"
+
+#include "objects/text/font_face_cache.h"
+#include "objects/text/test_fonts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Pixels with any ink, over the whole sample.
+int InkedPixels(CZM_DrawContext& sample)
+{
+    sample.Flush();
+    const std::span<std::uint8_t> pixels = sample.GetPixels();
+    int inked = 0;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        inked += pixels[i] != 0 ? 1 : 0;
+    }
+    return inked;
+}
+
+TEST(FontSampleListTest, SamplesAreDrawnOnFirstUseAndKeptForTheirHeight)
+{
+    marlo::test::TempDir dir;
+    GetFontFaceCache().Clear();
+    const std::filesystem::path file = marlo::test::MakeTestFont(dir.path(), "s.ttf", "Marlo Sample");
+    ASSERT_FALSE(file.empty());
+    CZM_TalvoFontList fonts;
+    fonts.push_back(std::make_unique<CZM_TalvoFont>());
+    ASSERT_TRUE(fonts.back()->SetFromFile(file));
+
+    CZM_TalvoFontSampleList samples;
+    samples.SetFonts(fonts);
+    ASSERT_EQ(samples.GetCount(), 1);
+    EXPECT_EQ(samples.GetAt(0)->sample, nullptr);
+    EXPECT_EQ(samples.GetAt(-1), nullptr);
+    EXPECT_EQ(samples.GetAt(1), nullptr);
+    EXPECT_EQ(samples.GetSample(1, 24, 1.0, nullptr), nullptr);
+    EXPECT_EQ(samples.GetSample(0, 0, 1.0, nullptr), nullptr);
+
+    CZM_DrawContext* sample = samples.GetSample(0, 24, 1.0, nullptr);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(samples.GetAt(0)->drawnWithOutlines);
+    EXPECT_EQ(sample->GetHeight(), 24);
+    EXPECT_GT(sample->GetWidth(), 24);  // a name, not a letter
+    EXPECT_GT(InkedPixels(*sample), 20);
+    EXPECT_EQ(samples.GetSample(0, 24, 1.0, nullptr), sample);  // kept
+    EXPECT_EQ(samples.GetSample(0, 30, 1.0, nullptr)->GetHeight(), 30);  // drawn again
+
+    samples.SetFonts(fonts);
+    EXPECT_EQ(samples.GetAt(0)->sample, nullptr);
+}
+
+}  // namespace
