@@ -85,6 +85,7 @@ void CZM_TalvoControlCutTiles::SetTilingData(CZM_TalvoTilingData* tiling, const 
     objects_ = objects;
     thumbnails_.clear();
     lastTileCount_ = -1;
+    Invalidate();
 }
 
 bool CZM_TalvoControlCutTiles::OnAttach()

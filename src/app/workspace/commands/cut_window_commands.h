@@ -1,4 +1,4 @@
-// The weeding and tiling commands of the Object menu: Weed ('mOWd') adds weed lines around the
+// The weeding and tiling commands of the Effects menu: Weed ('mOWd') adds weed lines around the
 // selected objects as one undo step; Tiling ('mOTl') lays out the tiles in which the current
 // page is cut. The tiles tab of the cut window opens the same tiling dialog.
 #pragma once
