@@ -210,7 +210,7 @@ bool CZM_WorkspaceCutHost::PromptForBlade()
 CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position,
                                                            int count)
 {
-    CZM_TalvoCutColorJobDialog dialog(subJob, position, count);
+    CZM_TalvoCutColorJobDialog dialog(subJob, position, count, flow_);
     return dialog.Run(Parent());
 }
 

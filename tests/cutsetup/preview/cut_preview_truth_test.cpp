@@ -1,6 +1,7 @@
 // What the preview paints against what the cutter receives: the saved bytes are read back into
 // mat positions and each cut stroke must lie on the design as the preview drew it, with nothing
 // drawn where nothing is cut.
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/preview/cut_preview_source.h"
 #include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutting/layout/cut_job.h"
@@ -10,6 +11,7 @@
 
 #include "cut_flow_fixture.h"
 #include "objects/object_fixtures.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QWidget>
 
@@ -330,6 +332,35 @@ TEST_F(CutTruthFixture, TheTilesCutsJoinUpToTheDesignAndNoneLeavesItsTile)
     EXPECT_LT(outside, 1.0) << "a tile cut outside its overlap rectangle";
     EXPECT_GT(area, 10000.0);
     EXPECT_LT(mismatch, area * 1e-3) << "the tiles' cuts do not join up to the design";
+}
+
+TEST_F(CutTruthFixture, TheColourJobWindowPreviewsItsSubJobAlone)
+{
+    auto wide = marlo::test::MakeRect(1.0 * kInch, 1.0 * kInch, 7.0 * kInch, 2.0 * kInch);
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(wide), CZM_LayerFlags::None, nullptr));
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 3 * k}, true}, {{4 * k, 0, 8 * k, 3 * k}, true}});
+    std::vector<CZM_Bounds> shown;
+    host.beforeSubJob = [&](const CZM_TalvoCutSubJob& subJob) {
+        CZM_TalvoCutColorJobDialog dialog(subJob, static_cast<int>(shown.size()) + 1, 2, &flow);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            ASSERT_NE(dialog.GetPreview(), nullptr);
+            EXPECT_FALSE(dialog.GetPreview()->IsUnbound());
+            const CZM_ObjectList& objects = dialog.GetPreviewData()->GetObjects();
+            ASSERT_EQ(objects.size(), 1u) << "the sub-job's own piece";
+            double left = 0, right = 0, top = 0, bottom = 0;
+            objects[0]->GetBoundsRaw(left, right, top, bottom);
+            shown.push_back({left, top, right, bottom});
+            d.Click(CZM_TalvoCutColorJobDialog::kCut);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), CZM_ColorJobResult::Cut);
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(shown[0].left, 1.0 * kInch, 1.0);
+    EXPECT_NEAR(shown[0].right, 4.0 * kInch, 1.0) << "the left tile's piece ends at its edge";
+    EXPECT_NEAR(shown[1].left, 4.0 * kInch, 1.0);
+    EXPECT_NEAR(shown[1].right, 7.0 * kInch, 1.0);
 }
 
 }  // namespace
