@@ -8,6 +8,7 @@
 
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -22,6 +23,8 @@ constexpr std::uint32_t kColumnOverlap = FourCharCode("eCov");
 constexpr std::uint32_t kRowOverlap = FourCharCode("eRov");
 constexpr std::uint32_t kColumnValue = FourCharCode("eCol");
 constexpr std::uint32_t kRowValue = FourCharCode("eRow");
+constexpr std::uint32_t kColumnValueLabel = FourCharCode("sCol");
+constexpr std::uint32_t kRowValueLabel = FourCharCode("sRow");
 constexpr std::uint32_t kPreview = FourCharCode("uPrv");
 constexpr std::uint32_t kReset = FourCharCode("bRst");
 constexpr std::uint32_t kHints = FourCharCode("uHlp");
@@ -177,6 +180,11 @@ void CZM_TalvoTilingDialog::ShowGridField(bool columns)
     const CZM_TileSpacing type = columns ? working_.GetColumnType() : working_.GetRowType();
     (columns ? columnType_ : rowType_).SetCurSel(static_cast<int>(type));
     CZM_ControlEditBoxMeasure& field = columns ? columnValue_ : rowValue_;
+    // A custom layout has no count or size: the field goes with its label.
+    if (QWidget* label
+        = FindControlWidget(GetWindowRef(), columns ? kColumnValueLabel : kRowValueLabel, kDialogNumber)) {
+        label->setVisible(type != CZM_TileSpacing::Custom);
+    }
     switch (type) {
     case CZM_TileSpacing::Fixed: {
         const double maximum = measureUnit_ == MeasureUnit::Inch ? 500.0 : 5000.0;

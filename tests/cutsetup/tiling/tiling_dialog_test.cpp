@@ -88,6 +88,7 @@ TEST_F(TilingDialogTest, TheToolsSplitDragAndRemoveTilesAndOnlyOkPutsThemOnThePa
                   EXPECT_EQ(tiles.GetColumnType(), CZM_TileSpacing::Custom);
                   EXPECT_EQ(d.Text(kColumnType), "Custom");
                   EXPECT_FALSE(Shown(d, kColumnValue)) << "a custom layout has no count or width";
+                  EXPECT_FALSE(Shown(d, FourCharCode("sCol")));
 
                   // A press on the border drags it, in every mode; a drag past the far edge is refused.
                   PressAndRelease(dialog, 4, 2, 5, 2);
