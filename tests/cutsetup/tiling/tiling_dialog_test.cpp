@@ -164,4 +164,22 @@ TEST_F(TilingDialogTest, ResetGivesOneTileAgainAndExportKeepsTheTiles)
     EXPECT_EQ(page().GetTilingData().GetTileCount(), 2);
 }
 
+TEST(TilingDialogEmptyPage, OpensWithOneTileOverTheMatAndShowsIt)
+{
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoDocument& document = *workspace.GetDocument();
+    CZM_TalvoTilingDialog dialog(document, *workspace.GetCurrentPage());
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        const CZM_TalvoTilingData& tiles = dialog.GetWorkingCopy();
+        ASSERT_EQ(tiles.GetTileCount(), 1);
+        const auto mat = document.GetMatSizeOriented();
+        EXPECT_EQ(tiles.GetTile(0)->rect,
+                  (CZM_TileRectI {-9, -9, static_cast<int>(mat.first * kInch + 0.5) + 9,
+                                  static_cast<int>(mat.second * kInch + 0.5) + 9}));
+        EXPECT_GT(dialog.GetPreview().GetDesignDraws(), 0) << "the tiles are shown without a design";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), CZM_TalvoTilingDialog::Outcome::Cancelled);
+}
+
 }  // namespace
