@@ -4,6 +4,7 @@
 #include "library/entries/design_entries.h"
 #include "library/entries/entry_selection.h"
 #include "library/entries/file_entries.h"
+#include "library/managers/designs_manager.h"
 #include "library/managers/other_managers.h"
 #include "library_fixture.h"
 #include "objects/text/font_manager.h"
@@ -191,6 +192,47 @@ TEST_F(OtherManagers, OnlyTheProgramsOwnFontsAreIndexed)
     EXPECT_EQ(Sql(Data("Fonts.dat"), "SELECT fname, path, type FROM files;"), "Marlo Sans||talvofont\n");
     ASSERT_TRUE(manager.Rebuild());
     EXPECT_EQ(Sql(Data("Fonts.dat"), "SELECT count(*) FROM files;"), "1\n");
+}
+
+}  // namespace
+
+namespace {
+
+class BuiltInContent : public LibraryTest {
+protected:
+    BuiltInContent()
+    {
+        folders_.GetFolder(CZM_AppFolders::Folder::Installed)
+            = CZM_FilePath(marlo::test::SourcePath("resources/library"));
+        Restart();
+    }
+};
+
+TEST_F(BuiltInContent, TheShippedShapesPatternsAndMatsLoad)
+{
+    CZM_TalvoMyLibraryManager_MyLibrary designs(services_);
+    ASSERT_TRUE(designs.Open());
+    ASSERT_NE(designs.GetBasicShapesBundle(), nullptr);
+    const CZM_TalvoFileEntry::List& shapes = designs.GetBasicShapesBundle()->GetFiles();
+    ASSERT_GE(shapes.size(), 8u);
+    for (CZM_TalvoFileEntry* shape : shapes) {
+        CZM_Image preview;
+        EXPECT_TRUE(shape->LoadPreview(preview)) << shape->GetTitle();
+        EXPECT_TRUE(shape->LoadContent()) << shape->GetTitle();
+        EXPECT_TRUE(shape->IsReadOnly());
+    }
+    EXPECT_EQ(designs.Search("valentine")->GetFiles().size(), 1u);
+
+    CZM_TalvoMyLibraryManager_Patterns patterns(services_);
+    ASSERT_TRUE(patterns.Open());
+    ASSERT_GE(patterns.GetBuiltInFolder()->GetFiles().size(), 3u);
+    for (CZM_TalvoFileEntry* pattern : patterns.GetBuiltInFolder()->GetFiles())
+        EXPECT_NE(static_cast<CZM_TalvoFileEntryTalvoPattern*>(pattern)->GetPatternImage(false), nullptr);
+
+    CZM_TalvoMyLibraryManager_Canvas mats(services_);
+    ASSERT_TRUE(mats.Open());
+    ASSERT_EQ(mats.GetBuiltInFolder()->GetFolders().size(), 1u);
+    EXPECT_EQ(mats.GetBuiltInFolder()->GetFolders()[0]->GetFiles().size(), 2u);
 }
 
 }  // namespace

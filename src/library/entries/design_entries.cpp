@@ -4,6 +4,7 @@
 #include "foundation/images/image.h"
 #include "foundation/images/media_importer.h"
 #include "foundation/images/media_importer_registry.h"
+#include "library/designfile/design_preview.h"
 #include "objects/groups/object_group.h"
 #include "projectfile/designfile/design_file.h"
 
@@ -97,7 +98,13 @@ bool CZM_TalvoFileEntryTalvo::LoadContent()
 bool CZM_TalvoFileEntryTalvo::LoadPreview(CZM_Image& out)
 {
     std::unique_ptr<CZM_TalvoDigiFile> file = ReadWhole();
-    return file && file->GetContentsTag() != nullptr && file->GetContentsTag()->DecodePreview(out);
+    if (!file || file->GetContentsTag() == nullptr)
+        return false;
+    if (file->GetContentsTag()->DecodePreview(out))
+        return true;
+    // A design saved without its picture is drawn from its objects.
+    std::unique_ptr<CZM_TalvoObjectGroup> group = file->GetContentsTag()->TakeObjects();
+    return group && RenderObjectsPreview(*group, kPreviewSize, out);
 }
 
 std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundlePart::ReadWhole() const

@@ -13,6 +13,9 @@ class CZM_TalvoDigiFile;
 /// A design file (kind 5).
 class CZM_TalvoFileEntryTalvo : public CZM_TalvoFileEntry {
 public:
+    /// The size of the square picture a design without a stored preview is drawn into.
+    static constexpr int kPreviewSize = 200;
+
     explicit CZM_TalvoFileEntryTalvo(CZM_EntryKind kind = CZM_EntryKind::Design);
     ~CZM_TalvoFileEntryTalvo() override;
 

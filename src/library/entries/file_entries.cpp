@@ -3,6 +3,7 @@
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/png_image.h"
+#include "library/designfile/design_preview.h"
 #include "objects/object.h"
 #include "projectfile/drelm.h"
 
@@ -116,6 +117,11 @@ bool CZM_TalvoFileEntrySvg::LoadContent()
         return false;
     SetContent(std::move(objects));
     return true;
+}
+
+bool CZM_TalvoFileEntrySvg::LoadPreview(CZM_Image& out)
+{
+    return LoadContent() && RenderObjectsPreview(*GetContent(), kPreviewSize, out);
 }
 
 bool CZM_TalvoFileEntrySvg::WriteDescription() const

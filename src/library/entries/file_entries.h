@@ -11,8 +11,12 @@ public:
     ~CZM_TalvoFileEntrySvg() override;
     /// Takes the file and reads its description; false when it is no SVG drawing.
     [[nodiscard]] bool SetPath(const std::filesystem::path& path) override;
+    /// The size of the square picture a drawing's preview is drawn into, in pixels.
+    static constexpr int kPreviewSize = 200;
     /// Imports the drawing's objects.
     [[nodiscard]] bool LoadContent() override;
+    /// The drawing drawn on white.
+    [[nodiscard]] bool LoadPreview(CZM_Image& out) override;
     /// Writes the entry's title, artist, category, description and keywords into the drawing's
     /// `talvo_meta` element (made when missing), through the safe writer. Compressed drawings are
     /// not rewritten (false).
