@@ -162,6 +162,22 @@ bool CZM_LibraryConnection::OpenWithTable(const char* table, const char* createS
     return create.Prepared() && create.Run();
 }
 
+// ---- Batches
+
+CZM_IndexBatch::CZM_IndexBatch(CZM_LibraryConnection* connection)
+{
+    sqlite3* db = connection != nullptr ? connection->Handle() : nullptr;
+    if (db != nullptr && sqlite3_get_autocommit(db) != 0
+        && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_ = db;
+}
+
+CZM_IndexBatch::~CZM_IndexBatch()
+{
+    if (db_ != nullptr && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // ---- Index
 
 CZM_TalvoLibraryDatabase::CZM_TalvoLibraryDatabase(std::string name, const fs::path& dataFolder,

@@ -28,6 +28,20 @@ enum CZM_IndexFlags : std::int32_t {
     kIndexBuiltInAny = 2 | 4 | 8,
 };
 
+/// Groups the writes to one database into one transaction while it lives, so that indexing a
+/// folder of thousands of files syncs the disk once, not once a file. Nested batches join the
+/// outer one.
+class CZM_IndexBatch {
+public:
+    explicit CZM_IndexBatch(class CZM_LibraryConnection* connection);
+    ~CZM_IndexBatch();
+    CZM_IndexBatch(const CZM_IndexBatch&) = delete;
+    CZM_IndexBatch& operator=(const CZM_IndexBatch&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;  // null when this batch did not begin the transaction
+};
+
 /// Type bits of CollectFileIds.
 enum CZM_IndexTypes : std::uint32_t {
     kIndexTypeDesigns = 1,

@@ -250,6 +250,7 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive,
         return false;
     if (!visited.insert(Identity(path)).second)
         return true;
+    const CZM_IndexBatch batch(index_);
     for (const Item& item : ListItems(path)) {
         if (item.folder) {
             if (recursive)
@@ -278,6 +279,7 @@ bool CZM_TalvoMyLibraryManager::LoadFolder(const fs::path& path, CZM_TalvoFileEn
         return true;
     }
     const std::vector<Item> items = ListItems(path);
+    const CZM_IndexBatch batch(index_);
     LogElapsed();
     Log("Load Sub: %s", std::to_string(items.size()));
     for (const Item& item : items) {
