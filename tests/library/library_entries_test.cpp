@@ -236,3 +236,36 @@ TEST_F(BuiltInContent, TheShippedShapesPatternsAndMatsLoad)
 }
 
 }  // namespace
+
+#include "document/document.h"
+#include "document/page.h"
+#include "library/designfile/page_thumbnail.h"
+#include "objects/draw/draw_context.h"
+
+namespace {
+
+TEST(PageThumbnail, FramesThePageAndDrawsItsObjects)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.InsertPageAt(document.CreatePage(), 0));
+    std::unique_ptr<CZM_TalvoObjectGroup> triangle = marlo::test::TriangleGroup();
+    triangle->GetChild(0)->SetFillColor(0xFF0000FF);  // red: colours are stored A, B, G, R
+    triangle->GetChild(0)->SetFillType(CZM_FillType::Color);
+    ASSERT_TRUE(document.GetPageAt(0)->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+
+    CZM_DrawContext surface;
+    ASSERT_TRUE(surface.Create(120, 120, CZM_SurfaceKind::Argb32));
+    ASSERT_TRUE(RenderPageThumbnail(CZM_TalvoThumbnailStyle::Framed(), document, 0, surface));
+    std::unique_ptr<CZM_Image> picture = surface.ToImage();
+    ASSERT_NE(picture, nullptr);
+    auto pixel = [&picture](int x, int y) {
+        const std::uint8_t* p = picture->GetPixels().data() + (y * picture->GetWidth() + x) * 4;
+        return std::array<int, 3> {p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(3, 3), (std::array<int, 3> {0xFF, 0xF8, 0xDB})) << "the frame";
+    EXPECT_EQ(pixel(13, 13), (std::array<int, 3> {255, 255, 255})) << "the card";
+    EXPECT_EQ(pixel(60, 80), (std::array<int, 3> {255, 0, 0})) << "the triangle";
+    EXPECT_FALSE(RenderPageThumbnail(CZM_TalvoThumbnailStyle::Plain(), document, 5, surface));
+}
+
+}  // namespace

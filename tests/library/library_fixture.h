@@ -15,6 +15,20 @@
 
 namespace marlo::test {
 
+/// A group holding one closed triangle, 100 by 80 internal units.
+inline std::unique_ptr<CZM_TalvoObjectGroup> TriangleGroup()
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(0.0, 0.0, CZM_PathEnd::AsIs);
+    paths.LineTo(100.0, 0.0);
+    paths.LineTo(50.0, 80.0);
+    paths.EndPath(CZM_PathEnd::Close);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(std::move(shape));
+    return group;
+}
+
 class LibraryTest : public ::testing::Test {
 protected:
     LibraryTest()
@@ -63,18 +77,7 @@ protected:
         return output;
     }
 
-    static std::unique_ptr<CZM_TalvoObjectGroup> Triangle()
-    {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        paths.MoveTo(0.0, 0.0, CZM_PathEnd::AsIs);
-        paths.LineTo(100.0, 0.0);
-        paths.LineTo(50.0, 80.0);
-        paths.EndPath(CZM_PathEnd::Close);
-        auto group = std::make_unique<CZM_TalvoObjectGroup>();
-        group->AddChild(std::move(shape));
-        return group;
-    }
+    static std::unique_ptr<CZM_TalvoObjectGroup> Triangle() { return TriangleGroup(); }
 
     /// Writes a design file with a title, keywords and a content id.
     static void WriteDesign(const std::filesystem::path& path, const std::string& title, std::uint32_t id = 0,
