@@ -86,6 +86,8 @@ public:
     /// Takes the link at the path; the title becomes the link's own name. False for a broken link.
     [[nodiscard]] bool SetPath(const std::filesystem::path& aliasPath) override;
     const std::filesystem::path& GetAliasPath() const { return aliasPath_; }
+    /// The link itself moved (its folder was renamed); it still leads where it did.
+    void SetAliasPathOnly(std::filesystem::path path) { aliasPath_ = std::move(path); }
 
 private:
     std::filesystem::path aliasPath_;

@@ -85,6 +85,9 @@ public:
     /// The same for the recent-downloads folder, when there is one.
     bool LoadRecentDownloads();
 
+    /// Takes an entry of the tree out and deletes it, telling the handler first.
+    void DropEntry(CZM_TalvoFileEntry& entry) { DeleteEntry(entry.Detach()); }
+
     /// Told before entries leave the tree, with the top entry going, so that a view can drop
     /// its selection and hover into them. Favourites and search results drop them by themselves.
     void SetEntriesGoingHandler(std::function<void(const CZM_TalvoFileEntry&)> handler)
