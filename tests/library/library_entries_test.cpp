@@ -269,3 +269,25 @@ TEST(PageThumbnail, FramesThePageAndDrawsItsObjects)
 }
 
 }  // namespace
+
+#include "library/libraries.h"
+
+namespace {
+
+using Libraries = LibraryTest;
+
+TEST_F(Libraries, OpenEveryLibraryOverOneDatabaseSet)
+{
+    CZM_LibraryServices services;
+    services.folders = &folders_;
+    CZM_TalvoLibraryDatabaseSet::DestroyAll();
+    CZM_TalvoLibraries libraries(services);
+    ASSERT_TRUE(libraries.Open());
+    EXPECT_EQ(libraries.Designs().GetRoot().GetFolders().size(), 5u);
+    EXPECT_EQ(libraries.Projects().GetRoot().GetFolders().size(), 2u);
+    EXPECT_EQ(libraries.Patterns().GetRoot().GetFolders().size(), 3u);
+    EXPECT_EQ(&libraries.Manager(CZM_LibraryKind::Mats), &libraries.Mats());
+    EXPECT_NE(CZM_TalvoLibraryDatabaseSet::Find(0), nullptr);
+}
+
+}  // namespace
