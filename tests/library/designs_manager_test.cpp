@@ -218,3 +218,24 @@ TEST_F(DesignsManager, FolderLinksAreMirroredOnceEvenInACycle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignsManager, RecentDownloadsListWhatTheirTableNames)
+{
+    const fs::path downloads = User(CZM_AppFolders::Folder::PartnerDownloads);
+    WriteDesign(downloads / "kite.talvo", "Kite");
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    EXPECT_FALSE(manager.LoadRecentDownloads()) << "there is no recent-downloads folder until one is given";
+    manager.SetRecentDownloadsFolder(std::make_unique<CZM_TalvoFileEntryFolderRecentDownloads>());
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetPartnerFolder(0)));
+    ASSERT_TRUE(manager.GetRecentDownloadsTable()->Add(manager.GetPartnerFolder(0)->GetFiles().at(0)));
+    ASSERT_TRUE(manager.LoadRecentDownloads());
+    ASSERT_EQ(manager.GetRecentDownloadsFolder()->GetFiles().size(), 1u);
+    EXPECT_EQ(manager.GetRecentDownloadsFolder()->GetFiles()[0]->GetTitle(), "Kite");
+    manager.ReleaseRecentDownloads();
+    EXPECT_EQ(manager.GetPartnerFolder(0)->GetFiles().size(), 1u) << "releasing the list keeps the entries";
+}
+
+}  // namespace

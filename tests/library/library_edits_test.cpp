@@ -111,6 +111,17 @@ TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)
     EXPECT_FALSE(edits_.DeleteFolder(*manager_.GetMyLibraryFolder())) << "the fixed folders stay";
 }
 
+TEST_F(LibraryEdits, ALinkWhoseFolderIsGoneIsListedAndCanBeDeleted)
+{
+    fs::create_directory_symlink(temp_ / "gone", designs_ / "Cards" / "Old link");
+    ASSERT_TRUE(manager_.Reload());
+    ASSERT_EQ(Cards()->GetFolders().size(), 1u);
+    CZM_TalvoFileEntry* link = Cards()->GetFolders()[0];
+    EXPECT_EQ(link->GetTitle(), "Old link");
+    ASSERT_TRUE(edits_.DeleteFolder(*link));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(designs_ / "Cards" / "Old link")));
+}
+
 TEST_F(LibraryEdits, DeletedFilesGoToTheTrash)
 {
     const std::string data = (temp_ / "xdg").native();

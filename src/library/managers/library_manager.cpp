@@ -217,13 +217,19 @@ bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFi
     if (!visited.insert(Identity(path)).second)
         return true;
     for (const Item& item : ListItems(path)) {
-        if (!item.folder)
+        std::error_code error;
+        const bool broken = item.link && !fs::exists(item.path, error);
+        if (!item.folder && !broken)
             continue;
         std::unique_ptr<CZM_TalvoFileEntry> made;
         if (item.link) {
             auto shortcut = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
-            if (!shortcut->SetPath(item.path))
-                continue;
+            if (!shortcut->SetPath(item.path)) {
+                // A link whose folder is gone is still listed, so that the user can delete it.
+                shortcut->SetPathOnly(item.path);
+                shortcut->SetName(item.path.filename().native());
+                shortcut->SetTitle(item.path.filename().native());
+            }
             made = std::move(shortcut);
         } else {
             auto plain = std::make_unique<CZM_TalvoFileEntryFolder>();
@@ -232,7 +238,7 @@ bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFi
             made = std::move(plain);
         }
         CZM_TalvoFileEntry* added = folder.AddChild(std::move(made));
-        if (recursive)
+        if (recursive && !broken)
             (void)ScanFolderTree(added->GetPath(), *added, true, visited);
     }
     return true;

@@ -201,6 +201,14 @@ bool CZM_TalvoMyLibraryManager_Patterns::LoadFolder(CZM_TalvoFileEntry& folder)
     return loaded;
 }
 
+bool CZM_TalvoMyLibraryManager_Patterns::LoadTestFolder()
+{
+    test_ = std::make_unique<CZM_TalvoFileEntryFolderTest>();
+    const fs::path path = fs::path(CZM_FilePath::GetTempSubfolder()) / "dtest";
+    (void)test_->SetPath(path);
+    return CZM_TalvoMyLibraryManager::LoadFolder(path, *test_);
+}
+
 std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Patterns::AddFile(const fs::path& path,
                                                                                 std::uint32_t /*flags*/)
 {

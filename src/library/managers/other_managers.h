@@ -58,6 +58,10 @@ public:
     bool BuildTree(std::uint32_t flags);
     bool LoadBuiltInPatterns();
     bool LoadFolder(CZM_TalvoFileEntry& folder);
+    /// Loads the patterns of the "dtest" folder in the program's private temporary folder into
+    /// a test folder the manager keeps outside the tree.
+    bool LoadTestFolder();
+    CZM_TalvoFileEntry* GetTestFolder() const { return test_.get(); }
     std::unique_ptr<CZM_TalvoFileEntry> AddFile(const std::filesystem::path& path,
                                                 std::uint32_t flags) override;
     CZM_TalvoFileEntry* GetBuiltInFolder() const { return builtIn_; }
@@ -74,6 +78,7 @@ private:
     CZM_TalvoFileEntry* builtIn_ = nullptr;
     CZM_TalvoFileEntry* myPatterns_ = nullptr;
     CZM_TalvoFileEntry* loading_ = nullptr;  // the built-in folder while it loads
+    std::unique_ptr<CZM_TalvoFileEntry> test_;
 };
 
 /// The mat templates: the built-in "Mats" folder and the user's "My Mats".
