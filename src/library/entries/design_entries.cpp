@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Reads size bytes at offset of the file into a design file object.
-bool ReadDesignAt(const fs::path& path, std::uint32_t offset, std::uint32_t size, CZM_TalvoDigiFile& file)
-{
-    CZM_UniqueFile stream = CZM_FilePath(path).OpenFile("rb");
-    if (!stream || std::fseek(stream.get(), static_cast<long>(offset), SEEK_SET) != 0)
-        return false;
-    return file.LoadFromStream(stream.get(), size, CZM_DesignLoad::Everything);
-}
-
 /// The parts of a loaded bundle become children of the folder, dated with the bundle file.
 template <typename Part> void AddParts(CZM_TalvoFileEntryFolder& folder, const CZM_TalvoDigiBundle& bundle)
 {
@@ -110,7 +101,7 @@ bool CZM_TalvoFileEntryTalvo::LoadPreview(CZM_Image& out)
 std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundlePart::ReadWhole() const
 {
     auto file = std::make_unique<CZM_TalvoDigiFile>();
-    if (!ReadDesignAt(GetPath(), offset_, size_, *file))
+    if (!file->LoadAt(GetPath(), offset_, size_, CZM_DesignLoad::Everything))
         return nullptr;
     return file;
 }
@@ -237,7 +228,7 @@ bool CZM_TalvoFileEntryTalvoBundleCanvasPart::LoadFromFile(const fs::path& path)
 std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundleCanvasPart::ReadWhole() const
 {
     auto file = std::make_unique<CZM_TalvoDigiCanvas>();
-    if (!ReadDesignAt(GetPath(), GetPartOffset(), GetPartSize(), *file))
+    if (!file->LoadAt(GetPath(), GetPartOffset(), GetPartSize(), CZM_DesignLoad::Everything))
         return nullptr;
     return file;
 }

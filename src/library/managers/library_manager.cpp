@@ -263,12 +263,12 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive,
                 (void)ScanFolder(item.path, true, visited);
             continue;
         }
+        replaced_ = false;
         std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
-        // Only the index is brought up to date; an entry that took an older copy's place in the
-        // tree stays there.
-        if (entry && entry->GetContentId() != 0) {
-            if (CZM_TalvoFileEntry* home = root_->FindSubfolderByPath(entry->GetFolderPath());
-                home != nullptr && home->GetFiles().size() != 0 && !home->Lists(entry.get()))
+        // Only the index is brought up to date, except that an entry which took an older copy's
+        // place in the tree stays there.
+        if (entry && replaced_) {
+            if (CZM_TalvoFileEntry* home = root_->FindSubfolderByPath(entry->GetFolderPath()))
                 home->AddChild(std::move(entry));
         }
     }
@@ -344,6 +344,7 @@ void CZM_TalvoMyLibraryManager::ReplaceOlderCopy(CZM_TalvoFileEntry& fresh)
     }
     (void)index_->Delete(old);
     DeleteEntry(old->Detach());
+    replaced_ = true;
     if (wasFavorite && favoritesTable_) {
         (void)favoritesTable_->DeleteRow(oldKey);
         if (favoritesTable_->Add(&fresh) && favorites_ != nullptr)

@@ -150,4 +150,5 @@ private:
     std::unique_ptr<CZM_TalvoFavoritesTable> favoritesTable_;
     std::unique_ptr<CZM_TalvoRecentDownloadsTable> recentTable_;
     std::function<void(const CZM_TalvoFileEntry&)> entriesGoing_;
+    bool replaced_ = false;  // the last AddFile put its entry in an older copy's place
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -99,6 +100,16 @@ bool CZM_TalvoDigiFile::LoadFromStream(std::FILE* file, std::size_t size, CZM_De
         bytes.resize(got);
     }
     return LoadFromMemory(bytes, mode);
+}
+
+bool CZM_TalvoDigiFile::LoadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t size,
+                               CZM_DesignLoad mode)
+{
+    CZM_UniqueFile file = CZM_FilePath(path).OpenFile("rb");
+    if (!file || offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())
+        || std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0)
+        return Fail(CZM_DesignError::Open);
+    return LoadFromStream(file.get(), size, mode);
 }
 
 bool CZM_TalvoDigiFile::LoadFromMemory(std::span<const std::uint8_t> bytes, CZM_DesignLoad mode)
@@ -330,12 +341,8 @@ std::unique_ptr<CZM_TalvoObjectGroup> LoadDesignObjects(const std::filesystem::p
 std::unique_ptr<CZM_TalvoObjectGroup>
 LoadDesignObjectsAt(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t size, bool canvas)
 {
-    CZM_UniqueFile stream = CZM_FilePath(path).OpenFile("rb");
-    if (!stream || offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())
-        || std::fseek(stream.get(), static_cast<long>(offset), SEEK_SET) != 0)
-        return nullptr;
     std::unique_ptr<CZM_TalvoDigiFile> file = MakeFile(canvas);
-    if (!file->LoadFromStream(stream.get(), size, CZM_DesignLoad::Everything))
+    if (!file->LoadAt(path, offset, size, CZM_DesignLoad::Everything))
         return nullptr;
     return TakeDesignObjects(*file);
 }

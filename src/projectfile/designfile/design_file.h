@@ -75,6 +75,9 @@ public:
     [[nodiscard]] bool Load(const std::filesystem::path& path, CZM_DesignLoad mode);
     /// Reads `size` bytes of an open file from its current position (a design inside a bundle).
     [[nodiscard]] bool LoadFromStream(std::FILE* file, std::size_t size, CZM_DesignLoad mode);
+    /// Reads the design stored at offset, size bytes long, inside a file (a bundle part).
+    [[nodiscard]] bool LoadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t size,
+                              CZM_DesignLoad mode);
     /// Reads a design from memory.
     [[nodiscard]] bool LoadFromMemory(std::span<const std::uint8_t> bytes, CZM_DesignLoad mode);
     /// Writes the file through the safe writer: the old file stays whole until the new one is.
