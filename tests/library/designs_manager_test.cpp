@@ -1,3 +1,4 @@
+#include "foundation/images/image.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
 #include "library/managers/designs_manager.h"
@@ -73,6 +74,9 @@ TEST_F(DesignsManager, TakesDesignsAndDrawingsByExtensionIgnoringCase)
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(svg->GetTitle(), "Leaf");
     EXPECT_EQ(svg->GetKeywordsText(), "tree green");
+    CZM_Image preview;
+    ASSERT_TRUE(svg->LoadPreview(preview)) << "a drawing is drawn for its thumbnail";
+    EXPECT_EQ(preview.GetWidth(), CZM_TalvoFileEntrySvg::kPreviewSize);
     EXPECT_NE(manager.AddFile(designs / "leaf.svgz", 0), nullptr);
     EXPECT_EQ(manager.AddFile(designs / "doc.pdf", 0), nullptr);
     EXPECT_EQ(manager.AddFile(designs / "broken.svg", 0), nullptr);
