@@ -2,6 +2,7 @@
 
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
+#include "postscript/postscript_formats.h"
 
 #include <clocale>
 #include <cstdio>
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         return PrintUsage(stderr);
     }
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }
