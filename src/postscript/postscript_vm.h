@@ -40,7 +40,7 @@ public:
     /// Nested procedure calls and comment sections.
     static constexpr int kMaxDepth = 200;
     /// Cells, bytes, entries and path points made in one run.
-    static constexpr std::uint64_t kMaxBudget = 64'000'000;
+    static constexpr std::uint64_t kMaxBudget = 16'000'000;
     /// Objects on the operand stack, dictionaries on the dictionary stack, saved graphics states.
     static constexpr std::size_t kMaxOperands = 1'000'000;
     static constexpr std::size_t kMaxDictionaries = 1'000;
