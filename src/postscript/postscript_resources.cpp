@@ -134,3 +134,13 @@ void CZM_PostscriptVM_HalftoneStack::Init()
     default_ = MakeHalftone("default");
     current_ = MakeHalftone("current");
 }
+
+void CZM_PostscriptVM_HalftoneStack::Clear()
+{
+    for (CZM_PsDictRef* dict : {&default_, &current_}) {
+        if (*dict) {
+            (*dict)->Clear();
+        }
+        dict->reset();
+    }
+}

@@ -33,11 +33,8 @@ private:
 class CZM_PostscriptVM_HalftoneStack {
 public:
     void Init();
-    void Clear()
-    {
-        default_.reset();
-        current_.reset();
-    }
+    /// Empties the dictionaries first: a file may have stored one in itself.
+    void Clear();
     const CZM_PsDictRef& Current() const { return current_; }
 
 private:

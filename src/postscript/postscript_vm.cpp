@@ -104,7 +104,7 @@ bool CZM_PostscriptVM::ReadHeader()
     for (;;) {
         CZM_PsRef token = scanner_.Next(*this);
         if (!token) {
-            return false;
+            return true;  // a file of header comments alone: the run ends at once
         }
         if (!token->Is(CZM_PsKind::CommentStructured)) {
             scanner_.PushBack(std::move(token));

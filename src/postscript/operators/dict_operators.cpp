@@ -200,7 +200,16 @@ bool OpWhere(CZM_PostscriptVM& vm)
 
 bool OpUndef(CZM_PostscriptVM& vm)
 {
-    return Consume(vm, 2);
+    CZM_PsRef dk[2];
+    if (!PopMany(vm, dk, 2)) {
+        return false;
+    }
+    auto* dict = AsPsDict(dk[0]);
+    if (dict == nullptr) {
+        return TypeError(vm);
+    }
+    (void)dict->Remove(CZM_PostscriptVM_Object_Dict::KeyOf(*dk[1]));
+    return true;
 }
 
 bool PopDictOnly(CZM_PostscriptVM& vm)

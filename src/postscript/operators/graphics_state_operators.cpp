@@ -395,6 +395,8 @@ bool OpSetColorSpace(CZM_PostscriptVM& vm)
 
 bool OpCurrentColorSpace(CZM_PostscriptVM& vm)
 {
+    // Once a file holds the array it may store anything in it, the array itself included.
+    vm.Track(vm.GState().colorArray);
     vm.Push(vm.GState().colorArray);
     return true;
 }
