@@ -205,7 +205,12 @@ void CZM_PostscriptVM_GState::ClosePath()
     if (!path.HasCurrentSubPath() || path.CurrentSubPathClosed()) {
         return;
     }
-    path.AddLine(subpathStartX, subpathStartY);
+    // A subpath that already came back to its start gets no zero-length closing segment.
+    double lastX = 0.0;
+    double lastY = 0.0;
+    if (!path.LastPoint(lastX, lastY) || lastX != subpathStartX || lastY != subpathStartY) {
+        path.AddLine(subpathStartX, subpathStartY);
+    }
     path.CloseSubPath();
     currentX = startUserX;
     currentY = startUserY;

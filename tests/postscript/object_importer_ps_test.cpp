@@ -235,6 +235,32 @@ TEST(PostscriptImport, CompoundPathsBecomeOneShape)
     EXPECT_EQ(Child(*root, 1).GetPathCountRaw(), 1);
 }
 
+TEST(PostscriptImport, AnIllustratorDocumentRunsWithoutItsProcedureSets)
+{
+    // The structure Illustrator writes: procedure sets it names but does not include, their set-up
+    // calls, a layer, groups and a compound path; the operators come from our own dictionary.
+    const std::string document = "%!PS-Adobe-3.0\n%%Creator: hand\n%AI5_FileFormat 3.0\n%%EndComments\n"
+                                 "%%BeginProlog\n%%IncludeResource: procset Adobe_Illustrator_AI5 1.0 0\n"
+                                 "%%EndProlog\n%%BeginSetup\nAdobe_Illustrator_AI5 /initialize get exec\n"
+                                 "%%EndSetup\n%AI5_BeginLayer\n1 1 1 1 0 0 0 79 128 255 Lb\n(Layer 1) Ln\n"
+                                 "u\n0 0 1 0 k 1 0 0 0 K 2 w\n10 10 m 100 10 L 100 100 L 10 100 L b\n"
+                                 "*u\n150 10 m 250 10 l 250 110 l f\n170 30 m 230 30 l 230 90 l f\n*U\nU\n"
+                                 "20 150 m 60 190 100 150 v 140 110 180 150 y S\nLB\n%AI5_EndLayer--\n"
+                                 "%%PageTrailer\ngsave annotatepage grestore showpage\n%%Trailer\n"
+                                 "Adobe_Illustrator_AI5 /terminate get exec\n%%EOF\n";
+    auto root = ImportText(document);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(FillType(Child(*root, 0)), CZM_FillType::Color);
+    EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::Color);
+    EXPECT_EQ(Child(*root, 1).GetPathCountRaw(), 2);
+    EXPECT_EQ(StrokeType(Child(*root, 2)), CZM_StrokeType::Color);
+    EXPECT_EQ(FillType(Child(*root, 2)), CZM_FillType::None);
+    double width = 0.0;
+    (void)Child(*root, 2).GetStrokeWidth(width);
+    EXPECT_NEAR(width, 2 * kPoint, 1e-9);
+}
+
 TEST(PostscriptImport, ArcsAndLoneMovesAreHandled)
 {
     // A circle by arc; the moveto that ends the path (as cairo writes one) adds no node.
