@@ -163,11 +163,14 @@ void ShapeBuilder::Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidt
     (void)shape.SetStrokeWidth(std::isfinite(width) ? std::clamp(width, 1.0, kMaxInternal) : 1.0);
 }
 
-bool HasPdfHeader(std::span<const std::uint8_t> bytes)
+/// A PDF header at the start, with no PostScript header before it: an Illustrator file saved as
+/// PDF, whose private data may hold PostScript fragments that are not meant to be run.
+bool IsPdfFirst(std::span<const std::uint8_t> bytes)
 {
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
                                 std::min<std::size_t>(bytes.size(), 1024));
-    return head.find("%PDF-") != std::string_view::npos;
+    const std::size_t pdf = head.find("%PDF-");
+    return pdf != std::string_view::npos && head.substr(0, pdf).find("%!PS-Adobe") == std::string_view::npos;
 }
 
 }  // namespace
@@ -200,6 +203,14 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
 {
     error_.clear();
     resolution_ = 72.0;
+    if (IsPdfFirst(bytes)) {
+        CZM_TalvoObjectImporterPdf pdf;
+        auto root = pdf.ImportFromMemory(bytes, flags, name);
+        if (!root) {
+            return Fail(pdf.GetLastError());
+        }
+        return root;
+    }
     ShapeBuilder builder;
     bool complete = false;
     bool started = false;
@@ -218,15 +229,6 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
                     "cannot be imported. Import the PDF file it was made from instead.");
     }
     if (!started) {
-        if (HasPdfHeader(bytes)) {
-            // An Illustrator file saved as PDF.
-            CZM_TalvoObjectImporterPdf pdf;
-            auto root = pdf.ImportFromMemory(bytes, flags, name);
-            if (!root) {
-                return Fail(pdf.GetLastError());
-            }
-            return root;
-        }
         return Fail("The file is not a PostScript, EPS or Illustrator file.");
     }
     if (builder.Overflowed()) {
