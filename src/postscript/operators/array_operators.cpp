@@ -139,10 +139,10 @@ bool OpForAll(CZM_PostscriptVM& vm)
     } else if (const auto* dict = AsPsDict(container)) {
         // A snapshot of the entries, so the walk is linear and safe while the procedure changes
         // the dictionary.
-        for (auto& [key, value] : dict->SortedEntries()) {
+        for (const auto& entry : dict->SortedEntries()) {
             if (!pass([&] {
-                    vm.Push(key);
-                    vm.Push(value->Duplicate());
+                    vm.Push(entry.first);
+                    vm.Push(entry.second->Duplicate());
                 })) {
                 return finish();
             }
