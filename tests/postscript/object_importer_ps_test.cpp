@@ -3,9 +3,11 @@
 // of the same files.
 #include "postscript/object_importer_ps.h"
 
+#include "foundation/images/png_image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/draw/draw_context.h"
 #include "postscript_test_support.h"
 #include "support/temp_dir.h"
 
@@ -366,6 +368,82 @@ TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
         EXPECT_NEAR(root->GetTightBox().Width(), ((*box)[2] - (*box)[0]) * kPoint, 2.0) << file;
         EXPECT_NEAR(root->GetTightBox().Height(), ((*box)[3] - (*box)[1]) * kPoint, 2.0) << file;
     }
+}
+
+/// Fills at the edges (so the file's box is their box) and a stroked circle and curve inside.
+void WriteRenderFixture(const std::filesystem::path& path)
+{
+    cairo_surface_t* surface = cairo_ps_surface_create(path.c_str(), 200, 150);
+    cairo_ps_surface_set_eps(surface, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+    cairo_rectangle(cr, 10, 10, 60, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.2, 0.9);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, 130, 40, 25, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.7, 0.2);
+    cairo_move_to(cr, 20, 140);
+    cairo_curve_to(cr, 40, 70, 90, 150, 110, 90);
+    cairo_line_to(cr, 110, 140);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.95, 0.6, 0.1);
+    cairo_rectangle(cr, 160, 120, 30, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 120, 100);
+    cairo_curve_to(cr, 130, 80, 150, 120, 170, 90);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+TEST(PostscriptImport, PaintsAsGhostscriptRendersTheFile)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "render.eps";
+    const auto reference = dir / "render.png";
+    WriteRenderFixture(source);
+    ASSERT_EQ(
+        marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pngalpha", "-r96",
+                                 "-dEPSCrop", "-sOutputFile=" + reference.string(), source.string()}),
+        0);
+    CZM_ImagePng expected;
+    ASSERT_TRUE(expected.LoadFile(reference));
+    // 180 by 130 points at 96 per inch.
+    EXPECT_EQ(expected.GetWidth(), 240);
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    const auto ours = context.GetPixels();
+    const auto theirs = expected.GetPixels();
+    const int bpp = expected.GetBytesPerPixel();
+    int different = 0;
+    for (int y = 0; y < expected.GetHeight(); ++y) {
+        for (int x = 0; x < expected.GetWidth(); ++x) {
+            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
+            const std::uint8_t* q
+                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
+            // The reference is transparent where nothing is painted: seen on white.
+            const int alpha = bpp == 4 ? q[3] : 255;
+            auto onWhite = [alpha](int c) { return (c * alpha + 255 * (255 - alpha)) / 255; };
+            const int d = std::max({std::abs(p[2] - onWhite(q[0])), std::abs(p[1] - onWhite(q[1])),
+                                    std::abs(p[0] - onWhite(q[2]))});
+            different += d > 96;
+        }
+    }
+    EXPECT_LT(static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight()), 0.01);
 }
 
 TEST(PostscriptImport, AnIllustratorFileSavedAsPdfIsReadAsPdf)
