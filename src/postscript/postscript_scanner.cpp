@@ -412,7 +412,6 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadProcedure(CZM_PostscriptVM& vm)
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadComment()
 {
-    const std::size_t start = pos_;
     const std::string_view line = RestOfLine();
     if (line.starts_with("%%")) {
         const std::size_t end = std::min(line.find_first_of(" \t\f\v"), line.size());
@@ -464,7 +463,6 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadComment()
         }
         return Fail(CZM_PsError::SyntaxError);
     }
-    (void)start;
     return nullptr;
 }
 
