@@ -109,6 +109,10 @@ public:
     CZM_PsRef underColorRemoval;
     CZM_PsRef blackGeneration;
     CZM_PostscriptVM_Path path;
+    /// The path of the latest clip (not intersected with earlier ones, and not applied to what is
+    /// painted): the outline that a shading fill paints.
+    CZM_PostscriptVM_Path clipPath;
+    bool hasClip = false;
 
 private:
     /// After closepath a segment starts a new subpath at the closed one's start.

@@ -23,6 +23,9 @@ std::vector<CZM_PostscriptVM_SubPath>& CZM_PostscriptVM_Path::Edit()
     if (subpaths_.use_count() > 1) {
         subpaths_ = std::make_shared<std::vector<CZM_PostscriptVM_SubPath>>(*subpaths_);
     }
+    // Every change makes another outline: two copies of one saved path that grow apart never
+    // share a number.
+    generation_ = NextGeneration();
     return *subpaths_;
 }
 

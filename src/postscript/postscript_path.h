@@ -3,8 +3,8 @@
 // point is always followed by a second one and an on-curve end point).
 //
 // Copies share their points until one of them changes (gsave copies the path of every state), and
-// keep the generation number, which changes whenever the path is cleared: two paints of the same
-// generation and size paint the same outline.
+// keep the generation number, which changes whenever the path changes: two paints of the same
+// generation paint the same outline.
 #pragma once
 
 #include <cstddef>

@@ -227,6 +227,27 @@ TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
     EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(0, 255, 255));
 }
 
+TEST(PostscriptImport, OutlinesDrawnFromOneSavedStateStayApart)
+{
+    auto root = ImportText(Ai("gsave 0 0 moveto 10 0 lineto 10 10 lineto fill grestore\n"
+                              "gsave 20 0 moveto 30 0 lineto 30 10 lineto fill grestore"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 2);
+}
+
+TEST(PostscriptImport, AShadingFillsItsClipOutlineInItsMiddleColour)
+{
+    auto root
+        = ImportText(Ai("gsave 10 10 moveto 90 10 lineto 90 60 lineto closepath clip newpath\n"
+                        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0]\n"
+                        "   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>\n"
+                        "shfill grestore 0 0 moveto 5 0 lineto 5 5 lineto fill"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(127, 0, 127));
+    EXPECT_NEAR(Child(*root, 0).GetTightBox().Width(), 80 * kPoint, 1e-9);
+}
+
 TEST(PostscriptImport, CompoundPathsBecomeOneShape)
 {
     auto root = ImportText(Ai("*u\n0 0 m 100 0 l 100 100 l 0 100 l f\n20 20 m 80 20 l 80 80 l 20 80 l f\n"

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 using namespace ps_operands;
 
@@ -149,9 +151,30 @@ bool OpNothing(CZM_PostscriptVM&)
     return true;
 }
 
+/// clip and eoclip remember the path as the clip outline; the path itself stays.
+bool OpClip(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.clipPath = state.path;
+    state.hasClip = true;
+    return true;
+}
+
+bool OpInitClip(CZM_PostscriptVM& vm)
+{
+    vm.GState().hasClip = false;
+    return true;
+}
+
 bool OpClipPath(CZM_PostscriptVM& vm)
 {
-    vm.GState().NewPath();
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.NewPath();
+    if (state.hasClip) {
+        const std::int32_t counter = state.path.GetCompoundCounter();
+        state.path = state.clipPath;
+        state.path.SetCompoundCounter(counter);
+    }
     return true;
 }
 
@@ -229,6 +252,89 @@ bool OpFill(CZM_PostscriptVM& vm)
 template <int N> bool Drop(CZM_PostscriptVM& vm)
 {
     return Consume(vm, N);
+}
+
+/// The numbers of an array entry of a dictionary (empty when it is missing or no array).
+std::vector<double> NumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
+{
+    std::vector<double> numbers;
+    const CZM_PsRef* entry = dict.Lookup(key);
+    if (const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr) {
+        for (std::size_t i = 0; i < array->Size() && i < 8; ++i) {
+            numbers.push_back(array->At(i)->GetReal());
+        }
+    }
+    return numbers;
+}
+
+/// The colour halfway along a shading: the mean of the two end colours of its function (of the
+/// first and last function that a stitching function joins), in RGB. False for other forms.
+bool ShadingColor(const CZM_PostscriptVM_Object_Dict& shading, CZM_PsRgb& color)
+{
+    const CZM_PsRef* function = shading.Lookup("Function");
+    const auto* dict = function != nullptr ? AsPsDict(*function) : nullptr;
+    if (dict == nullptr) {
+        return false;
+    }
+    std::vector<double> c0;
+    std::vector<double> c1;
+    const CZM_PsRef* type = dict->Lookup("FunctionType");
+    const std::int32_t functionType = type != nullptr ? (*type)->GetInt() : 0;
+    if (functionType == 2) {
+        c0 = NumbersOf(*dict, "C0");
+        c1 = NumbersOf(*dict, "C1");
+    } else if (functionType == 3) {
+        const CZM_PsRef* parts = dict->Lookup("Functions");
+        const auto* array = parts != nullptr ? AsPsArray(*parts) : nullptr;
+        const auto* first = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(0)) : nullptr;
+        const auto* last
+            = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(array->Size() - 1)) : nullptr;
+        if (first == nullptr || last == nullptr) {
+            return false;
+        }
+        c0 = NumbersOf(*first, "C0");
+        c1 = NumbersOf(*last, "C1");
+    }
+    if (c0.empty() || c0.size() != c1.size()) {
+        return false;
+    }
+    std::vector<double> mean(c0.size());
+    for (std::size_t i = 0; i < c0.size(); ++i) {
+        mean[i] = (c0[i] + c1[i]) / 2.0;
+    }
+    switch (mean.size()) {
+    case 1:
+        color = {mean[0], mean[0], mean[0]};
+        return true;
+    case 3:
+        color = {mean[0], mean[1], mean[2]};
+        return true;
+    case 4:
+        color = CmykToRgb(mean[0], mean[1], mean[2], mean[3]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A shading fills the clip outline it is drawn in, as one shape in the shading's middle colour.
+bool OpShFill(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef shading;
+    if (!PopAny(vm, shading)) {
+        return false;
+    }
+    CZM_PostscriptVM_GState& state = vm.GState();
+    CZM_PostscriptVM_Painter* painter = vm.GetPainter();
+    const auto* dict = AsPsDict(shading);
+    if (painter == nullptr || dict == nullptr || !state.hasClip) {
+        return true;
+    }
+    CZM_PsRgb color = state.currentColor;
+    (void)ShadingColor(*dict, color);
+    painter->SetColor(color.r, color.g, color.b);
+    painter->FillPath(state.clipPath);
+    return true;
 }
 
 bool OpInFill(CZM_PostscriptVM& vm)
@@ -338,14 +444,14 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"clippath", OpClipPath},
     {"pathbbox", OpPathBBox},
     {"pathforall", Drop<4>},
-    {"initclip", OpNothing},
-    {"clip", OpNothing},
-    {"eoclip", OpNothing},
+    {"initclip", OpInitClip},
+    {"clip", OpClip},
+    {"eoclip", OpClip},
 };
 
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
     {"stroke", OpStroke},     {"fill", OpFill},           {"ufill", Drop<1>},       {"ueofill", Drop<1>},
-    {"shfill", Drop<1>},      {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
+    {"shfill", OpShFill},     {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
     {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpNothing},
     {"copypage", OpNothing},  {"banddevice", Drop<4>},    {"framedevice", Drop<4>}, {"nulldevice", OpNothing},
     {"renderbands", Drop<1>},
