@@ -61,6 +61,8 @@ void BM_PostScriptRun(benchmark::State& state)
             state.SkipWithError("the file did not run");
             return;
         }
+        state.counters["steps_per_byte"]
+            = static_cast<double>(vm.StepsTaken()) / static_cast<double>(bytes.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }

@@ -46,6 +46,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
 {
     error_ = CZM_PsError::None;
     steps_ = 0;
+    maxSteps_ = kMinSteps + kStepsPerByte * bytes.size();
     budget_ = 0;
     depth_ = 0;
     documentDepth_ = 0;
@@ -252,7 +253,7 @@ bool CZM_PostscriptVM::Step()
     if (limited_) {
         return Fail(CZM_PsError::LimitCheck);
     }
-    if (++steps_ > kMaxSteps || operands_.Count() > kMaxOperands) {
+    if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);
     }

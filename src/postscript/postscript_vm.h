@@ -35,8 +35,10 @@ public:
 
 class CZM_PostscriptVM {
 public:
-    /// Objects executed in one run.
-    static constexpr std::uint64_t kMaxSteps = 40'000'000;
+    /// Objects executed in one run: a floor, and a share per byte of the file, since a real
+    /// drawing's work grows with its size and a loop's does not.
+    static constexpr std::uint64_t kMinSteps = 1'000'000;
+    static constexpr std::uint64_t kStepsPerByte = 4;
     /// Nested procedure calls and comment sections.
     static constexpr int kMaxDepth = 200;
     /// Cells, bytes, entries and path points made in one run.
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
     /// True when the header was found and the run started.
     bool Started() const { return started_; }
+    /// Objects executed by the last run.
+    std::uint64_t StepsTaken() const { return steps_; }
 
     CZM_PsError GetError() const { return error_; }
     void SetError(CZM_PsError error) { error_ = error; }
@@ -144,6 +148,7 @@ private:
     std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;
+    std::uint64_t maxSteps_ = kMinSteps;
     std::uint64_t budget_ = 0;
     int depth_ = 0;
     int documentDepth_ = 0;  // files embedded with "%%BeginDocument:"
