@@ -1,7 +1,7 @@
 // Reading PDF shadings into the model's gradients: axial (type 2) and radial (type 3) shadings
-// whose colours come from exponential (type 2) or stitching (type 3) functions, or from an array
-// of them, one per colour component. Other shading and function kinds have no gradient of the
-// model's kind; their shapes keep a plain colour.
+// whose colours come from any PDF function. The other kinds have no gradient of the model's kind:
+// function-based shadings and the triangle meshes and patches (types 1 and 4 to 7) come in as the
+// plain colour they average to.
 #pragma once
 
 #include "exchange/pdf/pdf_color_space.h"
@@ -27,6 +27,12 @@ using CZM_PdfSpaceResolver
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* shading,
                                                 const CZM_Matrix& matrix,
                                                 const CZM_PdfSpaceResolver& spaceOf);
+
+/// The plain colour (0xAABBGGRR) standing for a shading of the other kinds: a function-based
+/// shading gives the mean of its colours over a grid across its domain, a mesh or patch shading the
+/// mean of its vertex colours. Nothing for a shading that cannot be read.
+std::optional<std::uint32_t> PdfShadingColor(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* shading,
+                                             const CZM_PdfSpaceResolver& spaceOf);
 
 /// The average colour of the gradient's stops (0xAABBGGRR), for views that show no gradients.
 std::uint32_t AverageStopColor(const CZM_TalvoGradient& gradient);
