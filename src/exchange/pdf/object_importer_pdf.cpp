@@ -7,6 +7,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
 
+#include <openssl/provider.h>
 #include <podofo/podofo.h>
 
 #include <algorithm>
@@ -26,14 +27,20 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {1} << 30;
 constexpr double kMaxPageSide = 14'400.0 * 10;
 
 /// PoDoFo reports through stderr unless told otherwise; we report through GetLastError.
-void SilenceLibrary()
+/// Quiets the PDF library and offers it the ciphers of older files.
+void PrepareLibrary()
 {
-    static const bool silenced = [] {
+    static const bool prepared = [] {
         PoDoFo::PdfError::EnableLogging(false);
         PoDoFo::PdfError::EnableDebug(false);
+        // 40- and 128-bit RC4, which most encrypted files of the last twenty years use, left the
+        // crypto library's default set; its legacy set still holds them. Naming a set stops the
+        // default one from loading by itself, so both are loaded, for the whole process.
+        (void)OSSL_PROVIDER_load(nullptr, "legacy");
+        (void)OSSL_PROVIDER_load(nullptr, "default");
         return true;
     }();
-    (void)silenced;
+    (void)prepared;
 }
 
 struct PageBox {
@@ -179,7 +186,7 @@ bool CZM_TalvoObjectImporterPdf::Validate(const std::filesystem::path& path)
 
 bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
 {
-    SilenceLibrary();
+    PrepareLibrary();
     document_.reset();
     auto document = std::make_unique<Document>();
     try {
