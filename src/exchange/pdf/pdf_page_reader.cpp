@@ -131,6 +131,8 @@ struct CZM_PdfPageReader::Impl {
     CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
     std::vector<const PdfObject*> forms;  // the forms being read, innermost last
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
+    // Pattern cells and mask groups painted once each, by stream and backdrop.
+    std::map<std::pair<const PdfObject*, std::uint32_t>, std::optional<std::array<double, 4>>> cellMeans;
 
     // The path under construction, in internal units.
     std::unique_ptr<CZM_TalvoObjectShape> path;
@@ -139,6 +141,7 @@ struct CZM_PdfPageReader::Impl {
     CZM_PointD current {0, 0};
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
 
+    std::vector<CZM_PointD> fillArea;  // the last styled fill's own area, internal units; empty: all of it
     bool inText = false;
     bool skippedText = false;
     std::size_t operators = 0;
@@ -159,6 +162,9 @@ struct CZM_PdfPageReader::Impl {
     bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
     bool PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
     void FillWithPattern(CZM_TalvoObjectShape& shape);
+    /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
+    /// of the mesh's area.
+    bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
     std::optional<std::uint32_t> TilingColor(const PdfObject& pattern);
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
@@ -431,11 +437,11 @@ bool CZM_PdfPageReader::Impl::PaintShading(CZM_TalvoObjectShape& shape, const Pd
 {
     if (SetGradientFill(shape, shading, matrix))
         return true;
-    const auto color
-        = PdfShadingColor(pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
-    if (!color)
+    const auto flat = ReadPdfFlatShading(
+        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    if (!flat)
         return false;
-    shape.SetFillColor(*color);
+    shape.SetFillColor(flat->color);
     shape.SetFillType(CZM_FillType::Color);
     return true;
 }
@@ -461,8 +467,50 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
         v[i] = pdf.NumberOr(pdf.Item(m, i), v[i]);
     CZM_Matrix placed;
     CZM_Matrix::Multiply(MakeMatrix(v), patternBase, placed);
-    if (IsFiniteMatrix(placed))
-        (void)PaintShading(shape, pdf.Key(pattern, "Shading"), placed);
+    if (!IsFiniteMatrix(placed))
+        return;
+    const PdfObject* shading = pdf.Key(pattern, "Shading");
+    if (SetGradientFill(shape, shading, placed))
+        return;
+    const auto flat = ReadPdfFlatShading(
+        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    if (!flat)
+        return;
+    shape.SetFillColor(flat->color);
+    for (const CZM_PointD& p : flat->area)
+        fillArea.push_back(placed.Map(p));
+}
+
+bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape)
+{
+    const std::vector<CZM_PointD> area = std::exchange(fillArea, {});
+    if (area.empty())
+        return Add(std::move(shape));
+    auto clip = std::make_unique<ClipShape>();
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        if (!(std::fabs(area[i].x) < kMaxInternal && std::fabs(area[i].y) < kMaxInternal))
+            return Add(std::move(shape));
+        if (i == 0)
+            paths.MoveTo(area[i].x, area[i].y, CZM_PathEnd::AsIs);
+        else
+            paths.LineTo(area[i].x, area[i].y);
+    }
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    clip->SetBoundsFromPathList(paths);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(std::move(clip));
+    group->AddChild(std::move(shape));
+    if (++objects > kMaxObjects) {
+        overflow = true;
+        return false;
+    }
+    gs.target->AddChild(std::move(group));
+    return true;
 }
 
 /// The colour one cell of a tiling pattern gives on white paper. An uncoloured pattern paints its
@@ -497,6 +545,7 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
 
 void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
 {
+    fillArea.clear();
     if (fill) {
         shape.SetFillColor(ToObjectColor(gs.fillRgb));
         shape.SetFillType(CZM_FillType::Color);
@@ -566,7 +615,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         if (fill || stroke) {
             StyleShape(*shape, fill, stroke);
             shape->SetBoundsFromPathList(paths);
-            if (!Add(std::move(shape)))
+            if (!AddPainted(std::move(shape)))
                 return;
         }
         // What follows, to the Q that ends this state, is drawn inside the clip.
@@ -581,7 +630,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         return;
     StyleShape(*shape, fill, stroke);
     shape->SetBoundsFromPathList(paths);
-    (void)Add(std::move(shape));
+    (void)AddPainted(std::move(shape));
 }
 
 // ---- State
@@ -748,23 +797,43 @@ void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue
     (fill ? gs.fillRgb : gs.strokeRgb) = space.ToRgb(components);
 }
 
-/// "sh" paints the shading over the current clip: the clip's outline is the shape that comes in.
-/// Without a clip it covers the whole page, which gives no outline to cut.
+/// "sh" paints a ramp over the whole current clip, whose outline is the shape that comes in (without
+/// a clip it covers the page, which gives no outline to cut). A mesh or function-based shading
+/// paints an area of its own, inside the clip: the group the shape goes to.
 void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
 {
-    if (gs.clipOutline == nullptr)
-        return;
+    const PdfObject* shading = pdf.Key(pdf.Key(resources, "Shading"), name.c_str());
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    (void)shape->GetPathList().AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
-    if (!PaintShading(*shape, pdf.Key(pdf.Key(resources, "Shading"), name.c_str()), gs.ctm)) {
-        shape->SetFillColor(ToObjectColor(0x808080));
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    const auto flat = ReadPdfFlatShading(
+        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    if (flat && !flat->area.empty()) {
+        for (std::size_t i = 0; i < flat->area.size(); ++i) {
+            const CZM_PointD p = gs.ctm.Map(flat->area[i]);
+            if (!(std::fabs(p.x) < kMaxInternal && std::fabs(p.y) < kMaxInternal))
+                return;
+            if (i == 0)
+                paths.MoveTo(p.x, p.y, CZM_PathEnd::AsIs);
+            else
+                paths.LineTo(p.x, p.y);
+        }
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->SetFillColor(flat->color);
         shape->SetFillType(CZM_FillType::Color);
+    } else if (gs.clipOutline != nullptr) {
+        (void)paths.AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
+        if (!PaintShading(*shape, shading, gs.ctm)) {
+            shape->SetFillColor(ToObjectColor(0x808080));
+            shape->SetFillType(CZM_FillType::Color);
+        }
+    } else {
+        return;
     }
     (void)shape->SetFillAlpha(gs.fillAlpha * gs.maskAlpha);
     shape->SetStrokeType(CZM_StrokeType::None);
-    shape->GetPathList().ClassifyContainment();
-    shape->GetPathList().RecomputeBounds();
-    shape->SetBoundsFromPathList(shape->GetPathList());
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    shape->SetBoundsFromPathList(paths);
     (void)Add(std::move(shape));
 }
 
@@ -909,6 +978,10 @@ CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& c
     const double height = cell.bottom - cell.top;
     if (!(width > 0.0 && height > 0.0))
         return std::nullopt;
+    const auto key = std::make_pair(&stream, background);
+    if (const auto known = cellMeans.find(key); known != cellMeans.end())
+        return known->second;
+    auto& mean = cellMeans[key];
     const double k = kSide / std::max(width, height);
     CZM_Matrix toCell;
     toCell.m[0][0] = k;
@@ -951,7 +1024,8 @@ CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& c
         }
     }
     const double n = 255.0 * context.GetPixelWidth() * context.GetPixelHeight();
-    return std::array<double, 4> {sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n};
+    mean = std::array<double, 4> {sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n};
+    return mean;
 }
 
 std::optional<CZM_PdfImageSpec> CZM_PdfPageReader::Impl::ImageSpec(const PdfObject& image)

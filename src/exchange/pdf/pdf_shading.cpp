@@ -85,6 +85,37 @@ struct ColorMean {
     }
 };
 
+/// The convex hull of the points, counter-clockwise (Andrew's monotone chain).
+std::vector<CZM_PointD> ConvexHull(std::vector<CZM_PointD> points)
+{
+    std::sort(points.begin(), points.end(), [](const CZM_PointD& a, const CZM_PointD& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    points.erase(
+        std::unique(points.begin(), points.end(),
+                    [](const CZM_PointD& a, const CZM_PointD& b) { return a.x == b.x && a.y == b.y; }),
+        points.end());
+    if (points.size() < 3)
+        return {};
+    auto cross = [](const CZM_PointD& o, const CZM_PointD& a, const CZM_PointD& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<CZM_PointD> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const CZM_PointD& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull.size() >= 3 ? hull : std::vector<CZM_PointD> {};
+}
+
 std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading,
                                                   const CZM_PdfColorSpace& space)
 {
@@ -111,7 +142,7 @@ std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, con
 /// Mean of the vertex colours of a free-form or lattice triangle mesh (4, 5) or of the corner
 /// colours of a Coons or tensor patch mesh (6, 7).
 std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading, int type,
-                                              const CZM_PdfColorSpace& space)
+                                              const CZM_PdfColorSpace& space, std::vector<CZM_PointD>& points)
 {
     const int coordinateBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerCoordinate"), 0));
     const int componentBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerComponent"), 0));
@@ -149,11 +180,15 @@ std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const P
         mean.Add(space.ToRgb(values));
         return true;
     };
-    auto skipPoints = [&](int count) {
-        std::uint32_t ignored = 0;
-        for (int i = 0; i < 2 * count; ++i) {
-            if (!reader.Read(coordinateBits, ignored))
+    const double coordinateTop = std::ldexp(1.0, coordinateBits) - 1.0;
+    auto readPoints = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t x = 0;
+            std::uint32_t y = 0;
+            if (!reader.Read(coordinateBits, x) || !reader.Read(coordinateBits, y))
                 return false;
+            points.push_back({decode[0] + x / coordinateTop * (decode[1] - decode[0]),
+                              decode[2] + y / coordinateTop * (decode[3] - decode[2])});
         }
         return true;
     };
@@ -162,13 +197,13 @@ std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const P
         if (flagBits > 0 && !reader.Read(flagBits, flag))
             break;
         if (type == 4 || type == 5) {
-            if (!skipPoints(1) || !readColor())
+            if (!readPoints(1) || !readColor())
                 break;
         } else {
             // A patch shares an edge with the last one unless its flag is 0: fewer points and
             // colours follow then.
-            const int points = (type == 6 ? 12 : 16) - (flag != 0 ? 4 : 0);
-            if (!skipPoints(points))
+            const int count = (type == 6 ? 12 : 16) - (flag != 0 ? 4 : 0);
+            if (!readPoints(count))
                 break;
             bool sound = true;
             for (int c = 0; c < (flag != 0 ? 2 : 4) && sound; ++c)
@@ -184,22 +219,41 @@ std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const P
 
 }  // namespace
 
-std::optional<std::uint32_t> PdfShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                             const CZM_PdfSpaceResolver& spaceOf)
+std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
+                                                     const CZM_PdfSpaceResolver& spaceOf)
 {
     shading = pdf.Resolve(shading);
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
     const auto space = spaceOf(pdf.Key(shading, "ColorSpace"));
     if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern)
         return std::nullopt;
+    CZM_PdfFlatShading flat;
     std::optional<std::uint32_t> rgb;
-    if (type == 1)
+    if (type == 1) {
         rgb = FunctionShadingColor(pdf, shading, *space);
-    else if (type >= 4 && type <= 7)
-        rgb = MeshShadingColor(pdf, shading, type, *space);
+        // The domain, through the shading's matrix, is what it paints.
+        std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
+        if (domain.size() != 4)
+            domain = {0.0, 1.0, 0.0, 1.0};
+        std::vector<double> m = Numbers(pdf, pdf.Key(shading, "Matrix"));
+        if (m.size() != 6)
+            m = {1, 0, 0, 1, 0, 0};
+        std::vector<CZM_PointD> corners;
+        for (const auto& [x, y] : {std::pair {domain[0], domain[2]}, std::pair {domain[1], domain[2]},
+                                   std::pair {domain[1], domain[3]}, std::pair {domain[0], domain[3]}})
+            corners.push_back({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
+        flat.area = ConvexHull(std::move(corners));
+    } else if (type >= 4 && type <= 7) {
+        // A mesh paints its triangles or patches; their hull stands for them (patches lie inside
+        // the hull of their control points).
+        std::vector<CZM_PointD> points;
+        rgb = MeshShadingColor(pdf, shading, type, *space, points);
+        flat.area = ConvexHull(std::move(points));
+    }
     if (!rgb)
         return std::nullopt;
-    return ToObjectColor(*rgb);
+    flat.color = ToObjectColor(*rgb);
+    return flat;
 }
 
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PdfObject* shading,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace PoDoFo {
 class PdfObject;
@@ -28,11 +29,19 @@ std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const
                                                 const CZM_Matrix& matrix,
                                                 const CZM_PdfSpaceResolver& spaceOf);
 
-/// The plain colour (0xAABBGGRR) standing for a shading of the other kinds: a function-based
-/// shading gives the mean of its colours over a grid across its domain, a mesh or patch shading the
-/// mean of its vertex colours. Nothing for a shading that cannot be read.
-std::optional<std::uint32_t> PdfShadingColor(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* shading,
-                                             const CZM_PdfSpaceResolver& spaceOf);
+/// A shading of the other kinds as the model holds it: one plain colour over the area it paints.
+struct CZM_PdfFlatShading {
+    std::uint32_t color = 0;  // 0xAABBGGRR
+    /// The area painted, a convex polygon in shading space: a mesh's hull, a function-based
+    /// shading's domain through its matrix. Empty when the shading has no area of its own.
+    std::vector<CZM_PointD> area;
+};
+
+/// A function-based shading gives the mean of its colours over a grid across its domain, a mesh
+/// or patch shading the mean of its vertex colours. Nothing for a shading that cannot be read.
+std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf,
+                                                     const PoDoFo::PdfObject* shading,
+                                                     const CZM_PdfSpaceResolver& spaceOf);
 
 /// The average colour of the gradient's stops (0xAABBGGRR), for views that show no gradients.
 std::uint32_t AverageStopColor(const CZM_TalvoGradient& gradient);

@@ -106,18 +106,26 @@ TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
     EXPECT_EQ(Blue(ink), 0);
 }
 
-TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColour)
+TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColourOverTheirOwnArea)
 {
-    // A free-form triangle (8-bit flags, coordinates and colours) of red, red and blue; a Coons
-    // patch whose four corners are red, green, blue and white; a function-based shading of
-    // red rising across x.
+    // A free-form triangle (8-bit flags, coordinates and colours) of red, red and blue over
+    // (0, 0), (100, 0), (0, 100); a Coons patch over the square from (60, 0) to (110, 50) whose
+    // corners are red, green, blue and white; a function-based shading of red over its domain, put
+    // by its matrix on the square from (120, 0) to (170, 50). None is clipped: each paints only its
+    // own area.
     std::string triangle;
     for (const auto& [x, y, r, b] :
          {std::array {0, 0, 255, 0}, std::array {255, 0, 255, 0}, std::array {0, 255, 0, 255}}) {
         triangle += {'\0', static_cast<char>(x), static_cast<char>(y), static_cast<char>(r),
                      '\0', static_cast<char>(b)};
     }
-    std::string patch(1 + 24, '\0');  // flag 0, twelve points of 8-bit coordinates
+    std::string patch(1, '\0');  // flag 0, then twelve boundary points and four corner colours
+    for (const auto& [x, y] :
+         {std::pair {60, 0}, std::pair {77, 0}, std::pair {93, 0}, std::pair {110, 0}, std::pair {110, 17},
+          std::pair {110, 33}, std::pair {110, 50}, std::pair {93, 50}, std::pair {77, 50},
+          std::pair {60, 50}, std::pair {60, 33}, std::pair {60, 17}}) {
+        patch += {static_cast<char>(x), static_cast<char>(y)};
+    }
     for (const auto& c : {std::array {255, 0, 0}, std::array {0, 255, 0}, std::array {0, 0, 255},
                           std::array {255, 255, 255}}) {
         for (const int v : c)
@@ -130,21 +138,23 @@ TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColour)
                         triangle);
     const int coons
         = pdf.AddStream("/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1]",
                         patch);
     const int ramp = pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop 0 0 }");
-    pdf.AddPage("q 0 0 50 50 re W n /M sh Q q 60 0 50 50 re W n /C sh Q q 120 0 50 50 re W n /F sh Q",
+    pdf.AddPage("/M sh /C sh /F sh",
                 "<< /Shading << /M " + std::to_string(mesh) + " 0 R /C " + std::to_string(coons)
-                    + " 0 R /F << /ShadingType 1 /ColorSpace /DeviceRGB /Function " + std::to_string(ramp)
-                    + " 0 R >> >> >>");
+                    + " 0 R /F << /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [50 0 0 50 120 0] "
+                      "/Function "
+                    + std::to_string(ramp) + " 0 R >> >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
     auto leaves = Leaves(*root);
     ASSERT_EQ(leaves.size(), 3u);
     struct Want {
         int r, g, b;
+        double left, right, top;  // points; y up, so the top is 100 minus the highest y
     };
-    const Want wanted[] = {{170, 0, 85}, {128, 128, 128}, {128, 0, 0}};
+    const Want wanted[] = {{170, 0, 85, 0, 100, 0}, {128, 128, 128, 60, 110, 50}, {128, 0, 0, 120, 170, 50}};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::uint32_t c = FillOf(*leaves[i]);
         EXPECT_NEAR(Red(c), wanted[i].r, 1) << i;
@@ -153,7 +163,13 @@ TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColour)
         CZM_FillType type {};
         (void)leaves[i]->GetFillType(type);
         EXPECT_EQ(type, CZM_FillType::Color) << i;
+        const CZM_Bounds& box = leaves[i]->GetTightBox();
+        EXPECT_NEAR(box.left, wanted[i].left * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.right, wanted[i].right * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.top, wanted[i].top * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.bottom, 100 * kPoint, 1e-6) << i;
     }
+    EXPECT_LE(leaves[0]->GetOutlineInUse().GetPath(0)->GetNodeCount(), 4) << "a triangle";
 }
 
 TEST(PdfPaintKinds, TilingPatternsFillWithTheColourTheirCellAveragesTo)
@@ -242,4 +258,28 @@ TEST(PdfPaintKinds, ColourKeyedSamplesAreNotPainted)
     ASSERT_EQ(bpp, 4);
     EXPECT_EQ(pixels.GetPixels()[3], 0);
     EXPECT_EQ(pixels.GetPixels()[static_cast<std::size_t>((pixels.GetWidth() - 1) * bpp + 3)], 255);
+}
+
+TEST(PdfPaintKinds, AShapeFilledWithAMeshIsClippedToTheMesh)
+{
+    // The page-wide rectangle filled with a mesh pattern paints only the mesh's triangle.
+    std::string triangle;
+    for (const auto& [x, y] : {std::pair {0, 0}, std::pair {255, 0}, std::pair {0, 255}})
+        triangle += {'\0', static_cast<char>(x), static_cast<char>(y), '\xFF', '\0', '\0'};
+    TestPdf pdf;
+    const int mesh
+        = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        triangle);
+    pdf.AddPage("/Pattern cs /P scn 0 0 200 100 re f",
+                "<< /Pattern << /P << /PatternType 2 /Shading " + std::to_string(mesh) + " 0 R >> >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoObject* group = root->GetChild(0);
+    ASSERT_NE(group->GetClipChild(), nullptr);
+    EXPECT_NEAR(group->GetClipChild()->GetTightBox().right, 100 * kPoint, 1e-6);
+    auto leaves = Leaves(*root->GetChild(0));
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(FillOf(*leaves[1]) & 0xFFFFFF, 0x0000FFu) << "red, its mean";
 }
