@@ -26,21 +26,26 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {1} << 30;
 /// Page boxes beyond this many points a side (about 200 inches) are taken as damaged.
 constexpr double kMaxPageSide = 14'400.0 * 10;
 
-/// PoDoFo reports through stderr unless told otherwise; we report through GetLastError.
-/// Quiets the PDF library and offers it the ciphers of older files.
+/// The crypto library's cipher sets the PDF library may need, loaded for the whole process.
+struct CipherSets {
+    OSSL_PROVIDER* legacy = nullptr;
+    OSSL_PROVIDER* standard = nullptr;
+};
+
+/// Quiets the PDF library (it reports through stderr unless told otherwise; we report through
+/// GetLastError) and offers it the ciphers of older files.
 void PrepareLibrary()
 {
-    static const bool prepared = [] {
+    // 40- and 128-bit RC4, which most encrypted files of the last twenty years use, left the
+    // crypto library's default set; its legacy set still holds them. Naming a set stops the
+    // default one from loading by itself, so both are loaded. The handles stay for the life of
+    // the process.
+    static const CipherSets sets = [] {
         PoDoFo::PdfError::EnableLogging(false);
         PoDoFo::PdfError::EnableDebug(false);
-        // 40- and 128-bit RC4, which most encrypted files of the last twenty years use, left the
-        // crypto library's default set; its legacy set still holds them. Naming a set stops the
-        // default one from loading by itself, so both are loaded, for the whole process.
-        (void)OSSL_PROVIDER_load(nullptr, "legacy");
-        (void)OSSL_PROVIDER_load(nullptr, "default");
-        return true;
+        return CipherSets {OSSL_PROVIDER_load(nullptr, "legacy"), OSSL_PROVIDER_load(nullptr, "default")};
     }();
-    (void)prepared;
+    (void)sets;
 }
 
 struct PageBox {
