@@ -132,11 +132,13 @@ void CZM_PdfColorSpace::ConvertTints(const std::uint8_t* s, std::uint8_t* rgb, s
         out[1] = static_cast<std::uint8_t>(value >> 8);
         out[2] = static_cast<std::uint8_t>(value);
     };
-    // Pictures repeat few colours: each distinct one runs the tint transform once.
+    // Pictures repeat few colours: each distinct one runs the tint transform once (up to a bound,
+    // past which a picture of noise is converted pixel by pixel rather than filling the memory).
+    constexpr std::size_t kMaxKnown = 1 << 16;
     std::unordered_map<std::uint64_t, std::array<std::uint8_t, 3>> known;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* tints = s + i * n;
-        if (n > 8) {
+        if (n > 8 || known.size() >= kMaxKnown) {
             convert(tints, rgb + 3 * i);
             continue;
         }

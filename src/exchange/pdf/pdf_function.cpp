@@ -155,7 +155,7 @@ public:
         const double top = std::ldexp(1.0, bits_) - 1.0;
         samples_.resize(count);
         for (std::size_t i = 0; i < count; ++i)
-            samples_[i] = static_cast<double>(Sample(data->bytes, i)) / top;
+            samples_[i] = static_cast<float>(Sample(data->bytes, i) / top);
         return true;
     }
 
@@ -220,7 +220,7 @@ private:
     std::vector<std::size_t> size_;
     std::vector<double> encode_;
     std::vector<double> decode_;
-    std::vector<double> samples_;  // 0..1, outputs of a grid point together
+    std::vector<float> samples_;  // 0..1, outputs of a grid point together; a float holds 16 bits and more
 };
 
 class Calculator : public Declared {

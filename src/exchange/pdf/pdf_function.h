@@ -17,9 +17,9 @@ class CZM_PdfObjects;
 
 class CZM_PdfFunction {
 public:
-    /// Sampled functions hold no more than this many samples (16 M values), and take no more
+    /// Sampled functions hold no more than this many values (4 M), and take no more
     /// than this many inputs.
-    static constexpr std::size_t kMaxSamples = std::size_t {1} << 24;
+    static constexpr std::size_t kMaxSamples = std::size_t {1} << 22;
     static constexpr std::size_t kMaxInputs = 8;
 
     /// The function the object defines; null for a kind or a definition that cannot be read.

@@ -120,10 +120,35 @@ struct CZM_PdfPageReader::Impl {
     Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles)
         : pdf(objects)
         , strokeStyles(styles)
-    { }
+    {
+        resolvers.spaceOf = [this](const PdfObject* space) { return SpaceFromObject(space, 0); };
+        resolvers.functionOf = [this](const PdfObject* function) { return FunctionOf(function); };
+    }
+
+    /// Each function and flat shading is read once, however often the page uses it: a sampled
+    /// function may hold millions of values.
+    std::shared_ptr<const CZM_PdfFunction> FunctionOf(const PdfObject* object)
+    {
+        object = pdf.Resolve(object);
+        auto [it, added] = functions.try_emplace(object);
+        if (added)
+            it->second = CZM_PdfFunction::Read(pdf, object);
+        return it->second;
+    }
+    const std::optional<CZM_PdfFlatShading>& FlatShading(const PdfObject* shading)
+    {
+        shading = pdf.Resolve(shading);
+        auto [it, added] = flatShadings.try_emplace(shading);
+        if (added)
+            it->second = ReadPdfFlatShading(pdf, shading, resolvers);
+        return it->second;
+    }
 
     CZM_PdfObjects pdf;
     CZM_TalvoStrokeStyleList* strokeStyles;
+    CZM_PdfResolvers resolvers;
+    std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFunction>> functions;
+    std::map<const PdfObject*, std::optional<CZM_PdfFlatShading>> flatShadings;
     GraphicsState gs;
     std::vector<GraphicsState> saved;
     int unsavedPushes = 0;  // q past the depth limit, matched by Q without a pop
@@ -422,8 +447,7 @@ void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
 bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,
                                               const CZM_Matrix& matrix)
 {
-    const auto gradient = ReadPdfShading(
-        pdf, shading, matrix, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    const auto gradient = ReadPdfShading(pdf, shading, matrix, resolvers);
     if (!gradient)
         return false;
     shape.SetFillColor(AverageStopColor(*gradient));
@@ -437,8 +461,7 @@ bool CZM_PdfPageReader::Impl::PaintShading(CZM_TalvoObjectShape& shape, const Pd
 {
     if (SetGradientFill(shape, shading, matrix))
         return true;
-    const auto flat = ReadPdfFlatShading(
-        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    const auto& flat = FlatShading(shading);
     if (!flat)
         return false;
     shape.SetFillColor(flat->color);
@@ -472,8 +495,7 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
     const PdfObject* shading = pdf.Key(pattern, "Shading");
     if (SetGradientFill(shape, shading, placed))
         return;
-    const auto flat = ReadPdfFlatShading(
-        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    const auto& flat = FlatShading(shading);
     if (!flat)
         return;
     shape.SetFillColor(flat->color);
@@ -764,7 +786,7 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObjec
         const int components = family == "Separation"
             ? 1
             : static_cast<int>(std::max<std::size_t>(1, pdf.ArraySize(pdf.Item(object, 1))));
-        std::shared_ptr<const CZM_PdfFunction> tint = CZM_PdfFunction::Read(pdf, pdf.Item(object, 3));
+        std::shared_ptr<const CZM_PdfFunction> tint = FunctionOf(pdf.Item(object, 3));
         space = CZM_PdfColorSpace::MakeInk(components, SpaceFromObject(pdf.Item(object, 2), depth + 1),
                                            std::move(tint));
     } else if (family == "Pattern") {
@@ -805,8 +827,7 @@ void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
     const PdfObject* shading = pdf.Key(pdf.Key(resources, "Shading"), name.c_str());
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
-    const auto flat = ReadPdfFlatShading(
-        pdf, shading, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    const auto& flat = FlatShading(shading);
     if (flat && !flat->area.empty()) {
         for (std::size_t i = 0; i < flat->area.size(); ++i) {
             const CZM_PointD p = gs.ctm.Map(flat->area[i]);

@@ -117,9 +117,10 @@ std::vector<CZM_PointD> ConvexHull(std::vector<CZM_PointD> points)
 }
 
 std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                  const CZM_PdfColorSpace& space)
+                                                  const CZM_PdfColorSpace& space,
+                                                  const CZM_PdfResolvers& resolve)
 {
-    const auto function = CZM_PdfFunction::Read(pdf, pdf.Key(shading, "Function"));
+    const auto function = resolve.functionOf(pdf.Key(shading, "Function"));
     if (!function)
         return std::nullopt;
     std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
@@ -142,14 +143,15 @@ std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, con
 /// Mean of the vertex colours of a free-form or lattice triangle mesh (4, 5) or of the corner
 /// colours of a Coons or tensor patch mesh (6, 7).
 std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading, int type,
-                                              const CZM_PdfColorSpace& space, std::vector<CZM_PointD>& points)
+                                              const CZM_PdfColorSpace& space, const CZM_PdfResolvers& resolve,
+                                              std::vector<CZM_PointD>& points)
 {
     const int coordinateBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerCoordinate"), 0));
     const int componentBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerComponent"), 0));
     const int flagBits = type == 5 ? 0 : static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerFlag"), 0));
     const std::vector<double> decode = Numbers(pdf, pdf.Key(shading, "Decode"));
     const auto function = pdf.Key(shading, "Function") != nullptr
-        ? CZM_PdfFunction::Read(pdf, pdf.Key(shading, "Function"))
+        ? resolve.functionOf(pdf.Key(shading, "Function"))
         : nullptr;
     const std::size_t components = function ? 1 : static_cast<std::size_t>(std::max(space.Components(), 1));
     if (coordinateBits < 1 || coordinateBits > 32 || componentBits < 1 || componentBits > 16
@@ -220,17 +222,17 @@ std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const P
 }  // namespace
 
 std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                     const CZM_PdfSpaceResolver& spaceOf)
+                                                     const CZM_PdfResolvers& resolve)
 {
     shading = pdf.Resolve(shading);
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
-    const auto space = spaceOf(pdf.Key(shading, "ColorSpace"));
+    const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
     if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern)
         return std::nullopt;
     CZM_PdfFlatShading flat;
     std::optional<std::uint32_t> rgb;
     if (type == 1) {
-        rgb = FunctionShadingColor(pdf, shading, *space);
+        rgb = FunctionShadingColor(pdf, shading, *space, resolve);
         // The domain, through the shading's matrix, is what it paints.
         std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
         if (domain.size() != 4)
@@ -247,7 +249,7 @@ std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, 
         // A mesh paints its triangles or patches; their hull stands for them (patches lie inside
         // the hull of their control points).
         std::vector<CZM_PointD> points;
-        rgb = MeshShadingColor(pdf, shading, type, *space, points);
+        rgb = MeshShadingColor(pdf, shading, type, *space, resolve, points);
         flat.area = ConvexHull(std::move(points));
     }
     if (!rgb)
@@ -257,19 +259,19 @@ std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, 
 }
 
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                const CZM_Matrix& matrix, const CZM_PdfSpaceResolver& spaceOf)
+                                                const CZM_Matrix& matrix, const CZM_PdfResolvers& resolve)
 {
     shading = pdf.Resolve(shading);
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
     if (type != 2 && type != 3)
         return std::nullopt;
-    const auto space = spaceOf(pdf.Key(shading, "ColorSpace"));
+    const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
     const PdfObject* functionObject = pdf.Key(shading, "Function");
     const std::vector<double> coords = Numbers(pdf, pdf.Key(shading, "Coords"));
     if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern || functionObject == nullptr
         || coords.size() != (type == 2 ? 4u : 6u))
         return std::nullopt;
-    const auto function = CZM_PdfFunction::Read(pdf, functionObject);
+    const auto function = resolve.functionOf(functionObject);
     if (!function)
         return std::nullopt;
     std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));

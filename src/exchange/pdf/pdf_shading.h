@@ -19,15 +19,19 @@ class PdfObject;
 
 class CZM_PdfObjects;
 
-/// Finds the colour space a shading names (the caller's resources apply).
-using CZM_PdfSpaceResolver
-    = std::function<std::shared_ptr<const CZM_PdfColorSpace>(const PoDoFo::PdfObject*)>;
+class CZM_PdfFunction;
+
+/// Find the colour space and the functions a shading names (the caller's resources apply; the
+/// caller may keep what it read for the next shading that names the same object).
+struct CZM_PdfResolvers {
+    std::function<std::shared_ptr<const CZM_PdfColorSpace>(const PoDoFo::PdfObject*)> spaceOf;
+    std::function<std::shared_ptr<const CZM_PdfFunction>(const PoDoFo::PdfObject*)> functionOf;
+};
 
 /// The shading as a gradient placed through `matrix` (shading space to internal units); nothing for
 /// a kind the model cannot hold or a shading that cannot be read.
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* shading,
-                                                const CZM_Matrix& matrix,
-                                                const CZM_PdfSpaceResolver& spaceOf);
+                                                const CZM_Matrix& matrix, const CZM_PdfResolvers& resolve);
 
 /// A shading of the other kinds as the model holds it: one plain colour over the area it paints.
 struct CZM_PdfFlatShading {
@@ -41,7 +45,7 @@ struct CZM_PdfFlatShading {
 /// or patch shading the mean of its vertex colours. Nothing for a shading that cannot be read.
 std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf,
                                                      const PoDoFo::PdfObject* shading,
-                                                     const CZM_PdfSpaceResolver& spaceOf);
+                                                     const CZM_PdfResolvers& resolve);
 
 /// The average colour of the gradient's stops (0xAABBGGRR), for views that show no gradients.
 std::uint32_t AverageStopColor(const CZM_TalvoGradient& gradient);
