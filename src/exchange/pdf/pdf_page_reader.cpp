@@ -11,6 +11,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 
 #include <podofo/podofo.h>
@@ -218,11 +219,61 @@ struct CZM_PdfPageReader::Impl {
     /// alpha of the cell, each 0..1. Nothing when the cell cannot be read or painted.
     std::optional<std::array<double, 4>> MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell,
                                                     std::uint32_t background);
+    /// Paints the cell as MeanOfCell does, into w × h pixels.
+    bool PaintCell(const PdfObject& stream, const CZM_Bounds& cell, std::uint32_t background, int w, int h,
+                   CZM_DrawContext& context);
+    /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
+    /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
+    /// mirrored on the page (the shape keeps the plain colour the cell averages to).
+    bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
     void PlaceImage(const CZM_Image& picture);
 };
+
+namespace {
+
+/// The stream's /Matrix, or nothing when it has none or an unsound one.
+std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObject& stream)
+{
+    const PdfObject* matrix = pdf.Key(&stream, "Matrix");
+    if (pdf.ArraySize(matrix) != 6)
+        return std::nullopt;
+    double v[6] = {};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto number = pdf.Number(pdf.Item(matrix, i));
+        if (!number || !std::isfinite(*number))
+            return std::nullopt;
+        v[i] = *number;
+    }
+    return MakeMatrix(v);
+}
+
+/// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
+std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_Matrix& matrix)
+{
+    auto clip = std::make_unique<ClipShape>();
+    const CZM_PointD corners[] = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
+                                  matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
+    for (const CZM_PointD& corner : corners) {
+        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
+            return nullptr;
+    }
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    paths.MoveTo(corners[0].x, corners[0].y, CZM_PathEnd::AsIs);
+    for (int i = 1; i < 4; ++i)
+        paths.LineTo(corners[i].x, corners[i].y);
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    clip->SetBoundsFromPathList(paths);
+    return clip;
+}
+
+}  // namespace
 
 // ---- Running content
 
@@ -478,8 +529,10 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
         return;
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
     if (type == 1) {
-        if (const auto rgb = TilingColor(*pattern))
+        if (const auto rgb = TilingColor(*pattern)) {
             shape.SetFillColor(ToObjectColor(*rgb));
+            (void)SetTilingFill(shape, *pattern);
+        }
         return;
     }
     if (type != 2)
@@ -563,6 +616,80 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
         return static_cast<std::uint32_t>(std::clamp(std::lround(value * 255.0), 0L, 255L));
     };
     return channel(0, ink >> 16 & 0xFF) << 16 | channel(1, ink >> 8 & 0xFF) << 8 | channel(2, ink & 0xFF);
+}
+
+bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
+{
+    // Pictures of tiles at this many pixels per inch, and no larger than this a side.
+    constexpr double kTileResolution = 150.0;
+    constexpr int kMaxTileSide = 1024;
+    const auto own = StreamMatrix(pdf, pattern);
+    CZM_Matrix placed;
+    CZM_Matrix::Multiply(own.value_or(CZM_Matrix {}), patternBase, placed);
+    const double sx = placed.m[0][0];
+    const double sy = -placed.m[1][1];  // pattern space runs up, the page's internal units down
+    const double tolerance = 1e-9 * (std::fabs(sx) + std::fabs(sy));
+    if (!IsFiniteMatrix(placed) || !(sx > 0 && sy > 0) || std::fabs(placed.m[0][1]) > tolerance
+        || std::fabs(placed.m[1][0]) > tolerance)
+        return false;
+    double b[4] = {};
+    const PdfObject* box = pdf.Key(&pattern, "BBox");
+    for (std::size_t i = 0; i < 4; ++i)
+        b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+    const double left = std::min(b[0], b[2]);
+    const double bottom = std::min(b[1], b[3]);
+    const double xStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "XStep"), b[2] - b[0]));
+    const double yStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "YStep"), b[3] - b[1]));
+    const double widthInches = xStep * sx / CZM_TalvoObject::kUnitsPerInch;
+    const double heightInches = yStep * sy / CZM_TalvoObject::kUnitsPerInch;
+    if (!(widthInches > 1e-3 && heightInches > 1e-3 && widthInches < 1e3 && heightInches < 1e3))
+        return false;
+    const int w = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
+    const int h = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+    // Pattern pictures are opaque: the cell's gaps show the paper.
+    CZM_DrawContext context;
+    if (!PaintCell(pattern, {left, bottom, left + xStep, bottom + yStep}, 0xFFFFFFFF, w, h, context))
+        return false;
+    if (pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2) {
+        // An uncoloured cell is painted in black here: its darkness is where the ink chosen with
+        // it goes.
+        const std::uint8_t ink[3] = {static_cast<std::uint8_t>(gs.fillRgb & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 8 & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 16 & 0xFF)};
+        const auto pixels = context.GetPixels();
+        for (int y = 0; y < context.GetPixelHeight(); ++y) {
+            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
+            for (int x = 0; x < context.GetPixelWidth(); ++x) {
+                std::uint8_t* p = row + 4 * x;  // B, G, R, A
+                const int coverage = 255 - p[1];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - ink[c]) / 255);
+            }
+        }
+        context.MarkDirty();
+    }
+    CZM_Image picture;
+    if (!context.CopyToImage(picture))
+        return false;
+    CZM_TalvoPatternFill fill;
+    fill.TakeNewImageNumbers();
+    fill.SetImageSize(w, h, static_cast<int>(kTileResolution), static_cast<int>(kTileResolution));
+    fill.SetDataType(CZM_PatternDataType::Png);
+    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture))
+        return false;
+    fill.RegisterFiles();
+    fill.SetSourceType(CZM_PatternSource::File);
+    fill.SetWidth(widthInches);
+    fill.SetHeight(heightInches);
+    // The grid runs through the top-left corner of the cell at the pattern's origin, measured from
+    // the shape's top-left corner.
+    const CZM_PointD corner = placed.Map({left, bottom + yStep});
+    const CZM_Bounds& area = shape.GetPathList().GetTightBounds();
+    fill.SetOriginX((corner.x - area.left) / CZM_TalvoObject::kUnitsPerInch);
+    fill.SetOriginY((corner.y - area.top) / CZM_TalvoObject::kUnitsPerInch);
+    (void)shape.SetPatternFill(&fill);
+    shape.SetFillType(CZM_FillType::Pattern);
+    return true;
 }
 
 void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
@@ -878,49 +1005,6 @@ void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
     }
 }
 
-namespace {
-
-/// The stream's /Matrix, or nothing when it has none or an unsound one.
-std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObject& stream)
-{
-    const PdfObject* matrix = pdf.Key(&stream, "Matrix");
-    if (pdf.ArraySize(matrix) != 6)
-        return std::nullopt;
-    double v[6] = {};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const auto number = pdf.Number(pdf.Item(matrix, i));
-        if (!number || !std::isfinite(*number))
-            return std::nullopt;
-        v[i] = *number;
-    }
-    return MakeMatrix(v);
-}
-
-/// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
-std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_Matrix& matrix)
-{
-    auto clip = std::make_unique<ClipShape>();
-    const CZM_PointD corners[] = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
-                                  matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
-    for (const CZM_PointD& corner : corners) {
-        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
-            return nullptr;
-    }
-    CZM_TalvoPathList& paths = clip->GetPathList();
-    paths.MoveTo(corners[0].x, corners[0].y, CZM_PathEnd::AsIs);
-    for (int i = 1; i < 4; ++i)
-        paths.LineTo(corners[i].x, corners[i].y);
-    paths.EndPath(CZM_PathEnd::Close);
-    clip->SetFillType(CZM_FillType::None);
-    clip->SetStrokeType(CZM_StrokeType::None);
-    paths.ClassifyContainment();
-    paths.RecomputeBounds();
-    clip->SetBoundsFromPathList(paths);
-    return clip;
-}
-
-}  // namespace
-
 void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matrix& matrix, bool fresh,
                                         CZM_TalvoObject* target, const CZM_TalvoObject* clipOutline)
 {
@@ -990,6 +1074,40 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
 }
 
+bool CZM_PdfPageReader::Impl::PaintCell(const PdfObject& stream, const CZM_Bounds& cell,
+                                        std::uint32_t background, int w, int h, CZM_DrawContext& context)
+{
+    // Cell space (y up) onto the w × h pixels, upright.
+    const double kx = w / (cell.right - cell.left);
+    const double ky = h / (cell.bottom - cell.top);
+    CZM_Matrix toCell;
+    toCell.m[0][0] = kx;
+    toCell.m[1][1] = -ky;
+    toCell.m[2][0] = -kx * cell.left;
+    toCell.m[2][1] = ky * cell.bottom;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
+    if (!clip)
+        return false;
+    const CZM_TalvoObject* clipOutline = clip.get();
+    group->AddChild(std::move(clip));
+    const std::size_t before = objects;
+    RunNested(stream, toCell, true, group.get(), clipOutline);
+    objects = before;  // what a cell makes is painted and gone, not part of the page
+    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
+        return false;
+    context.FillRect({0, 0, w, h}, background);
+    if (group->GetChildCount() > 1) {
+        group->UpdateBoundsFromChildren();
+        group->DrawFittedInRect(context, {0, 0, w, h},
+                                CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
+                                    | CZM_DrawFlags::Output,
+                                0, 0);
+    }
+    context.Flush();
+    return true;
+}
+
 std::optional<std::array<double, 4>>
 CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell, std::uint32_t background)
 {
@@ -1004,33 +1122,10 @@ CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& c
         return known->second;
     auto& mean = cellMeans[key];
     const double k = kSide / std::max(width, height);
-    CZM_Matrix toCell;
-    toCell.m[0][0] = k;
-    toCell.m[1][1] = -k;
-    toCell.m[2][0] = -k * cell.left;
-    toCell.m[2][1] = k * cell.bottom;
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
-    if (!clip)
-        return std::nullopt;
-    const CZM_TalvoObject* clipOutline = clip.get();
-    group->AddChild(std::move(clip));
-    const std::size_t before = objects;
-    RunNested(stream, toCell, true, group.get(), clipOutline);
-    objects = before;  // what a cell makes is painted and gone, not part of the page
-    const int w = std::max(1, static_cast<int>(std::lround(width * k)));
-    const int h = std::max(1, static_cast<int>(std::lround(height * k)));
     CZM_DrawContext context;
-    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
+    if (!PaintCell(stream, cell, background, std::max(1, static_cast<int>(std::lround(width * k))),
+                   std::max(1, static_cast<int>(std::lround(height * k))), context))
         return std::nullopt;
-    context.FillRect({0, 0, w, h}, background);
-    if (group->GetChildCount() > 1) {
-        group->UpdateBoundsFromChildren();
-        group->DrawFittedInRect(context, {0, 0, w, h},
-                                CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
-                                    | CZM_DrawFlags::Output,
-                                0, 0);
-    }
     context.Flush();
     const auto pixels = context.GetPixels();
     const int stride = context.GetStride();

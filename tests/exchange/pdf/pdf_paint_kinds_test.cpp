@@ -5,6 +5,7 @@
 #include "foundation/images/image.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 #include "pdf_test_file.h"
 
 #include <gtest/gtest.h>
@@ -172,10 +173,11 @@ TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColourOverTheirOwnAr
     EXPECT_LE(leaves[0]->GetOutlineInUse().GetPath(0)->GetNodeCount(), 4) << "a triangle";
 }
 
-TEST(PdfPaintKinds, TilingPatternsFillWithTheColourTheirCellAveragesTo)
+TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAveragesTo)
 {
     // A coloured cell half red, half blue; an uncoloured cell a quarter covered, painted green:
-    // on white paper that is three quarters white.
+    // on white paper that is three quarters white. Both tile the page in 10-point steps from its
+    // corner; outline views show the cells' mean colour.
     TestPdf pdf;
     const int coloured
         = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
@@ -200,6 +202,36 @@ TEST(PdfPaintKinds, TilingPatternsFillWithTheColourTheirCellAveragesTo)
     EXPECT_NEAR(Red(quarter), 191, 4);
     EXPECT_NEAR(Green(quarter), 255, 4);
     EXPECT_NEAR(Blue(quarter), 191, 4);
+    const double shapeLeft[] = {10, 60};
+    for (std::size_t i = 0; i < 2; ++i) {
+        CZM_FillType type {};
+        (void)leaves[i]->GetFillType(type);
+        EXPECT_EQ(type, CZM_FillType::Pattern) << i;
+        const CZM_TalvoPatternFill* fill = nullptr;
+        ASSERT_EQ(leaves[i]->GetPatternFill(fill), CZM_QueryAnswer::Same) << i;
+        EXPECT_NEAR(fill->GetWidth(), 10.0 / 72, 1e-9);
+        EXPECT_NEAR(fill->GetHeight(), 10.0 / 72, 1e-9);
+        // The grid meets the page's corner: the cell whose top is 10 points above the bottom
+        // edge starts 10 (or 60) points left of the shape and 40 points below its top.
+        EXPECT_NEAR(fill->GetOriginX(), -shapeLeft[i] / 72, 1e-9) << i;
+        EXPECT_NEAR(fill->GetOriginY(), 40.0 / 72, 1e-9) << i;
+        CZM_Image tile;
+        ASSERT_TRUE(fill->LoadStoredImage(tile)) << i;
+        const auto pixel = [&](double fx, double fy) {
+            const int x = static_cast<int>(fx * tile.GetWidth());
+            const int y = static_cast<int>(fy * tile.GetHeight());
+            return tile.GetPixels().subspan(
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+        };
+        if (i == 0) {
+            EXPECT_EQ(pixel(0.25, 0.5)[0], 255) << "red on the left";
+            EXPECT_EQ(pixel(0.75, 0.5)[2], 255) << "blue on the right";
+        } else {
+            EXPECT_EQ(pixel(0.25, 0.75)[1], 255) << "green in the bottom-left quarter";
+            EXPECT_EQ(pixel(0.25, 0.75)[0], 0);
+            EXPECT_EQ(pixel(0.75, 0.25)[0], 255) << "paper elsewhere";
+        }
+    }
 }
 
 TEST(PdfPaintKinds, SoftMasksFadeByTheirMeanAndNoneEndsThem)
