@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 using PoDoFo::PdfObject;
@@ -157,6 +158,9 @@ struct CZM_PdfPageReader::Impl {
     CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
     std::vector<const PdfObject*> forms;  // the forms being read, innermost last
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
+    // Tiling fills made once each, by pattern, ink and placement; copies share the tile's files.
+    using TilingKey = std::tuple<const PdfObject*, std::uint32_t, std::array<double, 6>>;
+    std::map<TilingKey, std::optional<CZM_TalvoPatternFill>> tilingFills;
     // Pattern cells and mask groups painted once each, by stream and backdrop.
     std::map<std::pair<const PdfObject*, std::uint32_t>, std::optional<std::array<double, 4>>> cellMeans;
 
@@ -226,6 +230,10 @@ struct CZM_PdfPageReader::Impl {
     /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
     /// mirrored on the page (the shape keeps the plain colour the cell averages to).
     bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
+    /// The cell's picture stored as a pattern fill description of the tile's size in inches.
+    std::optional<CZM_TalvoPatternFill> MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell,
+                                                       double widthInches, double heightInches,
+                                                       bool uncoloured);
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
@@ -618,11 +626,55 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
     return channel(0, ink >> 16 & 0xFF) << 16 | channel(1, ink >> 8 & 0xFF) << 8 | channel(2, ink & 0xFF);
 }
 
-bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
+std::optional<CZM_TalvoPatternFill>
+CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell, double widthInches,
+                                        double heightInches, bool uncoloured)
 {
     // Pictures of tiles at this many pixels per inch, and no larger than this a side.
     constexpr double kTileResolution = 150.0;
     constexpr int kMaxTileSide = 1024;
+    const int w = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
+    const int h = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+    // Pattern pictures are opaque: the cell's gaps show the paper.
+    CZM_DrawContext context;
+    if (!PaintCell(pattern, cell, 0xFFFFFFFF, w, h, context))
+        return std::nullopt;
+    if (uncoloured) {
+        // An uncoloured cell is painted in black here: its darkness is where the ink chosen with
+        // it goes.
+        const std::uint8_t ink[3] = {static_cast<std::uint8_t>(gs.fillRgb & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 8 & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 16 & 0xFF)};
+        const auto pixels = context.GetPixels();
+        for (int y = 0; y < context.GetPixelHeight(); ++y) {
+            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
+            for (int x = 0; x < context.GetPixelWidth(); ++x) {
+                std::uint8_t* p = row + 4 * x;  // B, G, R, A
+                const int coverage = 255 - p[1];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - ink[c]) / 255);
+            }
+        }
+        context.MarkDirty();
+    }
+    CZM_Image picture;
+    if (!context.CopyToImage(picture))
+        return std::nullopt;
+    CZM_TalvoPatternFill fill;
+    fill.TakeNewImageNumbers();
+    fill.SetImageSize(w, h, static_cast<int>(kTileResolution), static_cast<int>(kTileResolution));
+    fill.SetDataType(CZM_PatternDataType::Png);
+    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture))
+        return std::nullopt;
+    fill.RegisterFiles();
+    fill.SetSourceType(CZM_PatternSource::File);
+    fill.SetWidth(widthInches);
+    fill.SetHeight(heightInches);
+    return fill;
+}
+
+bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
+{
     const auto own = StreamMatrix(pdf, pattern);
     CZM_Matrix placed;
     CZM_Matrix::Multiply(own.value_or(CZM_Matrix {}), patternBase, placed);
@@ -644,43 +696,18 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
     const double heightInches = yStep * sy / CZM_TalvoObject::kUnitsPerInch;
     if (!(widthInches > 1e-3 && heightInches > 1e-3 && widthInches < 1e3 && heightInches < 1e3))
         return false;
-    const int w = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
-    const int h = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
-    // Pattern pictures are opaque: the cell's gaps show the paper.
-    CZM_DrawContext context;
-    if (!PaintCell(pattern, {left, bottom, left + xStep, bottom + yStep}, 0xFFFFFFFF, w, h, context))
+    const bool uncoloured = pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2;
+    const TilingKey key {
+        &pattern,
+        uncoloured ? gs.fillRgb : 0,
+        {placed.m[0][0], placed.m[0][1], placed.m[1][0], placed.m[1][1], placed.m[2][0], placed.m[2][1]}};
+    auto [known, added] = tilingFills.try_emplace(key);
+    if (added)
+        known->second = MakeTilingFill(pattern, {left, bottom, left + xStep, bottom + yStep}, widthInches,
+                                       heightInches, uncoloured);
+    if (!known->second)
         return false;
-    if (pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2) {
-        // An uncoloured cell is painted in black here: its darkness is where the ink chosen with
-        // it goes.
-        const std::uint8_t ink[3] = {static_cast<std::uint8_t>(gs.fillRgb & 0xFF),
-                                     static_cast<std::uint8_t>(gs.fillRgb >> 8 & 0xFF),
-                                     static_cast<std::uint8_t>(gs.fillRgb >> 16 & 0xFF)};
-        const auto pixels = context.GetPixels();
-        for (int y = 0; y < context.GetPixelHeight(); ++y) {
-            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
-            for (int x = 0; x < context.GetPixelWidth(); ++x) {
-                std::uint8_t* p = row + 4 * x;  // B, G, R, A
-                const int coverage = 255 - p[1];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - ink[c]) / 255);
-            }
-        }
-        context.MarkDirty();
-    }
-    CZM_Image picture;
-    if (!context.CopyToImage(picture))
-        return false;
-    CZM_TalvoPatternFill fill;
-    fill.TakeNewImageNumbers();
-    fill.SetImageSize(w, h, static_cast<int>(kTileResolution), static_cast<int>(kTileResolution));
-    fill.SetDataType(CZM_PatternDataType::Png);
-    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture))
-        return false;
-    fill.RegisterFiles();
-    fill.SetSourceType(CZM_PatternSource::File);
-    fill.SetWidth(widthInches);
-    fill.SetHeight(heightInches);
+    CZM_TalvoPatternFill fill = *known->second;
     // The grid runs through the top-left corner of the cell at the pattern's origin, measured from
     // the shape's top-left corner.
     const CZM_PointD corner = placed.Map({left, bottom + yStep});

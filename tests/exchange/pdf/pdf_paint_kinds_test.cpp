@@ -315,3 +315,25 @@ TEST(PdfPaintKinds, AShapeFilledWithAMeshIsClippedToTheMesh)
     ASSERT_EQ(leaves.size(), 2u);
     EXPECT_EQ(FillOf(*leaves[1]) & 0xFFFFFF, 0x0000FFu) << "red, its mean";
 }
+
+TEST(PdfPaintKinds, ShapesFilledWithOnePatternShareItsPicture)
+{
+    TestPdf pdf;
+    const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                   "/YStep 10 /Resources << >>",
+                                   "1 0 0 rg 0 0 5 10 re f");
+    std::string content = "/Pattern cs /P scn";
+    for (int i = 0; i < 50; ++i)
+        content += " " + std::to_string(i * 3) + " 10 2 2 re f";
+    pdf.AddPage(content, "<< /Pattern << /P " + std::to_string(cell) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 50u);
+    const CZM_TalvoPatternFill* first = nullptr;
+    const CZM_TalvoPatternFill* last = nullptr;
+    ASSERT_EQ(leaves.front()->GetPatternFill(first), CZM_QueryAnswer::Same);
+    ASSERT_EQ(leaves.back()->GetPatternFill(last), CZM_QueryAnswer::Same);
+    EXPECT_TRUE(first->GetStoredPath().IsSamePath(last->GetStoredPath())) << "one file for the pattern";
+    EXPECT_NE(first->GetOriginX(), last->GetOriginX()) << "each shape meets the grid where it lies";
+}
