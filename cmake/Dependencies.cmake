@@ -17,6 +17,8 @@ find_package(LibXml2 REQUIRED)
 find_package(EXPAT REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+# The PDF reader loads the crypto library's legacy ciphers for older encrypted files.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 

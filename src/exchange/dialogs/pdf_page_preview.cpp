@@ -79,28 +79,36 @@ void CZM_PdfPagePreview::Render()
     const int height = std::max(widget->height(), 1);
     if (!context_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, widget->devicePixelRatioF()))
         return;
-    context_.PaintColor(kGround);
-    if (pageWidth_ <= 0 || pageHeight_ <= 0)
+    DrawPdfPageSheet(context_, artwork_, pageWidth_, pageHeight_, kMargin);
+}
+
+void DrawPdfPageSheet(CZM_DrawContext& context, CZM_TalvoObject* artwork, double pageWidth, double pageHeight,
+                      double margin)
+{
+    const double width = context.GetWidth();
+    const double height = context.GetHeight();
+    context.PaintColor(kGround);
+    if (!(pageWidth > 0 && pageHeight > 0))
         return;
     // Logical pixels per inch that fit the sheet with its margin.
-    const double fit = std::min((width - 2 * kMargin) / pageWidth_, (height - 2 * kMargin) / pageHeight_);
+    const double fit = std::min((width - 2 * margin) / pageWidth, (height - 2 * margin) / pageHeight);
     if (!(fit > 0))
         return;
-    const double sheetWidth = pageWidth_ * fit;
-    const double sheetHeight = pageHeight_ * fit;
+    const double sheetWidth = pageWidth * fit;
+    const double sheetHeight = pageHeight * fit;
     const double left = std::round((width - sheetWidth) / 2);
     const double top = std::round((height - sheetHeight) / 2);
-    context_.FillRectD(left - 1, top - 1, left + sheetWidth + 1, top + sheetHeight + 1, kSheetEdge);
-    context_.FillRectD(left, top, left + sheetWidth, top + sheetHeight, kSheet);
-    if (artwork_ == nullptr)
+    context.FillRectD(left - 1, top - 1, left + sheetWidth + 1, top + sheetHeight + 1, kSheetEdge);
+    context.FillRectD(left, top, left + sheetWidth, top + sheetHeight, kSheet);
+    if (artwork == nullptr)
         return;
     const double scale = fit / CZM_TalvoObject::kUnitsPerInch;
-    context_.Save();
-    context_.Translate(left, top);
-    context_.Scale(scale, scale);
-    context_.SetScale(scale);
-    artwork_->Draw(context_, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    context_.Restore();
+    context.Save();
+    context.Translate(left, top);
+    context.Scale(scale, scale);
+    context.SetScale(scale);
+    artwork->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    context.Restore();
 }
 
 void CZM_PdfPagePreview::Paint()

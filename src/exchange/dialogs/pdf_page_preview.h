@@ -11,6 +11,12 @@
 class CZM_TalvoObject;
 class QObject;
 
+/// Paints a page of `width` × `height` inches as a sheet on a grey ground, fitted into the context
+/// with `margin` logical pixels around it, and the artwork (may be null) on the sheet. A width of 0
+/// leaves the ground empty.
+void DrawPdfPageSheet(CZM_DrawContext& context, CZM_TalvoObject* artwork, double width, double height,
+                      double margin);
+
 class CZM_PdfPagePreview : public CZM_Control {
 public:
     CZM_PdfPagePreview();

@@ -19,6 +19,7 @@ constexpr std::uint32_t kIntro = FourCharCode("tPdi");
 constexpr std::uint32_t kList = FourCharCode("lPdp");
 constexpr std::uint32_t kPreview = FourCharCode("vPdv");
 constexpr std::uint32_t kNote = FourCharCode("tPdn");
+constexpr int kThumbnailColumnWidth = CZM_PdfPageList::kThumbnailSide + 12;
 constexpr int kPageColumnWidth = 80;
 constexpr int kSizeColumnWidth = 120;
 constexpr double kPageGap = 0.25;  // inches between pages placed side by side
@@ -64,13 +65,26 @@ bool CZM_TalvoImportPdfDialog::OnInitDialog()
                               {path_.filename().string(), std::to_string(pageCount_)}),
                    true);
     ZM_LVCOLUMN column;
+    column.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth | ZM_LVCOLUMN::kCustom;
+    column.width = kThumbnailColumnWidth;
+    list_.InsertColumn(0, column);
     column.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth;
     column.width = kPageColumnWidth;
     column.title = CZM_String(strings::ImportPdfPageColumn);
-    list_.InsertColumn(0, column);
+    list_.InsertColumn(1, column);
     column.width = kSizeColumnWidth;
     column.title = CZM_String(strings::ImportPdfSizeColumn);
-    list_.InsertColumn(1, column);
+    list_.InsertColumn(2, column);
+    list_.SetThumbnailColumn(0);
+    list_.SetPageReader([this](int page) {
+        CZM_PdfPageList::Page shown;
+        shown.artwork = GetPage(page);
+        if (const auto size = importer_.GetPageSize(path_, page)) {
+            shown.width = size->width;
+            shown.height = size->height;
+        }
+        return shown;
+    });
     list_.SelectionChangedEvent().Subscribe([this](CZM_ControlListView*) { ShowChoice(); });
     FillList();
     list_.SetSelection(0, true);
@@ -87,21 +101,24 @@ void CZM_TalvoImportPdfDialog::FillList()
     for (int page = 0; page < pageCount_; ++page) {
         const std::string name = FillFormat(rowFormat, {std::to_string(page + 1)});
         _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        item.mask = _ZM_LVITEM::kParam;
         item.row = page;
-        item.text = name.c_str();
         item.param = page;
         list_.AddRow(item);
+        _ZM_LVITEM cell;
+        cell.mask = _ZM_LVITEM::kText;
+        cell.row = page;
+        cell.column = 1;
+        cell.text = name.c_str();
+        list_.SetItem(cell);
         if (const auto size = importer_.GetPageSize(path_, page)) {
             const std::string shown = FillFormat(sizeFormat, {Inches(size->width), Inches(size->height)});
-            _ZM_LVITEM cell;
-            cell.mask = _ZM_LVITEM::kText;
-            cell.row = page;
-            cell.column = 1;
+            cell.column = 2;
             cell.text = shown.c_str();
             list_.SetItem(cell);
         }
     }
+    list_.FitRows();
 }
 
 void CZM_TalvoImportPdfDialog::ChoosePages(std::span<const int> pages)
@@ -162,6 +179,7 @@ bool CZM_TalvoImportPdfDialog::ImportChosen()
         }
     }
     preview_.SetPage(nullptr, 0, 0);
+    list_.SetPageReader(nullptr);  // the pages move to the document; their pictures stay
     for (const int page : chosen)
         read.push_back(std::move(pages_[page]));
     // The first page goes where new objects go; each further page to the right of the last.

@@ -1,14 +1,15 @@
-// CZM_TalvoImportPdfDialog: the page chooser of a PDF import. It lists the file's pages with their
-// sizes, shows the first chosen page as a sheet with its artwork, and on Import places each chosen page as
+// CZM_TalvoImportPdfDialog: the page chooser of a PDF import. It lists the file's pages with a small
+// picture and the size of each, shows the first chosen page large as a sheet with its artwork, and on
+// Import places each chosen page as
 // one group at its true size: the first at the new-object position, the others to its right in a row. Pages
 // are read when they are first shown or imported; a page that cannot be read is reported and nothing is
 // placed.
 #pragma once
 
+#include "exchange/dialogs/pdf_page_list.h"
 #include "exchange/dialogs/pdf_page_preview.h"
 #include "exchange/pdf/object_importer_pdf.h"
 #include "ui/controls/control_button.h"
-#include "ui/controls/control_list_view.h"
 #include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 
@@ -50,6 +51,7 @@ public:
     /// page cannot be read.
     CZM_TalvoObject* GetPage(int page);
     CZM_TalvoObjectImporterPdf& GetImporter() { return importer_; }
+    CZM_PdfPageList& GetPageList() { return list_; }
 
 private:
     void FillList();
@@ -63,7 +65,7 @@ private:
     std::map<int, std::unique_ptr<CZM_TalvoObject>> pages_;  // read pages by number
     std::set<int> withText_;  // read pages whose text was left out
     CZM_ControlStaticText intro_;
-    CZM_ControlListView list_;
+    CZM_PdfPageList list_;
     CZM_PdfPagePreview preview_;
     CZM_ControlStaticText note_;
     CZM_ControlButton import_;

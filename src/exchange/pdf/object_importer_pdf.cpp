@@ -7,6 +7,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
 
+#include <openssl/provider.h>
 #include <podofo/podofo.h>
 
 #include <algorithm>
@@ -25,15 +26,26 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {1} << 30;
 /// Page boxes beyond this many points a side (about 200 inches) are taken as damaged.
 constexpr double kMaxPageSide = 14'400.0 * 10;
 
-/// PoDoFo reports through stderr unless told otherwise; we report through GetLastError.
-void SilenceLibrary()
+/// The crypto library's cipher sets the PDF library may need, loaded for the whole process.
+struct CipherSets {
+    OSSL_PROVIDER* legacy = nullptr;
+    OSSL_PROVIDER* standard = nullptr;
+};
+
+/// Quiets the PDF library (it reports through stderr unless told otherwise; we report through
+/// GetLastError) and offers it the ciphers of older files.
+void PrepareLibrary()
 {
-    static const bool silenced = [] {
+    // 40- and 128-bit RC4, which most encrypted files of the last twenty years use, left the
+    // crypto library's default set; its legacy set still holds them. Naming a set stops the
+    // default one from loading by itself, so both are loaded. The handles stay for the life of
+    // the process.
+    static const CipherSets sets = [] {
         PoDoFo::PdfError::EnableLogging(false);
         PoDoFo::PdfError::EnableDebug(false);
-        return true;
+        return CipherSets {OSSL_PROVIDER_load(nullptr, "legacy"), OSSL_PROVIDER_load(nullptr, "default")};
     }();
-    (void)silenced;
+    (void)sets;
 }
 
 struct PageBox {
@@ -179,7 +191,7 @@ bool CZM_TalvoObjectImporterPdf::Validate(const std::filesystem::path& path)
 
 bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
 {
-    SilenceLibrary();
+    PrepareLibrary();
     document_.reset();
     auto document = std::make_unique<Document>();
     try {

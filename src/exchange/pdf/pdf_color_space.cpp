@@ -1,9 +1,12 @@
 #include "exchange/pdf/pdf_color_space.h"
 
+#include "exchange/pdf/pdf_function.h"
 #include "foundation/images/icc_color_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -93,6 +96,62 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfColorSpace::MakeInk(int componen
         new CZM_PdfColorSpace(Family::Ink, std::clamp(components, 1, 32)));
 }
 
+std::shared_ptr<const CZM_PdfColorSpace>
+CZM_PdfColorSpace::MakePattern(std::shared_ptr<const CZM_PdfColorSpace> base)
+{
+    std::shared_ptr<CZM_PdfColorSpace> space(new CZM_PdfColorSpace(Family::Pattern, 0));
+    if (base && base->GetFamily() != Family::Pattern)
+        space->base_ = std::move(base);
+    return space;
+}
+
+std::shared_ptr<const CZM_PdfColorSpace>
+CZM_PdfColorSpace::MakeInk(int components, std::shared_ptr<const CZM_PdfColorSpace> alternate,
+                           std::shared_ptr<const CZM_PdfFunction> tint)
+{
+    if (!alternate || !tint || alternate->GetFamily() == Family::Pattern
+        || alternate->GetFamily() == Family::Indexed)
+        return MakeInk(components);
+    std::shared_ptr<CZM_PdfColorSpace> space(
+        new CZM_PdfColorSpace(Family::Ink, std::clamp(components, 1, 32)));
+    space->base_ = std::move(alternate);
+    space->tint_ = std::move(tint);
+    return space;
+}
+
+void CZM_PdfColorSpace::ConvertTints(const std::uint8_t* s, std::uint8_t* rgb, std::size_t count) const
+{
+    const std::size_t n = static_cast<std::size_t>(components_);
+    auto convert = [&](const std::uint8_t* tints, std::uint8_t* out) {
+        std::vector<double> in(n);
+        for (std::size_t k = 0; k < n; ++k)
+            in[k] = tints[k] / 255.0;
+        const auto color = tint_->Evaluate(in);
+        const std::uint32_t value = color ? base_->ToRgb(*color) : 0x000000;
+        out[0] = static_cast<std::uint8_t>(value >> 16);
+        out[1] = static_cast<std::uint8_t>(value >> 8);
+        out[2] = static_cast<std::uint8_t>(value);
+    };
+    // Pictures repeat few colours: each distinct one runs the tint transform once (up to a bound,
+    // past which a picture of noise is converted pixel by pixel rather than filling the memory).
+    constexpr std::size_t kMaxKnown = 1 << 16;
+    std::unordered_map<std::uint64_t, std::array<std::uint8_t, 3>> known;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* tints = s + i * n;
+        if (n > 8 || known.size() >= kMaxKnown) {
+            convert(tints, rgb + 3 * i);
+            continue;
+        }
+        std::uint64_t key = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            key = key << 8 | tints[k];
+        auto [it, added] = known.try_emplace(key);
+        if (added)
+            convert(tints, it->second.data());
+        std::copy_n(it->second.begin(), 3, rgb + 3 * i);
+    }
+}
+
 std::vector<double> CZM_PdfColorSpace::InitialColor() const
 {
     switch (family_) {
@@ -120,7 +179,8 @@ std::uint32_t CZM_PdfColorSpace::ToRgb(std::span<const double> components) const
         samples[0]
             = static_cast<std::uint8_t>(std::clamp(std::lround(index), 0L, static_cast<long>(highest_)));
     } else if (family_ == Family::Pattern) {
-        return 0x808080;  // the model holds no pattern paint; the shape still comes in
+        // An uncoloured pattern's ink; a coloured one's own colours are the caller's to find.
+        return base_ && !components.empty() ? base_->ToRgb(components) : 0x808080;
     } else {
         for (int i = 0; i < components_ && i < 32; ++i)
             samples[i] = ToByte(at(static_cast<std::size_t>(i)));
@@ -153,6 +213,10 @@ void CZM_PdfColorSpace::ConvertSamples(std::span<const std::uint8_t> samples, st
         icc_->Transform(s, rgb, count);
         return;
     case Family::Ink:
+        if (tint_) {
+            ConvertTints(s, rgb, count);
+            return;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             int ink = 0;
             for (std::size_t k = 0; k < n; ++k)

@@ -1,7 +1,8 @@
 // CZM_PdfColorSpace: a colour space of a PDF page turned into sRGB, for fill and stroke colours and
 // for picture samples. Device grey, RGB and CMYK convert directly (CMYK by ink subtraction),
 // ICC-based spaces through their embedded profile, indexed spaces through their table; separation
-// and DeviceN inks are shown as grey ink of their tint, patterns as a neutral grey.
+// and DeviceN inks through their tint transform into their alternate space (as grey ink of their
+// tint when that cannot be read), patterns as a neutral grey.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class CZM_IccColorConverter;
+class CZM_PdfFunction;
 
 class CZM_PdfColorSpace {
 public:
@@ -23,8 +25,15 @@ public:
     /// An indexed space: `table` holds (highest + 1) entries of the base's components.
     static std::shared_ptr<const CZM_PdfColorSpace> MakeIndexed(std::shared_ptr<const CZM_PdfColorSpace> base,
                                                                 int highest, std::vector<std::uint8_t> table);
+    /// A pattern space; with a base, uncoloured patterns take their colour from its components.
+    static std::shared_ptr<const CZM_PdfColorSpace>
+    MakePattern(std::shared_ptr<const CZM_PdfColorSpace> base);
     /// Separation (one ink) or DeviceN (several): the tints darken a grey.
     static std::shared_ptr<const CZM_PdfColorSpace> MakeInk(int components);
+    /// Separation or DeviceN inks shown as the tint transform makes them in the alternate space.
+    static std::shared_ptr<const CZM_PdfColorSpace>
+    MakeInk(int components, std::shared_ptr<const CZM_PdfColorSpace> alternate,
+            std::shared_ptr<const CZM_PdfFunction> tint);
 
     ~CZM_PdfColorSpace();
     CZM_PdfColorSpace(const CZM_PdfColorSpace&) = delete;
@@ -41,11 +50,13 @@ public:
 
 private:
     CZM_PdfColorSpace(Family family, int components);
+    void ConvertTints(const std::uint8_t* samples, std::uint8_t* rgb, std::size_t count) const;
 
     Family family_;
     int components_;
     std::unique_ptr<CZM_IccColorConverter> icc_;
-    std::shared_ptr<const CZM_PdfColorSpace> base_;
+    std::shared_ptr<const CZM_PdfColorSpace> base_;  // indexed, pattern: the base; inks: the alternate
+    std::shared_ptr<const CZM_PdfFunction> tint_;
     int highest_ = 0;
     std::vector<std::uint8_t> table_;
 };

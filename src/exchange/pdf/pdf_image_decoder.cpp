@@ -91,6 +91,42 @@ std::optional<std::vector<std::uint8_t>> DecodeColor(const CZM_PdfImageSpec& spe
     return rgb;
 }
 
+/// Clears the alpha of every pixel whose raw samples all lie in the colour key's ranges.
+void ApplyColorKey(const CZM_PdfImageSpec& spec, std::vector<std::uint8_t>& rgba)
+{
+    const int components = spec.space ? std::max(1, spec.space->Components()) : 1;
+    const int bpc = spec.bitsPerComponent;
+    if (spec.colorKey.size() != static_cast<std::size_t>(2 * components) || spec.data.jpeg
+        || (bpc != 1 && bpc != 2 && bpc != 4 && bpc != 8 && bpc != 16))
+        return;
+    const std::vector<std::uint8_t>& in = spec.data.bytes;
+    const std::size_t rowBytes
+        = (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(components * bpc) + 7) / 8;
+    auto sample = [&](std::size_t row, std::size_t index) {
+        const std::size_t bit = index * static_cast<std::size_t>(bpc);
+        const std::size_t at = row + bit / 8;
+        if (at + (bpc == 16 ? 1 : 0) >= in.size())
+            return 0;
+        if (bpc == 16)
+            return in[at] << 8 | in[at + 1];
+        if (bpc == 8)
+            return static_cast<int>(in[at]);
+        return in[at] >> (8 - bpc - static_cast<int>(bit % 8)) & ((1 << bpc) - 1);
+    };
+    for (int y = 0; y < spec.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < spec.width; ++x) {
+            bool keyed = true;
+            for (int c = 0; c < components && keyed; ++c) {
+                const int v = sample(row, static_cast<std::size_t>(x) * components + c);
+                keyed = v >= spec.colorKey[2 * c] && v <= spec.colorKey[2 * c + 1];
+            }
+            if (keyed)
+                rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(spec.width) + x) * 4 + 3] = 0;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<CZM_Image> DecodePdfImage(const CZM_PdfImageSpec& spec, const CZM_PdfImageSpec* mask,
@@ -123,6 +159,8 @@ std::optional<CZM_Image> DecodePdfImage(const CZM_PdfImageSpec& spec, const CZM_
             p[3] = 255;
         }
     }
+    if (!spec.stencil && !spec.colorKey.empty())
+        ApplyColorKey(spec, rgba);
     if (mask != nullptr) {
         int maskChannels = 0;
         CZM_PdfImageSpec grey = *mask;

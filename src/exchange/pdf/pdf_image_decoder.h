@@ -1,6 +1,7 @@
 // Turning the samples of a PDF picture (an image XObject or an inline image) into an RGBA picture:
 // 1, 2, 4, 8 and 16 bits per component in any colour space of CZM_PdfColorSpace, JPEG data,
-// decode arrays, stencil masks painted in the fill colour, and soft or stencil masks as alpha.
+// decode arrays, stencil masks painted in the fill colour, soft or stencil masks as alpha, and
+// colour-key masks (ranges of sample values that are not painted).
 #pragma once
 
 #include "exchange/pdf/pdf_color_space.h"
@@ -19,6 +20,7 @@ struct CZM_PdfImageSpec {
     bool stencil = false;  // an image mask: 1 bit, painted in `stencilRgb`
     std::uint32_t stencilRgb = 0;  // 0xRRGGBB
     std::vector<double> decode;  // empty: the default range
+    std::vector<int> colorKey;  // min, max per component of the raw samples left unpainted; empty: none
     CZM_PdfDecodedStream data;
 };
 

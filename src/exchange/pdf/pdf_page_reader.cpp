@@ -2,21 +2,26 @@
 
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
+#include "exchange/pdf/pdf_function.h"
 #include "exchange/pdf/pdf_image_decoder.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_shading.h"
 #include "foundation/images/image_limits.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 using PoDoFo::PdfObject;
@@ -108,6 +113,7 @@ struct GraphicsState {
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
+    double maskAlpha = 1.0;  // the soft mask's mean strength, which fades fills and strokes alike
 };
 
 }  // namespace
@@ -116,10 +122,35 @@ struct CZM_PdfPageReader::Impl {
     Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles)
         : pdf(objects)
         , strokeStyles(styles)
-    { }
+    {
+        resolvers.spaceOf = [this](const PdfObject* space) { return SpaceFromObject(space, 0); };
+        resolvers.functionOf = [this](const PdfObject* function) { return FunctionOf(function); };
+    }
+
+    /// Each function and flat shading is read once, however often the page uses it: a sampled
+    /// function may hold millions of values.
+    std::shared_ptr<const CZM_PdfFunction> FunctionOf(const PdfObject* object)
+    {
+        object = pdf.Resolve(object);
+        auto [it, added] = functions.try_emplace(object);
+        if (added)
+            it->second = CZM_PdfFunction::Read(pdf, object);
+        return it->second;
+    }
+    const std::optional<CZM_PdfFlatShading>& FlatShading(const PdfObject* shading)
+    {
+        shading = pdf.Resolve(shading);
+        auto [it, added] = flatShadings.try_emplace(shading);
+        if (added)
+            it->second = ReadPdfFlatShading(pdf, shading, resolvers);
+        return it->second;
+    }
 
     CZM_PdfObjects pdf;
     CZM_TalvoStrokeStyleList* strokeStyles;
+    CZM_PdfResolvers resolvers;
+    std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFunction>> functions;
+    std::map<const PdfObject*, std::optional<CZM_PdfFlatShading>> flatShadings;
     GraphicsState gs;
     std::vector<GraphicsState> saved;
     int unsavedPushes = 0;  // q past the depth limit, matched by Q without a pop
@@ -127,6 +158,11 @@ struct CZM_PdfPageReader::Impl {
     CZM_Matrix patternBase;  // pattern space: the page's, or the form's being read
     std::vector<const PdfObject*> forms;  // the forms being read, innermost last
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfColorSpace>> spaces;  // read once each
+    // Tiling fills made once each, by pattern, ink and placement; copies share the tile's files.
+    using TilingKey = std::tuple<const PdfObject*, std::uint32_t, std::array<double, 6>>;
+    std::map<TilingKey, std::optional<CZM_TalvoPatternFill>> tilingFills;
+    // Pattern cells and mask groups painted once each, by stream and backdrop.
+    std::map<std::pair<const PdfObject*, std::uint32_t>, std::optional<std::array<double, 4>>> cellMeans;
 
     // The path under construction, in internal units.
     std::unique_ptr<CZM_TalvoObjectShape> path;
@@ -135,6 +171,7 @@ struct CZM_PdfPageReader::Impl {
     CZM_PointD current {0, 0};
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
 
+    std::vector<CZM_PointD> fillArea;  // the last styled fill's own area, internal units; empty: all of it
     bool inText = false;
     bool skippedText = false;
     std::size_t operators = 0;
@@ -153,6 +190,12 @@ struct CZM_PdfPageReader::Impl {
     void Paint(bool fill, bool stroke, bool close);
     void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
     bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
+    bool PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
+    void FillWithPattern(CZM_TalvoObjectShape& shape);
+    /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
+    /// of the mesh's area.
+    bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
+    std::optional<std::uint32_t> TilingColor(const PdfObject& pattern);
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
@@ -161,6 +204,7 @@ struct CZM_PdfPageReader::Impl {
     void Push();
     void Pop();
     void ApplyExtGState(const std::string& name);
+    void ApplySoftMask(const PdfObject* mask);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceFromObject(const PdfObject* object, int depth);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceNamed(const std::string& name, int depth);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceFromValue(const CZM_PdfValue& value);
@@ -169,11 +213,75 @@ struct CZM_PdfPageReader::Impl {
     // ---- XObjects and pictures
     void DoXObject(const std::string& name);
     void DoForm(const PdfObject& form);
+    /// Reads a content stream (a form, a pattern cell, a mask group) with its own resources
+    /// through `matrix`; the state it leaves ends with it. `fresh` starts from the initial state,
+    /// as patterns and masks do. A `target` (with the outline that clips it) is where objects go.
+    void RunNested(const PdfObject& stream, const CZM_Matrix& matrix, bool fresh, CZM_TalvoObject* target,
+                   const CZM_TalvoObject* clipOutline);
+    /// Reads the stream into a group clipped to `cell` (a rectangle of its own space, drawn through
+    /// `matrix`) and paints it small over `background` (0xAABBGGRR): the mean red, green, blue and
+    /// alpha of the cell, each 0..1. Nothing when the cell cannot be read or painted.
+    std::optional<std::array<double, 4>> MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell,
+                                                    std::uint32_t background);
+    /// Paints the cell as MeanOfCell does, into w × h pixels.
+    bool PaintCell(const PdfObject& stream, const CZM_Bounds& cell, std::uint32_t background, int w, int h,
+                   CZM_DrawContext& context);
+    /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
+    /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
+    /// mirrored on the page (the shape keeps the plain colour the cell averages to).
+    bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
+    /// The cell's picture stored as a pattern fill description of the tile's size in inches.
+    std::optional<CZM_TalvoPatternFill> MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell,
+                                                       double widthInches, double heightInches,
+                                                       bool uncoloured);
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
     void PlaceImage(const CZM_Image& picture);
 };
+
+namespace {
+
+/// The stream's /Matrix, or nothing when it has none or an unsound one.
+std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObject& stream)
+{
+    const PdfObject* matrix = pdf.Key(&stream, "Matrix");
+    if (pdf.ArraySize(matrix) != 6)
+        return std::nullopt;
+    double v[6] = {};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto number = pdf.Number(pdf.Item(matrix, i));
+        if (!number || !std::isfinite(*number))
+            return std::nullopt;
+        v[i] = *number;
+    }
+    return MakeMatrix(v);
+}
+
+/// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
+std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_Matrix& matrix)
+{
+    auto clip = std::make_unique<ClipShape>();
+    const CZM_PointD corners[] = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
+                                  matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
+    for (const CZM_PointD& corner : corners) {
+        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
+            return nullptr;
+    }
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    paths.MoveTo(corners[0].x, corners[0].y, CZM_PathEnd::AsIs);
+    for (int i = 1; i < 4; ++i)
+        paths.LineTo(corners[i].x, corners[i].y);
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    clip->SetBoundsFromPathList(paths);
+    return clip;
+}
+
+}  // namespace
 
 // ---- Running content
 
@@ -398,8 +506,7 @@ void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
 bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,
                                               const CZM_Matrix& matrix)
 {
-    const auto gradient = ReadPdfShading(
-        pdf, shading, matrix, [this](const PdfObject* space) { return SpaceFromObject(space, 0); });
+    const auto gradient = ReadPdfShading(pdf, shading, matrix, resolvers);
     if (!gradient)
         return false;
     shape.SetFillColor(AverageStopColor(*gradient));
@@ -408,26 +515,219 @@ bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const
     return true;
 }
 
+bool CZM_PdfPageReader::Impl::PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading,
+                                           const CZM_Matrix& matrix)
+{
+    if (SetGradientFill(shape, shading, matrix))
+        return true;
+    const auto& flat = FlatShading(shading);
+    if (!flat)
+        return false;
+    shape.SetFillColor(flat->color);
+    shape.SetFillType(CZM_FillType::Color);
+    return true;
+}
+
+/// A shading pattern becomes the model's gradient (or the plain colour of a shading it has no
+/// gradient of), placed in pattern space; a tiling pattern the colour its cell averages to.
+void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
+{
+    const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), gs.fillPattern.c_str());
+    if (pattern == nullptr)
+        return;
+    const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
+    if (type == 1) {
+        if (const auto rgb = TilingColor(*pattern)) {
+            shape.SetFillColor(ToObjectColor(*rgb));
+            (void)SetTilingFill(shape, *pattern);
+        }
+        return;
+    }
+    if (type != 2)
+        return;
+    double v[6] = {1, 0, 0, 1, 0, 0};
+    const PdfObject* m = pdf.Key(pattern, "Matrix");
+    for (std::size_t i = 0; i < 6 && pdf.ArraySize(m) == 6; ++i)
+        v[i] = pdf.NumberOr(pdf.Item(m, i), v[i]);
+    CZM_Matrix placed;
+    CZM_Matrix::Multiply(MakeMatrix(v), patternBase, placed);
+    if (!IsFiniteMatrix(placed))
+        return;
+    const PdfObject* shading = pdf.Key(pattern, "Shading");
+    if (SetGradientFill(shape, shading, placed))
+        return;
+    const auto& flat = FlatShading(shading);
+    if (!flat)
+        return;
+    shape.SetFillColor(flat->color);
+    for (const CZM_PointD& p : flat->area)
+        fillArea.push_back(placed.Map(p));
+}
+
+bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape)
+{
+    const std::vector<CZM_PointD> area = std::exchange(fillArea, {});
+    if (area.empty())
+        return Add(std::move(shape));
+    auto clip = std::make_unique<ClipShape>();
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        if (!(std::fabs(area[i].x) < kMaxInternal && std::fabs(area[i].y) < kMaxInternal))
+            return Add(std::move(shape));
+        if (i == 0)
+            paths.MoveTo(area[i].x, area[i].y, CZM_PathEnd::AsIs);
+        else
+            paths.LineTo(area[i].x, area[i].y);
+    }
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    clip->SetBoundsFromPathList(paths);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(std::move(clip));
+    group->AddChild(std::move(shape));
+    if (++objects > kMaxObjects) {
+        overflow = true;
+        return false;
+    }
+    gs.target->AddChild(std::move(group));
+    return true;
+}
+
+/// The colour one cell of a tiling pattern gives on white paper. An uncoloured pattern paints its
+/// cell in the colour chosen with it, so the cell's coverage fades that colour towards white.
+std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObject& pattern)
+{
+    const PdfObject* box = pdf.Key(&pattern, "BBox");
+    if (pdf.ArraySize(box) != 4)
+        return std::nullopt;
+    double b[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+        b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+    // One step of the tiling from the box's corner; a step larger than the box leaves paper.
+    const double xStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "XStep"), b[2] - b[0]));
+    const double yStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "YStep"), b[3] - b[1]));
+    const double left = std::min(b[0], b[2]);
+    const double bottom = std::min(b[1], b[3]);
+    if (!(xStep > 0.0 && yStep > 0.0 && std::isfinite(xStep) && std::isfinite(yStep)))
+        return std::nullopt;
+    const bool uncoloured = pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2;
+    const std::uint32_t ink = gs.fillRgb;
+    const auto mean = MeanOfCell(pattern, {left, bottom, left + xStep, bottom + yStep}, 0xFFFFFFFF);
+    if (!mean)
+        return std::nullopt;
+    auto channel = [&](int i, std::uint32_t inkChannel) {
+        // Uncoloured cells paint in black here: their darkness is the ink's coverage.
+        const double value = uncoloured ? 1.0 - (1.0 - (*mean)[i]) * (1.0 - inkChannel / 255.0) : (*mean)[i];
+        return static_cast<std::uint32_t>(std::clamp(std::lround(value * 255.0), 0L, 255L));
+    };
+    return channel(0, ink >> 16 & 0xFF) << 16 | channel(1, ink >> 8 & 0xFF) << 8 | channel(2, ink & 0xFF);
+}
+
+std::optional<CZM_TalvoPatternFill>
+CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell, double widthInches,
+                                        double heightInches, bool uncoloured)
+{
+    // Pictures of tiles at this many pixels per inch, and no larger than this a side.
+    constexpr double kTileResolution = 150.0;
+    constexpr int kMaxTileSide = 1024;
+    const int w = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
+    const int h = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+    // Pattern pictures are opaque: the cell's gaps show the paper.
+    CZM_DrawContext context;
+    if (!PaintCell(pattern, cell, 0xFFFFFFFF, w, h, context))
+        return std::nullopt;
+    if (uncoloured) {
+        // An uncoloured cell is painted in black here: its darkness is where the ink chosen with
+        // it goes.
+        const std::uint8_t ink[3] = {static_cast<std::uint8_t>(gs.fillRgb & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 8 & 0xFF),
+                                     static_cast<std::uint8_t>(gs.fillRgb >> 16 & 0xFF)};
+        const auto pixels = context.GetPixels();
+        for (int y = 0; y < context.GetPixelHeight(); ++y) {
+            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
+            for (int x = 0; x < context.GetPixelWidth(); ++x) {
+                std::uint8_t* p = row + 4 * x;  // B, G, R, A
+                const int coverage = 255 - p[1];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - ink[c]) / 255);
+            }
+        }
+        context.MarkDirty();
+    }
+    CZM_Image picture;
+    if (!context.CopyToImage(picture))
+        return std::nullopt;
+    CZM_TalvoPatternFill fill;
+    fill.TakeNewImageNumbers();
+    fill.SetImageSize(w, h, static_cast<int>(kTileResolution), static_cast<int>(kTileResolution));
+    fill.SetDataType(CZM_PatternDataType::Png);
+    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture))
+        return std::nullopt;
+    fill.RegisterFiles();
+    fill.SetSourceType(CZM_PatternSource::File);
+    fill.SetWidth(widthInches);
+    fill.SetHeight(heightInches);
+    return fill;
+}
+
+bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
+{
+    const auto own = StreamMatrix(pdf, pattern);
+    CZM_Matrix placed;
+    CZM_Matrix::Multiply(own.value_or(CZM_Matrix {}), patternBase, placed);
+    const double sx = placed.m[0][0];
+    const double sy = -placed.m[1][1];  // pattern space runs up, the page's internal units down
+    const double tolerance = 1e-9 * (std::fabs(sx) + std::fabs(sy));
+    if (!IsFiniteMatrix(placed) || !(sx > 0 && sy > 0) || std::fabs(placed.m[0][1]) > tolerance
+        || std::fabs(placed.m[1][0]) > tolerance)
+        return false;
+    double b[4] = {};
+    const PdfObject* box = pdf.Key(&pattern, "BBox");
+    for (std::size_t i = 0; i < 4; ++i)
+        b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+    const double left = std::min(b[0], b[2]);
+    const double bottom = std::min(b[1], b[3]);
+    const double xStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "XStep"), b[2] - b[0]));
+    const double yStep = std::fabs(pdf.NumberOr(pdf.Key(&pattern, "YStep"), b[3] - b[1]));
+    const double widthInches = xStep * sx / CZM_TalvoObject::kUnitsPerInch;
+    const double heightInches = yStep * sy / CZM_TalvoObject::kUnitsPerInch;
+    if (!(widthInches > 1e-3 && heightInches > 1e-3 && widthInches < 1e3 && heightInches < 1e3))
+        return false;
+    const bool uncoloured = pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2;
+    const TilingKey key {
+        &pattern,
+        uncoloured ? gs.fillRgb : 0,
+        {placed.m[0][0], placed.m[0][1], placed.m[1][0], placed.m[1][1], placed.m[2][0], placed.m[2][1]}};
+    auto [known, added] = tilingFills.try_emplace(key);
+    if (added)
+        known->second = MakeTilingFill(pattern, {left, bottom, left + xStep, bottom + yStep}, widthInches,
+                                       heightInches, uncoloured);
+    if (!known->second)
+        return false;
+    CZM_TalvoPatternFill fill = *known->second;
+    // The grid runs through the top-left corner of the cell at the pattern's origin, measured from
+    // the shape's top-left corner.
+    const CZM_PointD corner = placed.Map({left, bottom + yStep});
+    const CZM_Bounds& area = shape.GetPathList().GetTightBounds();
+    fill.SetOriginX((corner.x - area.left) / CZM_TalvoObject::kUnitsPerInch);
+    fill.SetOriginY((corner.y - area.top) / CZM_TalvoObject::kUnitsPerInch);
+    (void)shape.SetPatternFill(&fill);
+    shape.SetFillType(CZM_FillType::Pattern);
+    return true;
+}
+
 void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
 {
+    fillArea.clear();
     if (fill) {
         shape.SetFillColor(ToObjectColor(gs.fillRgb));
         shape.SetFillType(CZM_FillType::Color);
-        (void)shape.SetFillAlpha(gs.fillAlpha);
-        // A shading pattern becomes the model's gradient, placed in pattern space.
-        if (gs.fillSpace->GetFamily() == Family::Pattern && !gs.fillPattern.empty()) {
-            const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), gs.fillPattern.c_str());
-            if (pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0) == 2) {
-                double v[6] = {1, 0, 0, 1, 0, 0};
-                const PdfObject* m = pdf.Key(pattern, "Matrix");
-                for (std::size_t i = 0; i < 6 && pdf.ArraySize(m) == 6; ++i)
-                    v[i] = pdf.NumberOr(pdf.Item(m, i), v[i]);
-                CZM_Matrix placed;
-                CZM_Matrix::Multiply(MakeMatrix(v), patternBase, placed);
-                if (IsFiniteMatrix(placed))
-                    (void)SetGradientFill(shape, pdf.Key(pattern, "Shading"), placed);
-            }
-        }
+        (void)shape.SetFillAlpha(gs.fillAlpha * gs.maskAlpha);
+        if (gs.fillSpace->GetFamily() == Family::Pattern && !gs.fillPattern.empty())
+            FillWithPattern(shape);
     } else {
         shape.SetFillColor(ToObjectColor(gs.strokeRgb));
         shape.SetFillType(CZM_FillType::None);
@@ -438,7 +738,7 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
         shape.SetStrokeType(CZM_StrokeType::Color);
         (void)shape.SetStrokeWidth(width);
-        (void)shape.SetStrokeAlpha(gs.strokeAlpha);
+        (void)shape.SetStrokeAlpha(gs.strokeAlpha * gs.maskAlpha);
         shape.SetStrokeCap(gs.cap);
         shape.SetStrokeJoin(gs.join);
         (void)shape.SetStrokeMiter(gs.miter);
@@ -491,7 +791,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         if (fill || stroke) {
             StyleShape(*shape, fill, stroke);
             shape->SetBoundsFromPathList(paths);
-            if (!Add(std::move(shape)))
+            if (!AddPainted(std::move(shape)))
                 return;
         }
         // What follows, to the Q that ends this state, is drawn inside the clip.
@@ -506,7 +806,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         return;
     StyleShape(*shape, fill, stroke);
     shape->SetBoundsFromPathList(paths);
-    (void)Add(std::move(shape));
+    (void)AddPainted(std::move(shape));
 }
 
 // ---- State
@@ -557,6 +857,40 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
         gs.strokeAlpha = std::clamp(*alpha, 0.0, 1.0);
     if (const auto alpha = pdf.Number(pdf.Key(state, "ca")); alpha && std::isfinite(*alpha))
         gs.fillAlpha = std::clamp(*alpha, 0.0, 1.0);
+    if (const PdfObject* mask = pdf.Key(state, "SMask"))
+        ApplySoftMask(mask);
+}
+
+/// The model has one opacity per fill and stroke, not a mask: what a soft mask covers fades by the
+/// mask's mean strength over its group's box. /None ends the mask.
+void CZM_PdfPageReader::Impl::ApplySoftMask(const PdfObject* mask)
+{
+    gs.maskAlpha = 1.0;
+    const PdfObject* group = pdf.Key(mask, "G");
+    const PdfObject* box = pdf.Key(group, "BBox");
+    if (group == nullptr || !group->HasStream() || pdf.ArraySize(box) != 4)
+        return;  // /None, or a mask that cannot be read: nothing is faded
+    double b[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+        b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+    const bool luminosity = pdf.Name(pdf.Key(mask, "S")) != "Alpha";
+    // A luminosity mask's group is painted over its backdrop colour (black unless /BC says).
+    std::uint32_t backdrop = 0xFF000000;
+    if (const PdfObject* bc = pdf.Key(mask, "BC"); luminosity && pdf.ArraySize(bc) > 0) {
+        std::vector<double> c;
+        for (std::size_t i = 0; i < pdf.ArraySize(bc); ++i)
+            c.push_back(pdf.NumberOr(pdf.Item(bc, i), 0.0));
+        const Family family = c.size() == 4 ? Family::Cmyk : c.size() == 3 ? Family::Rgb : Family::Gray;
+        backdrop = ToObjectColor(CZM_PdfColorSpace::MakeDevice(family)->ToRgb(c));
+    }
+    const auto mean = MeanOfCell(
+        *group, {std::min(b[0], b[2]), std::min(b[1], b[3]), std::max(b[0], b[2]), std::max(b[1], b[3])},
+        luminosity ? backdrop : 0x00000000);
+    if (!mean)
+        return;
+    const double strength
+        = luminosity ? 0.2126 * (*mean)[0] + 0.7152 * (*mean)[1] + 0.0722 * (*mean)[2] : (*mean)[3];
+    gs.maskAlpha = std::clamp(strength, 0.0, 1.0);
 }
 
 std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceNamed(const std::string& name,
@@ -601,13 +935,18 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObjec
         if (base && base->GetFamily() != Family::Indexed && base->GetFamily() != Family::Pattern)
             space = CZM_PdfColorSpace::MakeIndexed(
                 std::move(base), static_cast<int>(pdf.NumberOr(pdf.Item(object, 2), 0)), std::move(table));
-    } else if (family == "Separation") {
-        space = CZM_PdfColorSpace::MakeInk(1);
-    } else if (family == "DeviceN") {
-        space = CZM_PdfColorSpace::MakeInk(
-            static_cast<int>(std::max<std::size_t>(1, pdf.ArraySize(pdf.Item(object, 1)))));
+    } else if (family == "Separation" || family == "DeviceN") {
+        // [/Separation name alternate tint] or [/DeviceN [names] alternate tint ...]
+        const int components = family == "Separation"
+            ? 1
+            : static_cast<int>(std::max<std::size_t>(1, pdf.ArraySize(pdf.Item(object, 1))));
+        std::shared_ptr<const CZM_PdfFunction> tint = FunctionOf(pdf.Item(object, 3));
+        space = CZM_PdfColorSpace::MakeInk(components, SpaceFromObject(pdf.Item(object, 2), depth + 1),
+                                           std::move(tint));
     } else if (family == "Pattern") {
-        space = CZM_PdfColorSpace::MakeDevice(Family::Pattern);
+        // [/Pattern base]: uncoloured patterns are painted in a colour of the base space.
+        space = CZM_PdfColorSpace::MakePattern(
+            pdf.ArraySize(object) > 1 ? SpaceFromObject(pdf.Item(object, 1), depth + 1) : nullptr);
     } else {
         space = DeviceSpace(family);  // [/CalRGB <<...>>] and the like
     }
@@ -629,28 +968,47 @@ void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue
     const std::size_t wanted = static_cast<std::size_t>(std::max(space.Components(), 1));
     if (space.GetFamily() != Family::Pattern && components.size() < wanted)
         return;
-    if (components.size() > wanted)
+    if (space.GetFamily() != Family::Pattern && components.size() > wanted)
         components.erase(components.begin(), components.end() - static_cast<std::ptrdiff_t>(wanted));
     (fill ? gs.fillRgb : gs.strokeRgb) = space.ToRgb(components);
 }
 
-/// "sh" paints the shading over the current clip: the clip's outline is the shape that comes in.
-/// Without a clip it covers the whole page, which gives no outline to cut.
+/// "sh" paints a ramp over the whole current clip, whose outline is the shape that comes in (without
+/// a clip it covers the page, which gives no outline to cut). A mesh or function-based shading
+/// paints an area of its own, inside the clip: the group the shape goes to.
 void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
 {
-    if (gs.clipOutline == nullptr)
-        return;
+    const PdfObject* shading = pdf.Key(pdf.Key(resources, "Shading"), name.c_str());
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    (void)shape->GetPathList().AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
-    if (!SetGradientFill(*shape, pdf.Key(pdf.Key(resources, "Shading"), name.c_str()), gs.ctm)) {
-        shape->SetFillColor(ToObjectColor(0x808080));
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    const auto& flat = FlatShading(shading);
+    if (flat && !flat->area.empty()) {
+        for (std::size_t i = 0; i < flat->area.size(); ++i) {
+            const CZM_PointD p = gs.ctm.Map(flat->area[i]);
+            if (!(std::fabs(p.x) < kMaxInternal && std::fabs(p.y) < kMaxInternal))
+                return;
+            if (i == 0)
+                paths.MoveTo(p.x, p.y, CZM_PathEnd::AsIs);
+            else
+                paths.LineTo(p.x, p.y);
+        }
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->SetFillColor(flat->color);
         shape->SetFillType(CZM_FillType::Color);
+    } else if (gs.clipOutline != nullptr) {
+        (void)paths.AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
+        if (!PaintShading(*shape, shading, gs.ctm)) {
+            shape->SetFillColor(ToObjectColor(0x808080));
+            shape->SetFillType(CZM_FillType::Color);
+        }
+    } else {
+        return;
     }
-    (void)shape->SetFillAlpha(gs.fillAlpha);
+    (void)shape->SetFillAlpha(gs.fillAlpha * gs.maskAlpha);
     shape->SetStrokeType(CZM_StrokeType::None);
-    shape->GetPathList().ClassifyContainment();
-    shape->GetPathList().RecomputeBounds();
-    shape->SetBoundsFromPathList(shape->GetPathList());
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    shape->SetBoundsFromPathList(paths);
     (void)Add(std::move(shape));
 }
 
@@ -674,42 +1032,36 @@ void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
     }
 }
 
-void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
+void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matrix& matrix, bool fresh,
+                                        CZM_TalvoObject* target, const CZM_TalvoObject* clipOutline)
 {
     if (forms.size() >= static_cast<std::size_t>(kMaxFormDepth)
-        || std::find(forms.begin(), forms.end(), &form) != forms.end())
-        return;  // a form that draws itself is read once
-    const auto content = pdf.StreamData(&form);
+        || std::find(forms.begin(), forms.end(), &stream) != forms.end())
+        return;  // a form or pattern that draws itself is read once
+    const auto content = pdf.StreamData(&stream);
     if (!content || content->jpeg)
         return;
     const GraphicsState outer = gs;
     const std::size_t outerSaved = saved.size();
     const int outerUnsaved = unsavedPushes;
     const PdfObject* outerResources = resources;
-    const PdfObject* matrix = pdf.Key(&form, "Matrix");
-    double v[6] = {1, 0, 0, 1, 0, 0};
-    bool sound = true;
-    for (std::size_t i = 0; i < 6 && pdf.ArraySize(matrix) == 6; ++i) {
-        const auto number = pdf.Number(pdf.Item(matrix, i));
-        sound = sound && number && std::isfinite(*number);
-        v[i] = number.value_or(0.0);
-    }
-    if (sound) {
-        CZM_Matrix product;
-        CZM_Matrix::Multiply(MakeMatrix(v), gs.ctm, product);
-        if (IsFiniteMatrix(product))
-            gs.ctm = product;
-    }
-    if (const PdfObject* own = pdf.Key(&form, "Resources"))
-        resources = own;
     const CZM_Matrix outerPatternBase = patternBase;
+    if (fresh)
+        gs = GraphicsState {};
+    gs.ctm = matrix;
+    if (target != nullptr) {
+        gs.target = target;
+        gs.clipOutline = clipOutline;
+    }
+    if (const PdfObject* own = pdf.Key(&stream, "Resources"))
+        resources = own;
     patternBase = gs.ctm;
-    forms.push_back(&form);
+    forms.push_back(&stream);
     path.reset();
     open = false;
     Run(content->bytes);
     forms.pop_back();
-    // The form's state changes end with it, whatever q and Q it left unmatched.
+    // The stream's state changes end with it, whatever q and Q it left unmatched.
     saved.resize(std::min(saved.size(), outerSaved));
     unsavedPushes = outerUnsaved;
     gs = outer;
@@ -717,6 +1069,106 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
     patternBase = outerPatternBase;
     path.reset();
     open = false;
+}
+
+void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
+{
+    CZM_Matrix ctm = gs.ctm;
+    if (const auto own = StreamMatrix(pdf, form)) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(*own, gs.ctm, product);
+        if (IsFiniteMatrix(product))
+            ctm = product;
+    }
+    // The form's box clips what it draws.
+    CZM_TalvoObject* target = nullptr;
+    const CZM_TalvoObject* clipOutline = nullptr;
+    if (const PdfObject* box = pdf.Key(&form, "BBox"); pdf.ArraySize(box) == 4) {
+        double b[4] = {};
+        for (std::size_t i = 0; i < 4; ++i)
+            b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+        if (auto clip = BoxClip(
+                {std::min(b[0], b[2]), std::max(b[1], b[3]), std::max(b[0], b[2]), std::min(b[1], b[3])},
+                ctm)) {
+            clipOutline = clip.get();
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->AddChild(std::move(clip));
+            target = gs.target->AddChild(std::move(group));
+        }
+    }
+    RunNested(form, ctm, false, target, clipOutline);
+    if (target != nullptr && clipOutline != nullptr && target->GetChildCount() == 1)
+        gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
+}
+
+bool CZM_PdfPageReader::Impl::PaintCell(const PdfObject& stream, const CZM_Bounds& cell,
+                                        std::uint32_t background, int w, int h, CZM_DrawContext& context)
+{
+    // Cell space (y up) onto the w × h pixels, upright.
+    const double kx = w / (cell.right - cell.left);
+    const double ky = h / (cell.bottom - cell.top);
+    CZM_Matrix toCell;
+    toCell.m[0][0] = kx;
+    toCell.m[1][1] = -ky;
+    toCell.m[2][0] = -kx * cell.left;
+    toCell.m[2][1] = ky * cell.bottom;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
+    if (!clip)
+        return false;
+    const CZM_TalvoObject* clipOutline = clip.get();
+    group->AddChild(std::move(clip));
+    const std::size_t before = objects;
+    RunNested(stream, toCell, true, group.get(), clipOutline);
+    objects = before;  // what a cell makes is painted and gone, not part of the page
+    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
+        return false;
+    context.FillRect({0, 0, w, h}, background);
+    if (group->GetChildCount() > 1) {
+        group->UpdateBoundsFromChildren();
+        group->DrawFittedInRect(context, {0, 0, w, h},
+                                CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
+                                    | CZM_DrawFlags::Output,
+                                0, 0);
+    }
+    context.Flush();
+    return true;
+}
+
+std::optional<std::array<double, 4>>
+CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell, std::uint32_t background)
+{
+    // The cell is drawn upright at a size that shows its detail: about 64 pixels a side.
+    constexpr double kSide = 64.0;
+    const double width = cell.right - cell.left;
+    const double height = cell.bottom - cell.top;
+    if (!(width > 0.0 && height > 0.0))
+        return std::nullopt;
+    const auto key = std::make_pair(&stream, background);
+    if (const auto known = cellMeans.find(key); known != cellMeans.end())
+        return known->second;
+    auto& mean = cellMeans[key];
+    const double k = kSide / std::max(width, height);
+    CZM_DrawContext context;
+    if (!PaintCell(stream, cell, background, std::max(1, static_cast<int>(std::lround(width * k))),
+                   std::max(1, static_cast<int>(std::lround(height * k))), context))
+        return std::nullopt;
+    context.Flush();
+    const auto pixels = context.GetPixels();
+    const int stride = context.GetStride();
+    double sum[4] = {};
+    for (int y = 0; y < context.GetPixelHeight(); ++y) {
+        const std::uint8_t* row
+            = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < context.GetPixelWidth(); ++x) {
+            // Premultiplied B, G, R, A: over no backdrop the colour sums stay premultiplied.
+            for (int c = 0; c < 4; ++c)
+                sum[c] += row[4 * x + (c == 3 ? 3 : 2 - c)];
+        }
+    }
+    const double n = 255.0 * context.GetPixelWidth() * context.GetPixelHeight();
+    mean = std::array<double, 4> {sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n};
+    return mean;
 }
 
 std::optional<CZM_PdfImageSpec> CZM_PdfPageReader::Impl::ImageSpec(const PdfObject& image)
@@ -763,6 +1215,11 @@ void CZM_PdfPageReader::Impl::DoImage(const PdfObject& image)
     } else if (const PdfObject* hard = pdf.Key(&image, "Mask"); hard != nullptr && hard->HasStream()) {
         mask = ImageSpec(*hard);
         stencilMask = mask.has_value();
+    } else if (pdf.IsArray(hard)) {
+        // A colour key: samples within these ranges are not painted.
+        for (std::size_t i = 0; i < pdf.ArraySize(hard); ++i)
+            spec->colorKey.push_back(
+                static_cast<int>(std::clamp(pdf.NumberOr(pdf.Item(hard, i), -1.0), -1.0, 65535.0)));
     }
     const auto picture = DecodePdfImage(*spec, mask ? &*mask : nullptr, stencilMask);
     if (picture)

@@ -1,5 +1,6 @@
 #include "exchange/pdf/pdf_shading.h"
 
+#include "exchange/pdf/pdf_function.h"
 #include "exchange/pdf/pdf_objects.h"
 
 #include <podofo/podofo.h>
@@ -11,8 +12,6 @@ using PoDoFo::PdfObject;
 
 namespace {
 
-/// Stitching functions nesting deeper than this are a loop.
-constexpr int kMaxFunctionDepth = 8;
 /// Stops sampled along a ramp whose colours are not a straight line.
 constexpr int kSampledStops = 17;
 
@@ -31,90 +30,259 @@ std::vector<double> Numbers(const CZM_PdfObjects& pdf, const PdfObject* array)
     return out;
 }
 
-/// The function's outputs at t; nothing for a kind that is not read.
-std::optional<std::vector<double>> Evaluate(const CZM_PdfObjects& pdf, const PdfObject* function, double t,
-                                            int depth)
-{
-    if (function == nullptr || depth > kMaxFunctionDepth)
-        return std::nullopt;
-    if (pdf.IsArray(function)) {
-        // One one-output function per colour component.
-        std::vector<double> out;
-        for (std::size_t i = 0; i < pdf.ArraySize(function); ++i) {
-            const auto part = Evaluate(pdf, pdf.Item(function, i), t, depth + 1);
-            if (!part || part->empty())
-                return std::nullopt;
-            out.push_back(part->front());
-        }
-        return out;
-    }
-    const std::vector<double> domain = Numbers(pdf, pdf.Key(function, "Domain"));
-    if (domain.size() >= 2)
-        t = std::clamp(t, std::min(domain[0], domain[1]), std::max(domain[0], domain[1]));
-    const int type = static_cast<int>(pdf.NumberOr(pdf.Key(function, "FunctionType"), -1));
-    if (type == 2) {
-        std::vector<double> c0 = Numbers(pdf, pdf.Key(function, "C0"));
-        std::vector<double> c1 = Numbers(pdf, pdf.Key(function, "C1"));
-        if (c0.empty())
-            c0 = {0.0};
-        if (c1.empty())
-            c1 = {1.0};
-        const double n = pdf.NumberOr(pdf.Key(function, "N"), 1.0);
-        const double x = std::pow(std::max(t, 0.0), std::isfinite(n) ? n : 1.0);
-        std::vector<double> out(std::min(c0.size(), c1.size()));
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = c0[i] + x * (c1[i] - c0[i]);
-        return out;
-    }
-    if (type == 3) {
-        const PdfObject* functions = pdf.Key(function, "Functions");
-        const std::size_t k = pdf.ArraySize(functions);
-        const std::vector<double> bounds = Numbers(pdf, pdf.Key(function, "Bounds"));
-        const std::vector<double> encode = Numbers(pdf, pdf.Key(function, "Encode"));
-        if (k == 0 || bounds.size() + 1 != k || encode.size() < 2 * k || domain.size() < 2)
-            return std::nullopt;
-        std::size_t i = 0;
-        while (i < bounds.size() && t >= bounds[i])
-            ++i;
-        const double low = i == 0 ? domain[0] : bounds[i - 1];
-        const double high = i == bounds.size() ? domain[1] : bounds[i];
-        const double share = high > low ? (t - low) / (high - low) : 0.0;
-        const double inner = encode[2 * i] + share * (encode[2 * i + 1] - encode[2 * i]);
-        return Evaluate(pdf, pdf.Item(functions, i), inner, depth + 1);
-    }
-    return std::nullopt;
-}
-
 bool IsStraightRamp(const CZM_PdfObjects& pdf, const PdfObject* function)
 {
     return !pdf.IsArray(function) && pdf.NumberOr(pdf.Key(function, "FunctionType"), -1) == 2
         && pdf.NumberOr(pdf.Key(function, "N"), 1.0) == 1.0;
 }
 
+/// Mesh vertices are read from no more than this many bytes of data (64 MB).
+constexpr std::size_t kMaxMeshBytes = std::size_t {64} << 20;
+/// The grid on which a function-based shading is sampled.
+constexpr int kFunctionGrid = 8;
+
+/// Reads big-endian fields of any width up to 32 bits from a mesh's data.
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+    { }
+    bool Read(int bits, std::uint32_t& out)
+    {
+        if (bits < 1 || bits > 32 || bit_ + static_cast<std::size_t>(bits) > bytes_.size() * 8)
+            return false;
+        std::uint64_t v = 0;
+        for (int i = 0; i < bits; ++i, ++bit_)
+            v = v << 1 | (bytes_[bit_ / 8] >> (7 - bit_ % 8) & 1);
+        out = static_cast<std::uint32_t>(v);
+        return true;
+    }
+    /// Free-form vertices and patches start on a byte.
+    void Align() { bit_ = (bit_ + 7) / 8 * 8; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t bit_ = 0;
+};
+
+/// Sums colours as RGB channels.
+struct ColorMean {
+    double sum[3] = {};
+    std::size_t count = 0;
+    void Add(std::uint32_t rgb)
+    {
+        sum[0] += rgb >> 16 & 0xFF;
+        sum[1] += rgb >> 8 & 0xFF;
+        sum[2] += rgb & 0xFF;
+        ++count;
+    }
+    std::optional<std::uint32_t> Rgb() const
+    {
+        if (count == 0)
+            return std::nullopt;
+        auto channel = [&](int i) { return static_cast<std::uint32_t>(std::lround(sum[i] / count)); };
+        return channel(0) << 16 | channel(1) << 8 | channel(2);
+    }
+};
+
+/// The convex hull of the points, counter-clockwise (Andrew's monotone chain).
+std::vector<CZM_PointD> ConvexHull(std::vector<CZM_PointD> points)
+{
+    std::sort(points.begin(), points.end(), [](const CZM_PointD& a, const CZM_PointD& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    points.erase(
+        std::unique(points.begin(), points.end(),
+                    [](const CZM_PointD& a, const CZM_PointD& b) { return a.x == b.x && a.y == b.y; }),
+        points.end());
+    if (points.size() < 3)
+        return {};
+    auto cross = [](const CZM_PointD& o, const CZM_PointD& a, const CZM_PointD& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<CZM_PointD> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const CZM_PointD& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull.size() >= 3 ? hull : std::vector<CZM_PointD> {};
+}
+
+std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading,
+                                                  const CZM_PdfColorSpace& space,
+                                                  const CZM_PdfResolvers& resolve)
+{
+    const auto function = resolve.functionOf(pdf.Key(shading, "Function"));
+    if (!function)
+        return std::nullopt;
+    std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
+    if (domain.size() != 4)
+        domain = {0.0, 1.0, 0.0, 1.0};
+    ColorMean mean;
+    for (int i = 0; i < kFunctionGrid; ++i) {
+        for (int j = 0; j < kFunctionGrid; ++j) {
+            // Cell centres, so that the edges weigh no more than the middle.
+            const double x = domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]);
+            const double y = domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2]);
+            const double at[2] = {x, y};
+            if (const auto color = function->Evaluate(at))
+                mean.Add(space.ToRgb(*color));
+        }
+    }
+    return mean.Rgb();
+}
+
+/// Mean of the vertex colours of a free-form or lattice triangle mesh (4, 5) or of the corner
+/// colours of a Coons or tensor patch mesh (6, 7).
+std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading, int type,
+                                              const CZM_PdfColorSpace& space, const CZM_PdfResolvers& resolve,
+                                              std::vector<CZM_PointD>& points)
+{
+    const int coordinateBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerCoordinate"), 0));
+    const int componentBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerComponent"), 0));
+    const int flagBits = type == 5 ? 0 : static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerFlag"), 0));
+    const std::vector<double> decode = Numbers(pdf, pdf.Key(shading, "Decode"));
+    const auto function = pdf.Key(shading, "Function") != nullptr
+        ? resolve.functionOf(pdf.Key(shading, "Function"))
+        : nullptr;
+    const std::size_t components = function ? 1 : static_cast<std::size_t>(std::max(space.Components(), 1));
+    if (coordinateBits < 1 || coordinateBits > 32 || componentBits < 1 || componentBits > 16
+        || (type != 5 && flagBits != 2 && flagBits != 4 && flagBits != 8)
+        || decode.size() < 4 + 2 * components || (pdf.Key(shading, "Function") != nullptr && !function))
+        return std::nullopt;
+    const auto data = pdf.StreamData(shading, kMaxMeshBytes);
+    if (!data || data->jpeg)
+        return std::nullopt;
+    BitReader reader(data->bytes);
+    const double top = std::ldexp(1.0, componentBits) - 1.0;
+    ColorMean mean;
+    // One vertex's colour, through the function when the mesh gives parameters.
+    auto readColor = [&]() {
+        std::vector<double> values(components);
+        for (std::size_t c = 0; c < components; ++c) {
+            std::uint32_t raw = 0;
+            if (!reader.Read(componentBits, raw))
+                return false;
+            values[c] = decode[4 + 2 * c] + raw / top * (decode[5 + 2 * c] - decode[4 + 2 * c]);
+        }
+        if (function) {
+            const auto color = function->Evaluate(values[0]);
+            if (!color)
+                return false;
+            values = *color;
+        }
+        mean.Add(space.ToRgb(values));
+        return true;
+    };
+    const double coordinateTop = std::ldexp(1.0, coordinateBits) - 1.0;
+    auto readPoints = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t x = 0;
+            std::uint32_t y = 0;
+            if (!reader.Read(coordinateBits, x) || !reader.Read(coordinateBits, y))
+                return false;
+            points.push_back({decode[0] + x / coordinateTop * (decode[1] - decode[0]),
+                              decode[2] + y / coordinateTop * (decode[3] - decode[2])});
+        }
+        return true;
+    };
+    for (;;) {
+        std::uint32_t flag = 0;
+        if (flagBits > 0 && !reader.Read(flagBits, flag))
+            break;
+        if (type == 4 || type == 5) {
+            if (!readPoints(1) || !readColor())
+                break;
+        } else {
+            // A patch shares an edge with the last one unless its flag is 0: fewer points and
+            // colours follow then.
+            const int count = (type == 6 ? 12 : 16) - (flag != 0 ? 4 : 0);
+            if (!readPoints(count))
+                break;
+            bool sound = true;
+            for (int c = 0; c < (flag != 0 ? 2 : 4) && sound; ++c)
+                sound = readColor();
+            if (!sound)
+                break;
+        }
+        if (type != 5)
+            reader.Align();  // lattice vertices are packed without padding
+    }
+    return mean.Rgb();
+}
+
 }  // namespace
 
+std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
+                                                     const CZM_PdfResolvers& resolve)
+{
+    shading = pdf.Resolve(shading);
+    const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
+    const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
+    if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern)
+        return std::nullopt;
+    CZM_PdfFlatShading flat;
+    std::optional<std::uint32_t> rgb;
+    if (type == 1) {
+        rgb = FunctionShadingColor(pdf, shading, *space, resolve);
+        // The domain, through the shading's matrix, is what it paints.
+        std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
+        if (domain.size() != 4)
+            domain = {0.0, 1.0, 0.0, 1.0};
+        std::vector<double> m = Numbers(pdf, pdf.Key(shading, "Matrix"));
+        if (m.size() != 6)
+            m = {1, 0, 0, 1, 0, 0};
+        std::vector<CZM_PointD> corners;
+        for (const auto& [x, y] : {std::pair {domain[0], domain[2]}, std::pair {domain[1], domain[2]},
+                                   std::pair {domain[1], domain[3]}, std::pair {domain[0], domain[3]}})
+            corners.push_back({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
+        flat.area = ConvexHull(std::move(corners));
+    } else if (type >= 4 && type <= 7) {
+        // A mesh paints its triangles or patches; their hull stands for them (patches lie inside
+        // the hull of their control points).
+        std::vector<CZM_PointD> points;
+        rgb = MeshShadingColor(pdf, shading, type, *space, resolve, points);
+        flat.area = ConvexHull(std::move(points));
+    }
+    if (!rgb)
+        return std::nullopt;
+    flat.color = ToObjectColor(*rgb);
+    return flat;
+}
+
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                const CZM_Matrix& matrix, const CZM_PdfSpaceResolver& spaceOf)
+                                                const CZM_Matrix& matrix, const CZM_PdfResolvers& resolve)
 {
     shading = pdf.Resolve(shading);
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
     if (type != 2 && type != 3)
         return std::nullopt;
-    const auto space = spaceOf(pdf.Key(shading, "ColorSpace"));
-    const PdfObject* function = pdf.Key(shading, "Function");
+    const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
+    const PdfObject* functionObject = pdf.Key(shading, "Function");
     const std::vector<double> coords = Numbers(pdf, pdf.Key(shading, "Coords"));
-    if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern || function == nullptr
+    if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern || functionObject == nullptr
         || coords.size() != (type == 2 ? 4u : 6u))
+        return std::nullopt;
+    const auto function = resolve.functionOf(functionObject);
+    if (!function)
         return std::nullopt;
     std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
     if (domain.size() < 2)
         domain = {0.0, 1.0};
     CZM_TalvoGradient gradient;
     gradient.ClearStops();
-    const int stops = IsStraightRamp(pdf, function) ? 2 : kSampledStops;
+    const int stops = IsStraightRamp(pdf, functionObject) ? 2 : kSampledStops;
     for (int i = 0; i < stops; ++i) {
         const double share = static_cast<double>(i) / (stops - 1);
-        const auto color = Evaluate(pdf, function, domain[0] + share * (domain[1] - domain[0]), 0);
+        const auto color = function->Evaluate(domain[0] + share * (domain[1] - domain[0]));
         if (!color)
             return std::nullopt;
         (void)gradient.SetStop(static_cast<float>(share), ToObjectColor(space->ToRgb(*color)), 1.0f);

@@ -3,6 +3,9 @@
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
 #include "objects/groups/object_root.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
+#include "objects/text/object_glyph.h"
 
 #include <algorithm>
 #include <iterator>
@@ -51,9 +54,36 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
 
 }  // namespace
 
+std::unique_ptr<svgtk::CZM_SvgGradient>
+CZM_TalvoObjectExporterSvg::MakeGradient(const CZM_TalvoObject& object, double scale, double originX,
+                                         double originY)
+{
+    CZM_FillType fillType = CZM_FillType::None;
+    (void)object.GetFillType(fillType);
+    const CZM_TalvoGradient* gradient = object.GetFillGradient();
+    if (fillType != CZM_FillType::Gradient || gradient == nullptr || gradient->GetStops().empty()) {
+        return nullptr;
+    }
+    const double k = scale / kUnits;
+    // The current points are the ones painted: they follow every transform of the object.
+    const CZM_TalvoGradient::PointSet& p = gradient->GetCurrentPoints();
+    auto x = [&](const CZM_PointD& point) { return (point.x - originX) * k; };
+    auto y = [&](const CZM_PointD& point) { return (point.y - originY) * k; };
+    auto element = gradient->GetType() == CZM_GradientType::Radial
+        ? svgtk::CZM_SvgGradient::Radial(x(p.b), y(p.b), gradient->GetEndRadius() * k, x(p.a), y(p.a),
+                                         gradient->GetStartRadius() * k)
+        : svgtk::CZM_SvgGradient::Linear(x(p.a), y(p.a), x(p.b), y(p.b));
+    for (const CZM_GradientStop& stop : gradient->GetStops()) {
+        element->AddStop(
+            {stop.offset, ToRgb(stop.color), std::clamp(static_cast<double>(stop.opacity), 0.0, 1.0)});
+    }
+    return element;
+}
+
 std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const CZM_TalvoObject& object,
                                                                          double scale, double originX,
-                                                                         double originY)
+                                                                         double originY,
+                                                                         std::string_view gradientId)
 {
     using namespace svgtk;
     auto element = std::make_unique<CZM_SvgPath>();
@@ -104,18 +134,31 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     std::uint32_t flags = 0;
     if (fillType != CZM_FillType::None && object.GetFillColor(color) == CZM_QueryAnswer::Same) {
         style->SetFillColor(ToRgb(color));
+        if (fillType == CZM_FillType::Gradient && !gradientId.empty()) {
+            style->SetFillServer(gradientId);
+        }
         double alpha = 1.0;
         if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same) {
             style->SetFillOpacity(std::clamp(alpha, 0.0, 1.0));
         }
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor);
     }
-    if (strokeType != CZM_StrokeType::None || flags == 0) {
+    // A dashed cut line is a dashed stroke in SVG, so a dashed outline always gets one.
+    const CZM_TalvoStrokeStyle* dash = object.GetDashStyle();
+    const bool dashed = dash != nullptr && !dash->IsSolid();
+    if (strokeType != CZM_StrokeType::None || flags == 0 || dashed) {
         // An outline without fill or stroke would vanish; it is drawn as a hairline in its colour.
         style->SetStrokeColor(ToRgb(strokeType != CZM_StrokeType::None ? object.GetStrokeColor() : color));
         double width = 0.0;
         if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
             style->SetStrokeWidth(width * k);
+        }
+        if (dashed) {
+            std::vector<double> lengths = dash->GetDash();
+            for (double& length : lengths) {
+                length *= k;
+            }
+            style->SetDashArray(std::move(lengths));
         }
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::StrokeColor);
     }
@@ -135,7 +178,9 @@ bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_Talv
     page->GetRoot().CollectVisibleLeaves(leaves, true);
     std::erase_if(leaves, [&](const CZM_TalvoObject* object) {
         bool welded = false;
-        return (options.selectionOnly && !object->IsSelected())
+        // A line break only ends a line; a font without a glyph for it lends its blank box.
+        const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(object);
+        return (glyph != nullptr && glyph->IsLineBreak()) || (options.selectionOnly && !object->IsSelected())
             || (options.skipWelded && object->GetWeld(welded) == CZM_QueryAnswer::Same && welded);
     });
     if (leaves.empty()) {
@@ -201,7 +246,13 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
     }
     int index = 0;
     for (const CZM_TalvoObject* object : objects) {
-        auto element = MakePath(*object, scale, extent.left, extent.top);
+        std::string gradientId;
+        if (auto gradient = MakeGradient(*object, scale, extent.left, extent.top)) {
+            gradientId = "gradient" + std::to_string(index + 1);
+            gradient->SetId(gradientId);
+            writer.WriteObject(*gradient);
+        }
+        auto element = MakePath(*object, scale, extent.left, extent.top, gradientId);
         if (!element) {
             continue;
         }

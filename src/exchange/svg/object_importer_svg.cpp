@@ -11,6 +11,7 @@
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -294,9 +295,12 @@ private:
                                                            "color",
                                                            "clip-path",
                                                            "stroke-dasharray"};
-        for (std::string_view property : kProperties) {
-            if (const std::string* value = e.Find(property)) {
-                style.Apply(property, *value);
+        // One pass over the element's few attributes; each property sets a field of its own, so
+        // the order they come in does not matter.
+        for (const auto& [name, value] : e.attributes) {
+            if (std::find(std::begin(kProperties), std::end(kProperties), name) != std::end(kProperties)
+                && e.Find(name) == &value) {
+                style.Apply(name, value);
             }
         }
         if (!sheet_.IsEmpty()) {
@@ -743,7 +747,8 @@ CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes
         : Has(flags, CZM_ImportFlags::Resolution72)         ? 72.0
                                                             : GetSvgImportDpi();
     std::string error;
-    const auto text = svg::InflateIfCompressed(bytes, error);
+    std::string inflated;
+    const auto text = svg::InflateIfCompressed(bytes, inflated, error);
     if (!text) {
         return Fail(error);
     }

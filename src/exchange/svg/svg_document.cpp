@@ -60,7 +60,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     auto element = std::make_unique<CZM_SvgElement>();
     element->name = LocalName(name, false);
     for (int i = 0; attributes[i] != nullptr; i += 2) {
-        element->attributes.emplace(LocalName(attributes[i], true), attributes[i + 1]);
+        element->attributes.emplace_back(LocalName(attributes[i], true), attributes[i + 1]);
     }
     CZM_SvgElement* raw = element.get();
     if (b.current == nullptr) {
@@ -104,17 +104,19 @@ int XMLCALL OnExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const
 
 }  // namespace
 
-std::optional<std::string> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& error)
+std::optional<std::string_view> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& storage,
+                                                    std::string& error)
 {
     if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) {
-        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     z_stream stream {};
     if (inflateInit2(&stream, 15 + 32) != Z_OK) {
         error = "The compressed SVG file cannot be opened.";
         return std::nullopt;
     }
-    std::string out;
+    std::string& out = storage;
+    out.clear();
     stream.next_in = const_cast<Bytef*>(bytes.data());
     stream.avail_in = static_cast<uInt>(bytes.size());
     char buffer[1 << 16];
@@ -142,7 +144,7 @@ std::optional<std::string> InflateIfCompressed(std::span<const std::uint8_t> byt
         error = "The compressed SVG file is damaged or cut short.";
         return std::nullopt;
     }
-    return out;
+    return std::string_view(out);
 }
 
 std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::string& error)
@@ -194,6 +196,10 @@ std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::stri
 
 const std::string* CZM_SvgElement::Find(std::string_view attribute) const
 {
-    const auto it = attributes.find(attribute);
-    return it == attributes.end() ? nullptr : &it->second;
+    for (const auto& [name, value] : attributes) {
+        if (name == attribute) {
+            return &value;
+        }
+    }
+    return nullptr;
 }

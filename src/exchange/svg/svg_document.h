@@ -12,11 +12,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct CZM_SvgElement {
     std::string name;  // local name, e.g. "path"
-    std::map<std::string, std::string, std::less<>> attributes;
+    /// In file order; an element has a handful, so a scan finds one faster than a tree would, and
+    /// the first of two that share a local name ("href" and "xlink:href") wins.
+    std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<CZM_SvgElement>> children;
     std::string text;  // character data (style sheets)
     CZM_SvgElement* parent = nullptr;
@@ -38,8 +41,10 @@ inline constexpr std::size_t kMaxInflatedBytes = 128u << 20;
 inline constexpr int kMaxDepth = 512;
 inline constexpr std::size_t kMaxElements = 4'000'000;
 
-/// Inflates gzip data; other data is returned as it is. Nullopt for damaged or oversized data.
-std::optional<std::string> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& error);
+/// The text of the bytes: gzip data inflated into `storage`, other data as it stands (no copy).
+/// Nullopt for damaged or oversized data.
+std::optional<std::string_view> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& storage,
+                                                    std::string& error);
 
 /// Parses the (already inflated) text; nullopt with a message when it is not well-formed SVG.
 std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::string& error);

@@ -2,9 +2,12 @@
 
 #include "foundation/files/safe_file_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <span>
 
 namespace svgtk {
 
@@ -65,7 +68,13 @@ void CZM_SvgObj::PrintId(std::string& out) const
         return;
     }
     out += " id=\"";
-    for (char c : id_) {
+    AppendEscaped(out, id_);
+    out += '"';
+}
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    for (char c : text) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -83,7 +92,6 @@ void CZM_SvgObj::PrintId(std::string& out) const
             out += c;
         }
     }
-    out += '"';
 }
 
 void CZM_SvgGroup::AddChild(std::unique_ptr<CZM_SvgObj> child)
@@ -117,6 +125,11 @@ void CZM_SvgStyle::Print(std::string& out) const
     const auto bits = static_cast<std::uint32_t>(flags_);
     out += " style=\"fill:";
     if (bits & static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor)) {
+        if (!fillServer_.empty()) {
+            out += "url(#";
+            AppendEscaped(out, fillServer_);
+            out += ") ";
+        }
         AppendColor(out, fill_);
         if (fillOpacity_ < 1.0) {
             out += ";fill-opacity:";
@@ -132,10 +145,76 @@ void CZM_SvgStyle::Print(std::string& out) const
             out += ";stroke-width:";
             AppendNumber(out, strokeWidth_);
         }
+        if (!dashes_.empty()) {
+            out += ";stroke-dasharray:";
+            for (std::size_t i = 0; i < dashes_.size(); ++i) {
+                AppendNumber(out, dashes_[i]);
+                out += i + 1 < dashes_.size() ? "," : "";
+            }
+        }
     } else {
         out += "none";
     }
     out += '"';
+}
+
+std::unique_ptr<CZM_SvgGradient> CZM_SvgGradient::Linear(double x1, double y1, double x2, double y2)
+{
+    auto gradient = std::make_unique<CZM_SvgGradient>();
+    gradient->v_[0] = x1;
+    gradient->v_[1] = y1;
+    gradient->v_[2] = x2;
+    gradient->v_[3] = y2;
+    return gradient;
+}
+
+std::unique_ptr<CZM_SvgGradient> CZM_SvgGradient::Radial(double cx, double cy, double r, double fx, double fy,
+                                                         double fr)
+{
+    auto gradient = std::make_unique<CZM_SvgGradient>();
+    gradient->radial_ = true;
+    const double v[6] = {cx, cy, r, fx, fy, fr};
+    std::copy(std::begin(v), std::end(v), gradient->v_);
+    return gradient;
+}
+
+void CZM_SvgGradient::Print(std::string& out, int depth) const
+{
+    static constexpr std::string_view kLinear[] = {"x1", "y1", "x2", "y2"};
+    static constexpr std::string_view kRadial[] = {"cx", "cy", "r", "fx", "fy", "fr"};
+    Indent(out, depth);
+    out += radial_ ? "<radialGradient" : "<linearGradient";
+    PrintId(out);
+    out += " gradientUnits=\"userSpaceOnUse\"";
+    const std::span<const std::string_view> names
+        = radial_ ? std::span<const std::string_view>(kRadial) : std::span<const std::string_view>(kLinear);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (radial_ && i == 5 && v_[5] == 0.0) {
+            break;  // a focal radius of 0 is the default, and older readers do not know it
+        }
+        out += ' ';
+        out += names[i];
+        out += "=\"";
+        AppendNumber(out, v_[i]);
+        out += '"';
+    }
+    out += ">\n";
+    for (const Stop& stop : stops_) {
+        Indent(out, depth + 1);
+        out += "<stop offset=\"";
+        AppendNumber(out, stop.offset);
+        out += "\" stop-color=\"";
+        AppendColor(out, stop.rgb);
+        out += '"';
+        if (stop.opacity < 1.0) {
+            out += " stop-opacity=\"";
+            AppendNumber(out, stop.opacity);
+            out += '"';
+        }
+        out += "/>\n";
+    }
+    Indent(out, depth);
+    out += radial_ ? "</radialGradient>\n" : "</linearGradient>\n";
 }
 
 void CZM_SvgBasicShape::PrintStyle(std::string& out) const

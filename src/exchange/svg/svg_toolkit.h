@@ -18,6 +18,8 @@ namespace svgtk {
 
 /// Appends a number in its shortest exact form ("12.5", "-0.125", "3").
 void AppendNumber(std::string& out, double value);
+/// Appends the text with the characters XML gives a meaning to escaped.
+void AppendEscaped(std::string& out, std::string_view text);
 
 class CZM_SvgObj {
 public:
@@ -60,6 +62,11 @@ public:
     /// User units; 0 leaves the width out.
     void SetStrokeWidth(double width) { strokeWidth_ = width; }
     void SetFillOpacity(double opacity) { fillOpacity_ = opacity; }
+    /// Fills with the paint server of that id; the fill colour stays as the fallback of readers
+    /// that cannot paint it. Needs the fill-colour flag.
+    void SetFillServer(std::string_view id) { fillServer_ = id; }
+    /// Dash and gap lengths in user units; empty draws the stroke solid.
+    void SetDashArray(std::vector<double> lengths) { dashes_ = std::move(lengths); }
     /// Appends ' style="..."'.
     void Print(std::string& out) const;
 
@@ -69,6 +76,32 @@ private:
     std::uint32_t stroke_ = 0;
     double strokeWidth_ = 0.0;
     double fillOpacity_ = 1.0;
+    std::string fillServer_;
+    std::vector<double> dashes_;
+};
+
+/// A linear or radial gradient in user-space coordinates, a paint server that shapes name in
+/// their fill. It draws nothing itself, so it may stand anywhere before the shapes that use it.
+class CZM_SvgGradient : public CZM_SvgObj {
+public:
+    struct Stop {
+        double offset;  // 0..1
+        std::uint32_t rgb;  // 0x00RRGGBB
+        double opacity;  // 0..1
+    };
+
+    /// A ramp from (x1, y1) to (x2, y2).
+    static std::unique_ptr<CZM_SvgGradient> Linear(double x1, double y1, double x2, double y2);
+    /// Circles from the focus (fx, fy) of radius fr out to the circle of radius r about (cx, cy).
+    static std::unique_ptr<CZM_SvgGradient> Radial(double cx, double cy, double r, double fx, double fy,
+                                                   double fr);
+    void AddStop(const Stop& stop) { stops_.push_back(stop); }
+    void Print(std::string& out, int depth) const override;
+
+private:
+    bool radial_ = false;
+    double v_[6] = {};  // x1 y1 x2 y2, or cx cy r fx fy fr
+    std::vector<Stop> stops_;
 };
 
 class CZM_SvgBasicShape : public CZM_SvgObj {

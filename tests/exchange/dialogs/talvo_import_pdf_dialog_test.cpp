@@ -95,3 +95,46 @@ TEST_F(ImportPdfDialogTest, APageOfOnlyTextSaysWhyAndPlacesNothing)
     EXPECT_TRUE(enabled);
     EXPECT_EQ(PlacedCount(), 0);
 }
+
+TEST_F(ImportPdfDialogTest, EveryPageHasAPictureOfItsArtwork)
+{
+    // Page 2 is a landscape sheet with a black bar over its left half: its picture is dark on the
+    // left of the sheet and white on the right; the empty page's picture is a plain sheet.
+    marlo::test::TestPdf pdf;
+    pdf.AddPage("0 0 396 612 re f", "<< >>", "/MediaBox [0 0 792 612]");
+    pdf.AddPage("", "<< >>", "/MediaBox [0 0 612 792]");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
+    QImage bar;
+    QImage blank;
+    CZM_TalvoImportPdfDialog dialog(workspace, path, 2);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        bar = dialog.GetPageList().Thumbnail(0);
+        blank = dialog.GetPageList().Thumbnail(1);
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)dialog.Run(nullptr);
+    ASSERT_FALSE(bar.isNull());
+    const int mid = bar.height() / 2;
+    EXPECT_LT(qGray(bar.pixel(bar.width() / 3, mid)), 40);
+    EXPECT_GT(qGray(bar.pixel(bar.width() * 2 / 3, mid)), 240);
+    EXPECT_GT(qGray(blank.pixel(blank.width() / 2, blank.height() / 2)), 240);
+}
+
+TEST_F(ImportPdfDialogTest, ALongFileReadsOnlyThePagesItShows)
+{
+    marlo::test::TestPdf pdf;
+    constexpr int kPages = 50;
+    for (int page = 0; page < kPages; ++page)
+        pdf.AddPage("0 0 72 72 re f", "<< >>", "/MediaBox [0 0 612 792]");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, pdf.Build()));
+    std::size_t drawn = 0;
+    CZM_TalvoImportPdfDialog dialog(workspace, path, kPages);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        (void)d.Window()->grab();  // paints the window as the screen shows it
+        drawn = dialog.GetPageList().ThumbnailCount();
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)dialog.Run(nullptr);
+    EXPECT_GT(drawn, 0u) << "the rows in view show their pages";
+    EXPECT_LT(drawn, 20u) << "only the rows in view are drawn";
+}

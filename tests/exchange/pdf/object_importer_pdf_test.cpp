@@ -490,3 +490,20 @@ TEST(PdfImport, EncryptedFilesAreRefusedWithAMessage)
     EXPECT_NE(importer.GetLastError().find("encrypted"), std::string::npos) << importer.GetLastError();
     EXPECT_EQ(importer.ImportPage(path, 0), nullptr);
 }
+
+TEST(PdfImport, FilesLockedWithRc4AndNoOpeningPasswordComeIn)
+{
+    // Written by Ghostscript with an owner password only, as most "protected" files are: a blue
+    // 2 x 1 inch bar one inch from the page's bottom-left corner.
+    for (const char* name : {"rc4_40.pdf", "rc4_128.pdf"}) {
+        CZM_TalvoObjectImporterPdf importer;
+        const auto path = marlo::test::SourcePath(std::string("tests/exchange/pdf/fixtures/") + name);
+        ASSERT_EQ(importer.GetPageCount(path), 1) << name << ": " << importer.GetLastError();
+        auto root = importer.ImportPage(path, 0);
+        ASSERT_NE(root, nullptr) << name << ": " << importer.GetLastError();
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << name;
+        EXPECT_NEAR(leaves[0]->GetTightBox().Width(), 2 * kUnits, 0.01 * kUnits) << name;
+        EXPECT_EQ(FillOf(leaves[0]) & 0xFFFFFF, 0xFF0000u) << name;
+    }
+}

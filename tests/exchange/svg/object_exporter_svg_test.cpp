@@ -7,6 +7,9 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/stroke_style.h"
+#include "objects/text/text_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,137 @@ TEST(SvgExport, RegistrationMarksGoAroundTheArtworkAndComeBackAsThePageMarks)
     EXPECT_EQ(leaves.size(), f.leaves.size());
     EXPECT_NEAR(back->GetTightBox().left - read->GetTightBox().left, 0.5 * kUnits + 5, 0.001 * kUnits);
     EXPECT_NEAR(read->GetTightBox().bottom - back->GetTightBox().bottom, 0.5 * kUnits + 5, 0.001 * kUnits);
+}
+
+TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
+{
+    // A radial box-unit gradient, a rotated linear one in user space, a dashed stroke and a dashed
+    // cut line without a stroke; then the objects are moved, so the written points must follow.
+    const std::string svg
+        = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
+          "<defs><linearGradient id='l' gradientUnits='userSpaceOnUse' x1='110' y1='0' "
+          "x2='190' y2='0' gradientTransform='rotate(20 150 50)'>"
+          "<stop offset='0' stop-color='#1040c0'/><stop offset='0.5' stop-color='#fff' "
+          "stop-opacity='0.5'/><stop offset='1' stop-color='#c02010'/></linearGradient>"
+          "<radialGradient id='r' cx='0.4' cy='0.4' r='0.6' fx='0.3' fy='0.5'>"
+          "<stop offset='0' stop-color='yellow'/><stop offset='1' stop-color='darkgreen'/>"
+          "</radialGradient></defs>"
+          "<circle cx='50' cy='50' r='40' fill='url(#r)'/>"
+          "<rect x='110' y='10' width='80' height='80' fill='url(#l)'/>"
+          "<path d='M200 10h90' stroke='black' stroke-width='2' stroke-dasharray='6 3 1 3'/>"
+          "<path d='M200 50h90' fill='none' stroke='red' stroke-dasharray='4'/></svg>";
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&styles);
+    auto imported
+        = importer.ImportFromMemory({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()},
+                                    CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96, "in.svg");
+    ASSERT_NE(imported, nullptr) << importer.GetLastError();
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    page.GetRoot().AddChild(std::move(imported));
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(page.GetRoot(), leaves);
+    ASSERT_EQ(leaves.size(), 4u);
+    leaves[3]->SetStrokeType(CZM_StrokeType::None);
+    for (CZM_TalvoObject* leaf : leaves) {
+        leaf->Transform(CZM_Matrix::Translation(30, 12), CZM_TransformFlags::Store);
+    }
+    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(
+        CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", CZM_TalvoExportOptions()));
+    const std::string written = marlo::test::ReadFileBytes(dir / "out.svg");
+    EXPECT_NE(written.find("<radialGradient"), std::string::npos);
+    EXPECT_NE(written.find("<linearGradient"), std::string::npos);
+    CZM_TalvoObjectImporterSvg reader;
+    reader.SetStrokeStyleList(&styles);
+    auto back
+        = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution72);
+    ASSERT_NE(back, nullptr) << reader.GetLastError();
+    std::vector<CZM_TalvoObject*> read;
+    Leaves(*back, read);
+    ASSERT_EQ(read.size(), leaves.size());
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CZM_TalvoGradient* a = leaves[i]->GetFillGradient();
+        const CZM_TalvoGradient* b = read[i]->GetFillGradient();
+        ASSERT_TRUE(a && b) << i;
+        EXPECT_EQ(b->GetType(), a->GetType());
+        ASSERT_EQ(b->GetStops().size(), a->GetStops().size());
+        for (std::size_t s = 0; s < a->GetStops().size(); ++s) {
+            EXPECT_NEAR(b->GetStops()[s].offset, a->GetStops()[s].offset, 1e-6);
+            EXPECT_EQ(b->GetStops()[s].color & 0xFFFFFF, a->GetStops()[s].color & 0xFFFFFF);
+            EXPECT_NEAR(b->GetStops()[s].opacity, a->GetStops()[s].opacity, 1e-6);
+        }
+        const auto& pa = a->GetCurrentPoints();
+        const auto& pb = b->GetCurrentPoints();
+        for (const auto& [p, q] : {std::pair {pa.a, pb.a}, std::pair {pa.b, pb.b}}) {
+            EXPECT_NEAR(q.x, p.x - extent.left, 0.001 * kUnits) << i;
+            EXPECT_NEAR(q.y, p.y - extent.top, 0.001 * kUnits) << i;
+        }
+        if (a->GetType() == CZM_GradientType::Radial) {
+            EXPECT_NEAR(b->GetEndRadius(), a->GetEndRadius(), 0.001 * kUnits);
+        }
+    }
+    for (std::size_t i = 2; i < 4; ++i) {
+        ASSERT_NE(read[i]->GetDashStyle(), nullptr) << i;
+        const auto want = leaves[i]->GetDashStyle()->GetDash();
+        const auto got = read[i]->GetDashStyle()->GetDash();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t d = 0; d < want.size(); ++d) {
+            EXPECT_NEAR(got[d], want[d], 1e-6) << i;
+        }
+    }
+}
+
+class SvgTextExport : public marlo::test::TextFixture { };
+
+TEST_F(SvgTextExport, GlyphsGoOutAsTheirOutlinesInPlace)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    auto owned = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*owned, "AB\nBA", 1.5);
+    CZM_TalvoObject* text = page.GetRoot().AddChild(std::move(owned));
+    text->SetCutDrawType(CZM_CutDrawType::Score);
+    std::vector<CZM_TalvoObject*> glyphs;
+    for (const auto& child : text->Children()) {
+        if (!static_cast<const CZM_TalvoObjectGlyph&>(*child).IsLineBreak()) {
+            glyphs.push_back(child.get());
+        }
+    }
+    ASSERT_EQ(glyphs.size(), 4u);
+    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(
+        CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "text.svg", CZM_TalvoExportOptions()));
+    CZM_TalvoObjectImporterSvg reader;
+    auto back
+        = reader.Import(dir / "text.svg", CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution72);
+    ASSERT_NE(back, nullptr) << reader.GetLastError();
+    std::vector<CZM_TalvoObject*> read;
+    Leaves(*back, read);
+    ASSERT_EQ(read.size(), glyphs.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const CZM_TalvoPathList& a = glyphs[i]->GetOutlineInUse();
+        const CZM_TalvoPathList& b = read[i]->GetOutlineInUse();
+        ASSERT_EQ(b.GetPathCount(), a.GetPathCount()) << i;
+        for (int p = 0; p < a.GetPathCount(); ++p) {
+            const auto& na = a.GetPath(p)->Nodes();
+            const auto& nb = b.GetPath(p)->Nodes();
+            ASSERT_EQ(nb.size(), na.size()) << i << "/" << p;
+            for (std::size_t n = 0; n < na.size(); ++n) {
+                EXPECT_NEAR(nb[n]->x, na[n]->x - extent.left, 0.001 * kUnits);
+                EXPECT_NEAR(nb[n]->y, na[n]->y - extent.top, 0.001 * kUnits);
+            }
+        }
+        CZM_CutDrawType type {};
+        read[i]->GetCutDrawType(type);
+        EXPECT_EQ(type, CZM_CutDrawType::Score) << "the text's cut mode rides on every glyph";
+    }
 }
 
 TEST(SvgToolkit, PathsPrintAbsoluteCommandsWithLocaleFreeNumbers)

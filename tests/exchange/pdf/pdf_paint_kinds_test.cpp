@@ -1,0 +1,339 @@
+// The paints a PDF page holds beyond plain colours and ramps: calculator and sampled functions,
+// the shading kinds the model has no gradient of, tiling patterns, soft masks, form boxes and
+// colour-key masks.
+#include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/images/image.h"
+#include "objects/object_image.h"
+#include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
+#include "pdf_test_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using marlo::test::Bytes;
+using marlo::test::TestPdf;
+
+constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
+
+std::unique_ptr<CZM_TalvoObject> Read(const TestPdf& pdf)
+{
+    CZM_TalvoObjectImporterPdf importer;
+    auto root
+        = importer.ImportPageFromMemory(Bytes(pdf.Build()), 0, CZM_ImportFlags::KeepPlacement, "test.pdf");
+    EXPECT_NE(root, nullptr) << importer.GetLastError();
+    return root;
+}
+
+void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
+{
+    if (!object.IsGroup())
+        out.push_back(&object);
+    for (const auto& child : object.Children())
+        CollectLeaves(*child, out);
+}
+
+std::vector<CZM_TalvoObject*> Leaves(CZM_TalvoObject& root)
+{
+    std::vector<CZM_TalvoObject*> out;
+    CollectLeaves(root, out);
+    return out;
+}
+
+/// The channels of a 0xAABBGGRR colour.
+int Red(std::uint32_t c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+int Green(std::uint32_t c)
+{
+    return static_cast<int>(c >> 8 & 0xFF);
+}
+int Blue(std::uint32_t c)
+{
+    return static_cast<int>(c >> 16 & 0xFF);
+}
+
+std::uint32_t FillOf(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
+    return color;
+}
+
+}  // namespace
+
+TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
+{
+    // A calculator ramp from red to blue, a sampled ramp (two samples, green to white), and a
+    // separation ink whose calculator tint transform gives orange in RGB.
+    TestPdf pdf;
+    const int calculator = pdf.AddStream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]",
+                                         "{ dup 1 exch sub exch 0 exch }");
+    const int sampled = pdf.AddStream("/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /Size [2] "
+                                      "/BitsPerSample 8",
+                                      std::string("\x00\xFF\x00\xFF\xFF\xFF", 6));
+    const int tint = pdf.AddStream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]",
+                                   "{ dup 1 exch 0.5 mul 1 exch sub exch 1 exch sub }");
+    const auto shading = [](int function) {
+        return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function "
+            + std::to_string(function) + " 0 R >>";
+    };
+    pdf.AddPage("q 0 0 100 50 re W n /A sh Q q 0 50 100 50 re W n /B sh Q /Ink cs 1 sc 120 10 20 20 re f",
+                "<< /Shading << /A " + shading(calculator) + " /B " + shading(sampled)
+                    + " >> /ColorSpace << /Ink [/Separation /Orange /DeviceRGB " + std::to_string(tint)
+                    + " 0 R] >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);
+    const CZM_TalvoGradient* a = leaves[0]->GetFillGradient();
+    const CZM_TalvoGradient* b = leaves[1]->GetFillGradient();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetStops().front().color & 0xFFFFFF, 0x0000FFu);  // red
+    EXPECT_EQ(a->GetStops().back().color & 0xFFFFFF, 0xFF0000u);  // blue
+    const auto& middle = a->GetStops()[a->GetStops().size() / 2];
+    EXPECT_NEAR(Red(middle.color), 128, 1);
+    EXPECT_EQ(b->GetStops().front().color & 0xFFFFFF, 0x00FF00u);  // green
+    EXPECT_EQ(b->GetStops().back().color & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NEAR(Red(b->GetStops()[b->GetStops().size() / 2].color), 128, 1);
+    // Tint 1: red 1, green 0.5, blue 0.
+    const std::uint32_t ink = FillOf(*leaves[2]);
+    EXPECT_EQ(Red(ink), 255);
+    EXPECT_NEAR(Green(ink), 128, 1);
+    EXPECT_EQ(Blue(ink), 0);
+}
+
+TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColourOverTheirOwnArea)
+{
+    // A free-form triangle (8-bit flags, coordinates and colours) of red, red and blue over
+    // (0, 0), (100, 0), (0, 100); a Coons patch over the square from (60, 0) to (110, 50) whose
+    // corners are red, green, blue and white; a function-based shading of red over its domain, put
+    // by its matrix on the square from (120, 0) to (170, 50). None is clipped: each paints only its
+    // own area.
+    std::string triangle;
+    for (const auto& [x, y, r, b] :
+         {std::array {0, 0, 255, 0}, std::array {255, 0, 255, 0}, std::array {0, 255, 0, 255}}) {
+        triangle += {'\0', static_cast<char>(x), static_cast<char>(y), static_cast<char>(r),
+                     '\0', static_cast<char>(b)};
+    }
+    std::string patch(1, '\0');  // flag 0, then twelve boundary points and four corner colours
+    for (const auto& [x, y] :
+         {std::pair {60, 0}, std::pair {77, 0}, std::pair {93, 0}, std::pair {110, 0}, std::pair {110, 17},
+          std::pair {110, 33}, std::pair {110, 50}, std::pair {93, 50}, std::pair {77, 50},
+          std::pair {60, 50}, std::pair {60, 33}, std::pair {60, 17}}) {
+        patch += {static_cast<char>(x), static_cast<char>(y)};
+    }
+    for (const auto& c : {std::array {255, 0, 0}, std::array {0, 255, 0}, std::array {0, 0, 255},
+                          std::array {255, 255, 255}}) {
+        for (const int v : c)
+            patch += static_cast<char>(v);
+    }
+    TestPdf pdf;
+    const int mesh
+        = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        triangle);
+    const int coons
+        = pdf.AddStream("/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                        "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1]",
+                        patch);
+    const int ramp = pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop 0 0 }");
+    pdf.AddPage("/M sh /C sh /F sh",
+                "<< /Shading << /M " + std::to_string(mesh) + " 0 R /C " + std::to_string(coons)
+                    + " 0 R /F << /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [50 0 0 50 120 0] "
+                      "/Function "
+                    + std::to_string(ramp) + " 0 R >> >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);
+    struct Want {
+        int r, g, b;
+        double left, right, top;  // points; y up, so the top is 100 minus the highest y
+    };
+    const Want wanted[] = {{170, 0, 85, 0, 100, 0}, {128, 128, 128, 60, 110, 50}, {128, 0, 0, 120, 170, 50}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint32_t c = FillOf(*leaves[i]);
+        EXPECT_NEAR(Red(c), wanted[i].r, 1) << i;
+        EXPECT_NEAR(Green(c), wanted[i].g, 1) << i;
+        EXPECT_NEAR(Blue(c), wanted[i].b, 1) << i;
+        CZM_FillType type {};
+        (void)leaves[i]->GetFillType(type);
+        EXPECT_EQ(type, CZM_FillType::Color) << i;
+        const CZM_Bounds& box = leaves[i]->GetTightBox();
+        EXPECT_NEAR(box.left, wanted[i].left * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.right, wanted[i].right * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.top, wanted[i].top * kPoint, 1e-6) << i;
+        EXPECT_NEAR(box.bottom, 100 * kPoint, 1e-6) << i;
+    }
+    EXPECT_LE(leaves[0]->GetOutlineInUse().GetPath(0)->GetNodeCount(), 4) << "a triangle";
+}
+
+TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAveragesTo)
+{
+    // A coloured cell half red, half blue; an uncoloured cell a quarter covered, painted green:
+    // on white paper that is three quarters white. Both tile the page in 10-point steps from its
+    // corner; outline views show the cells' mean colour.
+    TestPdf pdf;
+    const int coloured
+        = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "1 0 0 rg 0 0 5 10 re f 0 0 1 rg 5 0 5 10 re f");
+    const int uncoloured
+        = pdf.AddStream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "0 0 5 5 re f");
+    pdf.AddPage("/Pattern cs /P1 scn 10 10 40 40 re f /Q cs 0 1 0 /P2 scn 60 10 40 40 re f",
+                "<< /Pattern << /P1 " + std::to_string(coloured) + " 0 R /P2 " + std::to_string(uncoloured)
+                    + " 0 R >> /ColorSpace << /Q [/Pattern /DeviceRGB] >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    const std::uint32_t half = FillOf(*leaves[0]);
+    EXPECT_NEAR(Red(half), 128, 4);
+    EXPECT_NEAR(Green(half), 0, 4);
+    EXPECT_NEAR(Blue(half), 128, 4);
+    const std::uint32_t quarter = FillOf(*leaves[1]);
+    EXPECT_NEAR(Red(quarter), 191, 4);
+    EXPECT_NEAR(Green(quarter), 255, 4);
+    EXPECT_NEAR(Blue(quarter), 191, 4);
+    const double shapeLeft[] = {10, 60};
+    for (std::size_t i = 0; i < 2; ++i) {
+        CZM_FillType type {};
+        (void)leaves[i]->GetFillType(type);
+        EXPECT_EQ(type, CZM_FillType::Pattern) << i;
+        const CZM_TalvoPatternFill* fill = nullptr;
+        ASSERT_EQ(leaves[i]->GetPatternFill(fill), CZM_QueryAnswer::Same) << i;
+        EXPECT_NEAR(fill->GetWidth(), 10.0 / 72, 1e-9);
+        EXPECT_NEAR(fill->GetHeight(), 10.0 / 72, 1e-9);
+        // The grid meets the page's corner: the cell whose top is 10 points above the bottom
+        // edge starts 10 (or 60) points left of the shape and 40 points below its top.
+        EXPECT_NEAR(fill->GetOriginX(), -shapeLeft[i] / 72, 1e-9) << i;
+        EXPECT_NEAR(fill->GetOriginY(), 40.0 / 72, 1e-9) << i;
+        CZM_Image tile;
+        ASSERT_TRUE(fill->LoadStoredImage(tile)) << i;
+        const auto pixel = [&](double fx, double fy) {
+            const int x = static_cast<int>(fx * tile.GetWidth());
+            const int y = static_cast<int>(fy * tile.GetHeight());
+            return tile.GetPixels().subspan(
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+        };
+        if (i == 0) {
+            EXPECT_EQ(pixel(0.25, 0.5)[0], 255) << "red on the left";
+            EXPECT_EQ(pixel(0.75, 0.5)[2], 255) << "blue on the right";
+        } else {
+            EXPECT_EQ(pixel(0.25, 0.75)[1], 255) << "green in the bottom-left quarter";
+            EXPECT_EQ(pixel(0.25, 0.75)[0], 0);
+            EXPECT_EQ(pixel(0.75, 0.25)[0], 255) << "paper elsewhere";
+        }
+    }
+}
+
+TEST(PdfPaintKinds, SoftMasksFadeByTheirMeanAndNoneEndsThem)
+{
+    // A luminosity mask whose group is white over half its box: what it covers is half opaque.
+    TestPdf pdf;
+    const int group
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>",
+                        "1 g 0 0 50 100 re f");
+    pdf.AddPage("/Half gs 10 10 20 20 re f /Off gs 40 10 20 20 re f",
+                "<< /ExtGState << /Half << /SMask << /S /Luminosity /G " + std::to_string(group)
+                    + " 0 R >> >> /Off << /SMask /None >> >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    double alpha = 0.0;
+    ASSERT_EQ(leaves[0]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+    EXPECT_NEAR(alpha, 0.5, 0.03);
+    ASSERT_EQ(leaves[1]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+    EXPECT_DOUBLE_EQ(alpha, 1.0);
+}
+
+TEST(PdfPaintKinds, AFormsBoxClipsWhatItDraws)
+{
+    TestPdf pdf;
+    const int form = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 50 10 re f");
+    pdf.AddPage("/F Do", "<< /XObject << /F " + std::to_string(form) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoObject* group = root->GetChild(0);
+    ASSERT_NE(group->GetClipChild(), nullptr) << "the bar reaches past the box";
+    EXPECT_NEAR(group->GetClipChild()->GetTightBox().right, 20 * kPoint, 1e-6);
+}
+
+TEST(PdfPaintKinds, ColourKeyedSamplesAreNotPainted)
+{
+    // Two grey pixels, 10 and 200: a key of 0 to 50 hides the first.
+    TestPdf pdf;
+    const int image
+        = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
+                        "/BitsPerComponent 8 /Mask [0 50]",
+                        std::string("\x0A\xC8", 2));
+    pdf.AddPage("q 200 0 0 100 0 0 cm /Im Do Q",
+                "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 1u);
+    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+    ASSERT_NE(picture, nullptr);
+    CZM_Image pixels;
+    ASSERT_TRUE(picture->LoadStoredImage(pixels));
+    const int bpp = pixels.GetBytesPerPixel();
+    ASSERT_EQ(bpp, 4);
+    EXPECT_EQ(pixels.GetPixels()[3], 0);
+    EXPECT_EQ(pixels.GetPixels()[static_cast<std::size_t>((pixels.GetWidth() - 1) * bpp + 3)], 255);
+}
+
+TEST(PdfPaintKinds, AShapeFilledWithAMeshIsClippedToTheMesh)
+{
+    // The page-wide rectangle filled with a mesh pattern paints only the mesh's triangle.
+    std::string triangle;
+    for (const auto& [x, y] : {std::pair {0, 0}, std::pair {255, 0}, std::pair {0, 255}})
+        triangle += {'\0', static_cast<char>(x), static_cast<char>(y), '\xFF', '\0', '\0'};
+    TestPdf pdf;
+    const int mesh
+        = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        triangle);
+    pdf.AddPage("/Pattern cs /P scn 0 0 200 100 re f",
+                "<< /Pattern << /P << /PatternType 2 /Shading " + std::to_string(mesh) + " 0 R >> >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoObject* group = root->GetChild(0);
+    ASSERT_NE(group->GetClipChild(), nullptr);
+    EXPECT_NEAR(group->GetClipChild()->GetTightBox().right, 100 * kPoint, 1e-6);
+    auto leaves = Leaves(*root->GetChild(0));
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(FillOf(*leaves[1]) & 0xFFFFFF, 0x0000FFu) << "red, its mean";
+}
+
+TEST(PdfPaintKinds, ShapesFilledWithOnePatternShareItsPicture)
+{
+    TestPdf pdf;
+    const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                   "/YStep 10 /Resources << >>",
+                                   "1 0 0 rg 0 0 5 10 re f");
+    std::string content = "/Pattern cs /P scn";
+    for (int i = 0; i < 50; ++i)
+        content += " " + std::to_string(i * 3) + " 10 2 2 re f";
+    pdf.AddPage(content, "<< /Pattern << /P " + std::to_string(cell) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 50u);
+    const CZM_TalvoPatternFill* first = nullptr;
+    const CZM_TalvoPatternFill* last = nullptr;
+    ASSERT_EQ(leaves.front()->GetPatternFill(first), CZM_QueryAnswer::Same);
+    ASSERT_EQ(leaves.back()->GetPatternFill(last), CZM_QueryAnswer::Same);
+    EXPECT_TRUE(first->GetStoredPath().IsSamePath(last->GetStoredPath())) << "one file for the pattern";
+    EXPECT_NE(first->GetOriginX(), last->GetOriginX()) << "each shape meets the grid where it lies";
+}
