@@ -3,6 +3,8 @@
 #include "foundation/images/image.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +251,35 @@ TEST(ImageFxSettings, TypedValuesOutsideTheirRangeAreRefused)
         EXPECT_FALSE(c.set(c.high + 1));
         EXPECT_EQ(c.get(), c.high);
     }
+}
+
+TEST(ImageFx, AWholePageUndoStepBringsBackTheOriginalPixelsAndRedoTheFilteredOnes)
+{
+    marlo::test::UndoFixture f;
+    const CZM_Image picture = Gradient(40, 10, 32);
+    CZM_TalvoObject* image = f.Add(ImageObject(picture, 1.0, 1.0));
+    const CZM_Image before = Stored(static_cast<CZM_TalvoObjectImage&>(*image));
+    f.page().GetSelection().Add(image, false, false);
+
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("FX", CZM_UndoMode::WholePage);
+    ASSERT_TRUE(action->SaveUndoSnapshot(CZM_UndoMode::WholePage));
+    CZM_TalvoImageFxGrayscale fx;
+    ASSERT_TRUE(fx.SetSource(f.page().GetSelection()));
+    ASSERT_TRUE(fx.Apply());
+    ASSERT_TRUE(fx.Commit());
+    ASSERT_TRUE(action->SaveRedoSnapshot(CZM_UndoMode::WholePage));
+    ASSERT_TRUE(f.manager.FinishAction(std::move(action)));
+    const auto& changed = static_cast<const CZM_TalvoObjectImage&>(*f.page().GetRoot().GetChild(0));
+    const CZM_Image filtered = Stored(changed);
+    ASSERT_FALSE(SamePixels(filtered, before));
+
+    ASSERT_TRUE(f.manager.Undo());
+    const auto* restored = dynamic_cast<const CZM_TalvoObjectImage*>(f.page().GetRoot().GetChild(0));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(SamePixels(Stored(*restored), before));
+    EXPECT_NEAR(restored->GetLeft(), 1.0, 1e-6);
+    ASSERT_TRUE(f.manager.Redo());
+    const auto* again = dynamic_cast<const CZM_TalvoObjectImage*>(f.page().GetRoot().GetChild(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(SamePixels(Stored(*again), filtered));
 }
