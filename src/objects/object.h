@@ -50,6 +50,7 @@ class CZM_TalvoPatternFill;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
 class CZM_TalvoPathNode;
+struct CZM_TalvoPathHit;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;
 class CZM_TalvoStyleRecord;
@@ -332,6 +333,21 @@ public:
     /// The same paths, appended to a plain list: for callers that must not touch the paths'
     /// reference links.
     void CollectOutputPaths(std::vector<CZM_TalvoPath*>& out);
+    // Queries on the display outline, for the node tools and the node selection. Under a
+    // blackout style the paths inside others are passed over, as the object shows none.
+    /// 0 for a locked object; else 1 when the display outline passes within `tolerance` units
+    /// of (x, y) inches, with the nearest segment in `hit` and its distance.
+    int HitTestDisplayOutline(double x, double y, CZM_TalvoPathHit* hit, double tolerance, double* distance);
+    /// 1 when a segment of the display outline lies within `extra` units of (x, y) inches; of
+    /// the flags only SkipLastSegment is kept.
+    int HitTestDisplaySegment(double x, double y, CZM_TalvoPathHit& out, double extra, CZM_HitTest flags);
+    /// Appends the display outline's nodes inside the rectangle (internal units); the count.
+    int CollectDisplayNodesInRect(double x1, double y1, double x2, double y2,
+                                  std::vector<CZM_TalvoPathNode*>& out);
+    /// The first node within reach of (x, y) internal units that passes the flags, or null.
+    CZM_TalvoPathNode* FindDisplayNodeRecord(double x, double y, CZM_NodeSearch flags);
+    /// The nearest node to (x, y) internal units within reach; null for a locked object.
+    CZM_TalvoPathNode* FindDisplayNode(double x, double y, CZM_NodeSearch flags, double* distance);
     /// Inserts a node on the segment from anchor `a` to the anchor `b` that ends it, at the point
     /// nearest (x, y) inches: one anchor on a straight segment; on a cubic, the curve split there
     /// with the same shape (a control, the anchor, a control). False when either is null or they

@@ -1,6 +1,8 @@
 #include "document_fixtures.h"
 
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,55 @@ TEST(SelectionAppearance, OneGradientSpansTheWholeSelection)
     plain.page().GetSelection().Add(plain.Add(MakeRectInches(2, 0, 3, 1)), false, false);
     EXPECT_EQ(plain.page().GetSelection().GetCommonGradient(common), CZM_QueryAnswer::Same);
     EXPECT_EQ(common, nullptr);
+}
+
+TEST(SelectionAppearance, PatternFillsPassOverObjectsWithoutOne)
+{
+    CZM_TalvoPatternFill tiles;
+    tiles.SetMirrorV(true);
+    struct Case {
+        bool firstPatterned, secondPatterned;
+        CZM_QueryAnswer answer;
+        bool found;
+    };
+    // A patterned object and a plain one agree when the patterned one comes first.
+    for (const Case& c :
+         {Case {true, false, CZM_QueryAnswer::Same, true}, Case {false, true, CZM_QueryAnswer::Mixed, true},
+          Case {false, false, CZM_QueryAnswer::Same, false}}) {
+        TwoShapes f;
+        if (c.firstPatterned)
+            (void)f.a->SetPatternFill(&tiles);
+        if (c.secondPatterned)
+            (void)f.b->SetPatternFill(&tiles);
+        const CZM_TalvoPatternFill* common = nullptr;
+        EXPECT_EQ(f.selection().GetCommonPatternFill(common), c.answer)
+            << c.firstPatterned << c.secondPatterned;
+        EXPECT_EQ(common != nullptr, c.found);
+    }
+    TwoShapes differing;
+    differing.selection().SetPatternFill(&tiles);
+    const CZM_TalvoPatternFill* common = nullptr;
+    EXPECT_EQ(differing.selection().GetCommonPatternFill(common), CZM_QueryAnswer::Same);
+    CZM_TalvoPatternFill turned(tiles);
+    turned.SetMirrorV(false);
+    (void)differing.b->SetPatternFill(&turned);
+    EXPECT_EQ(differing.selection().GetCommonPatternFill(common), CZM_QueryAnswer::Mixed);
+}
+
+TEST(SelectionAppearance, PensAgreeOnlyWhenEveryObjectDrawsWithTheSamePen)
+{
+    CZM_TalvoPenColor red;
+    red.SetColorAndName(0xFF0000FF, "Red");
+    CZM_TalvoPenColor blue;
+    blue.SetColorAndName(0xFFFF0000, "Blue");
+    TwoShapes f;
+    const CZM_TalvoPenColor* common = nullptr;
+    EXPECT_EQ(f.selection().GetCommonPenColor(common), CZM_QueryAnswer::Same) << "no pens agree";
+    EXPECT_EQ(common, nullptr);
+    f.selection().SetPenColor(&red);
+    EXPECT_EQ(f.selection().GetCommonPenColor(common), CZM_QueryAnswer::Same);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->GetName(), CZM_String("Red"));
+    f.b->SetStrokePen(&blue);
+    EXPECT_EQ(f.selection().GetCommonPenColor(common), CZM_QueryAnswer::Mixed);
 }

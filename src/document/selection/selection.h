@@ -38,6 +38,8 @@ inline constexpr CZM_ShadowCorner kMixedShadowCorner = static_cast<CZM_ShadowCor
 inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2);
 
 class CZM_TalvoGradient;
+class CZM_TalvoPatternFill;
+class CZM_TalvoPenColor;
 class CZM_TalvoStrokeStyle;
 struct CZM_TalvoLatticeSettings;
 struct CZM_TalvoLineFillSettings;
@@ -176,9 +178,16 @@ public:
     const CZM_TalvoStrokeStyle* GetCommonDashStyle() const;
     /// Null first; objects without a gradient agree with each other only.
     CZM_QueryAnswer GetCommonGradient(const CZM_TalvoGradient*& out) const;
+    /// The same for the stroke pens; two objects without a pen agree.
+    CZM_QueryAnswer GetCommonPenColor(const CZM_TalvoPenColor*& out) const;
+    /// The first object's pattern fill (or null); objects without one are passed over, and a
+    /// later pattern that differs, or one after a first object without any, answers Mixed.
+    CZM_QueryAnswer GetCommonPatternFill(const CZM_TalvoPatternFill*& out) const;
 
     // ---- Appearance setters: the value goes to every listed object
     void SetFillColor(std::uint32_t color);
+    void SetPatternFill(const CZM_TalvoPatternFill* fill);
+    void SetPenColor(const CZM_TalvoPenColor* pen);
     void SetFillType(CZM_FillType type);
     void SetFillAlpha(double alpha);
     /// One gradient spans the whole selection.

@@ -3,7 +3,9 @@
 // group whose children disagree is itself mixed.
 #include "document/selection/selection.h"
 
+#include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <optional>
 
@@ -208,7 +210,58 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonGradient(const CZM_TalvoGradient*& 
     return CZM_QueryAnswer::Same;
 }
 
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonPenColor(const CZM_TalvoPenColor*& out) const
+{
+    out = nullptr;
+    if (objects_.empty())
+        return CZM_QueryAnswer::Empty;
+    if (objects_.front()->GetStrokePen(out) == CZM_QueryAnswer::Mixed)
+        return CZM_QueryAnswer::Mixed;
+    for (std::size_t i = 1; i < objects_.size(); ++i) {
+        const CZM_TalvoPenColor* other = nullptr;
+        const CZM_QueryAnswer answer = objects_[i]->GetStrokePen(other);
+        if (!out && other) {
+            out = other;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (answer == CZM_QueryAnswer::Mixed || (out && !other) || (out && other && *out != *other))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
+CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternFill*& out) const
+{
+    out = nullptr;
+    if (objects_.empty())
+        return CZM_QueryAnswer::Empty;
+    (void)objects_.front()->GetPatternFill(out);
+    for (std::size_t i = 1; i < objects_.size(); ++i) {
+        const CZM_TalvoPatternFill* other = nullptr;
+        (void)objects_[i]->GetPatternFill(other);
+        if (!other)
+            continue;
+        if (!out) {
+            out = other;
+            return CZM_QueryAnswer::Mixed;
+        }
+        if (out->Differs(*other))
+            return CZM_QueryAnswer::Mixed;
+    }
+    return CZM_QueryAnswer::Same;
+}
+
 // ---- Setters
+
+void CZM_TalvoSelection::SetPatternFill(const CZM_TalvoPatternFill* fill)
+{
+    ForEach(objects_, [fill](CZM_TalvoObject& o) { (void)o.SetPatternFill(fill); });
+}
+
+void CZM_TalvoSelection::SetPenColor(const CZM_TalvoPenColor* pen)
+{
+    ForEach(objects_, [pen](CZM_TalvoObject& o) { o.SetStrokePen(pen); });
+}
 
 void CZM_TalvoSelection::SetFillColor(std::uint32_t color)
 {

@@ -252,6 +252,13 @@ bool CZM_GlyphOutlineBuilder::BuildFromFace(FT_FaceRec_* face, std::uint16_t cod
     const double unitsPerEm = face->units_per_EM;
     const double scale = kEm / unitsPerEm;
     out.unitsPerEm = unitsPerEm;
+    // A line break or another control character has no outline of its own: the font's glyph
+    // for it is its blank box, which would be painted and cut.
+    if (code < 0x20) {
+        out.advanceWidth = face->glyph->metrics.horiAdvance * scale;
+        out.leftBearing = 0.0;
+        return true;
+    }
     // y is flipped about the em height: the top of the em lands at 0.
     OutlineSink sink(paths, out.signature, [unitsPerEm, scale](double x, double y) {
         return Point {x * scale, (unitsPerEm - y) * scale};

@@ -343,35 +343,6 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowJoin(CZM_LineJoin join)
     miter_.Enable(join == CZM_LineJoin::Miter);
 }
 
-namespace {
-
-/// The pattern every listed object paints with, or null; `differ` when they differ.
-const CZM_TalvoPatternFill* CommonPattern(const CZM_TalvoSelection& selection, bool& differ)
-{
-    const CZM_TalvoPatternFill* common = nullptr;
-    differ = false;
-    bool first = true;
-    for (const CZM_TalvoObject* object : selection.Objects()) {
-        const CZM_TalvoPatternFill* pattern = nullptr;
-        if (object->GetPatternFill(pattern) == CZM_QueryAnswer::Mixed) {
-            differ = true;
-        }
-        if (first) {
-            common = pattern;
-            first = false;
-        } else if ((pattern == nullptr) != (common == nullptr)
-                   || (pattern != nullptr && pattern->Differs(*common))) {
-            differ = true;
-        }
-        if (common == nullptr && pattern != nullptr) {
-            common = pattern;
-        }
-    }
-    return common;
-}
-
-}  // namespace
-
 const CZM_Image* CZM_TalvoPropertiesSectionUI4Appearance::PatternImage(const CZM_TalvoPatternFill* pattern)
 {
     if (pattern == nullptr) {
@@ -410,8 +381,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& sel
         break;
     }
     case CZM_FillType::Pattern: {
-        bool differ = false;
-        const CZM_TalvoPatternFill* pattern = CommonPattern(selection, differ);
+        const CZM_TalvoPatternFill* pattern = nullptr;
+        const bool differ = selection.GetCommonPatternFill(pattern) == CZM_QueryAnswer::Mixed;
         record.SetPatternFill(pattern);
         if (const CZM_Image* image = PatternImage(pattern)) {
             fillButton_.SetImage(*image, differ);
@@ -468,31 +439,6 @@ const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(con
     return pen;
 }
 
-namespace {
-
-/// The pen every listed object draws with, or null; `mixed` when they differ.
-const CZM_TalvoPenColor* CommonPen(const CZM_TalvoSelection& selection, bool& mixed)
-{
-    const CZM_TalvoPenColor* common = nullptr;
-    bool first = true;
-    mixed = false;
-    for (const CZM_TalvoObject* object : selection.Objects()) {
-        const CZM_TalvoPenColor* pen = nullptr;
-        if (object->GetStrokePen(pen) == CZM_QueryAnswer::Mixed) {
-            mixed = true;
-        }
-        if (first) {
-            common = pen;
-            first = false;
-        } else if ((pen == nullptr) != (common == nullptr) || (pen != nullptr && *pen != *common)) {
-            mixed = true;
-        }
-    }
-    return common;
-}
-
-}  // namespace
-
 void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
@@ -509,8 +455,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
         if (type == CZM_StrokeType::None) {
             strokeButton_.SetNone(false);
         } else if (type == CZM_StrokeType::Pen) {
-            bool pensDiffer = false;
-            const CZM_TalvoPenColor* pen = CommonPen(selection, pensDiffer);
+            const CZM_TalvoPenColor* pen = nullptr;
+            const bool pensDiffer = selection.GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
             const CZM_TalvoPenColor* shown = pensDiffer || pen == nullptr ? pen : NearestPen(pen, color);
             strokeButton_.SetPen(shown, pensDiffer);
             record.SetPen(shown);
@@ -848,15 +794,13 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeKindChanged()
         if (type == CZM_StrokeType::None) {
             strokeButton_.SetNone(false);
         } else if (type == CZM_StrokeType::Pen) {
-            bool pensDiffer = false;
-            const CZM_TalvoPenColor* pen = CommonPen(s, pensDiffer);
+            const CZM_TalvoPenColor* pen = nullptr;
+            const bool pensDiffer = s.GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
             if (pen == nullptr || pensDiffer) {
                 pen = NearestPen(nullptr, color);
             }
             if (pen != nullptr) {
-                for (CZM_TalvoObject* object : s.Objects()) {
-                    object->SetStrokePen(pen);
-                }
+                s.SetPenColor(pen);
                 strokeButton_.SetPen(pen, colorsDiffer);
             } else {
                 strokeButton_.SetColor(color, colorsDiffer);
@@ -975,9 +919,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObjec
             record.SetGradient(&picked);
         } else if (type == CZM_FillType::Pattern && pattern != nullptr) {
             const CZM_TalvoPatternFill picked(*pattern);
-            for (CZM_TalvoObject* target : selection->Objects()) {
-                (void)target->SetPatternFill(&picked);
-            }
+            selection->SetPatternFill(&picked);
             record.SetPatternFill(&picked);
         } else if (type == CZM_FillType::Color) {
             selection->SetFillColor(color);
@@ -1021,9 +963,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyStrokeFromObject(CZM_TalvoObj
         selection->SetStrokeType(type);
         record.SetStrokeType(type);
         if (type == CZM_StrokeType::Pen && pen != nullptr) {
-            for (CZM_TalvoObject* target : selection->Objects()) {
-                target->SetStrokePen(pen);
-            }
+            selection->SetPenColor(pen);
             record.SetPen(pen);
         } else if (type == CZM_StrokeType::Color) {
             selection->SetStrokeColor(color);

@@ -51,12 +51,13 @@ TEST_F(CharacterMapTest, DistinctGlyphsSkipBlanksAndRepeatsOfThePreviousOutline)
     ASSERT_TRUE(font_.LoadCharacterSet(nullptr, false));
     EXPECT_EQ(font_.GetCharacterMap(), map);  // built once
 
-    // Codes 0 to 254: runs of the missing-glyph box collapse to one box each.
+    // Codes 0 to 254: runs of the missing-glyph box collapse to one box each; control codes have
+    // no outline at all, so the first box is "!".
     ASSERT_TRUE(font_.ReleaseCharacterSet());
     ASSERT_TRUE(font_.LoadCharacterSet(nullptr, false));
     map = font_.GetCharacterMap();
     EXPECT_EQ(map->GetSlotCount(), 255);
-    EXPECT_EQ(DistinctCodes(*map), (std::vector<std::uint16_t> {0, 'A', 'B', 'C', 'a', 'b', 'c'}));
+    EXPECT_EQ(DistinctCodes(*map), (std::vector<std::uint16_t> {'!', 'A', 'B', 'C', 'a', 'b', 'c'}));
     EXPECT_EQ(map->GetCount(), 7);
     EXPECT_EQ(map->GetDistinctGlyph(-1), nullptr);
     EXPECT_EQ(map->GetGlyphAt(255), nullptr);

@@ -76,6 +76,14 @@ TEST(GlyphOutline, FontFileOutlinesAndAdvancesMatchFontTools)
         for (const CZM_TalvoPath* path : paths.Paths())
             EXPECT_TRUE(path->IsClosed());
     }
+    // A line break has no outline, though the font draws a blank box for it: nothing to cut.
+    for (const std::uint16_t control : {std::uint16_t {'\n'}, std::uint16_t {'\r'}, std::uint16_t {'\t'}}) {
+        CZM_TalvoPathList paths;
+        CZM_GlyphOutline outline;
+        ASSERT_TRUE(
+            CZM_GlyphOutlineBuilder::BuildFromFace(font.GetFace(nullptr), control, false, paths, outline));
+        EXPECT_EQ(paths.GetPathCount(), 0) << control;
+    }
 }
 
 TEST(GlyphOutline, InstalledFontOutlinesAreFlippedAboutTheBaseline)
