@@ -1,5 +1,6 @@
 #include "probe_command.h"
 
+#include "exchange/cad/cad_formats.h"
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         return PrintUsage(stderr);
     }
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
+    RegisterCadFormats(CZM_FormatRegistry::Get());
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }

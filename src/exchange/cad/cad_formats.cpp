@@ -1,0 +1,16 @@
+#include "exchange/cad/cad_formats.h"
+
+#include "exchange/cad/object_exporter_plt.h"
+#include "exchange/cad/object_importer_dxf.h"
+#include "exchange/cad/object_importer_plt.h"
+#include "exchange/format_registry.h"
+
+void RegisterCadFormats(CZM_FormatRegistry& registry)
+{
+    registry.AddImporter(
+        {"DXF Drawing", {"dxf"}, [] { return std::make_unique<CZM_TalvoObjectImporterDxf>(); }});
+    registry.AddImporter(
+        {"HPGL Plot File", {"plt"}, [] { return std::make_unique<CZM_TalvoObjectImporterPlt>(); }});
+    registry.AddExporter(
+        {"HPGL Plot File", "plt", [] { return std::make_unique<CZM_TalvoObjectExporterPlt>(); }, {}});
+}
