@@ -2,6 +2,7 @@
 
 #include "exchange/cad/object_exporter_plt.h"
 #include "exchange/cad/object_importer_dxf.h"
+#include "exchange/cad/object_importer_fcm.h"
 #include "exchange/cad/object_importer_plt.h"
 #include "exchange/format_registry.h"
 
@@ -11,6 +12,10 @@ void RegisterCadFormats(CZM_FormatRegistry& registry)
         {"DXF Drawing", {"dxf"}, [] { return std::make_unique<CZM_TalvoObjectImporterDxf>(); }});
     registry.AddImporter(
         {"HPGL Plot File", {"plt"}, [] { return std::make_unique<CZM_TalvoObjectImporterPlt>(); }});
+    registry.AddImporter(
+        {"ScanNCut FCM", {"fcm"}, [] { return std::make_unique<CZM_TalvoObjectImporterFcm>(); }});
+    registry.AddExporter(
+        {"ScanNCut FCM", "fcm", [] { return std::make_unique<CZM_TalvoObjectExporterFcm>(); }, {}});
     registry.AddExporter(
         {"HPGL Plot File", "plt", [] { return std::make_unique<CZM_TalvoObjectExporterPlt>(); }, {}});
 }
