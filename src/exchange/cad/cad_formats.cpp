@@ -3,6 +3,7 @@
 #include "exchange/cad/object_exporter_plt.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/cad/object_importer_fcm.h"
+#include "exchange/cad/object_importer_gsd.h"
 #include "exchange/cad/object_importer_plt.h"
 #include "exchange/format_registry.h"
 
@@ -14,6 +15,8 @@ void RegisterCadFormats(CZM_FormatRegistry& registry)
         {"HPGL Plot File", {"plt"}, [] { return std::make_unique<CZM_TalvoObjectImporterPlt>(); }});
     registry.AddImporter(
         {"ScanNCut FCM", {"fcm"}, [] { return std::make_unique<CZM_TalvoObjectImporterFcm>(); }});
+    registry.AddImporter(
+        {"Graphtec GSD Drawing", {"gsd"}, [] { return std::make_unique<CZM_TalvoObjectImporterGsd>(); }});
     registry.AddExporter(
         {"ScanNCut FCM", "fcm", [] { return std::make_unique<CZM_TalvoObjectExporterFcm>(); }, {}});
     registry.AddExporter(

@@ -1,6 +1,6 @@
 #include "exchange/cad/fcm_file.h"
 
-#include "foundation/binary/bit_reader_little_endian.h"
+#include "exchange/cad/cad_cursor.h"
 #include "foundation/binary/bit_stream_little_endian.h"
 #include "foundation/files/safe_file_writer.h"
 
@@ -121,44 +121,7 @@ void WritePiece(CZM_BitStream& out, const CZM_FcmPiece& piece, int number)
     }
 }
 
-/// A reader that fails, rather than reading zeros, when the data runs out.
-class Cursor {
-public:
-    explicit Cursor(std::span<const std::uint8_t> bytes)
-    {
-        reader_.SetBuffer(bytes, CZM_BitReaderFlags::BorrowBuffer);
-    }
-
-    bool Need(std::size_t bytes)
-    {
-        ok_ = ok_ && reader_.GetRemaining() >= bytes;
-        return ok_;
-    }
-    /// True when `count` items of at least `size` bytes each can still follow.
-    bool Fits(std::uint64_t count, std::size_t size)
-    {
-        ok_ = ok_ && count <= reader_.GetRemaining() / size;
-        return ok_;
-    }
-    std::uint8_t U8() { return Need(1) ? reader_.ReadUInt8() : 0; }
-    std::uint16_t U16() { return Need(2) ? reader_.ReadUInt16() : 0; }
-    std::uint32_t U32() { return Need(4) ? reader_.ReadUInt32() : 0; }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    float F32() { return Need(4) ? reader_.ReadFloat() : 0.0f; }
-    void Skip(std::size_t n)
-    {
-        if (Need(n))
-            (void)reader_.Skip(n);
-    }
-    bool Ok() const { return ok_; }
-    void Fail() { ok_ = false; }
-
-private:
-    CZM_BitReaderLittleEndian reader_;
-    bool ok_ = true;
-};
-
-bool ReadPiece(Cursor& in, CZM_FcmSink& sink)
+bool ReadPiece(CZM_CadCursor& in, CZM_FcmSink& sink)
 {
     in.Skip(5 * 4 + 4 * 4);
     const double cx = in.F32();
@@ -318,7 +281,7 @@ bool CZM_FcmFile::Save(const std::filesystem::path& path) const
 
 bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
 {
-    Cursor in(bytes);
+    CZM_CadCursor in(bytes);
     if (!in.Need(4) || in.U8() != '#' || in.U8() != 'F' || in.U8() != 'C' || in.U8() != 'M')
         return false;
     in.Skip(4 + 4 + 4 + 8);
