@@ -5,6 +5,7 @@
 #include "exchange/cad/object_importer_fcm.h"
 #include "exchange/cad/object_importer_gsd.h"
 #include "exchange/cad/object_importer_plt.h"
+#include "exchange/cad/object_importer_wpc.h"
 #include "exchange/format_registry.h"
 
 void RegisterCadFormats(CZM_FormatRegistry& registry)
@@ -17,6 +18,8 @@ void RegisterCadFormats(CZM_FormatRegistry& registry)
         {"ScanNCut FCM", {"fcm"}, [] { return std::make_unique<CZM_TalvoObjectImporterFcm>(); }});
     registry.AddImporter(
         {"Graphtec GSD Drawing", {"gsd"}, [] { return std::make_unique<CZM_TalvoObjectImporterGsd>(); }});
+    registry.AddImporter(
+        {"WPC Drawing", {"wpc"}, [] { return std::make_unique<CZM_TalvoObjectImporterWpc>(); }});
     registry.AddExporter(
         {"ScanNCut FCM", "fcm", [] { return std::make_unique<CZM_TalvoObjectExporterFcm>(); }, {}});
     registry.AddExporter(

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CZM_FcmFile;
-class CZM_FcmPiece;
+struct CZM_FcmPiece;
 
 class CZM_TalvoObjectImporterFcm : public CZM_TalvoObjectImporter {
 public:
