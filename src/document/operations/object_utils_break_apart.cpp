@@ -325,11 +325,14 @@ int CZM_TalvoObjectUtilsPathSegmentJoin::JoinPass(CZM_ObjectList& objects)
         }
     }
     objects.clear();
+    // Last first: each child is then found near the back of its parent's list and leaves
+    // without shifting the others.
+    for (auto candidate = pool.rbegin(); candidate != pool.rend(); ++candidate)
+        if (candidate->consumed)
+            DeleteFromParent(candidate->object);
     for (const Candidate& candidate : pool) {
-        if (candidate.consumed) {
-            DeleteFromParent(candidate.object);
+        if (candidate.consumed)
             continue;
-        }
         candidate.object->RefreshGeometry(CZM_TransformFlags::None);
         objects.push_back(candidate.object);
     }

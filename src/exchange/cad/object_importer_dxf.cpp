@@ -105,9 +105,15 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     CZM_ObjectList children;
     for (const auto& child : root->Children())
         children.push_back(child.get());
-    CZM_TalvoObjectUtilsPathSegmentJoin join;
-    join.AddObjects(children, CZM_LeafFilter::All);
-    join.JoinPaths();
+    // The join deletes the lines it takes up one by one; run as one bulk edit of an empty
+    // stand-in child, the folder re-unites its boxes once at the end rather than per deletion.
+    CZM_TalvoObject* standIn = root->InsertChild(std::make_unique<CZM_TalvoObjectShape>(), 0);
+    CZM_TalvoObject::EditEach(std::span(&standIn, 1), [&](CZM_TalvoObject&) {
+        CZM_TalvoObjectUtilsPathSegmentJoin join;
+        join.AddObjects(children, CZM_LeafFilter::All);
+        join.JoinPaths();
+    });
+    (void)root->DeleteChild(standIn);
     root->UpdateBoundsFromChildren();
 
     if (!root->HasChildren())
