@@ -86,6 +86,32 @@ struct Wpc {
         return Placement(x1, y1, x2, y2).U32(0).Core().Words(21).U32(0).F64(0).F64(0).F64(0).F64(0);
     }
     Wpc& Drill(double x1, double y1, double x2, double y2) { return Placement(x1, y1, x2, y2).Words(5); }
+    Wpc& FontBlock()
+    {
+        Words(8);
+        bytes.insert(bytes.end(), {'F', 0});
+        return U8(0).Words(6);
+    }
+    /// A text line (schema 108) of one character in a box of ten-thousandths of an inch.
+    Wpc& TextLine(std::string_view font, std::uint16_t code, std::uint32_t x1, std::uint32_t y1,
+                  std::uint32_t x2, std::uint32_t y2, double size)
+    {
+        Placement(0, 0, 1, 1).U32(0).Core().Words(23).Words(10).U8(0).FontBlock().U32(1);
+        U32(0).FontBlock().Str8(font).Words(7).U8(0).U32(code).Words(4).U32(x1).U32(y1).U32(x2).U32(y2).Words(
+            51);
+        for (int i = 0; i < 4; ++i)
+            F64(0);
+        F64(size).F64(0).F64(0).F64(0).Words(3);
+        return Words(10).Str8("").Words(6).U8(0);
+    }
+    /// A bitmap of w x h blue-green-red pixels placed in the box.
+    Wpc& Bitmap(std::uint32_t w, std::uint32_t h, double x1, double y1, double x2, double y2)
+    {
+        U8(0).Words(2).Str8("").U8(0).Words(23).U32(24).U32(w).U32(h).Words(7).U32(0).Words(2);
+        for (std::uint32_t i = 0; i < w * h; ++i)
+            U8(255).U8(0).U8(0);
+        return Words(2).Placement(x1, y1, x2, y2);
+    }
 };
 
 struct Recorder : CZM_WpcSink {
@@ -247,6 +273,25 @@ TEST(WpcImport, ArcsTurnByTheirFlag)
     EXPECT_EQ(arcNodes(0, -1, 0), 7) << "a half turn is two cubics";
     EXPECT_EQ(arcNodes(1, 0, 1), 4) << "the other way round another centre";
     EXPECT_EQ(arcNodes(0, 1, 0), 1) << "an arc back to its start draws nothing";
+}
+
+TEST(WpcImport, TextLinesAndBitmapsComeIn)
+{
+    Wpc file;
+    file.Head(2).Declare("ETextLine").TextLine("Liberation Sans", 'H', 10000, 10000, 20000, 25000, 1.5);
+    file.Declare("EBitmap").Bitmap(2, 2, 3, 1, 5, 2).Tail();
+    CZM_TalvoObjectImporterWpc importer;
+    const auto root = importer.ImportFromMemory(file.bytes, CZM_ImportFlags::None, "sign.wpc");
+    ASSERT_TRUE(root) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    const CZM_TalvoObject& line = *root->Children()[0];
+    ASSERT_EQ(line.GetChildCount(), 1) << "one letter";
+    EXPECT_GT(line.Children()[0]->GetPathCountRaw(), 0);
+    EXPECT_NEAR(line.GetTightBox().Width(), 96, 1) << "sized to its box: 1 x 1.5 inches";
+    EXPECT_NEAR(line.GetTightBox().Height(), 1.5 * 96, 1);
+    const CZM_TalvoObject& picture = *root->Children()[1];
+    EXPECT_EQ(picture.GetKind(), CZM_ObjectKind::Image);
+    EXPECT_NEAR(picture.GetTightBox().Width(), 2 * 96, 0.5);
 }
 
 TEST(WpcImport, JunkFails)
