@@ -1,5 +1,6 @@
 #include "probe_command.h"
 
+#include "exchange/cad/cad_formats.h"
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
+    RegisterCadFormats(CZM_FormatRegistry::Get());
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }

@@ -81,9 +81,13 @@ void CZM_TalvoControlLayersUI::PaintRows(QPainter& painter, int width, int heigh
         return;
     }
     const int shown = std::min(visible, count - topRow_);
+    thumbnails_.UnmarkAll();
     for (int index = 0; index < shown; ++index) {
-        PaintRow(painter, *rows_[std::size_t(topRow_ + index)], index * kRowHeight, width);
+        CZM_TalvoObject* row = rows_[std::size_t(topRow_ + index)];
+        thumbnails_.Mark(row);
+        PaintRow(painter, *row, index * kRowHeight, width);
     }
+    thumbnails_.Purge();
     if (drawMode_ == 1 && dragState_ == 2) {
         const int x = 88 + 2 * kIndent * dropLevel_;  // two indents per level, so depths stand apart
         const int y = kRowHeight * dropRowOnScreen_;

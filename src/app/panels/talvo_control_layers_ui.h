@@ -10,6 +10,7 @@
 // owns them. Geometry is in pixels of the list's view, y from the top of the first visible row.
 #pragma once
 
+#include "app/panels/talvo_thumbnail_cache.h"
 #include "ui/resources/icon.h"
 
 #include <cstdint>
@@ -131,6 +132,7 @@ private:
     void LoadIcons();
 
     std::vector<CZM_TalvoObject*> rows_;
+    CZM_TalvoThumbnailCache thumbnails_;
     int stale_ = 1;
     int contentHeight_ = 0;
     int lastRowCount_ = -1;

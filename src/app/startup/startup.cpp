@@ -9,6 +9,7 @@
 #include "cutting/cutters/cutter_group.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
+#include "exchange/cad/cad_formats.h"
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
@@ -179,6 +180,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
+    RegisterCadFormats(CZM_FormatRegistry::Get());
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

@@ -11,6 +11,7 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
+#include "app/workspace/commands/batch_fcm_commands.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/cut_window_commands.h"
 #include "app/workspace/commands/decoration_commands.h"
@@ -424,6 +425,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
+    (void)RegisterBatchFcmCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

@@ -8,9 +8,13 @@
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -252,28 +256,83 @@ int CZM_TalvoObjectUtilsPathSegmentJoin::JoinPass(CZM_ObjectList& objects)
     for (CZM_TalvoObject* object : objects)
         if (object && OpenSinglePath(*object))
             pool.push_back({object, false});
+    const auto pathOf = [&pool](std::size_t i) { return pool[i].object->GetPathList().GetPath(0); };
+
+    // Each candidate, A in turn, takes up every other one whose ends meet its own, in list order,
+    // its own ends moving as it grows. The end points are indexed on a grid of the meeting
+    // tolerance, so only neighbouring cells are looked at; an entry is checked against the
+    // candidate's current ends, which lets entries for ends that have moved stay behind.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+    const auto cellOf = [](double x, double y) {
+        const auto cell = [](double v) {
+            const double c = std::floor(v / kMeetTolerance);
+            return static_cast<std::int64_t>(std::isfinite(c) ? std::clamp(c, -1e15, 1e15) : 0.0);
+        };
+        return std::pair {cell(x), cell(y)};
+    };
+    const auto key = [](std::int64_t cx, std::int64_t cy) {
+        return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy);
+    };
+    const auto index = [&](std::size_t i) {
+        const CZM_TalvoPath* path = pathOf(i);
+        for (const CZM_TalvoPathNode* end : {path->GetFirstNode(), path->GetLastNode()}) {
+            const auto [cx, cy] = cellOf(end->x, end->y);
+            grid[key(cx, cy)].push_back(i);
+        }
+    };
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        index(i);
+    const auto ends = [](const CZM_TalvoPath& a, const CZM_TalvoPath& b) {
+        return Meet(*a.GetFirstNode(), *b.GetFirstNode()) || Meet(*a.GetFirstNode(), *b.GetLastNode())
+            || Meet(*a.GetLastNode(), *b.GetFirstNode()) || Meet(*a.GetLastNode(), *b.GetLastNode());
+    };
+    /// The first candidate after `after` (in list order) whose ends meet A's; none when absent.
+    const auto nextPartner = [&](std::size_t a, std::optional<std::size_t> after) {
+        const CZM_TalvoPath& path = *pathOf(a);
+        std::optional<std::size_t> best;
+        for (const CZM_TalvoPathNode* end : {path.GetFirstNode(), path.GetLastNode()}) {
+            const auto [cx, cy] = cellOf(end->x, end->y);
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto found = grid.find(key(cx + dx, cy + dy));
+                    if (found == grid.end())
+                        continue;
+                    for (const std::size_t b : found->second) {
+                        if (b == a || pool[b].consumed || (after && b <= *after) || (best && b >= *best))
+                            continue;
+                        if (ends(path, *pathOf(b)))
+                            best = b;
+                    }
+                }
+            }
+        }
+        return best;
+    };
+
     int joins = 0;
-    for (Candidate& a : pool) {
-        if (a.consumed)
+    for (std::size_t a = 0; a < pool.size(); ++a) {
+        if (pool[a].consumed)
             continue;
-        for (Candidate& b : pool) {
-            if (&a == &b || b.consumed)
-                continue;
-            CZM_TalvoPath* path = a.object->GetPathList().GetPath(0);
-            if (path->IsClosed())
+        std::optional<std::size_t> after;
+        while (!pathOf(a)->IsClosed()) {
+            const std::optional<std::size_t> b = nextPartner(a, after);
+            if (!b || !JoinInto(*pathOf(a), *pathOf(*b)))
                 break;
-            if (!JoinInto(*path, *b.object->GetPathList().GetPath(0)))
-                continue;
-            b.consumed = true;
+            pool[*b].consumed = true;
             ++joins;
+            after = b;
+            index(a);
         }
     }
     objects.clear();
+    // Last first: each child is then found near the back of its parent's list and leaves
+    // without shifting the others.
+    for (auto candidate = pool.rbegin(); candidate != pool.rend(); ++candidate)
+        if (candidate->consumed)
+            DeleteFromParent(candidate->object);
     for (const Candidate& candidate : pool) {
-        if (candidate.consumed) {
-            DeleteFromParent(candidate.object);
+        if (candidate.consumed)
             continue;
-        }
         candidate.object->RefreshGeometry(CZM_TransformFlags::None);
         objects.push_back(candidate.object);
     }

@@ -1,0 +1,576 @@
+#include "exchange/cad/dxf_reader.h"
+
+#include "geometry/editing/bulge_arc.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+constexpr double kArcStep = kPi / 16.0;  // pieces of ARC entities
+constexpr double kQuarter = kPi / 2.0;  // pieces of circles, ellipses and bulges
+constexpr int kSplineSteps = 30;  // samples per knot span
+constexpr unsigned kMaxSplineDegree = 25;
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<long long> ParseInteger(std::string_view text)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data())
+        return std::nullopt;
+    return value;
+}
+
+/// The plane of an entity: OCS x and y axes by the arbitrary-axis rule, seen from above.
+CZM_Matrix PlaneMatrix(const DL_Extrusion* extrusion)
+{
+    if (!extrusion || !extrusion->getDirection())
+        return {};
+    const double* d = extrusion->getDirection();
+    double nx = d[0], ny = d[1], nz = d[2];
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 1e-12) || !std::isfinite(length))
+        return {};
+    nx /= length, ny /= length, nz /= length;
+    if (std::abs(nx) < 1e-12 && std::abs(ny) < 1e-12 && nz > 0.0)
+        return {};
+    double ax, ay, az;
+    if (std::abs(nx) < 1.0 / 64.0 && std::abs(ny) < 1.0 / 64.0) {
+        ax = nz, ay = 0.0, az = -nx;  // world y cross N
+    } else {
+        ax = -ny, ay = nx, az = 0.0;  // world z cross N
+    }
+    const double al = std::sqrt(ax * ax + ay * ay + az * az);
+    ax /= al, ay /= al, az /= al;
+    const double bx = ny * az - nz * ay;
+    const double by = nz * ax - nx * az;
+    const double elevation = extrusion->getElevation();
+    CZM_Matrix m;
+    m.m[0][0] = ax, m.m[0][1] = ay;
+    m.m[1][0] = bx, m.m[1][1] = by;
+    m.m[2][0] = elevation * nx, m.m[2][1] = elevation * ny;
+    return m;
+}
+
+/// The group codes by which the library sizes what it reads for an entity.
+bool IsCount(std::string_view entity, int code)
+{
+    if (entity == "LWPOLYLINE")
+        return code == 90;
+    if (entity == "SPLINE")
+        return code >= 72 && code <= 74;
+    if (entity == "POLYLINE")
+        return code >= 71 && code <= 74;
+    if (entity == "HATCH")
+        return code == 91 || code == 93 || (code >= 95 && code <= 98) || code == 78 || code == 79;
+    if (entity == "LEADER")
+        return code == 76;
+    return false;
+}
+
+bool Finite(CZM_PointD p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+/// A rational B-spline evaluated by de Boor's algorithm in homogeneous coordinates.
+class Nurbs {
+public:
+    Nurbs(unsigned degree, std::vector<CZM_PointD> points, std::vector<double> weights,
+          std::vector<double> knots)
+        : p_(degree)
+        , points_(std::move(points))
+        , weights_(std::move(weights))
+        , knots_(std::move(knots))
+    { }
+
+    /// The point at t within the span [knot[span], knot[span + 1]).
+    CZM_PointD At(std::size_t span, double t) const
+    {
+        struct H {
+            double x, y, w;
+        };
+        std::vector<H> d(p_ + 1);
+        for (unsigned j = 0; j <= p_; ++j) {
+            const std::size_t i = span - p_ + j;
+            const double w = weights_[i];
+            d[j] = {points_[i].x * w, points_[i].y * w, w};
+        }
+        for (unsigned r = 1; r <= p_; ++r) {
+            for (unsigned j = p_; j >= r; --j) {
+                const std::size_t i = span - p_ + j;
+                const double denominator = knots_[i + p_ + 1 - r] - knots_[i];
+                const double a = denominator > 0.0 ? (t - knots_[i]) / denominator : 0.0;
+                d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
+                        (1 - a) * d[j - 1].w + a * d[j].w};
+            }
+        }
+        const H& h = d[p_];
+        return h.w != 0.0 ? CZM_PointD {h.x / h.w, h.y / h.w} : points_[span];
+    }
+
+    /// The curve sampled kSplineSteps times per non-empty knot span, ends included.
+    CZM_CadOutline Sample() const
+    {
+        CZM_CadOutline outline;
+        const std::size_t n = points_.size();
+        std::size_t last = p_;
+        for (std::size_t span = p_; span < n; ++span) {
+            const double a = knots_[span];
+            const double b = knots_[span + 1];
+            if (!(b > a))
+                continue;
+            for (int s = 0; s < kSplineSteps; ++s) {
+                const CZM_PointD point = At(span, a + (b - a) * s / kSplineSteps);
+                outline.nodes.empty() ? outline.MoveTo(point) : outline.LineTo(point);
+            }
+            last = span;
+        }
+        if (!outline.Empty())
+            outline.LineTo(At(last, knots_[last + 1]));
+        return outline;
+    }
+
+private:
+    unsigned p_;
+    std::vector<CZM_PointD> points_;
+    std::vector<double> weights_;
+    std::vector<double> knots_;
+};
+
+struct Insert {
+    std::string block;
+    CZM_PointD scale {1.0, 1.0};
+    CZM_PointD at;
+    double angle = 0.0;  // degrees
+    int columns = 1;
+    int rows = 1;
+    CZM_PointD spacing;
+    CZM_Matrix plane;
+
+    /// Block frame to the frame of the container holding the insert, for one cell of its array:
+    /// block base to the origin, scale, the cell's offset, turn, then to the insertion point, all
+    /// in the insert's plane.
+    CZM_Matrix Placement(CZM_PointD base, int column, int row) const
+    {
+        CZM_Matrix a, b, c, d, e;
+        CZM_Matrix::Multiply(CZM_Matrix::Translation(-base.x, -base.y), CZM_Matrix::Scaling(scale.x, scale.y),
+                             a);
+        CZM_Matrix::Multiply(a, CZM_Matrix::Translation(column * spacing.x, row * spacing.y), b);
+        CZM_Matrix::Multiply(b, CZM_Matrix::Rotation(angle), c);
+        CZM_Matrix::Multiply(c, CZM_Matrix::Translation(at.x, at.y), d);
+        CZM_Matrix::Multiply(d, plane, e);
+        return e;
+    }
+};
+
+struct Container {
+    CZM_PointD base;
+    std::vector<CZM_CadOutline> outlines;
+    std::vector<Insert> inserts;
+};
+
+class Sink : public DL_CreationAdapter {
+public:
+    CZM_DxfDrawing& drawing;
+    std::map<std::string, Container> blocks;
+    Container model;
+    Container* current = &model;
+
+    explicit Sink(CZM_DxfDrawing& d)
+        : drawing(d)
+    { }
+
+    void setVariableInt(const std::string& key, int value, int) override
+    {
+        if (key == "$INSUNITS") {
+            drawing.unitCode = value;
+            drawing.hasUnitCode = true;
+        }
+    }
+
+    void addBlock(const DL_BlockData& data) override
+    {
+        Flush();
+        current = &blocks[data.name];
+        *current = {};
+        if (Finite({data.bpx, data.bpy}))
+            current->base = {data.bpx, data.bpy};
+    }
+    void endBlock() override
+    {
+        Flush();
+        current = &model;
+    }
+    void endEntity() override { Flush(); }
+
+    void addLine(const DL_LineData& d) override
+    {
+        Flush();
+        CZM_CadOutline outline;
+        outline.MoveTo({d.x1, d.y1});
+        outline.LineTo({d.x2, d.y2});
+        Keep(std::move(outline));
+    }
+
+    void addArc(const DL_ArcData& d) override
+    {
+        Flush();
+        double a = d.angle1 * kPi / 180.0;
+        double b = d.angle2 * kPi / 180.0;
+        if (b == 0.0)
+            b = 2.0 * kPi;
+        a = std::fmod(a, 2.0 * kPi);
+        b = std::fmod(b, 2.0 * kPi) == 0.0 && b != 0.0 ? 2.0 * kPi : std::fmod(b, 2.0 * kPi);
+        if (a < 0.0)
+            a += 2.0 * kPi;
+        if (b < 0.0)
+            b += 2.0 * kPi;
+        const double sweep = a <= b ? b - a : 2.0 * kPi - a + b;
+        if (!(sweep > 1e-5) || !(d.radius > 0.0))
+            return;
+        CZM_CadOutline outline;
+        AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, a, sweep, kArcStep);
+        outline.Transform(PlaneMatrix(getExtrusion()));
+        Keep(std::move(outline));
+    }
+
+    void addCircle(const DL_CircleData& d) override
+    {
+        Flush();
+        if (!(d.radius > 0.0))
+            return;
+        CZM_CadOutline outline;
+        AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, 0.0, 2.0 * kPi, kQuarter);
+        outline.closed = true;
+        outline.Transform(PlaneMatrix(getExtrusion()));
+        Keep(std::move(outline));
+    }
+
+    void addEllipse(const DL_EllipseData& d) override
+    {
+        Flush();
+        const double rx = std::hypot(d.mx, d.my);
+        if (!(rx > 0.0) || !(d.ratio > 0.0))
+            return;
+        const DL_Extrusion* extrusion = getExtrusion();
+        const bool below = extrusion && extrusion->getDirection() && extrusion->getDirection()[2] < 0.0;
+        double sweep = d.angle2 - d.angle1;
+        while (sweep <= 0.0)
+            sweep += 2.0 * kPi;
+        if (!std::isfinite(sweep) || sweep > 2.0 * kPi + 1e-9)
+            sweep = 2.0 * kPi;
+        CZM_CadOutline outline;
+        // Seen from below, the minor axis points the other way.
+        AppendEllipticalArc(outline, {d.cx, d.cy}, rx, rx * d.ratio * (below ? -1.0 : 1.0),
+                            std::atan2(d.my, d.mx), d.angle1, sweep, kQuarter);
+        outline.closed = std::abs(sweep - 2.0 * kPi) < 1e-9;
+        Keep(std::move(outline));
+    }
+
+    void addPolyline(const DL_PolylineData& d) override
+    {
+        Flush();
+        pending_ = Pending::Polyline;
+        polyFlags_ = d.flags;
+        vertices_.clear();
+        // 3-D polylines lie in world coordinates; meshes draw nothing here.
+        plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
+        if (d.flags & (16 | 64))
+            pending_ = Pending::Ignored;
+    }
+    void addVertex(const DL_VertexData& d) override
+    {
+        if (pending_ == Pending::Polyline)
+            vertices_.push_back({{d.x, d.y}, d.bulge});
+    }
+
+    void addSpline(const DL_SplineData& d) override
+    {
+        Flush();
+        pending_ = Pending::Spline;
+        degree_ = d.degree;
+        splineFlags_ = d.flags;
+        controls_.clear();
+        weights_.clear();
+        knots_.clear();
+    }
+    void addControlPoint(const DL_ControlPointData& d) override
+    {
+        if (pending_ != Pending::Spline)
+            return;
+        controls_.push_back({d.x, d.y});
+        weights_.push_back(d.w > 0.0 && std::isfinite(d.w) ? d.w : 1.0);
+    }
+    void addKnot(const DL_KnotData& d) override
+    {
+        if (pending_ == Pending::Spline)
+            knots_.push_back(d.k);
+    }
+
+    void addInsert(const DL_InsertData& d) override
+    {
+        Flush();
+        Insert insert;
+        insert.block = d.name;
+        insert.scale = {d.sx == 0.0 ? 1.0 : d.sx, d.sy == 0.0 ? 1.0 : d.sy};
+        insert.at = {d.ipx, d.ipy};
+        insert.angle = d.angle;
+        insert.columns = std::max(d.cols, 1);
+        insert.rows = std::max(d.rows, 1);
+        insert.spacing = {d.colSp, d.rowSp};
+        insert.plane = PlaneMatrix(getExtrusion());
+        if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
+            && std::isfinite(insert.angle))
+            current->inserts.push_back(std::move(insert));
+    }
+
+    /// Ends the polyline or spline whose vertices or knots were still arriving.
+    void Flush()
+    {
+        const Pending was = std::exchange(pending_, Pending::None);
+        if (was == Pending::Polyline)
+            FlushPolyline();
+        else if (was == Pending::Spline)
+            FlushSpline();
+    }
+
+private:
+    enum class Pending { None, Polyline, Spline, Ignored };
+
+    struct Vertex {
+        CZM_PointD point;
+        double bulge;
+    };
+
+    void Keep(CZM_CadOutline outline)
+    {
+        for (const CZM_CadNode& node : outline.nodes)
+            if (!Finite(node.point))
+                return;
+        if (outline.nodes.size() >= 2)
+            current->outlines.push_back(std::move(outline));
+    }
+
+    static void AppendBulge(CZM_CadOutline& outline, CZM_PointD from, CZM_PointD to, double bulge)
+    {
+        const std::optional<CZM_BulgeArc> arc = BulgeToArc(bulge, from.x, from.y, to.x, to.y);
+        if (!arc || !std::isfinite(arc->radius)) {
+            outline.LineTo(to);
+            return;
+        }
+        const double start = std::atan2(from.y - arc->centre.y, from.x - arc->centre.x);
+        const double sweep = 4.0 * std::atan(bulge);  // signed: positive runs counter-clockwise
+        const double radius = std::hypot(from.x - arc->centre.x, from.y - arc->centre.y);
+        AppendEllipticalArc(outline, arc->centre, radius, radius, 0.0, start, sweep, kQuarter);
+        outline.nodes.back().point = to;  // the vertex itself, not its rounding
+    }
+
+    void FlushPolyline()
+    {
+        if (vertices_.empty())
+            return;
+        CZM_CadOutline outline;
+        outline.MoveTo(vertices_.front().point);
+        for (std::size_t i = 1; i < vertices_.size(); ++i)
+            AppendBulge(outline, vertices_[i - 1].point, vertices_[i].point, vertices_[i - 1].bulge);
+        outline.closed = (polyFlags_ & 1) != 0;
+        if (outline.closed && vertices_.size() > 1 && vertices_.back().bulge != 0.0)
+            AppendBulge(outline, vertices_.back().point, vertices_.front().point, vertices_.back().bulge);
+        outline.Transform(plane_);
+        Keep(std::move(outline));
+    }
+
+    void FlushSpline()
+    {
+        const std::size_t n = controls_.size();
+        if (degree_ < 1 || degree_ > kMaxSplineDegree || n < degree_ + 1 || knots_.size() != n + degree_ + 1)
+            return;
+        for (std::size_t i = 1; i < knots_.size(); ++i)
+            if (!std::isfinite(knots_[i]) || knots_[i] < knots_[i - 1])
+                return;
+        const Nurbs curve(degree_, std::move(controls_), std::move(weights_), std::move(knots_));
+        CZM_CadOutline outline = curve.Sample();
+        outline.closed = (splineFlags_ & 1) != 0;
+        Keep(std::move(outline));
+        controls_.clear();
+        weights_.clear();
+        knots_.clear();
+    }
+
+    Pending pending_ = Pending::None;
+    int polyFlags_ = 0;
+    CZM_Matrix plane_;
+    std::vector<Vertex> vertices_;
+    unsigned degree_ = 0;
+    int splineFlags_ = 0;
+    std::vector<CZM_PointD> controls_;
+    std::vector<double> weights_;
+    std::vector<double> knots_;
+};
+
+/// Places the container's outlines and, through its inserts, the blocks it uses.
+class Placer {
+public:
+    Placer(const std::map<std::string, Container>& blocks, std::vector<CZM_CadOutline>& out)
+        : blocks_(blocks)
+        , out_(out)
+    { }
+
+    bool Place(const Container& container, const CZM_Matrix& matrix, int depth)
+    {
+        for (const CZM_CadOutline& outline : container.outlines) {
+            nodes_ += outline.nodes.size();
+            if (nodes_ > CZM_DxfReader::kMaxNodes)
+                return false;
+            out_.push_back(outline);
+            if (depth > 0)
+                out_.back().Transform(matrix);
+        }
+        for (const Insert& insert : container.inserts) {
+            const auto it = blocks_.find(insert.block);
+            if (it == blocks_.end())
+                continue;
+            if (depth >= CZM_DxfReader::kMaxBlockDepth)
+                return false;
+            for (int row = 0; row < insert.rows; ++row) {
+                for (int column = 0; column < insert.columns; ++column) {
+                    if (++cells_ > CZM_DxfReader::kMaxNodes)
+                        return false;
+                    CZM_Matrix combined;
+                    CZM_Matrix::Multiply(insert.Placement(it->second.base, column, row), matrix, combined);
+                    if (!Place(it->second, combined, depth + 1))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    const std::map<std::string, Container>& blocks_;
+    std::vector<CZM_CadOutline>& out_;
+    std::size_t nodes_ = 0;
+    std::size_t cells_ = 0;
+};
+
+}  // namespace
+
+std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with("AutoCAD Binary DXF"))
+        return "This is a binary DXF file, which cannot be imported. Save the drawing as a text DXF.";
+    // Every count the library allocates by must fit the bytes that follow; a vertex or knot takes
+    // at least eight of them.
+    const long long limit = static_cast<long long>(bytes.size() / 8);
+    bool sawSection = false;
+    bool sawEnd = false;
+    std::string_view entity;
+    std::size_t pos = 0;
+    const auto nextLine = [&]() -> std::optional<std::string_view> {
+        if (pos >= text.size())
+            return std::nullopt;
+        const std::size_t end = text.find('\n', pos);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        const std::string_view line = text.substr(pos, stop - pos);
+        pos = stop + 1;
+        return line;
+    };
+    while (true) {
+        const std::optional<std::string_view> codeLine = nextLine();
+        if (!codeLine)
+            break;
+        if (Trim(*codeLine).empty() && pos >= text.size())
+            break;
+        const std::optional<long long> code = ParseInteger(*codeLine);
+        const std::optional<std::string_view> value = nextLine();
+        if (!code || !value)
+            return "The file is not a DXF drawing, or it is damaged.";
+        if (*code == 0) {
+            const std::string_view name = Trim(*value);
+            sawSection = sawSection || name == "SECTION";
+            entity = name;
+            if (name == "EOF") {
+                sawEnd = true;
+                break;
+            }
+        } else if (IsCount(entity, static_cast<int>(*code))) {
+            const std::optional<long long> count = ParseInteger(*value);
+            if (count && (*count < 0 || *count > limit))
+                return "The DXF file is damaged: it counts more items than it holds.";
+        }
+    }
+    if (!sawSection)
+        return "The file is not a DXF drawing.";
+    if (!sawEnd)
+        return "The DXF file is incomplete: it ends before its last section.";
+    return {};
+}
+
+bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
+{
+    drawing_ = {};
+    error_.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        error_ = "The file cannot be opened.";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error_ = "The DXF file is too large to import.";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error_ = "The file cannot be read.";
+        return false;
+    }
+    error_ = CheckText(bytes);
+    if (!error_.empty())
+        return false;
+    bytes = {};
+
+    Sink sink(drawing_);
+    try {
+        DL_Dxf dxf;
+        (void)dxf.in(path.string(), &sink);
+        sink.Flush();
+    } catch (const std::exception&) {
+        error_ = "The DXF file is damaged and cannot be read.";
+        return false;
+    }
+    Placer placer(sink.blocks, drawing_.outlines);
+    if (!placer.Place(sink.model, CZM_Matrix(), 0)) {
+        drawing_.outlines.clear();
+        error_ = "The DXF drawing places its blocks beyond any real drawing.";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+// CZM_DxfReader: reads a text DXF drawing into outlines in drawing units, y up. Lines, arcs,
+// circles, ellipses, light-weight and old-style polylines (with their bulges) and splines (with
+// their weights) become one outline each; block definitions are drawn only where an INSERT
+// places them, with its scale, rotation and array. Entity planes (extrusion) are applied.
+// Construction lines, rays, text, hatches and dimensions draw nothing.
+//
+// The parsing itself is the DXF library's; before it sees the file the reader checks that it is
+// a complete text DXF whose counts fit its size, since the library trusts both.
+#pragma once
+
+#include "exchange/cad/cad_outline.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+/// The drawing as read: outlines in drawing units and the $INSUNITS code, when the header has one.
+struct CZM_DxfDrawing {
+    int unitCode = 4;  // millimetres when the header names none
+    bool hasUnitCode = false;
+    std::vector<CZM_CadOutline> outlines;
+};
+
+class CZM_DxfReader {
+public:
+    /// False with a message when the file is missing, not a complete text DXF, damaged, or
+    /// places its blocks beyond any real drawing.
+    [[nodiscard]] bool ReadFile(const std::filesystem::path& path);
+
+    const CZM_DxfDrawing& Drawing() const { return drawing_; }
+    CZM_DxfDrawing& Drawing() { return drawing_; }
+    const std::string& GetError() const { return error_; }
+
+    /// Empty when the bytes look like a complete text DXF whose counts fit; else why not.
+    static std::string CheckText(std::span<const std::uint8_t> bytes);
+
+    /// Most nodes that placed blocks may produce; a file asking for more is refused.
+    static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Deepest nesting of blocks placed inside blocks.
+    static constexpr int kMaxBlockDepth = 16;
+
+private:
+    CZM_DxfDrawing drawing_;
+    std::string error_;
+};

@@ -1,0 +1,156 @@
+#include "exchange/cad/object_exporter_plt.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/files/safe_file_writer.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node.h"
+#include "objects/object.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void AppendNumber(std::string& out, double value, int decimals)
+{
+    std::array<char, 64> buffer {};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, decimals);
+    if (ec == std::errc())
+        out.append(buffer.data(), end);
+}
+
+void AppendInteger(std::string& out, long long value)
+{
+    std::array<char, 24> buffer {};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (ec == std::errc())
+        out.append(buffer.data(), end);
+}
+
+/// A path's points with each cubic cut into chords no farther than `tolerance` (internal units)
+/// from the curve.
+std::vector<CZM_PointD> Flatten(const CZM_TalvoPath& path, double tolerance)
+{
+    const auto& nodes = path.Nodes();
+    std::vector<CZM_PointD> points;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->IsControlPoint()) {
+            if (i + 2 >= nodes.size() || points.empty() || !nodes[i + 1]->IsControlPoint())
+                continue;
+            const CZM_PointD p0 = points.back(), p1 = nodes[i]->Point(), p2 = nodes[i + 1]->Point(),
+                             p3 = nodes[i + 2]->Point();
+            const CZM_PointD d1 = p0 - p1 * 2.0 + p2, d2 = p1 - p2 * 2.0 + p3;
+            const double d = std::max(std::hypot(d1.x, d1.y), std::hypot(d2.x, d2.y));
+            const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * d / tolerance))), 1, 1000);
+            for (int s = 1; s <= n; ++s) {
+                const double t = static_cast<double>(s) / n, u = 1.0 - t;
+                points.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t)
+                                 + p3 * (t * t * t));
+            }
+            i += 2;
+        } else {
+            points.push_back(nodes[i]->Point());
+        }
+    }
+    if (path.IsClosed() && points.size() > 1 && points.back() != points.front())
+        points.push_back(points.front());
+    return points;
+}
+
+bool Drawable(CZM_TalvoObject& object)
+{
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    return !(object.GetCutDrawType(type) == CZM_QueryAnswer::Same && type == CZM_CutDrawType::PrintCutPrint);
+}
+
+}  // namespace
+
+double CZM_TalvoObjectExporterPlt::FlattenTolerance(int resolutionIndex)
+{
+    switch (resolutionIndex) {
+    case 0:
+        return 0.01;
+    case 2:
+        return 0.001;
+    default:
+        return 0.004;
+    }
+}
+
+std::string CZM_TalvoObjectExporterPlt::PlotText(std::span<CZM_TalvoObject* const> objects,
+                                                 const CZM_TalvoExportOptions& options, const double area[4])
+{
+    const double upi = options.unitsPerInch;
+    if (!(upi > 0.0) || !std::isfinite(upi) || upi > 1e6 || !std::isfinite(options.penWidth))
+        return {};
+    const double inch = CZM_TalvoObject::kUnitsPerInch;
+    const double tolerance = FlattenTolerance(options.resolutionIndex) * inch;
+    const bool fromRight = options.origin == 1 || options.origin == 3;
+    const bool fromBottom = options.origin == 2 || options.origin == 3;
+    const auto plotter = [&](CZM_PointD p) {
+        const double x = fromRight ? area[2] - p.x / inch : p.x / inch - area[0];
+        const double y = fromBottom ? area[3] - p.y / inch : p.y / inch - area[1];
+        return std::pair {std::llround(x * upi), std::llround(y * upi)};
+    };
+    std::string body;
+    for (CZM_TalvoObject* object : objects) {
+        for (const CZM_TalvoPath* path : object->GetOutlinePaths(CZM_OutlineRequest::Any).Paths()) {
+            const std::vector<CZM_PointD> points = Flatten(*path, tolerance);
+            if (points.size() < 2)
+                continue;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const auto [x, y] = plotter(points[i]);
+                body += i == 0 ? "PU" : "PD";
+                AppendInteger(body, x);
+                body += ',';
+                AppendInteger(body, y);
+                body += ';';
+            }
+            body += '\n';
+        }
+    }
+    if (body.empty())
+        return {};
+    std::string text = "IN;\nVS";
+    AppendInteger(text, options.velocity);
+    text += ",1;WU0;\nPW";
+    AppendNumber(text, options.penWidth, 3);
+    text += ",1;\nLT;SP1;\n";
+    text += body;
+    text += "SP0;\n";
+    return text;
+}
+
+bool CZM_TalvoObjectExporterPlt::Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,
+                                        const std::filesystem::path& path,
+                                        const CZM_TalvoExportOptions& options)
+{
+    if (page == nullptr)
+        return false;
+    CZM_ObjectList leaves;
+    page->GetRoot().CollectVisibleLeaves(leaves, true);
+    std::erase_if(leaves, [&](CZM_TalvoObject* object) {
+        return (options.selectionOnly && !object->IsSelected()) || !Drawable(*object);
+    });
+    double area[4] = {0.0, 0.0, 0.0, 0.0};
+    if (document) {
+        area[0] = document->GetCutAreaLeft();
+        area[1] = document->GetCutAreaTop();
+        area[2] = document->GetCutAreaRight();
+        area[3] = document->GetCutAreaBottom();
+    }
+    const std::string text = PlotText(leaves, options, area);
+    return !text.empty() && CZM_SafeFileWriter::WriteWholeFile(path, text);
+}
+
+bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_TalvoPage*,
+                                        const std::filesystem::path&, const CZM_TalvoExportOptions&)
+{
+    return false;
+}

@@ -1,0 +1,38 @@
+// CZM_TalvoObjectExporterPlt: writes a page's cuttable outlines as an HPGL plot file (".plt"): a
+// header with the pen width and velocity of the options, every outline as one pen-up move and a
+// pen-down move per point (curves flattened at the options' resolution), and a trailer.
+// Coordinates are whole plotter units at the options' units per inch, measured from the chosen
+// corner of the document's cut area, y down as on the mat, so the file reads back in place.
+//
+// CZM_TalvoObjectExporterEps: EPS is not written; its export answers false and leaves the path
+// untouched.
+#pragma once
+
+#include "exchange/object_exporter.h"
+
+#include <optional>
+#include <string>
+
+class CZM_TalvoObject;
+
+class CZM_TalvoObjectExporterPlt : public CZM_TalvoObjectExporter {
+public:
+    [[nodiscard]] bool Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,
+                              const std::filesystem::path& path,
+                              const CZM_TalvoExportOptions& options) override;
+
+    /// The whole plot text for the objects; empty when the options are unusable or nothing is drawn.
+    /// `area` is the reference box of the origin corner: left, top, right, bottom in inches.
+    [[nodiscard]] static std::string PlotText(std::span<CZM_TalvoObject* const> objects,
+                                              const CZM_TalvoExportOptions& options, const double area[4]);
+
+    /// Chord tolerance of flattened curves in inches, by resolution index (0 low, 1 normal, 2 high).
+    static double FlattenTolerance(int resolutionIndex);
+};
+
+class CZM_TalvoObjectExporterEps : public CZM_TalvoObjectExporter {
+public:
+    [[nodiscard]] bool Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,
+                              const std::filesystem::path& path,
+                              const CZM_TalvoExportOptions& options) override;
+};

@@ -1,0 +1,130 @@
+#include "exchange/cad/object_importer_dxf.h"
+
+#include "document/operations/object_utils_break_apart.h"
+#include "exchange/cad/dxf_reader.h"
+#include "geometry/paths/path_list.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_shape.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+double CZM_TalvoObjectImporterDxf::UnitFactor(int unitCode)
+{
+    constexpr double u = CZM_TalvoObject::kUnitsPerInch;
+    switch (unitCode) {
+    case 1:
+        return u;  // inches
+    case 2:
+        return u * 12.0;  // feet
+    case 4:
+        return u / 25.4;  // millimetres
+    case 5:
+        return u / 2.54;  // centimetres
+    case 6:
+        return u / 0.0254;  // metres
+    case 10:
+        return u * 36.0;  // yards
+    default:
+        return 1.0;
+    }
+}
+
+bool CZM_TalvoObjectImporterDxf::Validate(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string code, value;
+    if (!std::getline(in, code) || !std::getline(in, value))
+        return false;
+    const auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(" \t"));
+        s.erase(s.find_last_not_of(" \t\r") + 1);
+        return s;
+    };
+    code = trim(code);
+    value = trim(value);
+    return (code == "0" && value == "SECTION") || code == "999";
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::filesystem::path& path,
+                                                                    CZM_ImportFlags)
+{
+    error_.clear();
+    resolution_ = 96.0;
+    CZM_DxfReader reader;
+    if (!reader.ReadFile(path))
+        return Fail(reader.GetError());
+    return BuildObjects(reader.Drawing(), path.filename().string());
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const CZM_DxfDrawing& drawing,
+                                                                          std::string_view name)
+{
+    const double f = UnitFactor(drawing.unitCode);
+    resolution_ = CZM_TalvoObject::kUnitsPerInch / f;
+    // The mirror keeps the drawing within its own vertical extent: y becomes top + bottom - y.
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (const CZM_CadOutline& outline : drawing.outlines) {
+        for (const CZM_CadNode& node : outline.nodes) {
+            top = std::min(top, node.point.y * f);
+            bottom = std::max(bottom, node.point.y * f);
+        }
+    }
+    const double mirror = top + bottom;
+    auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    for (const CZM_CadOutline& outline : drawing.outlines) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->SetFillType(CZM_FillType::None);
+        shape->SetStrokeColor(0xff000000u);
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        const auto at = [&](std::size_t i) {
+            const CZM_PointD p = outline.nodes[i].point;
+            return CZM_PointD {p.x * f, mirror - p.y * f};
+        };
+        paths.BeginPath();
+        const CZM_PointD start = at(0);
+        paths.MoveTo(start.x, start.y, CZM_PathEnd::AsIs);
+        for (std::size_t i = 1; i < outline.nodes.size(); ++i) {
+            if (outline.nodes[i].control && i + 2 < outline.nodes.size() && outline.nodes[i + 1].control) {
+                const CZM_PointD c1 = at(i), c2 = at(i + 1), p = at(i + 2);
+                paths.CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+                i += 2;
+            } else if (!outline.nodes[i].control) {
+                const CZM_PointD p = at(i);
+                paths.LineTo(p.x, p.y);
+            }
+        }
+        paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+        shape->RecomputePathBounds();
+        root->AddChild(std::move(shape));
+    }
+    root->UpdateBoundsFromChildren();
+
+    CZM_ObjectList children;
+    for (const auto& child : root->Children())
+        children.push_back(child.get());
+    // The join deletes the lines it takes up one by one; run as one bulk edit of an empty
+    // stand-in child, the folder re-unites its boxes once at the end rather than per deletion.
+    CZM_TalvoObject* standIn = root->InsertChild(std::make_unique<CZM_TalvoObjectShape>(), 0);
+    CZM_TalvoObject::EditEach(std::span(&standIn, 1), [&](CZM_TalvoObject&) {
+        CZM_TalvoObjectUtilsPathSegmentJoin join;
+        join.AddObjects(children, CZM_LeafFilter::All);
+        join.JoinPaths();
+    });
+    (void)root->DeleteChild(standIn);
+    root->UpdateBoundsFromChildren();
+
+    if (!root->HasChildren())
+        return Fail("The DXF drawing holds no lines, arcs, circles, polylines or splines to import.");
+    if (root->GetChildCount() == 1) {
+        std::unique_ptr<CZM_TalvoObject> only = root->Children().front()->RemoveFromParent();
+        only->SetName(name);
+        only->SetLibraryName(name);
+        return only;
+    }
+    root->SetName(name);
+    root->SetLibraryName(name);
+    return root;
+}

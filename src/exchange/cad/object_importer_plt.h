@@ -1,0 +1,25 @@
+// CZM_TalvoObjectImporterPlt: reads an HPGL plot file (".plt") into one shape. Only the pen
+// instructions carry the drawing: PU (pen up) moves to its last coordinate pair, PD (pen down)
+// draws a line to each of its pairs; every other instruction is skipped. Coordinates are 1016
+// plotter units to the inch and keep their direction: x to the right, y down as on the mat.
+#pragma once
+
+#include "exchange/object_importer.h"
+
+#include <string_view>
+
+class CZM_TalvoObjectImporterPlt : public CZM_TalvoObjectImporter {
+public:
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
+                                                          CZM_ImportFlags flags) override;
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,
+                                                                    CZM_ImportFlags flags,
+                                                                    std::string_view name) override;
+
+    /// The shape drawn by the plot text, or null when it draws nothing.
+    [[nodiscard]] static std::unique_ptr<CZM_TalvoObject> ReadPlot(std::string_view text);
+
+    static constexpr double kPlotterUnitsPerInch = 1016.0;
+    /// Files larger than this are refused rather than read.
+    static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+};
