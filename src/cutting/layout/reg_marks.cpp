@@ -476,7 +476,8 @@ void CZM_TalvoRegMarks::ApplyMeasuredMarks(const CZM_TalvoDocument& document)
     const CZM_TalvoPage* page = document.GetCurrentPage();
     if (page != nullptr && page->GetRegMarkMode() == CZM_RegMarkMode::Corners) {
         ApplyFourMarks(rx, ry);
-    } else if (layout_ != 2) {
+    } else {
+        // Both three-mark layouts: the wizard completes the unmeasured corner of the rectangle.
         ApplyThreeMarks(rx, ry);
     }
 }
