@@ -73,6 +73,8 @@ bool CZM_TalvoOstralAutoPrint2CutDialog::InitPage()
         || !AttachControl(kCalibrate, calibrate_)) {
         return false;
     }
+    // These cutters have no pointer to calibrate: the flow would only end there.
+    calibrate_.Show(false);
     LoadSettings();
     ShowStep();
     return true;
