@@ -1,6 +1,8 @@
 #include "app/workspace/workspace_cut_host.h"
 
 #include "app/workspace/commands/cut_window_commands.h"
+#include "cutsetup/controller/hpgl_calibrate_dialog.h"
+#include "cutsetup/controller/hpgl_calibrate_edit_dialog.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
 #include "cutsetup/controller/hpgl_set_origin_dialog.h"
 #include "cutsetup/cut_settings_dialog.h"
@@ -9,6 +11,8 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/flow_dialogs/insert_pen_dialog.h"
 #include "cutsetup/presets/cutter_settings_dialog.h"
+#include "cutsetup/printcut/auto_print_cut_dialog.h"
+#include "cutsetup/printcut/hpgl_print_cut_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/hpgl_device.h"
 #include "cutting/flow/cut_ui.h"
@@ -110,6 +114,8 @@ CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI&
     options.chooseFolder = chooseFolder_;  // empty: the desktop's folder dialog
     options.cutterSettings = true;
     options.editTiles = [this](CZM_TalvoPage& page) { return RunTilingDialog(window_, page); };
+    // The print-and-cut windows drive HPGL heads; the dialog offers them where the cutter can.
+    options.printAndCut = dynamic_cast<CZM_TalvoDeviceHpgl*>(flow.GetDevice()) != nullptr;
     CZM_TalvoCutSettings2Dialog dialog(flow, std::move(options));
     const CZM_CutSettingsResult result = dialog.Run(Parent());
     // What the user confirmed is kept for the next run; a failed write is said, the cut goes on.
@@ -159,21 +165,70 @@ void CZM_WorkspaceCutHost::RunSideDialog(CZM_CutSideDialog dialog, CZM_TalvoCutU
     }
 }
 
-CZM_PrintCutResult CZM_WorkspaceCutHost::RunPrintCutDialog(CZM_TalvoCutUI&, bool)
+CZM_PrintCutResult CZM_WorkspaceCutHost::RunPrintCutDialog(CZM_TalvoCutUI& flow, bool scanning)
 {
-    ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
-    return CZM_PrintCutResult::Cancel;
+    // Marks are located by jogging an HPGL head; other devices have no such control.
+    auto* device = dynamic_cast<CZM_TalvoDeviceHpgl*>(flow.GetDevice());
+    CZM_TalvoDocument* document = flow.GetDocument();
+    if (device == nullptr || document == nullptr) {
+        ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
+        return CZM_PrintCutResult::Cancel;
+    }
+    // Print runs the main window's own Print command over the current document.
+    const auto print = [this] { (void)window_.SendCommand(FourCharCode("prnt")); };
+    const int kind = flow.GetCutter() != nullptr ? flow.GetCutter()->GetFamilyNumber() : 0;
+    const auto notFound = [this, kind, device](QWidget*) {
+        const DeviceError error = device->GetError();
+        ReportCutError(kind, error == DeviceError::None ? DeviceError::OpenFailed : error);
+    };
+    std::int32_t result = DialogResult::Cancel;
+    if (scanning) {
+        CZM_TalvoOstralAutoPrint2CutDialog dialog(*device, *document, &flow.GetCutJob(), flow.GetMarks());
+        dialog.SetPrintHandler(print);
+        dialog.SetNotFoundReport(notFound);
+        result = dialog.Run(Parent());
+        if (result == static_cast<std::int32_t>(CZM_TalvoOstralAutoPrint2CutDialog::kNext)) {
+            return CZM_PrintCutResult::Next;
+        }
+    } else {
+        CZM_TalvoOstralPrint2CutDialog dialog(*device, *document, &flow.GetCutJob(), flow.GetMarks());
+        dialog.SetPrintHandler(print);
+        dialog.SetNotFoundReport(notFound);
+        result = dialog.Run(Parent());
+        if (result == DialogResult::Ok) {
+            return CZM_PrintCutResult::Next;
+        }
+    }
+    return result == static_cast<std::int32_t>(CZM_TalvoHpglPrint2CutDialog::kCalibrate)
+        ? CZM_PrintCutResult::Calibrate
+        : CZM_PrintCutResult::Cancel;
 }
 
-CZM_CalibrateResult CZM_WorkspaceCutHost::RunCalibrateDialog(CZM_TalvoCutUI&)
+CZM_CalibrateResult CZM_WorkspaceCutHost::RunCalibrateDialog(CZM_TalvoCutUI& flow)
 {
-    ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
-    return CZM_CalibrateResult::Done;
+    auto* device = dynamic_cast<CZM_TalvoDeviceHpgl*>(flow.GetDevice());
+    if (device == nullptr) {
+        ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
+        return CZM_CalibrateResult::Done;
+    }
+    CZM_TalvoOstralCalibrateDialog dialog(*device);
+    const int kind = flow.GetCutter() != nullptr ? flow.GetCutter()->GetFamilyNumber() : 0;
+    dialog.SetNotFoundReport([this, kind, device](QWidget*) {
+        const DeviceError error = device->GetError();
+        ReportCutError(kind, error == DeviceError::None ? DeviceError::OpenFailed : error);
+    });
+    const std::int32_t result = dialog.Run(Parent());
+    return result == static_cast<std::int32_t>(CZM_TalvoHpglCalibrateDialog::kEdit)
+        ? CZM_CalibrateResult::Edit
+        : CZM_CalibrateResult::Done;
 }
 
-void CZM_WorkspaceCutHost::RunCalibrateEditDialog(CZM_TalvoCutUI&)
+void CZM_WorkspaceCutHost::RunCalibrateEditDialog(CZM_TalvoCutUI& flow)
 {
-    ShowMessage(strings::CutTitle, strings::CutPrintAndCutUnavailable);
+    if (CZM_TalvoCutter* cutter = flow.GetCutter()) {
+        CZM_TalvoHpglCalibrateEditDialog dialog(*cutter);
+        (void)dialog.Run(Parent());
+    }
 }
 
 CZM_PenPromptResult CZM_WorkspaceCutHost::PromptForPen(const CZM_TalvoPenColor& pen)

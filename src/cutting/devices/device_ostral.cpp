@@ -343,6 +343,8 @@ void CZM_TalvoDeviceOstral::PenUp(int x, int y)
 {
     lastPositionX_ = x;
     lastPositionY_ = y;
+    // Jogs and moves are pen-up moves: the head position the jog pad reports follows them.
+    SetHeadPosition(x, y);
     ApplyOffsets(x, y);
     text_ += Format(IsDmpl() ? " U%d,%d;" : "PU%d,%d;", x, y);
     Write(true);

@@ -360,13 +360,17 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrintCutStep()
     // Reached from the calibration command, the flow has no job yet.
     if (job_.GetLayout().GetSourceObjects().empty() && !PrepareJob())
         return Step::End;
+    CZM_TalvoCutterSettings* settings = GetSettings();
+    const bool scanning = settings && settings->GetCutFlowKind() == 2;
+    // The print-and-cut choice of the settings (1: second mark top-right, 2: bottom-left) wins
+    // over the model's layout; 0 keeps it. Scanning cutters place their marks their own way.
+    if (settings && !scanning && (settings->printAndCutMarks == 1 || settings->printAndCutMarks == 2))
+        marks->SetLayout(settings->printAndCutMarks);
     marks->Build(*document_, *page);
     SetMaterialMode(1);
-    CZM_TalvoCutterSettings* settings = GetSettings();
     if (settings && settings->GetToolData(0).holder == HolderKind::Pen)
         settings->GetToolData(0).holder = HolderKind::Blade;
     flags_ = flags_ | CZM_CutCommand::PrintAndCut;
-    const bool scanning = settings && settings->GetCutFlowKind() == 2;
     switch (host_.RunPrintCutDialog(*this, scanning)) {
     case CZM_PrintCutResult::Next:
         device_->SetCurrentSettingsValue(0);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -476,7 +475,8 @@ void CZM_TalvoRegMarks::ApplyMeasuredMarks(const CZM_TalvoDocument& document)
     const CZM_TalvoPage* page = document.GetCurrentPage();
     if (page != nullptr && page->GetRegMarkMode() == CZM_RegMarkMode::Corners) {
         ApplyFourMarks(rx, ry);
-    } else if (layout_ != 2) {
+    } else {
+        // Both three-mark layouts: the wizard completes the unmeasured corner of the rectangle.
         ApplyThreeMarks(rx, ry);
     }
 }
@@ -546,8 +546,6 @@ void CZM_TalvoRegMarks::ApplyFourMarks(double divisorX, double divisorY) const
 {
     const Scaled s = Divide(expected_, measured_, divisorX, divisorY);
     Placement p = ThreeMarkPlacement(s);
-    const double oldX = p.scaleX;
-    const double oldY = p.scaleY;
 
     const double angle = -p.rotation / kDegreesPerRadian;
     const double cs = std::cos(angle);
@@ -566,8 +564,6 @@ void CZM_TalvoRegMarks::ApplyFourMarks(double divisorX, double divisorY) const
         = std::max(e[BottomLeft].y, e[BottomRight].y) - std::min(e[TopLeft].y, e[TopRight].y);
     p.scaleX = expectedWidth > 0.0 ? measuredWidth / expectedWidth : 1.0;
     p.scaleY = expectedHeight > 0.0 ? measuredHeight / expectedHeight : 1.0;
-    std::printf("SCALE old %f, %f\n", oldX, oldY);
-    std::printf("SCALE new %f, %f\n", p.scaleX, p.scaleY);
     SetPlacement(p);
 }
 

@@ -137,8 +137,9 @@ public:
 
     void ResetDefaults() override;
     bool Build(CZM_TalvoDocument& document, CZM_TalvoPage& page) override;
-    /// Four-mark placement when the current page places its corners itself; otherwise, unless
-    /// the layout is 2, three-mark placement.
+    /// Four-mark placement when the current page places its corners itself; otherwise three-mark
+    /// placement from the top-left, top-right and bottom-right corners (under layout 2 the caller
+    /// completes the top-right one from the other three).
     void ApplyMeasuredMarks(const CZM_TalvoDocument& document) override;
 
     bool IsEnabled() const { return true; }

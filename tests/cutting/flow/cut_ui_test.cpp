@@ -5,6 +5,7 @@
 #include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/cutters/output_placement.h"
 #include "cutting/devices/device.h"
+#include "cutting/layout/reg_marks.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/progress/talvo_progress.h"
@@ -648,6 +649,21 @@ TEST_F(CutFlowTest, PrintAndCutPlacesByTheMarksAndCutsWithoutPrompts)
     EXPECT_EQ(host.events,
               (std::vector<std::string> {"settings", "printcut", "calibrate", "calibrate edit", "printcut"}));
     EXPECT_EQ(host.endCuts, 2) << "a cancelled print and cut still ends the cut";
+}
+
+TEST_F(CutFlowTest, ThePrintAndCutChoiceOfTheSettingsPicksTheMarksLayout)
+{
+    ASSERT_TRUE(cutter.SelectModelByName("Lunor L3-24"));
+    AddRect(2.0, 2.0, 3.0, 3.0, 0x0000FF);
+    CZM_TalvoRegMarksBase* marks = cutter.GetRegMarks();
+    ASSERT_NE(marks, nullptr);
+    // 1 and 2 choose the second mark's corner; 0 keeps the layout the marks have.
+    for (const auto& [choice, layout] : {std::pair {2, 2}, std::pair {0, 2}, std::pair {1, 1}}) {
+        cutter.GetSettings()->printAndCutMarks = choice;
+        host.printCutAnswers = {CZM_PrintCutResult::Cancel};
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::PrintAndCut));
+        EXPECT_EQ(marks->GetLayout(), layout) << "choice " << choice;
+    }
 }
 
 TEST_F(CutFlowTest, CalibrationFromTheMenuEndsAfterItsDialog)

@@ -331,8 +331,9 @@ TEST_F(RegMarksTest, MeasuredMarksShiftStretchAndTurnTheCut)
     EXPECT_NEAR(y, turned(Corner::TopLeft).second, 1e-6);
 }
 
-TEST_F(RegMarksTest, LayoutTwoLeavesThePlacementAloneUnlessThePageGivesCorners)
+TEST_F(RegMarksTest, LayoutTwoIsPlacedLikeTheOtherLayouts)
 {
+    // Layout 2 prints no top-right mark; the one handed in stands for the completed corner.
     CZM_TalvoRegMarks marks(&cutter);
     marks.SetLayout(2);
     ASSERT_TRUE(marks.Build(document, page()));
@@ -341,14 +342,14 @@ TEST_F(RegMarksTest, LayoutTwoLeavesThePlacementAloneUnlessThePageGivesCorners)
     marks.SetMeasuredMark2(e[Corner::TopRight].x + 100, e[Corner::TopRight].y);
     marks.SetMeasuredMark3(e[Corner::BottomRight].x + 100, e[Corner::BottomRight].y);
     marks.SetMeasuredMark4(e[Corner::BottomLeft].x + 100, e[Corner::BottomLeft].y);
-    marks.ApplyMeasuredMarks(document);
-    EXPECT_DOUBLE_EQ(GetOutputPlacement().offsetX, 0.0);
-
-    page().SetRegMarkMode(CZM_RegMarkMode::Corners);
-    marks.ApplyMeasuredMarks(document);
-    EXPECT_NEAR(GetOutputPlacement().offsetX, 0.1, 1e-12);
-    EXPECT_NEAR(GetOutputPlacement().stretchX, 1.0, 1e-12);
-    EXPECT_NEAR(GetOutputPlacement().stretchY, 1.0, 1e-12);
+    for (const CZM_RegMarkMode mode : {CZM_RegMarkMode::Margins, CZM_RegMarkMode::Corners}) {
+        SetOutputPlacement(0, 0, 1, 1, 0, 0, 0);
+        page().SetRegMarkMode(mode);
+        marks.ApplyMeasuredMarks(document);
+        EXPECT_NEAR(GetOutputPlacement().offsetX, 0.1, 1e-12);
+        EXPECT_NEAR(GetOutputPlacement().stretchX, 1.0, 1e-12);
+        EXPECT_NEAR(GetOutputPlacement().stretchY, 1.0, 1e-12);
+    }
 }
 
 TEST_F(RegMarksTest, TheCuttersOwnMarksPlaceItsPathOutput)
