@@ -16,6 +16,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/output_commands.h"
 #include "app/workspace/commands/page_commands.h"
@@ -26,6 +27,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
+#include "app/workspace/network_server_host.h"
 #include "app/workspace/settings_commands.h"
 #include "app/workspace/stone_shapes.h"
 #include "app/workspace/user_folders.h"
@@ -148,6 +150,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     previewMode_.reset();
+    networkServer_.reset();
     cutFlow_.reset();
     cutHost_.reset();
     cutterList_.reset();
@@ -241,6 +244,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     cutHost_->SetFlow(cutFlow_.get());
+    networkServer_ = std::make_unique<CZM_NetworkServerHost>(
+        preferences_, [this](CZM_TalvoCutter& cutter, std::vector<std::string> blocks) {
+            (void)cutFlow_->CutRemoteJob(&cutter, std::move(blocks));
+        });
     RegisterCommands();
     RegisterRanges();
 
@@ -263,6 +270,8 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         }
     }
     FitMatToView();
+    // A server the user chose to start with the program is up before the first job arrives.
+    (void)networkServer_->Start(preferences_.autostartServer);
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
@@ -429,6 +438,8 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
     RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
+    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_,
+                                  [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
