@@ -85,6 +85,8 @@ bool CZM_TalvoWifiManagerDialog::OnCommand(std::uint32_t command)
         ShowServerState();
         if (server_.IsRunning()) {
             EndDialog(DialogResult::Ok);
+        } else {
+            MessageBoxById(GetWindowRef(), strings::WifiStartFailedTitle, strings::WifiStartFailedText);
         }
         return true;
     case CommonCommand::Cancel:

@@ -25,10 +25,16 @@ CZM_NetworkServerHost::CZM_NetworkServerHost(CZM_Preferences& preferences, CutJo
 
 CZM_NetworkServerHost::~CZM_NetworkServerHost()
 {
-    // The server outlives the window in its process-wide cell; it must not call into this host.
+    // The servers' events call into this host, so they end with it.
     if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
         server->SetCallbacks({});
     }
+    DeleteLocalNetworkServers();
+}
+
+bool CZM_NetworkServerHost::BrowseCutServices()
+{
+    return CreateSendingServer(options_);
 }
 
 bool CZM_NetworkServerHost::Start(bool publish)

@@ -1,7 +1,9 @@
 // CZM_NetworkServerHost: the main window's side of the mobile cut-job server. It keeps the
 // receiver that everything a peer sends goes to, asks new peers for the server password when the
 // preferences require one, serves the server's socket from the window's event loop, and hands
-// each received cut job to the cut flow once the server is idle again.
+// each received cut job to the cut flow once the server is idle again. It also starts the
+// sending server through which jobs go to the cut services of other computers. The servers end
+// with the host.
 #pragma once
 
 #include "cutting/network/local_network_server.h"
@@ -33,6 +35,9 @@ public:
     bool Start(bool publish);
     void Stop();
     bool IsRunning() const;
+    /// Starts looking for the cut services of other computers, which a cutter connected over the
+    /// local network sends its jobs to; false when no browser could be started.
+    bool BrowseCutServices();
     /// The password options of the preferences changed; peers that connect from now on are asked
     /// for the new password.
     void ApplyPreferences();

@@ -272,6 +272,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     FitMatToView();
     // A server the user chose to start with the program is up before the first job arrives.
     (void)networkServer_->Start(preferences_.autostartServer);
+    (void)networkServer_->BrowseCutServices();
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
