@@ -35,6 +35,7 @@
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
 #include "canvas/optionbar/footer_ui.h"
+#include "canvas/tools/drag_state.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
@@ -44,6 +45,7 @@
 #include "cutting/flow/cut_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "document/workspace_documents.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -871,6 +873,25 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
     } else {
         canvas_->Redraw(0);
     }
+    ShowSelectionOrigin();
+}
+
+void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
+{
+    // A drag reports its own positions as it goes; after any other edit (the properties panel,
+    // undo, a command) the field shows where the selection now is.
+    if (!statusBar_ || !canvas_ || canvas_->GetDragState().dragging) {
+        return;
+    }
+    const CZM_TalvoPage* page = GetCurrentPage();
+    if (page == nullptr || page->GetSelection().IsEmpty()) {
+        return;
+    }
+    const CZM_PointD origin = page->GetSelection().GetOrigin();
+    const double factor = canvas_->GetUnitFactor();
+    selectionPosition_ = {origin.x * factor, origin.y * factor};
+    statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", selectionPosition_.first,
+                                selectionPosition_.second);
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)

@@ -164,6 +164,8 @@ private:
     void AttachPanels();
     /// The status bar's zoom box shows the canvas's zoom.
     void ShowZoom();
+    /// The status bar's position field shows the selection's top-left corner, unless a drag runs.
+    void ShowSelectionOrigin();
     void RegisterCommands();
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
