@@ -1,8 +1,10 @@
-// How a user meets the lattice dialog, for the window gallery: one selected rectangle.
+// How a user meets the lattice and path details dialogs, for the window gallery: one selected
+// rectangle.
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
+#include "properties/dialogs/talvo_path_detail_dialog.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -26,5 +28,13 @@ const bool registered = RegisterGalleryWindow({std::string(CZM_TalvoLatticeDialo
                                                    CZM_TalvoLatticeDialog dialog(workspace);
                                                    (void)dialog.Run();
                                                }});
+
+const bool registeredDetails = RegisterGalleryWindow(
+    {std::string(CZM_TalvoPathDetailDialog::kWindowName), [] {
+         RectangleWorkspace workspace;
+         const CZM_ObjectList& selected = workspace.GetCurrentPage()->GetSelection().Objects();
+         CZM_TalvoPathDetailDialog dialog(std::vector<CZM_TalvoObject*>(selected.begin(), selected.end()));
+         (void)dialog.Run(nullptr);
+     }});
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
-#include "string_ids/lattice_dialog.h"
+#include "string_ids/path_dialogs.h"
 
 #include <cmath>
 

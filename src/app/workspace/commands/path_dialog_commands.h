@@ -1,5 +1,5 @@
 // The dialogs that work on the outlines of the selection: Lattice ('mOLt'), run over the window
-// on the current selection as one undo step.
+// on the current selection as one undo step, and Path Details ('mNdt'), which only looks.
 #pragma once
 
 class CZM_CommandTable;
