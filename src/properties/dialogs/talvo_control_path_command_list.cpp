@@ -100,7 +100,7 @@ bool CZM_TalvoControlPathCommandList::OnAttach()
     view->setModel(model_.get());
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setUniformItemSizes(true);  // every row is one line: the list never measures them all
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
                      [view] { CZM_Dialog::DeliverControlHit(view); });
     return true;
 }
@@ -134,13 +134,4 @@ int CZM_TalvoControlPathCommandList::GetSelectedRow() const
     }
     const QModelIndexList chosen = view->selectionModel()->selectedRows();
     return chosen.isEmpty() ? -1 : chosen.front().row();
-}
-
-void CZM_TalvoControlPathCommandList::ChooseRow(int row)
-{
-    auto* view = qobject_cast<QListView*>(GetWidget());
-    if (view == nullptr || row < 0 || row >= GetRowCount()) {
-        return;
-    }
-    view->setCurrentIndex(model_->index(row));
 }

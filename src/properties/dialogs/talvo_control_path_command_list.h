@@ -36,8 +36,6 @@ public:
     std::string GetRowText(int row) const;
     /// The chosen row, or -1.
     int GetSelectedRow() const;
-    /// Chooses the row as a user's click would: the dialog hears of it.
-    void ChooseRow(int row);
     const CZM_TalvoPathCommand* GetCommand(int row) const;
 
 private:

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+
 #include <functional>
 
 namespace {
@@ -45,6 +49,19 @@ int RedPixels(const CZM_DrawContext& surface)
         }
     }
     return count;
+}
+
+/// Clicks the row as a user would: the view makes it current before it selects it.
+void ClickRow(CZM_TalvoPathDetailDialog& dialog, int row)
+{
+    auto* view = qobject_cast<QListView*>(dialog.List().GetWidget());
+    ASSERT_NE(view, nullptr);
+    const QPointF at = view->visualRect(view->model()->index(row, 0)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
 }
 
 std::vector<std::string> Rows(CZM_TalvoPathDetailDialog& dialog)
@@ -121,11 +138,11 @@ TEST(PathDetailDialog, ChoosingARowDrawsOnlyThatCommandInRed)
     auto shape = Polyline({{0, 0}, {960, 0}, {960, 960}}, CZM_PathEnd::AsIs);
     RunDialog({shape.get()}, [](CZM_TalvoPathDetailDialog& dialog) {
         EXPECT_EQ(RedPixels(dialog.Preview().Surface()), 0);
-        dialog.List().ChooseRow(1);
+        ClickRow(dialog, 1);
         EXPECT_EQ(dialog.List().GetSelectedRow(), 1);
         const int first = RedPixels(dialog.Preview().Surface());
         EXPECT_GT(first, 50);
-        dialog.List().ChooseRow(2);
+        ClickRow(dialog, 2);
         const int second = RedPixels(dialog.Preview().Surface());
         EXPECT_GT(second, 50);
         // The first line's highlight is gone: the second alone is red (the same length, so about
