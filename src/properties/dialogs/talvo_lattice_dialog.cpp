@@ -10,6 +10,8 @@
 
 #include "string_ids/path_dialogs.h"
 
+#include <QLineEdit>
+
 #include <cmath>
 
 namespace {
@@ -80,7 +82,21 @@ CZM_TalvoLatticeDialog::CZM_TalvoLatticeDialog(CZM_TalvoWorkspaceUI& workspace)
     SetPreviewCommand(kApply);
 }
 
-CZM_TalvoLatticeDialog::~CZM_TalvoLatticeDialog() = default;
+CZM_TalvoLatticeDialog::~CZM_TalvoLatticeDialog()
+{
+    // The window outlives this object's members: a field losing the focus as it closes must not
+    // reach them.
+    for (CZM_ControlEditBox* field : Fields()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field->GetWidget())) {
+            QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
+        }
+    }
+}
+
+std::array<CZM_ControlEditBox*, 4> CZM_TalvoLatticeDialog::Fields()
+{
+    return {&width_, &gap_, &angle_, &rotation_};
+}
 
 bool CZM_TalvoLatticeDialog::InitControls()
 {
@@ -116,9 +132,14 @@ bool CZM_TalvoLatticeDialog::InitValues()
     }
     (void)angleSlider_.SetRange(0, 359, false);
     (void)rotationSlider_.SetRange(0, 359, false);
-    for (CZM_ControlEditBox* field : {static_cast<CZM_ControlEditBox*>(&width_),
-                                      static_cast<CZM_ControlEditBox*>(&gap_), &angle_, &rotation_}) {
+    for (CZM_ControlEditBox* field : Fields()) {
         field->SetTabNotify(*this, 0xFFFFFFFF);
+        // A click elsewhere ends the edit as Tab does.
+        if (auto* edit = qobject_cast<QLineEdit*>(field->GetWidget())) {
+            const std::uint32_t signature = field->GetSignature();
+            QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                             [this, signature] { OnFocusChange(0, signature); });
+        }
     }
     (void)widthUnit_.SetTextById(strings::LatticeInch, false);
     (void)gapUnit_.SetTextById(strings::LatticeInch, false);

@@ -14,6 +14,7 @@
 #include "ui/controls/control_slider.h"
 #include "ui/controls/control_static_text.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@ public:
 
 private:
     bool CanCommit() override { return ReadControls(); }
+    std::array<CZM_ControlEditBox*, 4> Fields();
     void ShowSettings();
     void BuildPreview();
     /// Reads one length field; false when it holds something other than a valid length.
