@@ -37,6 +37,20 @@ void SlideTo(CZM_DialogDriver& d, std::uint32_t signature, int value)
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
+/// The share of the picture's pixels in the dark blue of the strips or of an inverted background.
+double DarkBlueShare(const CZM_DrawContext& surface)
+{
+    const std::span<std::uint8_t> bytes = const_cast<CZM_DrawContext&>(surface).GetPixels();
+    int count = 0;
+    for (int y = 0; y < surface.GetPixelHeight(); ++y) {
+        for (int x = 0; x < surface.GetPixelWidth(); ++x) {
+            const std::uint8_t* p = bytes.data() + y * surface.GetStride() + x * 4;  // B, G, R, X
+            count += p[0] > 100 && p[1] < 40 && p[2] < 40 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(count) / (surface.GetPixelWidth() * surface.GetPixelHeight());
+}
+
 class LatticeDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,8 +149,12 @@ TEST_F(LatticeDialogTest, DirectionsAndInvertRebuildThePicture)
         d.Choose(FourCharCode("mLin"), 1);
         EXPECT_EQ(dialog.GetSettings().directions, CZM_TalvoLatticeSettings::kHorizontal);
         ASSERT_EQ(dialog.GetPreviewShapes().size(), 1u);
+        const double strips = DarkBlueShare(dialog.GetPreview().Surface());
         d.Click(FourCharCode("cInv"));
         EXPECT_TRUE(dialog.GetSettings().invert);
+        // White strips on dark blue: what was blue is now white, and the rest blue.
+        EXPECT_GT(strips, 0.1);
+        EXPECT_NEAR(DarkBlueShare(dialog.GetPreview().Surface()), 1.0 - strips, 0.05);
         d.Click(kCancel);
     });
     EXPECT_EQ(StepsAdded(), 0);
