@@ -23,6 +23,7 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/output_commands.h"
 #include "app/workspace/commands/page_commands.h"
+#include "app/workspace/commands/path_dialog_commands.h"
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
@@ -430,6 +431,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
     (void)RegisterDecorationCommands(commands_, *this);
+    (void)RegisterPathDialogCommands(commands_, *this);
     (void)RegisterProjectInfoCommands(commands_, *this);
     (void)RegisterPuzzleCommands(commands_, *this);
     RegisterOutputCommands(commands_, *this);

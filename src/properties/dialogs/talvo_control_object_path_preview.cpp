@@ -1,0 +1,214 @@
+#include "properties/dialogs/talvo_control_object_path_preview.h"
+
+#include "geometry/paths/path_command.h"
+#include "objects/draw/draw_flags.h"
+#include "objects/object.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kOutline = 0x000000;
+constexpr int kGridStep = 16;
+
+void AddMarker(CZM_DrawContext& context, CZM_PointD at)
+{
+    const double s = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const double reach = std::floor(6.0 / s);
+    const double size = std::floor(10.0 / s);
+    context.AddRect(std::trunc(at.x - reach), std::trunc(at.y - reach), size, size);
+}
+
+/// Paints the command in red, as the list's chosen row.
+struct CommandPainter {
+    const CZM_TalvoPathCommand& command;
+    void Draw(CZM_DrawContext& context) const
+    {
+        context.SetColor(CZM_TalvoControlObjectPathPreview::kCommandColor);
+        DrawPathCommand(command, context);
+    }
+};
+
+}  // namespace
+
+void DrawPathCommand(const CZM_TalvoPathCommand& command, CZM_DrawContext& context)
+{
+    switch (command.GetKind()) {
+    case CZM_TalvoPathCommand::Kind::Move:
+        AddMarker(context, static_cast<const CZM_TalvoPathCommandMove&>(command).point);
+        context.Fill();
+        return;
+    case CZM_TalvoPathCommand::Kind::Line: {
+        const auto& line = static_cast<const CZM_TalvoPathCommandLine&>(command);
+        context.MoveTo(line.start.x, line.start.y);
+        context.LineTo(line.end.x, line.end.y);
+        context.Stroke();
+        AddMarker(context, line.start);
+        AddMarker(context, line.end);
+        context.Fill();
+        return;
+    }
+    case CZM_TalvoPathCommand::Kind::Cubic: {
+        const auto& cubic = static_cast<const CZM_TalvoPathCommandCubic&>(command);
+        context.MoveTo(cubic.start.x, cubic.start.y);
+        context.CurveTo(cubic.control1.x, cubic.control1.y, cubic.control2.x, cubic.control2.y, cubic.end.x,
+                        cubic.end.y);
+        context.Stroke();
+        AddMarker(context, cubic.start);
+        AddMarker(context, cubic.end);
+        context.Fill();
+        return;
+    }
+    }
+}
+
+class ObjectPathPreviewFilter final : public QObject {
+public:
+    explicit ObjectPathPreviewFilter(CZM_TalvoControlObjectPathPreview& control)
+        : control_(control)
+    { }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            control_.Paint();
+            return true;
+        }
+        if (event->type() == QEvent::Resize) {
+            control_.Rebuild();
+        }
+        return false;
+    }
+
+private:
+    CZM_TalvoControlObjectPathPreview& control_;
+};
+
+CZM_TalvoControlObjectPathPreview::CZM_TalvoControlObjectPathPreview() = default;
+
+CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview()
+{
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
+        widget->removeEventFilter(filter_.get());
+    }
+}
+
+bool CZM_TalvoControlObjectPathPreview::OnAttach()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr) {
+        return false;
+    }
+    if (!filter_) {
+        filter_ = std::make_unique<ObjectPathPreviewFilter>(*this);
+    }
+    widget->removeEventFilter(filter_.get());
+    widget->installEventFilter(filter_.get());
+    Rebuild();
+    return true;
+}
+
+void CZM_TalvoControlObjectPathPreview::SetObjects(const std::vector<CZM_TalvoObject*>& objects)
+{
+    view_.ClearObjects();
+    view_.AddObjectList(objects, true);
+    command_ = nullptr;
+    Rebuild();
+    Invalidate();
+}
+
+ZM_ImageRect CZM_TalvoControlObjectPathPreview::ObjectsRect() const
+{
+    // Both margins come from the width, so that a tall picture keeps the sides' margin.
+    const int width = surface_.GetWidth();
+    const int height = surface_.GetHeight();
+    const int margin = static_cast<int>(0.05 * width);
+    return {margin, margin, static_cast<int>(width - 0.1 * width + margin),
+            static_cast<int>(height - 0.1 * width + margin)};
+}
+
+void CZM_TalvoControlObjectPathPreview::DrawBackground()
+{
+    const int width = surface_.GetWidth();
+    const int height = surface_.GetHeight();
+    surface_.SetColor(kGridColor);
+    surface_.SetLineWidth(1.0);
+    for (int x = kGridStep; x < width; x += kGridStep) {
+        surface_.MoveTo(x + 0.5, 0);
+        surface_.LineTo(x + 0.5, height);
+    }
+    for (int y = kGridStep; y < height; y += kGridStep) {
+        surface_.MoveTo(0, y + 0.5);
+        surface_.LineTo(width, y + 0.5);
+    }
+    surface_.Stroke();
+}
+
+void CZM_TalvoControlObjectPathPreview::Rebuild()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr) {
+        return;
+    }
+    const int width = std::max(widget->width(), 1);
+    const int height = std::max(widget->height(), 1);
+    const double scale = std::max(widget->devicePixelRatioF(), 1.0);
+    if (!surface_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale)
+        || !clean_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale)) {
+        return;
+    }
+    surface_.PaintColor(kWhite);
+    DrawBackground();
+    if (!view_.Objects().empty()) {
+        const CZM_DrawFlags flags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
+            | CZM_DrawFlags::NodeMarkers | CZM_DrawFlags::SmallMarkers | CZM_DrawFlags::GlyphNodeMarkers
+            | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoDecorations;
+        view_.Draw(surface_, ObjectsRect(), flags, kOutline, kOutline);
+    }
+    surface_.Flush();
+    surface_.PaintOnto(0, 0, clean_);
+    clean_.Flush();
+    if (command_ != nullptr) {
+        ShowCommand(command_);
+    }
+}
+
+void CZM_TalvoControlObjectPathPreview::ShowCommand(const CZM_TalvoPathCommand* command)
+{
+    command_ = command;
+    if (!surface_.IsValid() || !clean_.IsValid()) {
+        return;
+    }
+    clean_.PaintOnto(0, 0, surface_);
+    if (command != nullptr && !view_.Objects().empty()) {
+        CommandPainter painter {*command};
+        view_.DrawWithCallback(painter, surface_, ObjectsRect());
+    }
+    surface_.Flush();
+    Invalidate();
+}
+
+void CZM_TalvoControlObjectPathPreview::Paint()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr) {
+        return;
+    }
+    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
+        || surface_.GetHeight() != widget->height()) {
+        Rebuild();
+    }
+    const std::span<std::uint8_t> pixels = surface_.GetPixels();
+    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
+                   QImage::Format_RGB32);
+    picture.setDevicePixelRatio(surface_.GetDeviceScale());
+    QPainter painter(widget);
+    painter.drawImage(QPoint(0, 0), picture);
+}
