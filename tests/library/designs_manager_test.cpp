@@ -128,6 +128,32 @@ TEST_F(DesignsManager, EditedTagsAreFoundBySearchTitlesFirst)
     EXPECT_EQ(manager.GetMyLibraryFolder()->GetFiles().size(), files);
 }
 
+TEST_F(DesignsManager, PercentAndUnderscoreInASearchAreMatchedLiterally)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteDesign(designs / "a.talvo", "50% off", 0, {"sale"});
+    WriteDesign(designs / "b.talvo", "5000 stars", 0, {"night_sky"});
+    WriteDesign(designs / "c.talvo", "Back\\slash", 0, {"nightXsky"});
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+
+    const struct {
+        const char* typed;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"50%", {"50% off"}},  {"%", {"50% off"}},      {"night_sky", {"5000 stars"}},
+        {"_", {"5000 stars"}}, {"\\", {"Back\\slash"}}, {"5", {"50% off", "5000 stars"}},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoFileEntry* found = manager.Search(c.typed);
+        ASSERT_NE(found, nullptr) << c.typed;
+        std::vector<std::string> titles = Titles(found->GetFiles());
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, c.titles) << c.typed;
+    }
+}
+
 TEST_F(DesignsManager, FavouritesSurviveRestartAndLeaveWithTheirFile)
 {
     const fs::path designs = User(CZM_AppFolders::Folder::Designs);

@@ -2,6 +2,7 @@
 
 #include "app/startup/application.h"
 #include "app/startup/install_defaults.h"
+#include "app/startup/library_startup.h"
 #include "app/startup/splash_screen.h"
 #include "app/startup/update_check.h"
 #include "app/workspace/workspace_dialog.h"
@@ -15,11 +16,14 @@
 #include "exchange/image_export/image_export_formats.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/files/file_path.h"
+#include "foundation/logs/debug_log.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
+#include "library/database/library_database.h"
+#include "library/libraries.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/shell.h"
 #include "string_ids/startup.h"
@@ -224,6 +228,14 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
         return false;
     }
     CZM_ApplicationHolder::Get().SetMainDialog(workspace.get());
+    // The libraries use the window's font lists, so they open after it and close before it.
+    CZM_DebugLog libraryLog;
+    std::unique_ptr<CZM_TalvoLibraries> libraries;
+    if (const CZM_AppFolders* folders = CZM_AppFolders::Get(0)) {
+        (void)libraryLog.Open(
+            folders->GetFolder(CZM_AppFolders::Folder::Logs).GetFsPath() / "Library Log.txt", false);
+        libraries = OpenLibraries(*folders, workspace->GetFontLists(), &libraryLog);
+    }
     workspace->SetSplash(nullptr);
     splash.reset();
     workspace->ShowWorkspace();
@@ -235,6 +247,8 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     QApplication::exec();
 
     CZM_ApplicationHolder::Get().SetMainDialog(nullptr);
+    libraries.reset();
+    CZM_TalvoLibraryDatabaseSet::DestroyAll();
     workspace.reset();
     return true;
 }

@@ -358,13 +358,20 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoLibraryDatabase::Search(const std::
                                                                      CZM_TalvoMyLibraryManager& manager)
 {
     Statement statement(Handle(),
-                        "SELECT fname,path,title,flags FROM files WHERE title LIKE ? OR keywords LIKE ? "
-                        "ORDER BY ((title LIKE ?)) DESC, ((keywords LIKE ?)) DESC ");
+                        "SELECT fname,path,title,flags FROM files WHERE title LIKE ?1 ESCAPE '\\' "
+                        "OR keywords LIKE ?1 ESCAPE '\\' ORDER BY ((title LIKE ?1 ESCAPE '\\')) DESC, "
+                        "((keywords LIKE ?1 ESCAPE '\\')) DESC ");
     if (!statement.Prepared())
         return nullptr;
-    const std::string pattern = "%" + text + "%";
-    for (int i = 1; i <= 4; ++i)
-        statement.Bind(i, pattern);
+    // What the user typed is matched as it stands: "%" and "_" are no wildcards here.
+    std::string pattern = "%";
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    statement.Bind(1, pattern);
     auto folder = std::make_unique<CZM_TalvoFileEntryFolder>();
     while (statement.Step() == SQLITE_ROW) {
         if (CZM_TalvoFileEntry* entry
