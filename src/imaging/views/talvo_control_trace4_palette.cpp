@@ -145,8 +145,7 @@ void CZM_TalvoControlTrace4Palette::OnResized()
 
 void CZM_TalvoControlTrace4Palette::Reset()
 {
-    Render();
-    SetScrollPosition(0, 0);
+    SetScrollPosition(0, 0);  // renders from the first row
 }
 
 bool CZM_TalvoControlTrace4Palette::CreateSurface(int width, int height)

@@ -146,16 +146,6 @@ void CZM_TalvoControlTrace4Preview::GetContentSize(int& width, int& height) cons
     height = Trunc((imageRect_.Height() + 2 * marginY_) * zoom_);
 }
 
-void CZM_TalvoControlTrace4Preview::SetScrollPosition(int x, int y)
-{
-    CZM_ControlScrollViewContent::SetScrollPosition(x, y);
-}
-
-void CZM_TalvoControlTrace4Preview::SetScrollView(CZM_ControlScrollView* view)
-{
-    CZM_ControlScrollViewContent::SetScrollView(view);
-}
-
 void CZM_TalvoControlTrace4Preview::OnScrollChanged(bool)
 {
     Render();

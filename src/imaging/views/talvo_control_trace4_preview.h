@@ -61,8 +61,6 @@ public:
     bool OnAttach() override;
     bool GetClientRect(ZM_RECT& rect) const override;
     void GetContentSize(int& width, int& height) const override;
-    void SetScrollPosition(int x, int y) override;
-    void SetScrollView(CZM_ControlScrollView* view) override;
     void OnScrollChanged(bool redraw) override;
     /// Re-reads the bounds and renders; `redraw` repaints too.
     void Redraw(bool redraw);

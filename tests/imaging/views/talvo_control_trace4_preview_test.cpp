@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +144,53 @@ TEST_F(TracePreviewTest, TheVeilAndTheCropShadeShowOverThePicture)
     EXPECT_LT(shaded >> 16, 0xC0u);  // red darkened by the grey
     EXPECT_GT(shaded >> 16, 0x60u);
     EXPECT_EQ(shaded & 0xFF, 0x20u);  // half of grey 0x40 over no blue
+}
+
+TEST(TracePreviewScrollTest, APressScrollsOnlyOnceItLeavesItsDeadZone)
+{
+    CZM_Image picture;
+    ASSERT_TRUE(picture.Create(100, 50, 24));
+    FakeOwner owner;
+    owner.source = &picture;
+    CZM_ControlScrollView scroll;
+    auto* frame = new QWidget;
+    frame->resize(200, 200);
+    ASSERT_TRUE(scroll.BindOwned(frame));
+    Preview preview(owner);
+    auto* surface = new QWidget;
+    surface->resize(200, 200);
+    ASSERT_TRUE(preview.BindOwned(surface));
+    preview.SetScrollView(&scroll);
+    ASSERT_TRUE(preview.OnAttach());
+    ASSERT_TRUE(preview.SetImage(&picture));
+    preview.Zoom(Preview::ZoomKind::Fit, 0.1, false);
+    preview.Zoom(Preview::ZoomKind::In, 3.0, true);  // the picture is now larger than the view
+    scroll.ScrollTo(100, 20);
+
+    const auto origin = [&scroll] {
+        int x = 0;
+        int y = 0;
+        scroll.GetOrigin(x, y);
+        return std::pair {x, y};
+    };
+    ASSERT_EQ(origin(), std::pair(100, 20));
+    preview.OnMouseDown(100, 100);
+    preview.OnMouseMoved(105, 105);  // 5 across, 5 down: still a press
+    EXPECT_EQ(origin(), std::pair(100, 20));
+    EXPECT_EQ(preview.GetDragState(), Preview::DragState::Pressed);
+    preview.OnMouseMoved(90, 95);
+    EXPECT_EQ(origin(), std::pair(110, 25));
+    preview.OnMouseMoved(95, 95);
+    EXPECT_EQ(origin(), std::pair(105, 25));
+    preview.OnMouseUp();
+    EXPECT_EQ(preview.GetDragState(), Preview::DragState::Idle);
+
+    // Zooming keeps the view's corner over the same picture point.
+    const double before = preview.GetZoom();
+    preview.Zoom(Preview::ZoomKind::Out, 1.0, true);
+    EXPECT_EQ(origin().first, static_cast<int>(105 / before * (before - 1.0)));
+    preview.Zoom(Preview::ZoomKind::Fit, 0.1, true);
+    EXPECT_EQ(origin(), std::pair(0, 0));
 }
 
 TEST_F(TracePreviewTest, HandleDragsWaitForRealMovementAndPutTheRectangleInOrder)
