@@ -3,6 +3,7 @@
 // colour pick, including the clicks and cancels that must end a mode.
 #include "foundation/images/image.h"
 #include "imaging/views/talvo_control_trace4_preview.h"
+#include "objects/object_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ public:
     const CZM_Image* GetSourceImage() const override { return source; }
     bool IsCropOn() const override { return cropOn; }
     ZM_TraceRect& CropRect() override { return crop; }
-    bool ShowNodes() const override { return false; }
+    bool ShowNodes() const override { return showNodes; }
     void RequestRefilter() override { ++refilters; }
     void OnColorPicked(std::uint32_t color, bool hovering) override { picks.push_back({color, hovering}); }
 
@@ -31,6 +32,7 @@ public:
     };
     const CZM_Image* source = nullptr;
     bool cropOn = false;
+    bool showNodes = false;
     ZM_TraceRect crop {20, 10, 80, 40};
     int refilters = 0;
     std::vector<Pick> picks;
@@ -191,6 +193,26 @@ TEST(TracePreviewScrollTest, APressScrollsOnlyOnceItLeavesItsDeadZone)
     EXPECT_EQ(origin().first, static_cast<int>(105 / before * (before - 1.0)));
     preview.Zoom(Preview::ZoomKind::Fit, 0.1, true);
     EXPECT_EQ(origin(), std::pair(0, 0));
+}
+
+TEST_F(TracePreviewTest, TheTracedOutlineLiesOnThePictureAndShowsItsNodesWhenAsked)
+{
+    picture.Fill(0xFFFFFF);
+    Show();
+    auto outline = std::make_unique<CZM_TalvoObjectShape>();
+    outline->GetPathList().AddRectangle(CZM_Bounds {20, 10, 80, 40});  // image pixels
+    ASSERT_TRUE(preview.SetTraceResult(std::move(outline), true));
+    EXPECT_NE(ViewColorAt(50, 10), 0xFFFFFFu);  // on the top edge
+    EXPECT_EQ(ViewColorAt(50, 25), 0xFFFFFFu);
+    EXPECT_EQ(ViewColorAt(23, 13), 0xFFFFFFu);  // inside, beside a corner
+
+    owner.showNodes = true;
+    preview.Refresh();
+    EXPECT_NE(ViewColorAt(21, 11), 0xFFFFFFu);  // the corner's marker
+    EXPECT_EQ(ViewColorAt(50, 25), 0xFFFFFFu);
+
+    ASSERT_TRUE(preview.SetTraceResult(nullptr, true));
+    EXPECT_EQ(ViewColorAt(50, 10), 0xFFFFFFu);
 }
 
 TEST_F(TracePreviewTest, HandleDragsWaitForRealMovementAndPutTheRectangleInOrder)
