@@ -489,6 +489,10 @@ public:
     /// Paints fill, stroke and markers as the flags ask; a and b are the given fill and stroke
     /// colours. Decorations stand in for the object; containers paint their children.
     virtual void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
+    /// Saves the context and narrows its clip to this object's outline, so that what is painted
+    /// next shows only inside it: how a clip child shapes the siblings after it. The caller
+    /// restores the clip.
+    void ClipToOutline(CZM_DrawContext& context) const;
     /// The pixels of an image object; nothing for others.
     virtual void DrawImageContent(CZM_DrawContext& context);
     /// The object fitted, aspect kept and centred, into a rectangle of device pixels.

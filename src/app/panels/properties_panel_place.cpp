@@ -1,8 +1,10 @@
 #include "app/panels/properties_panel_place.h"
 
 #include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "cutsetup/presets/pen_color_dialog.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "objects/pens/pen_set_group.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
@@ -10,6 +12,7 @@
 #include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "properties/text/talvo_properties_section_ui4_text.h"
+#include "workspace/workspace_ui.h"
 
 #include <QWidget>
 
@@ -30,7 +33,15 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Text>(panel_));
-    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
+    auto appearance = std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_);
+    appearance->SetPenColorOpener([&workspace](const CZM_TalvoPenColor* current) {
+        CZM_TalvoPenSetGroup* group = FindPenSetGroup(0);
+        if (group == nullptr)
+            return;
+        CZM_TalvoPenColorDialog dialog(*group, current, CZM_TalvoPenColorDialog::ApplyToSelection(workspace));
+        (void)dialog.Run(workspace.GetMainDialog().GetWindowRef());
+    });
+    panel_.InstallSection(std::move(appearance));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Hints>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));

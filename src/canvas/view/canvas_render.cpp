@@ -435,8 +435,24 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
             return;
         }
+        // A clip child shapes the siblings after it, as the object painter does: the canvas
+        // walks the tree itself, so it clips here.
+        const bool clips = object->GetKind() != CZM_ObjectKind::LayerFolder;
+        bool clipping = false;
         for (const auto& child : object->Children()) {
+            const bool clipChild = clips && child->GetKind() == CZM_ObjectKind::ClipChild;
+            if (clipChild && clipping) {
+                context.RestoreClip();
+                clipping = false;
+            }
             DrawObjectTree(child.get(), context, mode);
+            if (clipChild) {
+                child->ClipToOutline(context);
+                clipping = true;
+            }
+        }
+        if (clipping) {
+            context.RestoreClip();
         }
         return;
     }

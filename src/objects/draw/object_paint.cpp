@@ -154,18 +154,22 @@ void CZM_TalvoObject::DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags
         }
         child->Draw(context, flags, a, b);
         if (clipChild) {
-            // The clip child leaves its outline as the context path; later siblings paint inside it.
-            for (CZM_TalvoPath* path : child->GetOutlineInUse().Paths()) {
-                EmitPath(context, *path);
-                if (path->IsClosed())
-                    context.ClosePath();
-            }
-            context.SaveAndClip(false);
+            child->ClipToOutline(context);
             clipping = true;
         }
     }
     if (clipping)
         context.RestoreClip();
+}
+
+void CZM_TalvoObject::ClipToOutline(CZM_DrawContext& context) const
+{
+    for (const CZM_TalvoPath* path : GetOutlineInUse().Paths()) {
+        EmitPath(context, *path);
+        if (path->IsClosed())
+            context.ClosePath();
+    }
+    context.SaveAndClip(false);
 }
 
 void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b)

@@ -863,7 +863,15 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowPatternDialog(CZM_TalvoUndoRec
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowPenColorDialog()
-{ }
+{
+    CZM_TalvoSelection* selection = Selection();
+    if (!openPenColor_ || selection == nullptr)
+        return;
+    const CZM_TalvoPenColor* pen = nullptr;
+    const bool mixed = selection->GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
+    openPenColor_(mixed ? nullptr : pen);
+    UpdateFromSelection();
+}
 
 void CZM_TalvoPropertiesSectionUI4Appearance::RestoreFillKind()
 {

@@ -56,8 +56,12 @@ public:
     /// Patterns have no chooser in this program yet: the fill kind goes back to what it was.
     void ShowPatternDialog(CZM_TalvoUndoRecorder* undo, bool restoreKind) override;
     void ShowGradientDialog() override;
-    /// Pens are picked by nearest colour; there is no pen dialog to open.
+    /// Opens the pen colour window on the selection's common pen (none when they differ), through
+    /// the opener the window layer gives; nothing without one.
     void ShowPenColorDialog() override;
+    /// The pen window lives in the cut setup, beside this layer: the main window supplies it.
+    using PenColorOpener = std::function<void(const CZM_TalvoPenColor* current)>;
+    void SetPenColorOpener(PenColorOpener opener) { openPenColor_ = std::move(opener); }
 
     void RestoreFillKind();
     /// The eyedropper's entries. Flag 2: show the selection again; flag 1: apply the object's fill
@@ -139,4 +143,5 @@ private:
     int savedFillKind_ = 1;
     bool savedFillMixed_ = false;
     bool restoreFillKind_ = false;
+    PenColorOpener openPenColor_;
 };

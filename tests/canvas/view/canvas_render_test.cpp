@@ -3,6 +3,8 @@
 
 #include "canvas/view/cut_preview.h"
 #include "document/selection/selection.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
 #include <QPainter>
@@ -245,3 +247,27 @@ TEST(CanvasRender, CircleGuidesGrowWithTheMat)
 }
 
 }  // namespace
+
+TEST(CanvasRender, AClipChildHidesWhatLiesOutsideIt)
+{
+    // A group clipped to a one-inch square: the big rectangle after the clip shows only inside.
+    class ClipShape : public CZM_TalvoObjectShape {
+    public:
+        ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
+    };
+    CanvasFixture f;
+    auto clip = std::make_unique<ClipShape>();
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    clip->GetPathList().AddRectangle({2 * k, 2 * k, 3 * k, 3 * k});
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(std::move(clip));
+    group->AddChild(canvas_test::MakeRect(1, 1, 5, 5, 0xFF0000FF));
+    (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    f.canvas.Redraw(0);
+    const QPoint inside = f.ViewPoint(2.5, 2.5);
+    const QPoint outside = f.ViewPoint(4, 4);
+    EXPECT_TRUE(IsReddish(f.PixelAt(inside.x(), inside.y())));
+    EXPECT_FALSE(IsReddish(f.PixelAt(outside.x(), outside.y())));
+}

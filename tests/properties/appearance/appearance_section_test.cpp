@@ -1,5 +1,6 @@
 // The Appearance section against a real document: what a selection shows, mixed markers, one undo
 // step per edit, and the current style record when nothing is selected.
+#include "objects/pens/pen_color.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 
 #include "document/page.h"
@@ -236,4 +237,22 @@ TEST_F(AppearanceTest, TheEyedropperHoverShowsTheSelectionAndAPickApplies)
     shapes[0]->GetFillColor(color);
     EXPECT_EQ(color, kBlue);
     EXPECT_EQ(CurrentStyleRecord().GetFillColor(), kBlue);
+}
+
+TEST_F(AppearanceTest, ThePenSwatchOpensThePenWindowOnTheSelectionsPen)
+{
+    CZM_TalvoPenColor green;
+    green.SetColorAndName(0xFF00AA00, "Green");
+    std::vector<std::string> opened;
+    section->SetPenColorOpener([&opened](const CZM_TalvoPenColor* current) {
+        opened.push_back(current != nullptr ? current->GetName().str() : "none");
+    });
+    section->ShowPenColorDialog();  // with nothing selected the pen goes to the style record
+
+    Selection().Add(shapes[0], false, false);
+    Selection().SetPenColor(&green);
+    section->ShowPenColorDialog();
+    Selection().Add(shapes[1], false, false);  // the second draws with no pen: they differ
+    section->ShowPenColorDialog();
+    EXPECT_EQ(opened, (std::vector<std::string> {"none", "Green", "none"}));
 }
