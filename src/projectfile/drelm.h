@@ -26,6 +26,7 @@ enum class CZM_DrelmError : std::int32_t {
     NoCodec = 7,  // no codec reads or writes files of this name
     Unsupported = 8,  // the file or the document holds an object kind this program cannot yet store
     BadPicture = 9,  // a picture element holds data that is no picture, and no file holds it either
+    OlderVersion = 10,  // a project of version 1 to 3, which this program can neither read nor write
 };
 
 /// The product family a root element names; 0 when the probe found none.

@@ -31,7 +31,7 @@ bool IsVersion4Extension(std::string_view extension)
 CZM_DrelmCodec ChooseReadCodec(const std::filesystem::path& path)
 {
     const std::string extension = LowerExtension(path);
-    if (IsVersion4Extension(extension))
+    if (IsVersion4Extension(extension) || extension == "qstate")
         return CZM_DrelmCodec::Version4;
     if (extension == "drelm2")
         return CZM_DrelmCodec::Version2;

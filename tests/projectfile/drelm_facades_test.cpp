@@ -40,7 +40,7 @@ TEST_F(DrelmFacadeTest, ReaderBuildsTheCodecOfTheExtensionAndKeepsIt)
     auto* legacy = dynamic_cast<FakeLegacyCodec*>(reader.GetCodec());
     ASSERT_NE(legacy, nullptr);
     EXPECT_EQ(legacy->Made(), CZM_DrelmCodec::Version3);
-    EXPECT_TRUE(reader.Load(dir / "saved.qstate", document, 0));
+    EXPECT_TRUE(reader.Load(dir / "unknown.name", document, 0));
     EXPECT_EQ(dynamic_cast<FakeLegacyCodec*>(reader.GetCodec())->Made(), CZM_DrelmCodec::Version3);
 
     ASSERT_TRUE(

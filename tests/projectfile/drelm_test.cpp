@@ -122,7 +122,7 @@ TEST(DrelmCodecChoice, ExtensionDecidesIgnoringCase)
         {"e.drelm3", CZM_DrelmCodec::Version3, CZM_DrelmCodec::Version3},
         {"f.drelm2", CZM_DrelmCodec::Version2, CZM_DrelmCodec::Version2},
         {"g.drelm", CZM_DrelmCodec::Version1, CZM_DrelmCodec::None},
-        {"h.qstate", CZM_DrelmCodec::Version3, CZM_DrelmCodec::Version4},
+        {"h.qstate", CZM_DrelmCodec::Version4, CZM_DrelmCodec::Version4},
         {"i.txt", CZM_DrelmCodec::Version3, CZM_DrelmCodec::None},
         {"no_extension", CZM_DrelmCodec::Version3, CZM_DrelmCodec::None},
         {"dir.drelm4/file", CZM_DrelmCodec::Version3, CZM_DrelmCodec::None},

@@ -48,6 +48,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "it holds an object kind that cannot be stored yet";
     case CZM_DrelmError::BadPicture:
         return "a picture in it is damaged and no copy of it was found";
+    case CZM_DrelmError::OlderVersion:
+        return "it is a project of an older version, which cannot be read or written";
     }
     return "failed";
 }

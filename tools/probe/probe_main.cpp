@@ -4,6 +4,7 @@
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
+#include "legacy/legacy_codecs.h"
 #include "postscript/postscript_formats.h"
 
 #include <clocale>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     RegisterCadFormats(CZM_FormatRegistry::Get());
+    InstallLegacyDrelmCodecs();
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }

@@ -22,6 +22,7 @@
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
+#include "legacy/legacy_codecs.h"
 #include "library/database/library_database.h"
 #include "library/libraries.h"
 #include "postscript/postscript_formats.h"
@@ -185,6 +186,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     RegisterCadFormats(CZM_FormatRegistry::Get());
+    // Projects of older versions are recognised and refused with their own message.
+    InstallLegacyDrelmCodecs();
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

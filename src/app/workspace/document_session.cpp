@@ -5,6 +5,7 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "foundation/preferences/preferences.h"
+#include "legacy/drelm_older.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_facades.h"
@@ -13,6 +14,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
+#include "string_ids/older_versions.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
@@ -81,6 +83,15 @@ std::string ErrorNumber(int code)
     std::array<char, 16> digits {};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
     return std::string(digits.data(), end);
+}
+
+/// The version of an older project that the codec refused; none for any other failure.
+std::optional<int> RefusedOlderVersion(const CZM_TalvoDrelm* codec)
+{
+    if (codec == nullptr || codec->Error() != CZM_DrelmError::OlderVersion)
+        return std::nullopt;
+    const auto* older = dynamic_cast<const CZM_TalvoDrelmOlder*>(codec);
+    return older ? older->FileVersion() : codec->ProbeVersionMajor();
 }
 
 }  // namespace
@@ -417,8 +428,12 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
         return false;
     CZM_TalvoDrelmWriter writer;
     if (!writer.Save(path, *document, 1)) {
-        window_.ShowError(strings::AlertTitleError, strings::DocumentSaveFailed,
-                          {ErrorNumber(static_cast<int>(writer.Error()))});
+        if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))
+            window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionSave,
+                              {ErrorNumber(*version)});
+        else
+            window_.ShowError(strings::AlertTitleError, strings::DocumentSaveFailed,
+                              {ErrorNumber(static_cast<int>(writer.Error()))});
         return false;
     }
     MarkSaved(*document);
@@ -431,10 +446,10 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 // ---- Loading
 
 std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::filesystem::path& path,
-                                                                    CZM_OpenFlags flags) const
+                                                                    CZM_OpenFlags flags,
+                                                                    CZM_TalvoDrelmReader& reader) const
 {
     auto loaded = std::make_unique<CZM_TalvoDocument>();
-    CZM_TalvoDrelmReader reader;
     // Pages inserted into the open document are read into a scratch document first as well,
     // so that a file that fails half-way leaves the open document untouched.
     if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent))))
@@ -453,7 +468,8 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     window_.SetBusy(true);
     ReleaseCanvasTools();
-    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags);
+    CZM_TalvoDrelmReader firstReader;
+    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, firstReader);
     bool ok = loaded != nullptr;
     if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.
@@ -476,7 +492,11 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     window_.SetBusy(false);
     if (!ok) {
-        window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {});
+        if (const std::optional<int> version = RefusedOlderVersion(firstReader.GetCodec()))
+            window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionOpen,
+                              {ErrorNumber(*version)});
+        else
+            window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {});
         return false;
     }
     return FinishProjectLoad(flags);

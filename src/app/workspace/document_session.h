@@ -29,6 +29,7 @@
 #include <string_view>
 
 class CZM_CanvasActions;
+class CZM_TalvoDrelmReader;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
 class CZM_ViewHost;
@@ -191,9 +192,10 @@ private:
     void OnSaveChangesAnswer(CZM_SaveChangesAnswer answer);
     void RunPendingAction();
     bool FinishProjectLoad(CZM_OpenFlags flags);
-    /// Loads the file into a new document; null when it could not be read.
-    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path,
-                                                   CZM_OpenFlags flags) const;
+    /// Loads the file into a new document; null when it could not be read, the reader then
+    /// holding the codec that says why.
+    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
+                                                   CZM_TalvoDrelmReader& reader) const;
     void ClearUndo(CZM_TalvoDocument& document);
     void ReleaseCanvasTools();
     void AfterDocumentChanged();

@@ -1,7 +1,10 @@
 #include "app/workspace/document_session.h"
 
+#include "legacy/legacy_codecs.h"
+#include "projectfile/drelm_facades.h"
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
+#include "string_ids/older_versions.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,32 @@ TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
     // Save still writes the document's own file, never the file that failed to open.
     EXPECT_TRUE(session.CmdSave());
     EXPECT_EQ(ReadFileBytes(bad).size(), text.size() / 2);
+}
+
+TEST_F(UnsavedSession, AnOlderVersionsProjectIsRefusedWithItsOwnMessage)
+{
+    InstallLegacyDrelmCodecs();
+    const std::filesystem::path old = temp / "old.drelm2";
+    const std::string text = "<xml><zorvek_file version_major=\"2\"><talvo2_data/></zorvek_file></xml>";
+    ASSERT_TRUE(WriteFileBytes(old, text));
+    CZM_TalvoDocument* before = &Document();
+    for (const CZM_OpenFlags flags : {CZM_OpenFlags::None, CZM_OpenFlags::IntoCurrent}) {
+        window.errors.clear();
+        window.errorArguments.clear();
+        EXPECT_FALSE(session.OpenPath(old, flags));
+        ASSERT_EQ(window.errors.size(), 1u);
+        EXPECT_EQ(window.errors[0], strings::DocumentOlderVersionOpen);
+        EXPECT_EQ(window.errorArguments[0], std::vector<std::string> {"2"});
+        EXPECT_EQ(&Document(), before);
+        EXPECT_EQ(ObjectCount(), 1);
+    }
+    window.errors.clear();
+    EXPECT_FALSE(session.SaveProjectTo(temp / "copy.drelm3"));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentOlderVersionSave);
+    EXPECT_FALSE(std::filesystem::exists(temp / "copy.drelm3"));
+    EXPECT_EQ(ReadFileBytes(old), text);
+    SetLegacyDrelmCodecFactory({});
 }
 
 TEST_F(UnsavedSession, AMissingFileIsReportedAndChangesNothing)

@@ -69,9 +69,10 @@ public:
             answers.pop_front();
         return answer;
     }
-    void ShowError(StringId, StringId message, std::initializer_list<std::string_view>) override
+    void ShowError(StringId, StringId message, std::initializer_list<std::string_view> arguments) override
     {
         errors.push_back(message);
+        errorArguments.emplace_back(arguments.begin(), arguments.end());
     }
     bool AskToTurnObjectsWithMat() override
     {
@@ -126,6 +127,7 @@ public:
     std::vector<std::string> errorTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
+    std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
     std::string title;
