@@ -7,7 +7,10 @@
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
 #include "exchange/svg/svg_transform.h"
+#include "foundation/binary/base64.h"
+#include "foundation/images/image.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
 
@@ -32,6 +35,8 @@ constexpr std::size_t kMaxShapes = 250'000;
 constexpr std::size_t kMaxVisits = 1'000'000;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
 constexpr double kMaxInternal = 1.2e6;
+/// An embedded picture's base64 text beyond this size is left out rather than decoded.
+constexpr std::size_t kMaxPictureText = 64u << 20;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -386,6 +391,8 @@ private:
             WalkNestedSvg(e, ctm, style, target, cut, marks);
         } else if (e.name == "use") {
             WalkUse(e, ctm, style, target, cut, marks);
+        } else if (e.name == "image") {
+            AddImage(e, ctm, style, target, name);
         } else {
             AddShape(e, ctm, style, target, cut, name);
         }
@@ -622,6 +629,97 @@ private:
             (void)shape.SetFillGradient(&*gradient, nullptr);
             shape.SetFillType(CZM_FillType::Gradient);
         }
+    }
+
+    /// A picture embedded as a PNG or JPEG data address; linked pictures are outside the file
+    /// and are never fetched. Placed in its box by preserveAspectRatio; "slice" clips to the box.
+    void AddImage(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                  CZM_TalvoObject& parent, const std::string& name)
+    {
+        const std::string* href = e.Find("href");
+        if (!style.visible || href == nullptr)
+            return;
+        const std::string_view uri = svg::Trim(*href);
+        const std::size_t comma = uri.find(',');
+        if (!uri.starts_with("data:") || comma == std::string_view::npos)
+            return;
+        const std::string_view header = uri.substr(5, comma - 5);
+        const bool jpeg = header.starts_with("image/jpeg") || header.starts_with("image/jpg");
+        if ((!jpeg && !header.starts_with("image/png")) || !header.ends_with(";base64"))
+            return;
+        const std::string_view payload = uri.substr(comma + 1);
+        if (payload.size() > kMaxPictureText)
+            return;
+        const std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        auto image = std::make_unique<CZM_TalvoObjectImage>();
+        image->TakeNewFileNames();
+        CZM_Image picture;
+        if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
+            || !image->LoadImageFile(image->GetStoredPath(), picture, false)
+            || !image->SaveThumbnail(picture)) {
+            return;  // a damaged picture is left out; the rest of the drawing still comes in
+        }
+        const double pw = picture.GetWidth();
+        const double ph = picture.GetHeight();
+        image->SetPixelSize(pw, ph);
+        image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
+        image->RegisterStoredFiles();
+        image->SetRectangleOutline();
+        image->SetName(name);
+
+        const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
+        const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
+        const double w = LengthOr(e, "width", pw, dpi_, viewportWidth_);
+        const double h = LengthOr(e, "height", ph, dpi_, viewportHeight_);
+        if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h))
+            return;
+        // preserveAspectRatio: "none" stretches; otherwise the picture is scaled to meet (fit
+        // inside) or slice (cover) its box and aligned in it.
+        std::string_view aspect = "xMidYMid meet";
+        if (const std::string* given = e.Find("preserveAspectRatio"))
+            aspect = svg::Trim(*given);
+        double sx = w / pw;
+        double sy = h / ph;
+        double tx = x;
+        double ty = y;
+        const bool slice = aspect.find("slice") != std::string_view::npos;
+        if (!aspect.starts_with("none")) {
+            const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
+            const auto offset = [&aspect](std::string_view min, std::string_view mid, double room) {
+                return aspect.find(min) != std::string_view::npos ? 0.0
+                    : aspect.find(mid) != std::string_view::npos  ? room / 2.0
+                                                                  : room;
+            };
+            tx += offset("xMin", "xMid", w - pw * scale);
+            ty += offset("YMin", "YMid", h - ph * scale);
+            sx = sy = scale;
+        }
+        const Affine place = ctm.Then(Affine {sx, 0, 0, sy, tx, ty});
+        CZM_Matrix m;
+        m.m[0][0] = place.a;
+        m.m[0][1] = place.b;
+        m.m[1][0] = place.c;
+        m.m[1][1] = place.d;
+        m.m[2][0] = place.e;
+        m.m[2][1] = place.f;
+        image->SetMatrices(m);
+        (void)image->SetFillAlpha(style.opacity);
+        ++shapeCount_;
+        CZM_TalvoObject* host = &parent;
+        if (slice && !aspect.starts_with("none")) {
+            // The covering picture shows only inside its box.
+            auto clip = std::make_unique<ClipShape>();
+            ShapeSink sink(clip->GetPathList(), ctm);
+            AppendRect(sink, x, y, w, h, 0, 0);
+            sink.Finish();
+            clip->SetFillType(CZM_FillType::None);
+            clip->SetStrokeType(CZM_StrokeType::None);
+            clip->GetPathList().RecomputeBounds();
+            clip->SetBoundsFromPathList(clip->GetPathList());
+            host = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+            host->AddChild(std::move(clip));
+        }
+        host->AddChild(std::move(image));
     }
 
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,

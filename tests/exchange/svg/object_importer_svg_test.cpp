@@ -1,6 +1,9 @@
 #include "exchange/svg/object_importer_svg.h"
 
+#include "foundation/binary/base64.h"
+#include "foundation/images/image.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "support/temp_dir.h"
@@ -460,5 +463,58 @@ TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)
         EXPECT_NEAR(box.top, c.top, 1e-9) << c.mode;
         EXPECT_NEAR(box.right, c.right, 1e-9) << c.mode;
         EXPECT_NEAR(box.bottom, c.bottom, 1e-9) << c.mode;
+    }
+}
+
+namespace {
+
+/// A 4 x 2 pixel PNG, red on the left half and blue on the right, as base64.
+std::string TwoColourPng()
+{
+    const marlo::test::TempDir dir;
+    CZM_Image picture;
+    EXPECT_TRUE(picture.Create(4, 2, 32));
+    auto pixels = picture.GetPixels();
+    for (int i = 0; i < 8; ++i) {
+        const bool left = i % 4 < 2;
+        pixels[static_cast<std::size_t>(i) * 4 + 0] = left ? 255 : 0;
+        pixels[static_cast<std::size_t>(i) * 4 + 2] = left ? 0 : 255;
+        pixels[static_cast<std::size_t>(i) * 4 + 3] = 255;
+    }
+    EXPECT_TRUE(picture.SavePng(dir.path() / "p.png"));
+    const std::string bytes = marlo::test::ReadFileBytes(dir.path() / "p.png");
+    return Base64Encode(std::string_view(bytes));
+}
+
+}  // namespace
+
+TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
+{
+    struct Case {
+        std::string aspect;
+        double left, top, width, height;  // inches
+    };
+    // A 4 x 2 picture in a 1 x 1 inch box at (1, 1): fitted and centred, stretched, or aligned.
+    for (const Case& c : {Case {"", 1.0, 1.25, 1.0, 0.5}, Case {"none", 1.0, 1.0, 1.0, 1.0},
+                          Case {"xMinYMax meet", 1.0, 1.5, 1.0, 0.5}}) {
+        CZM_TalvoObjectImporterSvg importer;
+        const std::string aspect = c.aspect.empty() ? "" : " preserveAspectRatio=\"" + c.aspect + "\"";
+        const std::string body = "<image x=\"1in\" y=\"1in\" width=\"1in\" height=\"1in\"" + aspect
+            + " xlink:href=\"data:image/png;base64," + TwoColourPng() + "\"/>"
+            + "<image x=\"0\" y=\"0\" width=\"1in\" height=\"1in\" xlink:href=\"picture.png\"/>";
+        auto root = Read(importer, Svg("width=\"3in\" height=\"3in\"", body));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 1u) << "the linked picture is left out";
+        auto* image = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(image->GetLeft(), c.left, 1e-9) << c.aspect;
+        EXPECT_NEAR(image->GetTop(), c.top, 1e-9) << c.aspect;
+        EXPECT_NEAR(image->GetWidth(), c.width, 1e-9) << c.aspect;
+        EXPECT_NEAR(image->GetHeight(), c.height, 1e-9) << c.aspect;
+        CZM_Image stored;
+        ASSERT_TRUE(image->LoadStoredImage(stored));
+        EXPECT_EQ(stored.GetWidth(), 4);
     }
 }
