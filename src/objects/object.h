@@ -49,7 +49,7 @@ class CZM_TalvoGradient;
 class CZM_TalvoPatternFill;
 class CZM_TalvoPage;
 class CZM_TalvoPath;
-class CZM_TalvoPathNode;
+struct CZM_TalvoPathNode;
 struct CZM_TalvoPathHit;
 struct CZM_TalvoPathNode;
 class CZM_TalvoStrokeStyle;

@@ -39,7 +39,7 @@ inline constexpr CZM_RotateType kMixedRotateType = static_cast<CZM_RotateType>(2
 
 class CZM_TalvoGradient;
 class CZM_TalvoPatternFill;
-class CZM_TalvoPenColor;
+struct CZM_TalvoPenColor;
 class CZM_TalvoStrokeStyle;
 struct CZM_TalvoLatticeSettings;
 struct CZM_TalvoLineFillSettings;
