@@ -5,6 +5,7 @@
 #include "cutsetup/panes/cut_settings_pane_general.h"
 #include "cutsetup/panes/cut_settings_pane_weed.h"
 #include "cutsetup/preview/talvo_control_cut_preview.h"
+#include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
@@ -42,6 +43,7 @@ CZM_TalvoCutSettings2Dialog::~CZM_TalvoCutSettings2Dialog()
     general_.reset();
     colors_.reset();
     copies_.reset();
+    tiles_.reset();
     preview_.reset();
 }
 
@@ -142,21 +144,26 @@ bool CZM_TalvoCutSettings2Dialog::CreatePanes()
     general_ = std::make_unique<CZM_TalvoCutSettings2Pane_General4>(*this, options_.listPorts);
     colors_ = std::make_unique<CZM_TalvoCutSettings2Pane_CutByColor>(*this);
     copies_ = std::make_unique<CZM_TalvoCutSettings2Pane_Weed>(*this);
+    tiles_ = std::make_unique<CZM_TalvoCutSettings2Pane_Tiles>(flow_, options_.editTiles);
     using General = CZM_TalvoCutSettings2Pane_General4;
     using Colors = CZM_TalvoCutSettings2Pane_CutByColor;
     using Copies = CZM_TalvoCutSettings2Pane_Weed;
+    using Tiles = CZM_TalvoCutSettings2Pane_Tiles;
     if (!general_->CreatePaneInContainer(General::kWindowName, kPaneContainer, nullptr, *this,
                                          General::kDialogNumber, false)
         || !colors_->CreatePaneInContainer(Colors::kWindowName, kPaneContainer, nullptr, *this,
                                            Colors::kDialogNumber, false)
         || !copies_->CreatePaneInContainer(Copies::kWindowName, kPaneContainer, nullptr, *this,
-                                           Copies::kDialogNumber, false)) {
+                                           Copies::kDialogNumber, false)
+        || !tiles_->CreatePaneInContainer(Tiles::kWindowName, kPaneContainer, nullptr, *this,
+                                          Tiles::kDialogNumber, false)) {
         return false;
     }
     general_->OnPanesCreated();
     (void)tabs_.AddTab(*general_, General::kDialogNumber, strings::CutTabGeneral);
     (void)tabs_.AddTab(*colors_, Colors::kDialogNumber, strings::CutTabColors);
     (void)tabs_.AddTab(*copies_, Copies::kDialogNumber, strings::CutTabCopies);
+    (void)tabs_.AddTab(*tiles_, Tiles::kDialogNumber, strings::CutTabTiling);
     (void)tabs_.SelectTab(options_.startTab, false);
     return true;
 }
@@ -184,6 +191,7 @@ void CZM_TalvoCutSettings2Dialog::LoadFromSettings()
     general_->LoadFromSettings();
     colors_->LoadFromSettings();
     copies_->LoadFromSettings();
+    (void)tiles_->LoadFromSettings();
 }
 
 bool CZM_TalvoCutSettings2Dialog::SaveToSettings()
@@ -195,7 +203,7 @@ bool CZM_TalvoCutSettings2Dialog::SaveToSettings()
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::CutNothingToCut);
         return false;
     }
-    return copies_->SaveToSettings();
+    return copies_->SaveToSettings() && tiles_->SaveToSettings();
 }
 
 void CZM_TalvoCutSettings2Dialog::EndWithResult(CZM_CutSettingsResult result)

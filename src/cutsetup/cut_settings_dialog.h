@@ -1,10 +1,10 @@
 // CZM_TalvoCutSettings2Dialog: the window in which the user confirms a cut. Its tabs hold the
 // panes of the cut's settings: the general pane (cutter model, connection and port, where the cut
 // is placed, what the cutter does after it, mirror, selection only), the colours to cut and how
-// they are grouped into jobs, and repeated copies on the media. It loads the cutter's settings
-// and the cut job into the panes when it opens, lets them write their values back when the user
-// confirms, and ends with what the cut flow does next: cut now, save the cut to a file, print and
-// cut, set the origin, open the cutter settings, make a test cut, or cancel.
+// they are grouped into jobs, repeated copies on the media, and cutting the design in tiles. It loads the
+// cutter's settings and the cut job into the panes when it opens, lets them write their values back when the
+// user confirms, and ends with what the cut flow does next: cut now, save the cut to a file, print and cut,
+// set the origin, open the cutter settings, make a test cut, or cancel.
 //
 // The buttons follow what the cutter can do: save to a file, set origin and print and cut show
 // only for cutters that offer them. A pane that refuses its values keeps the dialog open and says
@@ -33,10 +33,12 @@ class CZM_TalvoCutter;
 class CZM_TalvoCutterSettings;
 class CZM_TalvoCutSettings2Pane_CutByColor;
 class CZM_TalvoCutSettings2Pane_General4;
+class CZM_TalvoCutSettings2Pane_Tiles;
 class CZM_TalvoCutSettings2Pane_Weed;
 class CZM_TalvoControlCutPreview;
 class CZM_TalvoCutUI;
 class CZM_TalvoDocument;
+class CZM_TalvoPage;
 class QWidget;
 
 /// Bits of a cutter's capability word (CZM_TalvoCutter::GetFeatureBits) that the cut windows read.
@@ -85,6 +87,8 @@ public:
     using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
     /// Lists the ports the system has for a connection kind, appending to the list.
     using PortLister = std::function<void(CZM_TalvoDevicePortList& list, ConnectionKind kind)>;
+    /// Runs the tiling dialog over the page; true when the user kept new tiles.
+    using TileEditor = std::function<bool(CZM_TalvoPage& page)>;
     /// Told of each preview update: 0 redraw, 2 a new drawing surface, 4 relayout and fit.
     using PreviewUpdate = std::function<void(int how)>;
 
@@ -97,7 +101,9 @@ public:
         FolderChooser chooseFolder;
         /// The general pane's port lists; empty lists the system's ports.
         PortLister listPorts;
-        /// The tab shown first: 0 general, 1 colours, 2 copies.
+        /// The tiles tab's Edit Tiles button; empty hides it.
+        TileEditor editTiles;
+        /// The tab shown first: 0 general, 1 colours, 2 copies, 3 tiles.
         int startTab = 0;
     };
 
@@ -115,7 +121,7 @@ public:
     bool OnKeyDown(const CZM_KeyEvent& key) override;
     bool OnKeyUp(const CZM_KeyEvent& key) override;
 
-    /// The settings into the panes, in the order general, colours, copies.
+    /// The settings into the panes, in the order general, colours, copies, tiles.
     void LoadFromSettings();
     /// The panes' values into the settings and the job; false (the pane said why) keeps the dialog.
     [[nodiscard]] bool SaveToSettings();
@@ -143,6 +149,7 @@ public:
     /// The cutter's capability word; 0 without a cutter.
     std::uint32_t GetCapabilities() const;
     CZM_TalvoCutSettings2Pane_General4* GetGeneralPane() const { return general_.get(); }
+    CZM_TalvoCutSettings2Pane_Tiles* GetTilesPane() const { return tiles_.get(); }
     /// The picture of the cut; null without a document.
     CZM_TalvoControlCutPreview* GetPreview() const { return preview_.get(); }
     const Options& GetOptions() const { return options_; }
@@ -167,6 +174,7 @@ private:
     std::unique_ptr<CZM_TalvoCutSettings2Pane_General4> general_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_CutByColor> colors_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_Weed> copies_;
+    std::unique_ptr<CZM_TalvoCutSettings2Pane_Tiles> tiles_;
     CZM_TalvoControlCutPreviewData previewData_;
     std::unique_ptr<CZM_TalvoControlCutPreview> preview_;
     PreviewUpdate previewUpdate_;

@@ -6,9 +6,11 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "cutting/layout/cut_job.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/tiling_data.h"
 #include "objects/object_fixtures.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -129,10 +131,11 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
                 << std::hex << c.word;
             auto* tabs = qobject_cast<QTabWidget*>(d.Find(CZM_TalvoCutSettings2Dialog::kTabs));
             ASSERT_NE(tabs, nullptr);
-            ASSERT_EQ(tabs->count(), 3);
+            ASSERT_EQ(tabs->count(), 4);
             EXPECT_EQ(tabs->tabText(0).toStdString(), UiText(strings::CutTabGeneral));
             EXPECT_EQ(tabs->tabText(1).toStdString(), UiText(strings::CutTabColors));
             EXPECT_EQ(tabs->tabText(2).toStdString(), UiText(strings::CutTabCopies));
+            EXPECT_EQ(tabs->tabText(3).toStdString(), UiText(strings::CutTabTiling));
             d.Click(CommonCommand::Cancel);
         });
         ASSERT_EQ(host.results.size(), 1u);
@@ -515,6 +518,53 @@ TEST_F(CutSettingsDialogTest, ACutterThatOffersATestCutShowsItsButtonWhichLeadsT
         ASSERT_FALSE(host.results.empty());
         EXPECT_EQ(host.results[0], offered ? CZM_CutSettingsResult::TestCut : CZM_CutSettingsResult::Cancel);
     }
+}
+
+TEST_F(CutSettingsDialogTest, TheCutterSettingsButtonShowsOnceTheWindowOffersItAndLeadsThere)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    for (const bool offered : {false, true}) {
+        host.runs = 0;
+        host.results.clear();
+        host.options.cutterSettings = offered;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Pane_General4::kCutterSettings), offered);
+            d.Click(CZM_TalvoCutSettings2Pane_General4::kCutterSettings);
+        });
+        ASSERT_FALSE(host.results.empty());
+        EXPECT_EQ(host.results[0],
+                  offered ? CZM_CutSettingsResult::CutterSettings : CZM_CutSettingsResult::Cancel);
+    }
+}
+
+TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    AddSquare(window, 5, 1, 1, kGreen);
+    int edits = 0;
+    host.options.editTiles = [&edits](CZM_TalvoPage& page) {
+        ++edits;
+        return page.GetTilingData().SetColumnCount(2);
+    };
+    host.options.startTab = 3;
+    TwoModelCutter cutter(kOstralWord);
+    for (int run = 0; run < 2; ++run) {
+        host.runs = 0;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            CZM_TalvoCutSettings2Pane_Tiles* tiles = dialog.GetTilesPane();
+            ASSERT_NE(tiles, nullptr);
+            EXPECT_FALSE(tiles->IsTilingOn()) << "tiling starts off at every cut";
+            EXPECT_FALSE(Visible(d, FourCharCode("bEdt")));
+            d.Click(FourCharCode("cTil"));
+            ASSERT_TRUE(tiles->IsTilingOn());
+            ASSERT_TRUE(Visible(d, FourCharCode("bEdt")));
+            d.Click(FourCharCode("bEdt"));
+            d.Click(CommonCommand::Cancel);
+        });
+    }
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(window.GetCurrentPage()->GetTilingData().GetTileCount(), 2) << "the page keeps what was edited";
 }
 
 }  // namespace

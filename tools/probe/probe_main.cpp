@@ -3,6 +3,7 @@
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
+#include "postscript/postscript_formats.h"
 
 #include <clocale>
 #include <cstdio>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     }
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     return found->second.run(arguments);
 }

@@ -19,6 +19,7 @@
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
+#include "postscript/postscript_formats.h"
 #include "string_ids/shell.h"
 #include "string_ids/startup.h"
 #include "ui/dialogs/message_box.h"
@@ -177,6 +178,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     // The drawing formats that Import, Export and file drops find by extension.
     RegisterExchangeFormats(CZM_FormatRegistry::Get());
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     // The user's own mat sizes load and save with the preferences.
     CZM_TalvoCustomMatSizeList* matSizes = FindCustomMatSizeList(0);
     if (matSizes == nullptr) {

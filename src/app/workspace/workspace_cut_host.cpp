@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_cut_host.h"
 
+#include "app/workspace/commands/cut_window_commands.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
 #include "cutsetup/controller/hpgl_set_origin_dialog.h"
 #include "cutsetup/cut_settings_dialog.h"
@@ -107,6 +108,8 @@ CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI&
 {
     CZM_TalvoCutSettings2Dialog::Options options;
     options.chooseFolder = chooseFolder_;  // empty: the desktop's folder dialog
+    options.cutterSettings = true;
+    options.editTiles = [this](CZM_TalvoPage& page) { return RunTilingDialog(window_, page); };
     CZM_TalvoCutSettings2Dialog dialog(flow, std::move(options));
     const CZM_CutSettingsResult result = dialog.Run(Parent());
     // What the user confirmed is kept for the next run; a failed write is said, the cut goes on.
@@ -207,7 +210,7 @@ bool CZM_WorkspaceCutHost::PromptForBlade()
 CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position,
                                                            int count)
 {
-    CZM_TalvoCutColorJobDialog dialog(subJob, position, count);
+    CZM_TalvoCutColorJobDialog dialog(subJob, position, count, flow_);
     return dialog.Run(Parent());
 }
 

@@ -37,8 +37,9 @@ public:
     explicit CZM_WorkspaceCutHost(CZM_TalvoWorkspaceUI& window, FolderChooser chooseFolder = {},
                                   std::filesystem::path settingsFolder = {});
 
-    /// The window's cut flow; the tool-change prompts show its cutter's values.
-    void SetFlow(const CZM_TalvoCutUI* flow) { flow_ = flow; }
+    /// The window's cut flow; the tool-change prompts show its cutter's values and the colour-job
+    /// window previews its sub-jobs.
+    void SetFlow(CZM_TalvoCutUI* flow) { flow_ = flow; }
 
     CZM_TalvoDocument* GetDocument() override;
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
@@ -64,6 +65,6 @@ private:
 
     CZM_TalvoWorkspaceUI& window_;
     FolderChooser chooseFolder_;
-    const CZM_TalvoCutUI* flow_ = nullptr;
+    CZM_TalvoCutUI* flow_ = nullptr;
     std::filesystem::path settingsFolder_;
 };

@@ -12,6 +12,7 @@
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/commands/cut_window_commands.h"
 #include "app/workspace/commands/decoration_commands.h"
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
@@ -422,6 +423,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
+    (void)RegisterCutWindowCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

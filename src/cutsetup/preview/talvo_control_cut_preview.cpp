@@ -1,5 +1,6 @@
 #include "cutsetup/preview/talvo_control_cut_preview.h"
 
+#include "cutsetup/preview/surface_on_screen.h"
 #include "cutsetup/preview/talvo_control_cut_preview_cutter.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
@@ -11,7 +12,6 @@
 #include "objects/object.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -199,7 +199,7 @@ bool CZM_TalvoControlCutPreview::EnsureSurface()
         && surface_.GetDeviceScale() == std::max(1.0, std::ceil(scale))) {
         return false;
     }
-    if (!surface_.Create(w, h, CZM_SurfaceKind::Rgb24Screen, scale)) {
+    if (!CreateScreenSurface(surface_, widget, w, h)) {
         return false;
     }
     surface_.PaintColor(kPageColor);
@@ -392,13 +392,8 @@ void CZM_TalvoControlCutPreview::PaintToScreen()
         || surface_.GetHeight() != widget->height()) {
         Paint(0);
     }
-    surface_.Flush();
-    const std::span<std::uint8_t> pixels = surface_.GetPixels();
-    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(surface_.GetDeviceScale());
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, surface_);
 }
 
 CZM_PointD CZM_TalvoControlCutPreview::DocumentToView(CZM_PointD point) const

@@ -1,10 +1,10 @@
 #include "cutsetup/tiling/talvo_control_cut_tiles.h"
 
+#include "cutsetup/preview/surface_on_screen.h"
 #include "document/tiling_data.h"
 #include "objects/draw/fitted_previews.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -85,6 +85,7 @@ void CZM_TalvoControlCutTiles::SetTilingData(CZM_TalvoTilingData* tiling, const 
     objects_ = objects;
     thumbnails_.clear();
     lastTileCount_ = -1;
+    Invalidate();
 }
 
 bool CZM_TalvoControlCutTiles::OnAttach()
@@ -242,9 +243,8 @@ void CZM_TalvoControlCutTiles::PaintRows()
     const int height = std::max(visible * kRowHeight, 1000);
     if (!rows_.IsValid() || rows_.GetHeight() < height) {
         const QWidget* widget = GetWidget();
-        (void)rows_.Create(std::max(kWidth, widget != nullptr ? widget->width() : kWidth), height,
-                           CZM_SurfaceKind::Rgb24Screen,
-                           widget != nullptr ? widget->devicePixelRatioF() : 1.0);
+        (void)CreateScreenSurface(rows_, widget,
+                                  std::max(kWidth, widget != nullptr ? widget->width() : kWidth), height);
     }
     rows_.PaintColor(kListBackground);
     for (int row = 0; row < visible && first + row < count; ++row) {
@@ -268,13 +268,9 @@ void CZM_TalvoControlCutTiles::PaintToScreen()
         return;
     }
     PaintRows();
-    const std::span<std::uint8_t> pixels = rows_.GetPixels();
-    QImage picture(pixels.data(), rows_.GetPixelWidth(), rows_.GetPixelHeight(), rows_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(rows_.GetDeviceScale());
     QPainter painter(widget);
     painter.fillRect(widget->rect(), QColor(50, 50, 50));
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, rows_);
 }
 
 void CZM_TalvoControlCutTiles::OnClick(int x, int y)

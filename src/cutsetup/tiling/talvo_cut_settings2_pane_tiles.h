@@ -24,7 +24,7 @@ class CZM_TalvoCutSettings2Pane_Tiles : public CZM_Dialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_CUT_SETTINGS_TILING";
     static constexpr std::int32_t kDialogNumber = 2961;
-    static constexpr std::uint32_t kPaneSignature = 0;  // the whole window is the pane
+    static constexpr std::uint32_t kPaneSignature = 0x76437574;  // 'vCut', the part the cut window takes
 
     /// Runs the tiling dialog over the page; true when the user kept new tiles.
     using TileEditor = std::function<bool(CZM_TalvoPage& page)>;

@@ -88,12 +88,21 @@ QWidget* CZM_DialogDriver::Find(std::uint32_t signature) const
     if (WidgetSignature(window_) == signature) {
         return window_;
     }
+    // Panes of one window may share a signature: the one that shows, else one on a tab not
+    // chosen, before a control its pane hid.
+    QWidget* onOtherTab = nullptr;
+    QWidget* hidden = nullptr;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
-        if (WidgetSignature(widget) == signature) {
+        if (WidgetSignature(widget) != signature) {
+            continue;
+        }
+        if (widget->isVisibleTo(window_)) {
             return widget;
         }
+        QWidget*& slot = widget->isHidden() ? hidden : onOtherTab;
+        slot = slot != nullptr ? slot : widget;
     }
-    return nullptr;
+    return onOtherTab != nullptr ? onOtherTab : hidden;
 }
 
 bool CZM_DialogDriver::Click(std::uint32_t signature)

@@ -29,7 +29,8 @@ public:
     static bool ChooseMenuItem(QMenu& menu, std::uint32_t command);
 
     QWidget* Window() const { return window_.data(); }
-    /// The widget with the signature in this window, panes included, or null.
+    /// The widget with the signature in this window, panes included, or null; of several, the one
+    /// a user would reach first: one that shows, then one on another tab, then a hidden one.
     QWidget* Find(std::uint32_t signature) const;
 
     /// Clicks a button (press and release of the left button at its centre).

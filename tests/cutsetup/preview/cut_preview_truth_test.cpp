@@ -1,6 +1,7 @@
 // What the preview paints against what the cutter receives: the saved bytes are read back into
 // mat positions and each cut stroke must lie on the design as the preview drew it, with nothing
 // drawn where nothing is cut.
+#include "cutsetup/flow_dialogs/cut_color_job_dialog.h"
 #include "cutsetup/preview/cut_preview_source.h"
 #include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutting/layout/cut_job.h"
@@ -10,11 +11,13 @@
 
 #include "cut_flow_fixture.h"
 #include "objects/object_fixtures.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QWidget>
 
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,109 @@ TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
         SCOPED_TRACE(i);
         ExpectPreviewShowsTheBytes(*tiles[i], ReadStrokes(pages[i]));
     }
+}
+
+TEST_F(CutTruthFixture, TheTilesCutsJoinUpToTheDesignAndNoneLeavesItsTile)
+{
+    ASSERT_TRUE(marlo::test::HasProgram("python3"));
+    auto triangle = marlo::test::MakePolygon(
+        {{2.0 * kInch, 2.0 * kInch}, {6.0 * kInch, 2.0 * kInch}, {2.0 * kInch, 5.0 * kInch}});
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+    // A two by two grid whose columns overlap by a quarter inch, one tile switched off.
+    const int k = static_cast<int>(kInch);
+    CZM_TalvoTilingData tiling;
+    for (const CZM_TileRectI& rect :
+         {CZM_TileRectI {0, 0, 4 * k, 3 * k}, CZM_TileRectI {4 * k, 0, 8 * k, 3 * k},
+          CZM_TileRectI {0, 3 * k, 4 * k, 6 * k}, CZM_TileRectI {4 * k, 3 * k, 8 * k, 6 * k}})
+        tiling.AddTile(rect);
+    tiling.SetColumnOverlapOn(true);
+    tiling.SetColumnOverlap(0.25);
+    tiling.GetTile(3)->active = false;
+    flow.SetTiles(CutTilesOf(tiling));
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+
+    const std::string bytes = ReadFileBytes(host.saveTo);
+    const DeviceToDocument back = DeviceToDocument::Of(cutter);
+    std::string pages;
+    std::string tiles;
+    std::size_t from = 0;
+    for (int tile : {0, 1, 2}) {
+        const std::size_t end = bytes.find("!PG;", from);
+        ASSERT_NE(end, std::string::npos) << "one page per active tile";
+        std::ostringstream page;
+        for (const Stroke& stroke : ReadStrokes(bytes.substr(from, end - from))) {
+            for (const CZM_PointD& step : stroke) {
+                const CZM_PointD p = back(step);
+                page << p.x << ',' << p.y << ' ';
+            }
+            page << ';';
+        }
+        from = end + 4;
+        const CZM_TileRectI r = tiling.GetTile(tile)->GetOverlapRect();
+        pages += page.str() + '|';
+        tiles += std::to_string(r.left) + ',' + std::to_string(r.top) + ',' + std::to_string(r.right) + ','
+            + std::to_string(r.bottom) + '|';
+    }
+    EXPECT_EQ(bytes.find("!PG;", from), std::string::npos) << "the inactive tile is not cut";
+
+    const std::vector<std::string> argv {
+        "/usr/bin/python3", "-c",
+        "import sys\nfrom shapely.geometry import Polygon, box\nfrom shapely.ops import unary_union\n"
+        "design = Polygon([(192, 192), (576, 192), (192, 480)])\n"
+        "outside, parts, areas = 0.0, [], []\n"
+        "for page, tile in zip(sys.argv[1].split('|'), sys.argv[2].split('|')):\n"
+        "    if not tile: continue\n"
+        "    areas.append(box(*map(float, tile.split(','))))\n"
+        "    area = areas[-1].buffer(1.0)\n"
+        "    for s in page.split(';'):\n"
+        "        points = [tuple(map(float, p.split(','))) for p in s.split()]\n"
+        "        if len(points) < 3: continue\n"
+        "        piece = Polygon(points).buffer(0)\n"
+        "        outside += piece.difference(area).area\n"
+        "        parts.append(piece)\n"
+        "expected = design.intersection(unary_union(areas))\n"
+        "print(repr(outside), repr(unary_union(parts).symmetric_difference(expected).area), "
+        "repr(expected.area))\n",
+        pages, tiles};
+    std::string output;
+    ASSERT_EQ(marlo::test::RunProgram(argv, &output), 0) << output;
+    std::istringstream in(output);
+    double outside = -1;
+    double mismatch = -1;
+    double area = 0;
+    in >> outside >> mismatch >> area;
+    EXPECT_LT(outside, 1.0) << "a tile cut outside its overlap rectangle";
+    EXPECT_GT(area, 10000.0);
+    EXPECT_LT(mismatch, area * 1e-3) << "the tiles' cuts do not join up to the design";
+}
+
+TEST_F(CutTruthFixture, TheColourJobWindowPreviewsItsSubJobAlone)
+{
+    auto wide = marlo::test::MakeRect(1.0 * kInch, 1.0 * kInch, 7.0 * kInch, 2.0 * kInch);
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(wide), CZM_LayerFlags::None, nullptr));
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 4 * k, 3 * k}, true}, {{4 * k, 0, 8 * k, 3 * k}, true}});
+    std::vector<CZM_Bounds> shown;
+    host.beforeSubJob = [&](const CZM_TalvoCutSubJob& subJob) {
+        CZM_TalvoCutColorJobDialog dialog(subJob, static_cast<int>(shown.size()) + 1, 2, &flow);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            ASSERT_NE(dialog.GetPreview(), nullptr);
+            EXPECT_FALSE(dialog.GetPreview()->IsUnbound());
+            const CZM_ObjectList& objects = dialog.GetPreviewData()->GetObjects();
+            ASSERT_EQ(objects.size(), 1u) << "the sub-job's own piece";
+            double left = 0, right = 0, top = 0, bottom = 0;
+            objects[0]->GetBoundsRaw(left, right, top, bottom);
+            shown.push_back({left, top, right, bottom});
+            d.Click(CZM_TalvoCutColorJobDialog::kCut);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), CZM_ColorJobResult::Cut);
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(shown[0].left, 1.0 * kInch, 1.0);
+    EXPECT_NEAR(shown[0].right, 4.0 * kInch, 1.0) << "the left tile's piece ends at its edge";
+    EXPECT_NEAR(shown[1].left, 4.0 * kInch, 1.0);
+    EXPECT_NEAR(shown[1].right, 7.0 * kInch, 1.0);
 }
 
 }  // namespace

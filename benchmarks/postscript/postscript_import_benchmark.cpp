@@ -1,0 +1,71 @@
+// Importing an EPS of n paths as drawing programs write them: a prolog of short procedure names,
+// then closed curves, each filled and outlined (about 400 bytes a path). The import must grow
+// linearly with n.
+#include "postscript/object_importer_ps.h"
+#include "postscript/postscript_vm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string MakeFile(int paths)
+{
+    std::string file
+        = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1000 1000\n%%EndComments\n%%BeginProlog\n"
+          "50 dict begin\n/q { gsave } bind def\n/Q { grestore } bind def\n/m { moveto } bind def\n"
+          "/l { lineto } bind def\n/c { curveto } bind def\n/h { closepath } bind def\n"
+          "/f { fill } bind def\n/S { stroke } bind def\n/rg { setrgbcolor } bind def\n"
+          "/w { setlinewidth } bind def\n%%EndProlog\n%%Page: 1 1\n1 w\n";
+    for (int i = 0; i < paths; ++i) {
+        const int x = i % 100 * 10;
+        const int y = i / 100 % 100 * 10;
+        file += std::to_string(i % 7 / 7.0).substr(0, 5) + " 0.2 0.5 rg\n";
+        file += std::to_string(x) + " " + std::to_string(y) + " m\n";
+        for (int k = 0; k < 6; ++k) {
+            file += std::to_string(x + k) + ".25 " + std::to_string(y + 1) + ".5 " + std::to_string(x + k + 1)
+                + ".75 " + std::to_string(y + 1) + ".5 " + std::to_string(x + k + 2) + ".125 "
+                + std::to_string(y) + " c\n";
+        }
+        file += std::to_string(x) + " " + std::to_string(y + 3) + " l h\nq f Q 0 0 0 rg S\n";
+    }
+    return file + "showpage\n%%Trailer\nend\n%%EOF\n";
+}
+
+void BM_PostScriptImport(benchmark::State& state)
+{
+    const std::string file = MakeFile(static_cast<int>(state.range(0)));
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (auto _ : state) {
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::None, "bench.eps");
+        if (!root || root->GetChildCount() != state.range(0)) {
+            state.SkipWithError("the file did not import whole");
+            return;
+        }
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// The interpreter alone, painting into nothing: the share of the import that is not building shapes.
+void BM_PostScriptRun(benchmark::State& state)
+{
+    const std::string file = MakeFile(static_cast<int>(state.range(0)));
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    for (auto _ : state) {
+        CZM_PostscriptVM vm;
+        if (!vm.RunStream(bytes)) {
+            state.SkipWithError("the file did not run");
+            return;
+        }
+        state.counters["steps_per_byte"]
+            = static_cast<double>(vm.StepsTaken()) / static_cast<double>(bytes.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_PostScriptRun)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

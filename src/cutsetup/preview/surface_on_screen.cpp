@@ -1,0 +1,25 @@
+#include "cutsetup/preview/surface_on_screen.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+bool CreateScreenSurface(CZM_DrawContext& surface, const QWidget* widget, int width, int height,
+                         CZM_SurfaceKind kind)
+{
+    const double scale = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+    return surface.Create(width, height, kind, scale);
+}
+
+void PaintSurface(QPainter& painter, CZM_DrawContext& surface)
+{
+    if (!surface.IsValid()) {
+        return;
+    }
+    surface.Flush();
+    const std::span<std::uint8_t> pixels = surface.GetPixels();
+    QImage picture(pixels.data(), surface.GetPixelWidth(), surface.GetPixelHeight(), surface.GetStride(),
+                   QImage::Format_RGB32);
+    picture.setDevicePixelRatio(surface.GetDeviceScale());
+    painter.drawImage(QPoint(0, 0), picture);
+}

@@ -1,0 +1,15 @@
+// The one way the cut windows' self-drawn controls (the cut preview, the tile previews, the tile
+// list, the weed preview) put a drawing surface on the screen: a surface made at the widget's
+// size and its screen's pixel ratio, shown through a QImage over its own pixels, with no copy.
+#pragma once
+
+#include "objects/draw/draw_context.h"
+
+class QPainter;
+class QWidget;
+
+/// (Re)makes the surface at width x height pixels of the widget's screen; false when it cannot.
+[[nodiscard]] bool CreateScreenSurface(CZM_DrawContext& surface, const QWidget* widget, int width, int height,
+                                       CZM_SurfaceKind kind = CZM_SurfaceKind::Rgb24Screen);
+/// Draws the surface with its top-left corner at the painter's origin.
+void PaintSurface(QPainter& painter, CZM_DrawContext& surface);

@@ -1,0 +1,246 @@
+#include "library/entries/design_entries.h"
+
+#include "foundation/files/file_path.h"
+#include "foundation/images/image.h"
+#include "foundation/images/media_importer.h"
+#include "foundation/images/media_importer_registry.h"
+#include "library/designfile/design_preview.h"
+#include "objects/groups/object_group.h"
+#include "projectfile/designfile/design_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The parts of a loaded bundle become children of the folder, dated with the bundle file.
+template <typename Part> void AddParts(CZM_TalvoFileEntryFolder& folder, const CZM_TalvoDigiBundle& bundle)
+{
+    for (const CZM_TalvoDigiBundle::Item& item : bundle.GetItems()) {
+        auto part = std::make_unique<Part>();
+        part->SetPathOnly(folder.GetPath());
+        part->SetName(folder.GetName());
+        part->SetDateText(folder.GetDateText());
+        part->SetPart(item.offset, item.size);
+        part->SetFromDesignFile(*item.design);
+        part->SetReadOnly(folder.IsReadOnly());
+        folder.AddChild(std::move(part));
+    }
+}
+
+}  // namespace
+
+// ---- Designs
+
+CZM_TalvoFileEntryTalvo::CZM_TalvoFileEntryTalvo(CZM_EntryKind kind)
+    : CZM_TalvoFileEntry(kind)
+{ }
+
+CZM_TalvoFileEntryTalvo::~CZM_TalvoFileEntryTalvo() = default;
+
+bool CZM_TalvoFileEntryTalvo::LoadFromFile(const fs::path& path)
+{
+    if (!SetPath(path))
+        return false;
+    CZM_TalvoDigiFile file;
+    if (!file.Load(path, CZM_DesignLoad::Description))
+        return false;
+    SetFromDesignFile(file);
+    return true;
+}
+
+void CZM_TalvoFileEntryTalvo::SetFromDesignFile(const CZM_TalvoDigiFile& file)
+{
+    contentId_ = file.GetContentId();
+    hasInstructions_ = file.GetInstructionsTag() != nullptr && !file.GetInstructionsTag()->GetFiles().empty();
+    if (const CZM_TalvoDigiFile_TagHeader* header = file.GetHeaderTag()) {
+        SetTitle(header->GetTitle());
+        SetArtist(header->GetArtist());
+        SetCategory(header->GetCategory());
+        SetDescription(header->GetDescription());
+        SetKeywords(header->GetKeywords());
+    }
+    if (GetTitle().empty())
+        SetTitle(GetPath().stem().native());
+}
+
+std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvo::ReadWhole() const
+{
+    auto file = std::make_unique<CZM_TalvoDigiFile>();
+    if (!file->Load(GetPath(), CZM_DesignLoad::Everything))
+        return nullptr;
+    return file;
+}
+
+bool CZM_TalvoFileEntryTalvo::LoadContent()
+{
+    if (GetContent() != nullptr)
+        return true;
+    std::unique_ptr<CZM_TalvoDigiFile> file = ReadWhole();
+    if (!file || file->GetContentsTag() == nullptr)
+        return false;
+    std::unique_ptr<CZM_TalvoObjectGroup> group = file->GetContentsTag()->TakeObjects();
+    if (!group)
+        return false;
+    group->RefreshGeometry(CZM_TransformFlags::None);
+    SetContent(std::move(group));
+    return true;
+}
+
+bool CZM_TalvoFileEntryTalvo::LoadPreview(CZM_Image& out)
+{
+    std::unique_ptr<CZM_TalvoDigiFile> file = ReadWhole();
+    if (!file || file->GetContentsTag() == nullptr)
+        return false;
+    if (file->GetContentsTag()->DecodePreview(out))
+        return true;
+    // A design saved without its picture is drawn from its objects.
+    std::unique_ptr<CZM_TalvoObjectGroup> group = file->GetContentsTag()->TakeObjects();
+    return group && RenderObjectsPreview(*group, kPreviewSize, out);
+}
+
+std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundlePart::ReadWhole() const
+{
+    auto file = std::make_unique<CZM_TalvoDigiFile>();
+    if (!file->LoadAt(GetPath(), offset_, size_, CZM_DesignLoad::Everything))
+        return nullptr;
+    return file;
+}
+
+bool CZM_TalvoFileEntryFolderTalvoBundle::LoadFromFile(const fs::path& path)
+{
+    if (!CZM_TalvoFileEntry::SetPath(path))
+        return false;
+    CZM_TalvoDigiBundle bundle(CZM_DesignBundleKind::Designs);
+    if (!bundle.Load(path))
+        return false;
+    SetTitle(GetPath().stem().native());
+    AddParts<CZM_TalvoFileEntryTalvoBundlePart>(*this, bundle);
+    return true;
+}
+
+// ---- Patterns
+
+CZM_TalvoFileEntryTalvoPattern::CZM_TalvoFileEntryTalvoPattern()
+    : CZM_TalvoFileEntryTalvo(CZM_EntryKind::PatternDesign)
+{ }
+
+CZM_TalvoFileEntryTalvoPattern::~CZM_TalvoFileEntryTalvoPattern() = default;
+
+bool CZM_TalvoFileEntryTalvoPattern::LoadFromFile(const fs::path& path)
+{
+    if (!SetPath(path))
+        return false;
+    CZM_TalvoDigiPattern file;
+    if (!file.Load(path, CZM_DesignLoad::Everything) || file.GetContentPatternTag() == nullptr)
+        return false;
+    SetFromDesignFile(file);
+    return true;
+}
+
+std::unique_ptr<CZM_Image> CZM_TalvoFileEntryTalvoPattern::GetPatternImage(bool take)
+{
+    if (!image_) {
+        auto image = std::make_unique<CZM_Image>();
+        if (!CZM_TalvoDigiPattern::LoadPatternDesignImage(GetPath(), *image))
+            return nullptr;
+        image_ = std::move(image);
+    }
+    if (take)
+        return std::move(image_);
+    auto copy = std::make_unique<CZM_Image>();
+    copy->CopyFrom(*image_);
+    return copy;
+}
+
+bool CZM_TalvoFileEntryTalvoPattern::LoadPreview(CZM_Image& out)
+{
+    std::unique_ptr<CZM_Image> image = GetPatternImage(false);
+    if (!image)
+        return false;
+    out.CopyFrom(*image);
+    return true;
+}
+
+void CZM_TalvoFileEntryTalvoPattern::Unload()
+{
+    image_.reset();
+    CZM_TalvoFileEntryTalvo::Unload();
+}
+
+CZM_TalvoFileEntryPattern::CZM_TalvoFileEntryPattern()
+    : CZM_TalvoFileEntry(CZM_EntryKind::PatternImage)
+{ }
+
+CZM_TalvoFileEntryPattern::~CZM_TalvoFileEntryPattern() = default;
+
+std::unique_ptr<CZM_Image> CZM_TalvoFileEntryPattern::GetPatternImage(bool take)
+{
+    if (!image_) {
+        const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
+        std::unique_ptr<CZM_MediaImporter> importer
+            = registry ? registry->CreateForFile(GetPath(), ZM_ExtensionSet::StillsOnly) : nullptr;
+        auto image = std::make_unique<CZM_Image>();
+        if (!importer || !importer->Open(GetPath()) || !importer->MakeImage(*image, nullptr, 24))
+            return nullptr;
+        image_ = std::move(image);
+    }
+    if (take)
+        return std::move(image_);
+    auto copy = std::make_unique<CZM_Image>();
+    copy->CopyFrom(*image_);
+    return copy;
+}
+
+bool CZM_TalvoFileEntryPattern::LoadPreview(CZM_Image& out)
+{
+    std::unique_ptr<CZM_Image> image = GetPatternImage(false);
+    if (!image)
+        return false;
+    out.CopyFrom(*image);
+    return true;
+}
+
+void CZM_TalvoFileEntryPattern::Unload()
+{
+    image_.reset();
+    CZM_TalvoFileEntry::Unload();
+}
+
+// ---- Mat templates
+
+CZM_TalvoFileEntryTalvoBundleCanvasPart::CZM_TalvoFileEntryTalvoBundleCanvasPart()
+    : CZM_TalvoFileEntryTalvoBundlePart(CZM_EntryKind::MatTemplate)
+{ }
+
+bool CZM_TalvoFileEntryTalvoBundleCanvasPart::LoadFromFile(const fs::path& path)
+{
+    if (!SetPath(path))
+        return false;
+    CZM_TalvoDigiCanvas file;
+    if (!file.Load(path, CZM_DesignLoad::Description))
+        return false;
+    std::error_code error;
+    SetPart(0, static_cast<std::uint32_t>(fs::file_size(path, error)));
+    SetFromDesignFile(file);
+    return !error;
+}
+
+std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundleCanvasPart::ReadWhole() const
+{
+    auto file = std::make_unique<CZM_TalvoDigiCanvas>();
+    if (!file->LoadAt(GetPath(), GetPartOffset(), GetPartSize(), CZM_DesignLoad::Everything))
+        return nullptr;
+    return file;
+}
+
+bool CZM_TalvoFileEntryFolderTalvoBundleCanvas::LoadFromFile(const fs::path& path)
+{
+    if (!CZM_TalvoFileEntry::SetPath(path))
+        return false;
+    CZM_TalvoDigiBundleCanvas bundle;
+    if (!bundle.Load(path))
+        return false;
+    SetTitle(GetPath().stem().native());
+    AddParts<CZM_TalvoFileEntryTalvoBundleCanvasPart>(*this, bundle);
+    return true;
+}

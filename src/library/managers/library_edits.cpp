@@ -1,0 +1,299 @@
+#include "library/managers/library_edits.h"
+
+#include "foundation/files/file_path.h"
+#include "library/entries/folder_entries.h"
+#include "library/managers/library_manager.h"
+#include "string_ids/library.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CZM_LibraryEditResult Done(CZM_TalvoFileEntry* entry)
+{
+    return {true, StringId {0}, entry};
+}
+
+CZM_LibraryEditResult Refused(StringId message)
+{
+    return {false, message, nullptr};
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+/// Folders a user may put things into and take things out of.
+bool IsEditableFolder(const CZM_TalvoFileEntry& folder)
+{
+    if (!folder.IsFolder() || folder.IsBundle() || folder.IsReadOnly() || folder.GetPath().empty())
+        return false;
+    switch (folder.GetFolderType()) {
+    case CZM_FolderType::Plain:
+    case CZM_FolderType::UserLibrary:
+    case CZM_FolderType::Partner:
+    case CZM_FolderType::Shortcut:
+    case CZM_FolderType::Test:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The fixed folders a manager makes stay: only folders the user made (or linked) can go.
+bool IsRemovableFolder(const CZM_TalvoFileEntry& folder)
+{
+    return IsEditableFolder(folder)
+        && (folder.GetFolderType() == CZM_FolderType::Plain
+            || folder.GetFolderType() == CZM_FolderType::Shortcut)
+        && folder.GetParent() != nullptr && folder.GetParent()->GetKind() != CZM_EntryKind::Root;
+}
+
+/// Every entry of the subtree that has a row: files, bundle parts, not folders themselves.
+void CollectIndexed(CZM_TalvoFileEntry& entry, std::vector<CZM_TalvoFileEntry*>& out)
+{
+    if (!entry.IsFolder())
+        out.push_back(&entry);
+    for (CZM_TalvoFileEntry* file : entry.GetFiles()) {
+        if (file->GetParent() == &entry)
+            CollectIndexed(*file, out);
+    }
+    for (CZM_TalvoFileEntry* folder : entry.GetFolders()) {
+        if (folder->GetParent() == &entry)
+            CollectIndexed(*folder, out);
+    }
+}
+
+bool IsBelow(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+CZM_TalvoLibraryEdits::CZM_TalvoLibraryEdits(CZM_TalvoMyLibraryManager& manager)
+    : manager_(manager)
+{ }
+
+bool CZM_TalvoLibraryEdits::IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
+// ---- Index upkeep
+
+void CZM_TalvoLibraryEdits::Unindex(CZM_TalvoFileEntry& entry, std::vector<CZM_TalvoFileEntry*>& favourites)
+{
+    std::vector<CZM_TalvoFileEntry*> indexed;
+    CollectIndexed(entry, indexed);
+    CZM_TalvoLibraryDatabase* index = manager_.GetIndex();
+    const CZM_IndexBatch batch(index);
+    for (CZM_TalvoFileEntry* file : indexed) {
+        if (index != nullptr)
+            (void)index->Delete(file);
+        if (file->IsReferencedBy(CZM_FolderType::Favorites) && manager_.GetFavoritesTable() != nullptr) {
+            (void)manager_.GetFavoritesTable()->Remove(file);
+            favourites.push_back(file);
+        }
+    }
+}
+
+void CZM_TalvoLibraryEdits::Reindex(CZM_TalvoFileEntry& entry,
+                                    const std::vector<CZM_TalvoFileEntry*>& favourites)
+{
+    std::vector<CZM_TalvoFileEntry*> indexed;
+    CollectIndexed(entry, indexed);
+    CZM_TalvoLibraryDatabase* index = manager_.GetIndex();
+    const CZM_IndexBatch batch(index);
+    for (CZM_TalvoFileEntry* file : indexed) {
+        if (index != nullptr)
+            (void)index->Insert(file, 0);
+    }
+    for (CZM_TalvoFileEntry* file : favourites) {
+        if (manager_.GetFavoritesTable() != nullptr)
+            (void)manager_.GetFavoritesTable()->Add(file);
+    }
+}
+
+void CZM_TalvoLibraryEdits::Repath(CZM_TalvoFileEntry& entry, const fs::path& from, const fs::path& to)
+{
+    auto moved = [&from, &to](const fs::path& path) {
+        const fs::path relative = path.lexically_relative(from);
+        return relative == "." ? to : NormalLibraryPath(to / relative);
+    };
+    if (auto* shortcut = dynamic_cast<CZM_TalvoFileEntryFolderShortcut*>(&entry)) {
+        if (IsSameLibraryPath(shortcut->GetAliasPath(), from) || IsBelow(shortcut->GetAliasPath(), from))
+            shortcut->SetAliasPathOnly(moved(shortcut->GetAliasPath()));
+    }
+    if (IsSameLibraryPath(entry.GetPath(), from) || IsBelow(entry.GetPath(), from))
+        entry.SetPathOnly(moved(entry.GetPath()));
+    for (const CZM_TalvoFileEntry::List* list : {&entry.GetFiles(), &entry.GetFolders()}) {
+        for (CZM_TalvoFileEntry* child : *list) {
+            if (child->GetParent() == &entry)
+                Repath(*child, from, to);
+        }
+    }
+}
+
+// ---- Folders
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddFolder(CZM_TalvoFileEntry& parent, const std::string& name)
+{
+    if (name.empty())
+        return Refused(strings::LibraryNameEmpty);
+    if (!IsPlainName(name) || !IsEditableFolder(parent))
+        return Refused(strings::LibraryFolderNotMade);
+    const fs::path path = parent.GetPath() / name;
+    if (Exists(path))
+        return Refused(strings::LibraryNameTaken);
+    CZM_FilePath folder(path);
+    if (!folder.CreateFolder())
+        return Refused(strings::LibraryFolderNotMade);
+    auto entry = std::make_unique<CZM_TalvoFileEntryFolder>();
+    if (!entry->SetPath(path))
+        return Refused(strings::LibraryFolderNotMade);
+    return Done(parent.AddChild(std::move(entry)));
+}
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::AddLink(CZM_TalvoFileEntry& parent, const std::string& name,
+                                                     const fs::path& target)
+{
+    if (name.empty())
+        return Refused(strings::LibraryNameEmpty);
+    std::error_code error;
+    if (target.empty() || !fs::is_directory(target, error))
+        return Refused(strings::LibraryLinkTargetMissing);
+    if (!IsPlainName(name) || !IsEditableFolder(parent))
+        return Refused(strings::LibraryFolderNotMade);
+    const fs::path path = parent.GetPath() / name;
+    if (Exists(path))
+        return Refused(strings::LibraryNameTaken);
+    if (!CZM_FilePath(target).MakeAlias(CZM_FilePath(path)))
+        return Refused(strings::LibraryFolderNotMade);
+    auto entry = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
+    if (!entry->SetPath(path))
+        return Refused(strings::LibraryFolderNotMade);
+    return Done(parent.AddChild(std::move(entry)));
+}
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFolder(CZM_TalvoFileEntry& folder, const std::string& name)
+{
+    if (name.empty())
+        return Refused(strings::LibraryNameEmpty);
+    if (!IsPlainName(name) || !IsRemovableFolder(folder))
+        return Refused(strings::LibraryNotRenamed);
+    auto* shortcut = dynamic_cast<CZM_TalvoFileEntryFolderShortcut*>(&folder);
+    // A link is renamed as itself; a folder in place.
+    const fs::path from = shortcut != nullptr ? shortcut->GetAliasPath() : folder.GetPath();
+    if (from.filename() == name)
+        return Done(&folder);
+    const fs::path to = from.parent_path() / name;
+    if (Exists(to))
+        return Refused(strings::LibraryNameTaken);
+    std::vector<CZM_TalvoFileEntry*> favourites;
+    Unindex(folder, favourites);
+    CZM_FilePath item(from);
+    if (!item.Rename(name)) {
+        Reindex(folder, favourites);
+        return Refused(strings::LibraryNotRenamed);
+    }
+    Repath(folder, from, to);
+    folder.SetName(name);
+    folder.SetTitle(name);
+    Reindex(folder, favourites);
+    return Done(&folder);
+}
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFolder(CZM_TalvoFileEntry& folder)
+{
+    if (!IsRemovableFolder(folder))
+        return Refused(strings::LibraryFolderNotDeleted);
+    auto* shortcut = dynamic_cast<CZM_TalvoFileEntryFolderShortcut*>(&folder);
+    bool deleted = false;
+    if (shortcut != nullptr) {
+        // Only the link goes; the folder it leads to is the user's and stays.
+        std::error_code error;
+        deleted
+            = fs::is_symlink(shortcut->GetAliasPath(), error) && fs::remove(shortcut->GetAliasPath(), error);
+    } else {
+        CZM_FilePath item(folder.GetPath());
+        deleted = item.DeleteFile(true);
+    }
+    if (!deleted)
+        return Refused(strings::LibraryFolderNotDeleted);
+    std::vector<CZM_TalvoFileEntry*> favourites;
+    Unindex(folder, favourites);
+    manager_.DropEntry(folder);
+    return Done(nullptr);
+}
+
+// ---- Files
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFile(CZM_TalvoFileEntry& file, const std::string& name)
+{
+    if (name.empty())
+        return Refused(strings::LibraryNameEmpty);
+    if (!IsPlainName(name) || !file.IsMovableFile() || file.IsReadOnly())
+        return Refused(strings::LibraryFileNotRenamed);
+    const fs::path from = file.GetPath();
+    const std::string fullName = name + from.extension().native();
+    if (fullName == from.filename())
+        return Done(&file);
+    const fs::path to = from.parent_path() / fullName;
+    if (Exists(to))
+        return Refused(strings::LibraryNameTaken);
+    std::vector<CZM_TalvoFileEntry*> favourites;
+    Unindex(file, favourites);
+    CZM_FilePath item(from);
+    if (!item.Rename(fullName)) {
+        Reindex(file, favourites);
+        return Refused(strings::LibraryFileNotRenamed);
+    }
+    file.SetPathOnly(to);
+    file.SetName(fullName);
+    if (file.GetTitle() == from.stem())
+        file.SetTitle(name);
+    Reindex(file, favourites);
+    return Done(&file);
+}
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFile(CZM_TalvoFileEntry& file, CZM_TalvoFileEntry& folder)
+{
+    if (!file.IsMovableFile() || file.IsReadOnly() || !IsEditableFolder(folder)
+        || file.GetParent() == nullptr)
+        return Refused(strings::LibraryFileNotMoved);
+    if (file.GetParent() == &folder)
+        return Done(&file);
+    const fs::path to = folder.GetPath() / file.GetPath().filename();
+    if (Exists(to))
+        return Refused(strings::LibraryNameTaken);
+    std::vector<CZM_TalvoFileEntry*> favourites;
+    Unindex(file, favourites);
+    CZM_FilePath item(file.GetPath());
+    if (!item.MoveTo(CZM_FilePath(to), false)) {
+        Reindex(file, favourites);
+        return Refused(strings::LibraryFileNotMoved);
+    }
+    file.SetPathOnly(NormalLibraryPath(to));
+    CZM_TalvoFileEntry* moved = folder.AddChild(file.Detach());
+    Reindex(*moved, favourites);
+    return Done(moved);
+}
+
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFile(CZM_TalvoFileEntry& file)
+{
+    if (!file.IsMovableFile() || file.IsReadOnly() || file.GetParent() == nullptr)
+        return Refused(strings::LibraryFileNotDeleted);
+    CZM_FilePath item(file.GetPath());
+    if (!item.MoveToTrash())
+        return Refused(strings::LibraryFileNotDeleted);
+    (void)manager_.RemoveEntry(&file);
+    manager_.DropEntry(file);
+    return Done(nullptr);
+}

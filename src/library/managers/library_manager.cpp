@@ -1,0 +1,372 @@
+#include "library/managers/library_manager.h"
+
+#include "foundation/files/file_path.h"
+#include "foundation/logs/debug_log.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace fs = std::filesystem;
+
+CZM_TalvoMyLibraryManager::CZM_TalvoMyLibraryManager(const CZM_LibraryServices& services)
+    : services_(services)
+    , root_(std::make_unique<CZM_TalvoFileEntryRoot>())
+{ }
+
+CZM_TalvoMyLibraryManager::~CZM_TalvoMyLibraryManager()
+{
+    // The reference folders go first, then the tree they point into.
+    searchFolder_.reset();
+    recent_.reset();
+    root_.reset();
+}
+
+void CZM_TalvoMyLibraryManager::BindIndex(CZM_TalvoLibraryDatabase& index)
+{
+    index_ = &index;
+    (void)index_->Open();
+}
+
+void CZM_TalvoMyLibraryManager::OpenTables(const std::string& name)
+{
+    if (services_.databases == nullptr)
+        return;
+    const fs::path& folder = services_.databases->GetFavoritesFolder();
+    const CZM_LibraryContentFolders& content = services_.databases->GetContentFolders();
+    favoritesTable_ = std::make_unique<CZM_TalvoFavoritesTable>(name, folder, content);
+    recentTable_ = std::make_unique<CZM_TalvoRecentDownloadsTable>(name, folder, content);
+    (void)favoritesTable_->Open();
+    (void)recentTable_->Open();
+}
+
+bool CZM_TalvoMyLibraryManager::EnsureFavoritesFolder()
+{
+    if (favorites_ != nullptr)
+        return false;
+    favorites_ = root_->AddChild(std::make_unique<CZM_TalvoFileEntryFolderFavorites>());
+    return true;
+}
+
+void CZM_TalvoMyLibraryManager::DeleteTree()
+{
+    if (entriesGoing_)
+        entriesGoing_(*root_);
+    root_->ClearChildren(true, true);
+    favorites_ = nullptr;
+    ForgetFolders();
+}
+
+bool CZM_TalvoMyLibraryManager::Clear()
+{
+    DeleteTree();
+    return true;
+}
+
+void CZM_TalvoMyLibraryManager::DeleteEntry(std::unique_ptr<CZM_TalvoFileEntry> entry)
+{
+    if (entry && entriesGoing_)
+        entriesGoing_(*entry);
+}
+
+bool CZM_TalvoMyLibraryManager::RemoveEntry(CZM_TalvoFileEntry* entry)
+{
+    if (entry == nullptr || index_ == nullptr)
+        return false;
+    if (favoritesTable_)
+        (void)favoritesTable_->Remove(entry);
+    if (recentTable_)
+        (void)recentTable_->Remove(entry);
+    return index_->Delete(entry);
+}
+
+std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager::AddFile(const fs::path& /*path*/,
+                                                                       std::uint32_t /*flags*/)
+{
+    return nullptr;
+}
+
+// ---- Index queries
+
+bool CZM_TalvoMyLibraryManager::CollectDesignIds(std::vector<std::int32_t>& out)
+{
+    return index_ != nullptr && index_->CollectFileIds(out, kIndexTypeDesigns);
+}
+
+bool CZM_TalvoMyLibraryManager::UpdateEntry(CZM_TalvoFileEntry* entry)
+{
+    return index_ != nullptr && index_->Update(entry);
+}
+
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::Search(const std::string& text)
+{
+    searchFolder_.reset();
+    if (index_ == nullptr)
+        return nullptr;
+    searchFolder_ = index_->Search(text, *this);
+    return searchFolder_.get();
+}
+
+// ---- Favourites
+
+bool CZM_TalvoMyLibraryManager::AddFavorite(CZM_TalvoFileEntry* entry)
+{
+    if (entry == nullptr || favorites_ == nullptr || !favoritesTable_)
+        return false;
+    if (!favoritesTable_->Add(entry))
+        return false;
+    favorites_->AddReference(entry);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryManager::RemoveFavorite(CZM_TalvoFileEntry* entry)
+{
+    if (entry == nullptr || favorites_ == nullptr || !favoritesTable_)
+        return false;
+    favorites_->RemoveReference(entry);
+    return favoritesTable_->Remove(entry);
+}
+
+bool CZM_TalvoMyLibraryManager::LoadFavorites()
+{
+    if (favorites_ == nullptr || !favoritesTable_)
+        return false;
+    Log("Load Lib Favorites");
+    favorites_->ClearChildren(true, false);
+    std::vector<CZM_TalvoFileEntry*> entries;
+    const bool loaded = favoritesTable_->Load(*this, entries);
+    for (CZM_TalvoFileEntry* entry : entries)
+        favorites_->AddReference(entry);
+    Log("Load done");
+    return loaded;
+}
+
+bool CZM_TalvoMyLibraryManager::LoadRecentDownloads()
+{
+    if (!recent_ || !recentTable_)
+        return false;
+    Log("Load Lib Recent Downloads");
+    recent_->ClearChildren(true, false);
+    std::vector<CZM_TalvoFileEntry*> entries;
+    const bool loaded = recentTable_->Load(*this, entries);
+    for (CZM_TalvoFileEntry* entry : entries)
+        recent_->AddReference(entry);
+    Log("Load done");
+    return loaded;
+}
+
+// ---- Folders
+
+std::vector<CZM_TalvoMyLibraryManager::Item> CZM_TalvoMyLibraryManager::ListItems(const fs::path& folder)
+{
+    std::vector<Item> items;
+    CZM_FilePathList list;
+    if (!CZM_FilePath(folder).ListFolder(list))
+        return items;
+    items.reserve(list.size());
+    for (const auto& listed : list) {
+        Item item;
+        item.path = NormalLibraryPath(listed->GetFsPath());
+        std::error_code error;
+        item.link = fs::is_symlink(item.path, error);
+        item.folder = fs::is_directory(item.path, error);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+bool CZM_TalvoMyLibraryManager::FolderExists(const fs::path& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+std::string CZM_TalvoMyLibraryManager::Extension(const fs::path& path)
+{
+    std::string extension = path.extension().native();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFileEntry& folder,
+                                               bool recursive)
+{
+    std::set<fs::path> visited;
+    return ScanFolderTree(path, folder, recursive, visited);
+}
+
+namespace {
+
+/// The folder's identity for cycle checks: where its links lead.
+fs::path Identity(const fs::path& path)
+{
+    std::error_code error;
+    fs::path canonical = fs::canonical(path, error);
+    return error ? NormalLibraryPath(path) : canonical;
+}
+
+}  // namespace
+
+bool CZM_TalvoMyLibraryManager::ScanFolderTree(const fs::path& path, CZM_TalvoFileEntry& folder,
+                                               bool recursive, std::set<fs::path>& visited)
+{
+    if (!FolderExists(path))
+        return false;
+    if (!visited.insert(Identity(path)).second)
+        return true;
+    for (const Item& item : ListItems(path)) {
+        std::error_code error;
+        const bool broken = item.link && !fs::exists(item.path, error);
+        if (!item.folder && !broken)
+            continue;
+        std::unique_ptr<CZM_TalvoFileEntry> made;
+        if (item.link) {
+            auto shortcut = std::make_unique<CZM_TalvoFileEntryFolderShortcut>();
+            if (!shortcut->SetPath(item.path)) {
+                // A link whose folder is gone is still listed, so that the user can delete it.
+                shortcut->SetPathOnly(item.path);
+                shortcut->SetName(item.path.filename().native());
+                shortcut->SetTitle(item.path.filename().native());
+            }
+            made = std::move(shortcut);
+        } else {
+            auto plain = std::make_unique<CZM_TalvoFileEntryFolder>();
+            if (!plain->SetPath(item.path))
+                continue;
+            made = std::move(plain);
+        }
+        CZM_TalvoFileEntry* added = folder.AddChild(std::move(made));
+        if (recursive && !broken)
+            (void)ScanFolderTree(added->GetPath(), *added, true, visited);
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive)
+{
+    std::set<fs::path> visited;
+    return ScanFolder(path, recursive, visited);
+}
+
+bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive, std::set<fs::path>& visited)
+{
+    if (!FolderExists(path))
+        return false;
+    if (!visited.insert(Identity(path)).second)
+        return true;
+    const CZM_IndexBatch batch(index_);
+    for (const Item& item : ListItems(path)) {
+        if (item.folder) {
+            if (recursive)
+                (void)ScanFolder(item.path, true, visited);
+            continue;
+        }
+        replaced_ = false;
+        std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
+        // Only the index is brought up to date, except that an entry which took an older copy's
+        // place in the tree stays there.
+        if (entry && replaced_) {
+            if (CZM_TalvoFileEntry* home = root_->FindSubfolderByPath(entry->GetFolderPath()))
+                home->AddChild(std::move(entry));
+        }
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryManager::LoadFolder(const fs::path& path, CZM_TalvoFileEntry& folder,
+                                           const std::string* bundleTitle, CZM_TalvoFileEntry** found)
+{
+    LogElapsed();
+    Log("Load Dr: %s", path.native());
+    if (!FolderExists(path)) {
+        Log("Folder does not exist");
+        return true;
+    }
+    const std::vector<Item> items = ListItems(path);
+    const CZM_IndexBatch batch(index_);
+    LogElapsed();
+    Log("Load Sub: %s", std::to_string(items.size()));
+    for (const Item& item : items) {
+        if (item.folder)
+            continue;
+        std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
+        if (!entry)
+            continue;
+        CZM_TalvoFileEntry* home = HomeFor(*entry, folder);
+        if (home == nullptr)
+            continue;
+        CZM_TalvoFileEntry* added = home->AddChild(std::move(entry));
+        LogElapsed();
+        Log("Load Add Child Entry");
+        if (bundleTitle != nullptr && found != nullptr && added->IsBundle()
+            && added->GetTitle() == *bundleTitle)
+            *found = added;
+    }
+    LogElapsed();
+    Log("Load Dr End");
+    return true;
+}
+
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::HomeFor(const CZM_TalvoFileEntry& entry,
+                                                       CZM_TalvoFileEntry& asked)
+{
+    if (asked.GetPath().empty() || IsSameLibraryPath(entry.GetFolderPath(), asked.GetPath()))
+        return &asked;
+    return root_->FindSubfolderByPath(entry.GetFolderPath());
+}
+
+void CZM_TalvoMyLibraryManager::ReplaceOlderCopy(CZM_TalvoFileEntry& fresh)
+{
+    if (index_ == nullptr || fresh.GetContentId() == 0)
+        return;
+    CZM_TalvoFileEntry* old = index_->FindByFileId(fresh.GetContentId(), *this, false);
+    // Only a whole file of the same kind is replaced: never built-in content, never one design of
+    // a bundle (its file holds others).
+    if (old == nullptr || old == &fresh || old->GetKind() != fresh.GetKind() || old->IsBuiltIn()
+        || old->IsReadOnly() || (old->GetParent() != nullptr && old->GetParent()->IsBundle())
+        || old->GetParent() == nullptr)
+        return;
+    const fs::path oldPath = old->GetPath();
+    const CZM_IndexKey oldKey = CZM_TalvoLibraryDatabase::KeyOf(*old);
+    const bool wasFavorite = old->IsReferencedBy(CZM_FolderType::Favorites);
+    const bool wasRecent = old->IsReferencedBy(CZM_FolderType::RecentDownloads);
+    if (!IsSameLibraryPath(oldPath, fresh.GetPath())) {
+        // One rename puts the new file in the old one's place: at every moment one of the two
+        // copies is on disk whole.
+        std::error_code error;
+        fs::rename(fresh.GetPath(), oldPath, error);
+        if (error)
+            return;
+        fresh.SetPathOnly(oldPath);
+        fresh.SetName(oldPath.filename().native());
+    }
+    (void)index_->Delete(old);
+    DeleteEntry(old->Detach());
+    replaced_ = true;
+    if (wasFavorite && favoritesTable_) {
+        (void)favoritesTable_->DeleteRow(oldKey);
+        if (favoritesTable_->Add(&fresh) && favorites_ != nullptr)
+            favorites_->AddReference(&fresh);
+    }
+    if (wasRecent && recentTable_) {
+        (void)recentTable_->DeleteRow(oldKey);
+        if (recentTable_->Add(&fresh) && recent_)
+            recent_->AddReference(&fresh);
+    }
+}
+
+// ---- Log
+
+void CZM_TalvoMyLibraryManager::Log(const char* format, const std::string& text) const
+{
+    if (services_.log != nullptr)
+        services_.log->Log(format, text.c_str());
+}
+
+void CZM_TalvoMyLibraryManager::LogElapsed() const
+{
+    if (services_.log != nullptr)
+        services_.log->LogElapsed(false);
+}

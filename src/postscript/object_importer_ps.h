@@ -1,0 +1,24 @@
+// CZM_TalvoObjectImporterPs: imports EPS, PostScript and Illustrator files by running them in the
+// PostScript interpreter and turning every painted path into a shape of one group, at its true
+// size and colour, upright in the program's y-down frame, its top-left corner at the origin.
+//
+// What a run paints before an error is kept. Text, pictures and clipping give no shapes. An
+// Illustrator file saved as PDF (no PostScript header, a PDF one) is read as PDF, page 1. Files
+// that embed a PDF interpreter written in PostScript are declined with a message.
+#pragma once
+
+#include "exchange/object_importer.h"
+
+class CZM_TalvoObjectImporterPs : public CZM_TalvoObjectImporter {
+public:
+    /// More shapes than this are no real drawing; such a file is declined.
+    static constexpr std::size_t kMaxShapes = 250'000;
+
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
+                                                          CZM_ImportFlags flags) override;
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,
+                                                                    CZM_ImportFlags flags,
+                                                                    std::string_view name) override;
+    /// A file holding a "%!PS-Adobe" header, or a PDF header (an Illustrator file saved as PDF).
+    [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
+};

@@ -1,0 +1,498 @@
+// Operators of the graphics state: save levels, line parameters, device parameters that are
+// accepted without effect, and the colour operators, which convert every colour to RGB at once.
+#include "postscript/operators/operand_helpers.h"
+#include "postscript/operators/operator_registry.h"
+
+#include "postscript/postscript_gstate.h"
+
+using namespace ps_operands;
+
+namespace {
+
+bool Save(CZM_PostscriptVM& vm)
+{
+    if (vm.GStates().Depth() >= CZM_PostscriptVM::kMaxSavedStates) {
+        return vm.Fail(CZM_PsError::LimitCheck);
+    }
+    vm.GStates().Push();
+    return true;
+}
+
+bool OpSave(CZM_PostscriptVM& vm)
+{
+    if (!Save(vm)) {
+        return false;
+    }
+    vm.Push(std::make_shared<CZM_PostscriptVM_Object_Save>());
+    return true;
+}
+
+bool OpRestore(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef save;
+    if (!PopAny(vm, save)) {
+        return false;
+    }
+    if (!save->Is(CZM_PsKind::Save)) {
+        return TypeError(vm);
+    }
+    (void)vm.GStates().Pop();
+    return true;
+}
+
+bool OpVmStatus(CZM_PostscriptVM& vm)
+{
+    PushInt(vm, 0);
+    PushInt(vm, 0);
+    PushInt(vm, 1);
+    return true;
+}
+
+bool OpCurrentGlobal(CZM_PostscriptVM& vm)
+{
+    PushBool(vm, vm.globalMode);
+    return true;
+}
+
+bool OpSetGlobal(CZM_PostscriptVM& vm)
+{
+    return PopBoolean(vm, vm.globalMode);
+}
+
+bool OpGState(CZM_PostscriptVM& vm)
+{
+    vm.Push(std::make_shared<CZM_PostscriptVM_Object_GState>(vm.GState().Copy()));
+    return true;
+}
+
+bool OpCurrentGState(CZM_PostscriptVM& vm)
+{
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    if (top == nullptr) {
+        return Underflow(vm);
+    }
+    if (!(*top)->Is(CZM_PsKind::GState)) {
+        return TypeError(vm);
+    }
+    static_cast<CZM_PostscriptVM_Object_GState&>(**top).State() = vm.GState().Copy();
+    return true;
+}
+
+bool OpSetGState(CZM_PostscriptVM& vm)
+{
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    if (top == nullptr) {
+        return Underflow(vm);
+    }
+    if (!(*top)->Is(CZM_PsKind::GState)) {
+        return TypeError(vm);
+    }
+    CZM_PsRef state = vm.Pop();
+    vm.GState() = static_cast<CZM_PostscriptVM_Object_GState&>(*state).State().Copy();
+    return true;
+}
+
+bool OpGRestore(CZM_PostscriptVM& vm)
+{
+    (void)vm.GStates().Pop();
+    return true;
+}
+
+bool OpGRestoreAll(CZM_PostscriptVM& vm)
+{
+    vm.GStates().PopToBottom();
+    return true;
+}
+
+bool OpInitGraphics(CZM_PostscriptVM& vm)
+{
+    vm.GState().InitGraphics();
+    return true;
+}
+
+bool OpSetLineWidth(CZM_PostscriptVM& vm)
+{
+    return PopNumber(vm, vm.GState().lineWidth);
+}
+
+bool OpCurrentLineWidth(CZM_PostscriptVM& vm)
+{
+    PushReal(vm, vm.GState().lineWidth);
+    return true;
+}
+
+bool PopIntSetting(CZM_PostscriptVM& vm, std::int32_t& out)
+{
+    CZM_PsRef value;
+    if (!PopNumber(vm, value)) {
+        return false;
+    }
+    out = value->GetInt();
+    return true;
+}
+
+bool OpSetLineCap(CZM_PostscriptVM& vm)
+{
+    return PopIntSetting(vm, vm.GState().lineCap);
+}
+
+bool OpCurrentLineCap(CZM_PostscriptVM& vm)
+{
+    PushInt(vm, vm.GState().lineCap);
+    return true;
+}
+
+bool OpSetLineJoin(CZM_PostscriptVM& vm)
+{
+    return PopIntSetting(vm, vm.GState().lineJoin);
+}
+
+bool OpCurrentLineJoin(CZM_PostscriptVM& vm)
+{
+    PushInt(vm, vm.GState().lineJoin);
+    return true;
+}
+
+bool OpSetMiterLimit(CZM_PostscriptVM& vm)
+{
+    return PopNumber(vm, vm.GState().miterLimit);
+}
+
+bool OpCurrentMiterLimit(CZM_PostscriptVM& vm)
+{
+    PushReal(vm, vm.GState().miterLimit);
+    return true;
+}
+
+bool OpSetDash(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef offset;
+    CZM_PsRef pattern;
+    if (!PopNumber(vm, offset) || !PopAny(vm, pattern)) {
+        return false;
+    }
+    return pattern->Is(CZM_PsKind::Array) ? true : TypeError(vm);
+}
+
+bool OpCurrentDash(CZM_PostscriptVM& vm)
+{
+    auto array = vm.MakeArray(0);
+    if (!array) {
+        return false;
+    }
+    vm.Push(std::move(array));
+    PushInt(vm, 0);
+    return true;
+}
+
+bool OpSetFlat(CZM_PostscriptVM& vm)
+{
+    return PopNumber(vm, vm.GState().flatness);
+}
+
+bool OpCurrentFlat(CZM_PostscriptVM& vm)
+{
+    PushReal(vm, vm.GState().flatness);
+    return true;
+}
+
+bool OpSetStrokeAdjust(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef value;
+    if (!PopAny(vm, value)) {
+        return false;
+    }
+    vm.GState().strokeAdjust = value->GetInt() != 0;
+    return true;
+}
+
+bool OpCurrentStrokeAdjust(CZM_PostscriptVM& vm)
+{
+    PushBool(vm, vm.GState().strokeAdjust);
+    return true;
+}
+
+/// frequency angle procedure -> : the screen is accepted and not kept.
+bool OpSetScreen(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, 3);
+}
+
+bool OpCurrentScreen(CZM_PostscriptVM& vm)
+{
+    PushInt(vm, 60);
+    PushInt(vm, 0);
+    vm.Push(MakePsNull());
+    return true;
+}
+
+bool OpSetColorScreen(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, 12);
+}
+
+bool OpCurrentColorScreen(CZM_PostscriptVM& vm)
+{
+    for (int i = 0; i < 4; ++i) {
+        (void)OpCurrentScreen(vm);
+    }
+    return true;
+}
+
+bool OpSetHalftone(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, 1);
+}
+
+bool OpCurrentHalftone(CZM_PostscriptVM& vm)
+{
+    if (const CZM_PsDictRef& halftone = vm.Halftones().Current()) {
+        vm.Push(halftone);
+    }
+    return true;
+}
+
+bool OpSetTransfer(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef procedure;
+    return PopProcedure(vm, procedure);
+}
+
+bool OpSetColorTransfer(CZM_PostscriptVM& vm)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!OpSetTransfer(vm)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OpCurrentTransfer(CZM_PostscriptVM& vm)
+{
+    vm.Push(vm.GStates().TransferProcedures().front());
+    return true;
+}
+
+bool OpCurrentColorTransfer(CZM_PostscriptVM& vm)
+{
+    for (const CZM_PsRef& procedure : vm.GStates().TransferProcedures()) {
+        vm.Push(procedure);
+    }
+    return true;
+}
+
+bool OpCurrentBlackGeneration(CZM_PostscriptVM& vm)
+{
+    vm.Push(vm.GState().blackGeneration);
+    return true;
+}
+
+bool OpCurrentUnderColorRemoval(CZM_PostscriptVM& vm)
+{
+    vm.Push(vm.GState().underColorRemoval);
+    return true;
+}
+
+bool OpSetOverprint(CZM_PostscriptVM& vm)
+{
+    bool ignored = false;
+    return PopBoolean(vm, ignored);
+}
+
+// ---- Colour
+
+bool OpSetGray(CZM_PostscriptVM& vm)
+{
+    double v = 0.0;
+    if (!PopNumber(vm, v)) {
+        return false;
+    }
+    vm.GState().SetGray(v, false);
+    return true;
+}
+
+bool OpCurrentGray(CZM_PostscriptVM& vm)
+{
+    const CZM_PsRgb& c = vm.GState().currentColor;
+    PushReal(vm, (c.r + c.g + c.b) / 3.0);
+    return true;
+}
+
+bool OpSetRgbColor(CZM_PostscriptVM& vm)
+{
+    double v[3];
+    if (!PopNumbers(vm, v, 3)) {
+        return false;
+    }
+    vm.GState().SetRgb(v[0], v[1], v[2], false);
+    return true;
+}
+
+bool OpCurrentRgbColor(CZM_PostscriptVM& vm)
+{
+    const CZM_PsRgb& c = vm.GState().currentColor;
+    PushReal(vm, c.r);
+    PushReal(vm, c.g);
+    PushReal(vm, c.b);
+    return true;
+}
+
+bool OpSetHsbColor(CZM_PostscriptVM& vm)
+{
+    double v[3];
+    if (!PopNumbers(vm, v, 3)) {
+        return false;
+    }
+    vm.GState().currentColor = HsbToRgb(v[0], v[1], v[2]);
+    return true;
+}
+
+bool OpCurrentHsbColor(CZM_PostscriptVM& vm)
+{
+    double h = 0.0;
+    double s = 0.0;
+    double b = 0.0;
+    RgbToHsb(vm.GState().currentColor, h, s, b);
+    PushReal(vm, h);
+    PushReal(vm, s);
+    PushReal(vm, b);
+    return true;
+}
+
+bool OpSetCmykColor(CZM_PostscriptVM& vm)
+{
+    double v[4];
+    if (!PopNumbers(vm, v, 4)) {
+        return false;
+    }
+    vm.GState().SetCmyk(v[0], v[1], v[2], v[3], false);
+    return true;
+}
+
+bool OpCurrentCmykColor(CZM_PostscriptVM& vm)
+{
+    const CZM_PsCmyk k = RgbToCmyk(vm.GState().currentColor);
+    for (double v : {k.c, k.m, k.y, k.k}) {
+        PushReal(vm, v);
+    }
+    return true;
+}
+
+bool OpSetColorSpace(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef space;
+    if (!PopAny(vm, space)) {
+        return false;
+    }
+    if (const auto* array = AsPsArray(space)) {
+        vm.GState().SetColorSpaceArray(*array);
+    } else {
+        vm.GState().SetColorSpace(space->ToText());
+    }
+    return true;
+}
+
+bool OpCurrentColorSpace(CZM_PostscriptVM& vm)
+{
+    // Once a file holds the array it may store anything in it, the array itself included.
+    vm.Track(vm.GState().colorArray);
+    vm.Push(vm.GState().colorArray);
+    return true;
+}
+
+bool OpSetColor(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    const std::string space = state.GetColorSpaceName();
+    int count = space == "Indexed" ? 1 : state.GetComponentCount();
+    if (space == "Pattern" && !Consume(vm, 1)) {
+        return false;
+    }
+    if (space == "Pattern") {
+        count = 0;  // a pattern alone; an uncoloured one's components are not painted here
+    }
+    std::vector<double> components(static_cast<std::size_t>(count));
+    if (count > 0 && !PopReals(vm, components.data(), count)) {
+        return false;
+    }
+    state.SetColorComponents(components);
+    return true;
+}
+
+bool OpCurrentColor(CZM_PostscriptVM& vm)
+{
+    auto array = vm.GState().MakeCurrentColorArray();
+    vm.Track(array);
+    vm.Push(std::move(array));
+    return true;
+}
+
+constexpr CZM_PsOperatorEntry kStateOperators[] = {
+    {"save", OpSave},
+    {"restore", OpRestore},
+    {"vmstatus", OpVmStatus},
+    {"gstate", OpGState},
+    {"currentgstate", OpCurrentGState},
+    {"setgstate", OpSetGState},
+    {"gsave", Save},
+    {"grestore", OpGRestore},
+    {"grestoreall", OpGRestoreAll},
+    {"initgraphics", OpInitGraphics},
+    {"setlinewidth", OpSetLineWidth},
+    {"currentlinewidth", OpCurrentLineWidth},
+    {"setlinecap", OpSetLineCap},
+    {"currentlinecap", OpCurrentLineCap},
+    {"setlinejoin", OpSetLineJoin},
+    {"currentlinejoin", OpCurrentLineJoin},
+    {"setmiterlimit", OpSetMiterLimit},
+    {"currentmiterlimit", OpCurrentMiterLimit},
+    {"setdash", OpSetDash},
+    {"currentdash", OpCurrentDash},
+    {"setflat", OpSetFlat},
+    {"currentflat", OpCurrentFlat},
+    {"setscreen", OpSetScreen},
+    {"currentscreen", OpCurrentScreen},
+    {"settransfer", OpSetTransfer},
+    {"currenttransfer", OpCurrentTransfer},
+    {"setstrokeadjust", OpSetStrokeAdjust},
+    {"currentstrokeadjust", OpCurrentStrokeAdjust},
+    {"currentcolortransfer", OpCurrentColorTransfer},
+    {"setcolortransfer", OpSetColorTransfer},
+    {"setcolorscreen", OpSetColorScreen},
+    {"currentcolorscreen", OpCurrentColorScreen},
+    {"sethalftone", OpSetHalftone},
+    {"currenthalftone", OpCurrentHalftone},
+    {"currentblackgeneration", OpCurrentBlackGeneration},
+    {"currentundercolorremoval", OpCurrentUnderColorRemoval},
+    {"setoverprint", OpSetOverprint},
+    {"currentglobal", OpCurrentGlobal},
+    {"setglobal", OpSetGlobal},
+};
+
+constexpr CZM_PsOperatorEntry kColorOperators[] = {
+    {"setgray", OpSetGray},
+    {"currentgray", OpCurrentGray},
+    {"sethsbcolor", OpSetHsbColor},
+    {"currenthsbcolor", OpCurrentHsbColor},
+    {"setrgbcolor", OpSetRgbColor},
+    {"currentrgbcolor", OpCurrentRgbColor},
+    {"setcmykcolor", OpSetCmykColor},
+    {"currentcmykcolor", OpCurrentCmykColor},
+    {"setcolor", OpSetColor},
+    {"currentcolor", OpCurrentColor},
+    {"setcolorspace", OpSetColorSpace},
+    {"currentcolorspace", OpCurrentColorSpace},
+};
+
+}  // namespace
+
+std::span<const CZM_PsOperatorEntry> GraphicsStateOperators()
+{
+    return kStateOperators;
+}
+
+std::span<const CZM_PsOperatorEntry> ColorOperators()
+{
+    return kColorOperators;
+}

@@ -1,0 +1,470 @@
+// Path construction and painting. Points are mapped through the matrix as they are added; a
+// paint hands the colour and the path to the painter and clears the path. Clipping is not
+// applied and pictures are not drawn, but their inline data is taken out of the input.
+#include "postscript/operators/operand_helpers.h"
+#include "postscript/operators/operator_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+using namespace ps_operands;
+
+namespace {
+
+/// Every stored point is counted against the run's budget.
+bool ChargePoints(CZM_PostscriptVM& vm, std::uint64_t points)
+{
+    return vm.Charge(points);
+}
+
+bool OpNewPath(CZM_PostscriptVM& vm)
+{
+    vm.GState().NewPath();
+    return true;
+}
+
+bool OpMoveTo(CZM_PostscriptVM& vm)
+{
+    double v[2];
+    if (!PopReals(vm, v, 2) || !ChargePoints(vm, 1)) {
+        return false;
+    }
+    vm.GState().MoveTo(v[0], v[1]);
+    return true;
+}
+
+bool OpRMoveTo(CZM_PostscriptVM& vm)
+{
+    double v[2];
+    if (!PopReals(vm, v, 2) || !ChargePoints(vm, 1)) {
+        return false;
+    }
+    vm.GState().RMoveTo(v[0], v[1]);
+    return true;
+}
+
+bool OpLineTo(CZM_PostscriptVM& vm)
+{
+    double v[2];
+    if (!PopReals(vm, v, 2) || !ChargePoints(vm, 1)) {
+        return false;
+    }
+    vm.GState().LineTo(v[0], v[1]);
+    return true;
+}
+
+bool OpRLineTo(CZM_PostscriptVM& vm)
+{
+    double v[2];
+    if (!PopReals(vm, v, 2) || !ChargePoints(vm, 1)) {
+        return false;
+    }
+    vm.GState().RLineTo(v[0], v[1]);
+    return true;
+}
+
+bool OpCurveTo(CZM_PostscriptVM& vm)
+{
+    double v[6];
+    if (!PopReals(vm, v, 6) || !ChargePoints(vm, 3)) {
+        return false;
+    }
+    vm.GState().CurveTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return true;
+}
+
+bool OpRCurveTo(CZM_PostscriptVM& vm)
+{
+    double v[6];
+    if (!PopReals(vm, v, 6) || !ChargePoints(vm, 3)) {
+        return false;
+    }
+    vm.GState().RCurveTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return true;
+}
+
+bool OpClosePath(CZM_PostscriptVM& vm)
+{
+    if (!ChargePoints(vm, 1)) {
+        return false;
+    }
+    vm.GState().ClosePath();
+    return true;
+}
+
+bool OpCurrentPoint(CZM_PostscriptVM& vm)
+{
+    PushReal(vm, vm.GState().currentX);
+    PushReal(vm, vm.GState().currentY);
+    return true;
+}
+
+bool Arc(CZM_PostscriptVM& vm, bool clockwise)
+{
+    double v[5];
+    if (!PopReals(vm, v, 5) || !ChargePoints(vm, 16)) {
+        return false;
+    }
+    vm.GState().Arc(v[0], v[1], v[2], v[3], v[4], clockwise);
+    return true;
+}
+
+bool OpArc(CZM_PostscriptVM& vm)
+{
+    return Arc(vm, false);
+}
+
+bool OpArcN(CZM_PostscriptVM& vm)
+{
+    return Arc(vm, true);
+}
+
+bool OpArcT(CZM_PostscriptVM& vm)
+{
+    double v[5];
+    if (!PopReals(vm, v, 5) || !ChargePoints(vm, 16)) {
+        return false;
+    }
+    double tangents[4];
+    (void)vm.GState().ArcTo(v[0], v[1], v[2], v[3], v[4], tangents);
+    return true;
+}
+
+bool OpArcTo(CZM_PostscriptVM& vm)
+{
+    double v[5];
+    if (!PopReals(vm, v, 5) || !ChargePoints(vm, 16)) {
+        return false;
+    }
+    double tangents[4] = {};
+    (void)vm.GState().ArcTo(v[0], v[1], v[2], v[3], v[4], tangents);
+    for (double t : tangents) {
+        PushReal(vm, t);
+    }
+    return true;
+}
+
+bool OpNothing(CZM_PostscriptVM&)
+{
+    return true;
+}
+
+/// clip and eoclip remember the path as the clip outline; the path itself stays.
+bool OpClip(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.clipPath = state.path;
+    state.hasClip = true;
+    return true;
+}
+
+bool OpInitClip(CZM_PostscriptVM& vm)
+{
+    vm.GState().hasClip = false;
+    return true;
+}
+
+bool OpClipPath(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.NewPath();
+    if (state.hasClip) {
+        const std::int32_t counter = state.path.GetCompoundCounter();
+        state.path = state.clipPath;
+        state.path.SetCompoundCounter(counter);
+    }
+    return true;
+}
+
+/// The box of the path in user space: the device box taken back through the matrix.
+bool OpPathBBox(CZM_PostscriptVM& vm)
+{
+    const CZM_PostscriptVM_GState& state = vm.GState();
+    double box[4] = {0, 0, 0, 0};
+    if (!state.path.IsEmpty()) {
+        double left = HUGE_VAL;
+        double bottom = HUGE_VAL;
+        double right = -HUGE_VAL;
+        double top = -HUGE_VAL;
+        for (const auto& subpath : state.path.SubPaths()) {
+            for (const auto& p : subpath.points) {
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y);
+                top = std::max(top, p.y);
+            }
+        }
+        CZM_PostscriptVM_Matrix inverse = state.ctm;
+        if (inverse.Invert()) {
+            box[0] = box[1] = HUGE_VAL;
+            box[2] = box[3] = -HUGE_VAL;
+            const double corners[4][2] = {{left, bottom}, {right, bottom}, {left, top}, {right, top}};
+            for (const auto& corner : corners) {
+                double x = corner[0];
+                double y = corner[1];
+                inverse.TransformPoint(x, y);
+                box[0] = std::min(box[0], x);
+                box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x);
+                box[3] = std::max(box[3], y);
+            }
+        }
+    }
+    for (double v : box) {
+        PushReal(vm, v);
+    }
+    return true;
+}
+
+// ---- Painting
+
+double DeviceLineWidth(const CZM_PostscriptVM_GState& state)
+{
+    return state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant()));
+}
+
+bool OpStroke(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+        painter->SetColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+        painter->StrokePath(state.path, DeviceLineWidth(state));
+    }
+    state.NextCompoundPaint();
+    state.NewPath();
+    return true;
+}
+
+bool OpFill(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+        painter->SetColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+        painter->FillPath(state.path);
+    }
+    state.NextCompoundPaint();
+    state.NewPath();
+    return true;
+}
+
+template <int N> bool Drop(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, N);
+}
+
+/// The numbers of an array entry of a dictionary (empty when it is missing or no array).
+std::vector<double> NumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
+{
+    std::vector<double> numbers;
+    const CZM_PsRef* entry = dict.Lookup(key);
+    if (const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr) {
+        for (std::size_t i = 0; i < array->Size() && i < 8; ++i) {
+            numbers.push_back(array->At(i)->GetReal());
+        }
+    }
+    return numbers;
+}
+
+/// The colour halfway along a shading: the mean of the two end colours of its function (of the
+/// first and last function that a stitching function joins), in RGB. False for other forms.
+bool ShadingColor(const CZM_PostscriptVM_Object_Dict& shading, CZM_PsRgb& color)
+{
+    const CZM_PsRef* function = shading.Lookup("Function");
+    const auto* dict = function != nullptr ? AsPsDict(*function) : nullptr;
+    if (dict == nullptr) {
+        return false;
+    }
+    std::vector<double> c0;
+    std::vector<double> c1;
+    const CZM_PsRef* type = dict->Lookup("FunctionType");
+    const std::int32_t functionType = type != nullptr ? (*type)->GetInt() : 0;
+    if (functionType == 2) {
+        c0 = NumbersOf(*dict, "C0");
+        c1 = NumbersOf(*dict, "C1");
+    } else if (functionType == 3) {
+        const CZM_PsRef* parts = dict->Lookup("Functions");
+        const auto* array = parts != nullptr ? AsPsArray(*parts) : nullptr;
+        const auto* first = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(0)) : nullptr;
+        const auto* last
+            = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(array->Size() - 1)) : nullptr;
+        if (first == nullptr || last == nullptr) {
+            return false;
+        }
+        c0 = NumbersOf(*first, "C0");
+        c1 = NumbersOf(*last, "C1");
+    }
+    if (c0.empty() || c0.size() != c1.size()) {
+        return false;
+    }
+    std::vector<double> mean(c0.size());
+    for (std::size_t i = 0; i < c0.size(); ++i) {
+        mean[i] = (c0[i] + c1[i]) / 2.0;
+    }
+    switch (mean.size()) {
+    case 1:
+        color = {mean[0], mean[0], mean[0]};
+        return true;
+    case 3:
+        color = {mean[0], mean[1], mean[2]};
+        return true;
+    case 4:
+        color = CmykToRgb(mean[0], mean[1], mean[2], mean[3]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A shading fills the clip outline it is drawn in, as one shape in the shading's middle colour.
+bool OpShFill(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef shading;
+    if (!PopAny(vm, shading)) {
+        return false;
+    }
+    CZM_PostscriptVM_GState& state = vm.GState();
+    CZM_PostscriptVM_Painter* painter = vm.GetPainter();
+    const auto* dict = AsPsDict(shading);
+    if (painter == nullptr || dict == nullptr || !state.hasClip) {
+        return true;
+    }
+    CZM_PsRgb color = state.currentColor;
+    (void)ShadingColor(*dict, color);
+    painter->SetColor(color.r, color.g, color.b);
+    painter->FillPath(state.clipPath);
+    return true;
+}
+
+bool OpInFill(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef top;
+    if (!PopAny(vm, top)) {
+        return false;
+    }
+    if (top->IsNumber() && !Consume(vm, 1)) {
+        return false;
+    }
+    PushBool(vm, false);
+    return true;
+}
+
+/// Inline picture data that follows `image` in the input (a data source read from the current
+/// file) is passed over, so that it does not reach the scanner as tokens.
+void SkipInlineData(CZM_PostscriptVM& vm, const CZM_PsRef& source, std::int64_t rawBytes)
+{
+    if (!source || !source->Is(CZM_PsKind::File)) {
+        return;
+    }
+    const auto& file = static_cast<const CZM_PostscriptVM_Object_File&>(*source);
+    if (file.Source() != CZM_PsFileSource::CurrentFile) {
+        return;
+    }
+    CZM_PostscriptVM_Scanner& scanner = vm.Scanner();
+    if (file.Filters().empty()) {
+        if (rawBytes > 0) {
+            (void)scanner.ReadBytes(static_cast<std::size_t>(rawBytes));
+        }
+        return;
+    }
+    const std::string& first = file.Filters().front();
+    if (first == "ASCII85Decode" || first == "A85") {
+        scanner.SkipPast("~>");
+    } else if (first == "ASCIIHexDecode" || first == "AHx") {
+        scanner.SkipPast(">");
+    }
+}
+
+/// Bytes of uncompressed samples, or -1 when the numbers make no sense.
+std::int64_t SampleBytes(std::int64_t width, std::int64_t height, std::int64_t bits, std::int64_t components)
+{
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 16 || components <= 0 || width > (1 << 20)
+        || height > (1 << 20)) {
+        return -1;
+    }
+    return (width * bits * components + 7) / 8 * height;
+}
+
+bool Image(CZM_PostscriptVM& vm, bool mask)
+{
+    CZM_PsRef top;
+    if (!PopAny(vm, top)) {
+        return false;
+    }
+    if (const auto* dict = AsPsDict(top)) {
+        auto number = [&](std::string_view key) {
+            const CZM_PsRef* value = dict->Lookup(key);
+            return value != nullptr ? (*value)->GetInt() : 0;
+        };
+        const CZM_PsRef* source = dict->Lookup("DataSource");
+        const std::int64_t components = mask ? 1 : std::max(1, vm.GState().GetComponentCount());
+        const std::int64_t bits = mask ? 1 : number("BitsPerComponent");
+        SkipInlineData(vm, source != nullptr ? *source : nullptr,
+                       SampleBytes(number("Width"), number("Height"), bits, components));
+        return true;
+    }
+    // width height bits-or-polarity matrix source, the source on top.
+    CZM_PsRef operands[4];
+    if (!PopMany(vm, operands, 4)) {
+        return false;
+    }
+    const std::int64_t bits = mask ? 1 : operands[2]->GetInt();
+    SkipInlineData(vm, top, SampleBytes(operands[0]->GetInt(), operands[1]->GetInt(), bits, 1));
+    return true;
+}
+
+bool OpImage(CZM_PostscriptVM& vm)
+{
+    return Image(vm, false);
+}
+
+bool OpImageMask(CZM_PostscriptVM& vm)
+{
+    return Image(vm, true);
+}
+
+constexpr CZM_PsOperatorEntry kPathOperators[] = {
+    {"newpath", OpNewPath},
+    {"arc", OpArc},
+    {"arcn", OpArcN},
+    {"arct", OpArcT},
+    {"arcto", OpArcTo},
+    {"closepath", OpClosePath},
+    {"currentpoint", OpCurrentPoint},
+    {"curveto", OpCurveTo},
+    {"flattenpath", OpNothing},
+    {"lineto", OpLineTo},
+    {"moveto", OpMoveTo},
+    {"reversepath", OpNothing},
+    {"rcurveto", OpRCurveTo},
+    {"rmoveto", OpRMoveTo},
+    {"rlineto", OpRLineTo},
+    {"strokepath", OpNothing},
+    {"clippath", OpClipPath},
+    {"pathbbox", OpPathBBox},
+    {"pathforall", Drop<4>},
+    {"initclip", OpInitClip},
+    {"clip", OpClip},
+    {"eoclip", OpClip},
+};
+
+constexpr CZM_PsOperatorEntry kPaintOperators[] = {
+    {"stroke", OpStroke},     {"fill", OpFill},           {"ufill", Drop<1>},       {"ueofill", Drop<1>},
+    {"shfill", OpShFill},     {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
+    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpNothing},
+    {"copypage", OpNothing},  {"banddevice", Drop<4>},    {"framedevice", Drop<4>}, {"nulldevice", OpNothing},
+    {"renderbands", Drop<1>},
+};
+
+}  // namespace
+
+std::span<const CZM_PsOperatorEntry> PathOperators()
+{
+    return kPathOperators;
+}
+
+std::span<const CZM_PsOperatorEntry> PaintOperators()
+{
+    return kPaintOperators;
+}

@@ -1,0 +1,7 @@
+// The drawing formats of the PostScript interpreter (EPS, PS and Illustrator), entered in the
+// format registry.
+#pragma once
+
+class CZM_FormatRegistry;
+
+void RegisterPostScriptFormats(CZM_FormatRegistry& registry);

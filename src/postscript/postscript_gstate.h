@@ -1,0 +1,157 @@
+// CZM_PostscriptVM_GState: everything painting hands to the importer (the matrix, the current
+// point and path, the colours and the line width) and the parameters a file may set and read
+// back. CZM_PostscriptVM_GStateStack holds the states that gsave saved; the last one is current.
+//
+// Colours are kept as RGB only, converted when they are set. `currentColor` is the PostScript
+// colour (and the Illustrator stroke colour); `aiFillColor` is the Illustrator fill colour.
+#pragma once
+
+#include "postscript/postscript_matrix.h"
+#include "postscript/postscript_object.h"
+#include "postscript/postscript_path.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CZM_PsRgb {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+};
+
+struct CZM_PsCmyk {
+    double c = 0.0;
+    double m = 0.0;
+    double y = 0.0;
+    double k = 0.0;
+};
+
+CZM_PsRgb CmykToRgb(double c, double m, double y, double k);
+CZM_PsCmyk RgbToCmyk(const CZM_PsRgb& rgb);
+CZM_PsRgb HsbToRgb(double h, double s, double b);
+void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b);
+
+class CZM_PostscriptVM_GState {
+public:
+    CZM_PostscriptVM_GState();
+    /// A copy with a colour array of its own (its elements shared) and the path shared until changed.
+    CZM_PostscriptVM_GState Copy() const;
+
+    /// Resets the matrix, current point, line parameters and colour; the path, subpath start and
+    /// Illustrator fill colour stay.
+    void InitGraphics();
+
+    // ---- Path construction, in user space; points are stored mapped through the matrix.
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    /// A curve whose first control point is the last stored point (Illustrator v and y).
+    void CurveToFromLastPoint(double x2, double y2, double x3, double y3);
+    void RMoveTo(double dx, double dy) { MoveTo(currentX + dx, currentY + dy); }
+    void RLineTo(double dx, double dy) { LineTo(currentX + dx, currentY + dy); }
+    void RCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3);
+    /// Closes the subpath with a line to its start, which becomes the current point.
+    void ClosePath();
+    void NewPath() { path.Clear(); }
+    /// Inside an Illustrator compound path every paint counts: the painter joins the paints after
+    /// the first to the first one's shape.
+    void NextCompoundPaint()
+    {
+        if (path.GetCompoundCounter() > 0 && !path.IsEmpty()) {
+            path.SetCompoundCounter(path.GetCompoundCounter() + 1);
+        }
+    }
+    /// A circular arc as cubic Beziers, counter-clockwise or (`clockwise`) clockwise in user space,
+    /// joined to the current point by a line when there is one.
+    void Arc(double cx, double cy, double r, double angle1, double angle2, bool clockwise);
+    /// The arc of radius r tangent to the lines from the current point to (x1, y1) and from there to
+    /// (x2, y2); the two tangent points come back. False without a current point.
+    bool ArcTo(double x1, double y1, double x2, double y2, double r, double tangents[4]);
+    bool HasCurrentPoint() const { return path.HasCurrentSubPath(); }
+
+    // ---- Colour (forFill selects the Illustrator fill colour)
+    CZM_PsRgb& Color(bool forFill) { return forFill ? aiFillColor : currentColor; }
+    void SetGray(double v, bool forFill) { Color(forFill) = {v, v, v}; }
+    void SetRgb(double r, double g, double b, bool forFill) { Color(forFill) = {r, g, b}; }
+    void SetCmyk(double c, double m, double y, double k, bool forFill)
+    {
+        Color(forFill) = CmykToRgb(c, m, y, k);
+    }
+    /// The colour space by name, with the entries that name takes.
+    void SetColorSpace(std::string_view name);
+    /// The colour space from an array (elements shared); an empty array changes nothing.
+    void SetColorSpaceArray(const CZM_PostscriptVM_Object_Array& array);
+    std::string GetColorSpaceName() const;
+    int GetComponentCount() const;
+    /// Components of the current space; spaces other than gray, RGB and CMYK leave the colour.
+    void SetColorComponents(const std::vector<double>& components);
+    /// The components of the current colour in the current space.
+    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeCurrentColorArray() const;
+
+    CZM_PostscriptVM_Matrix ctm;
+    double currentX = 0.0;  // user space, as the last path operator received it
+    double currentY = 0.0;
+    double startUserX = 0.0;  // start of the current subpath, user space
+    double startUserY = 0.0;
+    double subpathStartX = 0.0;  // the same in device space
+    double subpathStartY = 0.0;
+    double lineWidth = 1.0;
+    CZM_PsRgb currentColor;
+    CZM_PsRgb aiFillColor;
+    std::int32_t lineCap = 0;
+    std::int32_t lineJoin = 0;
+    double miterLimit = 10.0;
+    bool strokeAdjust = false;
+    double flatness = 1.0;
+    std::shared_ptr<CZM_PostscriptVM_Object_Array> colorArray;
+    CZM_PsRef underColorRemoval;
+    CZM_PsRef blackGeneration;
+    CZM_PostscriptVM_Path path;
+    /// The path of the latest clip (not intersected with earlier ones, and not applied to what is
+    /// painted): the outline that a shading fill paints.
+    CZM_PostscriptVM_Path clipPath;
+    bool hasClip = false;
+
+private:
+    /// After closepath a segment starts a new subpath at the closed one's start.
+    void ReopenIfClosed();
+};
+
+/// A graphics state as an object on the operand stack (`gstate`); copied, never shared.
+class CZM_PostscriptVM_Object_GState final : public CZM_PostscriptVM_Object {
+public:
+    explicit CZM_PostscriptVM_Object_GState(CZM_PostscriptVM_GState state)
+        : CZM_PostscriptVM_Object(CZM_PsKind::GState)
+        , state_(std::move(state))
+    { }
+    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_GState>(state_.Copy()); }
+    CZM_PostscriptVM_GState& State() { return state_; }
+
+private:
+    CZM_PostscriptVM_GState state_;
+};
+
+class CZM_PostscriptVM_GStateStack {
+public:
+    CZM_PostscriptVM_GStateStack();
+
+    CZM_PostscriptVM_GState& Current() { return states_.back(); }
+    std::size_t Depth() const { return states_.size() - 1; }
+    /// gsave: the current state is copied and the copy becomes current.
+    void Push() { states_.push_back(states_.back().Copy()); }
+    /// grestore: false (and nothing done) with nothing saved.
+    bool Pop();
+    /// grestoreall.
+    void PopToBottom() { states_.resize(1); }
+    /// The end of a run: every saved state goes.
+    void Clear() { PopToBottom(); }
+
+    /// The transfer procedures all states share.
+    const std::vector<CZM_PsRef>& TransferProcedures() const { return transfer_; }
+
+private:
+    std::vector<CZM_PostscriptVM_GState> states_;
+    std::vector<CZM_PsRef> transfer_;
+};

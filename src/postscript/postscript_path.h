@@ -1,0 +1,58 @@
+// CZM_PostscriptVM_Path: the current path that the painting operators hand to the importer:
+// subpaths of points in device space, each point on the curve or a Bezier control point (a control
+// point is always followed by a second one and an on-curve end point).
+//
+// Copies share their points until one of them changes (gsave copies the path of every state), and
+// keep the generation number, which changes whenever the path changes: two paints of the same
+// generation paint the same outline.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct CZM_PostscriptVM_PathPoint {
+    double x = 0.0;
+    double y = 0.0;
+    bool control = false;
+};
+
+struct CZM_PostscriptVM_SubPath {
+    std::vector<CZM_PostscriptVM_PathPoint> points;
+    bool closed = false;
+};
+
+class CZM_PostscriptVM_Path {
+public:
+    CZM_PostscriptVM_Path();
+
+    const std::vector<CZM_PostscriptVM_SubPath>& SubPaths() const { return *subpaths_; }
+    bool IsEmpty() const { return subpaths_->empty(); }
+    std::size_t PointCount() const { return pointCount_; }
+    std::int64_t Generation() const { return generation_; }
+
+    /// Empties the path and takes a new generation; the compound counter is kept.
+    void Clear();
+    void StartSubPath(double x, double y);
+    /// Segments extend the current subpath; without one they add nothing.
+    void AddLine(double x, double y);
+    void AddCurve(double x1, double y1, double x2, double y2, double x3, double y3);
+    void CloseSubPath();
+    bool HasCurrentSubPath() const { return !subpaths_->empty(); }
+    bool CurrentSubPathClosed() const { return !subpaths_->empty() && subpaths_->back().closed; }
+    /// The last point of the current subpath; false when there is none.
+    bool LastPoint(double& x, double& y) const;
+
+    /// Illustrator compound paths: 1 after "*u", 0 after "*U"; the importer counts it up per paint.
+    std::int32_t GetCompoundCounter() const { return compoundCounter_; }
+    void SetCompoundCounter(std::int32_t value) { compoundCounter_ = value; }
+
+private:
+    std::vector<CZM_PostscriptVM_SubPath>& Edit();
+
+    std::shared_ptr<std::vector<CZM_PostscriptVM_SubPath>> subpaths_;
+    std::size_t pointCount_ = 0;
+    std::int64_t generation_ = 0;
+    std::int32_t compoundCounter_ = 0;
+};

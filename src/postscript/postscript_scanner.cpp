@@ -1,0 +1,510 @@
+#include "postscript/postscript_scanner.h"
+
+#include "postscript/postscript_vm.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+}
+
+bool IsDelimiter(char c)
+{
+    switch (c) {
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// [sign] (digits [. digits] | . digits) [(e|E) [sign] digits], or an integer with an exponent.
+bool IsRealSyntax(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (!AllDigits(text.substr(i))) {
+            return false;
+        }
+        return true;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+CZM_PsRef ParsePsNumber(std::string_view token)
+{
+    if (token.empty()) {
+        return nullptr;
+    }
+    std::string_view body = token;
+    bool negative = false;
+    if (body[0] == '+' || body[0] == '-') {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (AllDigits(body)) {
+        // Integers beyond the 32-bit range saturate.
+        std::int64_t value = 0;
+        for (char c : body) {
+            value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t {1} << 32);
+        }
+        value = negative ? -value : value;
+        return MakePsInt(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    }
+    const std::size_t hash = token.find('#');
+    if (hash != std::string_view::npos && AllDigits(token.substr(0, hash))) {
+        int base = 0;
+        (void)std::from_chars(token.data(), token.data() + hash, base);
+        const std::string_view digits = token.substr(hash + 1);
+        if (base < 2 || base > 36 || digits.empty()) {
+            return nullptr;
+        }
+        std::uint64_t value = 0;
+        for (char c : digits) {
+            const int d = (c >= '0' && c <= '9') ? c - '0'
+                : (c >= 'a' && c <= 'z')         ? c - 'a' + 10
+                : (c >= 'A' && c <= 'Z')         ? c - 'A' + 10
+                                                 : 99;
+            if (d >= base) {
+                return nullptr;
+            }
+            value = std::min<std::uint64_t>(value * static_cast<std::uint64_t>(base)
+                                                + static_cast<std::uint64_t>(d),
+                                            std::uint64_t {1} << 33);
+        }
+        // A radix number is an unsigned 32-bit pattern: 16#FFFFFFFF is -1.
+        return MakePsInt(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu))));
+    }
+    if (!IsRealSyntax(token)) {
+        return nullptr;
+    }
+    double value = 0.0;
+    const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+    const auto result
+        = std::from_chars(first, token.data() + token.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the nearest infinity or zero.
+        value = std::fabs(value) < 1.0 ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    } else if (result.ec != std::errc()) {
+        return nullptr;
+    }
+    return MakePsReal(value);
+}
+
+void CZM_PostscriptVM_Scanner::Attach(std::string_view data)
+{
+    data_ = data;
+    pos_ = 0;
+    pushedBack_.reset();
+    error_ = CZM_PsError::None;
+}
+
+bool CZM_PostscriptVM_Scanner::FindHeader()
+{
+    const std::size_t found = data_.find("%!PS-Adobe");
+    if (found == std::string_view::npos) {
+        return false;
+    }
+    pos_ = found;
+    (void)RestOfLine();
+    EndToken();
+    return true;
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::Fail(CZM_PsError error)
+{
+    error_ = error;
+    return nullptr;
+}
+
+void CZM_PostscriptVM_Scanner::SkipBlanks()
+{
+    while (pos_ < data_.size() && IsWhite(data_[pos_])) {
+        ++pos_;
+    }
+}
+
+void CZM_PostscriptVM_Scanner::EndToken()
+{
+    if (pos_ < data_.size() && IsWhite(data_[pos_])) {
+        if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n') {
+            ++pos_;
+        }
+        ++pos_;
+    }
+}
+
+std::string_view CZM_PostscriptVM_Scanner::RestOfLine()
+{
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) {
+        ++pos_;
+    }
+    return data_.substr(start, pos_ - start);
+}
+
+std::string_view CZM_PostscriptVM_Scanner::ReadRegularRun()
+{
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && !IsWhite(data_[pos_]) && !IsDelimiter(data_[pos_])) {
+        ++pos_;
+    }
+    return data_.substr(start, pos_ - start);
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::Next(CZM_PostscriptVM& vm)
+{
+    error_ = CZM_PsError::None;
+    if (pushedBack_) {
+        return std::move(pushedBack_);
+    }
+    for (;;) {
+        SkipBlanks();
+        if (pos_ >= data_.size()) {
+            return nullptr;
+        }
+        if (data_[pos_] == '%') {
+            if (CZM_PsRef comment = ReadComment()) {
+                return comment;
+            }
+            if (error_ != CZM_PsError::None) {
+                return nullptr;
+            }
+            continue;
+        }
+        return ReadToken(vm);
+    }
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
+{
+    const char c = data_[pos_];
+    switch (c) {
+    case '(':
+        ++pos_;
+        return ReadString();
+    case '/':
+        ++pos_;
+        return ReadName(vm);
+    case '<':
+        if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '~') {
+            pos_ += 2;
+            return ReadAscii85String();
+        }
+        if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '<') {
+            pos_ += 2;
+            return std::make_shared<CZM_PostscriptVM_Object_Mark>("<<");
+        }
+        ++pos_;
+        return ReadHexString();
+    case '>':
+        if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '>') {
+            pos_ += 2;
+            return std::make_shared<CZM_PostscriptVM_Object_Mark>(">>");
+        }
+        ++pos_;
+        return Fail(CZM_PsError::SyntaxError);
+    case '[':
+    case ']':
+        ++pos_;
+        return std::make_shared<CZM_PostscriptVM_Object_Mark>(std::string(1, c));
+    case '{':
+        ++pos_;
+        return ReadProcedure(vm);
+    case '}':
+    case ')':
+        // A closing bracket with nothing open: the file is damaged here.
+        ++pos_;
+        return Fail(CZM_PsError::SyntaxError);
+    default:
+        break;
+    }
+    const std::string_view token = ReadRegularRun();
+    EndToken();
+    if (CZM_PsRef number = ParsePsNumber(token)) {
+        return number;
+    }
+    return MakePsName(std::string(token), true);
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
+{
+    const bool immediate = pos_ < data_.size() && data_[pos_] == '/';
+    if (immediate) {
+        ++pos_;
+    }
+    std::string text(ReadRegularRun());
+    EndToken();
+    if (!immediate) {
+        return MakePsName(std::move(text), false);
+    }
+    // "//name" is replaced by its value now, except for the two colour-space names.
+    if (text != "DeviceRGB" && text != "DeviceCMYK") {
+        if (const CZM_PsRef* value = vm.GetDictStack().Lookup(text)) {
+            return *value;
+        }
+    }
+    return MakePsName(std::move(text), true);
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadString()
+{
+    // Backslash escapes are passed over in pairs, so "\\)" closes the string; the text keeps
+    // them as written.
+    const std::size_t start = pos_;
+    int depth = 1;
+    while (pos_ < data_.size()) {
+        const char c = data_[pos_++];
+        if (c == '\\') {
+            if (pos_ < data_.size()) {
+                ++pos_;
+            }
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return MakePsString(data_.substr(start, pos_ - 1 - start));
+        }
+    }
+    return Fail(CZM_PsError::SyntaxError);
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
+{
+    std::string digits;
+    while (pos_ < data_.size()) {
+        const char c = data_[pos_++];
+        if (c == '>') {
+            return MakePsString(digits);
+        }
+        if (HexValue(c) >= 0) {
+            digits.push_back(c);
+        } else if (!IsWhite(c)) {
+            return Fail(CZM_PsError::SyntaxError);
+        }
+    }
+    return Fail(CZM_PsError::SyntaxError);
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadAscii85String()
+{
+    const std::size_t end = data_.find("~>", pos_);
+    if (end == std::string_view::npos) {
+        pos_ = data_.size();
+        return Fail(CZM_PsError::SyntaxError);
+    }
+    CZM_PsRef text = MakePsString(data_.substr(pos_, end - pos_));
+    pos_ = end + 2;
+    return text;
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadProcedure(CZM_PostscriptVM& vm)
+{
+    // Nested procedures are built on an explicit stack, so deep nesting cannot exhaust the
+    // native one.
+    std::vector<std::vector<CZM_PsRef>> open(1);
+    for (;;) {
+        SkipBlanks();
+        if (pos_ >= data_.size()) {
+            return Fail(CZM_PsError::SyntaxError);
+        }
+        const char c = data_[pos_];
+        if (c == '%') {
+            // Comments inside a procedure do nothing when it runs.
+            (void)RestOfLine();
+            continue;
+        }
+        if (c == '{') {
+            ++pos_;
+            if (open.size() >= static_cast<std::size_t>(kMaxNesting)) {
+                return Fail(CZM_PsError::LimitCheck);
+            }
+            open.emplace_back();
+            continue;
+        }
+        if (c == '}') {
+            ++pos_;
+            CZM_PsRef procedure = vm.MakeProcedure(std::move(open.back()));
+            open.pop_back();
+            if (!procedure) {
+                return Fail(CZM_PsError::LimitCheck);
+            }
+            if (open.empty()) {
+                EndToken();
+                return procedure;
+            }
+            open.back().push_back(std::move(procedure));
+            continue;
+        }
+        CZM_PsRef element = ReadToken(vm);
+        if (!element) {
+            return nullptr;
+        }
+        open.back().push_back(std::move(element));
+    }
+}
+
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadComment()
+{
+    const std::string_view line = RestOfLine();
+    if (line.starts_with("%%")) {
+        const std::size_t end = std::min(line.find_first_of(" \t\f\v"), line.size());
+        std::string keyword(line.substr(0, end));
+        std::vector<std::string> arguments;
+        std::string_view rest = line.substr(end);
+        const auto first = rest.find_first_not_of(" \t\f\v");
+        rest = first == std::string_view::npos ? std::string_view {} : rest.substr(first);
+        if (keyword == "%%Copyright:") {
+            if (!rest.empty()) {
+                arguments.emplace_back(rest);
+            }
+        } else {
+            while (!rest.empty()) {
+                const std::size_t stop = std::min(rest.find_first_of(" \t\f\v"), rest.size());
+                arguments.emplace_back(rest.substr(0, stop));
+                rest.remove_prefix(stop);
+                const auto next = rest.find_first_not_of(" \t\f\v");
+                rest = next == std::string_view::npos ? std::string_view {} : rest.substr(next);
+            }
+        }
+        return std::make_shared<CZM_PostscriptVM_Object_CommentStructured>(std::move(keyword),
+                                                                           std::move(arguments));
+    }
+    if (line.size() > 3 && line.substr(1, 2) == "AI" && line[3] >= '0' && line[3] <= '9') {
+        // "%AI5_BeginLayer": a version number and a word.
+        const std::size_t end = std::min(line.find_first_of(" \t\f\v"), line.size());
+        const std::string_view word = line.substr(3, end - 3);
+        const std::size_t underscore = word.find('_');
+        if (underscore != std::string_view::npos && underscore > 0 && AllDigits(word.substr(0, underscore))) {
+            std::int32_t version = 0;
+            (void)std::from_chars(word.data(), word.data() + underscore, version);
+            std::vector<std::string> arguments;
+            if (end < line.size()) {
+                arguments.emplace_back(line.substr(end + 1));
+            }
+            return std::make_shared<CZM_PostscriptVM_Object_CommentStructured>(
+                std::string(line.substr(0, end)), std::move(arguments), version,
+                std::string(word.substr(underscore + 1)));
+        }
+    }
+    if (line.substr(1).starts_with("ADOBeginClientInjection:")) {
+        // A printer driver's insertion: passed over up to its end.
+        while (pos_ < data_.size()) {
+            SkipBlanks();
+            if (RestOfLine().starts_with("%ADOEndClientInjection:")) {
+                return nullptr;
+            }
+        }
+        return Fail(CZM_PsError::SyntaxError);
+    }
+    return nullptr;
+}
+
+bool CZM_PostscriptVM_Scanner::ReadLine(std::string& line)
+{
+    if (pos_ >= data_.size()) {
+        return false;
+    }
+    line.assign(RestOfLine());
+    EndToken();
+    return true;
+}
+
+std::string_view CZM_PostscriptVM_Scanner::ReadBytes(std::size_t count)
+{
+    const std::size_t n = std::min(count, data_.size() - pos_);
+    const std::string_view bytes = data_.substr(pos_, n);
+    pos_ += n;
+    return bytes;
+}
+
+std::string CZM_PostscriptVM_Scanner::ReadHexBytes(std::size_t count)
+{
+    std::string bytes;
+    int high = -1;
+    while (bytes.size() < count && pos_ < data_.size()) {
+        const int value = HexValue(data_[pos_++]);
+        if (value < 0) {
+            continue;
+        }
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<char>(high << 4 | value));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+void CZM_PostscriptVM_Scanner::SkipPast(std::string_view marker)
+{
+    const std::size_t found = data_.find(marker, pos_);
+    pos_ = found == std::string_view::npos ? data_.size() : found + marker.size();
+}

@@ -1,0 +1,72 @@
+// CZM_PostscriptVM_Scanner: turns the bytes of a PostScript, EPS or Illustrator file into objects,
+// one token per call: numbers, names, strings, hexadecimal and ASCII85 strings (kept as written,
+// not decoded), procedures, the mark tokens, and the structuring comments ("%%" and "%AI<n>_")
+// that the run loop acts on. Plain comments are passed over.
+//
+// The scanner reads a block of memory that its caller keeps alive while it is attached. Nothing
+// the bytes hold can make it read outside them or nest without bound.
+#pragma once
+
+#include "postscript/postscript_error.h"
+#include "postscript/postscript_object.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CZM_PostscriptVM;
+
+class CZM_PostscriptVM_Scanner {
+public:
+    /// Procedures nested deeper than this are refused.
+    static constexpr int kMaxNesting = 256;
+
+    void Attach(std::string_view data);
+    /// Moves past the first "%!PS-Adobe" of the data and the rest of its line; false without one.
+    [[nodiscard]] bool FindHeader();
+
+    /// The next token, owned by the caller, or null at the end of the data or on a syntax error
+    /// (GetError tells which). Executable names written "//name" are looked up through the context's
+    /// dictionary stack.
+    CZM_PsRef Next(CZM_PostscriptVM& vm);
+    /// The object is returned by the next Next.
+    void PushBack(CZM_PsRef object) { pushedBack_ = std::move(object); }
+    /// Why the last Next gave null: none at the end of the data.
+    CZM_PsError GetError() const { return error_; }
+
+    // Raw reads of the data, for `currentfile`: each starts right after the last token and the one
+    // white-space byte that ended it.
+    /// The rest of the current line without its end; false at the end of the data.
+    bool ReadLine(std::string& line);
+    /// Up to `count` bytes as they stand.
+    std::string_view ReadBytes(std::size_t count);
+    /// Up to `count` bytes from pairs of hexadecimal digits, other bytes passed over.
+    std::string ReadHexBytes(std::size_t count);
+    /// Moves past the first occurrence of the marker (or to the end).
+    void SkipPast(std::string_view marker);
+
+private:
+    CZM_PsRef ReadToken(CZM_PostscriptVM& vm);
+    CZM_PsRef ReadProcedure(CZM_PostscriptVM& vm);
+    CZM_PsRef ReadString();
+    CZM_PsRef ReadHexString();
+    CZM_PsRef ReadAscii85String();
+    CZM_PsRef ReadName(CZM_PostscriptVM& vm);
+    /// A structured comment, or null for a plain one (passed over).
+    CZM_PsRef ReadComment();
+    std::string_view ReadRegularRun();
+    std::string_view RestOfLine();
+    void SkipBlanks();
+    /// Consumes the one white-space byte (or CR LF pair) that ends a token.
+    void EndToken();
+    CZM_PsRef Fail(CZM_PsError error);
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    CZM_PsRef pushedBack_;
+    CZM_PsError error_ = CZM_PsError::None;
+};
+
+/// Reads a token as a number by the language's syntax: integers (saturating at the 32-bit range),
+/// reals and radix integers ("16#FF"); null when the token is no number.
+CZM_PsRef ParsePsNumber(std::string_view token);

@@ -1,0 +1,445 @@
+#include "postscript/postscript_vm.h"
+
+#include "postscript/operators/operator_registry.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+CZM_PostscriptVM::CZM_PostscriptVM() = default;
+
+CZM_PostscriptVM::~CZM_PostscriptVM()
+{
+    // Containers can hold themselves; emptying every one that is still alive frees the cycles.
+    operands_.Clear();
+    EndRun();
+    for (const auto& weak : containers_) {
+        if (const CZM_PsRef container = weak.lock()) {
+            if (auto* array = AsPsArray(container)) {
+                array->ReleaseCells();
+            } else if (auto* dict = AsPsDict(container)) {
+                dict->Clear();
+            }
+        }
+    }
+}
+
+bool CZM_PostscriptVM::RunFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return false;
+    }
+    return RunStream(bytes);
+}
+
+bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
+{
+    error_ = CZM_PsError::None;
+    steps_ = 0;
+    maxSteps_ = kMinSteps + kStepsPerByte * bytes.size();
+    budget_ = 0;
+    depth_ = 0;
+    documentDepth_ = 0;
+    limited_ = false;
+    refused_ = false;
+    started_ = false;
+    exitFlag = stopFlag = false;
+    scanner_.Attach(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!ReadHeader()) {
+        return false;
+    }
+    started_ = true;
+    dictStack_.Init();
+    auto ai = MakeDict("systemai_dict");
+    PopulateAiDict(*ai);
+    dictStack_.Push(std::move(ai));
+    halftones_.Init();
+    resources_.Init();
+    running_ = true;
+    for (;;) {
+        CZM_PsRef token = scanner_.Next(*this);
+        if (!token) {
+            const CZM_PsError scanError = scanner_.GetError();
+            error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
+            EndRun();
+            return false;
+        }
+        const bool ok = token->Is(CZM_PsKind::CommentStructured) ? HandleComment(token)
+                                                                 : ExecuteObject(std::move(token));
+        if (refused_) {
+            EndRun();
+            return false;
+        }
+        if (!ok) {
+            if (exitFlag && error_ == CZM_PsError::None) {
+                error_ = CZM_PsError::Exit;
+            } else if (stopFlag && error_ == CZM_PsError::None) {
+                error_ = CZM_PsError::Stop;
+            }
+            EndRun();
+            return error_ == CZM_PsError::None;
+        }
+        if (!running_) {
+            EndRun();
+            return true;
+        }
+    }
+}
+
+bool CZM_PostscriptVM::ReadHeader()
+{
+    if (!scanner_.FindHeader()) {
+        return false;
+    }
+    // The header comments end at "%%EndComments" or at the first token that is none of them.
+    for (;;) {
+        CZM_PsRef token = scanner_.Next(*this);
+        if (!token) {
+            return true;  // a file of header comments alone: the run ends at once
+        }
+        if (!token->Is(CZM_PsKind::CommentStructured)) {
+            scanner_.PushBack(std::move(token));
+            return true;
+        }
+        const auto& comment = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token);
+        if (comment.CommentKind() == CZM_PsCommentKind::EndComments) {
+            return true;
+        }
+        if (comment.CommentKind() != CZM_PsCommentKind::Other) {
+            // A section begins without the header's end: it is run as any other.
+            scanner_.PushBack(std::move(token));
+            return true;
+        }
+    }
+}
+
+bool CZM_PostscriptVM::HandleComment(const CZM_PsRef& object)
+{
+    const auto& comment = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*object);
+    switch (comment.CommentKind()) {
+    case CZM_PsCommentKind::BeginProlog:
+        return RunSection(CZM_PsCommentKind::EndProlog, true);
+    case CZM_PsCommentKind::BeginResource:
+        return RunSection(CZM_PsCommentKind::EndResource, true);
+    case CZM_PsCommentKind::BeginSetup:
+        return RunSection(CZM_PsCommentKind::EndSetup, true);
+    case CZM_PsCommentKind::BeginPageSetup:
+        return RunSection(CZM_PsCommentKind::EndPageSetup, true);
+    case CZM_PsCommentKind::BeginDefaults:
+        return RunSection(CZM_PsCommentKind::EndDefaults, true);
+    case CZM_PsCommentKind::Page:
+        return RunSection(CZM_PsCommentKind::PageTrailer, false);
+    case CZM_PsCommentKind::AiBeginLayer:
+        return RunSection(CZM_PsCommentKind::AiEndLayer, false);
+    case CZM_PsCommentKind::Trailer:
+    case CZM_PsCommentKind::Eof:
+        // The end of an embedded file is not the end of this one.
+        if (documentDepth_ == 0) {
+            running_ = false;
+        }
+        return true;
+    case CZM_PsCommentKind::BeginDocument:
+        ++documentDepth_;
+        return true;
+    case CZM_PsCommentKind::EndDocument:
+        if (documentDepth_ > 0) {
+            --documentDepth_;
+        }
+        return true;
+    case CZM_PsCommentKind::IncludeResource:
+        if (comment.Arguments().size() >= 2 && comment.Arguments()[0] == "procset") {
+            if (dictStack_.Count() >= kMaxDictionaries) {
+                limited_ = true;
+                return Fail(CZM_PsError::LimitCheck);
+            }
+            if (CZM_PsDictRef dict = MakeDict(comment.Arguments()[1])) {
+                dictStack_.Push(std::move(dict));
+            }
+        }
+        return true;
+    case CZM_PsCommentKind::AiBeginRaster:
+        return SkipSection(CZM_PsCommentKind::AiEndRaster);
+    case CZM_PsCommentKind::AiBeginNonPrinting:
+        return SkipSection(CZM_PsCommentKind::AiEndNonPrinting);
+    case CZM_PsCommentKind::AiBeginPalette:
+        return SkipSection(CZM_PsCommentKind::AiEndPalette);
+    default:
+        return true;
+    }
+}
+
+bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
+{
+    CZM_PsDepthGuard guard(depth_);
+    if (depth_ > kMaxDepth) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    while (running_) {
+        CZM_PsRef token = scanner_.Next(*this);
+        if (!token) {
+            const CZM_PsError scanError = scanner_.GetError();
+            error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
+            return false;
+        }
+        if (token->Is(CZM_PsKind::CommentStructured)) {
+            const auto kind
+                = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token).CommentKind();
+            if (kind == end) {
+                return true;
+            }
+            if (!HandleComment(token)) {
+                return false;
+            }
+            continue;
+        }
+        if (ExecuteObject(std::move(token))) {
+            continue;
+        }
+        if (!recover || refused_ || limited_) {
+            return false;
+        }
+        // A set-up that fails is passed over to its end; what follows may still draw.
+        exitFlag = stopFlag = false;
+        for (;;) {
+            CZM_PsRef skipped = scanner_.Next(*this);
+            if (!skipped) {
+                return false;
+            }
+            if (!skipped->Is(CZM_PsKind::CommentStructured)) {
+                continue;
+            }
+            const auto kind
+                = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*skipped).CommentKind();
+            if (kind == CZM_PsCommentKind::EndSetup || kind == CZM_PsCommentKind::EndPageSetup) {
+                return true;
+            }
+            if (kind == CZM_PsCommentKind::Eof) {
+                running_ = false;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CZM_PostscriptVM::SkipSection(CZM_PsCommentKind end)
+{
+    while (running_) {
+        CZM_PsRef token = scanner_.Next(*this);
+        if (!token) {
+            return false;
+        }
+        if (token->Is(CZM_PsKind::CommentStructured)
+            && static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token).CommentKind() == end) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CZM_PostscriptVM::Step()
+{
+    if (limited_) {
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    return true;
+}
+
+bool CZM_PostscriptVM::Charge(std::uint64_t units)
+{
+    budget_ += units;
+    if (budget_ > kMaxBudget) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    return true;
+}
+
+std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM::MakeArray(std::size_t count)
+{
+    if (!Charge(count + 1)) {
+        return nullptr;
+    }
+    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(count);
+    Track(array);
+    return array;
+}
+
+std::shared_ptr<CZM_PostscriptVM_Object_Array>
+CZM_PostscriptVM::MakeArray(CZM_PostscriptVM_Object_Array::Storage elements, bool executable)
+{
+    if (!Charge(elements.size() + 1)) {
+        return nullptr;
+    }
+    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements), executable);
+    Track(array);
+    return array;
+}
+
+std::shared_ptr<CZM_PostscriptVM_Object_String> CZM_PostscriptVM::MakeString(std::size_t count)
+{
+    if (!Charge(count / 8 + 1)) {
+        return nullptr;
+    }
+    return std::make_shared<CZM_PostscriptVM_Object_String>(count);
+}
+
+CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
+{
+    if (!Charge(1)) {
+        return nullptr;
+    }
+    auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(std::move(name));
+    Track(dict);
+    return dict;
+}
+
+bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
+{
+    if (!object) {
+        return false;
+    }
+    if (!Step()) {
+        return false;
+    }
+    switch (object->GetKind()) {
+    case CZM_PsKind::Name:
+        if (object->IsExecutable()) {
+            const CZM_PsRef* found = dictStack_.Lookup(object->Text());
+            if (found == nullptr) {
+                // An undefined name is left on the stack; prologs rely on names they never define.
+                Push(std::move(object));
+                return true;
+            }
+            const CZM_PsRef value = *found;  // the dictionary may change while it runs
+            return ExecuteValue(value);
+        }
+        if (object->Text() == "EPS2Write") {
+            // Such a file carries a PDF interpreter of its own and its page in PDF operators.
+            refused_ = true;
+            running_ = false;
+            return Fail(CZM_PsError::Refused);
+        }
+        Push(std::move(object));
+        return true;
+    case CZM_PsKind::Operator:
+        return static_cast<const CZM_PostscriptVM_Object_Operator&>(*object).Run(*this);
+    case CZM_PsKind::Mark:
+        if (object->Text() == "]") {
+            CZM_PsRef array = operands_.BuildArray();
+            if (!array) {
+                return Fail(CZM_PsError::TypeCheck);
+            }
+            if (!Charge(static_cast<std::uint64_t>(array->GetLength()) + 1)) {
+                return false;
+            }
+            Track(array);
+            Push(std::move(array));
+            return true;
+        }
+        if (object->Text() == ">>") {
+            return BuildDictionary();
+        }
+        Push(std::move(object));
+        return true;
+    case CZM_PsKind::Comment:
+    case CZM_PsKind::CommentStructured:
+        return true;
+    default:
+        Push(std::move(object));
+        return true;
+    }
+}
+
+bool CZM_PostscriptVM::ExecuteValue(const CZM_PsRef& value)
+{
+    switch (value->GetKind()) {
+    case CZM_PsKind::Operator:
+        return static_cast<const CZM_PostscriptVM_Object_Operator&>(*value).Run(*this);
+    case CZM_PsKind::Array:
+        if (value->IsExecutable()) {
+            return ExecuteProcedure(static_cast<const CZM_PostscriptVM_Object_Array&>(*value));
+        }
+        break;
+    case CZM_PsKind::Name:
+        if (value->IsExecutable()) {
+            CZM_PsDepthGuard guard(depth_);
+            if (depth_ > kMaxDepth) {
+                limited_ = true;
+                return Fail(CZM_PsError::LimitCheck);
+            }
+            return ExecuteObject(value);
+        }
+        break;
+    default:
+        break;
+    }
+    Push(value->Duplicate());
+    return true;
+}
+
+bool CZM_PostscriptVM::ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure)
+{
+    CZM_PsDepthGuard guard(depth_);
+    if (depth_ > kMaxDepth) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    if (!Step()) {
+        return false;  // also an empty procedure is work: `{} loop` ends at the step limit
+    }
+    // The procedure is held while it runs: it may be redefined (or emptied) by its own elements.
+    const CZM_PsRef keep = const_cast<CZM_PostscriptVM_Object_Array&>(procedure).shared_from_this();
+    for (std::size_t i = 0; i < procedure.Size(); ++i) {
+        if (!ExecuteObject(procedure.At(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CZM_PostscriptVM::BuildDictionary()
+{
+    const auto mark = operands_.FindMark("<<");
+    if (!mark) {
+        return true;  // a stray ">>" is passed over
+    }
+    std::vector<CZM_PsRef> items = operands_.TakeFrom(*mark + 1);
+    (void)operands_.Pop();  // the mark
+    if (items.size() % 2 != 0) {
+        return Fail(CZM_PsError::RangeCheck);
+    }
+    CZM_PsDictRef dict = MakeDict();
+    if (!dict || !Charge(items.size() / 2)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        dict->Put(items[i], std::move(items[i + 1]));
+    }
+    Push(std::move(dict));
+    return true;
+}
+
+void CZM_PostscriptVM::EndRun()
+{
+    running_ = false;
+    dictStack_.Clear();
+    gstates_.Clear();
+    halftones_.Clear();
+    resources_.Clear();
+}

@@ -1,0 +1,175 @@
+// CZM_PostscriptVM: the interpreter context. It owns every stack and table of one interpreter,
+// runs one file (header check, token after token, the structuring comments) and hands every
+// painted path with its colour to its painter. Failures are an error code, never a message.
+//
+// Limits: a run stops with LimitCheck when procedures nest too deep, when it has executed more
+// objects than any drawing needs, or when it has made more arrays, strings, dictionary entries
+// and path points than the budget allows, so no file can hang the program or exhaust its memory.
+// The interpreter reads nothing but the bytes it is given and writes nothing.
+#pragma once
+
+#include "postscript/postscript_error.h"
+#include "postscript/postscript_gstate.h"
+#include "postscript/postscript_resources.h"
+#include "postscript/postscript_scanner.h"
+#include "postscript/postscript_stack.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Receives what the painting operators paint: the colour, then the path. The path belongs to the
+/// current graphics state and is cleared after the paint.
+class CZM_PostscriptVM_Painter {
+public:
+    virtual ~CZM_PostscriptVM_Painter() = default;
+    virtual void SetColor(double red, double green, double blue) = 0;
+    /// `lineWidth` is in device units (the line width mapped through the matrix).
+    virtual void StrokePath(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
+    virtual void FillPath(const CZM_PostscriptVM_Path& path) = 0;
+};
+
+class CZM_PostscriptVM {
+public:
+    /// Objects executed in one run: a floor, and a share per byte of the file, since a real
+    /// drawing's work grows with its size and a loop's does not.
+    static constexpr std::uint64_t kMinSteps = 1'000'000;
+    static constexpr std::uint64_t kStepsPerByte = 4;
+    /// Nested procedure calls and comment sections.
+    static constexpr int kMaxDepth = 200;
+    /// Cells, bytes, entries and path points made in one run.
+    static constexpr std::uint64_t kMaxBudget = 16'000'000;
+    /// Objects on the operand stack, dictionaries on the dictionary stack, saved graphics states.
+    static constexpr std::size_t kMaxOperands = 1'000'000;
+    static constexpr std::size_t kMaxDictionaries = 1'000;
+    static constexpr std::size_t kMaxSavedStates = 10'000;
+    /// Larger files are no drawing to import.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {512} << 20;
+
+    CZM_PostscriptVM();
+    ~CZM_PostscriptVM();
+    CZM_PostscriptVM(const CZM_PostscriptVM&) = delete;
+    CZM_PostscriptVM& operator=(const CZM_PostscriptVM&) = delete;
+
+    void SetPainter(CZM_PostscriptVM_Painter* painter) { painter_ = painter; }
+    CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
+
+    /// Reads the file and runs it; false when it cannot be read (the error code then stays as it
+    /// was) or when the run fails.
+    [[nodiscard]] bool RunFile(const std::filesystem::path& path);
+    /// Runs the bytes: true when the run reached its end ("%%Trailer", "%%EOF") or stopped with no
+    /// error code set; false without a "%!PS-Adobe" header (nothing run), at an error, or when the
+    /// input ended before the file said it was done.
+    [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
+    /// True when the header was found and the run started.
+    bool Started() const { return started_; }
+    /// Objects executed by the last run.
+    std::uint64_t StepsTaken() const { return steps_; }
+
+    CZM_PsError GetError() const { return error_; }
+    void SetError(CZM_PsError error) { error_ = error; }
+    /// The error code set, and false, for one-line failure returns of operators.
+    bool Fail(CZM_PsError error)
+    {
+        error_ = error;
+        return false;
+    }
+    /// Set when the file is of a kind the importer declines (it embeds a PDF page interpreter).
+    bool Refused() const { return refused_; }
+
+    /// Executes one token or procedure element: executable names are looked up and their value
+    /// executed, procedures are pushed, marks build arrays and dictionaries. Takes the reference.
+    [[nodiscard]] bool ExecuteObject(CZM_PsRef object);
+    /// Executes a value found for a name, or by `exec` and the control operators: a procedure
+    /// runs, an operator acts, an executable name is looked up, anything else is pushed.
+    [[nodiscard]] bool ExecuteValue(const CZM_PsRef& value);
+
+    // ---- What operators use
+    CZM_PostscriptVM_Stack& Operands() { return operands_; }
+    CZM_PostscriptVM_DictStack& GetDictStack() { return dictStack_; }
+    CZM_PostscriptVM_GStateStack& GStates() { return gstates_; }
+    CZM_PostscriptVM_GState& GState() { return gstates_.Current(); }
+    CZM_PostscriptVM_ResourceTable& Resources() { return resources_; }
+    CZM_PostscriptVM_HalftoneStack& Halftones() { return halftones_; }
+    CZM_PostscriptVM_Scanner& Scanner() { return scanner_; }
+
+    /// Pushes a result. The stack's size is checked at every step, so one operator may push
+    /// past the limit only by what it pushes itself.
+    void Push(CZM_PsRef object) { operands_.Push(std::move(object)); }
+    CZM_PsRef Pop() { return operands_.Pop(); }
+
+    /// Counts made cells, bytes, entries or points against the run's budget; false (LimitCheck
+    /// set) once it is spent.
+    [[nodiscard]] bool Charge(std::uint64_t units);
+    /// Containers made through these are counted and freed with the context even when they hold
+    /// themselves. Null (LimitCheck set) past the budget.
+    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
+    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
+                                                             bool executable = false);
+    CZM_PsRef MakeProcedure(CZM_PostscriptVM_Object_Array::Storage elements)
+    {
+        return MakeArray(std::move(elements), true);
+    }
+    std::shared_ptr<CZM_PostscriptVM_Object_String> MakeString(std::size_t count);
+    CZM_PsDictRef MakeDict(std::string name = {});
+    /// Registers a container made elsewhere (an interval shares its parent's cells and needs none).
+    void Track(const CZM_PsRef& container) { containers_.push_back(container); }
+
+    bool exitFlag = false;  // set by `exit` while a loop unwinds
+    bool stopFlag = false;  // set by `stop` while a `stopped` unwinds
+    bool packing = false;
+    bool globalMode = false;
+    std::int32_t cacheLimit = 13003;
+
+private:
+    bool ReadHeader();
+    bool HandleComment(const CZM_PsRef& comment);
+    /// Runs tokens up to a structuring comment of kind `end`; with recovery an error skips to the
+    /// end of the set-up instead of ending the run.
+    bool RunSection(CZM_PsCommentKind end, bool recover);
+    bool SkipSection(CZM_PsCommentKind end);
+    bool ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure);
+    bool BuildDictionary();
+    void EndRun();
+    /// A step of work; false (LimitCheck) past the step limit.
+    bool Step();
+
+    CZM_PostscriptVM_Painter* painter_ = nullptr;
+    CZM_PostscriptVM_Stack operands_;
+    CZM_PostscriptVM_DictStack dictStack_;
+    CZM_PostscriptVM_GStateStack gstates_;
+    CZM_PostscriptVM_HalftoneStack halftones_;
+    CZM_PostscriptVM_ResourceTable resources_;
+    CZM_PostscriptVM_Scanner scanner_;
+    std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
+    CZM_PsError error_ = CZM_PsError::None;
+    std::uint64_t steps_ = 0;
+    std::uint64_t maxSteps_ = kMinSteps;
+    std::uint64_t budget_ = 0;
+    int depth_ = 0;
+    int documentDepth_ = 0;  // files embedded with "%%BeginDocument:"
+    bool running_ = false;
+    bool started_ = false;
+    bool refused_ = false;
+    bool limited_ = false;  // a limit was reached: nothing runs any more
+};
+
+/// Counts one level of nesting for the lifetime of the guard.
+class CZM_PsDepthGuard {
+public:
+    explicit CZM_PsDepthGuard(int& depth)
+        : depth_(depth)
+    {
+        ++depth_;
+    }
+    ~CZM_PsDepthGuard() { --depth_; }
+    CZM_PsDepthGuard(const CZM_PsDepthGuard&) = delete;
+    CZM_PsDepthGuard& operator=(const CZM_PsDepthGuard&) = delete;
+
+private:
+    int& depth_;
+};

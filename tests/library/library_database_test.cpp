@@ -1,0 +1,83 @@
+#include "library/entries/design_entries.h"
+#include "library/managers/designs_manager.h"
+#include "library_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using LibraryDatabase = marlo::test::LibraryTest;
+
+TEST_F(LibraryDatabase, OpensOnceAndCollectsIdsByType)
+{
+    CZM_TalvoLibraryDatabase& designs = databases_->Designs();
+    sqlite3* handle = designs.Handle();
+    ASSERT_TRUE(designs.Open());
+    EXPECT_EQ(designs.Handle(), handle) << "a second open keeps the connection";
+
+    Sql(Data("Designs.dat"),
+        "INSERT INTO files VALUES ('a.talvo','/x',0,11,'A','','','talvo');"
+        "INSERT INTO files VALUES ('b.talvopat','/x',0,12,'B','','','talvopat');"
+        "INSERT INTO files VALUES ('c.talvo','/x',0,0,'C','','','talvo');"
+        "INSERT INTO files VALUES ('d.talvo','/x',0,NULL,'D','','','talvo');"
+        "INSERT INTO files VALUES ('e.svg','/x',0,13,'E','','','svg');");
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(designs.CollectFileIds(ids, kIndexTypeDesigns | kIndexTypePatterns));
+    EXPECT_EQ(ids, (std::vector<std::int32_t> {11, 12}));
+    EXPECT_FALSE(designs.CollectFileIds(ids, 0)) << "no type selects nothing";
+}
+
+TEST_F(LibraryDatabase, UpdatingOnePartOfABundleLeavesTheOthers)
+{
+    const fs::path designs = User(CZM_AppFolders::Folder::Designs);
+    WriteBundle(designs / "set.talvo", {"One", "Two", "Three"});
+    CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(manager.LoadFolder(*manager.GetMyLibraryFolder()));
+    CZM_TalvoFileEntry* two = manager.GetMyLibraryFolder()->GetFolders().at(0)->GetFiles().at(1);
+    two->SetTitle("Deux");
+    two->SetCategory("Shapes");
+    ASSERT_TRUE(manager.UpdateEntry(two));
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title, category, flags FROM files ORDER BY rowid;"),
+              "One||1\nDeux|Shapes|1\nThree||1\n");
+    ASSERT_TRUE(manager.RemoveEntry(two));
+    EXPECT_EQ(Sql(Data("Designs.dat"), "SELECT title FROM files ORDER BY rowid;"), "One\nThree\n");
+    EXPECT_FALSE(databases_->Designs().Update(nullptr));
+}
+
+TEST_F(LibraryDatabase, RecentDownloadsKeepOnlyTodaysRows)
+{
+    const fs::path file = User(CZM_AppFolders::Folder::Favorites) / "Library.down";
+    {
+        CZM_TalvoRecentDownloadsTable table("Library", User(CZM_AppFolders::Folder::Favorites),
+                                            databases_->GetContentFolders());
+        ASSERT_TRUE(table.Open());
+    }
+    Sql(file,
+        "INSERT INTO recent_downloads VALUES ('old.talvo','/x',0,'Old','talvo','2001-01-01');"
+        "INSERT INTO recent_downloads (fname,path,flags,title,type) VALUES "
+        "('new.talvo','/x',0,'New','talvo');");
+    CZM_TalvoRecentDownloadsTable table("Library", User(CZM_AppFolders::Folder::Favorites),
+                                        databases_->GetContentFolders());
+    ASSERT_TRUE(table.Open());
+    EXPECT_EQ(Sql(file, "SELECT title FROM recent_downloads;"), "New\n");
+}
+
+TEST_F(LibraryDatabase, APlaceholderStandsForTheContentFolderAndNothingElse)
+{
+    const CZM_LibraryContentFolders& content = databases_->GetContentFolders();
+    EXPECT_EQ(content.Resolve("<lib>"), NormalLibraryPath(Content("Library")));
+    EXPECT_EQ(content.Resolve("<pat>"), NormalLibraryPath(Content("Patterns")));
+    EXPECT_EQ(content.Resolve("<LIB>"), fs::path("<LIB>")) << "placeholders are exact";
+    EXPECT_EQ(content.Store(Content("Mats") / ""), "<mat>");
+    // Paths compare exactly: a folder differing only in case is another folder here.
+    EXPECT_EQ(content.Store(Content("library")), NormalLibraryPath(Content("library")).native());
+}
+
+TEST_F(LibraryDatabase, SetsAreRegisteredOncePerKey)
+{
+    EXPECT_EQ(CZM_TalvoLibraryDatabaseSet::Find(0), databases_);
+    EXPECT_EQ(CZM_TalvoLibraryDatabaseSet::Create(0, folders_), nullptr);
+    EXPECT_EQ(CZM_TalvoLibraryDatabaseSet::Find(3), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "library/entries/file_entries.h"
+#include "library/managers/designs_manager.h"
+#include "library/managers/library_edits.h"
+#include "library_fixture.h"
+#include "string_ids/library.h"
+
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryEdits : public marlo::test::LibraryTest {
+protected:
+    LibraryEdits()
+        : manager_(services_)
+    {
+        designs_ = User(CZM_AppFolders::Folder::Designs);
+        fs::create_directories(designs_ / "Cards");
+        WriteDesign(designs_ / "Cards" / "owl.talvo", "Owl", 0, {"bird"});
+        EXPECT_TRUE(manager_.Open());
+        EXPECT_TRUE(manager_.LoadFolder(*Cards()));
+    }
+
+    CZM_TalvoFileEntry* Cards() const { return manager_.GetMyLibraryFolder()->GetFolders().at(0); }
+    std::string Rows() const { return Sql(Data("Designs.dat"), "SELECT path, fname, keywords FROM files;"); }
+
+    CZM_TalvoMyLibraryManager_MyLibrary manager_;
+    CZM_TalvoLibraryEdits edits_ {manager_};
+    fs::path designs_;
+};
+
+TEST_F(LibraryEdits, NewFoldersJoinTheirParentAndNamesStayInside)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    const CZM_LibraryEditResult made = edits_.AddFolder(top, "Birthdays");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(fs::is_directory(designs_ / "Birthdays"));
+    EXPECT_TRUE(top.Lists(made.entry));
+
+    const std::pair<const char*, StringId> refused[] = {
+        {"", strings::LibraryNameEmpty},          {"../escape", strings::LibraryFolderNotMade},
+        {"a/b", strings::LibraryFolderNotMade},   {"..", strings::LibraryFolderNotMade},
+        {"Birthdays", strings::LibraryNameTaken},
+    };
+    for (const auto& [name, message] : refused) {
+        const CZM_LibraryEditResult result = edits_.AddFolder(top, name);
+        EXPECT_FALSE(result) << name;
+        EXPECT_EQ(result.message, message) << name;
+    }
+    EXPECT_FALSE(fs::exists(User(CZM_AppFolders::Folder::User) / "escape"));
+    EXPECT_FALSE(edits_.AddFolder(*manager_.GetBuiltInFolder(), "Mine")) << "built-in content is read-only";
+    EXPECT_FALSE(edits_.RenameFolder(*Cards(), "../Outside"));
+}
+
+TEST_F(LibraryEdits, RenamingAFolderCarriesItsFilesRowsAndFavourites)
+{
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    ASSERT_TRUE(manager_.AddFavorite(owl));
+    ASSERT_TRUE(edits_.RenameFolder(*Cards(), "Greeting Cards"));
+    const fs::path moved = designs_ / "Greeting Cards";
+    EXPECT_EQ(Cards()->GetPath(), moved);
+    EXPECT_EQ(owl->GetPath(), moved / "owl.talvo");
+    EXPECT_EQ(Rows(), moved.native() + "|owl.talvo|bird\n");
+    EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+              moved.native() + "\n");
+    EXPECT_TRUE(edits_.RenameFolder(*Cards(), "Greeting Cards")) << "its own name changes nothing";
+}
+
+TEST_F(LibraryEdits, MovingAndRenamingAFileKeepsItsTags)
+{
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    ASSERT_TRUE(manager_.AddFavorite(owl));
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    const CZM_LibraryEditResult moved = edits_.MoveFile(*owl, top);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(fs::exists(designs_ / "owl.talvo"));
+    EXPECT_TRUE(Cards()->GetFiles().empty());
+    EXPECT_EQ(Rows(), designs_.native() + "|owl.talvo|bird\n");
+    ASSERT_TRUE(edits_.RenameFile(*moved.entry, "night owl"));
+    EXPECT_TRUE(fs::exists(designs_ / "night owl.talvo"));
+    EXPECT_EQ(Rows(), designs_.native() + "|night owl.talvo|bird\n");
+    EXPECT_EQ(manager_.GetFavoritesFolder()->GetFiles().at(0), moved.entry);
+    EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT fname FROM favorites;"),
+              "night owl.talvo\n");
+    EXPECT_EQ(edits_.RenameFile(*moved.entry, "x/y").message, strings::LibraryFileNotRenamed);
+}
+
+TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)
+{
+    const fs::path elsewhere = temp_ / "Shared designs";
+    fs::create_directories(elsewhere);
+    WriteDesign(elsewhere / "fox.talvo", "Fox");
+    const CZM_LibraryEditResult link = edits_.AddLink(*Cards(), "Shared", elsewhere);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link.entry->GetFolderType(), CZM_FolderType::Shortcut);
+    EXPECT_EQ(edits_.AddLink(*Cards(), "Other", temp_ / "missing").message,
+              strings::LibraryLinkTargetMissing);
+
+    ASSERT_TRUE(edits_.DeleteFolder(*link.entry));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(designs_ / "Cards" / "Shared")));
+    EXPECT_TRUE(fs::exists(elsewhere / "fox.talvo"));
+    EXPECT_TRUE(Cards()->GetFolders().empty());
+
+    // A plain folder goes with what it holds, and its favourites and rows go with it.
+    ASSERT_TRUE(manager_.AddFavorite(Cards()->GetFiles().at(0)));
+    ASSERT_TRUE(edits_.DeleteFolder(*Cards()));
+    EXPECT_FALSE(fs::exists(designs_ / "Cards"));
+    EXPECT_TRUE(manager_.GetFavoritesFolder()->GetFiles().empty());
+    EXPECT_EQ(Rows(), "");
+    EXPECT_FALSE(edits_.DeleteFolder(*manager_.GetMyLibraryFolder())) << "the fixed folders stay";
+}
+
+TEST_F(LibraryEdits, ALinkWhoseFolderIsGoneIsListedAndCanBeDeleted)
+{
+    fs::create_directory_symlink(temp_ / "gone", designs_ / "Cards" / "Old link");
+    ASSERT_TRUE(manager_.Reload());
+    ASSERT_EQ(Cards()->GetFolders().size(), 1u);
+    CZM_TalvoFileEntry* link = Cards()->GetFolders()[0];
+    EXPECT_EQ(link->GetTitle(), "Old link");
+    ASSERT_TRUE(edits_.DeleteFolder(*link));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(designs_ / "Cards" / "Old link")));
+}
+
+TEST_F(LibraryEdits, DeletedFilesGoToTheTrash)
+{
+    const std::string data = (temp_ / "xdg").native();
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    CZM_TalvoFileEntry* owl = Cards()->GetFiles().at(0);
+    ASSERT_TRUE(manager_.Search("bird"));
+    ASSERT_EQ(manager_.GetSearchFolder()->GetFiles().size(), 1u);
+    ASSERT_TRUE(edits_.DeleteFile(*owl));
+    EXPECT_FALSE(fs::exists(designs_ / "Cards" / "owl.talvo"));
+    EXPECT_TRUE(manager_.GetSearchFolder()->GetFiles().empty()) << "the search result lets go of it";
+    EXPECT_EQ(Rows(), "");
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

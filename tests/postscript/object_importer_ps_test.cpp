@@ -1,0 +1,482 @@
+// EPS, PostScript and Illustrator files made here (by cairo, by pdftops from a cairo PDF, and by
+// hand in the Illustrator operators) imported into shapes, checked against Ghostscript's measure
+// of the same files.
+#include "postscript/object_importer_ps.h"
+
+#include "foundation/images/png_image.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node.h"
+#include "objects/draw/draw_context.h"
+#include "postscript_test_support.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using marlo::test::AsBytes;
+
+constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
+
+std::unique_ptr<CZM_TalvoObject> ImportText(std::string_view text, CZM_TalvoObjectImporterPs& importer)
+{
+    return importer.ImportFromMemory(AsBytes(text), CZM_ImportFlags::None, "test.eps");
+}
+
+std::unique_ptr<CZM_TalvoObject> ImportText(std::string_view text)
+{
+    CZM_TalvoObjectImporterPs importer;
+    auto root = ImportText(text, importer);
+    EXPECT_NE(root, nullptr) << importer.GetLastError();
+    return root;
+}
+
+std::string Ai(std::string_view body)
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: hand\n%%EndComments\n%%BeginSetup\n%%EndSetup\n"
+        + std::string(body) + "\n%%Trailer\n%%EOF\n";
+}
+
+CZM_TalvoObject& Child(CZM_TalvoObject& root, int index)
+{
+    return *root.Children()[static_cast<std::size_t>(index)];
+}
+
+CZM_FillType FillType(const CZM_TalvoObject& object)
+{
+    CZM_FillType type {};
+    (void)object.GetFillType(type);
+    return type;
+}
+
+CZM_StrokeType StrokeType(const CZM_TalvoObject& object)
+{
+    CZM_StrokeType type {};
+    (void)object.GetStrokeType(type);
+    return type;
+}
+
+std::uint32_t FillColor(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
+    return color;
+}
+
+std::uint32_t StrokeColor(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetStrokeColor(color);
+    return color;
+}
+
+const CZM_TalvoPath& FirstPath(CZM_TalvoObject& shape)
+{
+    return *shape.GetPathList().Paths().front();
+}
+
+/// The fills and strokes of a small drawing, written by cairo as EPS or PDF: filled rectangles,
+/// a filled curve, a stroked circle, text and a picture between them.
+void DrawFixture(cairo_t* cr)
+{
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 10, 10, 60, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, 130, 40, 25, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 14);
+    cairo_move_to(cr, 20, 120);
+    cairo_show_text(cr, "Cut");
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+    cairo_t* pc = cairo_create(picture);
+    cairo_set_source_rgb(pc, 0.5, 0.1, 0.6);
+    cairo_paint(pc);
+    cairo_destroy(pc);
+    cairo_set_source_surface(cr, picture, 100, 90);
+    cairo_paint(cr);
+    cairo_surface_destroy(picture);
+    cairo_set_source_rgb(cr, 0, 0.6, 0);
+    cairo_move_to(cr, 20, 140);
+    cairo_curve_to(cr, 40, 70, 90, 150, 110, 90);
+    cairo_line_to(cr, 110, 140);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 0.5, 0);
+    cairo_rectangle(cr, 160, 120, 30, 20);
+    cairo_fill(cr);
+}
+
+void WriteCairo(const std::filesystem::path& path, bool pdf)
+{
+    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create(path.c_str(), 200, 150)
+                                   : cairo_ps_surface_create(path.c_str(), 200, 150);
+    if (!pdf) {
+        cairo_ps_surface_set_eps(surface, 1);
+    }
+    cairo_t* cr = cairo_create(surface);
+    DrawFixture(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+std::uint32_t Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return 0xFF000000u | std::uint32_t {b} << 16 | std::uint32_t {g} << 8 | r;
+}
+
+TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
+{
+    auto root = ImportText(Ai("0 0 moveto 72 0 lineto 72 72 lineto closepath fill"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    CZM_TalvoObject& shape = Child(*root, 0);
+    EXPECT_EQ(FillType(shape), CZM_FillType::Color);
+    EXPECT_EQ(StrokeType(shape), CZM_StrokeType::None);
+    const CZM_TalvoPath& path = FirstPath(shape);
+    EXPECT_TRUE(path.IsClosed());
+    // One inch a side; the right angle, at the bottom right in the file, stays there.
+    const CZM_Bounds& box = root->GetTightBox();
+    EXPECT_NEAR(box.Width(), 96.0, 1e-9);
+    EXPECT_NEAR(box.Height(), 96.0, 1e-9);
+    std::vector<std::pair<double, double>> anchors;
+    for (const auto& node : path.Nodes()) {
+        anchors.emplace_back(node->x, node->y);
+    }
+    ASSERT_GE(anchors.size(), 3u);
+    EXPECT_EQ(anchors[0], (std::pair {0.0, 96.0}));
+    EXPECT_EQ(anchors[1], (std::pair {96.0, 96.0}));
+    EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
+}
+
+TEST(PostscriptImport, StrokesAndFillsKeepTheirColoursInPaintingOrder)
+{
+    auto root = ImportText(Ai("1 0 0 setrgbcolor 0 0 moveto 50 0 lineto stroke "
+                              "0 0 1 setrgbcolor 0 10 moveto 50 10 lineto 50 40 lineto fill "
+                              "0.5 setgray 0 0 moveto 1.5 0 lineto stroke"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::Color);
+    EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(255, 0, 0));
+    EXPECT_EQ(FillType(Child(*root, 0)), CZM_FillType::None);
+    EXPECT_FALSE(FirstPath(Child(*root, 0)).IsClosed());
+    EXPECT_EQ(FillColor(Child(*root, 1)), Rgb(0, 0, 255));
+    EXPECT_EQ(StrokeType(Child(*root, 1)), CZM_StrokeType::None);
+    // A fill closes the outline it fills; 0.5 becomes 127.
+    EXPECT_TRUE(FirstPath(Child(*root, 1)).IsClosed());
+    EXPECT_EQ(StrokeColor(Child(*root, 2)), Rgb(127, 127, 127));
+}
+
+TEST(PostscriptImport, IllustratorOperatorsCloseOnLowerCase)
+{
+    // f closes and fills, F fills as it stands; s closes and strokes, S strokes as it stands.
+    auto root = ImportText(Ai("0 0 m 10 0 l 10 10 l f\n0 20 m 10 20 l 10 30 l S\n"
+                              "0 40 m 10 40 l 10 50 l s\n0 60 m 10 60 l 10 70 l N"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_TRUE(FirstPath(Child(*root, 0)).IsClosed());
+    EXPECT_FALSE(FirstPath(Child(*root, 1)).IsClosed());
+    EXPECT_TRUE(FirstPath(Child(*root, 2)).IsClosed());
+}
+
+TEST(PostscriptImport, IllustratorCurvesTakeTheirMissingControlFromTheRightEnd)
+{
+    // v: the first control point is the current point; y: the second is the end point.
+    auto root = ImportText(Ai("0 0 m 10 20 30 0 v S\n0 0 m 10 20 30 0 y S"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    // Nodes in points from the start, y down: the file's (10, 20) is (10, -20) here.
+    auto controls = [&](int index) {
+        std::vector<std::pair<double, double>> points;
+        const auto& nodes = FirstPath(Child(*root, index)).Nodes();
+        for (const auto& node : nodes) {
+            points.emplace_back(std::round((node->x - nodes.front()->x) / kPoint),
+                                std::round((node->y - nodes.front()->y) / kPoint));
+        }
+        return points;
+    };
+    EXPECT_EQ(controls(0), (std::vector<std::pair<double, double>> {{0, 0}, {0, 0}, {10, -20}, {30, 0}}));
+    EXPECT_EQ(controls(1), (std::vector<std::pair<double, double>> {{0, 0}, {10, -20}, {30, 0}, {30, 0}}));
+}
+
+TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
+{
+    auto root = ImportText(Ai("0 0 1 0 k 1 0 0 0 K 0 0 m 10 0 l 10 10 l b\n"
+                              "newpath 20 0 moveto 30 0 lineto 30 10 lineto gsave fill grestore stroke"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(FillType(Child(*root, i)), CZM_FillType::Color) << i;
+        EXPECT_EQ(StrokeType(Child(*root, i)), CZM_StrokeType::Color) << i;
+    }
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 255, 0));
+    EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(0, 255, 255));
+}
+
+TEST(PostscriptImport, OutlinesDrawnFromOneSavedStateStayApart)
+{
+    auto root = ImportText(Ai("gsave 0 0 moveto 10 0 lineto 10 10 lineto fill grestore\n"
+                              "gsave 20 0 moveto 30 0 lineto 30 10 lineto fill grestore"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 2);
+}
+
+TEST(PostscriptImport, AShadingFillsItsClipOutlineInItsMiddleColour)
+{
+    auto root
+        = ImportText(Ai("gsave 10 10 moveto 90 10 lineto 90 60 lineto closepath clip newpath\n"
+                        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0]\n"
+                        "   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>\n"
+                        "shfill grestore 0 0 moveto 5 0 lineto 5 5 lineto fill"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(127, 0, 127));
+    EXPECT_NEAR(Child(*root, 0).GetTightBox().Width(), 80 * kPoint, 1e-9);
+}
+
+TEST(PostscriptImport, CompoundPathsBecomeOneShape)
+{
+    auto root = ImportText(Ai("*u\n0 0 m 100 0 l 100 100 l 0 100 l f\n20 20 m 80 20 l 80 80 l 20 80 l f\n"
+                              "40 40 m 60 40 l 60 60 l f\n*U\n0 200 m 10 200 l 10 210 l f"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_EQ(Child(*root, 0).GetPathCountRaw(), 3);
+    EXPECT_EQ(Child(*root, 1).GetPathCountRaw(), 1);
+}
+
+TEST(PostscriptImport, AnIllustratorDocumentRunsWithoutItsProcedureSets)
+{
+    // The structure Illustrator writes: procedure sets it names but does not include, their set-up
+    // calls, a layer, groups and a compound path; the operators come from our own dictionary.
+    const std::string document = "%!PS-Adobe-3.0\n%%Creator: hand\n%AI5_FileFormat 3.0\n%%EndComments\n"
+                                 "%%BeginProlog\n%%IncludeResource: procset Adobe_Illustrator_AI5 1.0 0\n"
+                                 "%%EndProlog\n%%BeginSetup\nAdobe_Illustrator_AI5 /initialize get exec\n"
+                                 "%%EndSetup\n%AI5_BeginLayer\n1 1 1 1 0 0 0 79 128 255 Lb\n(Layer 1) Ln\n"
+                                 "u\n0 0 1 0 k 1 0 0 0 K 2 w\n10 10 m 100 10 L 100 100 L 10 100 L b\n"
+                                 "*u\n150 10 m 250 10 l 250 110 l f\n170 30 m 230 30 l 230 90 l f\n*U\nU\n"
+                                 "20 150 m 60 190 100 150 v 140 110 180 150 y S\nLB\n%AI5_EndLayer--\n"
+                                 "%%PageTrailer\ngsave annotatepage grestore showpage\n%%Trailer\n"
+                                 "Adobe_Illustrator_AI5 /terminate get exec\n%%EOF\n";
+    auto root = ImportText(document);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(FillType(Child(*root, 0)), CZM_FillType::Color);
+    EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::Color);
+    EXPECT_EQ(Child(*root, 1).GetPathCountRaw(), 2);
+    EXPECT_EQ(StrokeType(Child(*root, 2)), CZM_StrokeType::Color);
+    EXPECT_EQ(FillType(Child(*root, 2)), CZM_FillType::None);
+    double width = 0.0;
+    (void)Child(*root, 2).GetStrokeWidth(width);
+    EXPECT_NEAR(width, 2 * kPoint, 1e-9);
+}
+
+TEST(PostscriptImport, ArcsAndLoneMovesAreHandled)
+{
+    // A circle by arc; the moveto that ends the path (as cairo writes one) adds no node.
+    auto root = ImportText(Ai("newpath 50 50 50 0 360 arc closepath 0 0 moveto fill"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(Child(*root, 0).GetPathCountRaw(), 1);
+    const CZM_Bounds& box = root->GetTightBox();
+    EXPECT_NEAR(box.Width(), 100 * kPoint, 0.05);
+    EXPECT_NEAR(box.Height(), 100 * kPoint, 0.05);
+}
+
+TEST(PostscriptImport, KeepsWhatWasPaintedBeforeADamagedEnd)
+{
+    const std::string truncated
+        = "%!PS-Adobe-3.0\n0 0 moveto 10 0 lineto 10 10 lineto fill\n20 20 moveto (unclosed";
+    auto root = ImportText(truncated);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 1);
+}
+
+struct RefusalCase {
+    const char* text;
+    const char* message;
+};
+
+TEST(PostscriptImport, ExplainsWhatItCannotImport)
+{
+    const RefusalCase cases[] = {
+        {"plain text", "not a PostScript"},
+        {"%!PS-Adobe-3.0\n/Helvetica findfont 12 scalefont setfont 0 0 moveto (Hi) show\n%%EOF\n",
+         "no shapes"},
+        {"%!PS-Adobe-3.0\n{} loop\n", "goes beyond"},
+        {"%!PS-Adobe-3.0\n/a {a} def a\n", "goes beyond"},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BeginProlog\n10 dict dup begin /EPS2Write true def end\n%%EndProlog\n"
+         "0 0 moveto 9 9 lineto stroke\n%%EOF\n",
+         "PDF reader written in PostScript"},
+    };
+    for (const RefusalCase& c : cases) {
+        CZM_TalvoObjectImporterPs importer;
+        EXPECT_EQ(ImportText(c.text, importer), nullptr) << c.text;
+        EXPECT_NE(importer.GetLastError().find(c.message), std::string::npos) << importer.GetLastError();
+    }
+}
+
+/// The box of what gs paints (fills only, so that line widths do not widen it), in points.
+std::optional<std::array<double, 4>> GhostscriptBox(const std::filesystem::path& path)
+{
+    std::string output;
+    if (marlo::test::RunProgram(
+            {"sh", "-c", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox \"$0\" 2>&1", path.string()}, &output)
+        != 0) {
+        return std::nullopt;
+    }
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("%%HiResBoundingBox:")) {
+            std::istringstream values(line.substr(19));
+            std::array<double, 4> box {};
+            if (values >> box[0] >> box[1] >> box[2] >> box[3]) {
+                return box;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    WriteCairo(dir / "cairo.eps", false);
+    WriteCairo(dir / "cairo.pdf", true);
+    std::vector<std::filesystem::path> files {dir / "cairo.eps"};
+    if (marlo::test::HasProgram("pdftops")) {
+        ASSERT_EQ(marlo::test::RunProgram(
+                      {"pdftops", "-eps", (dir / "cairo.pdf").string(), (dir / "pdftops.eps").string()}),
+                  0);
+        files.push_back(dir / "pdftops.eps");
+    }
+    for (const auto& file : files) {
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.Import(file, CZM_ImportFlags::None);
+        ASSERT_NE(root, nullptr) << file << ": " << importer.GetLastError();
+        // Text and the picture give no shapes; everything after them still comes in.
+        ASSERT_EQ(root->GetChildCount(), 4) << file;
+        EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0)) << file;
+        EXPECT_EQ(StrokeColor(Child(*root, 1)), Rgb(0, 0, 255)) << file;
+        double width = 0.0;
+        (void)Child(*root, 1).GetStrokeWidth(width);
+        EXPECT_NEAR(width, 4 * kPoint, 1e-6) << file;
+        EXPECT_EQ(FillColor(Child(*root, 2)), Rgb(0, 153, 0)) << file;
+        EXPECT_EQ(FillColor(Child(*root, 3)), Rgb(255, 127, 0)) << file;
+        // Upright: the red rectangle is at the top left, the orange one at the bottom right.
+        EXPECT_LT(Child(*root, 0).GetTightBox().top, Child(*root, 3).GetTightBox().top) << file;
+        EXPECT_LT(Child(*root, 0).GetTightBox().left, Child(*root, 3).GetTightBox().left) << file;
+        // True size: the fills span what Ghostscript measures, the stroked circle inside it.
+        const auto box = GhostscriptBox(file);
+        ASSERT_TRUE(box.has_value()) << file;
+        EXPECT_NEAR(root->GetTightBox().Width(), ((*box)[2] - (*box)[0]) * kPoint, 2.0) << file;
+        EXPECT_NEAR(root->GetTightBox().Height(), ((*box)[3] - (*box)[1]) * kPoint, 2.0) << file;
+    }
+}
+
+/// Fills at the edges (so the file's box is their box) and a stroked circle and curve inside.
+void WriteRenderFixture(const std::filesystem::path& path)
+{
+    cairo_surface_t* surface = cairo_ps_surface_create(path.c_str(), 200, 150);
+    cairo_ps_surface_set_eps(surface, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+    cairo_rectangle(cr, 10, 10, 60, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.2, 0.9);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, 130, 40, 25, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.7, 0.2);
+    cairo_move_to(cr, 20, 140);
+    cairo_curve_to(cr, 40, 70, 90, 150, 110, 90);
+    cairo_line_to(cr, 110, 140);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.95, 0.6, 0.1);
+    cairo_rectangle(cr, 160, 120, 30, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 120, 100);
+    cairo_curve_to(cr, 130, 80, 150, 120, 170, 90);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+TEST(PostscriptImport, PaintsAsGhostscriptRendersTheFile)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "render.eps";
+    const auto reference = dir / "render.png";
+    WriteRenderFixture(source);
+    ASSERT_EQ(
+        marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pngalpha", "-r96",
+                                 "-dEPSCrop", "-sOutputFile=" + reference.string(), source.string()}),
+        0);
+    CZM_ImagePng expected;
+    ASSERT_TRUE(expected.LoadFile(reference));
+    // 180 by 130 points at 96 per inch.
+    EXPECT_EQ(expected.GetWidth(), 240);
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    const auto ours = context.GetPixels();
+    const auto theirs = expected.GetPixels();
+    const int bpp = expected.GetBytesPerPixel();
+    int different = 0;
+    for (int y = 0; y < expected.GetHeight(); ++y) {
+        for (int x = 0; x < expected.GetWidth(); ++x) {
+            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
+            const std::uint8_t* q
+                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
+            // The reference is transparent where nothing is painted: seen on white.
+            const int alpha = bpp == 4 ? q[3] : 255;
+            auto onWhite = [alpha](int c) { return (c * alpha + 255 * (255 - alpha)) / 255; };
+            const int d = std::max({std::abs(p[2] - onWhite(q[0])), std::abs(p[1] - onWhite(q[1])),
+                                    std::abs(p[0] - onWhite(q[2]))});
+            different += d > 96;
+        }
+    }
+    EXPECT_LT(static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight()), 0.01);
+}
+
+TEST(PostscriptImport, AnIllustratorFileSavedAsPdfIsReadAsPdf)
+{
+    const marlo::test::TempDir dir;
+    WriteCairo(dir / "drawing.ai", true);
+    CZM_TalvoObjectImporterPs importer;
+    EXPECT_TRUE(importer.Validate(dir / "drawing.ai"));
+    auto root = importer.Import(dir / "drawing.ai", CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_GE(root->GetChildCount(), 4);
+    EXPECT_EQ(root->GetName().str(), "drawing.ai");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "postscript_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using marlo::test::AsBytes;
+using marlo::test::RunPs;
+
+struct StackCase {
+    const char* source;
+    const char* stack;
+};
+
+class LeavesOnStack : public testing::TestWithParam<StackCase> { };
+
+TEST_P(LeavesOnStack, AsTheLanguageDefines)
+{
+    const auto run = RunPs(GetParam().source);
+    EXPECT_TRUE(run.ok) << GetParam().source << " error " << static_cast<int>(run.error);
+    EXPECT_EQ(run.stack, GetParam().stack) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, LeavesOnStack,
+    testing::Values(StackCase {"1 2.5 -3 16#1F 1e3 abc", "1 2.5 -3 31 1000.0 abc"},
+                    StackCase {"99999999999 16#FFFFFFFF", "2147483647 -1"}, StackCase {"[/abc]", "[/abc]"},
+                    StackCase {"(a(b)c)", "(a(b)c)"},
+                    // An escaped backslash before ")" does not hide the closing parenthesis.
+                    StackCase {R"((x\\) 1)", R"((x\\) 1)"}, StackCase {R"((a\)b))", R"((a\)b))"},
+                    StackCase {"<48 65>", "(4865)"},
+                    // ASCII85 data ends at its own end, not at the end of the file.
+                    StackCase {"<~87cURD]i~> 1", "(87cURD]i) 1"}, StackCase {"{1 {2} 3}", "{1 {2} 3}"},
+                    StackCase {"{//moveto //DeviceRGB}", "{--moveto-- DeviceRGB}"},
+                    StackCase {"1 % a comment\n2", "1 2"},
+                    StackCase {"currentfile 20 string readline\nhello world\npop", "(hello world)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, LeavesOnStack,
+    testing::Values(
+        StackCase {"true true eq false true eq", "true false"},
+        StackCase {"1 1.0 eq /abc (abc) eq [1] dup eq [1] [1] eq", "true true true false"},
+        StackCase {"(a) (b) (c) 3 1 roll", "(c) (a) (b)"}, StackCase {"(a) (b) (c) 3 -1 roll", "(b) (c) (a)"},
+        StackCase {"(a) (b) (c) 3 4 roll", "(c) (a) (b)"},
+        StackCase {"1 2 3 2 copy mark 7 counttomark", "1 2 3 2 3 -mark- 7 1"},
+        StackCase {"-7 2 idiv -7 2 mod 2147483647 1 add", "-3 -1 -2147483648"},
+        StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
+        StackCase {"10 20 translate 0 0 transform 0 0 itransform", "10.0 20.0 -10.0 -20.0"},
+        StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
+        StackCase {"255 16 3 string cvrs 8 8 2 string cvrs 5 2 3 string cvrs", "(FF) (10) (101)"},
+        StackCase {"2.5 20 string cvs true 5 string cvs", "(2.500000) (true)"},
+        StackCase {"/a [1 2 3 4] def a 1 2 getinterval 0 99 put a", "[1 99 3 4]"},
+        // Numeric keys are keys of their own; a name and a string with one text are one key.
+        StackCase {"/d 4 dict def d 1 (one) put d 2 (two) put d /k 3 put d (k) 4 put d 1 get d 2 get "
+                   "d /k get d length",
+                   "(one) (two) 4 3"},
+        StackCase {"<< /a 1 /b << /c 2 >> >> dup /b get /c get exch length", "2 2"},
+        StackCase {"/Foo << /x 1 >> /ProcSet defineresource pop /Foo /ProcSet findresource /x get", "1"},
+        StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 4 2"},
+        StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
+                   "0.5 0.5 0.5 1.0 0.0 0.0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Control, LeavesOnStack,
+    testing::Values(StackCase {"0 1 10 {dup 5 eq {exit} if} for", "0 1 2 3 4 5"},
+                    // The rest of the procedure after exit does not run.
+                    StackCase {"{1 exit 2} loop 3", "1 3"},
+                    // An inner loop's exit leaves the outer loop running.
+                    StackCase {"0 1 2 {pop {exit} loop 7} for", "7 7 7"},
+                    StackCase {"3 {4} repeat 0 0.5 1 {} for", "4 4 4 0.0 0.5 1.0"},
+                    StackCase {"{stop} stopped {1} stopped {(s) 1 add} stopped", "true 1 false true"},
+                    StackCase {"/x 5 def {/x x 1 sub def x 0 eq {exit} if} loop x", "0"},
+                    // A procedure bound to an operator does not call itself under that name.
+                    StackCase {"/fill {fill} bind def newpath fill 1", "1"}));
+
+struct ErrorCase {
+    const char* source;
+    CZM_PsError error;
+};
+
+class StopsWith : public testing::TestWithParam<ErrorCase> { };
+
+TEST_P(StopsWith, AnErrorCode)
+{
+    const auto run = RunPs(GetParam().source);
+    EXPECT_FALSE(run.ok) << GetParam().source;
+    EXPECT_EQ(run.error, GetParam().error) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StopsWith,
+    testing::Values(
+        ErrorCase {"1 }", CZM_PsError::SyntaxError}, ErrorCase {"(unclosed", CZM_PsError::SyntaxError},
+        ErrorCase {"1 ]", CZM_PsError::TypeCheck}, ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
+        ErrorCase {"/a {a 1} def a", CZM_PsError::LimitCheck}, ErrorCase {"{} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"{1} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"{ {} loop } stopped", CZM_PsError::LimitCheck},
+        ErrorCase {"/d 1 dict def 0 {dup d exch 100000 array put 1 add} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"2000000000 array", CZM_PsError::LimitCheck},
+        ErrorCase {"-1 array", CZM_PsError::RangeCheck}, ErrorCase {"-1 string", CZM_PsError::RangeCheck},
+        ErrorCase {"1 0 idiv", CZM_PsError::UndefinedResult},
+        ErrorCase {"1 0 mod", CZM_PsError::UndefinedResult},
+        ErrorCase {"[1 2 3] [0] copy", CZM_PsError::RangeCheck},
+        ErrorCase {"(abc) (x) copy", CZM_PsError::RangeCheck},
+        ErrorCase {"1 add", CZM_PsError::StackUnderflow}, ErrorCase {"1 moveto", CZM_PsError::StackUnderflow},
+        ErrorCase {"1 (s) add", CZM_PsError::TypeCheck}, ErrorCase {"1 quit 2", CZM_PsError::Quit},
+        ErrorCase {"exit", CZM_PsError::Exit}));
+
+TEST(PostscriptRun, OperandsOfAFailedOperatorAreConsumed)
+{
+    EXPECT_EQ(RunPs("1 add").stack, "");
+    EXPECT_EQ(RunPs("1 (s) add").stack, "1");
+}
+
+TEST(PostscriptRun, FollowsTheStructuringComments)
+{
+    // A failing set-up is passed over to its end; the page after it still runs.
+    EXPECT_EQ(RunPs("%%BeginSetup\n1 add\n2\n%%EndSetup\n3").stack, "3");
+    // An embedded file's end is not the end of the file that holds it.
+    EXPECT_EQ(RunPs("%%BeginDocument: inner.eps\n1\n%%Trailer\n%%EOF\n%%EndDocument\n2").stack, "1 2");
+    EXPECT_EQ(RunPs("1\n%%EOF\n2").stack, "1");
+    EXPECT_EQ(RunPs("%AI5_BeginRaster\n1 add\n%AI5_EndRaster\n4").stack, "4");
+    EXPECT_EQ(RunPs("%%IncludeResource: procset Pro 1 0\ncountdictstack").stack, "5");
+}
+
+TEST(PostscriptRun, NeedsAHeaderAndAnEnd)
+{
+    CZM_PostscriptVM vm;
+    EXPECT_FALSE(vm.RunStream(AsBytes("1 2 add\n%%EOF\n")));
+    EXPECT_FALSE(vm.Started());
+    // Data before the header is passed over; a file without its end fails but keeps what ran.
+    EXPECT_FALSE(vm.RunStream(AsBytes("junk\n%!PS-Adobe-3.0\n1 2 add\n")));
+    EXPECT_TRUE(vm.Started());
+    EXPECT_EQ(vm.GetError(), CZM_PsError::StackUnderflow);
+    EXPECT_EQ(marlo::test::DescribeStack(vm.Operands()), "3");
+}
+
+TEST(PostscriptRun, DeclinesFilesThatCarryAPdfReader)
+{
+    CZM_PostscriptVM vm;
+    EXPECT_FALSE(vm.RunStream(AsBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BeginProlog\n10 dict dup begin\n"
+                                      "/EPS2Write true def\nend\n%%EndProlog\n0 0 moveto\n%%EOF\n")));
+    EXPECT_TRUE(vm.Refused());
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Runs PostScript text through the interpreter and describes what it left, for the tests.
+#pragma once
+
+#include "postscript/postscript_dict.h"
+#include "postscript/postscript_vm.h"
+
+#include <charconv>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlo::test {
+
+/// A value as the tests write it: 3, 2.5, true, /lit, exec, (text), [1 2], {p}, null, -mark-, -dict-.
+inline std::string DescribePs(const CZM_PsRef& object, int depth = 0)
+{
+    switch (object->GetKind()) {
+    case CZM_PsKind::Integer:
+        return std::to_string(object->GetInt());
+    case CZM_PsKind::Real: {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, object->GetReal());
+        std::string text(buffer, result.ptr);
+        return text.find_first_of(".en") == std::string::npos ? text + ".0" : text;
+    }
+    case CZM_PsKind::Boolean:
+        return object->GetInt() != 0 ? "true" : "false";
+    case CZM_PsKind::Name:
+        return (object->IsExecutable() ? "" : "/") + object->Text();
+    case CZM_PsKind::String:
+        return "(" + object->ToText() + ")";
+    case CZM_PsKind::Null:
+        return "null";
+    case CZM_PsKind::Mark:
+        return "-mark-";
+    case CZM_PsKind::Dict:
+        return "-dict-";
+    case CZM_PsKind::Operator:
+        return "--" + object->Text() + "--";
+    case CZM_PsKind::Array: {
+        const auto& array = static_cast<const CZM_PostscriptVM_Object_Array&>(*object);
+        std::string text = object->IsExecutable() ? "{" : "[";
+        for (std::size_t i = 0; i < array.Size() && depth < 8; ++i) {
+            text += (i == 0 ? "" : " ") + DescribePs(array.At(i), depth + 1);
+        }
+        return text + (object->IsExecutable() ? "}" : "]");
+    }
+    default:
+        return "-other-";
+    }
+}
+
+inline std::string DescribeStack(const CZM_PostscriptVM_Stack& stack)
+{
+    std::string text;
+    for (const CZM_PsRef& entry : stack.Entries()) {
+        text += (text.empty() ? "" : " ") + DescribePs(entry);
+    }
+    return text;
+}
+
+inline std::span<const std::uint8_t> AsBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct PsRun {
+    bool ok = false;
+    CZM_PsError error = CZM_PsError::None;
+    std::string stack;
+};
+
+/// Runs the body as a whole file: a header, the body, "%%EOF".
+inline PsRun RunPs(std::string_view body, CZM_PostscriptVM_Painter* painter = nullptr)
+{
+    const std::string file = "%!PS-Adobe-3.0\n%%EndComments\n" + std::string(body) + "\n%%EOF\n";
+    CZM_PostscriptVM vm;
+    vm.SetPainter(painter);
+    PsRun run;
+    run.ok = vm.RunStream(AsBytes(file));
+    run.error = vm.GetError();
+    run.stack = DescribeStack(vm.Operands());
+    return run;
+}
+
+}  // namespace marlo::test
