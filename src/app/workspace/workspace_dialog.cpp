@@ -17,6 +17,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
+#include "app/workspace/commands/image_effect_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/output_commands.h"
@@ -421,6 +422,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPuzzleCommands(commands_, *this);
     RegisterOutputCommands(commands_, *this);
     (void)RegisterEffectCommands(commands_, *this);
+    (void)RegisterImageEffectCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
