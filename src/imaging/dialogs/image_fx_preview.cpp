@@ -125,6 +125,18 @@ void CZM_TalvoControlImageFxPreview::ScrollBy(int dx, int dy)
     SetScrollPosition(x + dx, y + dy);
 }
 
+void CZM_TalvoControlImageFxPreview::ShowScrollBars()
+{
+    CZM_ControlScrollView* view = GetScrollView();
+    if (view == nullptr || relayingOut_) {
+        return;
+    }
+    // The bars come and go with the content's size; the room they take is no new view size to fit.
+    relayingOut_ = true;
+    view->SetContent(this);
+    relayingOut_ = false;
+}
+
 void CZM_TalvoControlImageFxPreview::ResetView()
 {
     int width = 0;
@@ -137,9 +149,7 @@ void CZM_TalvoControlImageFxPreview::ResetView()
         surface_.Flush();
     }
     FitZoom();
-    if (CZM_ControlScrollView* view = GetScrollView()) {
-        view->UpdateScrollInfo();
-    }
+    ShowScrollBars();
     SetScrollPosition(0, 0);
 }
 
@@ -154,9 +164,7 @@ void CZM_TalvoControlImageFxPreview::SetContent(bool redraw)
         minX_ = minY_ = maxX_ = maxY_ = 0.0;
     }
     FitZoom();
-    if (CZM_ControlScrollView* view = GetScrollView()) {
-        view->UpdateScrollInfo();
-    }
+    ShowScrollBars();
     SetScrollPosition(0, 0);
     if (redraw) {
         Refresh();
@@ -187,9 +195,7 @@ void CZM_TalvoControlImageFxPreview::SetZoom(ZoomMode mode, double step, bool re
         y = static_cast<int>(contentY * zoom_);
     }
     // The bars take the new content size before the origin is clamped to it.
-    if (CZM_ControlScrollView* view = GetScrollView()) {
-        view->UpdateScrollInfo();
-    }
+    ShowScrollBars();
     SetScrollPosition(x, y);
     if (redraw) {
         Refresh();
@@ -215,12 +221,12 @@ void CZM_TalvoControlImageFxPreview::Render()
         if (!surface_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale)) {
             return;
         }
-        // A new view size shows the whole content again, from the origin.
-        FitZoom();
-        if (CZM_ControlScrollView* view = GetScrollView()) {
-            view->UpdateScrollInfo();
+        if (!relayingOut_) {
+            // A new window size shows the whole content again, from the origin.
+            FitZoom();
+            ShowScrollBars();
+            SetScrollPosition(0, 0);
         }
-        SetScrollPosition(0, 0);
     }
     surface_.PaintColor(kWhite);
     if (ExtentWidth() <= 0.0 || effect_ == nullptr) {

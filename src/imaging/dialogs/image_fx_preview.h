@@ -67,6 +67,8 @@ private:
     /// The scroll origin as the scroll view holds it (clamped to the content).
     void ScrollOrigin(int& x, int& y) const;
     void ScrollBy(int dx, int dy);
+    /// Lays the scroll view out again, so that its bars show exactly when the content overflows.
+    void ShowScrollBars();
     void Paint();
 
     const CZM_TalvoImageFx* effect_ = nullptr;  // not owned
@@ -85,4 +87,5 @@ private:
     int pressY_ = 0;
     int lastX_ = 0;
     int lastY_ = 0;
+    bool relayingOut_ = false;
 };
