@@ -15,6 +15,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -143,6 +144,7 @@ void CZM_TalvoImageFxDialog::UpdatePreview()
     if (effect_ == nullptr) {
         return;
     }
+    previewPending_ = false;
     (void)effect_->Apply();
     preview_.Refresh();
 }
@@ -152,6 +154,24 @@ void CZM_TalvoImageFxDialog::UpdatePreviewIfAuto()
     if (IsAutoUpdate()) {
         UpdatePreview();
     }
+}
+
+void CZM_TalvoImageFxDialog::SchedulePreviewIfAuto()
+{
+    if (previewPending_) {
+        return;
+    }
+    if (!previewTimer_) {
+        previewTimer_ = std::make_unique<QObject>();
+    }
+    previewPending_ = true;
+    // The context object goes with the dialog, and with it a preview still waiting.
+    QTimer::singleShot(0, previewTimer_.get(), [this] {
+        if (previewPending_) {
+            previewPending_ = false;
+            UpdatePreviewIfAuto();
+        }
+    });
 }
 
 bool CZM_TalvoImageFxDialog::OnCommand(std::uint32_t command)
@@ -214,6 +234,7 @@ bool CZM_TalvoImageFxDialog::ApplyToPage()
 void CZM_TalvoImageFxDialog::CloseWithResult(std::uint32_t result)
 {
     open_ = false;
+    previewPending_ = false;
     preview_.SetEffect(nullptr);
     if (undo_) {
         if (result == CommonCommand::Ok) {

@@ -21,6 +21,7 @@ class CZM_TalvoImageFx;
 class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
 class CZM_UndoBracket;
+class QObject;
 
 /// The effect kinds by which the runner picks a dialog's window.
 enum class CZM_ImageFxKind : int {
@@ -61,6 +62,9 @@ public:
     void UpdatePreview();
     /// UpdatePreview when automatic update is on.
     void UpdatePreviewIfAuto();
+    /// UpdatePreviewIfAuto once the events already queued are handled, so that the ticks of one
+    /// slider drag filter the pictures once rather than once per tick.
+    void SchedulePreviewIfAuto();
 
 protected:
     /// Opens the undo step on the current page; without one the dialog does nothing.
@@ -93,4 +97,6 @@ private:
     CZM_ControlButton zoomFit_;
     CZM_ControlCheckBox autoUpdate_;
     bool open_ = false;
+    bool previewPending_ = false;
+    std::unique_ptr<QObject> previewTimer_;  // context of the scheduled preview; goes with the dialog
 };

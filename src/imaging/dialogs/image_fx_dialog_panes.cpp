@@ -221,7 +221,7 @@ bool CZM_TalvoImageFxDialog_BlackWhite::OnCommand(std::uint32_t command)
     }
     (void)thresholdField_.SetInt(thresholdSlider_.GetValue(), true);
     if (Settings() != nullptr && Store(Settings()->threshold, thresholdSlider_.GetValue())) {
-        UpdatePreviewIfAuto();
+        SchedulePreviewIfAuto();
     }
     return true;
 }
@@ -308,7 +308,7 @@ bool CZM_TalvoImageFxDialog_Grayscale::OnCommand(std::uint32_t command)
     if (command == kShadesSlider) {
         (void)shadesField_.SetInt(shadesSlider_.GetValue(), true);
         if (settings != nullptr && Store(settings->shades, shadesSlider_.GetValue())) {
-            UpdatePreviewIfAuto();
+            SchedulePreviewIfAuto();
         }
         return true;
     }
@@ -480,7 +480,7 @@ bool CZM_TalvoImageFxDialog_Brightness::OnCommand(std::uint32_t command)
         (void)(brightness ? brightnessField_ : contrastField_).SetInt(slider.GetValue(), true);
         if (settings != nullptr
             && Store(brightness ? settings->brightness : settings->contrast, slider.GetValue())) {
-            UpdatePreviewIfAuto();
+            SchedulePreviewIfAuto();
         }
         return true;
     }
