@@ -233,6 +233,9 @@ bool CZM_TalvoImageFxDialog_BlackWhite::OnFieldChanged(std::uint32_t control)
         return false;
     }
     if (const std::optional<int> value = TypedValue(thresholdField_)) {
+        if (*value == settings->threshold) {
+            return true;  // leaving a field that was not changed filters nothing
+        }
         // A refused value stays as typed: its first digits may be on their way to a valid one.
         if (!settings->SetThreshold(*value)) {
             return false;
@@ -322,6 +325,9 @@ bool CZM_TalvoImageFxDialog_Grayscale::OnFieldChanged(std::uint32_t control)
         return false;
     }
     if (const std::optional<int> value = TypedValue(shadesField_)) {
+        if (*value == settings->shades) {
+            return true;
+        }
         // A refused value stays as typed: 1 may become 10.
         if (!settings->SetShades(*value)) {
             return false;
@@ -497,6 +503,9 @@ bool CZM_TalvoImageFxDialog_Brightness::OnFieldChanged(std::uint32_t control)
     CZM_ControlEditBox& field = brightness ? brightnessField_ : contrastField_;
     CZM_ControlSlider& slider = brightness ? brightnessSlider_ : contrastSlider_;
     if (const std::optional<int> value = TypedValue(field)) {
+        if (*value == (brightness ? settings->brightness : settings->contrast)) {
+            return true;
+        }
         const bool accepted = brightness ? settings->SetBrightness(*value) : settings->SetContrast(*value);
         const int stored = brightness ? settings->brightness : settings->contrast;
         (void)slider.SetValue(stored, true);

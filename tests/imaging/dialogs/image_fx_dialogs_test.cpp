@@ -12,6 +12,7 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QCoreApplication>
 #include <QSlider>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,38 @@ TEST_F(ImageFxDialogTest, AutomaticUpdateFollowsItsCheckBoxAndIsRemembered)
         EXPECT_TRUE(Previewed(dialog, image)) << "on: the dialog opens with a result";
         d.Click(kCancel);
     });
+}
+
+TEST_F(ImageFxDialogTest, TheTicksOfASliderDragFilterOnceTheyPause)
+{
+    ThePreferences().fxAutoUpdate = true;
+    using Dialog = CZM_TalvoImageFxDialog_Brightness;
+    std::vector<std::uint8_t> opened;
+    std::vector<std::uint8_t> duringTicks;
+    std::vector<std::uint8_t> afterPause;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        const auto pixels = [&] {
+            const CZM_Image* result = dialog.GetEffect()->FindEntry(image)->result.get();
+            return result != nullptr
+                ? std::vector<std::uint8_t>(result->GetPixels().begin(), result->GetPixels().end())
+                : std::vector<std::uint8_t> {};
+        };
+        opened = pixels();
+        if (auto* slider = qobject_cast<QSlider*>(d.Find(FourCharCode("slBr")))) {
+            for (int i = 0; i < 3; ++i) {
+                slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            }
+        }
+        EXPECT_EQ(dialog.Settings()->brightness, 3);
+        EXPECT_EQ(d.Text(FourCharCode("eBri")), "3");
+        duringTicks = pixels();
+        QCoreApplication::processEvents();
+        afterPause = pixels();
+        d.Click(kCancel);
+    });
+    ASSERT_FALSE(opened.empty()) << "automatic update filters at opening";
+    EXPECT_EQ(duringTicks, opened) << "no filtering while the ticks come";
+    EXPECT_NE(afterPause, opened) << "one filtering once they pause";
 }
 
 TEST_F(ImageFxDialogTest, DitheringRowsShowOnlyForTheOrderedMethod)
