@@ -1,7 +1,11 @@
 // The gallery's way into the application frame's windows: the splash, the about box, the
-// Preferences window and the main window, each opened as start-up or its command opens it.
+// Preferences window, the Wi-Fi server and material size windows and the main window, each
+// opened as start-up or its command opens it.
 #include "app/dialogs/options_dialog.h"
+#include "app/dialogs/talvo_custom_material_size_dialog.h"
+#include "app/dialogs/talvo_wifi_manager_dialog.h"
 #include "app/startup/splash_screen.h"
+#include "app/workspace/network_server_host.h"
 #include "app/workspace/workspace_dialog.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/preferences.h"
@@ -78,6 +82,19 @@ const bool registered = [] {
                                                                    CZM_OptionsUnits::Millimetres);
                                      (void)dialog.DoModal(CZM_TalvoOptionsDialog::kWindowName, nullptr,
                                                           CZM_TalvoOptionsDialog::kDialogNumber);
+                                 }});
+    (void)RegisterGalleryWindow({std::string(CZM_TalvoCustomMaterialSizeDialog::kWindowName), [] {
+                                     std::int32_t width = 11000;
+                                     std::int32_t height = 8500;
+                                     CZM_TalvoCustomMaterialSizeDialog dialog(width, height);
+                                     (void)dialog.Run(nullptr);
+                                 }});
+    (void)RegisterGalleryWindow({std::string(CZM_TalvoWifiManagerDialog::kWindowName), [] {
+                                     CZM_Preferences preferences;
+                                     preferences.serverAsksPassword = true;
+                                     CZM_NetworkServerHost server(preferences, {});
+                                     CZM_TalvoWifiManagerDialog dialog(preferences, server);
+                                     (void)dialog.Run(nullptr);
                                  }});
     (void)RegisterGalleryWindow({"IDD_WORKSPACE4", [] {
                                      qAddPostRoutine(ReleaseModeless);

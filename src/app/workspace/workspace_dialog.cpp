@@ -19,6 +19,7 @@
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
 #include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
 #include "app/workspace/commands/output_commands.h"
 #include "app/workspace/commands/page_commands.h"
@@ -31,6 +32,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
+#include "app/workspace/network_server_host.h"
 #include "app/workspace/settings_commands.h"
 #include "app/workspace/stone_shapes.h"
 #include "app/workspace/user_folders.h"
@@ -38,6 +40,7 @@
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
 #include "canvas/optionbar/footer_ui.h"
+#include "canvas/tools/drag_state.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
@@ -47,6 +50,7 @@
 #include "cutting/flow/cut_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "document/workspace_documents.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -153,6 +157,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     commands_ = CZM_CommandTable {};
     previewMode_.reset();
+    networkServer_.reset();
     cutFlow_.reset();
     cutHost_.reset();
     cutterList_.reset();
@@ -246,6 +251,10 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
                                                       std::move(cutterSettings));
     cutFlow_ = std::make_unique<CZM_TalvoCutUI>(*cutHost_);
     cutHost_->SetFlow(cutFlow_.get());
+    networkServer_ = std::make_unique<CZM_NetworkServerHost>(
+        preferences_, [this](CZM_TalvoCutter& cutter, std::vector<std::string> blocks) {
+            (void)cutFlow_->CutRemoteJob(&cutter, std::move(blocks));
+        });
     RegisterCommands();
     RegisterRanges();
 
@@ -268,6 +277,9 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         }
     }
     FitMatToView();
+    // A server the user chose to start with the program is up before the first job arrives.
+    (void)networkServer_->Start(preferences_.autostartServer);
+    (void)networkServer_->BrowseCutServices();
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
@@ -439,6 +451,8 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
     RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
+    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_,
+                                  [this] { return GetWindowRef(); });
     (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -869,6 +883,25 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
     } else {
         canvas_->Redraw(0);
     }
+    ShowSelectionOrigin();
+}
+
+void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
+{
+    // A drag reports its own positions as it goes; after any other edit (the properties panel,
+    // undo, a command) the field shows where the selection now is.
+    if (!statusBar_ || !canvas_ || canvas_->GetDragState().dragging) {
+        return;
+    }
+    const CZM_TalvoPage* page = GetCurrentPage();
+    if (page == nullptr || page->GetSelection().IsEmpty()) {
+        return;
+    }
+    const CZM_PointD origin = page->GetSelection().GetOrigin();
+    const double factor = canvas_->GetUnitFactor();
+    selectionPosition_ = {origin.x * factor, origin.y * factor};
+    statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", selectionPosition_.first,
+                                selectionPosition_.second);
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)

@@ -36,6 +36,7 @@ class CZM_TalvoQuickbarUI;
 class CZM_TalvoStatusBarUI;
 class CZM_DocumentWindowDialogs;
 class CZM_DocumentCommands;
+class CZM_NetworkServerHost;
 class CZM_Preferences;
 class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
@@ -170,6 +171,8 @@ private:
     void AttachPanels();
     /// The status bar's zoom box shows the canvas's zoom.
     void ShowZoom();
+    /// The status bar's position field shows the selection's top-left corner, unless a drag runs.
+    void ShowSelectionOrigin();
     void RegisterCommands();
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
@@ -220,6 +223,7 @@ private:
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to
+    std::unique_ptr<CZM_NetworkServerHost> networkServer_;  // cut jobs from the mobile app
     std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;

@@ -34,9 +34,8 @@ CZM_TalvoToolUI_EyeDropper::CZM_TalvoToolUI_EyeDropper(CZM_TalvoControlMatUI& ca
 
 CZM_PointD CZM_TalvoToolUI_EyeDropper::TipOf(int x, int y) const
 {
-    const CZM_Point<int> offset = Canvas().GetPointerOffset();
     CZM_PointD point;
-    Canvas().ViewToDocument(x + offset.x, y + offset.y, point.x, point.y);
+    Canvas().ViewToDocument(x, y, point.x, point.y);
     return point;
 }
 
@@ -90,9 +89,7 @@ bool CZM_TalvoToolUI_EyeDropper::OnMouseDown(int x, int y, std::uint32_t /*modif
     if (workspace == nullptr || workspace->GetCurrentPage() == nullptr) {
         return false;
     }
-    // The canvas has already added the tip's offset to a press.
-    CZM_PointD point;
-    canvas.ViewToDocument(x, y, point.x, point.y);
+    const CZM_PointD point = TipOf(x, y);
     canvas.BeginDragTracking(point.x, point.y, kModePick, nullptr);
     (void)PickAt(point.x, point.y, false);
     return false;

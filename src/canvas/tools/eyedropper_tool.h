@@ -31,8 +31,8 @@ public:
     CZM_TalvoObject* GetPickedObject() const { return picked_; }
 
 private:
-    /// The document point under the cursor's tip for a pointer position the canvas passed on
-    /// without the tip's offset.
+    /// The document point under the cursor's tip; the canvas has added the tip's offset to every
+    /// position it passes on.
     CZM_PointD TipOf(int x, int y) const;
 
     CZM_TalvoObject* picked_ = nullptr;

@@ -111,7 +111,7 @@ bool CZM_TalvoControlMatUI::OnMouseReleased(int x, int y, std::uint32_t modifier
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }
-    return currentTool_->OnMouseReleased(x, y, modifiers);
+    return currentTool_->OnMouseReleased(x + pointerDx_, y + pointerDy_, modifiers);
 }
 
 bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
@@ -127,8 +127,10 @@ bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
     ViewToDocument(x, y, dx, dy);
     const double factor = GetUnitFactor();
     workspace_->ShowPointerPosition(dx * factor, dy * factor);
+    // Every handler sees the point the cursor's picture points at, so that a drag starts and
+    // ends under the same tip.
     if (!previewShown_ && currentTool_ != nullptr) {
-        currentTool_->OnMouseMoved(x, y, modifiers);
+        currentTool_->OnMouseMoved(x + pointerDx_, y + pointerDy_, modifiers);
     }
     DrawRulerMarkers(true);
     return false;
@@ -168,13 +170,13 @@ bool CZM_TalvoControlMatUI::OnMouseHover(int x, int y, std::uint32_t modifiers)
 bool CZM_TalvoControlMatUI::OnDoubleClick(int x, int y, std::uint32_t modifiers)
 {
     lastEvent_ = {x, y};
-    return currentTool_ != nullptr && currentTool_->OnDoubleClick(x, y, modifiers);
+    return currentTool_ != nullptr && currentTool_->OnDoubleClick(x + pointerDx_, y + pointerDy_, modifiers);
 }
 
 bool CZM_TalvoControlMatUI::OnTripleClick(int x, int y, std::uint32_t modifiers)
 {
     lastEvent_ = {x, y};
-    return currentTool_ != nullptr && currentTool_->OnTripleClick(x, y, modifiers);
+    return currentTool_ != nullptr && currentTool_->OnTripleClick(x + pointerDx_, y + pointerDy_, modifiers);
 }
 
 bool CZM_TalvoControlMatUI::OnOtherMouseDown(int x, int y, int button, std::uint32_t modifiers)

@@ -3,6 +3,7 @@
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
 #include <avahi-client/publish.h>
+#include <avahi-common/address.h>
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,58 @@ void OnBrowse(AvahiServiceBrowser* /*browser*/, AvahiIfIndex /*interface*/, Avah
     s->events.push_back({event == AVAHI_BROWSER_NEW, name, type});
 }
 
+/// The client and its poll thread, made on first use; false when no daemon answers.
+bool StartClient(CZM_AvahiServicePublisher::State& s)
+{
+    if (s.poll != nullptr) {
+        return s.client != nullptr;
+    }
+    s.poll = avahi_threaded_poll_new();
+    if (s.poll == nullptr) {
+        return false;
+    }
+    int error = 0;
+    s.client
+        = avahi_client_new(avahi_threaded_poll_get(s.poll), AvahiClientFlags(0), OnClientState, &s, &error);
+    return s.client != nullptr && avahi_threaded_poll_start(s.poll) >= 0;
+}
+
+/// Called with the poll locked.
+void StartBrowser(CZM_AvahiServicePublisher::State& s, std::string_view type)
+{
+    if (s.browser == nullptr) {
+        s.browser = avahi_service_browser_new(s.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                              std::string(type).c_str(), "local", AvahiLookupFlags(0),
+                                              OnBrowse, &s);
+    }
+}
+
+/// What one resolution found; the poll thread writes it until the resolver is freed.
+struct Resolution {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool settled = false;
+    std::optional<CZMNS_ResolvedAddress> address;
+};
+
+void OnResolved(AvahiServiceResolver* /*resolver*/, AvahiIfIndex /*interface*/, AvahiProtocol /*protocol*/,
+                AvahiResolverEvent event, const char* /*name*/, const char* /*type*/, const char* /*domain*/,
+                const char* /*host*/, const AvahiAddress* address, uint16_t port, AvahiStringList* /*text*/,
+                AvahiLookupResultFlags /*flags*/, void* data)
+{
+    auto* r = static_cast<Resolution*>(data);
+    {
+        std::lock_guard lock(r->mutex);
+        if (event == AVAHI_RESOLVER_FOUND && address != nullptr) {
+            char text[AVAHI_ADDRESS_STR_MAX];
+            avahi_address_snprint(text, sizeof text, address);
+            r->address = CZMNS_ResolvedAddress {text, port};
+        }
+        r->settled = true;
+    }
+    r->done.notify_all();
+}
+
 }  // namespace
 
 CZM_AvahiServicePublisher::CZM_AvahiServicePublisher()
@@ -93,25 +147,12 @@ CZM_AvahiServicePublisher::~CZM_AvahiServicePublisher()
 bool CZM_AvahiServicePublisher::Publish(std::string& name, std::string_view type, std::uint16_t port)
 {
     State& s = *state_;
-    if (s.poll == nullptr) {
-        s.poll = avahi_threaded_poll_new();
-        if (s.poll == nullptr) {
-            return false;
-        }
-        int error = 0;
-        s.client = avahi_client_new(avahi_threaded_poll_get(s.poll), AvahiClientFlags(0), OnClientState, &s,
-                                    &error);
-        if (s.client == nullptr || avahi_threaded_poll_start(s.poll) < 0) {
-            return false;
-        }
+    if (!StartClient(s)) {
+        return false;
     }
 
     avahi_threaded_poll_lock(s.poll);
-    if (s.browser == nullptr) {
-        s.browser = avahi_service_browser_new(s.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                              std::string(type).c_str(), "local", AvahiLookupFlags(0),
-                                              OnBrowse, &s);
-    }
+    StartBrowser(s, type);
     if (s.group == nullptr) {
         s.group = avahi_entry_group_new(s.client, OnGroupState, &s);
     } else {
@@ -172,4 +213,46 @@ std::vector<CZMNS_BrowseEvent> CZM_AvahiServicePublisher::TakeBrowseEvents()
 {
     std::lock_guard lock(state_->mutex);
     return std::exchange(state_->events, {});
+}
+
+bool CZM_AvahiServicePublisher::Browse(std::string_view type)
+{
+    State& s = *state_;
+    if (!StartClient(s)) {
+        return false;
+    }
+    avahi_threaded_poll_lock(s.poll);
+    StartBrowser(s, type);
+    const bool browsing = s.browser != nullptr;
+    avahi_threaded_poll_unlock(s.poll);
+    return browsing;
+}
+
+std::optional<CZMNS_ResolvedAddress> CZM_AvahiServicePublisher::Resolve(std::string_view name,
+                                                                        std::string_view type, int timeoutMs)
+{
+    State& s = *state_;
+    if (!StartClient(s)) {
+        return std::nullopt;
+    }
+    Resolution resolution;
+    avahi_threaded_poll_lock(s.poll);
+    AvahiServiceResolver* resolver = avahi_service_resolver_new(
+        s.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, std::string(name).c_str(), std::string(type).c_str(),
+        "local", AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), OnResolved, &resolution);
+    avahi_threaded_poll_unlock(s.poll);
+    if (resolver == nullptr) {
+        return std::nullopt;
+    }
+    {
+        std::unique_lock lock(resolution.mutex);
+        resolution.done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return resolution.settled; });
+    }
+    // Freed under the poll's lock, so no answer can arrive into the resolution after this.
+    avahi_threaded_poll_lock(s.poll);
+    avahi_service_resolver_free(resolver);
+    avahi_threaded_poll_unlock(s.poll);
+    std::lock_guard lock(resolution.mutex);
+    return resolution.address;
 }

@@ -1,6 +1,6 @@
 // CZM_AvahiServicePublisher: publishes the listener's port through the Avahi daemon of the
-// system bus. The client runs on Avahi's own poll thread; Publish waits until the daemon has
-// established the service or refused it.
+// system bus, browses for services of its type and resolves them to an address. The client runs on Avahi's
+// own poll thread; Publish waits until the daemon has established the service or refused it.
 #pragma once
 
 #include "cutting/network/bonjour_server.h"
@@ -16,6 +16,9 @@ public:
     [[nodiscard]] bool Publish(std::string& name, std::string_view type, std::uint16_t port) override;
     void Withdraw() override;
     std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override;
+    [[nodiscard]] bool Browse(std::string_view type) override;
+    std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view name, std::string_view type,
+                                                 int timeoutMs) override;
 
     /// The client, its entry group and the outcome its callbacks report.
     struct State;

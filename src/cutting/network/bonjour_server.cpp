@@ -282,3 +282,74 @@ bool CZMNS_BonjourServer::SendData(std::span<const std::uint8_t> bytes, std::int
     }
     return true;
 }
+
+bool CZMNS_BonjourServer::Browse()
+{
+    return publisher_ && publisher_->Browse(protocol_);
+}
+
+std::optional<CZMNS_ResolvedAddress> CZMNS_BonjourServer::ResolveRemoteService(std::string_view name,
+                                                                               int timeoutMs)
+{
+    if (!publisher_) {
+        status_ = kFailed;
+        return std::nullopt;
+    }
+    status_ = kResolving;
+    auto address = publisher_->Resolve(name, protocol_, timeoutMs);
+    status_ = address ? kResolved : kFailed;
+    return address;
+}
+
+bool CZMNS_BonjourServer::ConnectToRemoteService(const CZMNS_ResolvedAddress& address, int timeoutMs)
+{
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (::inet_pton(AF_INET, address.host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(address.port);
+        length = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, address.host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(address.port);
+        length = sizeof *v6;
+    } else {
+        status_ = kFailed;
+        return false;
+    }
+    ClosePeer();
+    int peer = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (peer < 0) {
+        status_ = kFailed;
+        return false;
+    }
+    // A service that went away leaves the connect pending; it is given up after the wait.
+    bool connected = ::connect(peer, reinterpret_cast<const sockaddr*>(&storage), length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd fd {peer, POLLOUT, 0};
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        connected = ::poll(&fd, 1, timeoutMs) == 1
+            && ::getsockopt(peer, SOL_SOCKET, SO_ERROR, &failure, &size) == 0 && failure == 0;
+    }
+    if (!connected) {
+        CloseDescriptor(peer);
+        status_ = kFailed;
+        return false;
+    }
+    peer_ = peer;
+    outputHasSpace_ = true;
+    status_ = kConnected;
+    if (delegate_ != nullptr) {
+        delegate_->RemoteConnectionComplete();
+    }
+    return true;
+}
+
+void CZMNS_BonjourServer::DisconnectRemoteService()
+{
+    ClosePeer();
+    status_ = kIdle;
+}

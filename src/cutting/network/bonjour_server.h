@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ struct CZMNS_BrowseEvent {
     std::string type;
 };
 
+/// Where a resolved service is reached.
+struct CZMNS_ResolvedAddress {
+    std::string host;  // numeric IPv4 or IPv6 address
+    std::uint16_t port = 0;
+};
+
 /// Makes a listening port known on the local network; the listener withdraws it while a peer is
 /// connected and offers it again when the peer leaves.
 class CZMNS_ServicePublisher {
@@ -45,6 +52,15 @@ public:
     /// What the browser for the published type saw since the last call, in order; the
     /// publisher's own service is left out.
     virtual std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() { return {}; }
+    /// Starts the browser for the type without publishing anything; false when it cannot.
+    [[nodiscard]] virtual bool Browse(std::string_view /*type*/) { return false; }
+    /// The numeric address and port under which the named service of the type is reached, or
+    /// nothing when it cannot be resolved within `timeoutMs`.
+    virtual std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view /*name*/, std::string_view /*type*/,
+                                                         int /*timeoutMs*/)
+    {
+        return std::nullopt;
+    }
 };
 
 class CZMNS_BonjourServer {
@@ -78,6 +94,19 @@ public:
 
     /// Waits up to `timeoutMs` for connections and data and reports them; false when not listening.
     bool ProcessEvents(int timeoutMs);
+    /// Reports what the browser saw since the last call.
+    void ReportBrowsing();
+    /// Starts the browser for the listener's type without listening or publishing.
+    [[nodiscard]] bool Browse();
+
+    /// Resolves the named service of the listener's type through the publisher; status 1 while
+    /// resolving, then 2 (resolved) or 4 (failed).
+    std::optional<CZMNS_ResolvedAddress> ResolveRemoteService(std::string_view name, int timeoutMs);
+    /// Connects to a resolved service as this listener's one peer; status 3 and remote connection
+    /// complete on success, status 4 when the service does not answer within `timeoutMs`.
+    [[nodiscard]] bool ConnectToRemoteService(const CZMNS_ResolvedAddress& address, int timeoutMs);
+    /// Closes the connection to a remote service; status 0.
+    void DisconnectRemoteService();
 
     /// Writes once to the peer; the number of bytes written (also reported as data sent), 0
     /// without a peer or space.
@@ -95,7 +124,6 @@ private:
     void ReadPeer();
     void ClosePeer();
     void Republish();
-    void ReportBrowsing();
 
     std::string domain_;
     std::string protocol_;

@@ -14,6 +14,7 @@ constexpr std::string_view kPrintServiceType = "_riousbprint._tcp";
 /// The servers held in the process-wide cells; the cells only point at them.
 struct HeldServers {
     std::unique_ptr<CZM_LocalNetworkServerBonjour> mobile;
+    std::unique_ptr<CZM_LocalNetworkServerBonjour> sending;
     std::unique_ptr<CZM_LocalNetworkServerBonjour> printBrowser;
 };
 
@@ -154,7 +155,9 @@ void CZMNS_BonjourServerHandler::Stop()
 
 std::size_t CZMNS_BonjourServerHandler::SendData(std::span<const std::uint8_t> bytes)
 {
-    return listener_ ? listener_->SendBytes(bytes) : 0;
+    // A cut session is sent whole or not at all: the receiver cannot use half of one.
+    std::int32_t error = 0;
+    return listener_ && listener_->SendData(bytes, &error) ? bytes.size() : 0;
 }
 
 void CZMNS_BonjourServerHandler::RemoteConnectionComplete()
@@ -265,9 +268,57 @@ std::uint16_t CZM_LocalNetworkServerBonjour::GetPort() const
     return IsRunning() ? handler_->GetListener()->GetPort() : 0;
 }
 
+CZMNS_BonjourServerHandler& CZM_LocalNetworkServerBonjour::Handler(std::string_view serviceType)
+{
+    if (!handler_) {
+        handler_ = std::make_unique<CZMNS_BonjourServerHandler>(*this);
+        handler_->InitWithProtocol(serviceType, options_.makePublisher ? options_.makePublisher() : nullptr,
+                                   options_.listenAddress);
+    }
+    return *handler_;
+}
+
+bool CZM_LocalNetworkServerBonjour::StartBrowsing(std::string_view serviceType)
+{
+    return Handler(serviceType).GetListener()->Browse();
+}
+
+std::vector<CZM_LocalNetworkService>& CZM_LocalNetworkServerBonjour::Services()
+{
+    if (handler_) {
+        handler_->GetListener()->ReportBrowsing();
+    }
+    return services_;
+}
+
+std::optional<CZM_LocalNetworkServer_ResolvedService>
+CZM_LocalNetworkServerBonjour::Resolve(const CZM_LocalNetworkService& service)
+{
+    const auto address
+        = Handler(service.type).GetListener()->ResolveRemoteService(service.name, options_.remoteTimeoutMs);
+    if (!address) {
+        return std::nullopt;
+    }
+    return CZM_LocalNetworkServer_ResolvedService {address->host, address->port};
+}
+
+bool CZM_LocalNetworkServerBonjour::Connect(const CZM_LocalNetworkService& service)
+{
+    CZMNS_BonjourServer& listener = *Handler(service.type).GetListener();
+    const auto address = listener.ResolveRemoteService(service.name, options_.remoteTimeoutMs);
+    remote_ = address && listener.ConnectToRemoteService(*address, options_.remoteTimeoutMs);
+    return remote_;
+}
+
 void CZM_LocalNetworkServerBonjour::Disconnect()
 {
-    Stop();
+    if (!remote_) {
+        Stop();
+        return;
+    }
+    remote_ = false;
+    handler_->GetListener()->DisconnectRemoteService();
+    OnDisconnected();
 }
 
 std::int64_t CZM_LocalNetworkServerBonjour::Send(std::span<const std::uint8_t> bytes)
@@ -306,6 +357,21 @@ bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options)
                         std::move(options));
 }
 
+bool CreateSendingServer(CZM_LocalNetworkServerBonjour::Options options)
+{
+    auto& cell = Held().sending;
+    if (cell) {
+        return true;
+    }
+    auto server = std::make_unique<CZM_LocalNetworkServerBonjour>(std::move(options));
+    if (!server->StartBrowsing(kMobileServiceType)) {
+        return false;
+    }
+    cell = std::move(server);
+    GetLocalNetworkServers().sendingServer = cell.get();
+    return true;
+}
+
 CZM_LocalNetworkServerBonjour* GetMobileServer()
 {
     return Held().mobile.get();
@@ -315,8 +381,10 @@ void DeleteLocalNetworkServers()
 {
     auto& cells = GetLocalNetworkServers();
     cells.mobileServer = nullptr;
+    cells.sendingServer = nullptr;
     cells.printServerBrowser = nullptr;
     Held().mobile.reset();
+    Held().sending.reset();
     Held().printBrowser.reset();
 }
 

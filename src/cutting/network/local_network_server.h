@@ -108,6 +108,8 @@ public:
         std::function<std::unique_ptr<CZMNS_ServicePublisher>()> makePublisher
             = [] { return std::make_unique<CZM_AvahiServicePublisher>(); };
         std::string listenAddress = "0.0.0.0";
+        /// How long resolving and connecting to a remote service may take, milliseconds.
+        int remoteTimeoutMs = 11000;
     };
 
     CZM_LocalNetworkServerBonjour();
@@ -124,14 +126,21 @@ public:
     /// The listening port, 0 when not running.
     std::uint16_t GetPort() const;
 
-    // This server takes connections from peers; it does not open them to other services.
-    bool Connect(const CZM_LocalNetworkService& /*service*/) override { return false; }
+    /// Browses for services of the type without listening or publishing (the sending server);
+    /// false when no browser can be started.
+    [[nodiscard]] bool StartBrowsing(std::string_view serviceType);
+    /// The services found so far, with what the browser saw since the last call.
+    std::vector<CZM_LocalNetworkService>& Services() override;
+
+    /// Resolves the service and connects to it as this server's one peer; false when it cannot
+    /// be resolved or does not answer.
+    bool Connect(const CZM_LocalNetworkService& service) override;
+    /// Closes the connection to a remote service, or, for a listening server, stops it.
     void Disconnect() override;
+    /// The numeric address and port of the service, or nothing when it does not resolve.
     std::optional<CZM_LocalNetworkServer_ResolvedService>
-    Resolve(const CZM_LocalNetworkService& /*service*/) override
-    {
-        return std::nullopt;
-    }
+    Resolve(const CZM_LocalNetworkService& service) override;
+    /// Writes all of the bytes to the peer; their number, or 0 when they could not all be written.
     std::int64_t Send(std::span<const std::uint8_t> bytes) override;
 
     /// Appends a service with these values; true.
@@ -140,8 +149,12 @@ public:
     bool RemoveService(std::string_view name, std::string_view type);
 
 private:
+    /// The handler and its listener for the type, made once.
+    CZMNS_BonjourServerHandler& Handler(std::string_view serviceType);
+
     Options options_;
     void* window_ = nullptr;
+    bool remote_ = false;  // the peer is a service this server connected to
     std::unique_ptr<CZMNS_BonjourServerHandler> handler_;
 };
 
@@ -150,6 +163,9 @@ private:
 bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options = {});
 /// The same for the print-server browser ("_riousbprint._tcp").
 bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options = {});
+/// Starts the sending server, which browses for cut services ("_talvomobile._tcp") of other
+/// computers and sends them jobs, when its cell is empty; the same answers as above.
+bool CreateSendingServer(CZM_LocalNetworkServerBonjour::Options options = {});
 /// The held mobile server, or null.
 CZM_LocalNetworkServerBonjour* GetMobileServer();
 /// Deletes every held server and empties the cells; called at exit.

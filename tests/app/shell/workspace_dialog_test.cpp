@@ -1,9 +1,12 @@
+#include "app/panels/talvo_status_bar_ui.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/object_shape.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -155,6 +158,36 @@ TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
     EXPECT_EQ(ThePreferences().lastMatCustom.str(), "Wide");
     EXPECT_FALSE(f.window.OnCommand(6901));
     list->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideTheCanvas)
+{
+    WindowFixture f;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    paths.LineTo(96, 0);
+    paths.LineTo(96, 96);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(f.window.PlaceObject(std::move(shape), CZM_PlaceFlags::KeepPosition, 0, 0));
+    CZM_TalvoSelection& selection = f.window.GetCurrentPage()->GetSelection();
+    ASSERT_FALSE(selection.IsEmpty());
+
+    f.window.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+
+    // What the properties panel does after the user types a new X and Y.
+    selection.MoveTo(2.0, 3.0);
+    f.window.RedrawCanvas(false);
+    const CZM_PointD origin = selection.GetOrigin();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.2f,%.2f", origin.x * 25.4, origin.y * 25.4);
+    EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), expected);
+    EXPECT_NE(std::string(expected), "0.00,0.00");
 }
 
 }  // namespace

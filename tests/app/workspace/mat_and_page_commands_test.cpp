@@ -4,6 +4,8 @@
 #include "command_fixture.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,27 @@ TEST_F(MatAndPages, MaterialNeverExceedsTheMat)
     EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {8000, 8000}));
     EXPECT_TRUE(Checked("mPz3"));
     EXPECT_FALSE(Checked("mPz1"));
+}
+
+TEST_F(MatAndPages, ACustomMaterialSizeIsTypedKeptWithinTheMatAndChecked)
+{
+    Send("mSz2");
+    EXPECT_FALSE(Checked("mPz7"));
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eMth"), "10");
+        d.Type(FourCharCode("eMtw"), "30");
+        d.Click(CommonCommand::Ok);
+    });
+    Send("mPz7");
+    EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {10000, 12000}));
+    EXPECT_TRUE(Checked("mPz7"));
+
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eMth"), "5");
+        d.Click(CommonCommand::Cancel);
+    });
+    Send("mPz7");
+    EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {10000, 12000}));
 }
 
 TEST_F(MatAndPages, OrientationAsksOnlyWhenThePageHoldsObjects)

@@ -56,6 +56,23 @@ TEST_F(CanvasCursorsTest, TheDropperHandsToolsPointsSixteenPixelsLower)
 
 }  // namespace
 
+TEST_F(CanvasCursorsTest, ADragStartsAndEndsUnderTheSameTip)
+{
+    // With a cursor whose tip is 16 pixels below the pointer, press, moves and release all reach
+    // the tool shifted alike: the rectangle spans the inch the tip was dragged over.
+    Canvas().SelectTool(CZM_ToolKind::ShapeRect, true);
+    Canvas().SetCursor(27, false);
+    Canvas().OnMouseDown(V(1), V(1) - 16, 0);
+    Canvas().OnMouseMoved(V(1.5), V(1.5) - 16, 0);
+    Canvas().OnMouseMoved(V(2), V(2) - 16, 0);
+    Canvas().OnMouseReleased(V(2), V(2) - 16, 0);
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
+    const CZM_TalvoObject& shape = *Page().GetRoot().GetChild(0);
+    EXPECT_NEAR(shape.GetTop(), 1.0, 0.011);
+    EXPECT_NEAR(shape.GetHeight(), 1.0, 0.011);
+    EXPECT_NEAR(shape.GetWidth(), 1.0, 0.011);
+}
+
 TEST_F(CanvasCursorsTest, TheObjectMenuOffersGroupingForSeveralObjects)
 {
     CZM_TalvoObject* a = AddRect(1, 1, 2, 2);

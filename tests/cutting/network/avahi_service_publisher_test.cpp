@@ -45,7 +45,7 @@ TEST(AvahiPublication, PublishesThroughAPrivateDaemon)
          std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=PrivateAvahi.*"},
         &output);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
 }
 
 TEST(PrivateAvahi, TheServerIsFoundAtItsPortUntilItStops)
@@ -108,4 +108,35 @@ TEST(PrivateAvahi, OtherServicesOfTheTypeAreListedAndDropped)
     other.reset();
     ASSERT_TRUE(serveUntil([&] { return server.Services().empty(); }));
     EXPECT_EQ(removed, 1);
+}
+
+TEST(PrivateAvahi, TheSendingServerResolvesAndConnectsToAPublishedServer)
+{
+    if (std::getenv("MARLO_PRIVATE_AVAHI") == nullptr) {
+        GTEST_SKIP() << "runs only beside the private daemons";
+    }
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.listenAddress = "127.0.0.1";
+    CZM_LocalNetworkServerBonjour mobile(options);
+    ASSERT_TRUE(mobile.Start("_talvomobile._tcp"));
+
+    options.remoteTimeoutMs = 5000;
+    ASSERT_TRUE(CreateSendingServer(options));
+    CZM_LocalNetworkBrowser& sending = *GetLocalNetworkServers().sendingServer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sending.Services().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(sending.Services().empty());
+    const CZM_LocalNetworkService service = sending.Services().front();
+    const auto resolved = sending.Resolve(service);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(resolved->port, mobile.GetPort());
+    EXPECT_FALSE(resolved->host.empty());
+
+    ASSERT_TRUE(sending.Connect(service));
+    EXPECT_TRUE(sending.HasOpenConnection());
+    sending.Disconnect();
+    EXPECT_FALSE(sending.HasOpenConnection());
+    DeleteLocalNetworkServers();
 }

@@ -4,6 +4,8 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/network/talvo_local_network_receiver.h"
 #include "cutting/transports/device_port.h"
+#include "cutting/transports/serial_settings.h"
+#include "cutting/transports/talvo_device_generic_local_network.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -238,6 +240,79 @@ TEST_F(MobileServer, APublisherThatFailsStopsTheStart)
     EXPECT_FALSE(server.IsRunning());
     EXPECT_FALSE(CreatePrintServerBrowser(options));
     EXPECT_EQ(GetLocalNetworkServers().printServerBrowser, nullptr);
+}
+
+/// A browser that has seen one cut service and resolves it to a port on this computer.
+class OneServiceBrowser final : public CZMNS_ServicePublisher {
+public:
+    OneServiceBrowser(std::string name, std::uint16_t port)
+        : name_(std::move(name))
+        , port_(port)
+    { }
+    bool Publish(std::string& /*name*/, std::string_view /*type*/, std::uint16_t /*port*/) override
+    {
+        return false;
+    }
+    void Withdraw() override { }
+    bool Browse(std::string_view type) override
+    {
+        type_ = std::string(type);
+        return true;
+    }
+    std::vector<CZMNS_BrowseEvent> TakeBrowseEvents() override { return std::exchange(events_, {}); }
+    std::optional<CZMNS_ResolvedAddress> Resolve(std::string_view name, std::string_view type,
+                                                 int /*timeoutMs*/) override
+    {
+        if (name != name_ || type != type_) {
+            return std::nullopt;
+        }
+        return CZMNS_ResolvedAddress {"127.0.0.1", port_};
+    }
+
+private:
+    std::string name_;
+    std::uint16_t port_;
+    std::string type_;
+    std::vector<CZMNS_BrowseEvent> events_ {{true, name_, "_talvomobile._tcp"}};
+};
+
+TEST_F(MobileServer, TheSendingServerFindsAServiceConnectsAndDeliversAWholeSession)
+{
+    CZM_LocalNetworkServerBonjour mobile(LoopbackOptions(log));
+    ASSERT_TRUE(mobile.Start("_talvomobile._tcp"));
+    AttachReceiver(mobile, receiver);
+
+    CZM_LocalNetworkServerBonjour::Options options;
+    options.makePublisher
+        = [port = mobile.GetPort()] { return std::make_unique<OneServiceBrowser>("Studio", port); };
+    options.remoteTimeoutMs = 2000;
+    ASSERT_TRUE(CreateSendingServer(std::move(options)));
+    CZM_LocalNetworkBrowser* sending = GetLocalNetworkServers().sendingServer;
+    ASSERT_NE(sending, nullptr);
+    ASSERT_EQ(sending->Services().size(), 1U);
+    EXPECT_EQ(sending->Services()[0].name, "Studio");
+
+    const auto resolved = sending->Resolve(sending->Services()[0]);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(resolved->host, "127.0.0.1");
+    EXPECT_EQ(resolved->port, mobile.GetPort());
+    EXPECT_FALSE(sending->Resolve({"Elsewhere", {}, "_talvomobile._tcp", 0}).has_value());
+    EXPECT_FALSE(sending->Connect({"Elsewhere", {}, "_talvomobile._tcp", 0}));
+
+    CZM_TalvoDevice_GenericLocalNetwork transport(nullptr);
+    const CZM_TalvoDevicePort port(ConnectionKind::LocalNetwork, 0, "Studio", "Studio");
+    transport.SetPort(&port);
+    ASSERT_TRUE(transport.Open(CZM_SerialSettings {}));
+    EXPECT_TRUE(sending->HasOpenConnection());
+    const std::string output(100000, 'A');  // more than one write of the socket takes
+    std::size_t written = 0;
+    ASSERT_TRUE(transport.Write(
+        std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()), written));
+    ASSERT_TRUE(transport.SendJob());
+    ASSERT_TRUE(ServeUntil(mobile, [&] { return !jobs.empty(); }));
+    EXPECT_EQ(jobs, (std::vector<std::string> {output}));
+    EXPECT_TRUE(transport.Close());
+    EXPECT_FALSE(sending->HasOpenConnection());
 }
 
 TEST(LocalNetworkServices, AddRemoveAndListByNameAndType)

@@ -1,9 +1,11 @@
 #include "app/workspace/commands/mat_commands.h"
 
+#include "app/dialogs/talvo_custom_material_size_dialog.h"
 #include "app/workspace/document_session.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/dialog.h"
 #include "workspace/command_table.h"
 #include "workspace/view_host.h"
 
@@ -54,6 +56,26 @@ void ApplyMaterialSize(const CZM_DocumentCommandContext& context, const CZM_Fixe
     if (!document->SetMaterialSizeMilli(std::min(size.width, mat.first), std::min(size.height, mat.second)))
         return;
     AfterMatChange(context);
+}
+
+bool IsFixedMaterialSize(const CZM_TalvoDocument& document)
+{
+    return std::any_of(kMaterialSizes.begin(), kMaterialSizes.end(), [&](const CZM_FixedMatSize& size) {
+        return document.GetMaterialSizeMilli() == CZM_SizePair<int> {size.width, size.height};
+    });
+}
+
+/// The material takes a size the user types; it is kept within the mat, as the fixed sizes are.
+void ChooseCustomMaterialSize(const CZM_DocumentCommandContext& context)
+{
+    CZM_TalvoDocument* document = context.session.GetDocument();
+    if (!document)
+        return;
+    auto [width, height] = document->GetMaterialSizeMilli();
+    CZM_TalvoCustomMaterialSizeDialog dialog(width, height);
+    if (dialog.Run(context.view.GetMainDialog().GetWindowRef()) != DialogResult::Ok)
+        return;
+    ApplyMaterialSize(context, CZM_FixedMatSize {"mPz7", width, height});
 }
 
 void ApplyUnits(const CZM_DocumentCommandContext& context, CZM_DisplayUnits units)
@@ -124,6 +146,12 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
                 return CZM_CommandState {document != nullptr, matches};
             });
     }
+    (void)table.Register(
+        FourCharCode("mPz7"), [&context] { ChooseCustomMaterialSize(context); },
+        [&context] {
+            const CZM_TalvoDocument* document = context.session.GetDocument();
+            return CZM_CommandState {document != nullptr, document && !IsFixedMaterialSize(*document)};
+        });
     const auto orientation = [&context](CZM_MatOrientation value) {
         return [&context, value] {
             const CZM_TalvoDocument* document = context.session.GetDocument();

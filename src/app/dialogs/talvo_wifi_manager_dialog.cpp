@@ -1,0 +1,100 @@
+#include "app/dialogs/talvo_wifi_manager_dialog.h"
+
+#include "app/workspace/network_server_host.h"
+#include "cutting/network/wifi_server_settings.h"
+#include "foundation/preferences/preferences.h"
+#include "string_ids/network_server.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+
+namespace {
+constexpr std::uint32_t kPassword = FourCharCode("ePas");
+constexpr std::uint32_t kStart = FourCharCode("bDis");
+constexpr std::uint32_t kStop = FourCharCode("bStp");
+constexpr std::uint32_t kAutoStart = FourCharCode("cAut");
+constexpr std::uint32_t kRequirePassword = FourCharCode("cPas");
+}  // namespace
+
+CZM_TalvoWifiManagerDialog::CZM_TalvoWifiManagerDialog(CZM_Preferences& preferences,
+                                                       CZM_NetworkServerHost& server)
+    : preferences_(preferences)
+    , server_(server)
+{ }
+
+CZM_TalvoWifiManagerDialog::~CZM_TalvoWifiManagerDialog() = default;
+
+std::int32_t CZM_TalvoWifiManagerDialog::Run(QWidget* parent)
+{
+    return DoModal(kWindowName, parent, kDialogNumber);
+}
+
+bool CZM_TalvoWifiManagerDialog::OnInitDialog()
+{
+    AttachControl(kPassword, password_);
+    AttachControl(kStart, start_);
+    AttachControl(kStop, stop_);
+    AttachControl(kAutoStart, autoStart_);
+    AttachControl(kRequirePassword, requirePassword_);
+
+    CZM_WifiServerSettings settings;
+    settings.Load(preferences_);
+    autoStart_.SetCheck(settings.GetAutoStart(), true);
+    requirePassword_.SetCheck(settings.GetRequirePassword(), true);
+    password_.SetText(settings.GetPassword(), true);
+    password_.Enable(settings.IsPasswordEditable());
+    ShowServerState();
+    return true;
+}
+
+void CZM_TalvoWifiManagerDialog::ShowServerState()
+{
+    const bool running = server_.IsRunning();
+    (void)start_.SetTitleById(running ? strings::WifiServerRunning : strings::WifiStartServer, true);
+    stop_.Enable(running);
+}
+
+bool CZM_TalvoWifiManagerDialog::KeepChoices()
+{
+    CZM_WifiServerSettings settings;
+    settings.SetAutoStart(autoStart_.IsChecked());
+    settings.SetRequirePassword(requirePassword_.IsChecked());
+    CZM_String password;
+    password_.GetText(password);
+    settings.SetPassword(password.str());
+    const bool saved = settings.Save(preferences_);
+    server_.ApplyPreferences();
+    if (!saved) {
+        MessageBoxById(GetWindowRef(), strings::WifiSaveFailedTitle, strings::WifiSaveFailedText);
+    }
+    return saved;
+}
+
+bool CZM_TalvoWifiManagerDialog::OnCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kRequirePassword:
+        password_.Enable(requirePassword_.IsChecked());
+        return true;
+    case kStop:
+        server_.Stop();
+        ShowServerState();
+        return true;
+    case kStart:
+        (void)KeepChoices();
+        (void)server_.Start(true);
+        ShowServerState();
+        if (server_.IsRunning()) {
+            EndDialog(DialogResult::Ok);
+        } else {
+            MessageBoxById(GetWindowRef(), strings::WifiStartFailedTitle, strings::WifiStartFailedText);
+        }
+        return true;
+    case CommonCommand::Cancel:
+    case CommonCommand::Ok:
+        (void)KeepChoices();
+        EndDialog(DialogResult::Cancel);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,14 @@
+// Cutter > Wi-Fi Server: the window that starts and stops the server taking cut jobs from the
+// mobile app.
+#pragma once
+
+#include <functional>
+
+class CZM_CommandTable;
+class CZM_NetworkServerHost;
+class CZM_Preferences;
+class QWidget;
+
+/// `window` gives the main window, the parent of the dialog.
+void RegisterNetworkServerCommands(CZM_CommandTable& table, CZM_Preferences& preferences,
+                                   CZM_NetworkServerHost& server, std::function<QWidget*()> window);

@@ -1,0 +1,114 @@
+#include "app/workspace/network_server_host.h"
+
+#include "cutting/network/wifi_server_settings.h"
+#include "foundation/preferences/preferences.h"
+
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+/// How often the socket is looked at, milliseconds: quick enough that a job starts at once.
+constexpr int kServeInterval = 100;
+}  // namespace
+
+CZM_NetworkServerHost::CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
+                                             CZM_LocalNetworkServerBonjour::Options options)
+    : preferences_(preferences)
+    , cutJob_(std::move(cutJob))
+    , options_(std::move(options))
+{
+    receiver_.SetCallback(
+        [this](std::unique_ptr<CZM_TalvoLocalNetworkCommand> command) { OnCommand(std::move(command)); });
+    ApplyPreferences();
+}
+
+CZM_NetworkServerHost::~CZM_NetworkServerHost()
+{
+    // The servers' events call into this host, so they end with it.
+    if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
+        server->SetCallbacks({});
+    }
+    DeleteLocalNetworkServers();
+}
+
+bool CZM_NetworkServerHost::BrowseCutServices()
+{
+    return CreateSendingServer(options_);
+}
+
+bool CZM_NetworkServerHost::Start(bool publish)
+{
+    if (publish && !CZM_WifiServerSettings::StartServer(options_)) {
+        return false;
+    }
+    CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    if (server == nullptr) {
+        return false;
+    }
+    AttachReceiver(*server, receiver_);
+    if (!timer_) {
+        timer_ = std::make_unique<QTimer>();
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Serve(); });
+    }
+    timer_->start(kServeInterval);
+    return server->IsRunning();
+}
+
+void CZM_NetworkServerHost::Stop()
+{
+    CZM_WifiServerSettings::StopServer();
+    if (timer_) {
+        timer_->stop();
+    }
+    receiver_.Reset();
+}
+
+bool CZM_NetworkServerHost::IsRunning() const
+{
+    const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    return server != nullptr && server->IsRunning();
+}
+
+void CZM_NetworkServerHost::ApplyPreferences()
+{
+    CZM_WifiServerSettings settings;
+    settings.Load(preferences_);
+    settings.ApplyTo(receiver_);
+}
+
+void CZM_NetworkServerHost::Serve()
+{
+    if (serving_) {
+        return;
+    }
+    serving_ = true;
+    if (CZM_LocalNetworkServerBonjour* server = GetMobileServer()) {
+        (void)server->ProcessEvents(0);
+    }
+    // One job per pass: the next waits until this one's progress window has closed.
+    if (!pending_.empty() && cutJob_) {
+        PendingJob job = std::move(pending_.front());
+        pending_.pop_front();
+        cutJob_(*job.cutter, std::move(job.blocks));
+    }
+    serving_ = false;
+}
+
+void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkCommand> command)
+{
+    // Authentication is settled inside the receiver; only cut jobs reach the cutter, and a job
+    // whose session named no cutter of the user's list has nowhere to go.
+    if (command->GetKind() != CZM_TalvoLocalNetworkCommand::kCutJob) {
+        return;
+    }
+    const auto& job = static_cast<const CZM_TalvoLocalNetworkCommand_CutJob&>(*command);
+    if (job.GetCutter() == nullptr || job.GetBlocks().empty()) {
+        return;
+    }
+    PendingJob pending {job.GetCutter(), {}};
+    for (const std::vector<std::uint8_t>& block : job.GetBlocks()) {
+        pending.blocks.emplace_back(block.begin(), block.end());
+    }
+    pending_.push_back(std::move(pending));
+}

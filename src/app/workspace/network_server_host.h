@@ -1,0 +1,66 @@
+// CZM_NetworkServerHost: the main window's side of the mobile cut-job server. It keeps the
+// receiver that everything a peer sends goes to, asks new peers for the server password when the
+// preferences require one, serves the server's socket from the window's event loop, and hands
+// each received cut job to the cut flow once the server is idle again. It also starts the
+// sending server through which jobs go to the cut services of other computers. The servers end
+// with the host.
+#pragma once
+
+#include "cutting/network/local_network_server.h"
+#include "cutting/network/talvo_local_network_receiver.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZM_Preferences;
+class CZM_TalvoCutter;
+class QTimer;
+
+class CZM_NetworkServerHost {
+public:
+    /// Runs one received job: the cutter the sender named and its output, block by block.
+    using CutJobHandler = std::function<void(CZM_TalvoCutter& cutter, std::vector<std::string> blocks)>;
+
+    CZM_NetworkServerHost(CZM_Preferences& preferences, CutJobHandler cutJob,
+                          CZM_LocalNetworkServerBonjour::Options options = {});
+    ~CZM_NetworkServerHost();
+    CZM_NetworkServerHost(const CZM_NetworkServerHost&) = delete;
+    CZM_NetworkServerHost& operator=(const CZM_NetworkServerHost&) = delete;
+
+    /// With `publish`, starts the server (making it on first use) and begins serving it; without,
+    /// only hooks a server that exists already. True when the server runs.
+    bool Start(bool publish);
+    void Stop();
+    bool IsRunning() const;
+    /// Starts looking for the cut services of other computers, which a cutter connected over the
+    /// local network sends its jobs to; false when no browser could be started.
+    bool BrowseCutServices();
+    /// The password options of the preferences changed; peers that connect from now on are asked
+    /// for the new password.
+    void ApplyPreferences();
+
+    /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
+    /// calls it.
+    void Serve();
+
+    const CZM_TalvoLocalNetworkReceiver& Receiver() const { return receiver_; }
+
+private:
+    struct PendingJob {
+        CZM_TalvoCutter* cutter = nullptr;
+        std::vector<std::string> blocks;
+    };
+
+    void OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkCommand> command);
+
+    CZM_Preferences& preferences_;
+    CutJobHandler cutJob_;
+    CZM_LocalNetworkServerBonjour::Options options_;
+    CZM_TalvoLocalNetworkReceiver receiver_;
+    std::deque<PendingJob> pending_;
+    std::unique_ptr<QTimer> timer_;
+    bool serving_ = false;  // a job runs its own event loop; the socket is not served from inside it
+};

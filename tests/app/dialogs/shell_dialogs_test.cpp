@@ -1,0 +1,117 @@
+#include "app/dialogs/talvo_custom_material_size_dialog.h"
+#include "app/dialogs/talvo_wifi_manager_dialog.h"
+#include "app/workspace/network_server_host.h"
+#include "cutting/network/local_network_server.h"
+#include "foundation/preferences/preferences.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kMaterialWidth = FourCharCode("eMth");
+constexpr std::uint32_t kMaterialHeight = FourCharCode("eMtw");
+
+/// Types a size that is out of range and presses OK; true when the range alert came up (and was
+/// closed) and the window stayed open.
+bool RefusesMaterialSize(CZM_DialogDriver& d, const char* width, const char* height)
+{
+    d.Type(kMaterialWidth, width);
+    d.Type(kMaterialHeight, height);
+    bool alerted = false;
+    CZM_DialogDriver::WhenModalOpens([&alerted](CZM_DialogDriver& box) {
+        alerted = true;
+        box.PressKey(Qt::Key_Return);
+    });
+    d.Click(CommonCommand::Ok);
+    return alerted && d.Window()->isVisible();
+}
+
+TEST(CustomMaterialSizeDialog, ShowsTheSizeAndTakesOnlyTwoToFortyInches)
+{
+    std::int32_t width = 8500;
+    std::int32_t height = 12000;
+    std::string shown;
+    std::vector<bool> refused;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        shown = d.Text(kMaterialWidth) + " " + d.Text(kMaterialHeight);
+        for (const auto& [w, h] : {std::pair {"40.01", "10"}, std::pair {"1.99", "10"}, std::pair {"", "10"},
+                                   std::pair {"10", "41"}}) {
+            refused.push_back(RefusesMaterialSize(d, w, h));
+        }
+        d.Type(kMaterialWidth, "12.3456");
+        d.Type(kMaterialHeight, "2");
+        d.Click(CommonCommand::Ok);
+    });
+    CZM_TalvoCustomMaterialSizeDialog dialog(width, height);
+    EXPECT_EQ(dialog.Run(nullptr), DialogResult::Ok);
+    EXPECT_EQ(shown, "8.50 12.00");
+    EXPECT_EQ(refused, (std::vector<bool> {true, true, true, true}));
+    EXPECT_EQ(width, 12345);
+    EXPECT_EQ(height, 2000);
+}
+
+TEST(CustomMaterialSizeDialog, CancelLeavesTheSizeAsItWas)
+{
+    std::int32_t width = 12000;
+    std::int32_t height = 12000;
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.Type(kMaterialWidth, "20");
+        d.Click(CommonCommand::Cancel);
+    });
+    CZM_TalvoCustomMaterialSizeDialog dialog(width, height);
+    EXPECT_EQ(dialog.Run(nullptr), DialogResult::Cancel);
+    EXPECT_EQ(width, 12000);
+    EXPECT_EQ(height, 12000);
+}
+
+TEST(WifiManagerDialog, ThePasswordBoxFollowsItsCheckBoxAndTheChoicesAreSavedSealed)
+{
+    marlo::test::TempDir temp;
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    CZM_Preferences preferences;
+    CZM_NetworkServerHost server(preferences, {});
+    std::string startTitle;
+    bool editableAtStart = true;
+    bool editableChecked = false;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        startTitle = d.Text(FourCharCode("bDis"));
+        editableAtStart = d.IsEnabled(FourCharCode("ePas"));
+        d.Click(FourCharCode("cPas"));
+        editableChecked = d.IsEnabled(FourCharCode("ePas"));
+        d.Type(FourCharCode("ePas"), "mat-42");
+        d.Click(FourCharCode("cAut"));
+        d.Click(CommonCommand::Cancel);
+    });
+    CZM_TalvoWifiManagerDialog dialog(preferences, server);
+    (void)dialog.Run(nullptr);
+    EXPECT_EQ(startTitle, "Start Server");
+    EXPECT_FALSE(editableAtStart);
+    EXPECT_TRUE(editableChecked);
+
+    CZM_Preferences reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_TRUE(reloaded.serverAsksPassword);
+    EXPECT_TRUE(reloaded.autostartServer);
+    EXPECT_EQ(reloaded.serverPassword.str(), "mat-42");
+    EXPECT_EQ(GetMobileServer(), nullptr) << "closing the window starts nothing";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp / "config")) {
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("mat-42"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+}  // namespace
