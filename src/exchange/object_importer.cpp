@@ -31,10 +31,58 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Fail(std::string messa
     return nullptr;
 }
 
+namespace {
+
+bool Encloses(const CZM_Bounds& outer, const CZM_Bounds& box)
+{
+    return box.left >= outer.left && box.right <= outer.right && box.top >= outer.top
+        && box.bottom <= outer.bottom;
+}
+
+/// For each box, by its rank, the lowest rank of another box that encloses it and comes before
+/// it; -1 for none. A sweep from left to right: a box can only enclose boxes whose left edge it
+/// has reached, and none once the sweep has passed its right edge, so each box is compared only
+/// with the boxes that span the sweep line.
+std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
+{
+    const int count = static_cast<int>(boxes.size());
+    std::vector<int> byLeft(boxes.size());
+    for (int i = 0; i < count; ++i)
+        byLeft[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(), [&](int a, int b) {
+        return boxes[static_cast<std::size_t>(a)].left < boxes[static_cast<std::size_t>(b)].left;
+    });
+    std::vector<int> host(boxes.size(), -1);
+    std::vector<int> active;
+    for (std::size_t start = 0; start < byLeft.size();) {
+        // Boxes that share a left edge can enclose one another: all join before any is tested.
+        const double left = boxes[static_cast<std::size_t>(byLeft[start])].left;
+        std::size_t end = start;
+        while (end < byLeft.size() && boxes[static_cast<std::size_t>(byLeft[end])].left == left)
+            active.push_back(byLeft[end++]);
+        std::erase_if(active, [&](int a) { return boxes[static_cast<std::size_t>(a)].right < left; });
+        for (std::size_t k = start; k < end; ++k) {
+            const int shape = byLeft[k];
+            const CZM_Bounds& box = boxes[static_cast<std::size_t>(shape)];
+            int& found = host[static_cast<std::size_t>(shape)];
+            for (int candidate : active) {
+                if (candidate < shape && (found < 0 || candidate < found)
+                    && Encloses(boxes[static_cast<std::size_t>(candidate)], box))
+                    found = candidate;
+            }
+        }
+        start = end;
+    }
+    return host;
+}
+
+}  // namespace
+
 void CZM_TalvoObjectImporter::CombineEnclosedShapes(CZM_TalvoObject& group)
 {
-    // Largest first: an enclosed shape then meets its container before any shape it encloses,
-    // and each shape is tested only against those already kept that are larger.
+    // Largest first: each shape joins the first larger shape whose box encloses its own. A shape
+    // enclosed by one that joined another is enclosed by that one's host too, which comes first,
+    // so the host is simply the first of all the larger shapes that encloses it.
     std::vector<CZM_TalvoObject*> shapes;
     for (const auto& child : group.Children()) {
         if (!child->IsGroup() && child->GetKind() != CZM_ObjectKind::Image && child->GetPathCountRaw() > 0) {
@@ -44,31 +92,30 @@ void CZM_TalvoObjectImporter::CombineEnclosedShapes(CZM_TalvoObject& group)
     auto area = [](const CZM_TalvoObject* o) { return o->GetTightBox().Width() * o->GetTightBox().Height(); };
     std::stable_sort(shapes.begin(), shapes.end(),
                      [&](const CZM_TalvoObject* a, const CZM_TalvoObject* b) { return area(a) > area(b); });
-    std::vector<CZM_TalvoObject*> kept;
+    std::vector<CZM_Bounds> boxes;
+    boxes.reserve(shapes.size());
+    for (const CZM_TalvoObject* shape : shapes) {
+        boxes.push_back(shape->GetTightBox());
+    }
+    const std::vector<int> hosts = FirstEnclosingRanks(boxes);
     std::vector<CZM_TalvoObject*> doomed;
-    for (CZM_TalvoObject* shape : shapes) {
-        const CZM_Bounds& box = shape->GetTightBox();
-        CZM_TalvoObject* host = nullptr;
-        for (CZM_TalvoObject* candidate : kept) {
-            const CZM_Bounds& outer = candidate->GetTightBox();
-            if (box.left >= outer.left && box.right <= outer.right && box.top >= outer.top
-                && box.bottom <= outer.bottom) {
-                host = candidate;
-                break;
-            }
+    std::vector<CZM_TalvoObject*> hostOf;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (hosts[i] >= 0) {
+            doomed.push_back(shapes[i]);
+            hostOf.push_back(shapes[static_cast<std::size_t>(hosts[i])]);
         }
-        if (host == nullptr) {
-            kept.push_back(shape);
-            continue;
-        }
-        host->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
-        host->GetPathList().ClassifyContainment();
-        host->RecomputePathBounds();
-        doomed.push_back(shape);
     }
-    for (CZM_TalvoObject* shape : doomed) {
-        group.DeleteChild(shape);
-    }
+    // One bulk edit: the group re-unites its boxes once at the end, not after every shape that
+    // joins its host and leaves. The host's box already encloses the paths it takes.
+    std::size_t next = 0;
+    CZM_TalvoObject::EditEach(doomed, [&](CZM_TalvoObject& shape) {
+        CZM_TalvoObject& host = *hostOf[next++];
+        host.GetPathList().AppendCopies(&shape.GetPathList(), CZM_PathCopy::Plain);
+        host.GetPathList().ClassifyContainment();
+        host.RecomputePathBounds();
+        group.DeleteChild(&shape);
+    });
 }
 
 void CZM_TalvoObjectImporter::RemoveEmptyGroups(CZM_TalvoObject& object)

@@ -375,6 +375,8 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
     RefreshGeometry(CZM_TransformFlags::None);
     UpdateSurface();
     RegisterFiles();
+    // A new picture is an edit: the command's undo step and the layer thumbnail must see it.
+    SetModified();
     return true;
 }
 

@@ -55,8 +55,8 @@ public:
     /// size at its resolution. On failure the object keeps its old picture, files and outline.
     [[nodiscard]] bool ImportFile(const CZM_FilePath& path);
     /// Replaces the picture by the image (see CZM_SetImageFlags); the old files are released
-    /// only once the new ones are written. False when a file cannot be written, the object then
-    /// unchanged.
+    /// only once the new ones are written, and the object counts as modified. False when a file
+    /// cannot be written, the object then unchanged.
     [[nodiscard]] bool SetImage(const CZM_Image& image, CZM_SetImageFlags flags);
     /// Reads a picture file through the media importer that accepts it, as 32-bit pixels with
     /// the file's resolution. With `store` the file is also stored: a JPEG byte for byte, any

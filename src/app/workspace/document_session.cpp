@@ -348,6 +348,13 @@ bool CZM_DocumentSession::CmdNew()
 
 bool CZM_DocumentSession::CmdOpen()
 {
+    if (fileOpener_) {
+        // A drawing joins the open document, so the save-changes prompt waits until the choice
+        // turns out to be a project.
+        if (const std::optional<std::filesystem::path> chosen = window_.ChooseProjectToOpen())
+            (void)fileOpener_(*chosen);
+        return true;
+    }
     (void)RequestDocumentAction(CZM_DocumentAction::ChooseAndOpen, nullptr, CZM_OpenFlags::None);
     return true;
 }

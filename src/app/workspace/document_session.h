@@ -22,11 +22,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 class CZM_CanvasActions;
 class CZM_TalvoDrelmReader;
@@ -183,6 +185,13 @@ public:
     /// The canvas (not owned, may be null): its tools let go of their work before the document
     /// is replaced or emptied, and it says where new objects go.
     void SetCanvas(CZM_CanvasActions* canvas) { canvas_ = canvas; }
+    /// Opens what File > Open chose: the window's rule that places drawings and opens projects
+    /// after the save-changes prompt. Empty: the prompt comes first and the choice opens as a
+    /// project.
+    void SetFileOpener(std::function<bool(const std::filesystem::path&)> opener)
+    {
+        fileOpener_ = std::move(opener);
+    }
     /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
     void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
 
@@ -215,6 +224,7 @@ private:
     CZM_String undoTitle_;
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
+    std::function<bool(const std::filesystem::path&)> fileOpener_;
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

@@ -1,10 +1,12 @@
 #include "app/workspace/file_choosers.h"
 
+#include "exchange/format_registry.h"
 #include "foundation/strings/string.h"
 #include "string_ids/doc_commands.h"
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace CZM_FileChoosers {
 
@@ -22,8 +24,26 @@ CZM_FileDialogOptions ProjectOpenOptions()
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters;
+    // Drawings and pictures open into the current document, so the chooser offers every format
+    // that is read beside the projects.
+    std::vector<std::string> readable
+        = {std::string(kProjectPattern), "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> formats;
+    for (const CZM_ImportFormat& format : CZM_FormatRegistry::Get().Importers()) {
+        std::vector<std::string> patterns;
+        std::string shown;
+        for (const std::string& extension : format.extensions) {
+            patterns.push_back("*." + extension);
+            shown += (shown.empty() ? "*." : ", *.") + extension;
+        }
+        readable.insert(readable.end(), patterns.begin(), patterns.end());
+        formats.emplace_back(format.label + " (" + shown + ")", std::move(patterns));
+    }
+    options.filters.AddFilter("All Readable Files", readable);
     options.filters.AddFilter("All Marlo Projects (*.mq4)", {std::string(kProjectPattern)});
     options.filters.AddFilterForType(kProjectPattern, false);
+    for (const auto& [label, patterns] : formats)
+        options.filters.AddFilter(label, patterns);
     options.filters.AddAllFilesFilter();
     return options;
 }

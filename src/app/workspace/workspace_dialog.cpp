@@ -18,6 +18,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
+#include "app/workspace/commands/image_effect_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
@@ -436,6 +437,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterPuzzleCommands(commands_, *this);
     RegisterOutputCommands(commands_, *this);
     (void)RegisterEffectCommands(commands_, *this);
+    (void)RegisterImageEffectCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);

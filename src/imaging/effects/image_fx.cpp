@@ -106,8 +106,6 @@ bool CZM_TalvoImageFx::Commit()
         const CZM_Matrix matrix = source.object->GetMatrix();
         if (source.object->SetImage(*source.entry.result, CZM_SetImageFlags::Store)) {
             source.object->SetMatrices(matrix);
-            // Taking a picture counts no change by itself; the undo step must see this one.
-            source.object->SetModified();
         } else {
             written = false;
         }

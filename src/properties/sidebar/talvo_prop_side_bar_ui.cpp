@@ -22,7 +22,6 @@ constexpr CZM_PropertiesEntryKind kSideBarOrder[] = {
     CZM_PropertiesEntryKind::Layers,      CZM_PropertiesEntryKind::Hints,
 };
 
-constexpr int kIconSize = 32;
 const QColor kBackground(191, 186, 165);
 
 std::size_t SlotOf(CZM_PropertiesEntryKind kind)
@@ -164,13 +163,19 @@ void CZM_TalvoPropSideBarUI::LoadImages()
 {
     const QWidget* widget = GetWidget();
     const qreal scale = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
-    selectedImage_ = RenderIcon("prop_selected", kIconSize, scale);
+    const int size = groups_.GetIconSize();
+    if (size == iconSize_ && scale == iconScale_) {
+        return;
+    }
+    iconSize_ = size;
+    iconScale_ = scale;
+    selectedImage_ = RenderIcon("prop_selected", size, scale);
     for (CZM_PropertiesEntryKind kind : kSideBarOrder) {
-        icons_[SlotOf(kind)] = RenderIcon(GetEntry(kind).GetImageName(0), kIconSize, scale);
+        icons_[SlotOf(kind)] = RenderIcon(GetEntry(kind).GetImageName(0), size, scale);
     }
     CZM_TalvoPropSideBarUI_Entry& document = GetEntry(CZM_PropertiesEntryKind::Document);
     document.GetImage(1);
-    icons_[8] = RenderIcon(document.GetImageName(1), kIconSize, scale);
+    icons_[8] = RenderIcon(document.GetImageName(1), size, scale);
 }
 
 bool CZM_TalvoPropSideBarUI::AttachSection(CZM_TalvoPropertiesSectionUI4& section)
@@ -326,6 +331,7 @@ void CZM_TalvoPropSideBarUI::ReachBottom()
     if (CZM_TalvoPropertiesGroup* last = groups_.GetLastGroup()) {
         groups_.ResizeGroup(*last, groups_.GetClientHeight() - last->GetTop());
     }
+    groups_.ShrinkToClientHeight();
 }
 
 void CZM_TalvoPropSideBarUI::OnClick(int x, int y)
@@ -389,9 +395,7 @@ void CZM_TalvoPropSideBarUI::OnBoundsChanged(int height)
         layout();
         return;
     }
-    if (CZM_TalvoPropertiesGroup* last = groups_.GetLastGroup()) {
-        groups_.ResizeGroup(*last, height - last->GetTop());
-    }
+    ReachBottom();
     Changed();
 }
 
@@ -423,9 +427,10 @@ void CZM_TalvoPropSideBarUI::Paint()
     surface_ = QImage(size * scale, QImage::Format_ARGB32_Premultiplied);
     surface_.setDevicePixelRatio(scale);
     surface_.fill(kBackground);
+    LoadImages();
     QPainter painter(&surface_);
     const int width = size.width();
-    const int x = (width - kIconSize) / 2;
+    const int x = (width - groups_.GetIconSize()) / 2;
     for (std::size_t g = 0; g < groups_.GetCount(); ++g) {
         const CZM_TalvoPropertiesGroup& group = groups_.GetGroup(g);
         int y = group.GetTop() + CZM_TalvoPropertiesGroup::kTitleHeight;
@@ -439,7 +444,7 @@ void CZM_TalvoPropSideBarUI::Paint()
             if (!icon.isNull()) {
                 painter.drawImage(QPoint(x, y), icon);
             }
-            y += entry->GetHeight() + CZM_TalvoPropertiesGroup::kIconSpacing;
+            y += groups_.GetIconPitch();
         }
         // The handle: a band with a raised edge above and a shadow below.
         const int handleTop = group.GetBottom() - CZM_TalvoPropertiesGroup::kHandleHeight;

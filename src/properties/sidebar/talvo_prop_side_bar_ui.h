@@ -82,6 +82,7 @@ private:
     /// The band layout changed: the parent view paints its titles, the side bar repaints.
     void Changed();
     void Paint();
+    /// Draws the icons at the list's icon size; does nothing when they already are.
     void LoadImages();
     /// The last group takes the room down to the bottom (the groups' heights add up to the side
     /// bar's height).
@@ -94,6 +95,8 @@ private:
     QImage surface_;
     QImage selectedImage_;
     std::array<QImage, 9> icons_;  // by kind - 2, the Document's second image last
+    int iconSize_ = 0;  // the size the icons were drawn at, side-bar pixels
+    qreal iconScale_ = 0;  // and the screen's pixel ratio then
     std::unique_ptr<QObject> filter_;
     /// The layout applied last, applied again when the side bar changes height before the user
     /// arranged anything (the window reaches its real size only once it is shown).

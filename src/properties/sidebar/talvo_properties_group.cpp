@@ -106,8 +106,8 @@ void CZM_TalvoPropertiesGroup::AddEntry(CZM_TalvoPropSideBarUI_Entry& entry, boo
 {
     entry.SetGroup(this);
     entries_.push_back(&entry);
-    minimumHeight_ += entry.GetHeight() + kIconSpacing;
-    height_ = std::max(height_, minimumHeight_);
+    list_.FitIconsToHeight();
+    height_ = std::max(height_, GetMinimumHeight());
     list_.RenumberTops(false);
     if (layout) {
         Layout();
@@ -125,7 +125,7 @@ bool CZM_TalvoPropertiesGroup::RemoveEntry(CZM_TalvoPropSideBarUI_Entry& entry, 
     }
     entry.SetGroup(nullptr);
     entries_.erase(found);
-    minimumHeight_ -= entry.GetHeight() + kIconSpacing;
+    list_.FitIconsToHeight();
     list_.RenumberTops(false);
     if (layout) {
         Layout();
@@ -142,14 +142,19 @@ int CZM_TalvoPropertiesGroup::GetNeededHeight() const
     return tallest + kTitleHeight + kHandleHeight;
 }
 
+int CZM_TalvoPropertiesGroup::GetMinimumHeight() const
+{
+    return kTitleHeight + kHandleHeight + static_cast<int>(entries_.size()) * list_.GetIconPitch();
+}
+
 CZM_TalvoPropSideBarUI_Entry* CZM_TalvoPropertiesGroup::EntryAt(int y) const
 {
     int spanTop = top_ + kTitleHeight;
     for (CZM_TalvoPropSideBarUI_Entry* entry : entries_) {
-        if (y >= spanTop && y < spanTop + entry->GetHeight()) {
+        if (y >= spanTop && y < spanTop + list_.GetIconSize()) {
             return entry;
         }
-        spanTop += entry->GetHeight() + kIconSpacing;
+        spanTop += list_.GetIconPitch();
     }
     return nullptr;
 }

@@ -31,7 +31,7 @@ class CZM_TalvoPropertiesGroup {
 public:
     static constexpr int kTitleHeight = 22;
     static constexpr int kHandleHeight = 7;
-    static constexpr int kIconSpacing = 10;
+    static constexpr int kIconSpacing = 10;  // the gap under a full-size icon
 
     explicit CZM_TalvoPropertiesGroup(CZM_TalvoPropertiesGroupList& list);
     ~CZM_TalvoPropertiesGroup();
@@ -46,7 +46,7 @@ public:
     void Layout();
     /// Hides the current entry and shows `entry` (none clears the band).
     void SelectEntry(CZM_TalvoPropSideBarUI_Entry* entry);
-    /// Appends the entry; the minimum height grows by its icon span.
+    /// Appends the entry; the minimum height grows by one icon pitch of the list.
     void AddEntry(CZM_TalvoPropSideBarUI_Entry& entry, bool layout);
     /// False when the entry is not in this group.
     bool RemoveEntry(CZM_TalvoPropSideBarUI_Entry& entry, bool layout);
@@ -59,7 +59,8 @@ public:
 
     int GetTop() const { return top_; }
     int GetHeight() const { return height_; }
-    int GetMinimumHeight() const { return minimumHeight_; }
+    /// The title, the handle and one icon pitch of the list per entry.
+    int GetMinimumHeight() const;
     int GetBottom() const { return top_ + height_; }
     void SetTop(int top, bool layout);
     void SetHeight(int height, bool layout);
@@ -74,7 +75,6 @@ private:
     CZM_TalvoPropertiesGroupList& list_;
     int top_ = 0;
     int height_ = kTitleHeight + kHandleHeight;
-    int minimumHeight_ = kTitleHeight + kHandleHeight;
     std::vector<CZM_TalvoPropSideBarUI_Entry*> entries_;  // not owned; the side bar's
     CZM_TalvoPropSideBarUI_Entry* current_ = nullptr;
     CZM_TalvoPropSideBarUI_Entry handle_ {CZM_PropertiesEntryKind::Handle};

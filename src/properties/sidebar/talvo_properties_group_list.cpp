@@ -13,6 +13,51 @@ CZM_TalvoPropertiesGroupList::~CZM_TalvoPropertiesGroupList()
     }
 }
 
+void CZM_TalvoPropertiesGroupList::SetClientHeight(int height)
+{
+    clientHeight_ = height;
+    FitIconsToHeight();
+}
+
+void CZM_TalvoPropertiesGroupList::FitIconsToHeight()
+{
+    int icons = 0;
+    for (const auto& group : groups_) {
+        icons += static_cast<int>(group->GetEntries().size());
+    }
+    const int frames = static_cast<int>(groups_.size())
+        * (CZM_TalvoPropertiesGroup::kTitleHeight + CZM_TalvoPropertiesGroup::kHandleHeight);
+    if (clientHeight_ <= 0 || icons == 0) {
+        iconPitch_ = kFullIconPitch;
+        return;
+    }
+    iconPitch_ = std::clamp((clientHeight_ - frames) / icons, kSmallestIconPitch, kFullIconPitch);
+}
+
+int CZM_TalvoPropertiesGroupList::GetIconSize() const
+{
+    // The gap gives way first, down to 2 pixels; then the icon itself shrinks.
+    const int gap = std::clamp(iconPitch_ - CZM_TalvoPropSideBarUI_Entry::kIconHeight, 2,
+                               CZM_TalvoPropertiesGroup::kIconSpacing);
+    return iconPitch_ - gap;
+}
+
+void CZM_TalvoPropertiesGroupList::ShrinkToClientHeight()
+{
+    int bottom = 0;
+    for (const auto& group : groups_) {
+        bottom += group->GetHeight();
+    }
+    int overflow = bottom - clientHeight_;
+    for (auto it = groups_.rbegin(); it != groups_.rend() && overflow > 0; ++it) {
+        CZM_TalvoPropertiesGroup& giver = **it;
+        const int given = std::min(overflow, std::max(0, giver.GetHeight() - giver.GetMinimumHeight()));
+        giver.SetHeight(giver.GetHeight() - given, false);
+        overflow -= given;
+    }
+    RenumberTops(true);
+}
+
 void CZM_TalvoPropertiesGroupList::NotifyChanged() const
 {
     if (changed_) {
@@ -46,6 +91,7 @@ CZM_TalvoPropertiesGroup& CZM_TalvoPropertiesGroupList::InsertGroup(int index)
     const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(groups_.size())));
     groups_.insert(groups_.begin() + static_cast<std::ptrdiff_t>(at), std::move(group));
     made.CreateViews(parentView_);
+    FitIconsToHeight();
     RenumberTops(true);
     return made;
 }
@@ -61,6 +107,7 @@ void CZM_TalvoPropertiesGroupList::RemoveGroup(CZM_TalvoPropertiesGroup& group)
     }
     std::unique_ptr<CZM_TalvoPropertiesGroup> taken = std::move(groups_[static_cast<std::size_t>(index)]);
     groups_.erase(groups_.begin() + index);
+    FitIconsToHeight();
     RenumberTops(false);
     taken->DestroyViews();
 }

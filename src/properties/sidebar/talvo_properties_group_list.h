@@ -23,8 +23,13 @@ public:
     /// The view the groups' bands are made in; null keeps them without views.
     void SetParentView(QWidget* parentView) { parentView_ = parentView; }
     QWidget* GetParentView() const { return parentView_; }
-    /// The side bar's client height H, which the groups share.
-    void SetClientHeight(int height) { clientHeight_ = height; }
+    /// An icon and its gap at full size, and the least they shrink to, side-bar pixels.
+    static constexpr int kFullIconPitch
+        = CZM_TalvoPropSideBarUI_Entry::kIconHeight + CZM_TalvoPropertiesGroup::kIconSpacing;
+    static constexpr int kSmallestIconPitch = 18;
+
+    /// The side bar's client height H, which the groups share. The icons shrink to fit it.
+    void SetClientHeight(int height);
     int GetClientHeight() const { return clientHeight_; }
     void SetChangedNotice(ChangedNotice notice) { changed_ = std::move(notice); }
     /// A group's split bar was dragged (press, moves, release) to a y of the parent view.
@@ -53,6 +58,16 @@ public:
     void MergeAll();
     /// Raises groups below their minimum, taking the room from the groups above.
     void FitGroups();
+    /// Takes what the groups stand out past the client height from the groups' room above their
+    /// minimum, the bottom group first.
+    void ShrinkToClientHeight();
+    /// Picks the icon pitch: full size while every group's icons fit the client height, smaller
+    /// (down to kSmallestIconPitch) on a short side bar, as on a small screen at 2x. Full size
+    /// while the height is not known yet.
+    void FitIconsToHeight();
+    /// The height of an icon with its gap, and of the icon alone.
+    int GetIconPitch() const { return iconPitch_; }
+    int GetIconSize() const;
     CZM_TalvoPropSideBarUI_Entry* FindEntryByKind(CZM_PropertiesEntryKind kind) const;
     /// The icon or handle at y of the side bar; null for none.
     CZM_TalvoPropSideBarUI_Entry* EntryAt(int x, int y) const;
@@ -74,6 +89,7 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoPropertiesGroup>> groups_;
     QWidget* parentView_ = nullptr;  // not owned; the window's
     int clientHeight_ = 0;
+    int iconPitch_ = kFullIconPitch;
     ChangedNotice changed_;
     CZM_TalvoPropertiesGroup* dragGroup_ = nullptr;
     int dragStartY_ = 0;

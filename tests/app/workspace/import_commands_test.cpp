@@ -2,8 +2,11 @@
 
 #include "app/workspace/commands/edit_commands.h"
 
+#include "app/workspace/file_choosers.h"
 #include "command_fixture.h"
 #include "document/page.h"
+#include "exchange/cad/cad_formats.h"
+#include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
 #include "objects/object_image.h"
 #include "ui/base/four_char_code.h"
@@ -14,6 +17,8 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -258,9 +263,27 @@ TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)
     AddRect(5, 5, 6, 6);
     session.SetDocumentModified();
     window.answers = {CZM_SaveChangesAnswer::Cancel};
-    EXPECT_FALSE(import.OnOpenFile(file));
+    EXPECT_TRUE(import.OnOpenFile(file));
     EXPECT_EQ(window.prompts, 1);
     EXPECT_EQ(ObjectCount(), placed + 1);
+}
+
+TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThemAsProjects)
+{
+    RegisterCadFormats(CZM_FormatRegistry::Get());
+    // A one-inch line in plotter units of 1/1016 inch.
+    const std::filesystem::path plot = Write("line.PLT", "IN;PU0,0;PD1016,0;PU;");
+    EXPECT_TRUE(import.OnOpenFile(plot));
+    EXPECT_TRUE(import.OnDropFile(plot));
+    EXPECT_TRUE(import.OpenProjectFile(plot));
+    ASSERT_EQ(ObjectCount(), 3);
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 0.01);
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(UndoSteps(), 3);
+
+    const std::vector<std::string> filters = CZM_FileChoosers::ProjectOpenOptions().filters.Names();
+    EXPECT_EQ(filters.front(), "All Readable Files");
+    EXPECT_NE(std::find(filters.begin(), filters.end(), "HPGL Plot File (*.plt)"), filters.end());
 }
 
 }  // namespace

@@ -150,4 +150,29 @@ TEST_F(GroupListTest, HitsFindIconsAndHandles)
     EXPECT_EQ(groups.EntryAt(0, 800), nullptr);
 }
 
+TEST_F(GroupListTest, AShortSideBarShrinksTheIconsSoThatEveryGroupFits)
+{
+    ASSERT_TRUE(groups.SplitAtEntry(Entry(Kind::Layers)));
+    struct Case {
+        int height;
+        int pitch;
+        int icon;
+    };
+    // 1366 x 768 at 2x leaves the side bar about 250 pixels.
+    for (const Case& c : {Case {700, 42, 32}, Case {400, 42, 32}, Case {350, 36, 32}, Case {250, 24, 22}}) {
+        groups.SetClientHeight(c.height);
+        groups.ResizeGroup(*groups.GetLastGroup(), c.height - groups.GetLastGroup()->GetTop());
+        groups.ShrinkToClientHeight();
+        EXPECT_EQ(groups.GetIconPitch(), c.pitch) << c.height;
+        EXPECT_EQ(groups.GetIconSize(), c.icon) << c.height;
+        ExpectConsistent(c.height);
+        EXPECT_EQ(groups.EntryAt(0, Group(1).GetTop() + CZM_TalvoPropertiesGroup::kTitleHeight + c.pitch),
+                  &Entry(Kind::Hints))
+            << c.height;
+    }
+    // Too short even for the smallest icons: they stop shrinking and the bottom is cut off.
+    groups.SetClientHeight(120);
+    EXPECT_EQ(groups.GetIconPitch(), CZM_TalvoPropertiesGroupList::kSmallestIconPitch);
+}
+
 }  // namespace

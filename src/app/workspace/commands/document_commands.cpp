@@ -27,8 +27,17 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     , userResources_(window)
 {
     session.SetCanvas(canvas);
+    // File > Open places drawings as the Import command does and opens projects.
+    session.SetFileOpener([this](const std::filesystem::path& path) {
+        return import_.OpenByType(path, CZM_OpenFlags::AskToSave);
+    });
     clipboards_.pastePicture
         = [this](const std::filesystem::path& file) { return import_.ImportImageFile(file); };
+}
+
+CZM_DocumentCommands::~CZM_DocumentCommands()
+{
+    context_.session.SetFileOpener({});
 }
 
 void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)

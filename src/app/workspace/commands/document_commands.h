@@ -22,6 +22,7 @@ public:
     /// `canvas` may be null (no canvas yet); everything else outlives this object.
     CZM_DocumentCommands(CZM_DocumentSession& session, CZM_ViewHost& view, CZM_DocumentWindowServices& window,
                          CZM_CanvasActions* canvas);
+    ~CZM_DocumentCommands();
     CZM_DocumentCommands(const CZM_DocumentCommands&) = delete;
     CZM_DocumentCommands& operator=(const CZM_DocumentCommands&) = delete;
 

@@ -157,47 +157,45 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
     return extension != "mds";
 }
 
-bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
+bool CZM_FileImport::CanOpen(const std::filesystem::path& path)
 {
     const std::string extension = LowerExtension(path);
-    if (IsProject(extension))
-        return ImportProject(path, true);
+    return IsProject(extension) || extension == "svg" || extension == "svgz" || extension == "pdf"
+        || IsPicture(extension) || CZM_FormatRegistry::Get().FindImporter(extension) != nullptr;
+}
+
+bool CZM_FileImport::OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags)
+{
+    const std::string extension = LowerExtension(path);
     if (extension == "svg" || extension == "svgz")
         return ImportSvgFile(path);
     if (extension == "pdf")
         return ImportPdfFile(path);
-    if (extension == "png")
-        return TraceImageFile(path, true);
-    if (CZM_FormatRegistry::Get().FindImporter(extension))
+    if (IsPicture(extension))
+        return ImportImageFile(path);
+    if (!IsProject(extension) && CZM_FormatRegistry::Get().FindImporter(extension))
         return ImportRegisteredFile(path);
-    return false;
+    // Projects, and anything nobody reads, go to the project reader, which says what is wrong.
+    return context_.session.OpenPath(path, projectFlags);
+}
+
+bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
+{
+    if (!CanOpen(path))
+        return false;
+    return OpenByType(path, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart);
 }
 
 bool CZM_FileImport::OnDropFile(const std::filesystem::path& path)
 {
-    const std::string extension = LowerExtension(path);
-    if (extension == "svg" || extension == "svgz")
-        return ImportSvgFile(path);
-    if (extension == "pdf")
-        return ImportPdfFile(path);
-    if (IsOneOf(extension, {"drelm4", "mq4", "pvx4", "pvy4", "drelm3", "drelm2"}))
-        return context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
-    if (IsOneOf(extension, {"jpg", "jpeg", "png", "gif"}))
-        return ImportImageFile(path);
-    if (CZM_FormatRegistry::Get().FindImporter(extension))
-        return ImportRegisteredFile(path);
-    return false;
+    if (!CanOpen(path))
+        return false;
+    return OpenByType(path, CZM_OpenFlags::AskToSave);
 }
 
 bool CZM_FileImport::OnOpenFile(const std::filesystem::path& path)
 {
-    const std::string extension = LowerExtension(path);
-    if (extension == "svg" || extension == "svgz") {
-        (void)ImportSvgFile(path);
-        return true;
-    }
-    (void)context_.session.OpenPath(path, CZM_OpenFlags::AskToSave);
-    return false;
+    return OpenByType(path, CZM_OpenFlags::AskToSave);
 }
 
 bool CZM_FileImport::ImportProject(const std::filesystem::path& path, bool keepPagesApart)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/workspace/commands/document_command_context.h"
+#include "app/workspace/document_session.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,14 +29,21 @@ public:
     /// Imports by extension as the Import command does; an extension nothing reads is not an
     /// error (true, nothing placed).
     bool ImportByType(const std::filesystem::path& path);
-    /// Opens a file by its extension: projects join the current document, drawings are placed,
-    /// pictures traced. False for a type nothing opens.
+    /// True when File > Open, a drop or the desktop can bring the file in: a project, or a
+    /// drawing or picture of a format that is read.
+    static bool CanOpen(const std::filesystem::path& path);
+    /// The one rule for opening a file by its extension: drawings and pictures are placed in the
+    /// current document as the Import command would; projects, and types nothing reads, go to
+    /// the project reader with `projectFlags`. False when nothing was placed or opened.
+    bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags);
+    /// Opens a file by that rule, the project's pages joining the current document. False for a
+    /// type nothing opens.
     bool OpenProjectFile(const std::filesystem::path& path);
-    /// A file dropped on the window: drawings and pictures are placed, projects open after the
-    /// save-changes prompt; any other type is ignored. True when something was placed or opened.
+    /// A file dropped on the window: by that rule, projects after the save-changes prompt; any
+    /// other type is ignored. True when something was placed or opened.
     bool OnDropFile(const std::filesystem::path& path);
-    /// A file the desktop asked the program to open: SVG drawings are placed (true); anything else
-    /// opens as a project after the save-changes prompt (false).
+    /// A file the desktop or the command line asked the program to open: by that rule, projects
+    /// after the save-changes prompt (true once asked).
     bool OnOpenFile(const std::filesystem::path& path);
 
     bool ImportSvgFile(const std::filesystem::path& path);

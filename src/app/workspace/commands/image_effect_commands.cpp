@@ -1,0 +1,61 @@
+#include "app/workspace/commands/image_effect_commands.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "imaging/dialogs/image_fx_dialog_panes.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+namespace {
+
+template <typename Dialog> void RunImageEffect(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
+        return;
+    }
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        // A tool in the middle of its work finishes before the pictures are taken.
+        canvas->ReleaseCurrentTools();
+    }
+    Dialog dialog(workspace);
+    (void)OpenImageEffectDialog(dialog);
+}
+
+}  // namespace
+
+int OpenImageEffectDialog(CZM_TalvoImageFxDialog& dialog)
+{
+    if (CZM_TalvoImageFxDialog::WindowName(dialog.GetEffectKind()).empty()) {
+        return -1;
+    }
+    return dialog.Run();
+}
+
+bool RegisterImageEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    const auto hasSelection = [host] {
+        const CZM_TalvoPage* page = host->GetCurrentPage();
+        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
+    };
+    struct Entry {
+        std::uint32_t code;
+        void (*run)(CZM_TalvoWorkspaceUI&);
+    };
+    const Entry entries[] = {
+        {FourCharCode("mIbw"), &RunImageEffect<CZM_TalvoImageFxDialog_BlackWhite>},
+        {FourCharCode("mIgr"), &RunImageEffect<CZM_TalvoImageFxDialog_Grayscale>},
+        {FourCharCode("mIhf"), &RunImageEffect<CZM_TalvoImageFxDialog_Halftone>},
+        {FourCharCode("mIbr"), &RunImageEffect<CZM_TalvoImageFxDialog_Brightness>},
+    };
+    bool all = true;
+    for (const Entry& entry : entries) {
+        const auto run = entry.run;
+        all = table.Register(
+                  entry.code, [host, run] { run(*host); }, hasSelection)
+            && all;
+    }
+    return all;
+}

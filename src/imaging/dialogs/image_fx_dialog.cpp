@@ -1,0 +1,255 @@
+#include "imaging/dialogs/image_fx_dialog.h"
+
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/strings/string.h"
+#include "imaging/effects/image_fx.h"
+#include "objects/object.h"
+#include "string_ids/framework.h"
+#include "string_ids/image_effects.h"
+#include "ui/base/four_char_code.h"
+#include "ui/controls/control_edit_box.h"
+#include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
+#include "workspace/workspace_ui.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr std::uint32_t kPreview = FourCharCode("uPrv");
+constexpr std::uint32_t kScrollView = FourCharCode("uPrs");
+constexpr std::uint32_t kZoomIn = FourCharCode("bZmi");
+constexpr std::uint32_t kZoomOut = FourCharCode("bZmo");
+constexpr std::uint32_t kZoomFit = FourCharCode("bZmf");
+constexpr std::uint32_t kAutoUpdate = FourCharCode("cUpd");
+constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
+// The undo step's name is the effect family's own word, whatever the language.
+constexpr std::string_view kUndoName = "FX";
+
+}  // namespace
+
+std::string_view CZM_TalvoImageFxDialog::WindowName(CZM_ImageFxKind kind)
+{
+    switch (kind) {
+    case CZM_ImageFxKind::BlackWhite:
+        return "IDD_IMAGE_FX_BLACKWHITE";
+    case CZM_ImageFxKind::Brightness:
+        return "IDD_IMAGE_FX_BRIGHTNESS";
+    case CZM_ImageFxKind::Grayscale:
+        return "IDD_IMAGE_FX_GRAYSCALE";
+    case CZM_ImageFxKind::Halftone:
+        return "IDD_IMAGE_FX_HALFTONE";
+    case CZM_ImageFxKind::None:
+        break;
+    }
+    return {};
+}
+
+CZM_TalvoImageFxDialog::CZM_TalvoImageFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_ImageFxKind kind)
+    : workspace_(workspace)
+    , page_(workspace.GetCurrentPage())
+    , kind_(kind)
+{
+    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
+        return;
+    }
+    CZM_TalvoObject::ResetChangeCount();
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(kUndoName), CZM_UndoMode::WholePage);
+    open_ = true;
+}
+
+CZM_TalvoImageFxDialog::~CZM_TalvoImageFxDialog()
+{
+    // The preview draws the effect's objects: it lets go of them first.
+    preview_.SetEffect(nullptr);
+    if (undo_) {
+        undo_->Cancel();
+    }
+}
+
+std::int32_t CZM_TalvoImageFxDialog::Run()
+{
+    const std::string_view window = WindowName(kind_);
+    if (!open_ || window.empty()) {
+        return -1;
+    }
+    const std::int32_t result = DoModal(window, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
+    // The close box ends the loop without an answer: that is a Cancel.
+    if (open_) {
+        CloseWithResult(CommonCommand::Cancel);
+    }
+    return result;
+}
+
+bool CZM_TalvoImageFxDialog::InitControls()
+{
+    bool all = AttachControl(kScrollView, scrollView_);
+    all = AttachControl(kPreview, preview_) && all;
+    preview_.SetScrollView(&scrollView_);
+    all = AttachControl(kZoomIn, zoomIn_) && all;
+    all = AttachControl(kZoomOut, zoomOut_) && all;
+    all = AttachControl(kZoomFit, zoomFit_) && all;
+    return AttachControl(kAutoUpdate, autoUpdate_) && all;
+}
+
+bool CZM_TalvoImageFxDialog::InitValues()
+{
+    autoUpdate_.SetValue(ThePreferences().fxAutoUpdate ? 1 : 0, true);
+    return true;
+}
+
+bool CZM_TalvoImageFxDialog::OnInitDialog()
+{
+    (void)InitControls();
+    (void)InitValues();
+    if (open_) {
+        LoadValues();
+    }
+    return true;
+}
+
+void CZM_TalvoImageFxDialog::SetEffect(std::unique_ptr<CZM_TalvoImageFx> effect)
+{
+    preview_.SetEffect(nullptr);
+    effect_ = std::move(effect);
+    if (effect_ == nullptr || page_ == nullptr) {
+        return;
+    }
+    (void)effect_->SetSource(page_->GetSelection());
+    page_->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    preview_.SetEffect(effect_.get());
+}
+
+void CZM_TalvoImageFxDialog::LoadValues()
+{
+    preview_.SetContent(true);
+}
+
+void CZM_TalvoImageFxDialog::WatchField(CZM_ControlEditBox& field)
+{
+    field.SetTabNotify(*this, 0xFFFFFFFF);
+    const std::uint32_t signature = field.GetSignature();
+    if (auto* line = qobject_cast<QLineEdit*>(field.GetWidget())) {
+        QObject::connect(line, &QLineEdit::textEdited, line,
+                         [this, signature] { (void)OnFieldChanged(signature); });
+    }
+    field.StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { (void)OnFieldChanged(signature); });
+}
+
+void CZM_TalvoImageFxDialog::UpdatePreview()
+{
+    if (effect_ == nullptr) {
+        return;
+    }
+    previewPending_ = false;
+    (void)effect_->Apply();
+    preview_.Refresh();
+}
+
+void CZM_TalvoImageFxDialog::UpdatePreviewIfAuto()
+{
+    if (IsAutoUpdate()) {
+        UpdatePreview();
+    }
+}
+
+void CZM_TalvoImageFxDialog::SchedulePreviewIfAuto()
+{
+    if (previewPending_) {
+        return;
+    }
+    if (!previewTimer_) {
+        previewTimer_ = std::make_unique<QObject>();
+    }
+    previewPending_ = true;
+    // The context object goes with the dialog, and with it a preview still waiting.
+    QTimer::singleShot(0, previewTimer_.get(), [this] {
+        if (previewPending_) {
+            previewPending_ = false;
+            UpdatePreviewIfAuto();
+        }
+    });
+}
+
+bool CZM_TalvoImageFxDialog::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    switch (command) {
+    case kUpdate:
+        if (Validate()) {
+            UpdatePreview();
+        }
+        return true;
+    case kZoomFit:
+        preview_.SetZoom(CZM_TalvoControlImageFxPreview::ZoomMode::Fit, kZoomStep, true);
+        return true;
+    case kZoomIn:
+        preview_.SetZoom(CZM_TalvoControlImageFxPreview::ZoomMode::In, kZoomStep, true);
+        return true;
+    case kZoomOut:
+        preview_.SetZoom(CZM_TalvoControlImageFxPreview::ZoomMode::Out, kZoomStep, true);
+        return true;
+    case kAutoUpdate:
+        ThePreferences().fxAutoUpdate = autoUpdate_.IsChecked();
+        return true;
+    case CommonCommand::Ok:
+        if (Validate() && ApplyToPage()) {
+            CloseWithResult(CommonCommand::Ok);
+        }
+        return true;
+    case CommonCommand::Cancel:
+        CloseWithResult(CommonCommand::Cancel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZM_TalvoImageFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (open_ && previousControl != 0) {
+        (void)OnFieldChanged(previousControl);
+    }
+}
+
+bool CZM_TalvoImageFxDialog::ApplyToPage()
+{
+    page_->GetSelection().Clear();
+    if (effect_ == nullptr) {
+        return true;
+    }
+    (void)effect_->Apply();
+    if (!effect_->Commit()) {
+        // The pictures that were written keep their result; the others are as they were.
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::ImageFxNotWritten);
+    }
+    return true;
+}
+
+void CZM_TalvoImageFxDialog::CloseWithResult(std::uint32_t result)
+{
+    open_ = false;
+    previewPending_ = false;
+    preview_.SetEffect(nullptr);
+    if (undo_) {
+        if (result == CommonCommand::Ok) {
+            (void)undo_->Commit();
+        } else {
+            // Taking the selection as it shows may have baked transforms: the page goes back to
+            // the state it was opened in.
+            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo_->Action() != nullptr) {
+                (void)undo_->Action()->Undo();
+            }
+            undo_->Cancel();
+        }
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(static_cast<std::int32_t>(result));
+}

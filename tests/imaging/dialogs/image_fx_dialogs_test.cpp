@@ -1,0 +1,327 @@
+// The image effect dialogs over a real document: OK is one undo step that brings the old pixels
+// back, Cancel leaves page and history untouched, automatic update follows its check box, typed
+// values are taken while they are typed, the rows follow the chosen method, and the preview
+// zooms, centres and pans.
+#include "document/page.h"
+#include "foundation/images/image.h"
+#include "foundation/preferences/preferences.h"
+#include "imaging/dialogs/image_fx_dialog_panes.h"
+#include "objects/object_image.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QCoreApplication>
+#include <QSlider>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kOk = FourCharCode("ok  ");
+constexpr std::uint32_t kCancel = FourCharCode("not!");
+constexpr std::uint32_t kAuto = FourCharCode("cUpd");
+constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
+constexpr std::uint32_t kZoomIn = FourCharCode("bZmi");
+constexpr std::uint32_t kZoomOut = FourCharCode("bZmo");
+constexpr std::uint32_t kZoomFit = FourCharCode("bZmf");
+
+/// A colour ramp with alpha 200, 100 pixels per inch.
+CZM_Image Ramp(int width, int height)
+{
+    CZM_Image image;
+    EXPECT_TRUE(image.Create(width, height, 32));
+    auto pixels = image.GetPixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 4;
+            p[0] = static_cast<std::uint8_t>(x * 255 / (width - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (height - 1));
+            p[2] = 90;
+            p[3] = 200;
+        }
+    }
+    image.SetResolution(100, 100);
+    return image;
+}
+
+CZM_Image Stored(const CZM_TalvoObjectImage& object)
+{
+    CZM_Image picture;
+    EXPECT_TRUE(object.LoadStoredImage(picture));
+    return picture;
+}
+
+bool SamePixels(const CZM_Image& a, const CZM_Image& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight()
+        && std::ranges::equal(a.GetPixels(), b.GetPixels());
+}
+
+bool Shown(CZM_DialogDriver& d, const char (&signature)[5])
+{
+    const QWidget* widget = d.Find(FourCharCode(signature));
+    return widget != nullptr && widget->isVisibleTo(d.Window());
+}
+
+int SliderValue(CZM_DialogDriver& d, const char (&signature)[5])
+{
+    const auto* slider = qobject_cast<const QSlider*>(d.Find(FourCharCode(signature)));
+    return slider != nullptr ? slider->value() : -1000;
+}
+
+class ImageFxDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ThePreferences().fxAutoUpdate = false;
+        auto object = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(object->SetImage(Ramp(200, 100), CZM_SetImageFlags::Store));
+        ASSERT_TRUE(object->SetPosition(1, 1));
+        image = object.get();
+        ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+        placed = workspace.undoStepsAdded;
+        original = Stored(*image);
+    }
+    void TearDown() override { ThePreferences().fxAutoUpdate = false; }
+
+    template <typename Dialog> std::int32_t Run(const std::function<void(CZM_DialogDriver&, Dialog&)>& script)
+    {
+        Dialog dialog(workspace);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) { script(d, dialog); });
+        return dialog.Run();
+    }
+    int StepsAdded() const { return workspace.undoStepsAdded - placed; }
+    /// True once the effect holds a filtered result for the picture.
+    static bool Previewed(const CZM_TalvoImageFxDialog& dialog, const CZM_TalvoObjectImage* object)
+    {
+        const CZM_TalvoImageFx::Entry* entry = dialog.GetEffect()->FindEntry(object);
+        return entry != nullptr && entry->result != nullptr;
+    }
+
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoObjectImage* image = nullptr;
+    CZM_Image original;
+    int placed = 0;
+};
+
+TEST_F(ImageFxDialogTest, OkIsOneUndoStepNamedFxThatBringsTheOldPixelsBack)
+{
+    using Dialog = CZM_TalvoImageFxDialog_BlackWhite;
+    const std::int32_t result = Run<Dialog>([](CZM_DialogDriver& d, Dialog&) { d.Click(kOk); });
+    EXPECT_EQ(result, static_cast<std::int32_t>(kOk));
+    EXPECT_EQ(StepsAdded(), 1);
+    ASSERT_NE(workspace.GetUndoManager()->GetUndoAction(), nullptr);
+    EXPECT_EQ(std::string_view(workspace.GetUndoManager()->GetUndoAction()->GetName()), "FX");
+    auto* changed
+        = dynamic_cast<CZM_TalvoObjectImage*>(workspace.GetCurrentPage()->GetRoot().Children().front().get());
+    ASSERT_NE(changed, nullptr);
+    const CZM_Image after = Stored(*changed);
+    EXPECT_FALSE(SamePixels(after, original));
+    EXPECT_EQ(after.GetPixels()[3], 200) << "the picture keeps its transparency";
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    auto* restored
+        = dynamic_cast<CZM_TalvoObjectImage*>(workspace.GetCurrentPage()->GetRoot().Children().front().get());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(SamePixels(Stored(*restored), original));
+}
+
+TEST_F(ImageFxDialogTest, CancelAndTheCloseBoxAfterUpdatesLeavePageAndHistoryUntouched)
+{
+    using Dialog = CZM_TalvoImageFxDialog_Brightness;
+    for (const bool closeBox : {false, true}) {
+        Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+            d.Type(FourCharCode("eBri"), "40");
+            d.Click(kUpdate);
+            EXPECT_TRUE(Previewed(dialog, image));
+            closeBox ? d.CloseBox() : d.Click(kCancel);
+        });
+        EXPECT_EQ(StepsAdded(), 0) << closeBox;
+        EXPECT_TRUE(SamePixels(Stored(*image), original)) << closeBox;
+    }
+}
+
+TEST_F(ImageFxDialogTest, AutomaticUpdateFollowsItsCheckBoxAndIsRemembered)
+{
+    using Dialog = CZM_TalvoImageFxDialog_Grayscale;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        d.Choose(FourCharCode("mTyp"), 4);
+        EXPECT_FALSE(Previewed(dialog, image)) << "off: settings wait for Update";
+        d.Click(kUpdate);
+        EXPECT_TRUE(Previewed(dialog, image));
+        d.Click(kAuto);
+        EXPECT_TRUE(ThePreferences().fxAutoUpdate);
+        d.Click(kCancel);
+    });
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        EXPECT_TRUE(d.IsChecked(kAuto));
+        EXPECT_TRUE(Previewed(dialog, image)) << "on: the dialog opens with a result";
+        d.Click(kCancel);
+    });
+}
+
+TEST_F(ImageFxDialogTest, TheTicksOfASliderDragFilterOnceTheyPause)
+{
+    ThePreferences().fxAutoUpdate = true;
+    using Dialog = CZM_TalvoImageFxDialog_Brightness;
+    std::vector<std::uint8_t> opened;
+    std::vector<std::uint8_t> duringTicks;
+    std::vector<std::uint8_t> afterPause;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        const auto pixels = [&] {
+            const CZM_Image* result = dialog.GetEffect()->FindEntry(image)->result.get();
+            return result != nullptr
+                ? std::vector<std::uint8_t>(result->GetPixels().begin(), result->GetPixels().end())
+                : std::vector<std::uint8_t> {};
+        };
+        opened = pixels();
+        if (auto* slider = qobject_cast<QSlider*>(d.Find(FourCharCode("slBr")))) {
+            for (int i = 0; i < 3; ++i) {
+                slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            }
+        }
+        EXPECT_EQ(dialog.Settings()->brightness, 3);
+        EXPECT_EQ(d.Text(FourCharCode("eBri")), "3");
+        duringTicks = pixels();
+        QCoreApplication::processEvents();
+        afterPause = pixels();
+        d.Click(kCancel);
+    });
+    ASSERT_FALSE(opened.empty()) << "automatic update filters at opening";
+    EXPECT_EQ(duringTicks, opened) << "no filtering while the ticks come";
+    EXPECT_NE(afterPause, opened) << "one filtering once they pause";
+}
+
+TEST_F(ImageFxDialogTest, DitheringRowsShowOnlyForTheOrderedMethod)
+{
+    using Dialog = CZM_TalvoImageFxDialog_BlackWhite;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        EXPECT_EQ(d.Text(FourCharCode("eThr")), "128");
+        EXPECT_EQ(SliderValue(d, "slTh"), 128);
+        EXPECT_EQ(d.Text(FourCharCode("mMat")), "8x8");
+        EXPECT_EQ(d.Text(FourCharCode("mPat")), "Bayer");
+        EXPECT_FALSE(Shown(d, "mMat"));
+        d.Choose(FourCharCode("mDit"), 1);
+        EXPECT_TRUE(Shown(d, "mMat") && Shown(d, "mPat") && Shown(d, "sMat") && Shown(d, "sPat"));
+        d.Choose(FourCharCode("mMat"), 1);
+        EXPECT_EQ(dialog.Settings()->matrixSize, 4);
+        d.Choose(FourCharCode("mDit"), 2);
+        EXPECT_FALSE(Shown(d, "mMat") || Shown(d, "mPat"));
+        EXPECT_EQ(dialog.Settings()->method, 2);
+        d.Click(kCancel);
+    });
+}
+
+TEST_F(ImageFxDialogTest, HalftoneTypeSwapsTheKernelForTheMatrixRows)
+{
+    using Dialog = CZM_TalvoImageFxDialog_Halftone;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        EXPECT_TRUE(Shown(d, "mMat") && Shown(d, "mPat"));
+        EXPECT_FALSE(Shown(d, "mDif"));
+        d.Choose(FourCharCode("mTyp"), 1);
+        EXPECT_TRUE(Shown(d, "mDif") && Shown(d, "sDif"));
+        EXPECT_FALSE(Shown(d, "mMat") || Shown(d, "sPat"));
+        d.Choose(FourCharCode("mDif"), 2);
+        EXPECT_EQ(dialog.Settings()->type, 1);
+        EXPECT_EQ(dialog.Settings()->kernel, 2);
+        d.Click(kCancel);
+    });
+}
+
+TEST_F(ImageFxDialogTest, TypedValuesAreTakenWhileTyped)
+{
+    {
+        using Dialog = CZM_TalvoImageFxDialog_BlackWhite;
+        Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+            d.Type(FourCharCode("eThr"), "2");
+            EXPECT_EQ(dialog.Settings()->threshold, 2);
+            d.Type(FourCharCode("eThr"), "200");
+            EXPECT_EQ(dialog.Settings()->threshold, 200);
+            EXPECT_EQ(SliderValue(d, "slTh"), 200);
+            d.Type(FourCharCode("eThr"), "2000");
+            EXPECT_EQ(dialog.Settings()->threshold, 200) << "refused";
+            EXPECT_EQ(SliderValue(d, "slTh"), 200);
+            EXPECT_EQ(d.Text(FourCharCode("eThr")), "2000") << "left as typed";
+            d.Click(kCancel);
+        });
+    }
+    {
+        using Dialog = CZM_TalvoImageFxDialog_Grayscale;
+        Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+            d.Type(FourCharCode("eMax"), "1");
+            EXPECT_EQ(dialog.Settings()->shades, 255) << "below the two shades minimum";
+            d.Type(FourCharCode("eMax"), "10");
+            EXPECT_EQ(dialog.Settings()->shades, 10);
+            EXPECT_EQ(SliderValue(d, "slMx"), 10);
+            d.Click(kCancel);
+        });
+    }
+    {
+        using Dialog = CZM_TalvoImageFxDialog_Brightness;
+        Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+            d.Type(FourCharCode("eBri"), "150");
+            EXPECT_EQ(dialog.Settings()->brightness, 15);
+            EXPECT_EQ(d.Text(FourCharCode("eBri")), "15") << "the stored value comes back";
+            EXPECT_EQ(SliderValue(d, "slBr"), 15);
+            d.Click(kCancel);
+        });
+    }
+}
+
+TEST_F(ImageFxDialogTest, PreviewCentresFitsZoomsAndStopsAtATenth)
+{
+    using Dialog = CZM_TalvoImageFxDialog_Brightness;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        CZM_TalvoControlImageFxPreview& preview = dialog.Preview();
+        const QWidget* widget = d.Find(FourCharCode("uPrv"));
+        ASSERT_NE(widget, nullptr);
+        // The wide picture fits the view less the margin, centred vertically.
+        const CZM_TalvoImageFx& effect = *dialog.GetEffect();
+        const double fit = std::min(widget->width() / ((effect.GetMaxX() - effect.GetMinX()) * 96.0),
+                                    widget->height() / ((effect.GetMaxY() - effect.GetMinY()) * 96.0))
+            - 0.02;
+        EXPECT_NEAR(preview.GetZoom(), fit, 1e-9);
+        EXPECT_GT(preview.GetOriginY(), 0);
+        for (int i = 0; i < 40; ++i) {
+            d.Click(kZoomOut);
+        }
+        EXPECT_DOUBLE_EQ(preview.GetZoom(), 0.1);
+        d.Click(kZoomFit);
+        EXPECT_NEAR(preview.GetZoom(), fit, 1e-9);
+        d.Click(kZoomIn);
+        EXPECT_NEAR(preview.GetZoom(), fit + 0.1, 1e-9) << "the step is added";
+        d.Click(kCancel);
+    });
+}
+
+TEST_F(ImageFxDialogTest, APanStartsPastFivePixelsAndStopsAtTheContentEdge)
+{
+    using Dialog = CZM_TalvoImageFxDialog_Brightness;
+    Run<Dialog>([&](CZM_DialogDriver& d, Dialog& dialog) {
+        CZM_TalvoControlImageFxPreview& preview = dialog.Preview();
+        for (int i = 0; i < 20; ++i) {
+            d.Click(kZoomIn);
+        }
+        const int left = preview.GetOriginX();
+        ASSERT_EQ(left, 0) << "wider content starts at the left";
+        preview.OnMouseDown(100, 100);
+        preview.TrackMouse(95, 100);
+        EXPECT_EQ(preview.GetOriginX(), 0) << "five pixels do not pan";
+        preview.TrackMouse(90, 100);
+        EXPECT_EQ(preview.GetOriginX(), -10) << "the first step scrolls the whole distance";
+        preview.TrackMouse(80, 100);
+        EXPECT_EQ(preview.GetOriginX(), -20);
+        preview.TrackMouse(5000, 100);
+        EXPECT_EQ(preview.GetOriginX(), 0) << "never before the content's left edge";
+        preview.OnMouseUp();
+        d.Click(kCancel);
+    });
+}
+
+}  // namespace
