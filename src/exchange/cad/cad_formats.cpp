@@ -15,13 +15,13 @@ void RegisterCadFormats(CZM_FormatRegistry& registry)
     registry.AddImporter(
         {"HPGL Plot File", {"plt"}, [] { return std::make_unique<CZM_TalvoObjectImporterPlt>(); }});
     registry.AddImporter(
-        {"ScanNCut FCM", {"fcm"}, [] { return std::make_unique<CZM_TalvoObjectImporterFcm>(); }});
+        {"FCM Cutting File", {"fcm"}, [] { return std::make_unique<CZM_TalvoObjectImporterFcm>(); }});
     registry.AddImporter(
-        {"Graphtec GSD Drawing", {"gsd"}, [] { return std::make_unique<CZM_TalvoObjectImporterGsd>(); }});
+        {"GSD Drawing", {"gsd"}, [] { return std::make_unique<CZM_TalvoObjectImporterGsd>(); }});
     registry.AddImporter(
         {"WPC Drawing", {"wpc"}, [] { return std::make_unique<CZM_TalvoObjectImporterWpc>(); }});
     registry.AddExporter(
-        {"ScanNCut FCM", "fcm", [] { return std::make_unique<CZM_TalvoObjectExporterFcm>(); }, {}});
+        {"FCM Cutting File", "fcm", [] { return std::make_unique<CZM_TalvoObjectExporterFcm>(); }, {}});
     registry.AddExporter(
         {"HPGL Plot File", "plt", [] { return std::make_unique<CZM_TalvoObjectExporterPlt>(); }, {}});
 }
