@@ -1,5 +1,6 @@
 #include "app/workspace/commands/decoration_commands.h"
 
+#include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -10,9 +11,12 @@
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
+#include <memory>
+
 namespace {
 
-template <typename Dialog> void RunDecorationDialog(CZM_TalvoWorkspaceUI& workspace)
+/// Runs the dialog that `make` builds over the current page's selection.
+template <typename Factory> void RunDecorationDialog(CZM_TalvoWorkspaceUI& workspace, Factory make)
 {
     if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
         return;
@@ -21,8 +25,13 @@ template <typename Dialog> void RunDecorationDialog(CZM_TalvoWorkspaceUI& worksp
     if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    Dialog dialog(workspace);
-    (void)dialog.Run();
+    ShowDialog(make(workspace));
+}
+
+/// Builds a decoration dialog that only this command opens.
+template <typename Dialog> std::unique_ptr<Dialog> NewDecorationDialog(CZM_TalvoWorkspaceUI& workspace)
+{
+    return std::make_unique<Dialog>(workspace);
 }
 
 }  // namespace
@@ -35,14 +44,15 @@ bool RegisterDecorationCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& w
         return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
     };
     bool all = table.Register(
-        FourCharCode("mOrh"), [host] { RunDecorationDialog<CZM_TalvoRhinestoneDialog>(*host); },
-        hasSelection);
+        FourCharCode("mOrh"), [host] { RunDecorationDialog(*host, NewRhinestoneDialog); }, hasSelection);
     all = table.Register(
-              FourCharCode("mOlf"), [host] { RunDecorationDialog<CZM_TalvoLineFillDialog>(*host); },
+              FourCharCode("mOlf"),
+              [host] { RunDecorationDialog(*host, NewDecorationDialog<CZM_TalvoLineFillDialog>); },
               hasSelection)
         && all;
     return table.Register(
-               FourCharCode("mOpc"), [host] { RunDecorationDialog<CZM_TalvoPierceDialog>(*host); },
+               FourCharCode("mOpc"),
+               [host] { RunDecorationDialog(*host, NewDecorationDialog<CZM_TalvoPierceDialog>); },
                hasSelection)
         && all;
 }

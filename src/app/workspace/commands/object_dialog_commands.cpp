@@ -1,6 +1,7 @@
 #include "app/workspace/commands/object_dialog_commands.h"
 
 #include "app/workspace/commands/canvas_overlay_adapter.h"
+#include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-template <typename Dialog> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace)
+/// Runs the dialog that `make` builds over the current page's selection.
+template <typename Factory> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace, Factory make)
 {
     if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
         return;
@@ -31,12 +33,11 @@ template <typename Dialog> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace)
     if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    Dialog dialog(workspace);
-    (void)dialog.Run();
+    ShowDialog(make(workspace));
 }
 
-/// A dialog that previews over the canvas; the preview leaves with it.
-template <typename Dialog> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace)
+/// The same for a dialog that previews over the canvas; the preview leaves with it.
+template <typename Factory> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace, Factory make)
 {
     if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
         return;
@@ -46,8 +47,14 @@ template <typename Dialog> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace
         canvas->ReleaseCurrentTools();
         overlay.emplace(*canvas);
     }
-    Dialog dialog(workspace, overlay ? &*overlay : nullptr);
-    (void)dialog.Run();
+    ShowDialog(make(workspace, overlay ? &*overlay : nullptr));
+}
+
+/// Builds an overlay dialog that only this command opens.
+template <typename Dialog>
+std::unique_ptr<Dialog> NewOverlayDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay)
+{
+    return std::make_unique<Dialog>(workspace, overlay);
 }
 
 }  // namespace
@@ -60,33 +67,30 @@ bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
         return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
     };
     bool all = table.Register(
-        FourCharCode("mOtm"), [host] { RunObjectDialog<CZM_TalvoObjectMoveDialog>(*host); }, hasSelection);
+        FourCharCode("mOtm"), [host] { RunObjectDialog(*host, NewObjectMoveDialog); }, hasSelection);
     all = table.Register(
-              FourCharCode("mOtr"), [host] { RunObjectDialog<CZM_TalvoObjectRotateDialog>(*host); },
+              FourCharCode("mOtr"), [host] { RunObjectDialog(*host, NewObjectRotateDialog); }, hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOts"), [host] { RunObjectDialog(*host, NewObjectScaleDialog); }, hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mNof"),
+              [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoPathOffsetDialog>); }, hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdu"), [host] { RunOverlayDialog(*host, NewDuplicateDialog); }, hasSelection)
+        && all;
+    all = table.Register(
+              FourCharCode("mOdr"),
+              [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoRotatedDuplicateDialog>); },
               hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mOts"), [host] { RunObjectDialog<CZM_TalvoObjectScaleDialog>(*host); },
-              hasSelection)
-        && all;
-    all = table.Register(
-              FourCharCode("mNof"), [host] { RunOverlayDialog<CZM_TalvoPathOffsetDialog>(*host); },
-              hasSelection)
-        && all;
-    all = table.Register(
-              FourCharCode("mOdu"), [host] { RunOverlayDialog<CZM_TalvoDuplicateDialog>(*host); },
-              hasSelection)
-        && all;
-    all = table.Register(
-              FourCharCode("mOdr"), [host] { RunOverlayDialog<CZM_TalvoRotatedDuplicateDialog>(*host); },
-              hasSelection)
-        && all;
-    all = table.Register(
-              FourCharCode("mOKn"), [host] { RunOverlayDialog<CZM_TalvoKnockoutDialog>(*host); },
-              hasSelection)
+              FourCharCode("mOKn"),
+              [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoKnockoutDialog>); }, hasSelection)
         && all;
     return table.Register(
-               FourCharCode("mOsh"), [host] { RunOverlayDialog<CZM_TalvoShadowLayerDialog>(*host); },
-               hasSelection)
+               FourCharCode("mOsh"), [host] { RunOverlayDialog(*host, NewShadowLayerDialog); }, hasSelection)
         && all;
 }

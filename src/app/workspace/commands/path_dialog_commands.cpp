@@ -1,5 +1,6 @@
 #include "app/workspace/commands/path_dialog_commands.h"
 
+#include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -21,8 +22,7 @@ void RunLatticeDialog(CZM_TalvoWorkspaceUI& workspace)
     if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    CZM_TalvoLatticeDialog dialog(workspace);
-    (void)dialog.Run();
+    ShowDialog(NewLatticeDialog(workspace));
 }
 
 void ShowPathDetails(CZM_TalvoWorkspaceUI& workspace)

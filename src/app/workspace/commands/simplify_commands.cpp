@@ -1,6 +1,7 @@
 #include "app/workspace/commands/simplify_commands.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -20,8 +21,7 @@ bool RegisterSimplifyCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wor
             if (CZM_TalvoControlMatUI* canvas = host->GetMatControl()) {
                 canvas->ReleaseCurrentTools();
             }
-            CZM_TalvoSimplifyDialog dialog(*host);
-            (void)dialog.Run();
+            ShowDialog(NewSimplifyDialog(*host));
         },
         [host] {
             const CZM_TalvoPage* page = host->GetCurrentPage();
