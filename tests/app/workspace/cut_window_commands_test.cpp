@@ -70,6 +70,7 @@ TEST_F(CutWindowCommandsTest, WeedNeedsASelectionAndPlacesItsLinesAsOneUndoStep)
     CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(CommonCommand::Cancel); });
     ASSERT_TRUE(table.Dispatch(kWeed));
     EXPECT_EQ(page().GetRoot().GetChildCount(), 1) << "Cancel places nothing";
+    EXPECT_EQ(workspace.undoStepsAdded, 1) << "and leaves no undo step";
 }
 
 TEST_F(CutWindowCommandsTest, KeptTilesMarkTheDocumentChangedAndExportGoesOnToTheExport)
