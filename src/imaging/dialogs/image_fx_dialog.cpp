@@ -145,7 +145,11 @@ void CZM_TalvoImageFxDialog::UpdatePreview()
         return;
     }
     previewPending_ = false;
+    // The preview's pictures are the effect's own, not the page's: making them changes nothing
+    // that Cancel would have to put back.
+    const int changes = CZM_TalvoObject::GetChangeCount(false);
     (void)effect_->Apply();
+    CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
     preview_.Refresh();
 }
 
