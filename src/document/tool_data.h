@@ -37,7 +37,7 @@ enum class CZM_ToolKind : int {
 
 struct CZM_TalvoToolData {
     CZM_ToolKind currentTool = CZM_ToolKind::Arrow;
-    // Switched by the option bar's arrow and node sections (0 or 1).
+    // Switched by the option bar's arrow and node sections (0 or 1) through the setters below.
     int arrowOption = 0;
     int nodeOption = 0;
     // The shape the pen tool is drawing on the current page, or null; the page owns it.
@@ -51,6 +51,10 @@ struct CZM_TalvoToolData {
     CZM_TalvoObject* editedPath = nullptr;
 
     void Reset() { *this = CZM_TalvoToolData(); }
+    /// The arrow section's commands store 1 (on) or 0 (off).
+    void SetArrowOption(int value) { arrowOption = value; }
+    /// The node section's commands store 1 (on) or 0 (off).
+    void SetNodeOption(int value) { nodeOption = value; }
     /// Forgets what a tool was drawing; the current tool, the options and the edited path stay.
     void ResetToolState()
     {

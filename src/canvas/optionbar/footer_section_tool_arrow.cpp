@@ -18,7 +18,7 @@ bool CZM_TalvoFooterSectionUI_ToolArrow::OnCommand(std::uint32_t command)
         return false;
     }
     if (CZM_TalvoDocument* document = Workspace().GetDocument()) {
-        document->GetToolData().arrowOption = command == kArrowOptionOn ? 1 : 0;
+        document->GetToolData().SetArrowOption(command == kArrowOptionOn ? 1 : 0);
     }
     return true;
 }

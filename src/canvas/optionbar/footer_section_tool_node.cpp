@@ -39,7 +39,7 @@ bool CZM_TalvoFooterSectionUI_ToolArrowNode::OnCommand(std::uint32_t command)
     }
     if (command == kNodeOptionOff || command == kNodeOptionOn) {
         if (CZM_TalvoDocument* document = Workspace().GetDocument()) {
-            document->GetToolData().nodeOption = command == kNodeOptionOn ? 1 : 0;
+            document->GetToolData().SetNodeOption(command == kNodeOptionOn ? 1 : 0);
         }
         return true;
     }

@@ -22,6 +22,8 @@
 
 #include <QWidget>
 
+#include <iterator>
+
 namespace {
 
 constexpr std::uint32_t kSectionPane = FourCharCode("vFtn");
@@ -53,6 +55,14 @@ constexpr std::pair<int, CZM_ToolKind> kPlainRows[] = {
     {3, K::Text},   {6, K::Hand},       {10, K::Gradient},    {11, K::Cut},           {12, K::Distort},
     {14, K::Lasso}, {16, K::ShapeRect}, {18, K::ShapeCircle}, {21, K::ShapeTriangle},
 };
+
+/// The order in which the bar cuts its sections' panes.
+constexpr CZM_FooterSlot kPaneOrder[] = {
+    S::Plain, S::Arrow,  S::Node,    S::Zoom,          S::Pen,      S::Freehand,
+    S::Brush, S::Eraser, S::Ruler,   S::RoundRect,     S::Polygon,  S::Spiral,
+    S::Star,  S::Crop,   S::Dropper, S::StencilBridge, S::TextArch, S::TextPath,
+};
+static_assert(std::size(kPaneOrder) == kFooterSlotCount);
 
 std::size_t Index(CZM_FooterSlot slot)
 {
@@ -170,8 +180,8 @@ CZM_TalvoFooterSectionUI* CZM_TalvoFooterUI::GetSection(CZM_FooterSlot slot) con
 bool CZM_TalvoFooterUI::OnInitDialog()
 {
     CreateSections();
-    for (int i = 0; i < kFooterSlotCount; ++i) {
-        const auto slot = static_cast<CZM_FooterSlot>(i);
+    // Each pane's creation runs its section's OnInitDialog, which binds and fills its controls.
+    for (const CZM_FooterSlot slot : kPaneOrder) {
         if (CZM_TalvoFooterSectionUI* section = GetSection(slot)) {
             // A section whose window is missing stays out of the bar; the others still come.
             const CZM_FooterSectionWindow window = WindowOf(slot);

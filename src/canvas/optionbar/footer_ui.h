@@ -99,6 +99,8 @@ public:
     // ---- CZM_Dialog
     /// Creates the sections and cuts each one's pane out of its window.
     bool OnInitDialog() override;
+    /// Binds the controls of every section but the plain one again. Each section binds its own
+    /// when its pane is cut, so OnInitDialog has no need of this.
     bool InitControls() override;
     /// A command no section took goes to the main window.
     bool OnCommand(std::uint32_t command) override;

@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QLineEdit>
 
@@ -168,6 +169,62 @@ TEST_F(FooterTest, GripChoiceReachesThePreferencesAndTheCanvas)
     EXPECT_EQ(ThePreferences().gripMode, GripMode::Advanced);
     EXPECT_EQ(Canvas().GetGripSet(), 1);
     EXPECT_FALSE(arrow.OnCommand(FourCharCode("bFAp")));  // the main window's section has no such buttons
+}
+
+TEST_F(FooterTest, TheMainWindowsBarBindsEverySectionAndOnlyTheShownOneTakesClicks)
+{
+    (void)TakeAttachFailures();
+    CZM_TalvoFooterUI4 bar(workspace_);
+    Open(bar);
+    EXPECT_EQ(TakeAttachFailures(), std::vector<std::string> {});
+    for (int i = 0; i < kFooterSlotCount; ++i) {
+        EXPECT_NE(bar.GetSection(static_cast<CZM_FooterSlot>(i)), nullptr) << i;
+    }
+    CZM_DialogDriver driver(bar);
+
+    bar.ShowSectionForToolKind(CZM_ToolKind::ArrowNode);
+    ASSERT_TRUE(driver.Click(FourCharCode("bFEs")));
+    ASSERT_FALSE(workspace_.commands.empty());
+    EXPECT_EQ(workspace_.commands.back(), FourCharCode("mN2S"));
+
+    bar.ShowSectionForToolKind(CZM_ToolKind::Arrow);
+    EXPECT_EQ(driver.Find(FourCharCode("bFEs")), nullptr);  // the node section left the bar
+    ASSERT_TRUE(driver.Choose(FourCharCode("mHnd"), 1));
+    EXPECT_EQ(ThePreferences().gripMode, GripMode::Advanced);
+    EXPECT_EQ(Canvas().GetGripSet(), 1);
+
+    // Coming back, the list shows the stored choice again.
+    ThePreferences().gripMode = GripMode::Basic;
+    bar.ShowSectionForToolKind(CZM_ToolKind::Zoom);
+    bar.ShowSectionForToolKind(CZM_ToolKind::Arrow);
+    EXPECT_EQ(
+        static_cast<CZM_TalvoFooterSectionUI4_ToolArrow*>(bar.GetCurrentSection())->GripList().GetCurSel(),
+        0);
+}
+
+TEST_F(FooterTest, OptionCommandsSwitchTheDocumentsArrowAndNodeOptions)
+{
+    CZM_TalvoFooterUI bar(workspace_);  // the base bar's arrow section still takes the option commands
+    Open(bar);
+    CZM_TalvoToolData& tools = workspace_.GetDocument()->GetToolData();
+    struct Step {
+        int footerKind;
+        const char* command;
+        int arrowOption;
+        int nodeOption;
+    };
+    for (const Step& step :
+         {Step {1, "bFAp", 1, 0}, Step {2, "bFEp", 1, 1}, Step {1, "bFAn", 0, 1}, Step {2, "bFEn", 0, 0}}) {
+        bar.ShowSectionForTool(step.footerKind);
+        ASSERT_NE(bar.GetCurrentSection(), nullptr);
+        EXPECT_TRUE(bar.GetCurrentSection()->OnCommand(FourCharCodeFromText(step.command))) << step.command;
+        EXPECT_EQ(tools.arrowOption, step.arrowOption) << step.command;
+        EXPECT_EQ(tools.nodeOption, step.nodeOption) << step.command;
+    }
+    // Resetting what a tool was drawing keeps both options.
+    tools.SetArrowOption(1);
+    tools.ResetToolState();
+    EXPECT_EQ(tools.arrowOption, 1);
 }
 
 TEST_F(FooterTest, NodeButtonsRunTheWindowsNodeCommands)
