@@ -129,6 +129,7 @@ class CZM_TalvoFavoritesTable : public CZM_LibraryConnection {
 public:
     CZM_TalvoFavoritesTable(std::string name, const std::filesystem::path& favoritesFolder,
                             const CZM_LibraryContentFolders& content);
+    virtual ~CZM_TalvoFavoritesTable() = default;
     [[nodiscard]] virtual bool Open();
     /// The entries of every row, missing ones added to the tree; rows whose file is gone are
     /// deleted. False when the statement fails.
