@@ -3,12 +3,12 @@
 #include <complex>
 #include <vector>
 
-CZM_PrintCutFrame::CZM_PrintCutFrame(bool verticalMat, double widthX, double widthY, double heightX,
+// The mapping needs only the mat's width along x and its height along y; the other two sizes
+// are part of the measured frame but move no point.
+CZM_PrintCutFrame::CZM_PrintCutFrame(bool verticalMat, double widthX, double /*widthY*/, double /*heightX*/,
                                      double heightY)
     : vertical_(verticalMat)
     , widthX_(widthX)
-    , widthY_(widthY)
-    , heightX_(heightX)
     , heightY_(heightY)
 { }
 

@@ -46,7 +46,5 @@ public:
 private:
     bool vertical_;
     double widthX_;
-    double widthY_;
-    double heightX_;
     double heightY_;
 };
