@@ -156,8 +156,10 @@ void CZM_WebBrowserControl::Download(QWebEngineDownloadRequest* request)
     request->setDownloadDirectory(QString::fromStdString(downloadFolder_.string()));
     request->setDownloadFileName(QString::fromStdString(destination.filename().string()));
     const auto progress = [this, request] {
+        // The engine says 0 as well as -1 while it does not know the size: both are unknown.
+        const qint64 total = request->totalBytes();
         OnDownloadProgress(request, std::uint32_t(request->receivedBytes()),
-                           std::int32_t(request->totalBytes()));
+                           total > 0 ? std::int32_t(total) : -1);
     };
     QObject::connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, connections_.get(), progress);
     QObject::connect(request, &QWebEngineDownloadRequest::totalBytesChanged, connections_.get(), progress);
