@@ -8,6 +8,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -66,10 +67,7 @@ bool RunTilingDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage& page)
 bool RegisterCutWindowCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     const auto hasPage = [host] { return CZM_CommandState {host->GetCurrentPage() != nullptr, false}; };
     const bool weed = table.Register(
         kWeed, [host] { Weed(*host); }, hasSelection);

@@ -8,6 +8,7 @@
 #include "properties/dialogs/talvo_pierce_dialog.h"
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -39,10 +40,7 @@ template <typename Dialog> std::unique_ptr<Dialog> NewDecorationDialog(CZM_Talvo
 bool RegisterDecorationCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     bool all = table.Register(
         FourCharCode("mOrh"), [host] { RunDecorationDialog(*host, NewRhinestoneDialog); }, hasSelection);
     all = table.Register(

@@ -16,6 +16,7 @@
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
 #include "properties/dialogs/effects/fx_extrude_dialog.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -56,10 +57,7 @@ int OpenShapeEffectDialog(CZM_TalvoFxDialog& dialog)
 bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     struct Entry {
         std::uint32_t code;
         void (*run)(CZM_TalvoWorkspaceUI&);

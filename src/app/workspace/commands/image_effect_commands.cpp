@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "imaging/dialogs/image_fx_dialog_panes.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -36,10 +37,7 @@ int OpenImageEffectDialog(CZM_TalvoImageFxDialog& dialog)
 bool RegisterImageEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     struct Entry {
         std::uint32_t code;
         void (*run)(CZM_TalvoWorkspaceUI&);

@@ -15,6 +15,7 @@
 #include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -62,10 +63,7 @@ std::unique_ptr<Dialog> NewOverlayDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Ca
 bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     bool all = table.Register(
         FourCharCode("mOtm"), [host] { RunObjectDialog(*host, NewObjectMoveDialog); }, hasSelection);
     all = table.Register(

@@ -8,6 +8,7 @@
 #include "properties/dialogs/talvo_path_detail_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -41,10 +42,7 @@ void ShowPathDetails(CZM_TalvoWorkspaceUI& workspace)
 bool RegisterPathDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = [host] {
-        const CZM_TalvoPage* page = host->GetCurrentPage();
-        return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-    };
+    const auto hasSelection = WhenSomethingIsSelected(*host);
     const bool lattice = table.Register(
         FourCharCode("mOLt"), [host] { RunLatticeDialog(*host); }, hasSelection);
     const auto hasPage = [host] { return CZM_CommandState {host->GetCurrentPage() != nullptr, false}; };

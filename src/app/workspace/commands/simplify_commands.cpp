@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -23,8 +24,5 @@ bool RegisterSimplifyCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wor
             }
             ShowDialog(NewSimplifyDialog(*host));
         },
-        [host] {
-            const CZM_TalvoPage* page = host->GetCurrentPage();
-            return CZM_CommandState {page != nullptr && !page->GetSelection().IsEmpty(), false};
-        });
+        WhenSomethingIsSelected(*host));
 }
