@@ -392,6 +392,8 @@ public:
                           std::int32_t seed2) const;
     void ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, std::int32_t seed1, std::int32_t seed2);
     void WriteTransformBinary(CZM_BitStream& stream) const;
+    /// The transform section's layout: the nine cells row by row.
+    static void WriteMatrixBinary(CZM_BitStream& stream, const CZM_Matrix& matrix);
     void ReadTransformBinary(CZM_BitReader& reader);
     /// The style section: fill, pattern fill, stroke and dash.
     void ReadStyleBinary(CZM_BitReader& reader);

@@ -122,7 +122,12 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
 
 void CZM_TalvoObject::WriteTransformBinary(CZM_BitStream& stream) const
 {
-    for (const auto& row : matrix_.m)
+    WriteMatrixBinary(stream, matrix_);
+}
+
+void CZM_TalvoObject::WriteMatrixBinary(CZM_BitStream& stream, const CZM_Matrix& matrix)
+{
+    for (const auto& row : matrix.m)
         for (const double cell : row)
             stream.WriteDouble(cell);
 }

@@ -26,9 +26,7 @@ void CZM_TalvoObjectImage::WriteBinary(CZM_BitStream& stream, std::uint32_t key)
         stream.WriteBlock(data->data(), data->size());
     // The transform section holds the matrix the pixels are drawn through: after a committed
     // move it is the image matrix, not the stored object matrix, that places the picture.
-    for (const auto& row : imageMatrix_.m)
-        for (const double cell : row)
-            stream.WriteDouble(cell);
+    WriteMatrixBinary(stream, imageMatrix_);
     WritePathsBinary(stream, key, seed1, seed2);
 }
 
