@@ -63,10 +63,12 @@ void CZM_ControlScrollView::SetContent(CZM_ControlScrollViewContent* content)
 void CZM_ControlScrollView::Layout()
 {
     QWidget* frame = GetWidget();
-    if (frame == nullptr || content_ == nullptr || content_->GetWidget() == nullptr
-        || horizontal_ == nullptr) {
+    if (frame == nullptr || content_ == nullptr || content_->GetWidget() == nullptr || horizontal_ == nullptr
+        || layingOut_) {
         return;
     }
+    // Resizing the content may make it report a new extent and ask for the bars again.
+    layingOut_ = true;
     const int bar = vertical_->sizeHint().width();
     int extentW = 0;
     int extentH = 0;
@@ -83,7 +85,8 @@ void CZM_ControlScrollView::Layout()
     vertical_->setGeometry(width, 0, bar, height);
     horizontal_->setVisible(needH);
     vertical_->setVisible(needV);
-    UpdateScrollInfo();
+    layingOut_ = false;
+    UpdateScrollRange();
 }
 
 bool CZM_ControlScrollView::GetContentClientRect(ZM_RECT& rect) const
@@ -121,6 +124,16 @@ void CZM_ControlScrollView::GetScrollRange(int& x, int& y) const
 
 void CZM_ControlScrollView::UpdateScrollInfo()
 {
+    // The extent may have changed (a zoom, new entries): which bars show may change with it.
+    if (horizontal_ != nullptr && !layingOut_) {
+        Layout();
+        return;
+    }
+    UpdateScrollRange();
+}
+
+void CZM_ControlScrollView::UpdateScrollRange()
+{
     int maxX = 0;
     int maxY = 0;
     GetScrollRange(maxX, maxY);
@@ -157,7 +170,7 @@ void CZM_ControlScrollView::ScrollTo(int x, int y)
     originX_ = std::max(std::min(x, maxX), 0);
     originY_ = std::max(std::min(y, maxY), 0);
     programScroll_ = true;
-    UpdateScrollInfo();
+    UpdateScrollRange();
 }
 
 void CZM_ControlScrollView::UserScrolled()

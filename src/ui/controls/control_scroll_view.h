@@ -44,6 +44,8 @@ public:
 private:
     friend class ScrollViewFilter;
     void Layout();
+    /// Clamps the origin and sets the bars' ranges, leaving their places as they are.
+    void UpdateScrollRange();
     void UserScrolled();
 
     CZM_ControlScrollViewContent* content_ = nullptr;
@@ -55,6 +57,7 @@ private:
     int originX_ = 0;
     int originY_ = 0;
     bool programScroll_ = false;
+    bool layingOut_ = false;
 };
 
 /// The base of every control that draws a surface larger than its frame.

@@ -84,6 +84,33 @@ TEST_F(ScrollViewTest, OriginsStayWithinTheContentsExtent)
     EXPECT_EQ(y, 0);
 }
 
+TEST_F(ScrollViewTest, BarsFollowAGrowingExtentWithoutAResize)
+{
+    sheet.width = 150;
+    sheet.height = 80;
+    sheet.SetScrollView(&view);
+    const auto shown = [this](Qt::Orientation orientation) {
+        for (const QScrollBar* bar : frame->findChildren<QScrollBar*>()) {
+            if (bar->orientation() == orientation)
+                return !bar->isHidden();
+        }
+        return false;
+    };
+    EXPECT_FALSE(shown(Qt::Horizontal));
+    EXPECT_FALSE(shown(Qt::Vertical));
+
+    sheet.height = 400;  // a zoom makes the content taller, the frame keeps its size
+    view.UpdateScrollInfo();
+    EXPECT_TRUE(shown(Qt::Vertical));
+    EXPECT_FALSE(shown(Qt::Horizontal));
+    EXPECT_LT(sheet.GetWidget()->width(), 200) << "the shown bar takes room from the content";
+
+    sheet.height = 50;
+    view.UpdateScrollInfo();
+    EXPECT_FALSE(shown(Qt::Vertical));
+    EXPECT_EQ(sheet.GetWidget()->width(), 200);
+}
+
 TEST_F(ScrollViewTest, RowsCountOnlyWholeVisibleLines)
 {
     frame->setGeometry(0, 0, 200, 100);
