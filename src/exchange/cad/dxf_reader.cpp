@@ -23,6 +23,8 @@ constexpr double kArcStep = kPi / 16.0;  // pieces of ARC entities
 constexpr double kQuarter = kPi / 2.0;  // pieces of circles, ellipses and bulges
 constexpr int kSplineSteps = 30;  // samples per knot span
 constexpr unsigned kMaxSplineDegree = 25;
+// The longest line the library reads at once; a longer one reaches it in pieces.
+constexpr std::size_t kLibraryLineBytes = DL_DXF_MAXLINE - 1;
 
 std::string_view Trim(std::string_view text)
 {
@@ -482,9 +484,16 @@ private:
 
 std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
 {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.starts_with("AutoCAD Binary DXF"))
+    const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (whole.starts_with("AutoCAD Binary DXF"))
         return "This is a binary DXF file, which cannot be imported. Save the drawing as a text DXF.";
+    // Some writers pad the file with NUL or end-of-file bytes, which the library reads past as
+    // empty lines. Before them a text drawing holds no NUL: the library would end a line at one
+    // and lose its pairing of codes and values.
+    const std::size_t last = whole.find_last_not_of(std::string_view("\0\x1a", 2));
+    const std::string_view text = whole.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    if (text.find('\0') != std::string_view::npos)
+        return "The file is not a DXF drawing, or it is damaged.";
     // Every count the library allocates by must fit the bytes that follow; a vertex or knot takes
     // at least eight of them.
     const long long limit = static_cast<long long>(bytes.size() / 8);
@@ -492,13 +501,17 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
     bool sawEnd = false;
     std::string_view entity;
     std::size_t pos = 0;
+    // Lines are cut as the library cuts them: at a line break, or after kLibraryLineBytes bytes.
     const auto nextLine = [&]() -> std::optional<std::string_view> {
         if (pos >= text.size())
             return std::nullopt;
         const std::size_t end = text.find('\n', pos);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        const std::string_view line = text.substr(pos, stop - pos);
-        pos = stop + 1;
+        const std::size_t full = (end == std::string_view::npos ? text.size() : end + 1) - pos;
+        const std::size_t take = std::min(full, kLibraryLineBytes);
+        std::string_view line = text.substr(pos, take);
+        pos += take;
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);
         return line;
     };
     while (true) {
@@ -515,10 +528,8 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
             const std::string_view name = Trim(*value);
             sawSection = sawSection || name == "SECTION";
             entity = name;
-            if (name == "EOF") {
-                sawEnd = true;
-                break;
-            }
+            // The library reads on past an EOF marker, so the counts after it are checked too.
+            sawEnd = sawEnd || name == "EOF";
         } else if (IsCount(entity, static_cast<int>(*code))) {
             const std::optional<long long> count = ParseInteger(*value);
             if (count && (*count < 0 || *count > limit))

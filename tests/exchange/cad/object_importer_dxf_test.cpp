@@ -132,6 +132,27 @@ TEST_F(DxfImport, DamagedFilesFailWithAMessage)
     EXPECT_EQ(importer.Import(dir / "missing.dxf", CZM_ImportFlags::None), nullptr);
 }
 
+// The library reads on past the EOF marker, stops a line at a NUL byte and reads long lines in
+// pieces of 1023 bytes; a count it would allocate by must not slip past the checks in any of them.
+TEST_F(DxfImport, CountsTheLibraryWouldSeeAreCheckedWhereverTheyHide)
+{
+    const std::string spline = Group(0, "SPLINE") + Group(8, "0") + Group(71, "3");
+    const std::string afterTheEnd = Dxf(Line(0, 0, 10, 0)) + spline + Group(73, "100000");
+    // The comment's last bytes reach the library as the next group code; the filler line keeps
+    // the pairs after it valid for a reader that takes the line whole.
+    const std::string inALongLine = Group(0, "SECTION") + Group(2, "ENTITIES") + Line(0, 0, 10, 0) + spline
+        + Group(999, std::string(1023, 'x') + "73") + "100000\n" + "5\n" + Group(0, "ENDSEC")
+        + Group(0, "EOF");
+    const std::string withANul = Dxf(Line(0, 0, 10, 0) + Group(999, std::string("a\0b", 3)));
+    for (const std::string& text : {afterTheEnd, inALongLine, withANul}) {
+        EXPECT_EQ(Import(text), nullptr);
+        EXPECT_FALSE(importer.GetLastError().empty());
+    }
+    // Padding after the end is what some writers leave; the drawing still comes in.
+    EXPECT_NE(Import(Dxf(Line(0, 0, 10, 0)) + std::string(64, '\0')), nullptr);
+    EXPECT_NE(Import(Dxf(Line(0, 0, 10, 0)) + "\x1a"), nullptr);
+}
+
 TEST_F(DxfImport, BlocksThatPlaceThemselvesFail)
 {
     const std::string text = Group(0, "SECTION") + Group(2, "BLOCKS") + Group(0, "BLOCK") + Group(2, "LOOP")
