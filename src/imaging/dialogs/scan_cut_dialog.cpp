@@ -244,7 +244,12 @@ bool CZM_TalvoScanCutDialog::LoadImage(const std::filesystem::path& path)
 {
     std::error_code error;
     CZM_TalvoObjectImage reader;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)
+    if (path.empty()) {
+        picture_.FreePixels();
+        preview_.ClearImage();
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, error)
         || !reader.LoadImageFile(CZM_FilePath(path), picture_, false)) {
         picture_.FreePixels();
         preview_.SetImage(nullptr);
@@ -362,6 +367,10 @@ bool CZM_TalvoScanCutDialog::Finish()
         Alert(strings::ScanCutPlaceFailed);
         return false;
     }
+    // The layer is named for the photo the user chose, not for the working file.
+    const std::string name = sourcePath_.filename().string();
+    image->SetName(name);
+    image->SetLibraryName(name);
     // The picture is 72 pixels per inch and its outline starts at the origin: it covers the mat.
     using Corner = CZM_TalvoScanCutRectifyParams::Corner;
     std::array<CZM_PointD, 4> marks {};

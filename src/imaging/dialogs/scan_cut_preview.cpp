@@ -302,6 +302,13 @@ void CZM_TalvoControlScanCutPreview::SetImage(const CZM_Image* picture)
     SetZoom(ZoomMode::Fit, 0.0, true);
 }
 
+void CZM_TalvoControlScanCutPreview::ClearImage()
+{
+    SetImage(nullptr);
+    failed_ = false;
+    Refresh();
+}
+
 void CZM_TalvoControlScanCutPreview::SetZoom(ZoomMode mode, double step, bool redraw)
 {
     int x = 0;

@@ -91,6 +91,8 @@ public:
 
     /// Takes a copy of the picture; null shows black, as for a picture that failed to load.
     void SetImage(const CZM_Image* picture);
+    /// No picture yet: the view is white.
+    void ClearImage();
     bool HasImage() const { return picture_.IsValid(); }
     /// FitWidth fits the picture's width, Actual shows it at full size, Fit shows it whole and
     /// scrolls to the origin; In and Out add or take the step, keeping the picture point at the
