@@ -27,6 +27,8 @@ std::optional<CZM_PictureFormat> PictureFormatForExtension(std::string_view exte
         return CZM_PictureFormat::Jpeg;
     if (extension == "tif" || extension == "tiff")
         return CZM_PictureFormat::Tiff;
+    if (extension == "eps")
+        return CZM_PictureFormat::Eps;
     return std::nullopt;
 }
 
@@ -38,9 +40,13 @@ void RegisterImageExportFormats(CZM_FormatRegistry& registry)
         CZM_PictureFormat format;
     };
     static constexpr Entry kEntries[] = {
-        {"PNG Image", "png", CZM_PictureFormat::Png},    {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
-        {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg}, {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
-        {"TIFF Image", "tiff", CZM_PictureFormat::Tiff}, {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
+        {"PNG Image", "png", CZM_PictureFormat::Png},
+        {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
+        {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg},
+        {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
+        {"TIFF Image", "tiff", CZM_PictureFormat::Tiff},
+        {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
+        {"Encapsulated PostScript", "eps", CZM_PictureFormat::Eps},
     };
     for (const Entry& entry : kEntries) {
         const CZM_PictureFormat format = entry.format;
