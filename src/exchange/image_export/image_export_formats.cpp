@@ -40,13 +40,10 @@ void RegisterImageExportFormats(CZM_FormatRegistry& registry)
         CZM_PictureFormat format;
     };
     static constexpr Entry kEntries[] = {
-        {"PNG Image", "png", CZM_PictureFormat::Png},
-        {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
-        {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg},
-        {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
-        {"TIFF Image", "tiff", CZM_PictureFormat::Tiff},
-        {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
-        {"Encapsulated PostScript", "eps", CZM_PictureFormat::Eps},
+        {"PNG Image", "png", CZM_PictureFormat::Png},    {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
+        {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg}, {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
+        {"TIFF Image", "tiff", CZM_PictureFormat::Tiff}, {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
+        {"EPS Picture", "eps", CZM_PictureFormat::Eps},
     };
     for (const Entry& entry : kEntries) {
         const CZM_PictureFormat format = entry.format;

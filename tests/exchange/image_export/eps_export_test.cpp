@@ -72,7 +72,7 @@ TEST(EpsExport, IsOfferedByExtensionAndRendersAtTrueSize)
     RegisterImageExportFormats(registry);
     const CZM_ExportFormat* format = registry.FindExporter("eps");
     ASSERT_NE(format, nullptr);
-    EXPECT_EQ(format->label, "Encapsulated PostScript");
+    EXPECT_EQ(format->label, "EPS Picture");
 
     CZM_TalvoExportOptions options;
     options.picture.resolutionX = options.picture.resolutionY = 50.0;
