@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -264,9 +265,14 @@ bool CZM_TalvoScanCutDialog::LoadImage(const std::filesystem::path& path)
 
 void CZM_TalvoScanCutDialog::ChooseImage()
 {
-    CZM_TalvoChooseFileUI chooser;
-    (void)chooser.AddImageFilters();
-    CZM_FileDialogOptions& options = chooser.Options();
+    // Only the formats a picture importer reads; a phone's ".jpeg" and a scanner's ".tif" too.
+    CZM_FileDialogOptions options;
+    options.flags |= FileDialogFlag::Filters;
+    const std::vector<std::string> patterns {"*.bmp", "*.gif", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff"};
+    (void)options.filters.AddFilter(CZM_String(strings::ScanCutPictureFilter).str(), patterns);
+    for (const std::string& pattern : patterns)
+        (void)options.filters.AddFilterForType(pattern, false);
+    (void)options.filters.AddAllFilesFilter();
     options.title = CZM_String(strings::ChooseImageTitle);
     CZM_FileDialog dialog;
     dialog.InitChooseFile();
