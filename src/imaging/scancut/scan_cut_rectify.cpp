@@ -56,18 +56,11 @@ bool ScanCutRectifyPixels(const CZM_Image& picture, const CZM_TalvoScanCutRectif
     if (!marlo::images::ImageByteCount(w, h, 3))
         return false;
 
-    // The photograph as three channels in its own order: the JPEG writer takes R, G, B.
-    cv::Mat source(picture.GetHeight(), picture.GetWidth(), CV_8UC3);
-    const std::span<const std::uint8_t> pixels = picture.GetPixels();
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * picture.GetRowBytes();
-        auto* to = source.ptr<std::uint8_t>(y);
-        for (int x = 0; x < picture.GetWidth(); ++x, from += bytes, to += 3) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-        }
-    }
+    // The photograph's own pixels, not copied: the warp reads only what the target needs.
+    const int type = bytes == 4 ? CV_8UC4 : CV_8UC3;
+    const cv::Mat source(picture.GetHeight(), picture.GetWidth(), type,
+                         const_cast<std::uint8_t*>(picture.GetPixels().data()),
+                         static_cast<std::size_t>(picture.GetRowBytes()));
 
     using Corner = CZM_TalvoScanCutRectifyParams::Corner;
     const auto at = [&params](Corner corner) {
@@ -80,7 +73,7 @@ bool ScanCutRectifyPixels(const CZM_Image& picture, const CZM_TalvoScanCutRectif
     const auto fh = static_cast<float>(h);
     const cv::Point2f to[4] = {{0.0F, 0.0F}, {fw, 0.0F}, {fw, fh}, {0.0F, fh}};
 
-    cv::Mat target = cv::Mat::zeros(h, w, CV_8UC3);
+    cv::Mat target = cv::Mat::zeros(h, w, type);
     try {
         const cv::Mat m = cv::getPerspectiveTransform(from, to);
         cv::warpPerspective(source, target, m, cv::Size(w, h), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
@@ -90,11 +83,16 @@ bool ScanCutRectifyPixels(const CZM_Image& picture, const CZM_TalvoScanCutRectif
         return false;
     }
 
+    // R, G, B of every pixel; alpha, where the photo had it, is dropped.
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
     for (int y = 0; y < h; ++y) {
-        const auto* row = target.ptr<std::uint8_t>(y);
-        std::copy(row, row + static_cast<std::size_t>(w) * 3,
-                  rgb.begin() + static_cast<std::ptrdiff_t>(y) * w * 3);
+        const auto* pixel = target.ptr<std::uint8_t>(y);
+        std::uint8_t* written = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+        for (int x = 0; x < w; ++x, pixel += bytes, written += 3) {
+            written[0] = pixel[0];
+            written[1] = pixel[1];
+            written[2] = pixel[2];
+        }
     }
     if (!out.Create(w, h, 24, std::move(rgb)))
         return false;
