@@ -265,10 +265,11 @@ bool CZM_TalvoScanCutDialog::LoadImage(const std::filesystem::path& path)
 
 void CZM_TalvoScanCutDialog::ChooseImage()
 {
-    // Only the formats a picture importer reads; a phone's ".jpeg" and a scanner's ".tif" too.
+    // Only the formats a picture importer reads. "*.jpg" stands for ".jpeg" too and "*.tiff" for
+    // ".tif", so a phone's and a scanner's files show.
     CZM_FileDialogOptions options;
     options.flags |= FileDialogFlag::Filters;
-    const std::vector<std::string> patterns {"*.bmp", "*.gif", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff"};
+    const std::vector<std::string> patterns {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"};
     (void)options.filters.AddFilter(CZM_String(strings::ScanCutPictureFilter).str(), patterns);
     for (const std::string& pattern : patterns)
         (void)options.filters.AddFilterForType(pattern, false);
