@@ -21,7 +21,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
