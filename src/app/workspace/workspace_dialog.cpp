@@ -28,6 +28,7 @@
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/commands/project_info_commands.h"
 #include "app/workspace/commands/puzzle_commands.h"
+#include "app/workspace/commands/scan_cut_commands.h"
 #include "app/workspace/commands/simplify_commands.h"
 #include "app/workspace/commands/text_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
@@ -438,6 +439,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterOutputCommands(commands_, *this);
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterImageEffectCommands(commands_, *this);
+    (void)RegisterScanCutCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);

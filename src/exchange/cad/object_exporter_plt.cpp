@@ -148,9 +148,3 @@ bool CZM_TalvoObjectExporterPlt::Export(const CZM_TalvoDocument* document, const
     const std::string text = PlotText(leaves, options, area);
     return !text.empty() && CZM_SafeFileWriter::WriteWholeFile(path, text);
 }
-
-bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_TalvoPage*,
-                                        const std::filesystem::path&, const CZM_TalvoExportOptions&)
-{
-    return false;
-}

@@ -3,9 +3,6 @@
 // pen-down move per point (curves flattened at the options' resolution), and a trailer.
 // Coordinates are whole plotter units at the options' units per inch, measured from the chosen
 // corner of the document's cut area, y down as on the mat, so the file reads back in place.
-//
-// CZM_TalvoObjectExporterEps: EPS is not written; its export answers false and leaves the path
-// untouched.
 #pragma once
 
 #include "exchange/object_exporter.h"
@@ -28,11 +25,4 @@ public:
 
     /// Chord tolerance of flattened curves in inches, by resolution index (0 low, 1 normal, 2 high).
     static double FlattenTolerance(int resolutionIndex);
-};
-
-class CZM_TalvoObjectExporterEps : public CZM_TalvoObjectExporter {
-public:
-    [[nodiscard]] bool Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,
-                              const std::filesystem::path& path,
-                              const CZM_TalvoExportOptions& options) override;
 };

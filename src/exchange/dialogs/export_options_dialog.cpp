@@ -10,6 +10,8 @@
 
 #include "string_ids/export_options.h"
 
+#include <QLineEdit>
+
 #include <iterator>
 #include <string>
 
@@ -56,8 +58,8 @@ int ChosenResolution(const CZM_ControlDropList& list, int kept)
     return CZM_TalvoImageExportSettings::kResolutions[index];
 }
 
-void SetUpBox(CZM_Dialog& dialog, CZM_ControlEditBox& box, EditInputType type, double minimum, double maximum,
-              double step)
+void SetUpBox(CZM_TalvoExportImageOptionsDialog4& dialog, CZM_ControlEditBox& box, EditInputType type,
+              double minimum, double maximum, double step)
 {
     (void)box.SetInputType(type);
     (void)box.AttachSpinArrows(minimum, maximum, step);
@@ -65,6 +67,11 @@ void SetUpBox(CZM_Dialog& dialog, CZM_ControlEditBox& box, EditInputType type, d
     const std::uint32_t signature = box.GetSignature();
     box.StepEvent().Subscribe(
         [&dialog, signature](CZM_ControlEditBox*) { dialog.OnFocusChange(0, signature); });
+    if (auto* line = qobject_cast<QLineEdit*>(box.GetWidget())) {
+        CZM_ControlEditBox* edited = &box;
+        QObject::connect(line, &QLineEdit::textEdited, line,
+                         [&dialog, edited] { dialog.OnEditValueChanged(*edited); });
+    }
 }
 
 }  // namespace
@@ -272,8 +279,13 @@ void CZM_TalvoExportImageOptionsDialog4::RenderIfLive()
 void CZM_TalvoExportImageOptionsDialog4::RenderPreview()
 {
     UpdateSettings();
+    RenderFrom(settings_);
+}
+
+void CZM_TalvoExportImageOptionsDialog4::RenderFrom(const CZM_TalvoImageExportSettings& settings)
+{
     CZM_TalvoImageExportOptions options;
-    settings_.ToExportOptions(options);
+    settings.ToExportOptions(options);
     options.resolutionX = options.resolutionY = kPreviewResolution;
     options.markLayout = marks_;
     CZM_TalvoImageExporter exporter;
@@ -323,48 +335,81 @@ bool CZM_TalvoExportImageOptionsDialog4::OnCommand(std::uint32_t command)
     }
 }
 
+CZM_ControlEditBox* CZM_TalvoExportImageOptionsDialog4::TakeBoxValue(std::uint32_t box,
+                                                                     CZM_TalvoImageExportSettings& into)
+{
+    double value = 0.0;
+    const auto read = [&value](CZM_ControlEditBox& field) { return field.GetDoubleChecked(value); };
+    // A value a setter refuses leaves the record as it was.
+    switch (box) {
+    case kBorderX:
+        if (read(borderXBox_))
+            (void)into.SetBorderX(value / unitFactor_);
+        return &borderXBox_;
+    case kBorderY:
+        if (read(borderYBox_))
+            (void)into.SetBorderY(value / unitFactor_);
+        return &borderYBox_;
+    case kShadowX:
+        if (read(shadowXBox_))
+            (void)into.SetShadowOffsetX(value / unitFactor_);
+        return &shadowXBox_;
+    case kShadowY:
+        if (read(shadowYBox_))
+            (void)into.SetShadowOffsetY(value / unitFactor_);
+        return &shadowYBox_;
+    case kOpacity:
+        if (read(opacityBox_))
+            (void)into.SetShadowOpacity(value / 100.0);
+        return &opacityBox_;
+    case kBlur:
+        if (read(blurBox_))
+            (void)into.SetShadowBlur(value);
+        return &blurBox_;
+    default:
+        return nullptr;
+    }
+}
+
 void CZM_TalvoExportImageOptionsDialog4::OnFocusChange(std::uint32_t /*newControl*/,
                                                        std::uint32_t previousControl)
 {
-    if (!open_)
+    if (!open_ || TakeBoxValue(previousControl, settings_) == nullptr)
         return;
-    double value = 0.0;
-    const auto commit = [&value](CZM_ControlEditBox& box) { return box.GetDoubleChecked(value); };
     switch (previousControl) {
     case kBorderX:
-        if (commit(borderXBox_))
-            (void)settings_.SetBorderX(value / unitFactor_);
         ShowLength(borderXBox_, settings_.GetBorderX());
         break;
     case kBorderY:
-        if (commit(borderYBox_))
-            (void)settings_.SetBorderY(value / unitFactor_);
         ShowLength(borderYBox_, settings_.GetBorderY());
         break;
     case kShadowX:
-        if (commit(shadowXBox_))
-            (void)settings_.SetShadowOffsetX(value / unitFactor_);
         ShowLength(shadowXBox_, settings_.GetShadowOffsetX());
         break;
     case kShadowY:
-        if (commit(shadowYBox_))
-            (void)settings_.SetShadowOffsetY(value / unitFactor_);
         ShowLength(shadowYBox_, settings_.GetShadowOffsetY());
         break;
     case kOpacity:
-        if (commit(opacityBox_))
-            (void)settings_.SetShadowOpacity(value / 100.0);
         (void)opacityBox_.SetDouble(settings_.GetShadowOpacity() * 100.0, 0, 1, true);
         break;
     case kBlur:
-        if (commit(blurBox_))
-            (void)settings_.SetShadowBlur(value);
         (void)blurBox_.SetDouble(settings_.GetShadowBlur(), 0, 1, true);
         break;
     default:
         return;
     }
     RenderIfLive();
+}
+
+void CZM_TalvoExportImageOptionsDialog4::OnEditValueChanged(CZM_ControlEditBox& box)
+{
+    if (!open_ || !livePreview_)
+        return;
+    // The preview shows the value being typed; the settings take it only once the box is left,
+    // so "15" on the way to "150" is never kept.
+    CZM_TalvoImageExportSettings trial = settings_;
+    if (TakeBoxValue(box.GetSignature(), trial) != nullptr)
+        RenderFrom(trial);
 }
 
 // ---- The drawing form -----------------------------------------------------------------------------

@@ -43,6 +43,8 @@ public:
     bool OnCommand(std::uint32_t command) override;
     /// Commits the edit box the user left (or pressed Tab, Return or an arrow in).
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+    /// A box's text changed under the user's typing: the preview follows at once.
+    void OnEditValueChanged(CZM_ControlEditBox& box);
 
     /// The document's unit (0 inches, 1 millimetres, 2 centimetres) for the border and offset boxes.
     void SetUnits(int documentUnits);
@@ -60,6 +62,9 @@ private:
     void EnableShadowControls();
     void ShowBackgroundButton();
     void RenderIfLive();
+    void RenderFrom(const CZM_TalvoImageExportSettings& settings);
+    /// Reads the edit box with that signature into the record; the box, or null for another id.
+    CZM_ControlEditBox* TakeBoxValue(std::uint32_t box, CZM_TalvoImageExportSettings& into);
     /// The measure boxes show inches × factor; border and offset boxes carry the unit.
     void ShowLength(CZM_ControlEditBoxMeasure& box, double inches);
 

@@ -27,6 +27,8 @@ std::optional<CZM_PictureFormat> PictureFormatForExtension(std::string_view exte
         return CZM_PictureFormat::Jpeg;
     if (extension == "tif" || extension == "tiff")
         return CZM_PictureFormat::Tiff;
+    if (extension == "eps")
+        return CZM_PictureFormat::Eps;
     return std::nullopt;
 }
 
@@ -41,6 +43,7 @@ void RegisterImageExportFormats(CZM_FormatRegistry& registry)
         {"PNG Image", "png", CZM_PictureFormat::Png},    {"JPEG Image", "jpg", CZM_PictureFormat::Jpeg},
         {"JPEG Image", "jpeg", CZM_PictureFormat::Jpeg}, {"TIFF Image", "tif", CZM_PictureFormat::Tiff},
         {"TIFF Image", "tiff", CZM_PictureFormat::Tiff}, {"Windows Bitmap", "bmp", CZM_PictureFormat::Bmp},
+        {"EPS Picture", "eps", CZM_PictureFormat::Eps},
     };
     for (const Entry& entry : kEntries) {
         const CZM_PictureFormat format = entry.format;

@@ -1,5 +1,5 @@
-// The picture formats (PNG, BMP, JPEG, TIFF) as the file exporters that Export, drops and the
-// probe find in the format registry.
+// The picture formats (PNG, BMP, JPEG, TIFF, and EPS holding the picture) as the file exporters that Export,
+// drops and the probe find in the format registry.
 #pragma once
 
 #include "exchange/image_export/image_exporter.h"
@@ -30,7 +30,7 @@ private:
     CZM_ImageExportError error_ = CZM_ImageExportError::None;
 };
 
-/// The picture format of a file extension (lower case, no dot): png, bmp, jpg, jpeg, tif, tiff.
+/// The picture format of a file extension (lower case, no dot): png, bmp, jpg, jpeg, tif, tiff, eps.
 std::optional<CZM_PictureFormat> PictureFormatForExtension(std::string_view extension);
 
 void RegisterImageExportFormats(CZM_FormatRegistry& registry);

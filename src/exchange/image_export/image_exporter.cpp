@@ -4,6 +4,7 @@
 #include "cutting/layout/reg_marks.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "exchange/image_export/eps_encoder.h"
 #include "exchange/image_export/shadow_blur.h"
 #include "exchange/image_export/tiff_encoder.h"
 #include "foundation/files/safe_file_writer.h"
@@ -365,10 +366,17 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     for (std::size_t o = 3; o < rgba.size() && opaque; o += 4)
         opaque = rgba[o] == 255;
     std::vector<std::uint8_t> rgb;
-    if (opaque) {
+    // PostScript has no see-through pixels: EPS takes the picture over white.
+    const bool overWhite = format == CZM_PictureFormat::Eps && !opaque;
+    if (opaque || overWhite) {
         rgb.reserve(rgba.size() / 4 * 3);
-        for (std::size_t o = 0; o + 3 < rgba.size(); o += 4)
-            rgb.insert(rgb.end(), {rgba[o], rgba[o + 1], rgba[o + 2]});
+        for (std::size_t o = 0; o + 3 < rgba.size(); o += 4) {
+            const unsigned a = rgba[o + 3];
+            const auto over
+                = [a](unsigned c) { return static_cast<std::uint8_t>((c * a + 255 * (255 - a)) / 255); };
+            rgb.insert(rgb.end(), {over(rgba[o]), over(rgba[o + 1]), over(rgba[o + 2])});
+        }
+        opaque = true;
     }
     const std::span<const std::uint8_t> pixels = opaque ? std::span<const std::uint8_t>(rgb) : rgba;
     const int depth = opaque ? 24 : 32;
@@ -386,6 +394,12 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     case CZM_PictureFormat::Jpeg:
         written = SaveJpegFile({80, dpiX, dpiY}, width_, height_, depth, pixels, path);
         break;
+    case CZM_PictureFormat::Eps: {
+        const std::string eps = EncodeEpsData(width_, height_, pixels, options_.resolutionX,
+                                              options_.resolutionY, path.stem().string());
+        written = !eps.empty() && CZM_SafeFileWriter::WriteWholeFile(path, eps);
+        break;
+    }
     case CZM_PictureFormat::Tiff: {
         const std::vector<std::uint8_t> tiff = EncodeTiffData(width_, height_, depth / 8, pixels, dpiX);
         CZM_SafeFileWriter writer(path);

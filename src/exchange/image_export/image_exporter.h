@@ -1,5 +1,5 @@
 // CZM_TalvoImageExporter: renders one page of a document as a picture and writes it as PNG, BMP,
-// JPEG or TIFF. The page's printable objects are drawn in drawing order at the chosen resolution,
+// JPEG, TIFF or EPS. The page's printable objects are drawn in drawing order at the chosen resolution,
 // on a painted or transparent background, optionally cropped to the artwork with borders, with a
 // blurred drop shadow and with the caller's registration marks. A horizontal page is turned a
 // quarter turn clockwise, so the picture is always the mat's height wide and its width high.
@@ -26,7 +26,8 @@ class CZM_TalvoDocument;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 
-enum class CZM_PictureFormat : int { Png, Bmp, Jpeg, Tiff };
+/// Eps holds the rendered picture in an Encapsulated PostScript file (see eps_encoder.h).
+enum class CZM_PictureFormat : int { Png, Bmp, Jpeg, Tiff, Eps };
 
 /// Why the last call failed.
 enum class CZM_ImageExportError : int {
@@ -75,6 +76,12 @@ public:
     [[nodiscard]] bool SaveTiff(const std::filesystem::path& path)
     {
         return Save(path, CZM_PictureFormat::Tiff);
+    }
+    /// The picture in an EPS file whose bounding box is its true size; a see-through background
+    /// comes out white, as PostScript paints no transparency.
+    [[nodiscard]] bool ExportEps(const std::filesystem::path& path)
+    {
+        return Save(path, CZM_PictureFormat::Eps);
     }
 
     CZM_ImageExportError GetError() const { return error_; }

@@ -181,11 +181,6 @@ TEST(PltExport, RefusesWhatItCannotWrite)
     EXPECT_FALSE(
         CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "no" / "such" / "x.plt", {}));
     EXPECT_FALSE(std::filesystem::exists(p.dir / "z.plt"));
-
-    const auto eps = p.dir / "keep.eps";
-    ASSERT_TRUE(marlo::test::WriteFileBytes(eps, "old"));
-    EXPECT_FALSE(CZM_TalvoObjectExporterEps().Export(&p.document, &p.page, eps, {}));
-    EXPECT_EQ(marlo::test::ReadFileBytes(eps), "old");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "exchange/dialogs/export_options_dialog.h"
 
 #include "document/document.h"
+#include "document/page.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -141,4 +144,41 @@ TEST(ExportDrawingOptions, WritingAt72DpiFixesTheResolution)
     EXPECT_EQ(ThePreferences().exportDpi, 72);
     EXPECT_TRUE(ThePreferences().exportSvgDs);
     ThePreferences().ResetToDefaults();
+}
+
+TEST_F(ExportOptionsDialogTest, ThePreviewFollowsTypingAndTheSettingsTakeTheValueWhenTheBoxIsLeft)
+{
+    {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(96, 96, CZM_PathEnd::AsIs);
+        paths.LineTo(192, 96);
+        paths.LineTo(192, 192);
+        paths.LineTo(96, 192);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->RestoreBoundsFromPaths();
+        workspace.GetCurrentPage()->GetRoot().AddChild(std::move(shape));
+    }
+    settings.crop = true;
+    CZM_TalvoExportImageOptionsDialog4 dialog(workspace, settings);
+    const auto shown = [&dialog] {
+        auto& picture = const_cast<CZM_DrawContext&>(dialog.Preview().Picture());
+        picture.Flush();
+        const auto pixels = picture.GetPixels();
+        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+    };
+    bool changedWhileTyping = false;
+    double whileTyping = -1.0;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        const std::vector<std::uint8_t> before = shown();
+        d.Type(kBorderX, "1");
+        changedWhileTyping = shown() != before;
+        whileTyping = settings.GetBorderX();
+        d.PressKey(Qt::Key_Tab);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), DialogResult::Ok);
+    EXPECT_TRUE(changedWhileTyping) << "the preview follows the typing";
+    EXPECT_EQ(whileTyping, 0.0) << "the settings wait for the box to be left";
+    EXPECT_DOUBLE_EQ(settings.GetBorderX(), 1.0);
 }

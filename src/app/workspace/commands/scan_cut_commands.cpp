@@ -1,0 +1,32 @@
+#include "app/workspace/commands/scan_cut_commands.h"
+
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "imaging/dialogs/scan_cut_dialog.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+int CmdScanCut(CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoPage* page = workspace.GetCurrentPage();
+    if (workspace.GetDocument() == nullptr || page == nullptr)
+        return -1;
+    page->RenumberObjects();
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        // A tool in the middle of its work finishes before the page changes under it.
+        canvas->ReleaseCurrentTools();
+    }
+    CZM_TalvoScanCutDialog dialog(workspace);
+    return dialog.Run();
+}
+
+bool RegisterScanCutCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    return table.Register(
+        FourCharCode("mS2C"), [host] { (void)CmdScanCut(*host); },
+        [host] {
+            return CZM_CommandState {host->GetCurrentPage() != nullptr, false};
+        });
+}
