@@ -132,6 +132,13 @@ bool CZM_TalvoControlTrace4Preview::GetClientRect(ZM_RECT& rect) const
     return true;
 }
 
+QSize CZM_TalvoControlTrace4Preview::FrameSize() const
+{
+    const CZM_ControlScrollView* view = GetScrollView();
+    const QWidget* frame = view != nullptr && view->GetWidget() != nullptr ? view->GetWidget() : GetWidget();
+    return frame != nullptr ? frame->size() : QSize();
+}
+
 void CZM_TalvoControlTrace4Preview::ViewSize(int& width, int& height) const
 {
     ZM_RECT rect;
@@ -248,7 +255,13 @@ void CZM_TalvoControlTrace4Preview::Render()
         if (!view_.Create(width, height, CZM_SurfaceKind::Rgb24Screen)) {
             return;
         }
-        zoom_ = FitZoom();
+        // A new window size shows the whole picture again; the room that scroll bars take when
+        // they come and go is no new window size.
+        const QSize frame = FrameSize();
+        if (frame != fittedFrame_) {
+            fittedFrame_ = frame;
+            zoom_ = FitZoom();
+        }
     }
     int sx = 0;
     int sy = 0;

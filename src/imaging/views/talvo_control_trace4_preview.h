@@ -11,6 +11,8 @@
 #include "objects/draw/draw_context.h"
 #include "ui/controls/control_scroll_view.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 
@@ -128,6 +130,8 @@ private:
     void MoveRect(int x, int y);
     void EndTracking();
     void ViewSize(int& width, int& height) const;
+    /// The size of the scroll view's frame (the window's share), which scroll bars do not change.
+    QSize FrameSize() const;
 
     CZM_TracePreviewOwner& owner_;
     CZM_DrawContext view_;
@@ -136,6 +140,7 @@ private:
     int marginX_ = 0;
     int marginY_ = 0;
     double zoom_ = 1.0;
+    QSize fittedFrame_;  // the frame size the zoom was last fitted to
     double blend_ = 1.0;
     Point origin_;
     std::unique_ptr<CZM_TalvoObject> traced_;
