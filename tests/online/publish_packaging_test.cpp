@@ -231,3 +231,16 @@ TEST(PublishHelp, TextPageAndWebFiles)
     ASSERT_EQ(design.GetInstructionsTag()->GetFiles().size(), 1u);
     EXPECT_EQ(design.GetInstructionsTag()->GetFiles()[0].name, "index.html");
 }
+
+TEST(PublishWorkFolder, IsPrivateAndCleaningNeverFollowsLinks)
+{
+    TempDir outside;
+    ASSERT_TRUE(WriteFileBytes(outside / "keep.txt", "mine"));
+    const fs::path work = GetPublishWorkFolder().GetFsPath();
+    EXPECT_EQ(fs::status(work).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::create_directory_symlink(outside.path(), work / "link");
+    ASSERT_TRUE(WriteFileBytes(work / "part.talvo", "x"));
+    ASSERT_TRUE(CleanPublishWorkFolder());
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "mine");
+}

@@ -118,6 +118,9 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoPublishDataItem>> dataItems_;
 };
 
+/// Sets the path from a help_html element's src attribute (publish_manifest.cpp).
+void ReadHelpHtmlElement(CZM_FilePath& path, const CZM_XmlNode& element);
+
 class CZM_TalvoPublishItem {
 public:
     /// The item id comes from the set (or, without one, from the program-wide file counter); the

@@ -266,6 +266,11 @@ bool CZM_TalvoPublishPreviewImage::ReadXml(const CZM_XmlNode& element)
     return true;
 }
 
+void ReadHelpHtmlElement(CZM_FilePath& path, const CZM_XmlNode& element)
+{
+    ReadPath(element, "src", path);
+}
+
 // ---- data_item and extra_category
 
 bool CZM_TalvoPublishDataItem::WriteXml(CZM_XmlWriter& writer) const
@@ -396,7 +401,7 @@ bool CZM_TalvoPublishItem::ReadXml(const CZM_XmlNode& element)
             previews_.push_back(std::move(picture));
         } else if (name == "help_html") {
             auto file = std::make_unique<CZM_FilePath>();
-            ReadPath(child, "src", *file);
+            ReadHelpHtmlElement(*file, child);
             helpFiles_.push_back(std::move(file));
         } else if (name == "extra_category") {
             auto extra = std::make_unique<CZM_TalvoPublishExtraCategory>(this, "");

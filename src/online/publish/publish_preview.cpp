@@ -179,27 +179,27 @@ const CZM_Image* CZM_TalvoPublishPictureCache::GetFitted(const std::filesystem::
     if (error)
         return nullptr;
     Entry& entry = entries_[file];
-    if (!entry.decoded || entry.fileSize != size || entry.modified != modified) {
-        auto decoded = std::make_unique<CZM_Image>();
+    if (!entry.master || entry.fileSize != size || entry.modified != modified) {
+        auto master = std::make_unique<CZM_Image>();
         ++decodeCount_;
-        if (!ReadPublishPicture(file, *decoded)) {
+        if (!ReadPublishPicture(file, *master)) {
             entries_.erase(file);
             return nullptr;
         }
-        entry.decoded = std::move(decoded);
+        if (master->GetWidth() > kMasterSide || master->GetHeight() > kMasterSide)
+            (void)master->Resize(kMasterSide, kMasterSide, true);
+        entry.master = std::move(master);
         entry.fileSize = size;
         entry.modified = modified;
-        entry.fitted.reset();
+        entry.fitted.clear();
     }
-    if (!entry.fitted || entry.fittedWidth != width || entry.fittedHeight != height) {
-        auto fitted = std::make_unique<CZM_Image>();
-        fitted->CopyFrom(*entry.decoded);
+    std::unique_ptr<CZM_Image>& fitted = entry.fitted[{width, height}];
+    if (!fitted) {
+        fitted = std::make_unique<CZM_Image>();
+        fitted->CopyFrom(*entry.master);
         (void)fitted->Resize(width, height, true);
-        entry.fitted = std::move(fitted);
-        entry.fittedWidth = width;
-        entry.fittedHeight = height;
     }
-    return entry.fitted.get();
+    return fitted.get();
 }
 
 // ---- Preview pictures
@@ -282,8 +282,23 @@ bool CZM_TalvoPublishItem::WriteSourcePreview(const CZM_TalvoObject* object, con
     }
     if (!IsImageSource())
         return false;
-    CZM_Image picture;
-    return ReadPublishPicture(sourcePath_.GetFsPath(), picture) && picture.SavePng(path.GetFsPath());
+    // Like every generated preview, the picture is fitted into the square on white.
+    CZM_DrawContext surface;
+    if (!CreateWhite(surface))
+        return false;
+    CZM_Image own;
+    const CZM_Image* picture = nullptr;
+    if (set_ != nullptr) {
+        picture = set_->GetPictureCache().GetFitted(sourcePath_.GetFsPath(), kPublishPreviewSize,
+                                                    kPublishPreviewSize);
+    } else if (ReadPublishPicture(sourcePath_.GetFsPath(), own)) {
+        (void)own.Resize(kPublishPreviewSize, kPublishPreviewSize, true);
+        picture = &own;
+    }
+    if (picture == nullptr)
+        return false;
+    DrawCentred(surface, *picture, surface.GetBounds());
+    return surface.WritePng(path.GetFsPath());
 }
 
 bool CZM_TalvoPublishItem::RefreshRequiredPreview()

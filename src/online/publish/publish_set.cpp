@@ -182,5 +182,7 @@ void CZM_TalvoPublishSet::TakeContentFrom(CZM_TalvoPublishSet& other)
     bundle_ = other.bundle_;
     nextItemId_ = other.nextItemId_;
     error_ = CZM_PublishError::None;
+    pictures_ = std::move(other.pictures_);
+    other.pictures_.Clear();
     other.Clear();
 }
