@@ -244,3 +244,27 @@ TEST(PublishWorkFolder, IsPrivateAndCleaningNeverFollowsLinks)
     EXPECT_TRUE(fs::is_empty(work));
     EXPECT_EQ(ReadFileBytes(outside / "keep.txt"), "mine");
 }
+
+TEST(PublishPackaging, TestPublishWritesDesignsTheLibraryOpens)
+{
+    TempDir folder;
+    const fs::path out = folder / "test";
+    fs::create_directory(out);
+    CZM_TalvoPublishSet set;
+    Ready(set.AddFile(WriteRectangleSvg(folder / "rect.svg")), "Rect");
+    Ready(set.AddFile(WriteColourPng(folder / "tile.png", 8, 8, 0x00FF00)), "Tile");
+    ASSERT_TRUE(set.WriteOutput(CZM_FilePath(out), kPublishTestOutput, nullptr, nullptr));
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string> {"test_Rect.talvo", "test_Tile.talvopat"}));
+
+    CZM_TalvoFileEntryTalvo design;
+    ASSERT_TRUE(design.LoadFromFile(out / "test_Rect.talvo"));
+    ASSERT_TRUE(design.LoadContent());
+    double left = 0, right = 0, top = 0, bottom = 0;
+    design.GetContent()->GetBoundsRaw(left, right, top, bottom);
+    EXPECT_NEAR(right - left, 96.0, 0.5);  // the SVG's inch, in internal units
+    CZM_TalvoFileEntryTalvoPattern pattern;
+    ASSERT_TRUE(pattern.LoadFromFile(out / "test_Tile.talvopat"));
+    const std::unique_ptr<CZM_Image> tile = pattern.GetPatternImage(true);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetWidth(), 8);
+}
