@@ -108,6 +108,13 @@ TEST(PublishSet, TitlesDifferingOnlyInCaseFailTheSet)
     ValidItem(set, "ROSE");
     EXPECT_FALSE(set.ValidateAll());
     EXPECT_EQ(set.GetError(), CZM_PublishError::DuplicateTitle);
+
+    // Titles that would make the same file name count as the same.
+    CZM_TalvoPublishSet files;
+    ValidItem(files, "Red/Rose");
+    ValidItem(files, "red_rose");
+    EXPECT_FALSE(files.ValidateAll());
+    EXPECT_EQ(files.GetError(), CZM_PublishError::DuplicateTitle);
 }
 
 TEST(PublishItem, RequiredPreviewStaysAndListsMove)

@@ -32,7 +32,7 @@ enum class CZM_PublishError : int {
     TitleTooLong = 2,  // more than kMaxTitleBytes bytes of UTF-8
     NoCategory = 3,
     NoPrice = 4,
-    DuplicateTitle = 5,  // two items of the set share a title, letter case ignored
+    DuplicateTitle = 5,  // two items share a title or the file name made from it, letter case ignored
     WriteFailed = 6,  // a design file, bundle, help page or archive could not be written
 };
 

@@ -18,6 +18,7 @@
 #include "online/publish/publish_set.h"
 #include "online/publish/publish_work_folder.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
@@ -422,7 +423,12 @@ void CZM_TalvoPublishItem::RestoreAfterReading()
         if (font->SetFromFile(sourcePath_.GetFsPath()))
             font_ = std::move(font);
     }
-    if (!IsCollection() && (IsFontSource() || IsImageSource()))
+    if (IsCollection())
+        return;  // drawn once every item is read
+    // A file without the generated picture (written by hand or by another program) gets one.
+    if (std::ranges::none_of(previews_, [](const auto& picture) { return picture->required; }))
+        (void)RefreshRequiredPreview();
+    else if (IsFontSource() || IsImageSource())
         (void)WritePreviewFile(previewPath_);
 }
 
@@ -483,6 +489,6 @@ bool CZM_TalvoPublishSet::ReadXml(const CZM_XmlNode& element)
     for (const auto& item : items_)
         item->RestoreAfterReading();
     if (collection_ != nullptr)
-        (void)collection_->WritePreviewFile(collection_->previewPath_);
+        (void)collection_->RefreshRequiredPreview();
     return true;
 }

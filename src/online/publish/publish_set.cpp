@@ -1,6 +1,7 @@
 #include "online/publish/publish_set.h"
 
 #include "objects/object.h"
+#include "online/publish/publish_file_names.h"
 #include "online/publish/publish_work_folder.h"
 
 #include <algorithm>
@@ -147,11 +148,12 @@ bool CZM_TalvoPublishSet::ValidateAll()
             return false;
         }
     }
-    // Titles are compared without letter case; a set of a few hundred items stays quick with a
-    // sorted index of the folded titles.
+    // Titles are compared without letter case, and so are the file names made from them (two
+    // titles that differ only in a character a file name cannot hold would write one file). A
+    // sorted index of the folded names keeps a set of a few hundred items quick.
     std::set<std::string> seen;
     for (const auto& item : items_) {
-        CZM_String folded = item->GetTitle();
+        CZM_String folded(std::string_view(PublishFileTitle(item->GetTitle().str())));
         folded.ToLower();
         if (!seen.insert(folded.str()).second) {
             error_ = CZM_PublishError::DuplicateTitle;
