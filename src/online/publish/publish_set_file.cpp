@@ -83,6 +83,12 @@ CZM_PublishSetFileResult CZM_TalvoPublishSetFile::Open(CZM_TalvoPublishSet& set,
     return CZM_PublishSetFileResult::Ok;
 }
 
+void CZM_TalvoPublishSetFile::PrepareForSave(CZM_TalvoPublishSet& set)
+{
+    set.SetBundle(false);
+    set.MarkAllIndividualPurchase();
+}
+
 CZM_PublishSetFileResult CZM_TalvoPublishSetFile::Save(const CZM_TalvoPublishSet& set,
                                                        const CZM_FilePath& path)
 {

@@ -42,6 +42,9 @@ public:
     /// Reads the file into the set, replacing its content only on success. The current file
     /// is cleared by a successful open: an opened set is saved under a name chosen anew.
     CZM_PublishSetFileResult Open(CZM_TalvoPublishSet& set, const CZM_FilePath& path);
+    /// What both save commands do to the set before writing: the bundle choice is cleared (it is
+    /// made anew for each run) and separate designs are marked as sold alone.
+    static void PrepareForSave(CZM_TalvoPublishSet& set);
     /// Writes the set to the path; on success the path becomes the current file.
     CZM_PublishSetFileResult Save(const CZM_TalvoPublishSet& set, const CZM_FilePath& path);
 
