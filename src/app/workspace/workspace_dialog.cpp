@@ -30,6 +30,7 @@
 #include "app/workspace/commands/puzzle_commands.h"
 #include "app/workspace/commands/simplify_commands.h"
 #include "app/workspace/commands/text_commands.h"
+#include "app/workspace/commands/trace_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -438,6 +439,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterOutputCommands(commands_, *this);
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterImageEffectCommands(commands_, *this);
+    (void)RegisterTraceCommands(commands_, *this, preferences_);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
