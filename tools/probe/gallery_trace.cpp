@@ -2,6 +2,7 @@
 #include "document/page.h"
 #include "foundation/images/image.h"
 #include "imaging/views/trace_dialog.h"
+#include "imaging/views/trace_dialog_classic.h"
 #include "objects/object_image.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
@@ -41,11 +42,17 @@ public:
     }
 };
 
-const bool registered = RegisterGalleryWindow({CZM_TalvoTrace4Dialog::kWindowName, [] {
-                                                   LogoWorkspace workspace;
-                                                   CZM_TraceSettingsStore settings;
-                                                   CZM_TalvoTrace4Dialog dialog(workspace, settings);
-                                                   (void)dialog.Run();
-                                               }});
+template <typename Dialog> bool Register()
+{
+    return RegisterGalleryWindow({Dialog::kWindowName, [] {
+                                      LogoWorkspace workspace;
+                                      CZM_TraceSettingsStore settings;
+                                      Dialog dialog(workspace, settings);
+                                      (void)dialog.Run();
+                                  }});
+}
+
+const bool registeredTrace4 = Register<CZM_TalvoTrace4Dialog>();
+const bool registeredTrace = Register<CZM_TalvoTraceDialog>();
 
 }  // namespace

@@ -2,20 +2,19 @@
 
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "foundation/images/media_importer_registry.h"
 #include "foundation/strings/string.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/filters/black_white_filter.h"
 #include "imaging/filters/closest_color_filter.h"
 #include "imaging/filters/quantize_filter.h"
 #include "imaging/trace/trace_bitmap4_color.h"
+#include "imaging/views/trace_files.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/trace_dialogs.h"
 #include "ui/base/four_char_code.h"
-#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
@@ -75,9 +74,6 @@ constexpr int kConcaveHull = static_cast<int>(CZM_TraceMode::ConcaveHull);
 constexpr std::uint32_t kPreviewStroke = 0xFF0000FF;  // red, packed 0xAABBGGRR
 constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr double kUnitsPerInch = 96.0;
-
-/// The picture types the importers read, in the order the chooser lists them.
-constexpr const char* kImagePatterns[] = {"*.bmp", "*.gif", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff"};
 
 /// The threshold as the level field shows it, the same at opening and at "put back": the
 /// factory threshold 0.5 shows as 127 both times.
@@ -693,38 +689,12 @@ void CZM_TalvoTrace4Dialog::OnColorPickCancelled()
 
 std::optional<CZM_FilePath> CZM_TalvoTrace4Dialog::AskImageFile()
 {
-    CZM_FileDialogOptions options;
-    options.title = CZM_String(strings::ChooseImageTitle);
-    const std::vector<std::string> all(std::begin(kImagePatterns), std::end(kImagePatterns));
-    (void)options.filters.AddFilter(CZM_String(strings::TraceAllImages).str(), all);
-    for (const char* pattern : kImagePatterns) {
-        (void)options.filters.AddFilterForType(pattern, false);
-    }
-    (void)options.filters.AddAllFilesFilter();
-    CZM_FileDialog dialog;
-    dialog.InitChooseFile();
-    CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, GetWindowRef()) || !reply.hasResult) {
-        return std::nullopt;
-    }
-    return reply.firstPath;
+    return AskTracePictureFile(GetWindowRef());
 }
 
 std::optional<CZM_FilePath> CZM_TalvoTrace4Dialog::AskSvgPath(const std::string& proposedName)
 {
-    CZM_FileDialogOptions options;
-    options.title = CZM_String(strings::TraceSaveSvgTitle);
-    options.fileName = CZM_String(proposedName);
-    options.defaultExtension = CZM_String("svg");
-    (void)options.filters.AddFilter(CZM_String(strings::TraceSvgFiles).str(), {"*.svg"});
-    (void)options.filters.AddAllFilesFilter();
-    CZM_FileDialog dialog;
-    dialog.InitSave();
-    CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, GetWindowRef()) || !reply.hasResult) {
-        return std::nullopt;
-    }
-    return reply.firstPath;
+    return AskTraceSvgFile(GetWindowRef(), proposedName);
 }
 
 void CZM_TalvoTrace4Dialog::ChooseImageFile()
@@ -739,19 +709,12 @@ void CZM_TalvoTrace4Dialog::ChooseImageFile()
 
 bool CZM_TalvoTrace4Dialog::LoadImageFile(const CZM_FilePath& path, bool fromSelection)
 {
-    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
-    std::unique_ptr<CZM_MediaImporter> importer
-        = registry != nullptr ? registry->CreateForFile(path.GetFsPath(), ZM_ExtensionSet::All) : nullptr;
     CZM_Image picture;
-    if (!importer || !importer->Open(path.GetFsPath()) || !importer->MakeImage(picture, nullptr, 32)) {
-        loadFailed_ = true;  // the earlier picture stays loaded
-        return false;
-    }
     int rx = 72;
     int ry = 72;
-    if (!importer->GetResolution(rx, ry) || rx <= 0 || ry <= 0) {
-        rx = 72;
-        ry = 72;
+    if (!ReadTracePicture(path, picture, rx, ry)) {
+        loadFailed_ = true;  // the earlier picture stays loaded
+        return false;
     }
     source_ = std::move(picture);
     resolutionX_ = rx;
