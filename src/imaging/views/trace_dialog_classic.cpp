@@ -52,6 +52,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 // The files are read at one user unit per pixel: a pixel is one internal unit until the result
 // is sized.
 constexpr auto kImportFlags = CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96;
+constexpr double kPointsToPixels = 72.0 / 96.0;
 
 int NodeCount(const CZM_TalvoObject* object)
 {
@@ -326,6 +327,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoTraceDialog::TraceToObject(bool quietW
     std::unique_ptr<CZM_TalvoObject> object = ImportSvg(tempSvg_.GetFsPath());
     std::error_code ignored;
     std::filesystem::remove(tempSvg_.GetFsPath(), ignored);
+    if (object) {
+        // The outline file measures its page in points: back to one unit per pixel.
+        object->Scale(kPointsToPixels, kPointsToPixels, CZM_TransformFlags::Store);
+    }
     if (!object && !quietWhenEmpty) {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceNothingTraced);
     }
