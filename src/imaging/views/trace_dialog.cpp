@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,11 +105,25 @@ std::string ColorText(std::uint32_t color)
     return text;
 }
 
-/// A swatch of one colour (0x00BBGGRR) for the image control.
-CZM_Image Swatch(std::uint32_t color)
+/// The size an image control shows its picture at.
+void ControlSize(const CZM_Control& control, int& width, int& height)
 {
+    width = 1;
+    height = 1;
+    if (const QWidget* widget = control.GetWidget()) {
+        width = std::max(widget->width(), 1);
+        height = std::max(widget->height(), 1);
+    }
+}
+
+/// A swatch of one colour (0x00BBGGRR) that fills the control.
+CZM_Image Swatch(const CZM_Control& control, std::uint32_t color)
+{
+    int width = 1;
+    int height = 1;
+    ControlSize(control, width, height);
     CZM_Image image;
-    if (image.Create(8, 8, 24)) {
+    if (image.Create(width, height, 24)) {
         image.Fill(color & 0xFFFFFF);
     }
     return image;
@@ -251,6 +266,7 @@ bool CZM_TalvoTrace4Dialog::InitValues()
     (void)zoomIn_.SetIcon("zoomin", kZoomIn);
     (void)zoomOut_.SetIcon("zoomout", kZoomOut);
     (void)zoomFit_.SetIcon("zoomfit", kZoomFit);
+    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, nullptr), 0);
     cropOn_ = false;
     cropButton_.SetDown(false, true);
     preview_.Redraw(true);
@@ -670,7 +686,7 @@ void CZM_TalvoTrace4Dialog::OnColorPicked(std::uint32_t color, bool hovering)
 {
     if (hovering) {
         (void)colorValues_.SetText(ColorText(color), true);
-        (void)colorSwatch_.SetImage(Swatch(color), 0);
+        (void)colorSwatch_.SetImage(Swatch(colorSwatch_, color), 0);
         (void)colorSwatch_.Invalidate();
         return;
     }
@@ -743,7 +759,7 @@ bool CZM_TalvoTrace4Dialog::LoadImageFile(const CZM_FilePath& path, bool fromSel
 
 void CZM_TalvoTrace4Dialog::SetPreviewImage(const CZM_Image& image)
 {
-    (void)thumbnail_.SetImage(image, 0);
+    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, &image), 0);
 }
 
 void CZM_TalvoTrace4Dialog::OnImageLoaded()

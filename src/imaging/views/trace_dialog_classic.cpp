@@ -151,6 +151,7 @@ bool CZM_TalvoTraceDialog::InitValues()
     (void)mode_.RemoveAll();
     (void)mode_.AddItemById(strings::TraceModeOutline);
     (void)mode_.AddItemById(strings::ProjectInfoColorColumn);
+    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, nullptr), 0);
     return true;
 }
 
@@ -256,7 +257,7 @@ bool CZM_TalvoTraceDialog::LoadImageFile(const CZM_FilePath& path, bool fromSele
 
 void CZM_TalvoTraceDialog::SetPreviewImage(const CZM_Image& image)
 {
-    (void)thumbnail_.SetImage(image, 0);
+    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, &image), 0);
 }
 
 void CZM_TalvoTraceDialog::OnImageLoaded()

@@ -5,8 +5,12 @@
 #include "foundation/strings/string.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/trace_dialogs.h"
+#include "ui/controls/control_radio_button.h"
 #include "ui/dialogs/file_dialog.h"
 
+#include <QWidget>
+
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -42,6 +46,7 @@ bool ReadTracePicture(const CZM_FilePath& path, CZM_Image& image, int& resolutio
 std::optional<CZM_FilePath> AskTracePictureFile(QWidget* parent)
 {
     CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Title | FileDialogFlag::Filters;
     options.title = CZM_String(strings::ChooseImageTitle);
     const std::vector<std::string> all(std::begin(kPicturePatterns), std::end(kPicturePatterns));
     (void)options.filters.AddFilter(CZM_String(strings::TraceAllImages).str(), all);
@@ -61,6 +66,8 @@ std::optional<CZM_FilePath> AskTracePictureFile(QWidget* parent)
 std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& proposedName)
 {
     CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Title | FileDialogFlag::Filters | FileDialogFlag::FileName
+        | FileDialogFlag::DefaultExtension;
     options.title = CZM_String(strings::TraceSaveSvgTitle);
     options.fileName = CZM_String(proposedName);
     options.defaultExtension = CZM_String("svg");
@@ -73,4 +80,25 @@ std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& 
         return std::nullopt;
     }
     return reply.firstPath;
+}
+
+CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_Image* picture)
+{
+    int width = 1;
+    int height = 1;
+    if (const QWidget* widget = control.GetWidget()) {
+        width = std::max(widget->width(), 1);
+        height = std::max(widget->height(), 1);
+    }
+    CZM_Image canvas;
+    if (!canvas.Create(width, height, 24)) {
+        return canvas;
+    }
+    canvas.Fill(0xFFFFFF);
+    if (picture != nullptr && picture->HasData()) {
+        const ZM_RECT fit
+            = CZM_ControlImage::FitRect(picture->GetWidth(), picture->GetHeight(), width, height, 0);
+        (void)canvas.DrawImage(*picture, {fit.left, fit.top, fit.right, fit.bottom}, 1.0);
+    }
+    return canvas;
 }

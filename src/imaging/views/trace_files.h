@@ -1,5 +1,5 @@
-// The files of the trace dialogs: reading the picture to trace, and asking the user for a picture
-// to open or for where to save a trace as SVG.
+// The files of the trace dialogs: reading the picture to trace, asking the user for a picture to
+// open or for where to save a trace as SVG, and the picture's thumbnail.
 #pragma once
 
 #include "foundation/files/file_path.h"
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class CZM_Control;
 class CZM_Image;
 class QWidget;
 
@@ -19,3 +20,6 @@ class QWidget;
 std::optional<CZM_FilePath> AskTracePictureFile(QWidget* parent);
 /// The save dialog for an SVG file, proposing the name; none when cancelled.
 std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& proposedName);
+
+/// The picture (or none) fitted into the control's size, centred on white.
+CZM_Image ThumbnailOnWhite(const CZM_Control& control, const CZM_Image* picture);
