@@ -376,52 +376,7 @@ void CZM_TalvoTrace4Dialog::ApplyFilter(bool show)
     previewCurrent_ = false;
     outOfDate_.Show(true);
     (void)preview_.SetTraceResult(nullptr, false);
-    if (!source_.HasData()) {
-        return;
-    }
-    CZM_TraceSettings& s = settings_.current;
-    const int mode = Mode();
-    const ZM_ImageRect whole {0, 0, source_.GetWidth(), source_.GetHeight()};
-    const ZM_ImageRect region
-        = cropOn_ ? ZM_ImageRect {crop_.left, crop_.top, crop_.right, crop_.bottom} : whole;
-    if (region.Width() <= 0 || region.Height() <= 0) {
-        return;  // an empty crop: nothing to prepare; tracing reports it
-    }
-    const ZM_FilterRegion filterRegion = cropOn_ ? ZM_FilterRegion(region) : std::nullopt;
-    if (mode == kColorLayers) {
-        CZM_ImageFilterQuantize2 reduce;
-        reduce.SetColorCount(level_);
-        CZM_Image reduced;
-        if (reduce.ApplyTo(source_, reduced, filterRegion)) {
-            prepared_ = std::move(reduced);
-        }
-        s.SelectAllColors();
-        palette_.Reset();
-    } else {
-        prepared_.SetPalette({});
-        CZM_Image grey;
-        if (!grey.Create(region.Width(), region.Height(), 8)) {
-            return;
-        }
-        bool made = false;
-        if (mode == kPickedColor) {
-            CZM_ImageFilterClosestColor closest;
-            closest.SetThreshold(level_);
-            closest.SetColor(s.pickedColor);
-            made = closest.ApplyTo(source_, grey, filterRegion);
-        } else if (s.useAlpha != 0) {
-            // Opaque pixels become 0 and are traced; transparent ones become 255.
-            made = source_.CopyRectConverted(8, grey, &region, level_);
-        } else {
-            CZM_ImageFilterBlackWhite blackWhite;
-            blackWhite.SetThreshold(level_);
-            made = blackWhite.ApplyTo(source_, grey, filterRegion);
-        }
-        if (made) {
-            prepared_ = std::move(grey);
-        }
-    }
-    if (!show) {
+    if (!PreparePicture() || !show) {
         return;
     }
     if (cropOn_) {
@@ -430,6 +385,55 @@ void CZM_TalvoTrace4Dialog::ApplyFilter(bool show)
         (void)preview_.SetImage(&prepared_);
     }
     preview_.NotifyContentChanged();
+}
+
+bool CZM_TalvoTrace4Dialog::PreparePicture()
+{
+    // A picture that cannot be prepared leaves none: no trace may read an older one.
+    prepared_ = CZM_Image();
+    if (!source_.HasData()) {
+        return false;
+    }
+    CZM_TraceSettings& s = settings_.current;
+    const int mode = Mode();
+    const ZM_ImageRect whole {0, 0, source_.GetWidth(), source_.GetHeight()};
+    const ZM_ImageRect region
+        = cropOn_ ? ZM_ImageRect {crop_.left, crop_.top, crop_.right, crop_.bottom} : whole;
+    if (region.Width() <= 0 || region.Height() <= 0) {
+        return false;  // an empty crop: tracing reports it
+    }
+    const ZM_FilterRegion filterRegion = cropOn_ ? ZM_FilterRegion(region) : std::nullopt;
+    if (mode == kColorLayers) {
+        CZM_ImageFilterQuantize2 reduce;
+        reduce.SetColorCount(level_);
+        const bool made = reduce.ApplyTo(source_, prepared_, filterRegion);
+        // A new palette: every colour is traced again until the user leaves some out.
+        s.SelectAllColors();
+        palette_.Reset();
+        return made;
+    }
+    CZM_Image grey;
+    if (!grey.Create(region.Width(), region.Height(), 8)) {
+        return false;
+    }
+    bool made = false;
+    if (mode == kPickedColor) {
+        CZM_ImageFilterClosestColor closest;
+        closest.SetThreshold(level_);
+        closest.SetColor(s.pickedColor);
+        made = closest.ApplyTo(source_, grey, filterRegion);
+    } else if (s.useAlpha != 0) {
+        // Opaque pixels become 0 and are traced; transparent ones become 255.
+        made = source_.CopyRectConverted(8, grey, &region, level_);
+    } else {
+        CZM_ImageFilterBlackWhite blackWhite;
+        blackWhite.SetThreshold(level_);
+        made = blackWhite.ApplyTo(source_, grey, filterRegion);
+    }
+    if (made) {
+        prepared_ = std::move(grey);
+    }
+    return made;
 }
 
 void CZM_TalvoTrace4Dialog::ScheduleFilter()
@@ -456,12 +460,11 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
     result.reset();
     nodes = 0;
     CZM_TraceSettings& s = settings_.current;
-    if (Mode() == kColorLayers && refilter_) {
+    if (Mode() != kColorLayers || refilter_ || !prepared_.HasData()) {
+        // Every trace reads a picture made from the present crop, level and colour. A colour
+        // reduction is made again only when the crop changed, keeping the colours left out.
         refilter_ = false;
-        ApplyFilter(false);
-    } else if (Mode() != kColorLayers) {
-        // Every trace reads a picture made from the present crop, level and colour.
-        ApplyFilter(false);
+        (void)PreparePicture();
     }
     if (!prepared_.HasData()) {
         return CZM_TraceStatus::NoInput;

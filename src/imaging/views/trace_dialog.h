@@ -94,6 +94,8 @@ private:
     /// Makes the prepared picture from the source for the current mode and level; `show` puts it
     /// into the preview.
     void ApplyFilter(bool show);
+    /// The prepared picture alone, without touching the preview; false when none could be made.
+    bool PreparePicture();
     /// ApplyFilter(true) once the events already queued are handled: the ticks of one slider drag
     /// filter the picture once.
     void ScheduleFilter();
