@@ -364,4 +364,35 @@ TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
               OnPicture(kBlockB.right, kBlockB.bottom));
 }
 
+TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)
+{
+    // White ink on a transparent ground: only its transparency tells the block apart.
+    CZM_ImagePng png;
+    ASSERT_TRUE(png.Create(120, 80, 32));
+    auto pixels = png.GetPixels();
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 20; x < 60; ++x) {
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * png.GetRowBytes() + x * 4;
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    }
+    png.SetHasAlpha(true);
+    ASSERT_TRUE(png.SavePng(temp.path() / "ghost.png"));
+    imageFile = CZM_FilePath(temp.path() / "ghost.png");
+    bool alphaChecked = false;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Click(kBrowse);
+        alphaChecked
+            = d.IsChecked(FourCharCode("cAlc")) && d.Find(FourCharCode("cAlc"))->isVisibleTo(d.Window());
+        d.Click(kOk);
+    });
+    EXPECT_TRUE(alphaChecked);
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, picture);
+    const CZM_Bounds& box = result->GetTightBox();
+    EXPECT_NEAR(box.right - box.left, 40 * 4.0 / 3.0, 1.4);
+    EXPECT_NEAR(box.bottom - box.top, 40 * 4.0 / 3.0, 1.4);
+}
+
 }  // namespace
