@@ -1,6 +1,7 @@
 #include "app/workspace/dialog_factories.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "imaging/views/trace_dialog_classic.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -72,4 +73,10 @@ std::unique_ptr<CZM_TalvoSimplifyDialog> NewSimplifyDialog(CZM_TalvoWorkspaceUI&
         return nullptr;
     }
     return std::make_unique<CZM_TalvoSimplifyDialog>(workspace);
+}
+
+std::unique_ptr<CZM_TalvoTraceDialog> NewTraceDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                     CZM_TraceSettingsStore& settings)
+{
+    return std::make_unique<CZM_TalvoTraceDialog>(workspace, settings);
 }

@@ -16,6 +16,8 @@ class CZM_TalvoObjectScaleDialog;
 class CZM_TalvoRhinestoneDialog;
 class CZM_TalvoShadowLayerDialog;
 class CZM_TalvoSimplifyDialog;
+class CZM_TalvoTraceDialog;
+struct CZM_TraceSettingsStore;
 class CZM_TalvoWorkspaceUI;
 
 [[nodiscard]] std::unique_ptr<CZM_TalvoObjectMoveDialog> NewObjectMoveDialog(CZM_TalvoWorkspaceUI& workspace);
@@ -32,6 +34,9 @@ NewShadowLayerDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay
 [[nodiscard]] std::unique_ptr<CZM_TalvoLatticeDialog> NewLatticeDialog(CZM_TalvoWorkspaceUI& workspace);
 [[nodiscard]] std::unique_ptr<CZM_TalvoRhinestoneDialog> NewRhinestoneDialog(CZM_TalvoWorkspaceUI& workspace);
 [[nodiscard]] std::unique_ptr<CZM_TalvoSimplifyDialog> NewSimplifyDialog(CZM_TalvoWorkspaceUI& workspace);
+/// The older trace dialog over the settings store (not owned); it picks its picture itself.
+[[nodiscard]] std::unique_ptr<CZM_TalvoTraceDialog> NewTraceDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                                   CZM_TraceSettingsStore& settings);
 
 /// Runs the dialog modally over the main window and destroys it; a null dialog is ignored. The
 /// dialogs act on the document themselves, so the answer is not looked at.

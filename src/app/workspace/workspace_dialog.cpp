@@ -31,6 +31,7 @@
 #include "app/workspace/commands/scan_cut_commands.h"
 #include "app/workspace/commands/simplify_commands.h"
 #include "app/workspace/commands/text_commands.h"
+#include "app/workspace/commands/trace_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
@@ -440,6 +441,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterImageEffectCommands(commands_, *this);
     (void)RegisterScanCutCommands(commands_, *this);
+    (void)RegisterTraceCommands(commands_, *this, preferences_);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);

@@ -77,3 +77,10 @@ private:
         return all;
     }
 };
+
+/// The settings a running program keeps for its trace dialogs: the record they edit and the copy
+/// taken when a dialog opens, which "put back" and Cancel return to.
+struct CZM_TraceSettingsStore {
+    CZM_TraceSettings current;
+    CZM_TraceSettings saved;
+};

@@ -413,10 +413,12 @@ void CZM_TalvoControlTrace4Preview::OnMouseDown(int x, int y)
     if (pickMode_ == 1) {
         const Point p = ToImage(x, y);
         std::uint32_t color = 0;
+        pickMode_ = 0;  // a click outside the picture ends the pick as well
         if (InsideSource(p) && owner_.GetSourceImage()->GetPixel(p.x, p.y, color)) {
             owner_.OnColorPicked((color & 0xFFFFFF) | 0xFF000000, false);
+        } else {
+            owner_.OnColorPickCancelled();
         }
-        pickMode_ = 0;  // a click outside the picture ends the pick as well
         return;
     }
     if (drag_ != DragState::Idle) {
@@ -429,21 +431,21 @@ void CZM_TalvoControlTrace4Preview::OnMouseDown(int x, int y)
         for (int i = 0; i < 8; ++i) {
             const Point h = HandlePoint(i);
             if (std::abs(p.x - h.x) <= reach && std::abs(p.y - h.y) <= reach) {
-                StartTracking(static_cast<DragState>(static_cast<int>(DragState::TopLeft) + i),
-                              {p.x - h.x, p.y - h.y});
+                TrackHandle(static_cast<DragState>(static_cast<int>(DragState::TopLeft) + i),
+                            {p.x - h.x, p.y - h.y});
                 return;
             }
         }
         const ZM_TraceRect& crop = owner_.CropRect();
         if (crop.left < p.x && p.x < crop.right && crop.top < p.y && p.y < crop.bottom) {
-            StartTracking(DragState::MoveRect, {0, 0});
+            TrackHandle(DragState::MoveRect, {0, 0});
         }
         return;
     }
     drag_ = DragState::Pressed;
 }
 
-void CZM_TalvoControlTrace4Preview::StartTracking(DragState state, Point grab)
+void CZM_TalvoControlTrace4Preview::TrackHandle(DragState state, Point grab)
 {
     drag_ = state;
     grab_ = grab;

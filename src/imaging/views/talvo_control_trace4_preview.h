@@ -34,6 +34,8 @@ public:
     virtual void RequestRefilter() = 0;
     /// `color` is 0xFFBBGGRR; `hovering` is true while the mouse moves, false on the click.
     virtual void OnColorPicked(std::uint32_t color, bool hovering) = 0;
+    /// A pick click landed outside the picture: the pick ends without a colour.
+    virtual void OnColorPickCancelled() { }
 };
 
 class CZM_TalvoControlTrace4Preview : public CZM_ControlScrollViewContent {
@@ -125,7 +127,8 @@ private:
     Point ToImage(int x, int y) const;
     Point HandlePoint(int index) const;
     bool InsideSource(Point p) const;
-    void StartTracking(DragState state, Point grab);
+    /// Starts a handle (or, with MoveRect, a rectangle) drag that follows the mouse until release.
+    void TrackHandle(DragState state, Point grab);
     void DragStep(int x, int y);
     void MoveRect(int x, int y);
     void EndTracking();

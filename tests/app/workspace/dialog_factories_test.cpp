@@ -4,6 +4,7 @@
 #include "app/workspace/dialog_factories.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "imaging/views/trace_dialog_classic.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -29,11 +30,12 @@ public:
 
 /// What each factory builds, for the window as given.
 struct Built {
-    bool lattice, rhinestone, shadow, simplify, duplicate, move, scale, rotate;
+    bool lattice, rhinestone, shadow, simplify, duplicate, move, scale, rotate, trace;
 };
 
 Built BuildAll(CZM_TalvoWorkspaceUI& workspace)
 {
+    CZM_TraceSettingsStore traceSettings;
     return {NewLatticeDialog(workspace) != nullptr,
             NewRhinestoneDialog(workspace) != nullptr,
             NewShadowLayerDialog(workspace, nullptr) != nullptr,
@@ -41,7 +43,8 @@ Built BuildAll(CZM_TalvoWorkspaceUI& workspace)
             NewDuplicateDialog(workspace, nullptr) != nullptr,
             NewObjectMoveDialog(workspace) != nullptr,
             NewObjectScaleDialog(workspace) != nullptr,
-            NewObjectRotateDialog(workspace) != nullptr};
+            NewObjectRotateDialog(workspace) != nullptr,
+            NewTraceDialog(workspace, traceSettings) != nullptr};
 }
 
 TEST(DialogFactoriesTest, SelectionDialogsNeedAnOpenPageAndTheOthersAreAlwaysBuilt)
@@ -56,11 +59,12 @@ TEST(DialogFactoriesTest, SelectionDialogsNeedAnOpenPageAndTheOthersAreAlwaysBui
     EXPECT_TRUE(without.move);
     EXPECT_TRUE(without.scale);
     EXPECT_TRUE(without.rotate);
+    EXPECT_TRUE(without.trace) << "the trace dialog can open on a picture file";
 
     CZM_FakeWorkspace open;
     const Built with = BuildAll(open);
     EXPECT_TRUE(with.lattice && with.rhinestone && with.shadow && with.simplify && with.duplicate && with.move
-                && with.scale && with.rotate);
+                && with.scale && with.rotate && with.trace);
 }
 
 TEST(DialogFactoriesTest, ShowDialogRunsABuiltDialogModallyAndLeavesNoneAlone)

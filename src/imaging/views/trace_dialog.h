@@ -1,0 +1,186 @@
+// CZM_TalvoTrace4Dialog: the trace dialog. It turns the selected picture, or a picture file the
+// user chooses, into cut outlines: the user picks a mode (the dark parts, one layer per reduced
+// colour, or the parts near a picked colour), sets the level, smoothness, noise and duplicate
+// tolerance, may crop, and watches the outline over the picture in a zoomable preview. OK traces
+// once more and adds the result to the page as one new layer in one undo step; the trace can also
+// be saved as an SVG file. Cancel leaves page and settings as they were when the dialog opened.
+//
+// Ownership: the dialog owns its pictures and the preview's outline; the workspace, its page and
+// the settings store belong to the caller and outlive the dialog.
+#pragma once
+
+#include "foundation/files/file_path.h"
+#include "foundation/images/image.h"
+#include "imaging/trace/trace_settings.h"
+#include "imaging/views/talvo_control_trace4_palette.h"
+#include "imaging/views/talvo_control_trace4_preview.h"
+#include "imaging/views/trace_result.h"
+#include "ui/controls/control_button.h"
+#include "ui/controls/control_check_box.h"
+#include "ui/controls/control_color_button.h"
+#include "ui/controls/control_drop_list.h"
+#include "ui/controls/control_edit_box.h"
+#include "ui/controls/control_radio_button.h"
+#include "ui/controls/control_scroll_view.h"
+#include "ui/controls/control_slider.h"
+#include "ui/controls/control_static_text.h"
+#include "ui/dialogs/dialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CZM_TalvoObject;
+class CZM_TalvoWorkspaceUI;
+class QObject;
+
+class CZM_TalvoTrace4Dialog : public CZM_Dialog, public CZM_TracePreviewOwner, public CZM_TracePaletteOwner {
+public:
+    static constexpr char kWindowName[] = "IDD_TRACE4";
+    static constexpr std::int32_t kDialogNumber = 2964;
+    static constexpr double kZoomStep = 0.1;
+
+    CZM_TalvoTrace4Dialog(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings);
+    ~CZM_TalvoTrace4Dialog() override;
+
+    /// Runs the dialog over the main window; the close box counts as Cancel. The result code.
+    std::int32_t Run();
+
+    bool InitControls() override;
+    bool InitValues() override;
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t command) override;
+    bool OnSize(int width, int height) override;
+    /// Tab out of a field takes its value.
+    void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+
+    CZM_TalvoControlTrace4Preview& GetPreview() { return preview_; }
+    CZM_TalvoControlTrace4Palette& GetPalette() { return palette_; }
+    CZM_ControlImage& GetImageControl() { return thumbnail_; }
+    /// Loads the picture file into the source image; false, the earlier picture kept, when it
+    /// cannot be read. A file the user chose forgets the selected picture.
+    bool LoadImageFile(const CZM_FilePath& path, bool fromSelection);
+    /// Shows the picture in the thumbnail, fitted.
+    void SetPreviewImage(const CZM_Image& image);
+
+    // ---- What the preview and the palette read and write
+    const CZM_Image* GetSourceImage() const override { return source_.HasData() ? &source_ : nullptr; }
+    bool IsCropOn() const override { return cropOn_; }
+    ZM_TraceRect& CropRect() override { return crop_; }
+    bool ShowNodes() const override { return settings_.current.showNodes != 0; }
+    void RequestRefilter() override { refilter_ = true; }
+    void OnColorPicked(std::uint32_t color, bool hovering) override;
+    void OnColorPickCancelled() override;
+    const CZM_Image* GetPreparedImage() const override { return prepared_.HasData() ? &prepared_ : nullptr; }
+    CZM_TraceSettings& TraceSettings() override { return settings_.current; }
+
+    CZM_TraceSourceKind GetSourceKind() const { return sourceKind_; }
+    const CZM_TalvoObject* GetSourceObject() const { return sourceObject_; }
+    bool IsPreviewCurrent() const { return previewCurrent_; }
+    bool IsPicking() const { return picking_; }
+
+protected:
+    /// Asks for the picture file to trace; none when the user cancels.
+    virtual std::optional<CZM_FilePath> AskImageFile();
+    /// Asks where to save the SVG file, proposing the name; none when the user cancels.
+    virtual std::optional<CZM_FilePath> AskSvgPath(const std::string& proposedName);
+
+private:
+    void LoadFromSettings();
+    void EnableControls(bool on);
+    void ShowModeControls(int mode);
+    /// The mode the picture is prepared and traced in (0 to 3).
+    int Mode() const { return settings_.current.mode; }
+    /// Makes the prepared picture from the source for the current mode and level; `show` puts it
+    /// into the preview.
+    void ApplyFilter(bool show);
+    /// The prepared picture alone, without touching the preview; false when none could be made.
+    bool PreparePicture();
+    /// ApplyFilter(true) once the events already queued are handled: the ticks of one slider drag
+    /// filter the picture once.
+    void ScheduleFilter();
+    void MarkOutOfDate(bool clearOutline);
+    void UpdateTracePreview();
+    void OnLevelEdited();
+    void SetLevel(int level);
+    void OnModeChanged();
+    [[nodiscard]] bool ReadControls();
+    [[nodiscard]] bool CheckCrop();
+    void RestoreSavedValues();
+    void StartColorPick();
+    void EndColorPickLayout();
+    void ChooseImageFile();
+    void OnImageLoaded();
+    void ToggleCrop();
+    [[nodiscard]] bool CreateTraceObjects();
+    void SaveSvgAs();
+    [[nodiscard]] bool WriteSvg(const CZM_FilePath& path);
+    /// Traces the prepared picture with the present settings into the object of the mode (null
+    /// when nothing was found); the tracer's status, and the node count.
+    CZM_TraceStatus TracePrepared(const CZM_FilePath& svgPath, bool writeSvg,
+                                  std::unique_ptr<CZM_TalvoObject>& result, int& nodes);
+    void Close(std::uint32_t result);
+
+    CZM_TalvoWorkspaceUI& workspace_;
+    CZM_TraceSettingsStore& settings_;
+    CZM_TraceSettings opened_;  // the whole record as it was at opening, for Cancel
+    bool open_ = false;
+
+    CZM_Image source_;  // 32 bits per pixel, as loaded
+    CZM_Image prepared_;  // what the tracers read
+    CZM_FilePath imagePath_;
+    CZM_TraceSourceKind sourceKind_ = CZM_TraceSourceKind::None;
+    const CZM_TalvoObject* sourceObject_ = nullptr;  // not owned
+    double resolutionX_ = 72.0;
+    double resolutionY_ = 72.0;
+    bool cropOn_ = false;
+    ZM_TraceRect crop_;
+    bool refilter_ = false;
+    bool loadFailed_ = false;
+    bool previewCurrent_ = false;
+    bool picking_ = false;
+    bool filterPending_ = false;
+    int level_ = 0;  // the value of the level slider and field
+    CZM_FilePath tempSvg_;
+    CZM_FilePath tempBmp_;
+    std::unique_ptr<QObject> filterTimer_;  // context of a scheduled filter; goes with the dialog
+
+    CZM_ControlButton browse_;
+    CZM_ControlStaticText imageName_;
+    CZM_ControlImage thumbnail_;
+    CZM_ControlStaticText imageSize_;
+    CZM_ControlDropList mode_;
+    CZM_ControlStaticText levelLabel_;
+    CZM_ControlSlider levelSlider_;
+    CZM_ControlEditBox levelField_;
+    CZM_ControlEditBox smoothness_;
+    CZM_ControlEditBox noise_;
+    CZM_ControlEditBox duplicates_;
+    CZM_ControlCheckBox useAlpha_;
+    CZM_ControlColorButton color_;
+    CZM_ControlImage colorSwatch_;
+    CZM_ControlStaticText colorValues_;
+    CZM_ControlStaticText pickHint_;
+    CZM_TalvoControlTrace4Palette palette_;
+    CZM_ControlScrollView paletteScroll_;
+    CZM_TalvoControlTrace4Preview preview_;
+    CZM_ControlScrollView previewScroll_;
+    CZM_ControlSlider blend_;
+    CZM_ControlCheckBox showNodes_;
+    CZM_ControlStaticText nodeCount_;
+    CZM_ControlCheckBox breakApart_;
+    CZM_ControlCheckBox keepImage_;
+    CZM_ControlCheckBox removeInner_;
+    CZM_ControlButtonSticky cropButton_;
+    CZM_ControlButton zoomIn_;
+    CZM_ControlButton zoomOut_;
+    CZM_ControlButton zoomFit_;
+    CZM_ControlStaticText outOfDate_;
+    CZM_ControlButton update_;
+    CZM_ControlButton putBack_;
+    CZM_ControlButton saveSvg_;
+    CZM_ControlGroupBox settingsBox_;
+    CZM_ControlGroupBox previewBox_;
+    CZM_ControlButton ok_;
+    CZM_ControlButton cancel_;
+};

@@ -1,0 +1,179 @@
+#include "imaging/views/trace_result.h"
+
+#include "document/operations/object_utils_break_apart.h"
+#include "foundation/images/image.h"
+#include "foundation/strings/string.h"
+#include "geometry/math/matrix.h"
+#include "geometry/paths/path_list.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_image.h"
+#include "objects/object_shape.h"
+#include "string_ids/cut_presets.h"
+#include "string_ids/trace_dialogs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kUnitsPerInch = 96.0;
+
+/// The picture's pixels inside the crop, at the picture's resolution.
+bool CropImage(const CZM_Image& image, const ZM_TraceRect& crop, CZM_Image& out)
+{
+    const int left = std::clamp(crop.left, 0, image.GetWidth());
+    const int top = std::clamp(crop.top, 0, image.GetHeight());
+    const int right = std::clamp(crop.right, left, image.GetWidth());
+    const int bottom = std::clamp(crop.bottom, top, image.GetHeight());
+    if (right <= left || bottom <= top || !out.Create(right - left, bottom - top, image.GetBitsPerPixel())) {
+        return false;
+    }
+    const int step = image.GetBytesPerPixel();
+    const std::span<const std::uint8_t> from = image.GetPixels();
+    const std::span<std::uint8_t> to = out.GetPixels();
+    const std::size_t rowBytes = static_cast<std::size_t>(out.GetRowBytes());
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row = from.data() + static_cast<std::size_t>(y) * image.GetRowBytes()
+            + static_cast<std::size_t>(left) * step;
+        std::copy_n(row, rowBytes, to.data() + static_cast<std::size_t>(y - top) * rowBytes);
+    }
+    out.SetHasAlpha(image.HasAlpha());
+    out.SetResolution(image.GetXResolution(), image.GetYResolution());
+    return true;
+}
+
+/// The picture of a file trace, cropped as the trace was; null when it cannot be made.
+std::unique_ptr<CZM_TalvoObject> ImportedImage(const ZM_TraceSource& source)
+{
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!source.cropOn) {
+        if (!image->ImportFile(source.imagePath)) {
+            return nullptr;
+        }
+        return image;
+    }
+    CZM_Image part;
+    if (source.image == nullptr || !CropImage(*source.image, source.crop, part)) {
+        return nullptr;
+    }
+    part.SetResolution(static_cast<int>(source.resolutionX), static_cast<int>(source.resolutionY));
+    if (!image->SetImage(part, CZM_SetImageFlags::Store)) {
+        return nullptr;
+    }
+    image->Scale(kUnitsPerInch / source.resolutionX, kUnitsPerInch / source.resolutionY,
+                 CZM_TransformFlags::Store);
+    image->RefreshGeometry(CZM_TransformFlags::None);
+    return image;
+}
+
+/// Lays the result over the selected picture: the crop's corner first, then the picture's matrix.
+void LayOnSelection(CZM_TalvoObject& result, const ZM_TraceSource& source)
+{
+    if (source.cropOn) {
+        result.Translate(source.crop.left / kUnitsPerInch, source.crop.top / kUnitsPerInch,
+                         CZM_TransformFlags::Store);
+    }
+    CZM_Matrix full;
+    source.object->GetFullTransform(full);
+    result.Transform(full, CZM_TransformFlags::Store);
+}
+
+}  // namespace
+
+std::unique_ptr<CZM_TalvoObject> MakeTraceShape(const CZM_TalvoPathList* paths, std::uint32_t color)
+{
+    if (paths == nullptr || paths->GetPathCount() == 0) {
+        return nullptr;
+    }
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    (void)shape->GetPathList().AppendCopies(paths, CZM_PathCopy::BakeCurrent);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    shape->SetFillColor(color);
+    shape->SetStrokeColor(color);
+    shape->SetFillType(CZM_FillType::Color);
+    shape->SetStrokeType(CZM_StrokeType::Color);
+    return shape;
+}
+
+std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(std::vector<CZM_TraceLayer> layers)
+{
+    if (layers.empty()) {
+        return nullptr;
+    }
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (CZM_TraceLayer& layer : layers) {
+        if (std::unique_ptr<CZM_TalvoObject> shape = MakeTraceShape(layer.paths.get(), layer.color)) {
+            shape->SetName(layer.name);
+            group->AddChild(std::move(shape));
+        }
+    }
+    if (!group->HasChildren()) {
+        return nullptr;
+    }
+    group->UpdateBounds();
+    return group;
+}
+
+std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObject> result,
+                                                   const ZM_TraceSource& source, const ZM_TraceFinish& finish,
+                                                   CZM_PlaceFlags& flags)
+{
+    if (!result) {
+        return nullptr;
+    }
+    const std::string fileName = source.imagePath.GetFileName(false);
+    if (source.object == nullptr) {
+        result->Scale(kUnitsPerInch / source.resolutionX, kUnitsPerInch / source.resolutionY,
+                      CZM_TransformFlags::Store);
+    }
+    if (finish.removeInnerPaths) {
+        result->DeleteInnerPaths();
+    }
+    if (finish.breakApart) {
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        CZM_TalvoObject* inner = folder->AddChild(std::move(result));
+        CZM_TalvoObjectUtilsBreakApart pieces;
+        pieces.AddObject(inner, CZM_LeafFilter::All);
+        (void)pieces.BreakApart(CZM_BreakMode::InPlace);
+        folder->UpdateBounds();
+        result = std::move(folder);
+    }
+    const std::string name
+        = source.object != nullptr ? std::string(source.object->GetName().str()) : fileName;
+    result->SetLibraryName(name);
+    result->SetName(name);
+
+    if (!finish.keepImage) {
+        if (source.kind == CZM_TraceSourceKind::Selection && source.object != nullptr) {
+            LayOnSelection(*result, source);
+        }
+        flags = CZM_PlaceFlags::KeepPosition;
+        return result;
+    }
+
+    std::unique_ptr<CZM_TalvoObject> image;
+    flags = CZM_PlaceFlags::KeepPosition;
+    if (source.kind == CZM_TraceSourceKind::File) {
+        image = ImportedImage(source);
+        if (!image) {
+            return nullptr;
+        }
+        flags = CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::AtNewObjectPosition;
+    } else if (source.object != nullptr) {
+        image = source.object->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        LayOnSelection(*result, source);
+    }
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    if (image) {
+        image->SetName(CZM_String(strings::TraceImageName).str());
+        group->AddChild(std::move(image));
+    }
+    group->SetName(result->GetName().str());
+    group->SetLibraryName(result->GetName().str());
+    result->SetName(CZM_String(strings::PresetTypeCut).str());
+    result->SetFillType(CZM_FillType::None);
+    result->SetCutDrawType(CZM_CutDrawType::PrintCutCut);
+    group->AddChild(std::move(result));
+    group->UpdateBounds();
+    return group;
+}

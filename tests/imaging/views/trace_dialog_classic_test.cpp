@@ -1,0 +1,139 @@
+// The older trace dialog and its fitted preview: the preview centres the result at 95 % of the
+// limiting side and keeps the largest surface it needed; OK reads the traced files back onto the
+// selected picture in both modes.
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/images/image.h"
+#include "geometry/math/matrix.h"
+#include "geometry/paths/path_list.h"
+#include "imaging/views/talvo_control_trace_preview.h"
+#include "imaging/views/trace_dialog_classic.h"
+#include "objects/object_image.h"
+#include "objects/object_shape.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kOk = FourCharCode("ok  ");
+constexpr std::uint32_t kMode = FourCharCode("mMod");
+
+/// The box of the pixels that are not white, {left, top, right, bottom} exclusive.
+ZM_RECT InkBox(CZM_DrawContext& surface, int width, int height)
+{
+    ZM_RECT box {width, height, 0, 0};
+    const std::span<std::uint8_t> pixels = surface.GetPixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * surface.GetStride() + x * 4;
+            if (p[0] < 200 || p[1] < 200 || p[2] < 200) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+    }
+    return box;
+}
+
+TEST(TracePreviewClassic, CentresTheResultAtMostOfTheLimitingSideAndNeverShrinks)
+{
+    CZM_TalvoControlTracePreview preview;
+    auto* widget = new QWidget;
+    widget->resize(300, 200);
+    ASSERT_TRUE(preview.BindOwned(widget));
+    ASSERT_TRUE(preview.OnAttach());
+
+    CZM_TalvoPathList paths;
+    paths.BeginPath();
+    paths.MoveTo(0, 0, CZM_PathEnd::CloseIfEndsMeet);
+    paths.LineTo(100, 0);
+    paths.LineTo(100, 50);
+    paths.LineTo(0, 50);
+    paths.LineTo(0, 0);
+    paths.EndPath(CZM_PathEnd::CloseIfEndsMeet);
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    (void)shape->GetPathList().AppendCopies(&paths, CZM_PathCopy::BakeCurrent);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    shape->SetStrokeType(CZM_StrokeType::Color);
+    shape->SetStrokeColor(0xFF000000);
+    ASSERT_TRUE(preview.SetResult(std::move(shape), 0));
+
+    // 285 x 142.5 pixels, centred in 300 x 200.
+    const ZM_RECT box = InkBox(preview.GetSurface(), 300, 200);
+    EXPECT_NEAR(box.left, 7.5, 1.5);
+    EXPECT_NEAR(box.right, 292.5, 1.5);
+    EXPECT_NEAR(box.top, 28.75, 1.5);
+    EXPECT_NEAR(box.bottom, 171.25, 1.5);
+
+    widget->resize(400, 300);
+    preview.SetFlags(0);
+    widget->resize(100, 100);
+    preview.SetFlags(0);
+    EXPECT_EQ(preview.GetSurface().GetPixelWidth(), 400);
+    EXPECT_EQ(preview.GetSurface().GetPixelHeight(), 300);
+}
+
+CZM_Image Blocks()
+{
+    CZM_Image image;
+    EXPECT_TRUE(image.Create(200, 100, 24));
+    image.Fill(0xFFFFFF);
+    auto pixels = image.GetPixels();
+    for (int y = 20; y < 80; ++y) {
+        for (int x = 30; x < 170; ++x) {
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 3;
+            p[0] = 20;
+            p[1] = 20;
+            p[2] = 160;
+        }
+    }
+    return image;
+}
+
+TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "outline" : "colour");
+        CZM_FakeWorkspace workspace;
+        auto object = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(object->SetImage(Blocks(), CZM_SetImageFlags::Store));
+        ASSERT_TRUE(object->SetPosition(2, 1));
+        CZM_TalvoObjectImage* picture = object.get();
+        ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+        const int steps = workspace.undoStepsAdded;
+
+        CZM_TraceSettingsStore settings;
+        CZM_TalvoTraceDialog dialog(workspace, settings);
+        CZM_DialogDriver::WhenModalOpens([mode](CZM_DialogDriver& d) {
+            if (mode == 1) {
+                d.Choose(kMode, 1);
+            }
+            d.Click(kOk);
+        });
+        EXPECT_EQ(dialog.Run(), static_cast<std::int32_t>(kOk));
+        EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
+        const auto& selected = workspace.GetCurrentPage()->GetSelection().Objects();
+        ASSERT_EQ(selected.size(), 1u);
+        ASSERT_NE(selected.front(), picture);
+
+        CZM_Matrix full;
+        picture->GetFullTransform(full);
+        const CZM_PointD topLeft = full.Map({30, 20});
+        const CZM_PointD bottomRight = full.Map({170, 80});
+        const CZM_Bounds& box = selected.front()->GetTightBox();
+        EXPECT_NEAR(box.left, topLeft.x, 1.01);
+        EXPECT_NEAR(box.top, topLeft.y, 1.01);
+        EXPECT_NEAR(box.right, bottomRight.x, 1.01);
+        EXPECT_NEAR(box.bottom, bottomRight.y, 1.01);
+    }
+}
+
+}  // namespace

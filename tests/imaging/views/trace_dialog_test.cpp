@@ -1,0 +1,398 @@
+// The trace dialog over a real document: a traced logo lands on its picture (with and without the
+// crop), a chosen file is sized by its own resolution, OK is one undo step, Cancel leaves page and
+// settings as they were, and the dialog refuses what it cannot trace with a message.
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
+#include "geometry/math/matrix.h"
+#include "imaging/views/trace_dialog.h"
+#include "objects/object_image.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kOk = FourCharCode("ok  ");
+constexpr std::uint32_t kCancel = FourCharCode("not!");
+constexpr std::uint32_t kMode = FourCharCode("mMod");
+constexpr std::uint32_t kLevel = FourCharCode("eAub");
+constexpr std::uint32_t kCrop = FourCharCode("bCrp");
+constexpr std::uint32_t kBrowse = FourCharCode("bAui");
+constexpr std::uint32_t kPutBack = FourCharCode("bDef");
+constexpr std::uint32_t kSaveSvg = FourCharCode("bAus");
+constexpr std::uint32_t kPickColor = FourCharCode("bCol");
+constexpr std::uint32_t kKeepImage = FourCharCode("cImg");
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 160;
+// The logo: two dark blocks on white, in image pixels {left, top, right, bottom}.
+constexpr ZM_TraceRect kBlockA {20, 30, 80, 90};
+constexpr ZM_TraceRect kBlockB {150, 40, 220, 140};
+
+CZM_Image Logo(int resolution)
+{
+    CZM_Image image;
+    EXPECT_TRUE(image.Create(kWidth, kHeight, 24));
+    image.Fill(0xFFFFFF);
+    auto pixels = image.GetPixels();
+    for (const ZM_TraceRect& block : {kBlockA, kBlockB}) {
+        for (int y = block.top; y < block.bottom; ++y) {
+            for (int x = block.left; x < block.right; ++x) {
+                std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 3;
+                p[0] = 30;
+                p[1] = 40;
+                p[2] = 150;
+            }
+        }
+    }
+    image.SetResolution(resolution, resolution);
+    return image;
+}
+
+/// The dialog with the file choosers answered by the test.
+class ScriptedTraceDialog : public CZM_TalvoTrace4Dialog {
+public:
+    using CZM_TalvoTrace4Dialog::CZM_TalvoTrace4Dialog;
+    std::optional<CZM_FilePath> imageFile;
+    std::optional<CZM_FilePath> svgFile;
+    std::string proposedSvgName;
+
+protected:
+    std::optional<CZM_FilePath> AskImageFile() override { return imageFile; }
+    std::optional<CZM_FilePath> AskSvgPath(const std::string& proposedName) override
+    {
+        proposedSvgName = proposedName;
+        return svgFile;
+    }
+};
+
+/// Answers the next message box and keeps its text.
+void CatchMessage(std::string& text)
+{
+    CZM_DialogDriver::WhenModalOpens([&text](CZM_DialogDriver& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d.Window())) {
+            text = box->informativeText().toStdString();
+        }
+        d.Click(kOk);
+    });
+}
+
+class TraceDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto object = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(object->SetImage(Logo(100), CZM_SetImageFlags::Store));
+        ASSERT_TRUE(object->SetPosition(1, 1));
+        picture = object.get();
+        ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+        placed = workspace.undoStepsAdded;
+    }
+
+    std::int32_t Run(const std::function<void(CZM_DialogDriver&, ScriptedTraceDialog&)>& script)
+    {
+        ScriptedTraceDialog dialog(workspace, settings);
+        dialog.imageFile = imageFile;
+        dialog.svgFile = svgFile;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) { script(d, dialog); });
+        const std::int32_t result = dialog.Run();
+        proposedSvgName = dialog.proposedSvgName;
+        return result;
+    }
+    int StepsAdded() const { return workspace.undoStepsAdded - placed; }
+    /// The object OK placed: the selection's first object.
+    CZM_TalvoObject* Placed() const
+    {
+        const auto& objects = workspace.GetCurrentPage()->GetSelection().Objects();
+        return objects.empty() ? nullptr : objects.front();
+    }
+    /// Where an image pixel of the selected picture lies on the page.
+    CZM_PointD OnPicture(double x, double y) const
+    {
+        CZM_Matrix full;
+        picture->GetFullTransform(full);
+        return full.Map({x, y});
+    }
+    void ExpectBox(const CZM_Bounds& box, CZM_PointD topLeft, CZM_PointD bottomRight) const
+    {
+        constexpr double kPixel = 1.01;  // one image pixel at this picture's scale, and a little
+        EXPECT_NEAR(box.left, topLeft.x, kPixel);
+        EXPECT_NEAR(box.top, topLeft.y, kPixel);
+        EXPECT_NEAR(box.right, bottomRight.x, kPixel);
+        EXPECT_NEAR(box.bottom, bottomRight.y, kPixel);
+    }
+    std::filesystem::path WriteLogoPng(int resolution)
+    {
+        const std::filesystem::path path = temp.path() / "logo.png";
+        CZM_Image logo = Logo(resolution);
+        CZM_ImagePng png;
+        png.CopyFrom(logo);
+        EXPECT_TRUE(png.SavePng(path));
+        return path;
+    }
+
+    marlo::test::TempDir temp;
+    CZM_FakeWorkspace workspace;
+    CZM_TraceSettingsStore settings;
+    CZM_TalvoObjectImage* picture = nullptr;
+    int placed = 0;
+    std::optional<CZM_FilePath> imageFile;
+    std::optional<CZM_FilePath> svgFile;
+    std::string proposedSvgName;
+};
+
+TEST_F(TraceDialogTest, OpensOnTheSelectedPictureWithItsTraceShown)
+{
+    std::string name;
+    std::string size;
+    std::string level;
+    bool current = false;
+    std::uint32_t picked = 1;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        name = d.Text(FourCharCode("sAui"));
+        size = d.Text(FourCharCode("sSiz"));
+        level = d.Text(kLevel);
+        current = dialog.IsPreviewCurrent() && dialog.GetPreview().GetTraceResult() != nullptr;
+        picked = settings.current.pickedColor;
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(name, "(selection)");
+    EXPECT_EQ(size, "(240 x 160)");
+    EXPECT_EQ(level, "127");
+    EXPECT_TRUE(current);
+    EXPECT_EQ(picked, 0xFFFFFFu);  // the centre pixel, between the blocks
+}
+
+TEST_F(TraceDialogTest, OkLaysTheOutlineOnTheSelectedPictureAsOneUndoStep)
+{
+    EXPECT_EQ(Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) { d.Click(kOk); }),
+              static_cast<std::int32_t>(kOk));
+    EXPECT_EQ(StepsAdded(), 1);
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, picture);
+    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
+              OnPicture(kBlockB.right, kBlockB.bottom));
+
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(workspace.GetCurrentPage()->GetRoot().Children().size(), 1u);
+}
+
+TEST_F(TraceDialogTest, CroppedTraceLandsOnTheCroppedPartWithAndWithoutTheImage)
+{
+    for (const bool keepImage : {false, true}) {
+        SCOPED_TRACE(keepImage ? "keep image" : "outline only");
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(picture, false, true);
+        Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+            if (keepImage) {
+                d.Click(kKeepImage);
+            }
+            d.Click(kCrop);
+            dialog.CropRect() = {120, 10, 240, 160};  // the right block only
+            d.Click(kOk);
+        });
+        CZM_TalvoObject* result = Placed();
+        ASSERT_NE(result, nullptr);
+        if (keepImage) {
+            ASSERT_EQ(result->Children().size(), 2u);
+            result = result->Children().back().get();
+        }
+        ExpectBox(result->GetTightBox(), OnPicture(kBlockB.left, kBlockB.top),
+                  OnPicture(kBlockB.right, kBlockB.bottom));
+    }
+}
+
+TEST_F(TraceDialogTest, ChosenFileIsSizedByItsResolutionAndForgetsTheSelection)
+{
+    imageFile = CZM_FilePath(WriteLogoPng(72));
+    Run([](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        d.Click(kBrowse);
+        EXPECT_EQ(dialog.GetSourceKind(), CZM_TraceSourceKind::File);
+        EXPECT_EQ(dialog.GetSourceObject(), nullptr);
+        EXPECT_EQ(d.Text(FourCharCode("sAui")), "logo.png");
+        d.Click(kOk);
+    });
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    // 72 dots per inch: a pixel is 4/3 of a unit.
+    const CZM_Bounds& box = result->GetTightBox();
+    EXPECT_NEAR(box.right - box.left, (kBlockB.right - kBlockA.left) * 4.0 / 3.0, 1.4);
+    EXPECT_NEAR(box.bottom - box.top, (kBlockB.bottom - kBlockA.top) * 4.0 / 3.0, 1.4);
+    EXPECT_EQ(result->GetName().str(), "logo.png");
+}
+
+TEST_F(TraceDialogTest, CancelLeavesPageAndSettingsAsTheyWere)
+{
+    const CZM_TraceSettings before = settings.current;
+    Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Choose(kMode, 2);
+        d.Type(FourCharCode("eAuc"), "10");
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(StepsAdded(), 0);
+    EXPECT_EQ(settings.current.mode, before.mode);
+    EXPECT_EQ(settings.current.alphaMax, before.alphaMax);
+    EXPECT_EQ(settings.current.pickedColor, before.pickedColor);
+}
+
+TEST_F(TraceDialogTest, RefusesWhatItCannotTraceWithAMessageAndStaysOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&, ScriptedTraceDialog&)> setUp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one colour",
+         [](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+             d.Choose(kMode, 1);
+             d.Type(kLevel, "1");
+         },
+         "The number of colours must be from 2 to 255."},
+        {"256 colours",
+         [](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+             d.Choose(kMode, 1);
+             d.Type(kLevel, "256");
+         },
+         "The number of colours must be from 2 to 255."},
+        {"empty crop",
+         [](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+             d.Click(kCrop);
+             dialog.CropRect() = {50, 50, 50, 120};
+         },
+         "The crop frame holds no pixels. Drag its handles to take in part of the picture."},
+        {"no ink", [](CZM_DialogDriver& d, ScriptedTraceDialog&) { d.Type(kLevel, "0"); },
+         "The trace found no outline in this picture."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string message;
+        bool stayedOpen = false;
+        Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+            c.setUp(d, dialog);
+            QCoreApplication::processEvents();
+            CatchMessage(message);
+            d.Click(kOk);
+            stayedOpen = d.Window()->isVisible();
+            d.Click(kCancel);
+        });
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(StepsAdded(), 0);
+    }
+}
+
+TEST_F(TraceDialogTest, PutBackShowsTheLevelItOpenedWith)
+{
+    std::string restored;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Type(kLevel, "60");
+        d.Click(kPutBack);
+        restored = d.Text(kLevel);
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(restored, "127");
+}
+
+TEST_F(TraceDialogTest, PickBesideThePictureEndsThePick)
+{
+    bool pickingAfter = true;
+    bool levelShown = false;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        d.Choose(kMode, 2);
+        d.Click(kPickColor);
+        EXPECT_TRUE(dialog.IsPicking());
+        dialog.GetPreview().OnMouseDown(0, 0);  // the view's corner lies in the margin
+        pickingAfter = dialog.IsPicking();
+        levelShown = d.Find(kLevel)->isVisibleTo(d.Window());
+        d.Click(kCancel);
+    });
+    EXPECT_FALSE(pickingAfter);
+    EXPECT_TRUE(levelShown);
+}
+
+TEST_F(TraceDialogTest, SaveSvgWritesTheTraceOrSaysItCouldNot)
+{
+    svgFile = CZM_FilePath(temp.path() / "logo.svg");
+    Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Click(kSaveSvg);
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(StepsAdded(), 0);
+    std::ifstream svg(temp.path() / "logo.svg");
+    const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<path"), std::string::npos);
+
+    svgFile = CZM_FilePath(temp.path() / "missing" / "folder" / "logo.svg");
+    std::string message;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        CatchMessage(message);
+        d.Click(kSaveSvg);
+        d.Click(kCancel);
+    });
+    EXPECT_EQ(message, "The SVG file could not be written.");
+}
+
+TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
+{
+    Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Choose(kMode, 1);
+        d.Type(kLevel, "2");
+        QCoreApplication::processEvents();
+        d.Click(kOk);
+    });
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    // Two colours, the white background left out: one layer of the blocks' colour.
+    ASSERT_EQ(result->Children().size(), 1u);
+    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
+              OnPicture(kBlockB.right, kBlockB.bottom));
+}
+
+TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)
+{
+    // White ink on a transparent ground: only its transparency tells the block apart.
+    CZM_ImagePng png;
+    ASSERT_TRUE(png.Create(120, 80, 32));
+    auto pixels = png.GetPixels();
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 20; x < 60; ++x) {
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * png.GetRowBytes() + x * 4;
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    }
+    png.SetHasAlpha(true);
+    ASSERT_TRUE(png.SavePng(temp.path() / "ghost.png"));
+    imageFile = CZM_FilePath(temp.path() / "ghost.png");
+    bool alphaChecked = false;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+        d.Click(kBrowse);
+        alphaChecked
+            = d.IsChecked(FourCharCode("cAlc")) && d.Find(FourCharCode("cAlc"))->isVisibleTo(d.Window());
+        d.Click(kOk);
+    });
+    EXPECT_TRUE(alphaChecked);
+    CZM_TalvoObject* result = Placed();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, picture);
+    const CZM_Bounds& box = result->GetTightBox();
+    EXPECT_NEAR(box.right - box.left, 40 * 4.0 / 3.0, 1.4);
+    EXPECT_NEAR(box.bottom - box.top, 40 * 4.0 / 3.0, 1.4);
+}
+
+}  // namespace
