@@ -99,3 +99,34 @@ TEST(PolygonClipping, JoinCodesAboveTwoAreMiters)
     EXPECT_EQ(OffsetJoinFromCode(2), CZM_OffsetJoin::Miter);
     EXPECT_EQ(OffsetJoinFromCode(5), CZM_OffsetJoin::Miter);
 }
+
+TEST(PolygonClipping, SeparateIslandsAreWorkedAloneButNeighboursStillMeet)
+{
+    // Squares of side 1000: a and b share an edge, c lies 500 to the right of b, d far away.
+    const CZM_IntPolygon a = Square(0, 0, 1000);
+    const CZM_IntPolygon b = Square(1000, 0, 1000);
+    const CZM_IntPolygon c = Square(2500, 0, 1000);
+    const CZM_IntPolygon d = Square(100000, 0, 1000);
+    const auto united = UnitePolygonSets({{{a}, {}}, {{b}, {}}, {{c}, {}}, {{d}, {}}});
+    ASSERT_TRUE(united);
+    ASSERT_EQ(united->closed.size(), 3U);  // a and b became one
+    std::int64_t area = 0;
+    for (const CZM_IntPolygon& polygon : united->closed)
+        area += Area2(polygon);
+    EXPECT_EQ(area, 2 * 4'000'000);
+
+    // An offset of 3 storage units (300) closes the gap of 500 between b and c, not the one to d.
+    const auto grown
+        = OffsetPolygons({united->closed, {}}, {.join = CZM_OffsetJoin::Square, .distance = 3.0});
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->size(), 2U);
+    // Under the even-odd rule the overlap of two squares drops out, leaving two pieces beside
+    // the lone square.
+    const auto simple = SimplifyEvenOdd({Square(0, 0, 1000), Square(500, 0, 1000), d});
+    ASSERT_TRUE(simple);
+    ASSERT_EQ(simple->size(), 3U);
+    area = 0;
+    for (const CZM_IntPolygon& polygon : *simple)
+        area += Area2(polygon);
+    EXPECT_EQ(area, 2 * 2'000'000);
+}
