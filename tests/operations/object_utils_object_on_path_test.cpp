@@ -4,9 +4,12 @@
 // shapely's areas, welding, and the settings that place nothing.
 #include "../document/document_fixtures.h"
 #include "../objects/operations/clipping_fixtures.h"
+#include "../objects/text/text_fixtures.h"
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 #include "operations/object_utils_object_on_path.h"
 #include "support/temp_dir.h"
 
@@ -361,6 +364,47 @@ TEST_F(ObjectOnPathTest, SettingsThatPlaceNothingGiveNoResult)
         inputs = c.inputs;
         EXPECT_EQ(Place(c.settings), nullptr) << c.what;
     }
+}
+
+class ObjectOnPathText : public marlo::test::TextFixture, public PageFixture { };
+
+TEST_F(ObjectOnPathText, AWrappedTextOnAPathBendsEveryGlyphAndLeavesTheTextAlone)
+{
+    // "AB" laid on a line of its own, placed wrapped with its bottom on a level path at y = 5 in.
+    auto pair = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto baseline = MakeLine({{0, 1}, {4, 1}});
+    ASSERT_TRUE(baseline->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(baseline->GetLinkedPathObject())));
+    pair->AddChild(std::move(baseline));
+    auto* placed = static_cast<CZM_TalvoObjectGroupTextPath*>(pair->AddChild(std::move(text)));
+    Type(*placed, "AB");
+    CZM_TalvoObject* line = Add(MakeLine({{0, 5}, {8, 5}}));
+    CZM_TalvoObject* source = Add(std::move(pair));
+
+    CZM_TalvoObjectUtilsObjectOnPath utility;
+    page().RenumberObjects();
+    utility.AddObject(line, CZM_LeafFilter::All);
+    utility.AddObject(source, CZM_LeafFilter::All);
+    Settings settings;
+    settings.wrap = true;
+    settings.alignment = CZM_PathAlignment::BottomOnPath;
+    settings.start = 1.0;
+    const auto result = utility.Place(settings);
+
+    ASSERT_NE(result, nullptr);
+    const auto copies = Copies(*result);
+    ASSERT_EQ(copies.size(), 1U);  // the text, as a group of its glyphs
+    ASSERT_EQ(copies.front()->GetChildCount(), 2);
+    for (const auto& glyph : copies.front()->Children()) {
+        // In path units again, not the hundredfold drawing the wrap worked on.
+        EXPECT_LE(glyph->GetTightBox().bottom, 5 * k + 1.0);
+        EXPECT_GT(glyph->GetTightBox().top, 2 * k);
+        EXPECT_GE(glyph->GetTightBox().left, 1 * k - 1.0);
+    }
+    EXPECT_NEAR(copies.front()->GetTightBox().bottom, 5 * k, 1.0);
+    EXPECT_EQ(source->GetKind(), CZM_ObjectKind::GroupPath);
+    EXPECT_EQ(placed->GetGlyphCount(), 2);
 }
 
 }  // namespace
