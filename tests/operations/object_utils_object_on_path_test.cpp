@@ -186,6 +186,27 @@ TEST_F(ObjectOnPathTest, CountZeroPlacesOneCopyAtTheStart)
     EXPECT_NEAR(copy->GetWidth(), 0.5, 1e-9);
 }
 
+TEST_F(ObjectOnPathTest, StretchWidensTheCopiesUntilTheyFillThePath)
+{
+    // Four copies and four gaps of 0.5 in on 10 in: each copy grows to 2 in, its height kept.
+    inputs = {Add(MakeLine({{0, 1}, {10, 1}})), Add(MakeRectInches(0, 3, 1, 3.5))};
+    for (const bool wrap : {false, true}) {
+        Settings settings;
+        settings.repeatCount = 3;
+        settings.spacing = 0.5;
+        settings.stretch = true;
+        settings.wrap = wrap;
+        const auto result = Place(settings);
+        ASSERT_EQ(Repetitions(result.get()), 4) << wrap;
+        const auto copies = Copies(*result);
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_NEAR(copies[i]->GetWidth(), 2.0, 0.01) << wrap;
+            EXPECT_NEAR(copies[i]->GetHeight(), 0.5, 0.01) << wrap;
+            EXPECT_NEAR(copies[i]->GetLeft(), 2.5 * static_cast<double>(i), 0.01) << wrap;
+        }
+    }
+}
+
 TEST_F(ObjectOnPathTest, AlignmentAndOffsetMoveCopiesAcrossThePath)
 {
     // A level path at y = 5 in walked left to right: the copies' tops face up.
