@@ -103,6 +103,9 @@ TEST_F(ObjectOnPathDialogTest, OkAddsTheCopiesOfTheValuesShownAsOneUndoStep)
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
     ASSERT_EQ(Root().GetChildCount(), 2);
     EXPECT_EQ(Root().GetChild(1)->GetKind(), CZM_ObjectKind::Shape);
+    ASSERT_TRUE(workspace.GetUndoManager()->Redo());
+    ASSERT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(CountCopies(*Root().GetChild(1)), 6);
 }
 
 TEST_F(ObjectOnPathDialogTest, LivePreviewFollowsEveryChangeAndCancelLeavesThePageAlone)
