@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,81 @@ std::vector<const CZM_IntPolygon*> Pointers(const CZM_IntPolygons& closed, const
     return all;
 }
 
+/// A ring cut into simple rings wherever it passes through one of its points again (a figure of
+/// eight becomes two loops), as the library's strictly simple mode leaves them; loops of fewer
+/// than three points are dropped. The library looks for the repeats pair by pair, which costs the
+/// square of the ring's length: a hash of the points finds them in one walk.
+void SplitAtRepeatedPoints(const cl::Path& ring, cl::Paths& out)
+{
+    struct Hash {
+        std::size_t operator()(const cl::IntPoint& p) const
+        {
+            return std::hash<std::int64_t>()(p.X) * 0x9E3779B97F4A7C15ull ^ std::hash<std::int64_t>()(p.Y);
+        }
+    };
+    struct Equal {
+        bool operator()(const cl::IntPoint& a, const cl::IntPoint& b) const
+        {
+            return a.X == b.X && a.Y == b.Y;
+        }
+    };
+    std::unordered_map<cl::IntPoint, std::size_t, Hash, Equal> at;
+    at.reserve(ring.size());
+    cl::Path walk;
+    walk.reserve(ring.size());
+    for (const cl::IntPoint& point : ring) {
+        const auto found = at.find(point);
+        if (found == at.end()) {
+            at.emplace(point, walk.size());
+            walk.push_back(point);
+            continue;
+        }
+        // The points after the first visit close a loop back to it.
+        const std::size_t start = found->second;
+        if (walk.size() - start >= 3)
+            out.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(start), walk.end());
+        for (std::size_t i = start + 1; i < walk.size(); ++i)
+            at.erase(walk[i]);
+        walk.resize(start + 1);
+    }
+    if (walk.size() >= 3)
+        out.push_back(std::move(walk));
+}
+
+/// True when the ring passes through one of its points twice; most rings do not, and sorting a
+/// copy of the points tells at little cost.
+bool HasRepeatedPoint(const cl::Path& ring)
+{
+    if (ring.size() < 4)
+        return false;
+    std::vector<std::pair<cl::cInt, cl::cInt>> points;
+    points.reserve(ring.size());
+    for (const cl::IntPoint& point : ring)
+        points.emplace_back(point.X, point.Y);
+    std::sort(points.begin(), points.end());
+    return std::adjacent_find(points.begin(), points.end()) != points.end();
+}
+
+/// The library's even-odd simplification into strictly simple polygons.
+cl::Paths SimplifyStrictly(const cl::Paths& paths)
+{
+    cl::Clipper clipper;
+    // The strictly simple mode keeps points on straight runs, where a ring may touch itself.
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(paths, cl::ptSubject, true);
+    cl::Paths simple;
+    clipper.Execute(cl::ctUnion, simple, cl::pftEvenOdd, cl::pftEvenOdd);
+    cl::Paths strict;
+    strict.reserve(simple.size());
+    for (cl::Path& ring : simple) {
+        if (HasRepeatedPoint(ring))
+            SplitAtRepeatedPoints(ring, strict);
+        else
+            strict.push_back(std::move(ring));
+    }
+    return strict;
+}
+
 /// Boxes that merely touch still belong together: their polygons may share an edge.
 constexpr std::int64_t kTouching = 1;
 
@@ -247,20 +323,15 @@ std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons)
     return Guarded([&] {
         const std::vector<const CZM_IntPolygon*> all = Pointers(polygons);
         const std::vector<std::vector<std::size_t>> islands = Islands(all, kTouching);
-        if (islands.size() <= 1) {
-            cl::Paths result;
-            cl::SimplifyPolygons(ToLibrary(polygons), result, cl::pftEvenOdd);
-            return FromLibrary(result);
-        }
+        if (islands.size() <= 1)
+            return FromLibrary(SimplifyStrictly(ToLibrary(polygons)));
         CZM_IntPolygons simple;
         for (const std::vector<std::size_t>& island : islands) {
             cl::Paths paths;
             paths.reserve(island.size());
             for (const std::size_t i : island)
                 paths.push_back(ToLibrary(*all[i]));
-            cl::Paths result;
-            cl::SimplifyPolygons(paths, result, cl::pftEvenOdd);
-            CZM_IntPolygons part = FromLibrary(result);
+            CZM_IntPolygons part = FromLibrary(SimplifyStrictly(paths));
             simple.insert(simple.end(), std::make_move_iterator(part.begin()),
                           std::make_move_iterator(part.end()));
         }
