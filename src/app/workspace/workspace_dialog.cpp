@@ -22,6 +22,7 @@
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
+#include "app/workspace/commands/object_on_path_commands.h"
 #include "app/workspace/commands/output_commands.h"
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/path_dialog_commands.h"
@@ -444,6 +445,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterTraceCommands(commands_, *this, preferences_);
     (void)RegisterTextCommands(commands_, *this);
     (void)RegisterSimplifyCommands(commands_, *this);
+    (void)RegisterObjectOnPathCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
     (void)commands_.Register(

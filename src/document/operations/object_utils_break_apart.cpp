@@ -327,15 +327,17 @@ int CZM_TalvoObjectUtilsPathSegmentJoin::JoinPass(CZM_ObjectList& objects)
     objects.clear();
     // Last first: each child is then found near the back of its parent's list and leaves
     // without shifting the others.
+    CZM_ObjectList consumed;
     for (auto candidate = pool.rbegin(); candidate != pool.rend(); ++candidate)
         if (candidate->consumed)
-            DeleteFromParent(candidate->object);
-    for (const Candidate& candidate : pool) {
-        if (candidate.consumed)
-            continue;
-        candidate.object->RefreshGeometry(CZM_TransformFlags::None);
-        objects.push_back(candidate.object);
-    }
+            consumed.push_back(candidate->object);
+    for (const Candidate& candidate : pool)
+        if (!candidate.consumed)
+            objects.push_back(candidate.object);
+    // As bulk edits, the parents' boxes are united once rather than once per segment.
+    CZM_TalvoObject::EditEach(consumed, [](CZM_TalvoObject& object) { DeleteFromParent(&object); });
+    CZM_TalvoObject::EditEach(
+        objects, [](CZM_TalvoObject& object) { object.RefreshGeometry(CZM_TransformFlags::None); });
     return joins;
 }
 
@@ -344,11 +346,13 @@ void CZM_TalvoObjectUtilsPathSegmentJoin::JoinPaths()
     CZM_ObjectList leaves;
     CollectLeaves(leaves, CZM_LeafFilter::All);
     while (JoinPass(leaves) > 0) { }
+    CZM_ObjectList dots;
     for (CZM_TalvoObject* object : leaves) {
         const CZM_TalvoPathList& paths = object->GetPathList();
         if (paths.GetPathCount() == 1 && paths.GetPath(0)->GetNodeCount() <= 1)
-            DeleteFromParent(object);
+            dots.push_back(object);
     }
+    CZM_TalvoObject::EditEach(dots, [](CZM_TalvoObject& object) { DeleteFromParent(&object); });
 }
 
 bool CZM_TalvoObjectUtilsPathSegmentUnjoin::SeparatePaths()

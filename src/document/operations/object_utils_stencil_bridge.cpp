@@ -5,6 +5,7 @@
 #include "geometry/math/plane_geometry.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/editing/object_utils_shape_copy.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
@@ -98,7 +99,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsStencilBridge::RebuildText(
     for (const auto& glyph : text.Children()) {
         std::unique_ptr<CZM_TalvoObject> piece;
         if (!IsCrossed(*glyph)) {
-            piece = glyph->ConvertToShape(false);
+            CZM_TalvoObjectUtilsShapeCopy copier;
+            copier.AddObject(glyph.get(), CZM_LeafFilter::All);
+            piece = copier.Copy({});
         } else if (subtract) {
             piece = CZM_TalvoClipperAdapter::CombineTwo(bridge_.get(), glyph.get(),
                                                         CZM_ClipCombine::BackMinusFront, true);

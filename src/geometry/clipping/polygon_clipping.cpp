@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace cl = ClipperLib;
 
@@ -90,6 +94,176 @@ template <typename Call> auto Guarded(Call&& call) -> std::optional<decltype(cal
     }
 }
 
+/// A polygon's box, integer units; empty for a polygon without points.
+struct IntBox {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = -1;
+    std::int64_t bottom = -1;
+    bool IsEmpty() const { return right < left; }
+};
+
+IntBox BoxOf(const CZM_IntPolygon& polygon)
+{
+    if (polygon.empty())
+        return {};
+    IntBox box {polygon.front().x, polygon.front().y, polygon.front().x, polygon.front().y};
+    for (const CZM_IntPoint& point : polygon) {
+        box.left = std::min(box.left, point.x);
+        box.right = std::max(box.right, point.x);
+        box.top = std::min(box.top, point.y);
+        box.bottom = std::max(box.bottom, point.y);
+    }
+    return box;
+}
+
+/// The polygons split into islands: groups whose boxes, each grown by `reach`, chain together
+/// by overlapping. What the library makes of one island never meets what it makes of another, so
+/// running it island by island gives the same polygons while each sweep only crosses the edges
+/// near it: a page of separate words costs the sum of the words, not the width of the page
+/// times its height. Islands and their members keep the order of the polygons; polygons without
+/// points are left out.
+std::vector<std::vector<std::size_t>> Islands(const std::vector<const CZM_IntPolygon*>& polygons,
+                                              std::int64_t reach)
+{
+    std::vector<IntBox> boxes;
+    boxes.reserve(polygons.size());
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        IntBox box = BoxOf(*polygons[i]);
+        if (!box.IsEmpty()) {
+            box = {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
+            order.push_back(i);
+        }
+        boxes.push_back(box);
+    }
+    std::vector<std::size_t> parent(polygons.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    // Sweep from left to right, comparing each box with the boxes it reaches across x.
+    std::sort(order.begin(), order.end(), [&boxes](std::size_t a, std::size_t b) {
+        return boxes[a].left != boxes[b].left ? boxes[a].left < boxes[b].left : a < b;
+    });
+    std::vector<std::size_t> active;
+    for (const std::size_t i : order) {
+        const IntBox& box = boxes[i];
+        std::erase_if(active, [&](std::size_t j) { return boxes[j].right < box.left; });
+        for (const std::size_t j : active) {
+            if (boxes[j].top <= box.bottom && box.top <= boxes[j].bottom)
+                parent[root(i)] = root(j);
+        }
+        active.push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> islands;
+    std::vector<std::size_t> islandOf(polygons.size(), polygons.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (boxes[i].IsEmpty())
+            continue;
+        const std::size_t r = root(i);
+        if (islandOf[r] == polygons.size()) {
+            islandOf[r] = islands.size();
+            islands.emplace_back();
+        }
+        islands[islandOf[r]].push_back(i);
+    }
+    return islands;
+}
+
+/// The polygons of both lists, closed first, as one list of pointers.
+std::vector<const CZM_IntPolygon*> Pointers(const CZM_IntPolygons& closed, const CZM_IntPolygons& open = {})
+{
+    std::vector<const CZM_IntPolygon*> all;
+    all.reserve(closed.size() + open.size());
+    for (const CZM_IntPolygon& polygon : closed)
+        all.push_back(&polygon);
+    for (const CZM_IntPolygon& polygon : open)
+        all.push_back(&polygon);
+    return all;
+}
+
+/// A ring cut into simple rings wherever it passes through one of its points again (a figure of
+/// eight becomes two loops), as the library's strictly simple mode leaves them; loops of fewer
+/// than three points are dropped. The library looks for the repeats pair by pair, which costs the
+/// square of the ring's length: a hash of the points finds them in one walk.
+void SplitAtRepeatedPoints(const cl::Path& ring, cl::Paths& out)
+{
+    struct Hash {
+        std::size_t operator()(const cl::IntPoint& p) const
+        {
+            return std::hash<std::int64_t>()(p.X) * 0x9E3779B97F4A7C15ull ^ std::hash<std::int64_t>()(p.Y);
+        }
+    };
+    struct Equal {
+        bool operator()(const cl::IntPoint& a, const cl::IntPoint& b) const
+        {
+            return a.X == b.X && a.Y == b.Y;
+        }
+    };
+    std::unordered_map<cl::IntPoint, std::size_t, Hash, Equal> at;
+    at.reserve(ring.size());
+    cl::Path walk;
+    walk.reserve(ring.size());
+    for (const cl::IntPoint& point : ring) {
+        const auto found = at.find(point);
+        if (found == at.end()) {
+            at.emplace(point, walk.size());
+            walk.push_back(point);
+            continue;
+        }
+        // The points after the first visit close a loop back to it.
+        const std::size_t start = found->second;
+        if (walk.size() - start >= 3)
+            out.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(start), walk.end());
+        for (std::size_t i = start + 1; i < walk.size(); ++i)
+            at.erase(walk[i]);
+        walk.resize(start + 1);
+    }
+    if (walk.size() >= 3)
+        out.push_back(std::move(walk));
+}
+
+/// True when the ring passes through one of its points twice; most rings do not, and sorting a
+/// copy of the points tells at little cost.
+bool HasRepeatedPoint(const cl::Path& ring)
+{
+    if (ring.size() < 4)
+        return false;
+    std::vector<std::pair<cl::cInt, cl::cInt>> points;
+    points.reserve(ring.size());
+    for (const cl::IntPoint& point : ring)
+        points.emplace_back(point.X, point.Y);
+    std::sort(points.begin(), points.end());
+    return std::adjacent_find(points.begin(), points.end()) != points.end();
+}
+
+/// The library's even-odd simplification into strictly simple polygons.
+cl::Paths SimplifyStrictly(const cl::Paths& paths)
+{
+    cl::Clipper clipper;
+    // The strictly simple mode keeps points on straight runs, where a ring may touch itself.
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(paths, cl::ptSubject, true);
+    cl::Paths simple;
+    clipper.Execute(cl::ctUnion, simple, cl::pftEvenOdd, cl::pftEvenOdd);
+    cl::Paths strict;
+    strict.reserve(simple.size());
+    for (cl::Path& ring : simple) {
+        if (HasRepeatedPoint(ring))
+            SplitAtRepeatedPoints(ring, strict);
+        else
+            strict.push_back(std::move(ring));
+    }
+    return strict;
+}
+
+/// Boxes that merely touch still belong together: their polygons may share an edge.
+constexpr std::int64_t kTouching = 1;
+
 }  // namespace
 
 bool CZM_ClipPolygons::IsEmpty() const
@@ -147,9 +321,21 @@ void PathListToPolygons(CZM_TalvoPathList& list, const CZM_FlattenOptions& optio
 std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons)
 {
     return Guarded([&] {
-        cl::Paths result;
-        cl::SimplifyPolygons(ToLibrary(polygons), result, cl::pftEvenOdd);
-        return FromLibrary(result);
+        const std::vector<const CZM_IntPolygon*> all = Pointers(polygons);
+        const std::vector<std::vector<std::size_t>> islands = Islands(all, kTouching);
+        if (islands.size() <= 1)
+            return FromLibrary(SimplifyStrictly(ToLibrary(polygons)));
+        CZM_IntPolygons simple;
+        for (const std::vector<std::size_t>& island : islands) {
+            cl::Paths paths;
+            paths.reserve(island.size());
+            for (const std::size_t i : island)
+                paths.push_back(ToLibrary(*all[i]));
+            CZM_IntPolygons part = FromLibrary(SimplifyStrictly(paths));
+            simple.insert(simple.end(), std::make_move_iterator(part.begin()),
+                          std::make_move_iterator(part.end()));
+        }
+        return simple;
     });
 }
 
@@ -198,18 +384,35 @@ std::optional<CZM_ClipPolygons> UnitePolygonSets(std::vector<CZM_ClipPolygons> s
     // union is everything that winds at all. One pass over all sets gives it, where uniting one
     // set at a time into a growing result touches the whole result once per set.
     return Guarded([&] {
-        cl::Clipper clipper;
+        std::vector<const CZM_IntPolygon*> all;
+        std::vector<bool> closed;
         for (const CZM_ClipPolygons& set : sets) {
-            clipper.AddPaths(ToLibrary(set.closed), cl::ptClip, true);
-            clipper.AddPaths(ToLibrary(set.open), cl::ptSubject, false);
+            for (const CZM_IntPolygon& polygon : set.closed) {
+                all.push_back(&polygon);
+                closed.push_back(true);
+            }
+            for (const CZM_IntPolygon& polygon : set.open) {
+                all.push_back(&polygon);
+                closed.push_back(false);
+            }
         }
-        cl::PolyTree tree;
-        clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
-        cl::Paths closed;
-        cl::Paths open;
-        cl::ClosedPathsFromPolyTree(tree, closed);
-        cl::OpenPathsFromPolyTree(tree, open);
-        return CZM_ClipPolygons {FromLibrary(closed), FromLibrary(open)};
+        CZM_ClipPolygons united;
+        for (const std::vector<std::size_t>& island : Islands(all, kTouching)) {
+            cl::Clipper clipper;
+            for (const std::size_t i : island)
+                clipper.AddPath(ToLibrary(*all[i]), closed[i] ? cl::ptClip : cl::ptSubject, closed[i]);
+            cl::PolyTree tree;
+            clipper.Execute(cl::ctUnion, tree, cl::pftNonZero, cl::pftNonZero);
+            cl::Paths closedPaths;
+            cl::Paths openPaths;
+            cl::ClosedPathsFromPolyTree(tree, closedPaths);
+            cl::OpenPathsFromPolyTree(tree, openPaths);
+            for (CZM_IntPolygon& polygon : FromLibrary(closedPaths))
+                united.closed.push_back(std::move(polygon));
+            for (CZM_IntPolygon& polygon : FromLibrary(openPaths))
+                united.open.push_back(std::move(polygon));
+        }
+        return united;
     });
 }
 
@@ -228,15 +431,29 @@ std::optional<CZM_IntPolygons> OffsetPolygons(const CZM_ClipPolygons& input,
     if (!std::isfinite(parameters.distance) || !std::isfinite(parameters.miterLimit))
         return std::nullopt;
     return Guarded([&] {
-        cl::ClipperOffset offset(parameters.miterLimit, clipping::kArcTolerance);
+        const double delta = parameters.distance * clipping::kScale;
+        // How far a result can reach beyond its polygon: a miter's tip lies up to the limit (at
+        // least 2) times the distance away, a square corner's less.
+        const double reach = std::ceil(std::abs(delta) * std::max(2.0, parameters.miterLimit)) + 2.0;
+        if (!(reach < static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+            throw std::range_error("offset out of range");
+        const std::vector<const CZM_IntPolygon*> all = Pointers(input.closed, input.open);
         const cl::JoinType join = ToLibrary(parameters.join);
-        offset.AddPaths(ToLibrary(input.closed), join, cl::etClosedPolygon);
-        offset.AddPaths(ToLibrary(input.open), join, cl::etOpenButt);
-        cl::PolyTree tree;
-        offset.Execute(tree, parameters.distance * clipping::kScale);
-        cl::Paths closed;
-        cl::ClosedPathsFromPolyTree(tree, closed);
-        return FromLibrary(closed);
+        CZM_IntPolygons contours;
+        for (const std::vector<std::size_t>& island : Islands(all, static_cast<std::int64_t>(reach))) {
+            cl::ClipperOffset offset(parameters.miterLimit, clipping::kArcTolerance);
+            for (const std::size_t i : island) {
+                const bool closed = i < input.closed.size();
+                offset.AddPath(ToLibrary(*all[i]), join, closed ? cl::etClosedPolygon : cl::etOpenButt);
+            }
+            cl::PolyTree tree;
+            offset.Execute(tree, delta);
+            cl::Paths closed;
+            cl::ClosedPathsFromPolyTree(tree, closed);
+            for (CZM_IntPolygon& polygon : FromLibrary(closed))
+                contours.push_back(std::move(polygon));
+        }
+        return contours;
     });
 }
 

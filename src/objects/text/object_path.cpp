@@ -3,10 +3,13 @@
 #include "geometry/math/bezier_segment.h"
 #include "geometry/math/plane_geometry.h"
 #include "geometry/paths/path.h"
+#include "objects/editing/polyline_walk.h"
 #include "objects/text/object_group_text_path.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -158,18 +161,17 @@ bool CZM_TalvoObjectPath::GetPointAtLength(double length, CZM_PointD& point, CZM
     const auto& nodes = paths_.Paths().front()->Nodes();
     if (nodes.size() < 2)
         return false;
-    double before = 0.0;
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        const CZM_PointD a = nodes[i - 1]->Point();
-        const CZM_PointD b = nodes[i]->Point();
-        const double segment = std::hypot(b.x - a.x, b.y - a.y);
-        if (length < before + segment) {
-            const double t = (length - before) / segment;
-            point = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-            segmentEnd = b;
+    std::vector<CZM_PointD> points;
+    points.reserve(nodes.size());
+    for (const auto& node : nodes)
+        points.push_back(node->Point());
+    const CZM_PolylineWalk walk(points);
+    if (length < walk.GetLength()) {
+        if (const std::optional<CZM_PolylineWalk::Station> station = walk.Locate(length)) {
+            point = station->point;
+            segmentEnd = station->to;
             return true;
         }
-        before += segment;
     }
     // Past the end: glyphs pile up one unit before the last node, turned along the last segment.
     const CZM_PointD a = nodes[nodes.size() - 2]->Point();

@@ -1,5 +1,6 @@
 // The stencil bridge: a gap of the asked width cut across shapes, or a strip welded to them.
 #include "../../objects/operations/clipping_fixtures.h"
+#include "../../objects/text/text_fixtures.h"
 #include "../document_fixtures.h"
 
 #include "document/operations/object_utils_stencil_bridge.h"
@@ -94,4 +95,30 @@ TEST(ObjectUtilsStencilBridge, WeldJoinsEveryCrossedPartWithTheStrip)
                                "96)).union(box(48, 38.4, 432, 57.6))");
     static_cast<void>(length);
     EXPECT_NEAR(TotalArea(welded), area, 0.002 * area);
+}
+
+class StencilBridgeText : public marlo::test::TextFixture { };
+
+TEST_F(StencilBridgeText, GlyphsTheBridgeMissesStayWholeWithTheirPatternImages)
+{
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*made, "AB");
+    made->GetChild(0)->AddPatternImageId(7, false);
+    CZM_TalvoObject* text = f.Add(std::move(made));
+    const CZM_Bounds a = text->GetChild(0)->GetTightBox();
+    const CZM_Bounds b = text->GetChild(1)->GetTightBox();
+    const double x = (b.left + b.right) / 2.0 / kInch;
+    const double areaB = FilledArea(*text->GetChild(1));
+    // A bridge down through the middle of "B" only.
+    ASSERT_EQ(Apply(f, {text}, {x, b.top / kInch - 0.5}, {x, b.bottom / kInch + 0.5}, 0.05, true), 1);
+
+    const CZM_TalvoObject* rebuilt = f.page().GetRoot().GetChild(0);
+    ASSERT_EQ(rebuilt->GetKind(), CZM_ObjectKind::Group);
+    ASSERT_EQ(rebuilt->GetChildCount(), 2);
+    const CZM_TalvoObject* whole = rebuilt->GetChild(0);
+    EXPECT_EQ(whole->GetPatternImageIds(), std::vector<int> {7});
+    EXPECT_NEAR(whole->GetTightBox().left, a.left, 1e-6);
+    EXPECT_NEAR(whole->GetTightBox().right, a.right, 1e-6);
+    EXPECT_LT(TotalArea(*rebuilt->GetChild(1)), areaB);
 }

@@ -4,8 +4,13 @@
 #include "geometry/paths/path_list.h"
 
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,4 +103,133 @@ TEST(PolygonClipping, JoinCodesAboveTwoAreMiters)
     EXPECT_EQ(OffsetJoinFromCode(1), CZM_OffsetJoin::Round);
     EXPECT_EQ(OffsetJoinFromCode(2), CZM_OffsetJoin::Miter);
     EXPECT_EQ(OffsetJoinFromCode(5), CZM_OffsetJoin::Miter);
+}
+
+TEST(PolygonClipping, SeparateIslandsAreWorkedAloneButNeighboursStillMeet)
+{
+    // Squares of side 1000: a and b share an edge, c lies 500 to the right of b, d far away.
+    const CZM_IntPolygon a = Square(0, 0, 1000);
+    const CZM_IntPolygon b = Square(1000, 0, 1000);
+    const CZM_IntPolygon c = Square(2500, 0, 1000);
+    const CZM_IntPolygon d = Square(100000, 0, 1000);
+    const auto united = UnitePolygonSets({{{a}, {}}, {{b}, {}}, {{c}, {}}, {{d}, {}}});
+    ASSERT_TRUE(united);
+    ASSERT_EQ(united->closed.size(), 3U);  // a and b became one
+    std::int64_t area = 0;
+    for (const CZM_IntPolygon& polygon : united->closed)
+        area += Area2(polygon);
+    EXPECT_EQ(area, 2 * 4'000'000);
+
+    // An offset of 3 storage units (300) closes the gap of 500 between b and c, not the one to d.
+    const auto grown
+        = OffsetPolygons({united->closed, {}}, {.join = CZM_OffsetJoin::Square, .distance = 3.0});
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->size(), 2U);
+    // Under the even-odd rule the overlap of two squares drops out, leaving two pieces beside
+    // the lone square.
+    const auto simple = SimplifyEvenOdd({Square(0, 0, 1000), Square(500, 0, 1000), d});
+    ASSERT_TRUE(simple);
+    ASSERT_EQ(simple->size(), 3U);
+    area = 0;
+    for (const CZM_IntPolygon& polygon : *simple)
+        area += Area2(polygon);
+    EXPECT_EQ(area, 2 * 2'000'000);
+}
+
+namespace {
+
+/// The rings as lists of points in walking order, each started at its smallest point, sorted.
+std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> Canonical(const CZM_IntPolygons& rings)
+{
+    std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> out;
+    for (const CZM_IntPolygon& ring : rings) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> points;
+        for (const CZM_IntPoint& p : ring)
+            points.emplace_back(p.x, p.y);
+        std::rotate(points.begin(), std::min_element(points.begin(), points.end()), points.end());
+        out.push_back(std::move(points));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// How often the rings wind round the point (sampled off the lattice, so never on an edge).
+int Winding(const CZM_IntPolygons& rings, double x, double y)
+{
+    int winding = 0;
+    for (const CZM_IntPolygon& ring : rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const CZM_IntPoint& a = ring[i];
+            const CZM_IntPoint& b = ring[(i + 1) % ring.size()];
+            const bool up = a.y <= y && b.y > y;
+            const bool down = b.y <= y && a.y > y;
+            if (!up && !down)
+                continue;
+            const double cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+            if (up && cross > 0)
+                ++winding;
+            else if (down && cross < 0)
+                --winding;
+        }
+    }
+    return winding;
+}
+
+CZM_IntPolygons LibrarySimplify(const CZM_IntPolygons& input)
+{
+    ClipperLib::Paths paths;
+    for (const CZM_IntPolygon& ring : input) {
+        ClipperLib::Path& path = paths.emplace_back();
+        for (const CZM_IntPoint& p : ring)
+            path.emplace_back(p.x, p.y);
+    }
+    ClipperLib::Paths library;
+    ClipperLib::SimplifyPolygons(paths, library, ClipperLib::pftEvenOdd);
+    CZM_IntPolygons out;
+    for (const ClipperLib::Path& path : library) {
+        CZM_IntPolygon& ring = out.emplace_back();
+        for (const ClipperLib::IntPoint& p : path)
+            ring.push_back({p.X, p.Y});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PolygonClipping, EvenOddSimplificationMatchesTheLibrarysStrictlySimpleMode)
+{
+    // Rings that touch themselves or each other: the same rings as the library's.
+    const std::vector<CZM_IntPolygons> plain {
+        {{{0, 0}, {1000, 1000}, {2000, 0}, {2000, 1000}, {1000, 1000}, {0, 1000}}},
+        {Square(0, 0, 1000), Square(1000, 1000, 1000), Square(2000, 500, 1000), Square(3000, 0, 3000)},
+    };
+    for (const CZM_IntPolygons& input : plain) {
+        const auto ours = SimplifyEvenOdd(input);
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(Canonical(*ours), Canonical(LibrarySimplify(input)));
+    }
+
+    // Clusters of self-crossing stars: where a ring passes one point several times the loops may
+    // be cut apart in another order, but every point is wound round alike, none twice.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::int64_t> jitter(-4000, 4000);
+    CZM_IntPolygons stars;
+    for (int cluster = 0; cluster < 4; ++cluster) {
+        for (int star = 0; star < 6; ++star) {
+            CZM_IntPolygon& ring = stars.emplace_back();
+            for (int i = 0; i < 9; ++i)
+                ring.push_back({cluster * 50000 + jitter(random), jitter(random)});
+        }
+    }
+    const auto ours = SimplifyEvenOdd(stars);
+    ASSERT_TRUE(ours);
+    const CZM_IntPolygons library = LibrarySimplify(stars);
+    std::uniform_real_distribution<double> spot(-4100.5, 4100.5);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = 50000.0 * (i % 4) + spot(random);
+        const double y = spot(random);
+        const int winding = Winding(*ours, x, y);
+        EXPECT_EQ(winding, Winding(library, x, y)) << x << " " << y;
+        EXPECT_LE(std::abs(winding), 1);
+    }
 }

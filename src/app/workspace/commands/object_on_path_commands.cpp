@@ -1,0 +1,36 @@
+#include "app/workspace/commands/object_on_path_commands.h"
+
+#include "app/workspace/commands/canvas_overlay_adapter.h"
+#include "properties/dialogs/talvo_object_on_path_dialog.h"
+#include "ui/base/four_char_code.h"
+#include "workspace/command_states.h"
+#include "workspace/command_table.h"
+#include "workspace/workspace_ui.h"
+
+#include <optional>
+
+namespace {
+
+void RunObjectOnPath(CZM_TalvoWorkspaceUI& workspace)
+{
+    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
+        return;
+    }
+    std::optional<CZM_CanvasOverlayAdapter> overlay;
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        // A tool in the middle of its work finishes before the objects are copied.
+        canvas->ReleaseCurrentTools();
+        overlay.emplace(*canvas);
+    }
+    CZM_TalvoObjectOnPathDialog dialog(workspace, overlay ? &*overlay : nullptr);
+    (void)dialog.Run();
+}
+
+}  // namespace
+
+bool RegisterObjectOnPathCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+{
+    CZM_TalvoWorkspaceUI* host = &workspace;
+    return table.Register(
+        FourCharCode("mOOp"), [host] { RunObjectOnPath(*host); }, WhenSomethingIsSelected(*host));
+}

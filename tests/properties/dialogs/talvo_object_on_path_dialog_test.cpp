@@ -1,0 +1,176 @@
+// The object-on-path window over a star and a circle: the preview shows the copies, OK adds the
+// copies built from the values shown then (not the older preview) as one undo step and deletes the
+// placed star; Cancel leaves page and history alone; one selected object keeps the window open;
+// the fields show and read lengths in the document's unit.
+#include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/object_shape.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/dialogs/talvo_object_on_path_dialog.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Dialog = CZM_TalvoObjectOnPathDialog;
+constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+
+class RecordingOverlay : public CZM_CanvasOverlay {
+public:
+    void Add(std::unique_ptr<CZM_TalvoObject> object, List) override { shown.push_back(std::move(object)); }
+    void Clear() override { shown.clear(); }
+    std::vector<std::unique_ptr<CZM_TalvoObject>> shown;
+};
+
+/// The copies below a result: one group per path, one per repetition.
+int CountCopies(const CZM_TalvoObject& result)
+{
+    int copies = 0;
+    for (const auto& path : result.Children()) {
+        copies += path->GetChildCount();
+    }
+    return copies;
+}
+
+class ObjectOnPathDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto circle = std::make_unique<CZM_TalvoObjectShape>();
+        circle->GetPathList().AddEllipse(CZM_Bounds {0, 0, 4 * k, 4 * k});
+        circle_ = Place(std::move(circle));
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        square->GetPathList().AddRectangle(CZM_Bounds {5 * k, 0, 5.5 * k, 0.5 * k});
+        item_ = Place(std::move(square));
+        steps = workspace.undoStepsAdded;
+    }
+    CZM_TalvoObject* Place(std::unique_ptr<CZM_TalvoObject> object)
+    {
+        CZM_TalvoObject* raw = object.get();
+        EXPECT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+        return raw;
+    }
+    void Select(std::initializer_list<CZM_TalvoObject*> objects)
+    {
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        for (CZM_TalvoObject* object : objects) {
+            selection.Add(object, false, false);
+        }
+    }
+    std::int32_t Run(const std::function<void(CZM_DialogDriver&)>& script)
+    {
+        Dialog dialog(workspace, &overlay);
+        CZM_DialogDriver::WhenModalOpens(script);
+        return dialog.Run();
+    }
+    CZM_TalvoObject& Root() { return workspace.GetCurrentPage()->GetRoot(); }
+
+    CZM_FakeWorkspace workspace;
+    RecordingOverlay overlay;
+    CZM_TalvoObject* circle_ = nullptr;
+    CZM_TalvoObject* item_ = nullptr;
+    int steps = 0;
+};
+
+TEST_F(ObjectOnPathDialogTest, OkAddsTheCopiesOfTheValuesShownAsOneUndoStep)
+{
+    Select({item_, circle_});  // in click order; the circle is still the back-most
+    int previewed = 0;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d) {
+                  d.Type(Dialog::kRepeatCount, "3");
+                  d.PressKey(Qt::Key_Tab);
+                  d.Click(Dialog::kPreview);
+                  // The path and the copies.
+                  previewed = overlay.shown.size() == 2 ? CountCopies(*overlay.shown[1]) : -1;
+                  d.Type(Dialog::kRepeatCount, "5");  // changed after the preview
+                  d.Click(CommonCommand::Ok);
+              }),
+              DialogResult::Ok);
+    EXPECT_EQ(previewed, 4);
+    EXPECT_TRUE(overlay.shown.empty());
+    // The square went (remove shapes is on by default); the circle stays, the copies came.
+    ASSERT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(Root().GetChild(0), circle_);
+    EXPECT_EQ(CountCopies(*Root().GetChild(1)), 6);
+    EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
+
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    ASSERT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(Root().GetChild(1)->GetKind(), CZM_ObjectKind::Shape);
+    ASSERT_TRUE(workspace.GetUndoManager()->Redo());
+    ASSERT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(CountCopies(*Root().GetChild(1)), 6);
+}
+
+TEST_F(ObjectOnPathDialogTest, LivePreviewFollowsEveryChangeAndCancelLeavesThePageAlone)
+{
+    Select({circle_, item_});
+    std::vector<int> shown;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d) {
+                  d.Click(Dialog::kLivePreview);
+                  shown.push_back(overlay.shown.size() == 2 ? CountCopies(*overlay.shown[1]) : -1);
+                  d.Choose(Dialog::kRepeatMode, 1);  // fill the path
+                  shown.push_back(overlay.shown.size() == 2 ? CountCopies(*overlay.shown[1]) : -1);
+                  d.Click(Dialog::kRemovePath);
+                  d.Click(Dialog::kWrap);
+                  shown.push_back(static_cast<int>(overlay.shown.size()));
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    // One copy, then as many half-inch squares as the 12.6 in round the circle holds.
+    ASSERT_EQ(shown.size(), 3U);
+    EXPECT_EQ(shown[0], 1);
+    EXPECT_EQ(shown[1], 25);
+    EXPECT_EQ(shown[2], 2);
+    EXPECT_TRUE(overlay.shown.empty());
+    EXPECT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(workspace.undoStepsAdded, steps);
+}
+
+TEST_F(ObjectOnPathDialogTest, OneSelectedObjectGivesNoCopiesAndOkKeepsTheWindowOpen)
+{
+    Select({circle_});
+    bool stayedOpen = false;
+    std::size_t previewed = 99;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d) {
+                  d.Click(Dialog::kPreview);
+                  previewed = overlay.shown.size();
+                  d.Click(CommonCommand::Ok);
+                  stayedOpen = d.Window() != nullptr && d.Window()->isVisible();
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    EXPECT_EQ(previewed, 0U);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Root().GetChildCount(), 2);
+    EXPECT_EQ(workspace.undoStepsAdded, steps);
+}
+
+TEST_F(ObjectOnPathDialogTest, LengthsAreTypedInTheDocumentUnit)
+{
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    Select({circle_, item_});
+    CZM_TalvoObjectOnPathSettings read;
+    Dialog dialog(workspace, &overlay);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        d.Type(Dialog::kStart, "25.4");
+        d.Type(Dialog::kSpacing, "12.7");
+        d.Type(Dialog::kOffset, "-2.54");
+        d.PressKey(Qt::Key_Tab);
+        d.Click(Dialog::kPreview);
+        read = dialog.GetSettings();
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)dialog.Run();
+    EXPECT_NEAR(read.start, 1.0, 1e-9);
+    EXPECT_NEAR(read.spacing, 0.5, 1e-9);
+    EXPECT_NEAR(read.offset, -0.1, 1e-9);
+}
+
+}  // namespace
