@@ -1,6 +1,7 @@
 #include "projectfile/project_help_package.h"
 
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/html/html_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -94,31 +95,6 @@ std::optional<std::filesystem::path> SafeLeafName(std::span<const std::uint8_t> 
     return std::filesystem::path(name);
 }
 
-void AppendHtmlEscaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size()
@@ -192,9 +168,9 @@ bool WriteHelpPage(const std::filesystem::path& folder, std::string_view title, 
                        "#hint_header h3 {margin-bottom:0px}"
                        "#hint_header hr {margin-top:2px;margin-bottom:6px;color:#960;}"
                        "</style></head><body><div id=\"hint_header\"><h3>";
-    AppendHtmlEscaped(page, title);
+    page += CZM_HtmlWriter::Escape(title);
     page += "</h3><hr/></div>";
-    AppendHtmlEscaped(page, text);
+    page += CZM_HtmlWriter::Escape(text);
     page += "</body></html>";
     return CZM_SafeFileWriter::WriteWholeFile(folder / "index.html", page);
 }
