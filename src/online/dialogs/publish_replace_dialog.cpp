@@ -18,8 +18,14 @@ constexpr char kRowsHolder[] = "rowsHolder";
 CZM_TalvoPublishReplaceDialog::CZM_TalvoPublishReplaceDialog(CZM_TalvoPublishSet& set,
                                                              const CZM_TalvoPublishSelection* uploadList,
                                                              const CZM_TalvoOnlineAccount& account)
+    : CZM_TalvoPublishReplaceDialog(set, uploadList, account.GetSession().GetDuplicates())
+{ }
+
+CZM_TalvoPublishReplaceDialog::CZM_TalvoPublishReplaceDialog(CZM_TalvoPublishSet& set,
+                                                             const CZM_TalvoPublishSelection* uploadList,
+                                                             const std::vector<int>& positions)
 {
-    for (const int position : account.GetSession().GetDuplicates()) {
+    for (const int position : positions) {
         CZM_TalvoPublishItem* item
             = uploadList != nullptr ? uploadList->GetAt(position) : set.GetItem(position);
         if (item != nullptr) {

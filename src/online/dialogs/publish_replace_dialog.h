@@ -25,6 +25,9 @@ public:
     /// list (the set when there is no list); positions beyond it are left out.
     CZM_TalvoPublishReplaceDialog(CZM_TalvoPublishSet& set, const CZM_TalvoPublishSelection* uploadList,
                                   const CZM_TalvoOnlineAccount& account);
+    /// The same for given positions.
+    CZM_TalvoPublishReplaceDialog(CZM_TalvoPublishSet& set, const CZM_TalvoPublishSelection* uploadList,
+                                  const std::vector<int>& positions);
     ~CZM_TalvoPublishReplaceDialog() override;
 
     std::int32_t Run(QWidget* parent);
