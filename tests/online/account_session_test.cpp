@@ -306,3 +306,19 @@ TEST(OnlineReplyEvent, RemovingHandlersWaitsForOneRunningElsewhere)
     event.Fire(reply);  // delivered once: nobody is left
     EXPECT_EQ(event.HandlerCount(), 0U);
 }
+
+TEST(StoreAddress, ComesFromThePreferencesAndOnlyWhenSafe)
+{
+    // The address is read once per run; this is the only test of the program that reads it.
+    marlo::test::PreferenceTestHome home;
+    {
+        CZM_PreferenceStore store;
+        ASSERT_TRUE(store.Open());
+        ASSERT_TRUE(store.SetString(kStoreAddressKey, "https://store.example.com/"));
+        ASSERT_TRUE(store.Close());
+    }
+    EXPECT_EQ(TalvoStoreAddress(), "https://store.example.com/");
+    CZM_Preferences preferences;
+    CZM_TalvoOnlineAccount account(preferences);
+    EXPECT_EQ(account.GetSession().GetStoreAddress(), "https://store.example.com/");
+}

@@ -108,7 +108,7 @@ bool CZM_TalvoPublishLoginDialog::Close()
     // The close box is a Cancel: whoever waits for this window hears of it.
     if (IsRunning() && !IsClosing()) {
         Cancel();
-        return true;
+        return false;  // EndDialog takes the window away
     }
     return CZM_Dialog::Close();
 }

@@ -63,7 +63,7 @@ bool CZM_TalvoPublishProgressDialogBase::Close()
             SetCancelled(true);
             (void)stop_.Enable(false);
         }
-        return true;
+        return false;  // the close is refused
     }
     return CZM_Dialog::Close();
 }
