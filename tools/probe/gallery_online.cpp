@@ -10,6 +10,9 @@
 #include "string_ids/publish_runs.h"
 #include "ui/testing/window_gallery.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const bool registered = [] {
@@ -19,15 +22,25 @@ const bool registered = [] {
                                (void)dialog.Run(nullptr);
                            }});
     RegisterGalleryWindow({"IDD_PUBLISH_PROGRESS", [] {
+                               // A run part-way through its upload, which stops when asked to.
                                CZM_TalvoPublishProgressDialog* shown = nullptr;
-                               CZM_TalvoPublishProgressDialog dialog([&shown] {
-                                   shown->SetStatusTextById(strings::PublishUploading);
-                                   shown->SetRange(0, 100);
-                                   shown->SetPosition(40);
-                                   shown->SetCancelEnabled(true);
+                               std::thread run;
+                               CZM_TalvoPublishProgressDialog dialog([&shown, &run] {
+                                   run = std::thread([&shown] {
+                                       shown->SetCancelEnabled(true);
+                                       shown->SetStatusTextById(strings::PublishUploading);
+                                       shown->SetRange(0, 100);
+                                       shown->SetPosition(40);
+                                       while (!shown->IsCancelled()) {
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                       }
+                                       shown->SetFinished(true);
+                                   });
                                });
                                shown = &dialog;
+                               dialog.SetPollInterval(50);
                                (void)dialog.Run();
+                               run.join();
                            }});
     RegisterGalleryWindow({"IDD_PUBLISH_REPLACE", [] {
                                CZM_TalvoPublishSet set;
