@@ -133,7 +133,12 @@ void CZM_TalvoPublishLoginDialog::SignIn()
         return;
     }
     if (userName.str().size() > kMaxUserNameBytes) {
-        userName = CZM_String(std::string_view(userName.str()).substr(0, kMaxUserNameBytes));
+        // Cut at a character's first byte, never inside one.
+        std::size_t length = kMaxUserNameBytes;
+        while (length > 0 && (static_cast<unsigned char>(userName.str()[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+        userName = CZM_String(std::string_view(userName.str()).substr(0, length));
     }
     CZM_String password;
     (void)password_.GetText(password);
