@@ -122,14 +122,24 @@ CZM_TalvoOnlineAccountSession::CZM_TalvoOnlineAccountSession(std::string storeAd
 
 CZM_TalvoOnlineAccountSession::~CZM_TalvoOnlineAccountSession()
 {
-    std::vector<std::thread> threads;
+    std::vector<RequestThread> threads;
     {
         std::lock_guard lock(mutex_);
         threads.swap(threads_);
     }
-    for (std::thread& thread : threads) {
-        thread.join();
+    for (RequestThread& request : threads) {
+        request.thread.join();
     }
+}
+
+void CZM_TalvoOnlineAccountSession::JoinEndedRequests()
+{
+    const auto ended = std::partition(threads_.begin(), threads_.end(),
+                                      [](const RequestThread& request) { return !*request.done; });
+    for (auto it = ended; it != threads_.end(); ++it) {
+        it->thread.join();
+    }
+    threads_.erase(ended, threads_.end());
 }
 
 CZM_String CZM_TalvoOnlineAccountSession::GetUserName() const

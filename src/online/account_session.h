@@ -85,12 +85,25 @@ private:
     bool StartSignIn(const CZM_String& userName, const std::string& secretField, const CZM_String& secret,
                      std::unique_ptr<CZM_TalvoOnlineAccountReply> reply);
     bool Refuse(CZM_AccountError error);
-    /// Runs the request on a thread of its own, joined when the session goes.
+    /// Runs the request on a thread of its own. Threads that have ended are joined here, the
+    /// others when the session goes.
     template <typename Request> void Start(Request&& request)
     {
+        auto done = std::make_shared<std::atomic<bool>>(false);
         std::lock_guard lock(mutex_);
-        threads_.emplace_back(std::forward<Request>(request));
+        JoinEndedRequests();
+        threads_.push_back({std::thread([done, request = std::forward<Request>(request)]() mutable {
+                                request();
+                                *done = true;
+                            }),
+                            done});
     }
+    void JoinEndedRequests();
+
+    struct RequestThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
 
     const std::string address_;
     std::chrono::milliseconds timeLimit_ {30'000};
@@ -102,7 +115,7 @@ private:
     CZM_String token_;
     std::vector<std::uint8_t> accountRecord_;
     std::vector<int> duplicates_;
-    std::vector<std::thread> threads_;
+    std::vector<RequestThread> threads_;
     CZM_OnlineReplyEvent signInEvent_;
     CZM_OnlineReplyEvent uploadCheckEvent_;
     CZM_OnlineReplyEvent uploadEvent_;
