@@ -10,6 +10,7 @@
 #include "string_ids/framework.h"
 #include "string_ids/publish_runs.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
 #include <filesystem>
@@ -26,6 +27,21 @@ void MakeFolder(const CZM_FilePath& folder)
 }
 
 }  // namespace
+
+bool CZM_TalvoPublishRunner::ChooseExportFolder(CZM_FilePath& folder) const
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::StartFolder;
+    (void)options.startFolder.SetToDesktop();
+    CZM_FileDialog dialog;
+    dialog.InitChooseFolder();
+    CZM_FileDialogReply reply;
+    if (!dialog.Run(options, reply, GetAlertWindow())) {
+        return false;
+    }
+    folder = reply.firstPath;
+    return true;
+}
 
 CZM_TalvoPublishRunner::CZM_TalvoPublishRunner(CZM_TalvoPublishSet& set, CZM_TalvoOnlineAccount& account,
                                                CZM_PublishRunHost host)
@@ -138,7 +154,9 @@ void CZM_TalvoPublishRunner::Export()
         return;
     }
     CZM_FilePath folder;
-    if (!host_.chooseExportFolder || !host_.chooseExportFolder(folder) || !folder.IsFolder()) {
+    const bool chosen
+        = host_.chooseExportFolder ? host_.chooseExportFolder(folder) : ChooseExportFolder(folder);
+    if (!chosen || !folder.IsFolder()) {
         return;
     }
     selectedOnly_ = false;

@@ -29,7 +29,8 @@ struct CZM_PublishRunHost {
     std::function<void(bool visible)> showEditor;
     std::function<void(const CZM_FilePath& folder)> showLibraryFolder;
     std::function<void()> greetingChanged;  // a sign-in of the editor's changed the user name
-    /// Asks for the export folder, starting at the Desktop; false when the user cancelled.
+    /// Asks for the export folder; false when the user cancelled. Without it, the folder
+    /// chooser opens at the Desktop.
     std::function<bool(CZM_FilePath& folder)> chooseExportFolder;
 };
 
@@ -75,6 +76,7 @@ protected:
 
 private:
     bool PrepareRun(bool selectedOnly);
+    bool ChooseExportFolder(CZM_FilePath& folder) const;
     /// Runs the record with a new progress window; returns after the window closed.
     void RunWithProgress();
     void FinishUpload();

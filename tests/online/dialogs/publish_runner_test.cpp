@@ -180,3 +180,29 @@ TEST_F(PublishRunnerTest, TestPublishWritesTheDesignsIntoACleanTestFolder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PublishRunnerTest, ExportWritesIntoTheChosenFolderAndACancelledChoiceWritesNothing)
+{
+    AddDesign(set_, "Rose");
+    CZM_TalvoOnlineAccount account(preferences_, store_.Address());
+    marlo::test::TempDir chosen;
+    bool choose = false;
+    CZM_PublishRunHost host;
+    host.chooseExportFolder = [&](CZM_FilePath& folder) {
+        folder = CZM_FilePath(chosen.path());
+        return choose;
+    };
+    CZM_TalvoPublishRunner runner(set_, account, host);
+    runner.Export();
+    EXPECT_TRUE(std::filesystem::is_empty(chosen.path()));
+
+    choose = true;
+    runner.Export();
+    EXPECT_EQ(runner.GetLastRun().status, CZM_PublishRunStatus::Done);
+    EXPECT_TRUE(std::filesystem::exists(chosen / "Rose.talvo"));
+    EXPECT_EQ(set_.GetArtist().str(), CZM_TalvoPublishRunner::kExportPublisherName);
+}
+
+}  // namespace
