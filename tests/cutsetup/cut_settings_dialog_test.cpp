@@ -6,6 +6,7 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "cutting/layout/cut_job.h"
 #include "cutting/network/local_network_server.h"
@@ -302,6 +303,24 @@ TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChose
             d.Click(CommonCommand::Cancel);
         });
     }
+}
+
+TEST_F(CutSettingsDialogTest, TheHeadButtonShowsTheCuttersHeadInPlaceOfTheDesignAndBack)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    using Mode = CZM_TalvoControlCutPreview::Mode;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoControlCutPreview* preview = dialog.GetPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetMode(), Mode::Normal);
+        for (const Mode expected : {Mode::Target, Mode::Normal}) {
+            ASSERT_TRUE(d.Click(CZM_TalvoCutSettings2Dialog::kTarget));
+            EXPECT_EQ(preview->GetMode(), expected);
+            EXPECT_EQ(d.IsChecked(CZM_TalvoCutSettings2Dialog::kTarget), expected == Mode::Target);
+        }
+        d.Click(CommonCommand::Cancel);
+    });
 }
 
 TEST_F(CutSettingsDialogTest, NetworkCuttersAndPrintServersAreTheServicesTheirBrowsersFound)
