@@ -135,6 +135,13 @@ TEST_F(CanvasGestureTest, APinchWithNothingSelectedZoomsTheViewAndTheToolComesBa
     EXPECT_NEAR(workspace_.zooms[0].zoom, zoom * 1.5, 1e-9);
     EXPECT_EQ(Canvas().GetCurrentTool(), &Tool());
     EXPECT_EQ(UndoSteps(), 0);
+
+    // Also when the platform never ended the pinch and a new sequence begins.
+    Send(Qt::BeginNativeGesture);
+    Send(Qt::ZoomNativeGesture, 0.2);
+    Send(Qt::BeginNativeGesture);
+    EXPECT_EQ(Canvas().GetCurrentTool(), &Tool());
+    Send(Qt::EndNativeGesture);
 }
 
 TEST_F(CanvasGestureTest, ASequenceIsOneGestureOfTheKindThatCameFirst)
