@@ -1,6 +1,7 @@
 // Touchpad gestures as the platform delivers them: a begin, zoom or rotate steps and an end, sent
 // to the canvas's real widget. The distort tool scales its quadrilateral with a pinch and turns
-// the selection with a rotation; with nothing selected a pinch zooms the view.
+// the selection with a rotation, the arrow tool scales and turns the selection; with nothing
+// selected a pinch zooms the view.
 #include "../tools/tool_fixture.h"
 
 #include "canvas/tools/canvas_tools.h"
@@ -153,6 +154,27 @@ TEST_F(CanvasGestureTest, ASequenceIsOneGestureOfTheKindThatCameFirst)
     Send(Qt::EndNativeGesture);
     EXPECT_NEAR(Only()->GetWidth(), 3.0, 0.011);
     EXPECT_NEAR(Only()->GetHeight(), 3.0, 0.011);
+}
+
+TEST_F(CanvasGestureTest, WithTheArrowToolAPinchScalesAndATurnRotatesEachAsOneStep)
+{
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
+    Gesture(Qt::ZoomNativeGesture, {0.25, 0.2});  // 1.5 times, about the centre (3, 3)
+    EXPECT_NEAR(Only()->GetWidth(), 3.0, 0.011);
+    EXPECT_NEAR(Only()->GetLeft(), 1.5, 0.011);
+    EXPECT_EQ(UndoSteps(), 1);
+
+    Send(Qt::BeginNativeGesture);
+    Send(Qt::RotateNativeGesture, 45.0);
+    const double turnedWidth = Only()->GetWidth();
+    Send(Qt::EndNativeGesture);
+    EXPECT_NEAR(turnedWidth, 3.0 * std::sqrt(2.0), 0.02) << "an eighth of a turn widens the square's bounds";
+    EXPECT_EQ(UndoSteps(), 2);
+
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_NEAR(Only()->GetWidth(), 3.0, 0.011);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_NEAR(Only()->GetWidth(), 2.0, 0.011);
 }
 
 }  // namespace
