@@ -379,6 +379,9 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
         TrackBand(p);
         return false;
     }
+    if (mode == kModeMagnify || mode == kModeRotate) {
+        return false;  // the gesture draws its own steps
+    }
     const int before = hovered_;
     ResetFromSelection();
     hovered_ = HitCorner(p);

@@ -203,8 +203,9 @@ void CZM_CanvasView::OnNativeGesture(const QNativeGestureEvent& event)
         gestureOpen_ = false;
         return;
     case Qt::ZoomNativeGesture:
-        // Each step gives the change of scale: 0.1 is ten percent larger.
-        if (!std::isfinite(value) || gesture_ == Gesture::Rotate) {
+        // Each step gives the change of scale: 0.1 is ten percent larger. A step to nothing or
+        // beyond is no scale.
+        if (!std::isfinite(value) || value <= -1.0 || gesture_ == Gesture::Rotate) {
             return;
         }
         if (gesture_ == Gesture::None) {

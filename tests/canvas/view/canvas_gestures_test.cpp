@@ -83,6 +83,10 @@ TEST_F(CanvasGestureTest, AStepThatWouldCollapseOrBreakTheQuadrilateralIsSkipped
     Send(Qt::ZoomNativeGesture, 0.5);  // 1.5 times
     Send(Qt::ZoomNativeGesture, -1.0);  // to nothing: no area to map onto
     Send(Qt::ZoomNativeGesture, std::numeric_limits<double>::quiet_NaN());
+    // The same amounts handed to the tool directly.
+    for (const double amount : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_TRUE(Canvas().OnMagnifyGesture(V(3.0), V(3.0), amount, 0));
+    }
     Send(Qt::EndNativeGesture);
     EXPECT_TRUE(std::isfinite(Only()->GetLeft()) && std::isfinite(Only()->GetWidth()));
     EXPECT_NEAR(Only()->GetWidth(), 3.0, 0.011) << "the last good step stays";
