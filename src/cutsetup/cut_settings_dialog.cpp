@@ -112,7 +112,7 @@ bool CZM_TalvoCutSettings2Dialog::InitControls()
     if ((capabilities & cut_capability::kSaveToFile) != 0) {
         bound = AttachControl(kSave, save_) && bound;
     }
-    return bound;
+    return AttachControl(kTarget, target_) && bound;
 }
 
 bool CZM_TalvoCutSettings2Dialog::InitValues()
@@ -260,6 +260,18 @@ void CZM_TalvoCutSettings2Dialog::OnLaser()
     }
 }
 
+void CZM_TalvoCutSettings2Dialog::OnTarget()
+{
+    if (!preview_ || preview_->IsUnbound()) {
+        return;
+    }
+    using Mode = CZM_TalvoControlCutPreview::Mode;
+    const Mode mode = preview_->GetMode() == Mode::Target ? Mode::Normal : Mode::Target;
+    preview_->SetMode(mode);
+    target_.SetDown(mode == Mode::Target, true);
+    preview_->Update(0);
+}
+
 bool CZM_TalvoCutSettings2Dialog::OnCommand(std::uint32_t command)
 {
     switch (command) {
@@ -284,6 +296,9 @@ bool CZM_TalvoCutSettings2Dialog::OnCommand(std::uint32_t command)
         return true;
     case kLaserPass:
         OnLaser();
+        return true;
+    case kTarget:
+        OnTarget();
         return true;
     case kZoomIn:
     case kZoomOut:

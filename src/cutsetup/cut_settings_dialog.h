@@ -7,7 +7,8 @@
 // set the origin, open the cutter settings, make a test cut, or cancel.
 //
 // The buttons follow what the cutter can do: save to a file, set origin and print and cut show
-// only for cutters that offer them. A pane that refuses its values keeps the dialog open and says
+// only for cutters that offer them. A toggle beside the zoom buttons shows where the cutter's head
+// is on the mat in place of the design. A pane that refuses its values keeps the dialog open and says
 // why; so does a cut that has nothing to cut.
 //
 // Ownership: the dialog owns its panes and its preview data; the flow, its job, device, cutter and
@@ -18,6 +19,7 @@
 #include "cutting/layout/cut_preview_data.h"
 #include "cutting/transports/device_port.h"
 #include "ui/controls/control_button.h"
+#include "ui/controls/control_radio_button.h"
 #include "ui/controls/control_tab.h"
 #include "ui/dialogs/dialog.h"
 
@@ -82,6 +84,7 @@ public:
     static constexpr std::uint32_t kZoomOut = 0x625a6d6f;  // 'bZmo'
     static constexpr std::uint32_t kZoomJob = 0x625a6d73;  // 'bZms'
     static constexpr std::uint32_t kZoomMat = 0x625a6d66;  // 'bZmf'
+    static constexpr std::uint32_t kTarget = 0x62546774;  // 'bTgt'
 
     /// Asks for the folder a saved cut goes into; nothing when the user cancelled.
     using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
@@ -162,6 +165,8 @@ private:
     void OnSave();
     void OnOrigin();
     void OnLaser();
+    /// Switches the preview between the design and the cutter's head.
+    void OnTarget();
 
     CZM_TalvoCutUI& flow_;
     Options options_;
@@ -171,6 +176,7 @@ private:
     CZM_ControlButton save_;
     CZM_ControlButton printAndCut_;
     CZM_ControlButton origin_;
+    CZM_ControlButtonSticky target_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_General4> general_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_CutByColor> colors_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_Weed> copies_;

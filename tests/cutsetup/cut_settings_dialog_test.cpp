@@ -6,11 +6,14 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutsetup/panes/cut_settings_pane_cut_by_color.h"
 #include "cutsetup/panes/cut_settings_pane_general.h"
+#include "cutsetup/preview/talvo_control_cut_preview.h"
 #include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "cutting/layout/cut_job.h"
+#include "cutting/network/local_network_server.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/object_fixtures.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -300,6 +303,74 @@ TEST_F(CutSettingsDialogTest, ThePortListShowsEachPortOnceAndTheStoredOneAsChose
             d.Click(CommonCommand::Cancel);
         });
     }
+}
+
+TEST_F(CutSettingsDialogTest, TheHeadButtonShowsTheCuttersHeadInPlaceOfTheDesignAndBack)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    using Mode = CZM_TalvoControlCutPreview::Mode;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoControlCutPreview* preview = dialog.GetPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetMode(), Mode::Normal);
+        for (const Mode expected : {Mode::Target, Mode::Normal}) {
+            ASSERT_TRUE(d.Click(CZM_TalvoCutSettings2Dialog::kTarget));
+            EXPECT_EQ(preview->GetMode(), expected);
+            EXPECT_EQ(d.IsChecked(CZM_TalvoCutSettings2Dialog::kTarget), expected == Mode::Target);
+        }
+        d.Click(CommonCommand::Cancel);
+    });
+}
+
+TEST_F(CutSettingsDialogTest, NetworkCuttersAndPrintServersAreTheServicesTheirBrowsersFound)
+{
+    // The browsers of the process, as the network search has filled them.
+    CZM_LocalNetworkServerBonjour cutters;
+    ASSERT_TRUE(cutters.AddService("Studio", "_talvomobile._tcp", 4000));
+    ASSERT_TRUE(cutters.AddService("Garage", "_talvomobile._tcp", 4001));
+    CZM_LocalNetworkServerBonjour printers;
+    ASSERT_TRUE(printers.AddService("Print room", "_riousbprint._tcp", 9100));
+    ZM_LocalNetworkServers& browsers = GetLocalNetworkServers();
+    browsers.sendingServer = &cutters;
+    browsers.printServerBrowser = &printers;
+    const CZM_String savedPassword = ThePreferences().serverPassword;
+    ThePreferences().serverPassword = CZM_String("open sesame");
+
+    host.options.listPorts = {};  // the system's own lists
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s = cutter.Model(0);
+    s.connectionMask = connection_mask::kLocalNetwork | connection_mask::kAirPrint;
+    s.lastConnection = ConnectionKind::LocalNetwork;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        auto* ports = qobject_cast<QComboBox*>(d.Find(kPorts));
+        ASSERT_NE(ports, nullptr);
+        ASSERT_EQ(ports->count(), 2);
+        EXPECT_EQ(ports->itemText(1).toStdString(), "Garage");
+        d.Choose(kPorts, 1);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    host.runs = 0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        EXPECT_EQ(d.Text(kPorts), "Garage") << "the stored service is shown";
+        d.Choose(kConnections, ItemOf(d, kConnections, "Air Print"));
+        auto* ports = qobject_cast<QComboBox*>(d.Find(kPorts));
+        ASSERT_EQ(ports->count(), 1);
+        EXPECT_EQ(ports->itemText(0).toStdString(), "Print room");
+        d.Choose(kPorts, 0);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    browsers.sendingServer = nullptr;
+    browsers.printServerBrowser = nullptr;
+    ThePreferences().serverPassword = savedPassword;
+
+    // The transports find their service by the stored path.
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::LocalNetwork).path, "Garage");
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::AirPrint).path, "Print room");
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::AirPrint).kind, static_cast<int>(ConnectionKind::AirPrint));
+    EXPECT_EQ(s.lastConnection, ConnectionKind::AirPrint);
+    EXPECT_EQ(s.serial.accessText, "open sesame");
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "string_ids/canvas_tools.h"
 #include "string_ids/freehand_tools.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -26,6 +28,10 @@ constexpr double kUnits = 96.0;  // 1/96 inch per inch
 constexpr double kFarAway = 9000.0;  // inches: the constraint lines run this far past the corners
 constexpr std::uint32_t kFindFlags = 100;
 constexpr std::uint32_t kBandColor = 0xFFFF0000;  // packed 0xAABBGGRR
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+// Grip sets of the canvas (0 basic, 1 advanced scale, 2 advanced rotate and skew).
+constexpr int kBasicGrips = 0;
+constexpr int kRotateGrips = 2;
 
 CZM_PointD Far(CZM_PointD a, CZM_PointD b, CZM_PointD c)
 {
@@ -325,6 +331,13 @@ bool CZM_TalvoToolUI_Distort::OnMouseDown(int x, int y, std::uint32_t modifiers)
         grabOffset_ = p - corners_[i];
         cornersAtGrab_ = corners_;
         canvas.BeginDragTracking(p.x, p.y, kModeFirstCorner + 2 * (corner - 1), nullptr);
+        // The bottom corners are where the grip sets that turn the selection keep their rotate
+        // handle: they take the selection's centre as the point of reference.
+        const int grips = canvas.GetGripSet();
+        if ((i == 2 && grips == kRotateGrips)
+            || (i == 3 && (grips == kBasicGrips || grips == kRotateGrips))) {
+            canvas.GetDragState().startAngle = RecordRotationReference(x, y);
+        }
         return true;
     }
     CZM_TalvoObject* object = CZM_TalvoNodeFinder::FindObjectAt(p.x, p.y, *page, kFindFlags);
@@ -365,6 +378,9 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
     if (mode == kModeBand) {
         TrackBand(p);
         return false;
+    }
+    if (mode == kModeMagnify || mode == kModeRotate) {
+        return false;  // the gesture draws its own steps
     }
     const int before = hovered_;
     ResetFromSelection();
@@ -498,4 +514,167 @@ bool CZM_TalvoToolUI_Distort::Nudge(int direction)
     ResetFromSelection();
     Show(true);
     return true;
+}
+
+double CZM_TalvoToolUI_Distort::RecordRotationReference(int x, int y)
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return 0.0;
+    }
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    const CZM_PointD centre = selection.GetCenter();
+    selection.SetReferencePoint(centre.x, centre.y);
+    CZM_PointD& pivot = CZM_CanvasTools::Of(canvas).pivot;
+    canvas.DocumentToView(centre.x, centre.y, pivot.x, pivot.y);
+    return std::atan2(y - pivot.y, x - pivot.x) * kDegreesPerRadian;
+}
+
+bool CZM_TalvoToolUI_Distort::OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers)
+{
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        return true;
+    }
+    if (page->GetSelection().CountLeafObjects() <= 0) {
+        return Canvas().BeginZoomGesture(x, y, amount, modifiers);  // nothing to scale: zoom
+    }
+    ResetFromSelection();
+    BeginDistortion();
+    cornersAtGrab_ = corners_;
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    canvas.BeginDragTracking(0.0, 0.0, kModeMagnify, nullptr);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::OnMagnifyGesture(int, int, double amount, std::uint32_t)
+{
+    if (Canvas().GetDragState().mode != kModeMagnify) {
+        return false;
+    }
+    if (!std::isfinite(amount) || amount <= 0.0) {
+        return true;  // no scale to apply; the quadrilateral stays as it is
+    }
+    const std::array<CZM_PointD, 4> before = corners_;
+    CZM_PointD centre;
+    for (const CZM_PointD& corner : cornersAtGrab_) {
+        centre = centre + corner * 0.25;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        corners_[i] = centre + (cornersAtGrab_[i] - centre) * amount;
+    }
+    if (!ApplyMapping()) {
+        corners_ = before;  // too small to map onto
+        return true;
+    }
+    Show(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::EndMagnify(bool cancelled)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    if (canvas.GetDragState().mode != kModeMagnify) {
+        return false;
+    }
+    if (cancelled) {
+        corners_ = cornersAtGrab_;
+        static_cast<void>(ApplyMapping());
+    }
+    Show(true);
+    if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
+        workspace->RefreshProperties(false);
+    }
+    canvas.EndDragTracking(false);
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
+{
+    return EndMagnify(false);
+}
+
+bool CZM_TalvoToolUI_Distort::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
+{
+    return EndMagnify(true);
+}
+
+bool CZM_TalvoToolUI_Distort::OnRotateGestureBegin(int x, int y, double, std::uint32_t)
+{
+    CZM_TalvoPage* page = Page();
+    CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
+    if (page == nullptr || workspace == nullptr) {
+        return true;
+    }
+    if (page->GetSelection().CountLeafObjects() <= 0) {
+        return false;
+    }
+    // A turn is a step of its own: an open edit is kept first, so that the next corner drag maps
+    // the objects from where the turn leaves them.
+    FinishEdit();
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.DrawRulerMarkers(false);
+    canvas.Invalidate();
+    static_cast<void>(RecordRotationReference(x, y));
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.BeginTransform();
+    canvas.BeginDragTracking(0.0, 0.0, kModeRotate,
+                             workspace->NewUndoAction(CZM_String(strings::UndoRotate), 0));
+    canvas.GetDragState().startAngle = 0.0;
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::OnRotateGesture(int, int, double amount, std::uint32_t)
+{
+    if (Canvas().GetDragState().mode != kModeRotate) {
+        return false;
+    }
+    if (std::isfinite(amount)) {
+        Canvas().RotateSelectionBy(amount * kDegreesPerRadian);
+    }
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::EndRotation(bool cancelled)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoPage* page = Page();
+    if (drag.mode != kModeRotate || page == nullptr) {
+        return false;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (cancelled) {
+        selection.RestoreTransform();
+        drag.Discard();
+    } else {
+        selection.ForEachSetFlag(CZM_LatticeUpdate::None);
+        if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
+            selection.AddTransformUndoItems(*action);
+            static_cast<void>(drag.Commit());
+        }
+    }
+    selection.EndTransform();
+    canvas.EndDragTracking(false);
+    ResetFromSelection();
+    Show(true);
+    if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
+        workspace->RefreshProperties(false);
+    }
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::OnRotateGestureEnd(int, int, double, std::uint32_t)
+{
+    return EndRotation(false);
+}
+
+bool CZM_TalvoToolUI_Distort::OnRotateGestureCancel(int, int, double, std::uint32_t)
+{
+    return EndRotation(true);
 }

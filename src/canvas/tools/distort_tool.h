@@ -8,6 +8,11 @@
 // another tool is chosen or another selection is made; the objects become plain paths when it
 // starts.
 //
+// A pinch scales the quadrilateral about its centre, as part of the same undo step; a pinch with
+// nothing selected zooms the view. A two-finger turn rotates the selection about its centre as an
+// undo step of its own: an open edit ends first, and the quadrilateral follows the turned
+// selection afterwards.
+//
 // Units: corners and the reference rectangle are document inches; the mapping works in 1/96 inch.
 #pragma once
 
@@ -28,6 +33,9 @@ public:
     static constexpr int kModeBand = 1;
     static constexpr int kModeFirstCorner = 2;  // P0; P1 is 4, P2 6, P3 8
     static constexpr int kModeMove = 24;
+    /// Gestures have modes of their own, so that pointer motion during one drags no corner.
+    static constexpr int kModeMagnify = 26;
+    static constexpr int kModeRotate = 28;
 
     explicit CZM_TalvoToolUI_Distort(CZM_TalvoControlMatUI& canvas);
     ~CZM_TalvoToolUI_Distort();
@@ -48,6 +56,15 @@ public:
     bool OnArrowRight() override { return Nudge(1); }
     bool OnArrowUp() override { return Nudge(2); }
     bool OnArrowDown() override { return Nudge(3); }
+    // Magnify amounts are relative to the gesture's start; rotate amounts radians since the start.
+    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGesture(int x, int y, double amount, std::uint32_t modifiers) override;
+    bool OnRotateGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
 
     /// Outside an edit, the quadrilateral becomes the bounds of the page's selection.
     void ResetFromSelection();
@@ -55,6 +72,9 @@ public:
     /// quadrilateral cannot be mapped onto.
     bool ApplyMapping();
     bool IsConvexQuad() const;
+    /// The selection's centre becomes every selected object's reference point and the canvas's
+    /// pivot (view pixels); returns the angle of the view point about it, degrees.
+    double RecordRotationReference(int x, int y);
 
     const std::array<CZM_PointD, 4>& GetCorners() const { return corners_; }
     const CZM_Bounds& GetReference() const { return reference_; }
@@ -80,6 +100,10 @@ private:
     void Show(bool final);
     void PublishFrame();
     bool Nudge(int direction);
+    /// Ends a gesture: the rotation is kept as an undo step (when it changed anything) or put
+    /// back, and the view is drawn again.
+    bool EndRotation(bool cancelled);
+    bool EndMagnify(bool cancelled);
     void SelectObjectAt(CZM_PointD point, bool add);
 
     std::array<CZM_PointD, 4> corners_ {};

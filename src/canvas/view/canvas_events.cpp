@@ -247,7 +247,13 @@ bool CZM_TalvoControlMatUI::OnMagnifyGesture(int x, int y, double amount, std::u
 bool CZM_TalvoControlMatUI::OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers)
 {
     lastEvent_ = {x, y};
-    return currentTool_ != nullptr && currentTool_->OnMagnifyGestureCancel(x, y, amount, modifiers);
+    if (currentTool_ == nullptr) {
+        return false;
+    }
+    const bool handled = currentTool_->OnMagnifyGestureCancel(x, y, amount, modifiers);
+    // A pinch that zoomed the view gives the tool back however it ended.
+    GiveBackReplacedTool();
+    return handled;
 }
 
 bool CZM_TalvoControlMatUI::OnRotateGestureBegin(int x, int y, double amount, std::uint32_t modifiers)

@@ -5,12 +5,15 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -165,9 +168,83 @@ void CZM_CanvasView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+void CZM_CanvasView::EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled)
+{
+    const Gesture ending = gesture_;
+    gesture_ = Gesture::None;
+    if (ending == Gesture::Magnify) {
+        if (cancelled) {
+            canvas_.OnMagnifyGestureCancel(x, y, magnification_, modifiers);
+        } else {
+            canvas_.OnMagnifyGestureEnd(x, y, magnification_, modifiers);
+        }
+    } else if (ending == Gesture::Rotate) {
+        if (cancelled) {
+            canvas_.OnRotateGestureCancel(x, y, rotation_, modifiers);
+        } else {
+            canvas_.OnRotateGestureEnd(x, y, rotation_, modifiers);
+        }
+    }
+}
+
+void CZM_CanvasView::OnNativeGesture(const QNativeGestureEvent& event)
+{
+    const QPoint at = event.position().toPoint();
+    const std::uint32_t modifiers = CanvasModifierBits(event.modifiers());
+    const double value = event.value();
+    switch (event.gestureType()) {
+    case Qt::BeginNativeGesture:
+        // A sequence whose end never came is given up before the next one starts.
+        EndGesture(at.x(), at.y(), modifiers, true);
+        gestureOpen_ = true;
+        return;
+    case Qt::EndNativeGesture:
+        EndGesture(at.x(), at.y(), modifiers, false);
+        gestureOpen_ = false;
+        return;
+    case Qt::ZoomNativeGesture:
+        // Each step gives the change of scale: 0.1 is ten percent larger. A step to nothing or
+        // beyond is no scale.
+        if (!std::isfinite(value) || value <= -1.0 || gesture_ == Gesture::Rotate) {
+            return;
+        }
+        if (gesture_ == Gesture::None) {
+            gesture_ = Gesture::Magnify;
+            magnification_ = 1.0;
+            canvas_.OnMagnifyGestureBegin(at.x(), at.y(), magnification_, modifiers);
+        }
+        magnification_ *= 1.0 + value;
+        canvas_.OnMagnifyGesture(at.x(), at.y(), magnification_, modifiers);
+        break;
+    case Qt::RotateNativeGesture:
+        // Each step gives the change of angle in degrees.
+        if (!std::isfinite(value) || gesture_ == Gesture::Magnify) {
+            return;
+        }
+        if (gesture_ == Gesture::None) {
+            gesture_ = Gesture::Rotate;
+            rotation_ = 0.0;
+            canvas_.OnRotateGestureBegin(at.x(), at.y(), rotation_, modifiers);
+        }
+        rotation_ += value * std::numbers::pi / 180.0;
+        canvas_.OnRotateGesture(at.x(), at.y(), rotation_, modifiers);
+        break;
+    default:
+        return;
+    }
+    if (!gestureOpen_) {
+        // A platform that sends lone steps: each is a gesture of its own.
+        EndGesture(at.x(), at.y(), modifiers, false);
+    }
+}
+
 bool CZM_CanvasView::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::NativeGesture:
+        OnNativeGesture(static_cast<const QNativeGestureEvent&>(*event));
+        event->accept();
+        return true;
     case QEvent::Enter:
         canvas_.OnMouseEntered();
         break;

@@ -1,7 +1,12 @@
 // CZM_CanvasView: the canvas's widget, a scroll area whose viewport shows the canvas's composed
 // picture. It keeps its scroll bars in step with the canvas's own scroll position and turns Qt's
-// pointer, wheel, paint and resize events into calls of the canvas's handlers. Keys go to the
-// main window, which hands them to the canvas: neither the area nor its viewport takes focus.
+// pointer, wheel, gesture, paint and resize events into calls of the canvas's handlers. Keys go to
+// the main window, which hands them to the canvas: neither the area nor its viewport takes focus.
+//
+// Touchpad gestures arrive as a begin, any number of zoom or rotate steps, and an end. The view
+// turns each sequence into one magnify or one rotate gesture of the canvas, whichever step comes
+// first (a pinch that also turns a little stays a magnify), with amounts since the gesture's
+// start: the product of the zoom steps and the sum of the rotate steps in radians.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -9,6 +14,7 @@
 #include <cstdint>
 
 class CZM_TalvoControlMatUI;
+class QNativeGestureEvent;
 
 /// KeyModifier bits (ui/dialogs/dialog.h) of Qt's modifiers: Ctrl is Command, Alt is Option.
 std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers);
@@ -33,7 +39,17 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    enum class Gesture { None, Magnify, Rotate };
+
+    void OnNativeGesture(const QNativeGestureEvent& event);
+    /// Ends the gesture in progress, as finished or as cancelled.
+    void EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled);
+
     CZM_TalvoControlMatUI& canvas_;
     bool syncing_ = false;  // the bars are being set from the canvas
     bool otherButtonDown_ = false;
+    Gesture gesture_ = Gesture::None;
+    bool gestureOpen_ = false;  // between a begin and an end of the platform's sequence
+    double magnification_ = 1.0;  // since the gesture's start
+    double rotation_ = 0.0;  // radians since the gesture's start
 };

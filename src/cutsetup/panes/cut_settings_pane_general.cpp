@@ -8,8 +8,10 @@
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
 #include "cutting/layout/cut_job.h"
+#include "cutting/network/local_network_server.h"
 #include "cutting/transports/port_enumerator.h"
 #include "document/document.h"
+#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
@@ -80,13 +82,26 @@ std::string Trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-/// The system's ports for a kind; network kinds are typed or browsed, never listed here.
+/// The system's ports for a kind. Local-network cutters and print servers are the services their
+/// browser has found so far (it starts browsing on first use; Refresh lists what it found since);
+/// a TCP address is typed.
 void ListSystemPorts(CZM_TalvoDevicePortList& list, ConnectionKind kind)
 {
+    ZM_LocalNetworkServers& browsers = GetLocalNetworkServers();
     switch (kind) {
     case ConnectionKind::Tcp:
+        return;
     case ConnectionKind::LocalNetwork:
+        if (browsers.sendingServer == nullptr) {
+            (void)CreateSendingServer();
+        }
+        (void)ListLocalNetworkServices(browsers.sendingServer, kind, list);
+        return;
     case ConnectionKind::AirPrint:
+        if (browsers.printServerBrowser == nullptr) {
+            (void)CreatePrintServerBrowser();
+        }
+        (void)ListLocalNetworkServices(browsers.printServerBrowser, kind, list);
         return;
     default:
         (void)CZM_PortEnumerator().ListPorts(list, static_cast<std::int32_t>(kind));
@@ -527,6 +542,10 @@ bool CZM_TalvoCutSettings2Pane_General4::SavePortChoice()
         }
         return true;
     }
+    if (kind == ConnectionKind::LocalNetwork) {
+        // The cut service asks for the password set for the local network (never stored here).
+        s->serial.accessText = ThePreferences().serverPassword.str();
+    }
     CZM_TalvoDevicePort& record = s->GetPortRecord(kind);
     const std::string typed = Trimmed(ports_.Field().GetFullText());
     if (typed.empty()) {
@@ -542,7 +561,12 @@ bool CZM_TalvoCutSettings2Pane_General4::SavePortChoice()
             }
         }
     }
-    // A port typed by hand is a device path; anything else names no port.
+    // A service typed by hand may not have been found yet; a port typed by hand is a device path,
+    // and anything else names no port.
+    if (kind == ConnectionKind::LocalNetwork || kind == ConnectionKind::AirPrint) {
+        record = CZM_TalvoDevicePort(kind, 0, typed, "");
+        return true;
+    }
     if (typed.front() != '/') {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::CutPortNotADevice);
         return false;

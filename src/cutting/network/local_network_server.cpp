@@ -353,8 +353,18 @@ bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options)
 
 bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options)
 {
-    return CreateServer(Held().printBrowser, GetLocalNetworkServers().printServerBrowser, kPrintServiceType,
-                        std::move(options));
+    // It looks for print servers; it neither listens nor announces this computer as one.
+    auto& cell = Held().printBrowser;
+    if (cell) {
+        return true;
+    }
+    auto server = std::make_unique<CZM_LocalNetworkServerBonjour>(std::move(options));
+    if (!server->StartBrowsing(kPrintServiceType)) {
+        return false;
+    }
+    cell = std::move(server);
+    GetLocalNetworkServers().printServerBrowser = cell.get();
+    return true;
 }
 
 bool CreateSendingServer(CZM_LocalNetworkServerBonjour::Options options)
@@ -388,15 +398,17 @@ void DeleteLocalNetworkServers()
     Held().printBrowser.reset();
 }
 
-bool ListLocalNetworkServices(const CZM_LocalNetworkBrowser* browser, CZM_TalvoDevicePortList& ports)
+bool ListLocalNetworkServices(CZM_LocalNetworkBrowser* browser, ConnectionKind kind,
+                              CZM_TalvoDevicePortList& ports)
 {
     if (browser == nullptr) {
         return false;
     }
-    auto& services = const_cast<CZM_LocalNetworkBrowser*>(browser)->Services();
+    // The transports find their service by the record's path.
+    const std::vector<CZM_LocalNetworkService>& services = browser->Services();
     for (std::size_t i = 0; i < services.size(); ++i) {
-        ports.Add(std::make_unique<CZM_TalvoDevicePort>(
-            ConnectionKind::LocalNetwork, static_cast<std::int32_t>(i), std::string(), services[i].name));
+        ports.Add(std::make_unique<CZM_TalvoDevicePort>(kind, static_cast<std::int32_t>(i), services[i].name,
+                                                        std::string()));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "cutting/network/avahi_service_publisher.h"
 #include "cutting/network/bonjour_server.h"
+#include "cutting/transports/device_port.h"
 #include "cutting/transports/local_network_browser.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-class CZM_TalvoDevicePortList;
 class CZM_TalvoLocalNetworkReceiver;
 class CZM_LocalNetworkServerBonjour;
 
@@ -161,7 +161,8 @@ private:
 /// Starts the mobile cut-job server ("_talvomobile._tcp") when its cell is empty. True when one
 /// was running already, else whether it started; a server that fails to start is not kept.
 bool CreateMobileServer(CZM_LocalNetworkServerBonjour::Options options = {});
-/// The same for the print-server browser ("_riousbprint._tcp").
+/// Starts the print-server browser, which looks for print servers ("_riousbprint._tcp"), when its
+/// cell is empty; the same answers as above.
 bool CreatePrintServerBrowser(CZM_LocalNetworkServerBonjour::Options options = {});
 /// Starts the sending server, which browses for cut services ("_talvomobile._tcp") of other
 /// computers and sends them jobs, when its cell is empty; the same answers as above.
@@ -171,9 +172,10 @@ CZM_LocalNetworkServerBonjour* GetMobileServer();
 /// Deletes every held server and empties the cells; called at exit.
 void DeleteLocalNetworkServers();
 
-/// Adds one port record per service of the browser, named by the service and numbered by its
-/// index; false without a browser.
-bool ListLocalNetworkServices(const CZM_LocalNetworkBrowser* browser, CZM_TalvoDevicePortList& ports);
+/// Adds one port record of the kind per service the browser has found: its path is the service's
+/// name and its number the service's index. False without a browser.
+bool ListLocalNetworkServices(CZM_LocalNetworkBrowser* browser, ConnectionKind kind,
+                              CZM_TalvoDevicePortList& ports);
 
 /// Feeds everything the server receives into the receiver, and gives each new peer a fresh one.
 void AttachReceiver(CZM_LocalNetworkServer& server, CZM_TalvoLocalNetworkReceiver& receiver);

@@ -324,11 +324,12 @@ TEST(LocalNetworkServices, AddRemoveAndListByNameAndType)
     EXPECT_EQ(server.FindLocalNetworkService("Cutter B")->port, 4001);
 
     CZM_TalvoDevicePortList ports;
-    EXPECT_FALSE(ListLocalNetworkServices(nullptr, ports));
-    ASSERT_TRUE(ListLocalNetworkServices(&server, ports));
+    EXPECT_FALSE(ListLocalNetworkServices(nullptr, ConnectionKind::AirPrint, ports));
+    ASSERT_TRUE(ListLocalNetworkServices(&server, ConnectionKind::AirPrint, ports));
     ASSERT_EQ(ports.GetCount(), 2);
-    EXPECT_EQ(ports.GetAt(1)->name, "Cutter B");
+    EXPECT_EQ(ports.GetAt(1)->path, "Cutter B") << "the transports look the service up by the path";
     EXPECT_EQ(ports.GetAt(1)->port, 1);
+    EXPECT_EQ(ports.GetAt(1)->kind, static_cast<std::int32_t>(ConnectionKind::AirPrint));
 
     EXPECT_TRUE(server.RemoveService("Cutter A", "_talvomobile._tcp"));
     ASSERT_EQ(server.Services().size(), 1U);
