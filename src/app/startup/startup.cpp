@@ -250,6 +250,7 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     QApplication::exec();
 
     CZM_ApplicationHolder::Get().SetMainDialog(nullptr);
+    workspace->GetFontLists().ForgetFontFolders();
     libraries.reset();
     CZM_TalvoLibraryDatabaseSet::DestroyAll();
     workspace.reset();
