@@ -131,3 +131,25 @@ TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
 
 }  // namespace
 }  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST(LibraryPaneFile, OpensAsAPlainWindowAndClosesAtItsCloseBox)
+{
+    bool seen = false;
+    CZM_DialogDriver::WhenModalOpens(
+        [&seen](CZM_DialogDriver& window) {
+            seen = true;
+            window.CloseBox();
+        },
+        3000);
+    CZM_Dialog plain;
+    // The window gallery shows a pane's file this way.
+    (void)plain.DoModal(CZM_TalvoMyLibraryView_MyLibrary::kWindowName, nullptr,
+                        CZM_TalvoMyLibraryView_MyLibrary::kDialogNumber);
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace marlo::test
