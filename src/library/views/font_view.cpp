@@ -78,15 +78,19 @@ bool CZM_TalvoControlMyLibraryListView_Fonts::OnAttach()
 {
     if (!CZM_ControlListView::OnAttach())
         return false;
-    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget()))
+    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget())) {
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Rows high enough for a sample to be read.
+        tree->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(kRowHeight));
+    }
     const bool previews = ThePreferences().fontPreviewsInMenus;
     ZM_LVCOLUMN name;
     name.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth;
-    name.width = kColumnWidth;
+    name.width = kNameColumnWidth;
     name.title = CZM_String(strings::FontListNameColumn);
     (void)InsertColumn(kNameColumn, name);
     ZM_LVCOLUMN sample = name;
+    sample.width = kColumnWidth;
     sample.title = CZM_String(strings::FontListSampleColumn);
     if (previews)
         sample.mask |= ZM_LVCOLUMN::kCustom;

@@ -26,6 +26,9 @@ class CZM_TalvoObjectGlyph;
 class CZM_TalvoControlMyLibraryListView_Fonts : public CZM_ControlListView {
 public:
     static constexpr int kColumnWidth = 280;
+    /// The name column leaves the sample in sight in a narrow pane.
+    static constexpr int kNameColumnWidth = 200;
+    static constexpr int kRowHeight = 24;
 
     explicit CZM_TalvoControlMyLibraryListView_Fonts(CZM_TalvoMyLibraryTreeView_Fonts& owner);
     ~CZM_TalvoControlMyLibraryListView_Fonts() override;

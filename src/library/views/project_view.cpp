@@ -76,8 +76,8 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnInitDialog()
                                                                     {kReload, &reload_}};
     for (const auto& [signature, button] : buttons) {
         AttachControl(signature, *button);
-        // They stay below the tree; the reload button keeps to its right edge.
-        Anchors().AddControl(*button, button == &reload_, true, false, false);
+        // They stay above the tree; the reload button keeps to its right edge.
+        Anchors().AddControl(*button, button == &reload_, false, false, false);
     }
     ApplyButtons({});
     return true;
