@@ -38,6 +38,7 @@ constexpr std::uint32_t kSkew = FourCharCode("eSkw");
 constexpr std::uint32_t kOffsetMode = FourCharCode("mOff");
 constexpr std::uint32_t kOffset = FourCharCode("eOff");
 constexpr std::uint32_t kOffsetUnit = FourCharCode("sOff");
+constexpr std::uint32_t kOffsetLabel = FourCharCode("sOfA");
 constexpr std::uint32_t kMirrorH = FourCharCode("cMir");
 constexpr std::uint32_t kMirrorV = FourCharCode("cMrv");
 constexpr std::array<std::uint32_t, 4> kUnitCaptions {FourCharCode("sOrx"), FourCharCode("sOry"),
@@ -137,12 +138,14 @@ bool CZM_TalvoMyPatternsDialog::InitControls()
     bind(kOffsetMode, offsetMode_);
     bind(kOffset, offset_);
     bind(kOffsetUnit, offsetUnit_);
+    bind(kOffsetLabel, offsetLabel_);
     bind(kMirrorH, mirrorH_);
     bind(kMirrorV, mirrorV_);
     for (std::size_t i = 0; i < kUnitCaptions.size(); ++i)
         bind(kUnitCaptions[i], unitCaptions_[i]);
     (void)name_.SetText({}, true);
     (void)size_.SetText({}, true);
+    ShowNoPicture();
     (void)SetupControls();
 
     QWidget* window = GetWindowRef();

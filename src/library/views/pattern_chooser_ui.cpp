@@ -39,6 +39,8 @@ constexpr double kAngleMinimum = 0.0;
 constexpr double kAngleMaximum = 360.0;
 constexpr double kAngleStep = 5.0;
 constexpr int kShownDecimals = 2;
+// The picture well before a pattern is chosen.
+constexpr std::uint32_t kEmptyWell = 0xffe6e6e6;
 
 std::string LowerExtension(const fs::path& path)
 {
@@ -182,6 +184,7 @@ void CZM_TalvoMyPatternsUI::ShowFill(bool withOffset)
         const bool offsetShown = fill_.GetOffsetType() != CZM_PatternOffset::None;
         (void)offset_.Show(offsetShown);
         (void)offsetUnit_.Show(offsetShown);
+        (void)offsetLabel_.Show(offsetShown);
     }
     mirrorH_.SetValue(fill_.GetMirrorH() ? 1 : 0, true);
     mirrorV_.SetValue(fill_.GetMirrorV() ? 1 : 0, true);
@@ -246,7 +249,13 @@ void CZM_TalvoMyPatternsUI::ShowEntryPicture(CZM_TalvoFileEntry* entry)
     if (std::unique_ptr<CZM_Image> image = PictureOf(*entry))
         (void)picture_.SetImage(*image, CZM_ControlImage::kFitWidth);
     else
-        picture_.Clear();
+        ShowNoPicture();
+}
+
+void CZM_TalvoMyPatternsUI::ShowNoPicture()
+{
+    picture_.FillBackground(kEmptyWell);
+    (void)picture_.Invalidate();
 }
 
 void CZM_TalvoMyPatternsUI::SelectPattern(CZM_TalvoFileEntry* entry)
@@ -388,6 +397,7 @@ void CZM_TalvoMyPatternsUI::OnOffsetModeChanged()
     const bool shown = offsetMode_.GetCurSel() > 0;
     (void)offset_.Show(shown);
     (void)offsetUnit_.Show(shown);
+    (void)offsetLabel_.Show(shown);
 }
 
 void CZM_TalvoMyPatternsUI::ShowUnitLabels()

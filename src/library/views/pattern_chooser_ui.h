@@ -116,6 +116,8 @@ protected:
     CZM_TalvoPatternLibrary& Library() const { return library_; }
     /// Asks the user about a picture that cannot be read (the window's parent).
     virtual void TellPictureUnreadable();
+    /// The picture well shows no pattern.
+    void ShowNoPicture();
 
     // The controls, bound by the window.
     CZM_ControlButton okButton_;
@@ -137,6 +139,7 @@ protected:
     CZM_ControlEditBox offset_;
     CZM_ControlDropList offsetMode_;
     CZM_ControlStaticText offsetUnit_;
+    CZM_ControlStaticText offsetLabel_;
     CZM_ControlCheckBox mirrorH_;
     CZM_ControlCheckBox mirrorV_;
     std::array<CZM_ControlStaticText, 4> unitCaptions_;
