@@ -19,6 +19,7 @@
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
 #include "app/workspace/commands/image_effect_commands.h"
+#include "app/workspace/commands/library_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
@@ -61,6 +62,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
+#include "library/libraries.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
 #include "string_ids/shell.h"
@@ -157,6 +159,7 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
+    ReleaseLibraries();
     commands_ = CZM_CommandTable {};
     previewMode_.reset();
     networkServer_.reset();
@@ -442,6 +445,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
+    libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {
@@ -804,6 +808,9 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
     EndCutPreview();
+    if (OpenDesignFile(file)) {
+        return;
+    }
     if (documentCommands_) {
         (void)documentCommands_->GetImport().OnDropFile(file);
     }

@@ -18,6 +18,7 @@ constexpr std::uint32_t kMenuButton = FourCharCode("bMym");
 constexpr std::int32_t kDesignsPage = 61001;
 constexpr std::int32_t kFontsPage = 61002;
 constexpr std::int32_t kProjectsPage = 61003;
+constexpr int kButtonInset = 8;
 
 std::int32_t PageFor(CZM_TalvoMyLibraryViewUI::Kind kind)
 {
@@ -131,6 +132,7 @@ bool CZM_TalvoMyLibraryDialog::OnInitDialog()
     }
     tabs_.TabEvent().Subscribe([this](CZM_ControlTab& tabs) { (void)SelectView(tabs.GetSelectedTab()); });
     (void)SelectView(0);
+    (void)OnSize(window->width(), window->height());
     return true;
 }
 
@@ -153,8 +155,11 @@ void CZM_TalvoMyLibraryDialog::PlaceCurrent()
     (void)view->OnSize(pane->width(), pane->height());
 }
 
-bool CZM_TalvoMyLibraryDialog::OnSize(int, int)
+bool CZM_TalvoMyLibraryDialog::OnSize(int width, int)
 {
+    // The menu button sits at the right end of the tab row.
+    if (QWidget* button = menuButton_.GetWidget())
+        button->move(width - button->width() - kButtonInset, button->y());
     PlaceCurrent();
     return true;
 }
@@ -172,6 +177,10 @@ bool CZM_TalvoMyLibraryDialog::Close()
 
 bool CZM_TalvoMyLibraryDialog::Show(bool visible)
 {
+    if (visible && !shownOnce_) {
+        shownOnce_ = true;
+        (void)CenterOnMainScreen();
+    }
     CZM_Dialog::Show(visible);
     if (visible) {
         BringToFront();

@@ -69,4 +69,5 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoMyLibraryViewUI>> panes_;
     CZM_ControlTab tabs_;
     CZM_TalvoMenuButton menuButton_;
+    bool shownOnce_ = false;
 };
