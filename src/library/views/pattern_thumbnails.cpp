@@ -129,6 +129,11 @@ void CZM_TalvoControlMyPatternsThumbnails::Paint(QPainter& painter)
     const int scroll = GetScrollOffset();
     const int top = std::max(scroll - static_cast<int>(static_cast<int>(scroll / cell) * cell), 0);
     painter.drawImage(0, -top, image);
+    if (GetItemCount() == 0 && !emptyHint_.empty()) {
+        painter.setPen(canvas_->palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(canvas_->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromStdString(emptyHint_));
+    }
 
     // The chosen pattern's cell, when it is visible.
     if (highlighted_ == nullptr || GetFolder() == nullptr || GetColumns() <= 0)

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <string>
+
 class QScrollBar;
 
 class CZM_TalvoControlMyPatternsThumbnails : public CZM_Control,
@@ -25,6 +27,8 @@ public:
     /// Frames the file's cell (null frames none).
     void SetHighlighted(const CZM_TalvoFileEntry* entry);
     const CZM_TalvoFileEntry* GetHighlighted() const { return highlighted_; }
+    /// Shown in the middle of the grid while it shows no file (empty: nothing).
+    void SetEmptyHint(std::string hint) { emptyHint_ = std::move(hint); }
     /// Lays the grid out for the frame's size and repaints it.
     void Refresh();
 
@@ -36,4 +40,5 @@ private:
     QPointer<QWidget> canvas_;
     QPointer<QScrollBar> scrollBar_;
     const CZM_TalvoFileEntry* highlighted_ = nullptr;
+    std::string emptyHint_;
 };

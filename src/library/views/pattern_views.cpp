@@ -224,6 +224,7 @@ CZM_TalvoMyPatternsView_Image::~CZM_TalvoMyPatternsView_Image() = default;
 bool CZM_TalvoMyPatternsView_Image::OnInitDialog()
 {
     (void)BindHalves(*this, tree_, grid_);
+    grid_.SetEmptyHint(CZM_String(strings::PatternPicturesEmpty).GetText());
     (void)Index().Open();
     auto menu = std::make_unique<CZM_Menu>();
     if (menu->LoadFromNib("IDR_PATTERN_PICTURES"))

@@ -188,15 +188,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
     strokeKind_.SetCurSel(1);
     fillPicker_.SetList(&fillKind_);
     strokePicker_.SetList(&strokeKind_);
-    // Patterns need the pattern library's chooser, which this program does not have yet: the item
-    // keeps its place (the index is the fill type) but cannot be chosen.
-    if (QComboBox* combo = fillKind_.GetMenuHandle()) {
-        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
-            if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
-                item->setEnabled(false);
-            }
-        }
-    }
+    EnablePatternKind();
 
     fillAlphaSlider_.SetRange(0, 100, false);
     strokeAlphaSlider_.SetRange(0, 100, false);
@@ -871,6 +863,25 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowGradientDialog()
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowPatternDialog(CZM_TalvoUndoRecorder*, bool restoreKind)
 {
     OpenPatternChooser(restoreKind);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::SetPatternChooserOpener(PatternChooserOpener opener)
+{
+    openPatternChooser_ = std::move(opener);
+    EnablePatternKind();
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::EnablePatternKind()
+{
+    // Patterns are chosen in the pattern chooser: without one the item keeps its place (the index
+    // is the fill type) but cannot be chosen.
+    if (QComboBox* combo = fillKind_.GetMenuHandle()) {
+        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
+            if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
+                item->setEnabled(bool(openPatternChooser_));
+            }
+        }
+    }
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::OpenPatternChooser(bool restore)

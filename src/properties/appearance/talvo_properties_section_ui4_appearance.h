@@ -71,7 +71,8 @@ public:
     /// RestoreFillKind when the user cancels.
     using PatternChooserOpener
         = std::function<void(std::unique_ptr<CZM_UndoAction_Talvo> action, bool restore)>;
-    void SetPatternChooserOpener(PatternChooserOpener opener) { openPatternChooser_ = std::move(opener); }
+    /// The Pattern item of the fill kinds can be chosen only while there is an opener.
+    void SetPatternChooserOpener(PatternChooserOpener opener);
     /// Runs the chooser. With `restore` (the user switched the fill kind to pattern) the switch is
     /// made inside the step the chooser finishes, so that Cancel takes it back too. Without a
     /// document, a page or a chooser, nothing opens and the fill kind shows what it was.
@@ -128,6 +129,7 @@ private:
     void ShowCap(CZM_LineCap cap);
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
+    void EnablePatternKind();
     void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type);
     /// The pattern's display picture, or null when it cannot be read.
     const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -317,4 +318,15 @@ TEST_F(AppearanceTest, TheChoosersPatternShowsOnTheSwatch)
     EXPECT_EQ(section->FillButton().GetKind(), CZM_FillType::Pattern);
     EXPECT_FALSE(section->FillButton().IsMixed());
     EXPECT_FALSE(section->FillButton().GetPicture().isNull());
+}
+
+TEST_F(AppearanceTest, ThePatternKindCanBeChosenOnlyWithAChooser)
+{
+    const auto patternEnabled = [this] {
+        auto* model = qobject_cast<QStandardItemModel*>(section->FillKindList().GetMenuHandle()->model());
+        return model->item(int(CZM_FillType::Pattern))->isEnabled();
+    };
+    EXPECT_FALSE(patternEnabled());
+    section->SetPatternChooserOpener([](std::unique_ptr<CZM_UndoAction_Talvo>, bool) {});
+    EXPECT_TRUE(patternEnabled());
 }
