@@ -241,8 +241,3 @@ void CZM_TalvoMyPatternsDialog::SelectPattern(CZM_TalvoFileEntry* entry)
     for (const std::unique_ptr<CZM_TalvoMyPatternsViewUI>& view : GetViews())
         view->ShowChosen(entry);
 }
-
-void CZM_TalvoMyPatternsDialog::TellPictureUnreadable()
-{
-    (void)MessageBoxById(GetWindowRef(), strings::PatternPictureTitle, strings::PatternPictureUnreadable);
-}

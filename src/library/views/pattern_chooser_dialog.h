@@ -62,7 +62,7 @@ public:
     CZM_TalvoControlMyPatternsTabs& Tabs() { return tabs_; }
 
 protected:
-    void TellPictureUnreadable() override;
+    QWidget* MessageParent() const override { return GetWindowRef(); }
 
 private:
     static bool OnMenuButton(CZM_TalvoMenuButton* button, void* dialog);

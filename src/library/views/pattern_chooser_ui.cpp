@@ -299,11 +299,6 @@ bool CZM_TalvoMyPatternsUI::OnCommand(std::uint32_t command)
     return false;
 }
 
-void CZM_TalvoMyPatternsUI::TellPictureUnreadable()
-{
-    (void)MessageBoxById(nullptr, strings::PatternPictureTitle, strings::PatternPictureUnreadable);
-}
-
 bool CZM_TalvoMyPatternsUI::ReadSettings()
 {
     if (chosen_ == nullptr)
@@ -330,7 +325,7 @@ bool CZM_TalvoMyPatternsUI::ReadSettings()
         double shown = 0.0;
         const FieldRead read = ReadField(length.field, shown);
         if (read == FieldRead::Invalid) {
-            (void)MessageBoxById(nullptr, strings::PatternChooserTitle, strings::PatternFieldRefused);
+            (void)MessageBoxById(MessageParent(), strings::PatternChooserTitle, strings::PatternFieldRefused);
             return false;
         }
         // An empty field keeps the value it showed.
@@ -339,14 +334,14 @@ bool CZM_TalvoMyPatternsUI::ReadSettings()
     }
     // A tile of no size has nothing to show and could not be laid.
     if (fields[2].value <= 0.0 || fields[3].value <= 0.0) {
-        (void)MessageBoxById(nullptr, strings::PatternChooserTitle, strings::PatternFieldRefused);
+        (void)MessageBoxById(MessageParent(), strings::PatternChooserTitle, strings::PatternFieldRefused);
         return false;
     }
     if (mode > 0) {
         double shown = 0.0;
         const FieldRead read = ReadField(offset_, shown);
         if (read == FieldRead::Invalid) {
-            (void)MessageBoxById(nullptr, strings::PatternChooserTitle, strings::PatternFieldRefused);
+            (void)MessageBoxById(MessageParent(), strings::PatternChooserTitle, strings::PatternFieldRefused);
             return false;
         }
         offsetTyped = read == FieldRead::Number;
@@ -357,7 +352,8 @@ bool CZM_TalvoMyPatternsUI::ReadSettings()
     // The picture first: a file that cannot be read must not leave a fill without a picture.
     CZM_TalvoPatternFill candidate(fill_);
     if (!candidate.ImportFile(CZM_FilePath(chosen_->GetPath().string()), library_.Designs())) {
-        TellPictureUnreadable();
+        (void)MessageBoxById(MessageParent(), strings::PatternPictureTitle,
+                             strings::PatternPictureUnreadable);
         return false;
     }
     fill_ = candidate;

@@ -34,6 +34,7 @@ class CZM_TalvoPatternLibrary;
 class CZM_TalvoSelection;
 class CZM_TalvoWorkspaceUI;
 class CZM_UndoAction_Talvo;
+class QWidget;
 
 /// What the chooser tells the window that opened it when it closes.
 struct CZM_TalvoPatternChooserCaller {
@@ -114,8 +115,8 @@ protected:
     void AddView(std::unique_ptr<CZM_TalvoMyPatternsViewUI> view);
     CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
     CZM_TalvoPatternLibrary& Library() const { return library_; }
-    /// Asks the user about a picture that cannot be read (the window's parent).
-    virtual void TellPictureUnreadable();
+    /// The window messages of the chooser are shown over; null without one.
+    virtual QWidget* MessageParent() const { return nullptr; }
     /// The picture well shows no pattern.
     void ShowNoPicture();
 

@@ -377,6 +377,27 @@ TEST_F(PatternChooser, AnAddedPictureIsKeptInTheUsersFolderAndChosen)
     EXPECT_EQ(found->GetPath(), kept);
 }
 
+TEST_F(PatternChooser, PicturesDroppedOnTheChooserBecomePatternsAndOtherFilesAreLeft)
+{
+    const fs::path picture = temp_.path() / "drop.png";
+    WritePicture(picture, 6, 6);
+    const fs::path other = temp_.path() / "notes.txt";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(other, "text"));
+    std::size_t listed = 0;
+    std::string chosen;
+    Run([&](CZM_TalvoMyPatternsDialog& dialog, CZM_DialogDriver& d) {
+        dialog.OnDropFile(other, 0, 0);
+        dialog.OnDropFile(picture, 0, 0);
+        listed = library_->PictureFolder().GetFiles().size();
+        chosen = dialog.GetChosenEntry() != nullptr ? dialog.GetChosenEntry()->GetPath().filename().string()
+                                                    : "";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(chosen, "drop.png");
+    EXPECT_EQ(FillType(), CZM_FillType::Color);
+}
+
 TEST_F(PatternChooser, APatternFromAFileElsewhereAppearsAmongThePictures)
 {
     const fs::path picture = temp_.path() / "elsewhere.png";
