@@ -19,6 +19,7 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
+#include "app/workspace/commands/font_commands.h"
 #include "app/workspace/commands/image_effect_commands.h"
 #include "app/workspace/commands/library_commands.h"
 #include "app/workspace/commands/mat_commands.h"
@@ -445,6 +446,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterImageEffectCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
+    (void)RegisterFontCommands(commands_, ranges_, *this, menuBar_.FindSubmenuByTitleId(strings::MenuFont));
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);

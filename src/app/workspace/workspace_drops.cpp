@@ -11,6 +11,7 @@
 #include "objects/object.h"
 #include "projectfile/designfile/design_file.h"
 #include "projectfile/designfile/design_file_tags.h"
+#include "workspace/font_lists.h"
 
 #include <QMenu>
 #include <QMimeData>
@@ -56,6 +57,9 @@ void CZM_TalvoWorkspaceDialog::ReleaseLibraries()
     if (libraryWindow_)
         libraryWindow_->DestroyWindow();
     TheLibraryDrags().End();
+    // The font lists read font design files through the libraries' context.
+    if (libraries_)
+        GetFontLists().ForgetFontFolders();
     libraries_.reset();
 }
 

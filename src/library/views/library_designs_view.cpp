@@ -102,12 +102,20 @@ bool CZM_TalvoMyLibraryView_MyLibrary::OnInitDialog()
 
 bool CZM_TalvoMyLibraryView_MyLibrary::Reload()
 {
+    // Every entry is made afresh; the folder shown before is found again by its path.
+    const fs::path shown = GetShownFolder() != nullptr ? GetShownFolder()->GetPath() : fs::path();
     ShowFolder(nullptr);
     loaded_.clear();
     tree_->ClearTree();
     const bool reloaded = Manager().Reload();
     (void)Manager().LoadFavorites();
-    (void)tree_->ReloadKeepSelection();
+    tree_->BuildTree();
+    CZM_TalvoFileEntry* again = shown.empty() ? nullptr : Manager().GetRoot().FindSubfolderByPath(shown);
+    if (again != nullptr) {
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            (void)tree->SelectItem(tree->FindItem(again));
+        ShowFolder(again);
+    }
     return reloaded;
 }
 

@@ -132,6 +132,9 @@ bool CZM_TalvoMyLibraryDialog::OnInitDialog()
     }
     tabs_.TabEvent().Subscribe([this](CZM_ControlTab& tabs) { (void)SelectView(tabs.GetSelectedTab()); });
     (void)SelectView(0);
+    // The button lies over the tab row, outside the window's layout: it must stay on top of it.
+    if (QWidget* button = menuButton_.GetWidget())
+        button->raise();
     (void)OnSize(window->width(), window->height());
     return true;
 }

@@ -4,9 +4,11 @@
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
 #include "library/views/add_folder_dialog.h"
+#include "library/views/library_drag.h"
 #include "library/views/library_view.h"
 #include "library/views/library_window_host.h"
 #include "string_ids/library.h"
+#include "string_ids/library_fonts.h"
 #include "string_ids/library_window.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
@@ -14,7 +16,9 @@
 #include "ui/resources/icon.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -39,14 +43,74 @@ std::string Lower(std::string text)
 
 // ---- The tree control ----------------------------------------------------------------------------
 
+/// Takes library items dragged from a grid onto the tree's folders.
+class LibraryTreeDropFilter final : public QObject {
+public:
+    LibraryTreeDropFilter(CZM_TalvoControlMyLibraryTree& tree, QTreeWidget& widget)
+        : tree_(tree)
+        , widget_(widget)
+    { }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::optional<CZM_LibraryDragRecord> record
+            = drop->mimeData() != nullptr ? CZM_LibraryDrags::ReadMimeData(*drop->mimeData()) : std::nullopt;
+        if (!record || record->kind != CZM_LibraryDragRecord::Kind::Thumbnails)
+            return false;
+        CZM_TalvoFileEntry* folder = FolderAt(drop->position().toPoint());
+        if (folder == nullptr) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        if (type == QEvent::Drop) {
+            const bool copy = (drop->modifiers() & Qt::AltModifier) != 0;
+            (void)tree_.DropOnFolder(copy, *folder, TheLibraryDrags().Find(*record));
+        }
+        return true;
+    }
+
+private:
+    CZM_TalvoFileEntry* FolderAt(QPoint at) const
+    {
+        // CZM_ControlTree keeps each row's item id under this role.
+        constexpr int kItemIdRole = Qt::UserRole + 2;
+        QTreeWidgetItem* row = widget_.itemAt(at);
+        return row != nullptr ? tree_.GetEntry(tree_.FindItem(row->data(0, kItemIdRole).toInt())) : nullptr;
+    }
+
+    CZM_TalvoControlMyLibraryTree& tree_;
+    QTreeWidget& widget_;
+};
+
 CZM_TalvoControlMyLibraryTree::CZM_TalvoControlMyLibraryTree(CZM_TalvoMyLibraryTreeView& owner)
     : owner_(owner)
 { }
 
-CZM_TalvoControlMyLibraryTree::~CZM_TalvoControlMyLibraryTree() = default;
+CZM_TalvoControlMyLibraryTree::~CZM_TalvoControlMyLibraryTree()
+{
+    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget()); tree != nullptr && dropFilter_)
+        tree->viewport()->removeEventFilter(dropFilter_.get());
+}
+
+bool CZM_TalvoControlMyLibraryTree::DropOnFolder(bool copy, CZM_TalvoFileEntry& folder,
+                                                 const std::vector<CZM_TalvoFileEntry*>& entries)
+{
+    return owner_.OnDropOnFolder(copy, folder, entries);
+}
 
 bool CZM_TalvoControlMyLibraryTree::OnTreeAttached()
 {
+    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget())) {
+        dropFilter_ = std::make_unique<LibraryTreeDropFilter>(*this, *tree);
+        tree->viewport()->setAcceptDrops(true);
+        tree->viewport()->installEventFilter(dropFilter_.get());
+    }
     const QStyle* style = QApplication::style();
     (void)AddImage(style->standardIcon(QStyle::SP_DirClosedIcon));
     (void)AddImage(style->standardIcon(QStyle::SP_DirOpenIcon));
@@ -383,10 +447,46 @@ bool CZM_TalvoMyLibraryTreeView::AddFiles(CZM_TalvoFileEntry& folder)
     return added;
 }
 
-bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry&,
-                                                const std::vector<CZM_TalvoFileEntry*>&)
+bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder,
+                                                const std::vector<CZM_TalvoFileEntry*>& entries)
 {
-    return false;
+    if (entries.empty())
+        return false;
+    if (folder.GetFolderType() == CZM_FolderType::Favorites) {
+        bool added = false;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            added = owner_.AddFavorite(entries[i], i + 1 == entries.size()) || added;
+        return added;
+    }
+    CZM_TalvoLibraryEdits* edits = owner_.GetEdits();
+    if (edits == nullptr || !CZM_TalvoControlMyLibraryTree::CanAddFolder(folder)) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropRefused);
+        return false;
+    }
+    // The grid's selection names the files by their place in the shown folder, which changes.
+    owner_.GetSelection().Clear();
+    bool moved = false;
+    bool failed = false;
+    for (CZM_TalvoFileEntry* entry : entries) {
+        if (entry->GetParent() == &folder)
+            continue;
+        CZM_TalvoFileEntry* from = entry->GetParent();
+        if (edits->MoveFile(*entry, folder)) {
+            moved = true;
+            if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
+                tree->RefreshItemText(nullptr, from, false);
+        } else {
+            failed = true;
+        }
+    }
+    if (moved) {
+        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
+            tree->RefreshItemText(nullptr, &folder, false);
+        owner_.ShowFolder(owner_.GetShownFolder());
+    }
+    if (failed)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotMoved);
+    return moved;
 }
 
 // ---- The folder tree pane --------------------------------------------------------------------------

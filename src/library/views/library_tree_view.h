@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 class CZM_TalvoFileEntry;
@@ -38,6 +39,7 @@ public:
     /// Inserts an item for the entry under the parent item (null: the top): its title, with the
     /// number of its files once they are loaded.
     ZM_TVITEM* InsertEntry(CZM_TalvoFileEntry& entry, ZM_TVITEM* parent);
+    using CZM_ControlTree::FindItem;
     /// The item of the entry, or null.
     ZM_TVITEM* FindItem(const CZM_TalvoFileEntry* entry) const;
     CZM_TalvoFileEntry* GetEntry(ZM_TVITEM* item) const;
@@ -50,9 +52,13 @@ public:
     /// Which folder commands the entry allows.
     static bool CanAddFolder(const CZM_TalvoFileEntry& folder);
     static bool CanRenameOrDelete(const CZM_TalvoFileEntry& folder);
+    /// Dragged thumbnails were dropped on the folder (`copy` with Alt held): the owner pane's
+    /// OnDropOnFolder.
+    bool DropOnFolder(bool copy, CZM_TalvoFileEntry& folder, const std::vector<CZM_TalvoFileEntry*>& entries);
 
 private:
     CZM_TalvoMyLibraryTreeView& owner_;
+    std::unique_ptr<QObject> dropFilter_;
 };
 
 class CZM_TalvoMyLibraryTreeView : public CZM_Dialog {
@@ -85,7 +91,8 @@ public:
     void ClearTree();
     virtual CZM_TalvoControlMyLibraryTree* GetTreeControl() = 0;
     void SetItemText(ZM_TVITEM* item, const std::string& text);
-    /// Dragged thumbnails were dropped on the folder; `copy` with Option held.
+    /// Dragged thumbnails were dropped on the folder (`copy` with Alt held): favourites list
+    /// them, the user's folders take the files that can move, anything else is refused.
     virtual bool OnDropOnFolder(bool copy, CZM_TalvoFileEntry& folder,
                                 const std::vector<CZM_TalvoFileEntry*>& entries);
     /// Fills the tree from the owner's library; the designs and projects trees show the root's

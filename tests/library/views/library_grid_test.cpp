@@ -4,6 +4,8 @@
 #include "library/views/library_thumbnails.h"
 #include "library_window_fixture.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,26 @@ TEST_F(LibraryWindow, OpensOnTheBasicShapesAndPlacesADoubleClickedShapeAsOneUndo
     grid->SetState(CZM_TalvoControlMyLibraryThumbnailsUI::State::Loading);
     EXPECT_FALSE(grid->OnDoubleClick(x, y));
     EXPECT_EQ(LayerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
+{
+    CZM_TalvoMyLibraryDialog window(*host_);
+    ASSERT_TRUE(window.Create(nullptr));
+    window.Show(true);
+    bool reloaded = false;
+    CZM_DialogDriver::WhenMenuOpens([&reloaded](QMenu& menu) {
+        reloaded = CZM_DialogDriver::ChooseMenuItem(menu, CZM_TalvoMyLibraryViewUI::kCmdReload);
+    });
+    CZM_DialogDriver driver(window);
+    ASSERT_TRUE(driver.Click(FourCharCode("bMym")));
+    EXPECT_TRUE(reloaded);
 }
 
 }  // namespace

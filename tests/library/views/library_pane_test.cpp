@@ -6,6 +6,7 @@
 #include "library/views/library_tags_dialog.h"
 #include "library/views/library_thumbnails.h"
 #include "library_window_fixture.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,35 @@ TEST_F(LibraryPane, EditedTagsAreFoundBySearch)
     EXPECT_TRUE(designs_->Search("nothing-like-this"));
     EXPECT_EQ(Grid().GetEntryCount(), 0);
     EXPECT_FALSE(designs_->Search(""));
+}
+
+TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavourites)
+{
+    CZM_TalvoFileEntry& from = ShowNewFolder("From");
+    const CZM_LibraryEditResult to = designs_->GetEdits()->AddFolder(MyLibrary(), "To");
+    ASSERT_TRUE(to.done);
+    CZM_TalvoFileEntry* drawing = from.GetFiles().front();
+    CZM_TalvoMyLibraryTreeView& tree = *designs_->GetTreeView();
+
+    ASSERT_TRUE(tree.OnDropOnFolder(false, *libraries_->Designs().GetFavoritesFolder(), {drawing}));
+    EXPECT_TRUE(drawing->IsReferencedBy(CZM_FolderType::Favorites));
+    ASSERT_TRUE(tree.OnDropOnFolder(false, *to.entry, {drawing}));
+    EXPECT_TRUE(fs::exists(to.entry->GetPath() / "drawing.svg"));
+    EXPECT_FALSE(fs::exists(from.GetPath() / "drawing.svg"));
+    EXPECT_EQ(Grid().GetFolder(), &from);
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+    EXPECT_EQ(designs_->GetSelection().GetCount(), 0);
+    EXPECT_TRUE(drawing->IsReferencedBy(CZM_FolderType::Favorites));  // still the same entry
+
+    // The built-in library takes nothing, and says so.
+    bool told = false;
+    CZM_DialogDriver::WhenModalOpens([&told](CZM_DialogDriver& alert) {
+        told = true;
+        alert.PressKey(Qt::Key_Return);
+    });
+    EXPECT_FALSE(tree.OnDropOnFolder(false, *libraries_->Designs().GetBuiltInFolder(), {drawing}));
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(fs::exists(to.entry->GetPath() / "drawing.svg"));
 }
 
 TEST(LibraryTags, WordsAreSplitAtSpacesAndCommasOnce)

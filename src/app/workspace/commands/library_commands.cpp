@@ -3,7 +3,9 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
+#include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
+#include "library/views/project_view.h"
 #include "workspace/command_table.h"
 
 #include <QMenu>
@@ -19,7 +21,8 @@ bool CZM_LibraryWindowCommands::ShowLibraryWindow()
     if (workspace_.GetLibraries() == nullptr)
         return false;
     if (!window_) {
-        auto window = std::make_unique<CZM_TalvoMyLibraryDialog>(*this);
+        auto window = std::make_unique<CZM_TalvoMyLibraryDialog>(
+            *this, CZM_TalvoMyLibraryDialog::PaneMakers {&MakeFontsPane, &MakeProjectsPane});
         if (!window->Create(workspace_.GetWindowRef()))
             return false;
         window_ = std::move(window);
