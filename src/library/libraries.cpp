@@ -2,6 +2,7 @@
 
 #include "foundation/files/app_folders.h"
 #include "library/designfile/page_thumbnail.h"
+#include "objects/styles/pattern_registry.h"
 #include "projectfile/designfile/design_file_sources.h"
 #include "projectfile/drelm_v4.h"
 
@@ -22,10 +23,19 @@ CZM_TalvoLibraries::CZM_TalvoLibraries(CZM_LibraryServices services)
     mats_ = std::make_unique<CZM_TalvoMyLibraryManager_Canvas>(services_);
 }
 
-CZM_TalvoLibraries::~CZM_TalvoLibraries() = default;
+CZM_TalvoLibraries::~CZM_TalvoLibraries()
+{
+    if (CZM_TalvoPatternRegistry::Record* record = CZM_TalvoPatternRegistry::Find(0))
+        record->RemoveSource(*patternSource_);
+}
 
 bool CZM_TalvoLibraries::Open()
 {
+    // Pattern fills that meet a pattern design file without a source of their own use ours.
+    CZM_TalvoPatternRegistry::Record* patterns = CZM_TalvoPatternRegistry::Find(0);
+    if (patterns == nullptr)
+        patterns = CZM_TalvoPatternRegistry::Create(0);
+    patterns->AddSource(*patternSource_);
     const bool opened = services_.databases != nullptr && services_.databases->OpenAll();
     (void)patterns_->Open();
     (void)designs_->Open();

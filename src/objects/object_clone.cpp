@@ -183,6 +183,8 @@ void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
     const CZM_TalvoPatternFill* fill = nullptr;
     if (pattern_ && CZM_TalvoObject::GetPatternFill(fill) == CZM_QueryAnswer::Same)
         (void)target.SetPatternFill(fill);
+    else if (target.pattern_)
+        (void)target.SetPatternFill(nullptr);  // the copy has no pattern either: undo relies on it
 }
 
 void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const

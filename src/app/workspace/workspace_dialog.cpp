@@ -3,6 +3,7 @@
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
+#include "app/panels/pattern_chooser_opener.h"
 #include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
@@ -395,6 +396,8 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
     if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
         properties_.reset();
+    } else {
+        InstallPatternChooser(properties_->Panel(), *this, [this] { return GetLibraries(); });
     }
 }
 

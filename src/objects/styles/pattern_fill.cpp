@@ -12,6 +12,7 @@
 #include "geometry/math/plane_geometry.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
+#include "objects/styles/pattern_registry.h"
 
 #include <cairo.h>
 
@@ -368,6 +369,9 @@ bool CZM_TalvoPatternFill::LoadImageFromFile(const CZM_FilePath& path, CZM_Image
         return bytes && StoreJpeg(*bytes, false);
     }
     if (extension == "talvopat") {
+        // Without a source of the caller's own, the libraries' source opens the design file.
+        if (designs == nullptr)
+            designs = CZM_TalvoPatternRegistry::DefaultSource();
         if (!designs || !designs->LoadPatternDesignImage(path, out))
             return false;
         return !store || StorePng(out.EncodePng(), false);

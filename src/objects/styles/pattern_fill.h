@@ -117,7 +117,8 @@ public:
     /// same path as the current source changes nothing. On failure every path is empty.
     [[nodiscard]] bool ImportFile(const CZM_FilePath& path, CZM_PatternDesignSource* designs);
     /// Reads a picture file (a JPEG, any picture a media importer reads, or a pattern design
-    /// file through `designs`). With `store` it also becomes the stored picture.
+    /// file through `designs`, or the pattern registry's source when `designs` is null). With
+    /// `store` it also becomes the stored picture.
     [[nodiscard]] bool LoadImageFromFile(const CZM_FilePath& path, CZM_Image& out,
                                          CZM_PatternDesignSource* designs, bool store);
     /// The display copy.

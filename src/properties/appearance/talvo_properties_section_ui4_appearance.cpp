@@ -11,6 +11,7 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
+#include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
 #include "properties/appearance/talvo_gradient_dialog.h"
 #include "properties/panel/talvo_properties_ui4.h"
@@ -187,15 +188,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
     strokeKind_.SetCurSel(1);
     fillPicker_.SetList(&fillKind_);
     strokePicker_.SetList(&strokeKind_);
-    // Patterns need the pattern library's chooser, which this program does not have yet: the item
-    // keeps its place (the index is the fill type) but cannot be chosen.
-    if (QComboBox* combo = fillKind_.GetMenuHandle()) {
-        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
-            if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
-                item->setEnabled(false);
-            }
-        }
-    }
+    EnablePatternKind();
 
     fillAlphaSlider_.SetRange(0, 100, false);
     strokeAlphaSlider_.SetRange(0, 100, false);
@@ -740,14 +733,27 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
     }
     CZM_FillType before = CZM_FillType::Color;
     const bool wasMixed = selection->GetCommonFillType(before) == CZM_QueryAnswer::Mixed;
+    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
     if (chosen == int(CZM_FillType::Pattern)) {
         savedFillKind_ = wasMixed ? kFillMixedIndex : int(before);
         savedFillMixed_ = wasMixed;
-        ShowPatternDialog(nullptr, true);
+        // A selection that has its pattern already only changes its kind; the chooser opens
+        // when there is no pattern to show.
+        const CZM_TalvoPatternFill* pattern = nullptr;
+        (void)selection->GetCommonPatternFill(pattern);
+        if (pattern != nullptr && PatternImage(pattern) != nullptr) {
+            EditSelection(strings::UndoFill, kFillItems, [&](CZM_TalvoSelection& s) {
+                s.SetFillType(CZM_FillType::Pattern);
+                record.SetFillType(CZM_FillType::Pattern);
+                ShowFillMixedMarker(false);
+                ShowFillOf(s, CZM_FillType::Pattern);
+            });
+            return;
+        }
+        OpenPatternChooser(true);
         return;
     }
     const auto type = CZM_FillType(chosen);
-    CZM_TalvoStyleRecord& record = CurrentStyleRecord();
     EditSelection(strings::UndoFill, kFillItems, [&](CZM_TalvoSelection& s) {
         s.SetFillType(type);
         if (type != CZM_FillType::Mixed) {
@@ -856,10 +862,69 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowGradientDialog()
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowPatternDialog(CZM_TalvoUndoRecorder*, bool restoreKind)
 {
-    restoreFillKind_ = restoreKind;
-    if (restoreFillKind_) {
-        RestoreFillKind();
+    OpenPatternChooser(restoreKind);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::SetPatternChooserOpener(PatternChooserOpener opener)
+{
+    openPatternChooser_ = std::move(opener);
+    EnablePatternKind();
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::EnablePatternKind()
+{
+    // Patterns are chosen in the pattern chooser: without one the item keeps its place (the index
+    // is the fill type) but cannot be chosen.
+    if (QComboBox* combo = fillKind_.GetMenuHandle()) {
+        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
+            if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
+                item->setEnabled(bool(openPatternChooser_));
+            }
+        }
     }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OpenPatternChooser(bool restore)
+{
+    restoreFillKind_ = restore;
+    CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr || !openPatternChooser_) {
+        if (restore) {
+            RestoreFillKind();
+        }
+        return;
+    }
+    std::unique_ptr<CZM_UndoAction_Talvo> action;
+    if (restore) {
+        CZM_TalvoObject::ResetChangeCount();
+        action = GetWorkspace().NewUndoAction(CZM_String(strings::UndoFill), 0);
+        if (action) {
+            selection->AddAppearanceSimpleUndoItems(*action, kFillItems);
+            if (!action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
+                action.reset();
+            }
+        }
+        // Without a step the switch could not be taken back: the chooser then opens its own.
+        if (action) {
+            selection->SetFillType(CZM_FillType::Pattern);
+        }
+    }
+    openPatternChooser_(std::move(action), restore);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowChosenPattern(const CZM_TalvoPatternFill& fill,
+                                                                const CZM_Image& picture)
+{
+    fillPicker_.SetKind(int(CZM_FillType::Pattern));
+    ShowFillMixedMarker(false);
+    if (picture.GetWidth() > 0) {
+        patternImage_.CopyFrom(picture);
+        patternImageId_ = fill.GetImageId();
+        fillButton_.SetImage(patternImage_, false);
+    } else {
+        fillButton_.SetKind(CZM_FillType::Pattern);
+    }
+    fillButton_.Show(true);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowPenColorDialog()

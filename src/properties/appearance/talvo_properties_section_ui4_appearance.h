@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CZM_TalvoObject;
 class CZM_TalvoPatternFill;
@@ -32,6 +33,7 @@ class CZM_TalvoSelection;
 class CZM_TalvoStrokeStyle;
 class CZM_TalvoStrokeStyleList;
 class CZM_TalvoUndoRecorder;
+class CZM_UndoAction_Talvo;
 struct CZM_TalvoPenColor;
 
 class CZM_TalvoPropertiesSectionUI4Appearance : public CZM_TalvoPropertiesSectionUI4,
@@ -53,7 +55,7 @@ public:
     bool LayoutControls() override;
 
     // ---- CZM_TalvoSwatchOwner
-    /// Patterns have no chooser in this program yet: the fill kind goes back to what it was.
+    /// Opens the pattern chooser (OpenPatternChooser).
     void ShowPatternDialog(CZM_TalvoUndoRecorder* undo, bool restoreKind) override;
     void ShowGradientDialog() override;
     /// Opens the pen colour window on the selection's common pen (none when they differ), through
@@ -63,6 +65,22 @@ public:
     using PenColorOpener = std::function<void(const CZM_TalvoPenColor* current)>;
     void SetPenColorOpener(PenColorOpener opener) { openPenColor_ = std::move(opener); }
 
+    /// The pattern chooser lives in the design library, beside this layer: the main window
+    /// supplies it. It runs the chooser on the current page's selection, finishing `action` (the
+    /// step this section opened, or null for one of the chooser's own); `restore` asks it to call
+    /// RestoreFillKind when the user cancels.
+    using PatternChooserOpener
+        = std::function<void(std::unique_ptr<CZM_UndoAction_Talvo> action, bool restore)>;
+    /// The Pattern item of the fill kinds can be chosen only while there is an opener.
+    void SetPatternChooserOpener(PatternChooserOpener opener);
+    /// Runs the chooser. With `restore` (the user switched the fill kind to pattern) the switch is
+    /// made inside the step the chooser finishes, so that Cancel takes it back too. Without a
+    /// document, a page or a chooser, nothing opens and the fill kind shows what it was.
+    void OpenPatternChooser(bool restore);
+    /// The chooser's OK: the swatch shows the pattern now on the selection.
+    void ShowChosenPattern(const CZM_TalvoPatternFill& fill, const CZM_Image& picture);
+
+    /// The fill controls show the kind they showed before the pattern chooser opened.
     void RestoreFillKind();
     /// The eyedropper's entries. Flag 2: show the selection again; flag 1: apply the object's fill
     /// (or stroke) to the selection, recorded into `undo` when given. False for flag 1 without an
@@ -111,6 +129,7 @@ private:
     void ShowCap(CZM_LineCap cap);
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
+    void EnablePatternKind();
     void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type);
     /// The pattern's display picture, or null when it cannot be read.
     const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
@@ -144,4 +163,5 @@ private:
     bool savedFillMixed_ = false;
     bool restoreFillKind_ = false;
     PenColorOpener openPenColor_;
+    PatternChooserOpener openPatternChooser_;
 };

@@ -6,8 +6,10 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
+#include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -255,4 +258,75 @@ TEST_F(AppearanceTest, ThePenSwatchOpensThePenWindowOnTheSelectionsPen)
     Selection().Add(shapes[1], false, false);  // the second draws with no pen: they differ
     section->ShowPenColorDialog();
     EXPECT_EQ(opened, (std::vector<std::string> {"none", "Green", "none"}));
+}
+
+TEST_F(AppearanceTest, ChoosingThePatternKindOpensTheChooserInsideTheStepThatSwitchesTheKind)
+{
+    SelectBoth();
+    std::unique_ptr<CZM_UndoAction_Talvo> handed;
+    bool restore = false;
+    CZM_FillType kindWhileOpen = CZM_FillType::None;
+    section->SetPatternChooserOpener([&](std::unique_ptr<CZM_UndoAction_Talvo> action, bool restoreKind) {
+        kindWhileOpen = FillTypeOf(shapes[0]);
+        handed = std::move(action);
+        restore = restoreKind;
+    });
+    Choose(section->FillKindList(), int(CZM_FillType::Pattern));
+    ASSERT_NE(handed, nullptr);
+    EXPECT_TRUE(restore);
+    EXPECT_EQ(kindWhileOpen, CZM_FillType::Pattern);
+    EXPECT_EQ(workspace.undoStepsAdded, 0);
+
+    // The chooser keeps the recorded items aside and its Cancel undoes the step: the switch goes
+    // with it.
+    ASSERT_TRUE(handed->SaveTemporaryCopy());
+    ASSERT_TRUE(handed->Undo());
+    EXPECT_EQ(FillTypeOf(shapes[0]), CZM_FillType::Color);
+    EXPECT_EQ(FillTypeOf(shapes[1]), CZM_FillType::Color);
+}
+
+TEST_F(AppearanceTest, TheSwatchOfAPatternOpensTheChooserWithoutAStep)
+{
+    SelectBoth();
+    int opened = 0;
+    section->SetPatternChooserOpener([&](std::unique_ptr<CZM_UndoAction_Talvo> action, bool restoreKind) {
+        ++opened;
+        EXPECT_EQ(action, nullptr);
+        EXPECT_FALSE(restoreKind);
+    });
+    section->FillButton().SetKind(CZM_FillType::Pattern);
+    section->FillButton().HandleClick();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AppearanceTest, WithoutAChooserThePatternKindGoesBackToWhatItWas)
+{
+    SelectBoth();
+    Choose(section->FillKindList(), int(CZM_FillType::Pattern));
+    EXPECT_EQ(FillTypeOf(shapes[0]), CZM_FillType::Color);
+    EXPECT_EQ(section->FillButton().GetKind(), CZM_FillType::Color);
+    EXPECT_EQ(workspace.undoStepsAdded, 0);
+}
+
+TEST_F(AppearanceTest, TheChoosersPatternShowsOnTheSwatch)
+{
+    SelectBoth();
+    CZM_TalvoPatternFill fill;
+    CZM_Image picture;
+    ASSERT_TRUE(picture.Create(4, 2, 24, std::vector<std::uint8_t>(4 * 2 * 3, 60)));
+    section->ShowChosenPattern(fill, picture);
+    EXPECT_EQ(section->FillButton().GetKind(), CZM_FillType::Pattern);
+    EXPECT_FALSE(section->FillButton().IsMixed());
+    EXPECT_FALSE(section->FillButton().GetPicture().isNull());
+}
+
+TEST_F(AppearanceTest, ThePatternKindCanBeChosenOnlyWithAChooser)
+{
+    const auto patternEnabled = [this] {
+        auto* model = qobject_cast<QStandardItemModel*>(section->FillKindList().GetMenuHandle()->model());
+        return model->item(int(CZM_FillType::Pattern))->isEnabled();
+    };
+    EXPECT_FALSE(patternEnabled());
+    section->SetPatternChooserOpener([](std::unique_ptr<CZM_UndoAction_Talvo>, bool) {});
+    EXPECT_TRUE(patternEnabled());
 }
