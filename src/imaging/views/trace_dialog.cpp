@@ -768,7 +768,7 @@ void CZM_TalvoTrace4Dialog::SetPreviewImage(const CZM_Image& image)
 void CZM_TalvoTrace4Dialog::OnImageLoaded()
 {
     if (loadFailed_) {
-        (void)MessageBoxById(GetWindowRef(), strings::TraceLoadTitle, strings::TraceLoadFailed);
+        (void)MessageBoxById(GetWindowRef(), strings::PictureUnreadableTitle, strings::PictureUnreadable);
         return;
     }
     CZM_TraceSettings& s = settings_.current;
@@ -853,7 +853,7 @@ bool CZM_TalvoTrace4Dialog::CreateTraceObjects()
     CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition;
     result = FinishTraceResult(std::move(result), source, finish, flags);
     if (!result) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceLoadFailed);
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PictureUnreadable);
         return false;
     }
     return workspace_.PlaceObject(std::move(result), flags, 0.0, 0.0);

@@ -263,7 +263,7 @@ void CZM_TalvoTraceDialog::SetPreviewImage(const CZM_Image& image)
 void CZM_TalvoTraceDialog::OnImageLoaded()
 {
     if (loadFailed_) {
-        (void)MessageBoxById(GetWindowRef(), strings::TraceLoadTitle, strings::TraceLoadFailed);
+        (void)MessageBoxById(GetWindowRef(), strings::PictureUnreadableTitle, strings::PictureUnreadable);
         return;
     }
     (void)preview_.SetResult(nullptr, PreviewFlags());
@@ -432,7 +432,7 @@ bool CZM_TalvoTraceDialog::CreateTraceObjects()
     CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition;
     result = FinishTraceResult(std::move(result), source, finish, flags);
     if (!result) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceLoadFailed);
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PictureUnreadable);
         return false;
     }
     return workspace_.PlaceObject(std::move(result), flags, 0.0, 0.0);

@@ -15,6 +15,7 @@
 #include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
+#include "string_ids/framework.h"
 #include "string_ids/patterns.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ bool CZM_TalvoMyPatternsUI::SetupControls()
         field->SetPrecision(kShownDecimals);
     }
     (void)offsetMode_.RemoveAll();
-    (void)offsetMode_.AddItemById(strings::PatternOffsetNone);
+    (void)offsetMode_.AddItemById(strings::ChoiceNone);
     (void)offsetMode_.AddItemById(strings::PatternOffsetRow);
     (void)offsetMode_.AddItemById(strings::PatternOffsetColumn);
     offsetMode_.SetCurSel(0);
@@ -352,7 +353,7 @@ bool CZM_TalvoMyPatternsUI::ReadSettings()
     // The picture first: a file that cannot be read must not leave a fill without a picture.
     CZM_TalvoPatternFill candidate(fill_);
     if (!candidate.ImportFile(CZM_FilePath(chosen_->GetPath().string()), library_.Designs())) {
-        (void)MessageBoxById(MessageParent(), strings::PatternPictureTitle,
+        (void)MessageBoxById(MessageParent(), strings::PictureUnreadableTitle,
                              strings::PatternPictureUnreadable);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "ui/dialogs/message_box.h"
 #include "ui/menus/menu.h"
 
+#include "string_ids/framework.h"
 #include "string_ids/patterns.h"
 
 #include <QMenu>
@@ -168,7 +169,7 @@ CZM_TalvoFileEntry* CZM_TalvoMyPatternsViewUI_Image::CreatePatternEntry(const fs
     const fs::path copy = Library().CopyIntoFolder(path);
     auto entry = std::make_unique<CZM_TalvoFileEntryPattern>();
     if (copy.empty() || !entry->SetPath(copy) || !entry->GetPatternImage(false)) {
-        (void)MessageBoxById(nullptr, strings::PatternPictureTitle, strings::PatternPictureRefused);
+        (void)MessageBoxById(nullptr, strings::PictureUnreadableTitle, strings::PictureUnreadable);
         return nullptr;
     }
     entry->SetTitle(copy.stem().string());

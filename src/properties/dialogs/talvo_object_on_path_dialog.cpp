@@ -8,6 +8,7 @@
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include "string_ids/framework.h"
 #include "string_ids/object_on_path.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void CZM_TalvoObjectOnPathDialog::FillLists()
         (void)alignmentList_.AddItemById(id);
     }
     for (const StringId id :
-         {strings::ObjectOnPathCropNone, strings::ObjectOnPathCropInside, strings::ObjectOnPathCropOutside}) {
+         {strings::ChoiceNone, strings::ObjectOnPathCropInside, strings::ObjectOnPathCropOutside}) {
         (void)cropList_.AddItemById(id);
     }
 }

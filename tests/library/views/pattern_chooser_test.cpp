@@ -355,7 +355,7 @@ TEST_F(PatternChooser, AnAddedPictureIsKeptInTheUsersFolderAndChosen)
         d.Click(CommonCommand::Ok);
     });
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].find("cannot be used as a pattern"), std::string::npos);
+    EXPECT_NE(alerts[0].find("cannot be read as a picture"), std::string::npos);
     EXPECT_EQ(current, 1);
     EXPECT_EQ(name, "stars");
     const fs::path kept = library_->GetPictureFolderPath() / "stars.png";
