@@ -11,6 +11,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
+#include "string_ids/help.h"
 #include "string_ids/shell.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -135,6 +136,21 @@ fs::path HelpDocumentPath(const fs::path& folder, std::string_view languageCode)
     return folder / "Marlo Help.pdf";
 }
 
+fs::path HelpFolder(const fs::path& dataFolder, const fs::path& programFolder)
+{
+    std::error_code error;
+    if (fs::exists(dataFolder / "Marlo Help.pdf", error)) {
+        return dataFolder;
+    }
+    // "build/bin/" and "build/bin" name one folder.
+    const fs::path program = programFolder.has_filename() ? programFolder : programFolder.parent_path();
+    const fs::path built = program.parent_path() / "help";
+    if (fs::exists(built / "Marlo Help.pdf", error)) {
+        return built;
+    }
+    return dataFolder;
+}
+
 std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlaces& places)
 {
     CZM_FilePath program;
@@ -157,16 +173,21 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
 {
     (void)table.Register(FourCharCode("abou"), [&workspace] { ShowAbout(workspace); });
 
-    const fs::path helpFolder = places.helpFolder;
+    CZM_FilePath program;
+    (void)CZM_FilePath::SetToApplicationFolder(program);
+    const fs::path helpFolder = HelpFolder(places.helpFolder, program.GetFsPath());
     (void)table.Register(
         FourCharCode("help"),
         [&workspace, &preferences, helpFolder] {
             const fs::path document = HelpDocumentPath(helpFolder, preferences.languageCode.str());
             std::error_code error;
-            if (!fs::exists(document, error)
-                || !QDesktopServices::openUrl(
-                    QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
+            if (!fs::exists(document, error)) {
                 (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpMissing);
+            } else if (!QDesktopServices::openUrl(
+                           QUrl::fromLocalFile(QString::fromStdString(document.string())))) {
+                // The guide is there but nothing can show it: say where it is rather than that it is missing.
+                (void)MessageBoxById(MainWindow(workspace), StringId {10000}, strings::HelpViewerMissing,
+                                     {document.string()});
             }
         },
         [&preferences, helpFolder] {

@@ -17,13 +17,19 @@ class CZM_TalvoWorkspaceUI;
 
 /// Where the help commands look and write.
 struct CZM_HelpPlaces {
-    std::filesystem::path helpFolder;  // holds "Marlo Help.pdf" and its translations
+    std::filesystem::path helpFolder;  // an installed copy's data folder, searched first for the guide
     std::filesystem::path desktop;  // receives the system-information file
 };
 
 /// The help document for the language: "Marlo Help CODE.pdf" when the code is set, is not "EN"
 /// and that file exists, else "Marlo Help.pdf".
 std::filesystem::path HelpDocumentPath(const std::filesystem::path& folder, std::string_view languageCode);
+
+/// The folder that holds "Marlo Help.pdf" and its translations: the data folder when the guide is
+/// installed there, else the "help" folder beside the program's own folder, where a build writes
+/// it (build/bin/marlo finds build/help/). The data folder when neither holds the guide.
+std::filesystem::path HelpFolder(const std::filesystem::path& dataFolder,
+                                 const std::filesystem::path& programFolder);
 
 /// The text of the system-information file: version, program and desktop paths, then the
 /// system, cutter and port sections.

@@ -1,9 +1,15 @@
 #include "app/workspace/help_commands.h"
+#include "app/workspace/workspace_dialog.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/files/file_path.h"
+#include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -17,6 +23,48 @@ TEST(HelpCommandsTest, TheHelpDocumentFollowsTheLanguageWhenItsFileExists)
     EXPECT_EQ(HelpDocumentPath(folder.path(), "EN"), folder / "Marlo Help.pdf");
     EXPECT_EQ(HelpDocumentPath(folder.path(), "DE"), folder / "Marlo Help DE.pdf");
     EXPECT_EQ(HelpDocumentPath(folder.path(), "FR"), folder / "Marlo Help.pdf");
+}
+
+TEST(HelpCommandsTest, TheGuideIsFoundInTheDataFolderThenBesideTheBuiltProgram)
+{
+    TempDir tree;
+    const std::filesystem::path data = tree / "share" / "marlo";
+    const std::filesystem::path program = tree / "bin";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(tree / "help");
+    // Neither holds the guide: the data folder is named, and Help stays disabled.
+    EXPECT_EQ(HelpFolder(data, program), data);
+
+    ASSERT_TRUE(marlo::test::WriteFileBytes(tree / "help" / "Marlo Help.pdf", "%PDF-1.4"));
+    EXPECT_EQ(HelpFolder(data, program), tree / "help");
+    EXPECT_EQ(HelpFolder(data, program / ""), tree / "help");
+
+    ASSERT_TRUE(marlo::test::WriteFileBytes(data / "Marlo Help.pdf", "%PDF-1.4"));
+    EXPECT_EQ(HelpFolder(data, program), data);
+}
+
+// The build lays the guide out beside the test programs, so Help opens it from a built tree.
+TEST(HelpCommandsTest, HelpIsEnabledOnTheGuideTheBuildMade)
+{
+    CZM_FilePath program;
+    ASSERT_TRUE(CZM_FilePath::SetToApplicationFolder(program));
+    const std::filesystem::path resources = marlo::test::SourcePath("resources");
+    const std::filesystem::path guide = HelpDocumentPath(HelpFolder(resources, program.GetFsPath()), "EN");
+    EXPECT_EQ(guide.filename(), "Marlo Help.pdf");
+    std::string start(5, '\0');
+    std::ifstream(guide, std::ios::binary).read(start.data(), 5);
+    EXPECT_EQ(start, "%PDF-") << guide;
+
+    TempDir temp;
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    ThePreferences().SetDefaults();
+    CZM_TalvoWorkspaceDialog window {{resources, temp / "Desktop", temp / "Marlo"}};
+    ASSERT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                      CZM_TalvoWorkspaceDialog::kDialogNumber));
+    const auto state = window.Commands().StateOf(FourCharCode("help"));
+    ASSERT_TRUE(state.has_value());
+    EXPECT_TRUE(state->enabled);
 }
 
 TEST(HelpCommandsTest, TheSystemInformationStartsWithTheVersionAndThePaths)
