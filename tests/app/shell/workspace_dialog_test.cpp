@@ -11,8 +11,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -55,6 +59,21 @@ TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenu
         if (command >= 0x01000000 && !f.window.Commands().Contains(command)) {
             EXPECT_FALSE(menus.IsItemShown(command)) << std::hex << command;
         }
+    }
+}
+
+TEST(WorkspaceDialogTest, MenuTitlesOpenByDistinctMnemonics)
+{
+    // Alt and a letter opens one menu; a letter two titles share only cycles between them.
+    WindowFixture f;
+    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::set<QChar> seen;
+    for (const QAction* title : bar->actions()) {
+        const QString text = title->text();
+        const qsizetype marker = text.indexOf('&');
+        ASSERT_TRUE(marker >= 0 && marker + 1 < text.size()) << text.toStdString();
+        EXPECT_TRUE(seen.insert(text[marker + 1].toLower()).second) << text.toStdString();
     }
 }
 
