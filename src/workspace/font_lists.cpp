@@ -13,14 +13,31 @@ CZM_TalvoFontManager& CZM_FontLists::Manager()
     return manager_;
 }
 
+namespace {
+
+/// The folder as its files' parent paths give it: normalised, without a trailing separator.
+std::filesystem::path FolderKey(const std::filesystem::path& folder)
+{
+    return (folder / "").lexically_normal().parent_path();
+}
+
+bool LiesIn(const std::filesystem::path& file, std::span<const std::filesystem::path> folders)
+{
+    return std::find(folders.begin(), folders.end(), FolderKey(file.parent_path())) != folders.end();
+}
+
+}  // namespace
+
 void CZM_FontLists::LoadInstalled()
 {
     // Font files added while the program runs (from the panel, the menu or a drop) are no
-    // installed fonts: they are read again so that a reload keeps them.
+    // installed fonts: they are read again so that a reload keeps them. Those of the font
+    // folders come back with their folder, which also brings back its font design files.
     for (const auto& font : manager_.GetFontList(FontListKind::All)) {
         if (font->GetKind() == FontKind::File) {
             const std::filesystem::path path = font->GetFilePath().GetFsPath();
-            if (std::find(addedFiles_.begin(), addedFiles_.end(), path) == addedFiles_.end()) {
+            if (!LiesIn(path, fontFolders_)
+                && std::find(addedFiles_.begin(), addedFiles_.end(), path) == addedFiles_.end()) {
                 addedFiles_.push_back(path);
             }
         }
@@ -34,8 +51,33 @@ void CZM_FontLists::LoadInstalled()
     } else {
         (void)manager_.LoadFontFiles(addedFiles_, FontLoad::Replace);
     }
+    for (const std::filesystem::path& folder : fontFolders_) {
+        (void)manager_.LoadFolderFonts(folder, fontContext_, FontLoad::Append);
+    }
     manager_.SortAndRemoveDuplicates();
     LoadFavourites(ThePreferences().favouriteFonts);
+}
+
+bool CZM_FontLists::AddFontFolder(const std::filesystem::path& folder, CZM_TalvoFontContext* context)
+{
+    (void)Manager();
+    fontContext_ = context;
+    if (!LiesIn(folder / "", fontFolders_)) {
+        fontFolders_.push_back(FolderKey(folder));
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return false;
+    }
+    (void)manager_.LoadFolderFonts(folder, context, FontLoad::Append);
+    manager_.SortAndRemoveDuplicates();
+    return true;
+}
+
+void CZM_FontLists::ForgetFontFolders()
+{
+    fontFolders_.clear();
+    fontContext_ = nullptr;
 }
 
 void CZM_FontLists::LoadFrom(std::span<const std::filesystem::path> files)

@@ -1,7 +1,9 @@
 // CZM_FontLists: the program's font lists as the main window keeps them, and who is told when they
 // change. It owns the font manager (all fonts, favourites, fonts in use, recently used), fills it
 // from the installed fonts on first use, keeps the favourites in the preferences and tells every
-// listener (the Text section, the library's font pane) which entry of which list changed.
+// listener (the Text section, the library's font pane, the Font menu) which entry of which list
+// changed. Font folders (the fonts library) are read again with the installed fonts, so their
+// font files and font design files survive every reload.
 #pragma once
 
 #include "objects/text/font_manager.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 class CZM_String;
+class CZM_TalvoFontContext;
 
 /// Told after a font list changed. `index` is the font's position in that list; `added` is false
 /// when it left the list.
@@ -38,6 +41,15 @@ public:
     /// Fills the manager from these font files instead of the installed fonts, now and on every
     /// reload (tests, the probe).
     void LoadFrom(std::span<const std::filesystem::path> files);
+    /// Adds the fonts of a folder (font files and font design files, not below it) now and on
+    /// every reload; design files open through the context, which must outlive the lists or be
+    /// taken back with ForgetFontFolders. False when the folder cannot be listed.
+    bool AddFontFolder(const std::filesystem::path& folder, CZM_TalvoFontContext* context);
+    /// Stops reading the font folders on reload (their context is going away).
+    void ForgetFontFolders();
+    /// The context the font folders' design files open through; null without one. Samples and
+    /// text in those fonts need it to read their outlines.
+    CZM_TalvoFontContext* GetFontContext() const { return fontContext_; }
 
     /// Adds to the favourites (names compared exactly) and stores them in the preferences; the
     /// new index, or -1 for no font or a name already there.
@@ -70,6 +82,8 @@ private:
 
     CZM_TalvoFontManager manager_;
     std::vector<std::filesystem::path> addedFiles_;
+    std::vector<std::filesystem::path> fontFolders_;
+    CZM_TalvoFontContext* fontContext_ = nullptr;  // not owned
     std::vector<CZM_FontListListener*> listeners_;
     bool loaded_ = false;
     bool installed_ = true;  // false: only the files of LoadFrom

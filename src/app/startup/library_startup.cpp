@@ -14,14 +14,16 @@ std::unique_ptr<CZM_TalvoLibraries> OpenLibraries(const CZM_AppFolders& folders,
     services.fonts = &manager;
     services.log = log;
     auto libraries = std::make_unique<CZM_TalvoLibraries>(services);
+    // The fonts library joins the font lists first, so that the fonts library lists its fonts
+    // too; the lists read the folder again whenever the fonts are reloaded.
+    const auto& fontsFolder = folders.GetFolder(CZM_AppFolders::Folder::Fonts);
+    const bool fontsAdded
+        = !fontsFolder.IsEmpty() && fonts.AddFontFolder(fontsFolder.GetFsPath(), &libraries->FontContext());
     // A database that cannot be opened leaves the libraries as their folders give them; the
     // program runs on without the index.
     (void)libraries->Open();
     CZM_TalvoLibraries::InstallProjectPreviews();
-
-    const auto& fontsFolder = folders.GetFolder(CZM_AppFolders::Folder::Fonts);
-    if (!fontsFolder.IsEmpty()
-        && manager.LoadFolderFonts(fontsFolder.GetFsPath(), &libraries->FontContext(), FontLoad::Append)) {
+    if (fontsAdded) {
         fonts.NotifyFontsAdded();
     }
     return libraries;

@@ -233,11 +233,12 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     CZM_ApplicationHolder::Get().SetMainDialog(workspace.get());
     // The libraries use the window's font lists, so they open after it and close before it.
     CZM_DebugLog libraryLog;
-    std::unique_ptr<CZM_TalvoLibraries> libraries;
     if (const CZM_AppFolders* folders = CZM_AppFolders::Get(0)) {
         (void)libraryLog.Open(
             folders->GetFolder(CZM_AppFolders::Folder::Logs).GetFsPath() / "Library Log.txt", false);
-        libraries = OpenLibraries(*folders, workspace->GetFontLists(), &libraryLog);
+        (void)workspace->RunStartupDiagnostics(
+            libraryLog, (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0);
+        workspace->AdoptLibraries(OpenLibraries(*folders, workspace->GetFontLists(), &libraryLog));
     }
     workspace->SetSplash(nullptr);
     splash.reset();
@@ -250,7 +251,7 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     QApplication::exec();
 
     CZM_ApplicationHolder::Get().SetMainDialog(nullptr);
-    libraries.reset();
+    workspace->ReleaseLibraries();
     CZM_TalvoLibraryDatabaseSet::DestroyAll();
     workspace.reset();
     return true;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-bool CZM_CommandRanges::Add(std::uint32_t first, Count count, Handler handler)
+bool CZM_CommandRanges::Add(std::uint32_t first, Count count, Handler handler, std::uint32_t size)
 {
     if (!count || !handler || Find(first) != nullptr) {
         return false;
     }
-    ranges_.push_back({first, std::move(count), std::move(handler)});
+    ranges_.push_back({first, std::move(count), std::move(handler), size});
     return true;
 }
 
@@ -20,11 +20,11 @@ const CZM_CommandRanges::Range* CZM_CommandRanges::Find(std::uint32_t first) con
 int CZM_CommandRanges::IndexIn(std::uint32_t first, std::uint32_t command) const
 {
     const Range* range = Find(first);
-    if (range == nullptr || command < first || command >= first + kRangeSize) {
+    if (range == nullptr || command < first || command >= first + range->size) {
         return -1;
     }
     const int index = static_cast<int>(command - first);
-    const int count = std::min(range->count(), static_cast<int>(kRangeSize));
+    const int count = std::min(range->count(), static_cast<int>(range->size));
     return index < count ? index : -1;
 }
 

@@ -17,13 +17,16 @@ public:
     static constexpr std::uint32_t kCustomMatSizes = 6900;
     static constexpr std::uint32_t kFonts = 7000;
     static constexpr std::uint32_t kRangeSize = 100;
+    /// The fonts come last and may be many more than 100.
+    static constexpr std::uint32_t kFontRangeSize = 10000;
 
     using Count = std::function<int()>;
     /// Runs the item; the command counts as handled whatever the handler does.
     using Handler = std::function<void(int index)>;
 
-    /// Adds a range; a first command already taken is refused.
-    [[nodiscard]] bool Add(std::uint32_t first, Count count, Handler handler);
+    /// Adds a range of at most `size` items; a first command already taken is refused.
+    [[nodiscard]] bool Add(std::uint32_t first, Count count, Handler handler,
+                           std::uint32_t size = kRangeSize);
     /// True when the command lies in a range below its current count (the handler ran).
     bool Dispatch(std::uint32_t command) const;
     /// The index of the command in the range that starts at `first`, or -1 outside its count.
@@ -34,6 +37,7 @@ private:
         std::uint32_t first;
         Count count;
         Handler handler;
+        std::uint32_t size;
     };
     const Range* Find(std::uint32_t first) const;
 

@@ -193,8 +193,6 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
         return p.snapObjectCentres;
     case FourCharCode("mVSl"):
         return p.snapObjectLines;
-    case FourCharCode("mFPv"):
-        return p.fontPreviewsInMenus;
     default:
         break;
     }

@@ -18,7 +18,9 @@
 #include "app/workspace/commands/document_commands.h"
 #include "app/workspace/commands/driver_commands.h"
 #include "app/workspace/commands/effect_commands.h"
+#include "app/workspace/commands/font_commands.h"
 #include "app/workspace/commands/image_effect_commands.h"
+#include "app/workspace/commands/library_commands.h"
 #include "app/workspace/commands/mat_commands.h"
 #include "app/workspace/commands/network_server_commands.h"
 #include "app/workspace/commands/object_dialog_commands.h"
@@ -61,6 +63,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
+#include "library/libraries.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
 #include "string_ids/shell.h"
@@ -157,6 +160,7 @@ CZM_TalvoWorkspaceDialog::CZM_TalvoWorkspaceDialog(Places places)
 
 CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
+    ReleaseLibraries();
     commands_ = CZM_CommandTable {};
     previewMode_.reset();
     networkServer_.reset();
@@ -439,9 +443,11 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterEffectCommands(commands_, *this);
     (void)RegisterImageEffectCommands(commands_, *this);
     (void)RegisterTextCommands(commands_, *this);
+    (void)RegisterFontCommands(commands_, ranges_, *this, menuBar_.FindSubmenuByTitleId(strings::MenuFont));
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
+    libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {
@@ -804,6 +810,9 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
     EndCutPreview();
+    if (OpenDesignFile(file)) {
+        return;
+    }
     if (documentCommands_) {
         (void)documentCommands_->GetImport().OnDropFile(file);
     }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class CZM_CanvasCommandActions;
 class CZM_CutPreviewMode;
@@ -40,6 +41,11 @@ class CZM_NetworkServerHost;
 class CZM_Preferences;
 class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
+class CZM_DebugLog;
+class CZM_LibraryWindowCommands;
+class CZM_TalvoFileEntry;
+class CZM_TalvoLibraries;
+class QMimeData;
 
 class CZM_TalvoWorkspaceDialog : public CZM_TalvoWorkspaceUI, private CZM_LayoutTarget {
 public:
@@ -70,6 +76,9 @@ public:
     void OnOpenFile(const std::filesystem::path& file) override;
     /// A file dropped on the window: drawings and pictures are placed, projects opened.
     void OnDropFile(const std::filesystem::path& file, int x, int y) override;
+    /// Library items dragged from the library window (workspace_drops.cpp): true for data of the
+    /// library's own format, whatever became of it.
+    bool OnDropPasteboardItem(const QMimeData& data, std::string_view format, int x, int y) override;
     bool OnSize(int width, int height) override;
     /// Keys the window itself receives go to the canvas, except Command-key combinations.
     bool OnKeyDown(const CZM_KeyEvent& event) override;
@@ -149,6 +158,22 @@ public:
     /// Writes the window's state into the preferences and saves them; with `quit` the event loop
     /// ends. Always true.
     bool StoreSettingsAndQuit(bool quit);
+
+    // ---- The libraries (workspace_drops.cpp): the window keeps them from start-up to shutdown.
+    void AdoptLibraries(std::unique_ptr<CZM_TalvoLibraries> libraries);
+    /// Closes the library window and then the libraries.
+    void ReleaseLibraries();
+    CZM_TalvoLibraries* GetLibraries() const { return libraries_.get(); }
+    CZM_LibraryWindowCommands* GetLibraryWindow() const { return libraryWindow_.get(); }
+    /// Places dragged library entries: the first at the global point (x, y), the others beside
+    /// it; projects are read into the current document. False without entries.
+    bool PlaceDraggedEntries(const std::vector<CZM_TalvoFileEntry*>& entries, int x, int y);
+    /// Reads a design file and places its objects; false when it is no design.
+    bool OpenDesignFile(const std::filesystem::path& path);
+    /// The start-up markers on the desktop: "DoTalvoLog.txt" (or Alt held) turns the start-up log
+    /// on, writing to the desktop; "DoTalvoReset.txt" loads the default settings. Each marker
+    /// found is deleted. Always true.
+    bool RunStartupDiagnostics(CZM_DebugLog& startupLog, bool optionKeyHeld);
 
     CZM_CommandTable& Commands() { return commands_; }
     const CZM_CommandRanges& Ranges() const { return ranges_; }
@@ -232,4 +257,7 @@ private:
     bool initialised_ = false;
     bool quitting_ = false;
     CZM_TextTyping text_ {*this};
+    // Last, so that they go first: the window borrows the libraries, which use the font lists.
+    std::unique_ptr<CZM_TalvoLibraries> libraries_;
+    std::unique_ptr<CZM_LibraryWindowCommands> libraryWindow_;
 };

@@ -96,7 +96,8 @@ bool CZM_TalvoMyLibraryManager_Projects::Open()
 bool CZM_TalvoMyLibraryManager_Projects::Reload()
 {
     DeleteTree();
-    return BuildTree(kLoadMyProjects);
+    // My Projects comes back with its folders, not only its own files.
+    return BuildTree(kLoadFavorites);
 }
 
 bool CZM_TalvoMyLibraryManager_Projects::BuildTree(std::uint32_t flags)

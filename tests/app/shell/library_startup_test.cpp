@@ -7,6 +7,8 @@
 #include "library/database/library_database.h"
 #include "library/libraries.h"
 #include "objects/text/test_fonts.h"
+#include "projectfile/designfile/design_file.h"
+#include "projectfile/designfile/design_file_sources.h"
 #include "support/temp_dir.h"
 #include "workspace/font_lists.h"
 
@@ -63,6 +65,42 @@ TEST_F(LibraryStartupTest, FontsInTheFontsLibraryJoinTheFontLists)
     EXPECT_NE(fonts.Manager().FindByName("Marlo Kept Regular", FontListKind::All), nullptr);
     EXPECT_EQ(listener.reloads, 1);
     fonts.RemoveListener(listener);
+}
+
+TEST_F(LibraryStartupTest, FontDesignFilesOfTheFontsLibrarySurviveAReloadOfTheFontLists)
+{
+    const CZM_AppFolders& folders = CreateUserFolders(temp_ / "Marlo");
+    const fs::path fontsFolder = folders.GetFolder(CZM_AppFolders::Folder::Fonts).GetFsPath();
+    CZM_TalvoDigiFont design;
+    auto payload = std::make_unique<CZM_TalvoDigiFile_TagContentFont>();
+    ASSERT_TRUE(payload->LoadFile(marlo::test::MakeTestFont(temp_.path(), "d.ttf", "Marlo Design")));
+    payload->SetTexts("Marlo Designed", "Designed");
+    design.SetContentFontTag(std::move(payload));
+    ASSERT_TRUE(design.Save(fontsFolder / "designed.talvofont"));
+    ASSERT_FALSE(marlo::test::MakeTestFont(fontsFolder, "kept.ttf", "Marlo Kept").empty());
+    CZM_FontLists fonts;
+    fonts.LoadFrom({});
+
+    const std::unique_ptr<CZM_TalvoLibraries> libraries = OpenLibraries(folders, fonts, nullptr);
+    const auto listed = [&fonts] {
+        std::vector<std::string> names;
+        for (const auto& font : fonts.Manager().GetFontList(FontListKind::All))
+            names.push_back(font->GetName().str());
+        return names;
+    };
+    const std::vector<std::string> expected {"Marlo Designed", "Marlo Kept Regular"};
+    EXPECT_EQ(listed(), expected);
+    // The fonts library lists the design font it was opened with.
+    EXPECT_EQ(libraries->Fonts().GetSystemFontsFolder()->GetFolders().size(), 2u);
+    EXPECT_EQ(fonts.GetFontContext(), static_cast<CZM_TalvoFontContext*>(&libraries->FontContext()));
+
+    fonts.Reload();
+    EXPECT_EQ(listed(), expected);
+    // A design file removed from the folder leaves with the next reload.
+    fs::remove(fontsFolder / "designed.talvofont");
+    fonts.Reload();
+    EXPECT_EQ(listed(), std::vector<std::string> {"Marlo Kept Regular"});
+    fonts.ForgetFontFolders();
 }
 
 }  // namespace

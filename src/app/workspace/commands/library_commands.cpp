@@ -1,0 +1,79 @@
+#include "app/workspace/commands/library_commands.h"
+
+#include "app/workspace/document_session.h"
+#include "app/workspace/file_choosers.h"
+#include "app/workspace/workspace_dialog.h"
+#include "library/views/font_view.h"
+#include "library/views/library_dialog.h"
+#include "library/views/project_view.h"
+#include "workspace/command_table.h"
+
+#include <QMenu>
+
+CZM_LibraryWindowCommands::CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& workspace)
+    : workspace_(workspace)
+{ }
+
+CZM_LibraryWindowCommands::~CZM_LibraryWindowCommands() = default;
+
+bool CZM_LibraryWindowCommands::ShowLibraryWindow()
+{
+    if (workspace_.GetLibraries() == nullptr)
+        return false;
+    if (!window_) {
+        auto window = std::make_unique<CZM_TalvoMyLibraryDialog>(
+            *this, CZM_TalvoMyLibraryDialog::PaneMakers {&MakeFontsPane, &MakeProjectsPane});
+        if (!window->Create(workspace_.GetWindowRef()))
+            return false;
+        window_ = std::move(window);
+    }
+    return window_->Show(true);
+}
+
+void CZM_LibraryWindowCommands::DestroyWindow()
+{
+    window_.reset();
+}
+
+CZM_TalvoWorkspaceUI& CZM_LibraryWindowCommands::GetWorkspace()
+{
+    return workspace_;
+}
+
+CZM_TalvoLibraries& CZM_LibraryWindowCommands::GetLibraries()
+{
+    // The window exists only while the libraries do (ShowLibraryWindow, DestroyWindow).
+    return *workspace_.GetLibraries();
+}
+
+bool CZM_LibraryWindowCommands::OpenProject(const std::filesystem::path& path, bool intoCurrent)
+{
+    return workspace_.Session().OpenPath(path,
+                                         intoCurrent ? CZM_OpenFlags::IntoCurrent : CZM_OpenFlags::AskToSave);
+}
+
+std::vector<std::filesystem::path> CZM_LibraryWindowCommands::ChooseFilesToAdd()
+{
+    const CZM_FileDialogOptions options
+        = CZM_FileChoosers::FilesToOpenOptions(CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg);
+    QWidget* parent = window_ ? window_->GetWindowRef() : workspace_.GetWindowRef();
+    return CZM_FileChoosers::RunOpen(options, parent).value_or(std::vector<std::filesystem::path> {});
+}
+
+void CZM_LibraryWindowCommands::AddFontFiles()
+{
+    workspace_.AddFontFiles();
+}
+
+std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTable& table,
+                                                                   CZM_TalvoWorkspaceDialog& workspace)
+{
+    auto commands = std::make_unique<CZM_LibraryWindowCommands>(workspace);
+    CZM_LibraryWindowCommands* host = commands.get();
+    (void)table.Register(
+        CZM_LibraryWindowCommands::kCmdShowLibrary, [host] { (void)host->ShowLibraryWindow(); },
+        [&workspace] {
+            return CZM_CommandState {workspace.GetLibraries() != nullptr, false};
+        });
+    return commands;
+}

@@ -1,0 +1,243 @@
+#include "library/views/library_designs_view.h"
+
+#include "foundation/files/file_path.h"
+#include "library/libraries.h"
+#include "library/managers/library_edits.h"
+#include "library/views/library_drag.h"
+#include "library/views/library_thumbnails.h"
+#include "library/views/library_window_host.h"
+#include "ui/base/four_char_code.h"
+#include "ui/menus/menu.h"
+
+#include <QDrag>
+#include <QMenu>
+#include <QWidget>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kTreePaneId = 61100;
+constexpr std::int32_t kThumbPaneId = 61101;
+constexpr char kThumbMenu[] = "IDR_CMENU_SVG_THUMB";
+constexpr char kFavoritesMenu[] = "IDR_CMENU_SVG_THUMB_FAVORITES";
+
+std::unique_ptr<CZM_Menu> LoadMenu(const char* name)
+{
+    auto menu = std::make_unique<CZM_Menu>();
+    if (!menu->LoadFromNib(name))
+        return nullptr;
+    return menu;
+}
+
+/// Starts the platform drag of a library record over the widget; the drop handler looks the
+/// entries up by the record's token.
+void StartDrag(QWidget* source, const std::vector<CZM_TalvoFileEntry*>& entries)
+{
+    if (source == nullptr || entries.empty())
+        return;
+    const CZM_LibraryDragRecord record
+        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, entries);
+    auto* drag = new QDrag(source);  // Qt deletes it when the drag ends
+    drag->setMimeData(CZM_LibraryDrags::MakeMimeData(record));
+    (void)drag->exec(Qt::CopyAction);
+    TheLibraryDrags().End();
+}
+
+}  // namespace
+
+CZM_TalvoMyLibraryView_MyLibrary::CZM_TalvoMyLibraryView_MyLibrary(CZM_TalvoMyLibraryUI* window,
+                                                                   CZM_LibraryWindowHost& host,
+                                                                   std::string title)
+    : CZM_TalvoMyLibraryViewUI_MyLibrary(window, host, std::move(title))
+    , edits_(std::make_unique<CZM_TalvoLibraryEdits>(host.GetLibraries().Designs()))
+    , tree_(std::make_unique<CZM_TalvoMyLibraryFolderTreeView>(*this))
+    , thumbs_(std::make_unique<CZM_TalvoMyLibraryThumbView>(
+          *this, std::make_unique<CZM_TalvoControlMyLibraryThumbnails>(this)))
+{
+    Manager().SetEntriesGoingHandler([this](const CZM_TalvoFileEntry& going) { ForgetEntry(going); });
+}
+
+CZM_TalvoMyLibraryView_MyLibrary::~CZM_TalvoMyLibraryView_MyLibrary()
+{
+    Manager().SetEntriesGoingHandler({});
+}
+
+CZM_TalvoMyLibraryManager_MyLibrary& CZM_TalvoMyLibraryView_MyLibrary::Manager()
+{
+    return GetHost().GetLibraries().Designs();
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::OnInitDialog()
+{
+    QWidget* pane = GetPaneView();
+    if (pane == nullptr)
+        return false;
+    ZM_RECT bounds;
+    (void)GetClientRect(bounds);
+    SetInitialBounds(bounds);
+    if (!tree_->AttachToUserPane(kTreePaneId, pane, kDialogNumber)
+        || !thumbs_->AttachToUserPane(kThumbPaneId, pane, kDialogNumber)) {
+        return false;
+    }
+    (void)Splitter().Create(tree_->GetClientWidth(), 0, bounds.Height());
+    Splitter().SetPanes(tree_->GetPaneView(), thumbs_->GetPaneView());
+
+    SetViewMenu(LoadMenu(kViewMenu));
+    SetContextMenus(LoadMenu(kThumbMenu), LoadMenu(kFavoritesMenu));
+    (void)InstallDropHandlers();
+    if (CZM_TalvoControlMyLibraryThumbnails* grid = thumbs_->GetThumbnailGrid()) {
+        grid->SetDragStarter([grid](const std::vector<CZM_TalvoFileEntry*>& entries) {
+            StartDrag(grid->GetWidget(), entries);
+        });
+    }
+    tree_->BuildTree();
+    if (CZM_TalvoFileEntry* shapes = Manager().GetBasicShapesBundle()) {
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            (void)tree->SelectItem(tree->FindItem(shapes));
+        ShowFolder(shapes);
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::Reload()
+{
+    // Every entry is made afresh; the folder shown before is found again by its path.
+    const fs::path shown = GetShownFolder() != nullptr ? GetShownFolder()->GetPath() : fs::path();
+    ShowFolder(nullptr);
+    loaded_.clear();
+    tree_->ClearTree();
+    const bool reloaded = Manager().Reload();
+    (void)Manager().LoadFavorites();
+    tree_->BuildTree();
+    CZM_TalvoFileEntry* again = shown.empty() ? nullptr : Manager().GetRoot().FindSubfolderByPath(shown);
+    if (again != nullptr) {
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            (void)tree->SelectItem(tree->FindItem(again));
+        ShowFolder(again);
+    }
+    return reloaded;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::Clear()
+{
+    ShowFolder(nullptr);
+    loaded_.clear();
+    tree_->ClearTree();
+    return Manager().Clear();
+}
+
+void CZM_TalvoMyLibraryView_MyLibrary::ShowFolder(CZM_TalvoFileEntry* folder)
+{
+    if (folder != nullptr && folder != GetShownFolder()) {
+        SetFolderPath(folder->GetPath());
+        // A user's folder lists its files only once asked; the built-in folders and bundles read
+        // theirs when the tree was built, and favourites and search results only refer.
+        const bool reference = folder->GetFolderType() == CZM_FolderType::Favorites
+            || folder->GetFolderType() == CZM_FolderType::RecentDownloads
+            || folder == Manager().GetSearchFolder();
+        if (!reference && !folder->IsBundle() && folder != Manager().GetBuiltInFolder()
+            && loaded_.insert(folder).second) {
+            CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+            for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder->GetFiles()))
+                ForgetEntry(*file);
+            (void)Manager().LoadFolder(*folder);
+            // Reading the folder made its entries afresh; the favourites point at them again.
+            (void)Manager().LoadFavorites();
+            if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+                tree->RefreshItemText(nullptr, folder, false);
+        }
+    }
+    CZM_TalvoMyLibraryViewUI::ShowFolder(folder);
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree)
+{
+    if (entry == nullptr || !Manager().AddFavorite(entry))
+        return false;
+    if (refreshTree) {
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            tree->RefreshItemText(nullptr, Manager().GetFavoritesFolder(), false);
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::RemoveFavorite(CZM_TalvoFileEntry* entry)
+{
+    if (entry == nullptr)
+        return false;
+    GetSelection().Forget(entry);
+    const bool removed = Manager().RemoveFavorite(entry);
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+        tree->RefreshItemText(nullptr, Manager().GetFavoritesFolder(), false);
+    if (GetShownFolder() == Manager().GetFavoritesFolder())
+        thumbs_->SetFolder(GetShownFolder());
+    return removed;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::Search(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    // The previous result goes when the new one is made; nothing may point into it by then.
+    if (GetShownFolder() == Manager().GetSearchFolder())
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    CZM_TalvoFileEntry* found = Manager().Search(text);
+    if (found == nullptr)
+        return false;
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl()) {
+        tree->SuppressSelection(true);
+        (void)tree->SelectItem(nullptr);
+        tree->SuppressSelection(false);
+    }
+    CZM_TalvoMyLibraryViewUI::ShowFolder(found);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::CopyFileToFolder(const fs::path& file, CZM_TalvoFileEntry& folder)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || folder.GetPath().empty())
+        return false;
+    const fs::path target = folder.GetPath() / file.filename();
+    if (fs::exists(target, error))
+        return false;
+    CZM_FilePath source(file.string());
+    CZM_FilePath destination(folder.GetPath().string());
+    if (!source.CopyTo(destination, file.filename().string(), false))
+        return false;
+    std::unique_ptr<CZM_TalvoFileEntry> entry = Manager().AddFile(target, 0);
+    if (!entry) {
+        // Not a file this library takes: it does not stay in the folder either.
+        fs::remove(target, error);
+        return false;
+    }
+    (void)folder.AddChild(std::move(entry));
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::ShowTestFolder()
+{
+    if (!Manager().LoadTestFolder())
+        return false;
+    ShowFolder(Manager().GetTestFolder());
+    return true;
+}
+
+void CZM_TalvoMyLibraryView_MyLibrary::ShowViewMenu(CZM_Control& button)
+{
+    CZM_TalvoMyLibraryViewUI::ShowViewMenu(button);
+}
+
+void CZM_TalvoMyLibraryView_MyLibrary::ForgetEntry(const CZM_TalvoFileEntry& going)
+{
+    TheLibraryDrags().Forget(going);
+    std::erase_if(loaded_, [&going](const CZM_TalvoFileEntry* folder) {
+        for (const CZM_TalvoFileEntry* at = folder; at != nullptr; at = at->GetParent()) {
+            if (at == &going)
+                return true;
+        }
+        return false;
+    });
+    CZM_TalvoMyLibraryViewUI::ForgetEntry(going);
+}

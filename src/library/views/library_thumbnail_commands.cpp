@@ -1,0 +1,191 @@
+// The context commands of a library grid's entries.
+#include "foundation/files/file_path.h"
+#include "foundation/strings/string.h"
+#include "library/entries/file_entries.h"
+#include "library/managers/library_edits.h"
+#include "library/managers/library_manager.h"
+#include "library/views/library_tags_dialog.h"
+#include "library/views/library_thumbnails.h"
+#include "library/views/library_tree_view.h"
+#include "library/views/library_view.h"
+#include "string_ids/library.h"
+#include "string_ids/library_window.h"
+#include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/dialogs/talvo_rename_dialog.h"
+#include "ui/menus/menu.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+constexpr StringId kAlertTitle {10000};
+
+bool CanDescribe(const CZM_TalvoFileEntry& entry)
+{
+    return !entry.IsFolder() && !entry.IsReadOnly() && entry.GetKind() != CZM_EntryKind::Project;
+}
+
+}  // namespace
+
+void CZM_TalvoControlMyLibraryThumbView::PrepareContextMenu(CZM_Menu& menu,
+                                                            const CZM_TalvoFileEntry& entry) const
+{
+    const bool movable = entry.IsMovableFile() && !entry.IsReadOnly();
+    (void)menu.EnableItem(kCmdDelete, false, movable);
+    (void)menu.EnableItem(kCmdRename, false, movable);
+    (void)menu.EnableItem(kCmdMove, false, movable);
+    (void)menu.EnableItem(kCmdEditTags, false, CanDescribe(entry));
+    const bool favourite = entry.IsReferencedBy(CZM_FolderType::Favorites);
+    (void)menu.EnableItem(kCmdAddFavorite, false, !favourite);
+    (void)menu.EnableItem(kCmdRemoveFavorite, false, favourite);
+}
+
+void CZM_TalvoControlMyLibraryThumbView::ShowContextMenu(CZM_TalvoFileEntry* entry, int x, int y)
+{
+    if (entry == nullptr || owner_ == nullptr)
+        return;
+    const bool inFavorites = folder_ != nullptr && folder_->GetFolderType() == CZM_FolderType::Favorites;
+    CZM_Menu* menu = inFavorites ? owner_->GetFavoritesMenu() : owner_->GetThumbnailMenu();
+    if (menu == nullptr)
+        return;
+    contextTarget_ = entry;
+    PrepareContextMenu(*menu, *entry);
+    const std::int64_t chosen = menu->TrackPopup(x, y);
+    if (chosen > 0)
+        (void)OnContextCommand(static_cast<std::uint32_t>(chosen));
+    contextTarget_ = nullptr;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::OnContextCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kCmdDelete:
+        return Delete();
+    case kCmdEditTags:
+        return EditTags();
+    case kCmdAddFavorite:
+        return AddToFavorites();
+    case kCmdRemoveFavorite:
+        return RemoveFromFavorites();
+    case kCmdMove:
+        return Move();
+    case kCmdRename:
+        return Rename();
+    case kCmdReveal:
+        return Reveal();
+    default:
+        return false;
+    }
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::Rename()
+{
+    CZM_TalvoFileEntry* entry = contextTarget_;
+    CZM_TalvoLibraryEdits* edits = owner_ != nullptr ? owner_->GetEdits() : nullptr;
+    if (entry == nullptr || edits == nullptr)
+        return false;
+    CZM_TalvoRenameDialogParams params;
+    params.titleId = strings::LibraryRenameFileTitle;
+    params.labelId = strings::LibraryRenameFileLabel;
+    params.text = CZM_String(entry->GetPath().stem().string());
+    CZM_TalvoRenameDialog dialog(params);
+    if (dialog.Run(DialogParent()) != DialogResult::Ok)
+        return false;
+    const CZM_LibraryEditResult result = edits->RenameFile(*entry, params.text.str());
+    if (!result) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
+        return false;
+    }
+    ContentsChanged();
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::Delete()
+{
+    CZM_TalvoFileEntry* entry = contextTarget_;
+    CZM_TalvoLibraryEdits* edits = owner_ != nullptr ? owner_->GetEdits() : nullptr;
+    if (entry == nullptr || edits == nullptr)
+        return false;
+    contextTarget_ = nullptr;
+    // The owner forgets the entry (and this grid with it) through the manager's notice.
+    const CZM_LibraryEditResult result = edits->DeleteFile(*entry);
+    if (!result) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFileNotDeleted);
+        return false;
+    }
+    ContentsChanged();
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::Reveal()
+{
+    if (contextTarget_ == nullptr)
+        return false;
+    const std::filesystem::path folder = contextTarget_->GetFolderPath();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::Move()
+{
+    CZM_TalvoFileEntry* entry = contextTarget_;
+    CZM_TalvoLibraryEdits* edits = owner_ != nullptr ? owner_->GetEdits() : nullptr;
+    CZM_TalvoMyLibraryManager* manager = owner_ != nullptr ? owner_->GetLibraryManager() : nullptr;
+    if (entry == nullptr || edits == nullptr || manager == nullptr)
+        return false;
+    CZM_FileDialog chooser;
+    chooser.InitChooseFolder();
+    CZM_FileDialogOptions options;
+    options.title = CZM_String(strings::LibraryMoveChooserTitle);
+    options.flags = FileDialogFlag::StartFolder | FileDialogFlag::Title;
+    options.startFolder = CZM_FilePath(
+        (owner_->GetFolderPath().empty() ? entry->GetFolderPath() : owner_->GetFolderPath()).string());
+    CZM_FileDialogReply reply;
+    if (!chooser.Run(options, reply, DialogParent()) || !reply.hasResult)
+        return false;
+    const std::filesystem::path chosen = NormalLibraryPath(reply.firstPath.GetFsPath());
+    CZM_TalvoFileEntry* target = nullptr;
+    for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders()) {
+        if (target == nullptr && top->GetFolderType() != CZM_FolderType::Favorites)
+            target = owner_->RevealFolder(chosen, top);
+    }
+    const CZM_LibraryEditResult result
+        = target != nullptr ? edits->MoveFile(*entry, *target) : CZM_LibraryEditResult {};
+    if (!result) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryFileNotMoved);
+        return false;
+    }
+    ContentsChanged();
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::AddToFavorites()
+{
+    if (contextTarget_ == nullptr || owner_ == nullptr)
+        return false;
+    return owner_->AddFavorite(contextTarget_, true);
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::RemoveFromFavorites()
+{
+    if (contextTarget_ == nullptr || owner_ == nullptr)
+        return false;
+    CZM_TalvoFileEntry* entry = contextTarget_;
+    contextTarget_ = nullptr;
+    const bool removed = owner_->RemoveFavorite(entry);
+    ContentsChanged();
+    return removed;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::EditTags()
+{
+    if (contextTarget_ == nullptr || owner_ == nullptr || !CanDescribe(*contextTarget_))
+        return false;
+    CZM_TalvoMyLibraryTagsDialog dialog(*contextTarget_, owner_->GetLibraryManager());
+    if (dialog.Run(DialogParent()) != DialogResult::Ok)
+        return false;
+    ContentsChanged();
+    return true;
+}

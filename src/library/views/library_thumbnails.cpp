@@ -1,0 +1,606 @@
+#include "library/views/library_thumbnails.h"
+
+#include "foundation/images/image.h"
+#include "library/entries/file_entry.h"
+#include "library/views/library_thumb_view.h"
+#include "library/views/library_view.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- The logic base --------------------------------------------------------------------------------
+
+CZM_TalvoControlMyLibraryThumbView::CZM_TalvoControlMyLibraryThumbView(CZM_TalvoMyLibraryViewUI* owner)
+    : owner_(owner)
+{ }
+
+CZM_TalvoControlMyLibraryThumbView::~CZM_TalvoControlMyLibraryThumbView() = default;
+
+void CZM_TalvoControlMyLibraryThumbView::SetFolder(CZM_TalvoFileEntry* folder)
+{
+    folder_ = folder;
+    openedDesign_ = nullptr;
+    contextTarget_ = nullptr;
+    currentIndex_ = 0;
+}
+
+CZM_TalvoFileEntry* CZM_TalvoControlMyLibraryThumbView::GetEntryAt(int index) const
+{
+    if (folder_ == nullptr || index < 0 || index >= GetEntryCount())
+        return nullptr;
+    return folder_->GetFiles()[static_cast<std::size_t>(index)];
+}
+
+int CZM_TalvoControlMyLibraryThumbView::GetEntryCount() const
+{
+    return folder_ != nullptr ? static_cast<int>(folder_->GetFiles().size()) : 0;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::RenderDesignThumbnail(CZM_TalvoFileEntry& entry, int /*size*/,
+                                                               CZM_Image& out)
+{
+    return entry.LoadPreview(out) && out.HasData();
+}
+
+void CZM_TalvoControlMyLibraryThumbView::ForgetEntry(const CZM_TalvoFileEntry& going)
+{
+    const auto isGoing = [&going](const CZM_TalvoFileEntry* entry) {
+        for (const CZM_TalvoFileEntry* at = entry; at != nullptr; at = at->GetParent()) {
+            if (at == &going)
+                return true;
+        }
+        return false;
+    };
+    if (isGoing(folder_))
+        SetFolder(nullptr);
+    if (isGoing(openedDesign_))
+        openedDesign_ = nullptr;
+    if (isGoing(contextTarget_))
+        contextTarget_ = nullptr;
+}
+
+void CZM_TalvoControlMyLibraryThumbView::ContentsChanged()
+{
+    (void)RefreshContents();
+}
+
+// ---- Layout and hit test ------------------------------------------------------------------------------
+
+CZM_TalvoControlMyLibraryThumbnailsUI::CZM_TalvoControlMyLibraryThumbnailsUI(CZM_TalvoMyLibraryViewUI* owner)
+    : CZM_TalvoControlMyLibraryThumbView(owner)
+{ }
+
+CZM_TalvoControlMyLibraryThumbnailsUI::~CZM_TalvoControlMyLibraryThumbnailsUI() = default;
+
+bool CZM_TalvoControlMyLibraryThumbnailsUI::Initialize()
+{
+    firstVisible_ = 0;
+    visibleColumns_ = 0;
+    gridWidth_ = kInitialImageSize;
+    gridHeight_ = kInitialImageSize;
+    Layout(true, false);
+    return true;
+}
+
+void CZM_TalvoControlMyLibraryThumbnailsUI::SetZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, 0.4, 0.9);
+    Layout(true, true);
+}
+
+void CZM_TalvoControlMyLibraryThumbnailsUI::GetViewRect(CZM_GridRect& rect) const
+{
+    rect = {0, 0, gridWidth_, gridHeight_};
+}
+
+void CZM_TalvoControlMyLibraryThumbnailsUI::Layout(bool /*recompute*/, bool redraw)
+{
+    CZM_GridRect view;
+    GetViewRect(view);
+    SetLayout(view.right - view.left, view.bottom - view.top);
+    if (redraw)
+        Redraw();
+}
+
+void CZM_TalvoControlMyLibraryThumbnailsUI::SetLayout(int visibleWidth, int visibleHeight)
+{
+    const double cell = CellSize();
+    columns_ = std::max(1, static_cast<int>(std::floor(visibleWidth / cell)));
+    visibleColumns_ = columns_;
+    gridWidth_ = static_cast<int>(columns_ * cell);
+    rows_ = static_cast<int>((visibleHeight + cell - 1.0) / cell + 1.5);
+    gridHeight_ = std::max(static_cast<int>(rows_ * cell), GetContentHeight());
+}
+
+int CZM_TalvoControlMyLibraryThumbnailsUI::GetContentHeight() const
+{
+    const int count = GetEntryCount();
+    const int rows = (count + columns_ - 1) / std::max(columns_, 1);
+    return static_cast<int>(std::ceil(rows * CellSize()));
+}
+
+CZM_GridRect CZM_TalvoControlMyLibraryThumbnailsUI::CellRect(int index) const
+{
+    const double cell = CellSize();
+    const int col = index % std::max(columns_, 1);
+    const int row = index / std::max(columns_, 1);
+    const int left = static_cast<int>(col * cell);
+    const int top = static_cast<int>(row * cell);
+    const int size = static_cast<int>(cell);
+    return {left, top, left + size, top + size};
+}
+
+int CZM_TalvoControlMyLibraryThumbnailsUI::HitTest(int x, int y, int* outX, int* outY, std::uint32_t flags)
+{
+    if ((flags & (kHitWholeCell | kHitClamp)) != 0) {
+        x = std::clamp(x, 6, std::max(6, gridWidth_ - 6));
+        y = std::clamp(y, 6, std::max(6, gridHeight_ - 6));
+    }
+    if (state_ == State::ExtraContents)
+        return GroupHitTest(x, y, outX, outY);
+
+    const int s = GetScrollOffset();
+    const double cell = CellSize();
+    const double fy = y + s;
+    const int col = static_cast<int>(std::floor(x / cell));
+    const int row = static_cast<int>(std::floor(fy / cell));
+    if (x < 4 || fy - s < 4 || x > gridWidth_)
+        return -1;
+    const int index = row * columns_ + col;
+
+    const int left = static_cast<int>(col * cell);
+    const int top = static_cast<int>(row * cell);
+    const int size = static_cast<int>(cell);
+    hover_ = {left, top - s + 2, left + size, top + size - s + 2};
+
+    CZM_GridRect inside {left, top, left + size, top + size};
+    if ((flags & kHitWholeCell) == 0)
+        inside = {left + 4, top + 4, left + size - 4, top + size - 4};
+    if (x < inside.left || x >= inside.right || fy < inside.top || fy >= inside.bottom)
+        return -1;
+    if (outX != nullptr)
+        *outX = left;
+    if (outY != nullptr)
+        *outY = top;
+    groupHit_ = false;
+    return index;
+}
+
+int CZM_TalvoControlMyLibraryThumbnailsUI::GroupHitTest(int x, int y, int* outX, int* outY)
+{
+    const int s = GetScrollOffset();
+    const double cell = CellSize();
+    const int col = static_cast<int>(std::floor(x / cell));
+    const int row = static_cast<int>(std::floor((y + s) / cell));
+    if (row * columns_ + col == GetCurrentIndex()) {
+        if (outX != nullptr)
+            *outX = static_cast<int>(col * cell);
+        if (outY != nullptr)
+            *outY = static_cast<int>(row * cell);
+        groupHit_ = false;
+        return GetCurrentIndex();
+    }
+    if (GetOpenedDesign() == nullptr || groups_.empty() || visibleColumns_ <= 0)
+        return -1;
+
+    const int d = (GetCurrentIndex() + visibleColumns_) / visibleColumns_;
+    double position = d * cell;
+    int passed = 0;
+    int passedRows = 0;
+    for (const int size : groups_) {
+        const int top = static_cast<int>(position) + kGroupBand;
+        if (y + s >= top) {
+            const int r = static_cast<int>(std::floor((y + s - top) / cell));
+            const int t = col + r * columns_;
+            if (t >= 0 && t < size) {
+                if (outX != nullptr)
+                    *outX = static_cast<int>(col * cell);
+                if (outY != nullptr) {
+                    const int topRows = static_cast<int>(topOffset_ / cell);
+                    const int firstRow = firstVisible_ / visibleColumns_;
+                    *outY = static_cast<int>((topRows + firstRow + passedRows + r) * cell);
+                }
+                groupHit_ = true;
+                return t + passed;
+            }
+        }
+        passed += size;
+        const int rows = (size + visibleColumns_ - 1) / visibleColumns_;
+        passedRows += rows;
+        position = top + rows * cell;
+    }
+    return -1;
+}
+
+bool CZM_TalvoControlMyLibraryThumbnailsUI::OnDoubleClick(int x, int y)
+{
+    if (state_ == State::Loading)
+        return false;
+    lastHit_ = HitTest(x, y, nullptr, nullptr, 0);
+    CZM_TalvoFileEntry* entry = GetEntryAt(lastHit_);
+    if (entry == nullptr || GetOwner() == nullptr)
+        return false;
+    (void)GetOwner()->OpenEntry(entry);
+    return true;
+}
+
+// ---- The control ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr QRgb kGridBackground = 0xffffffff;
+constexpr QRgb kSelectedFill = 0xffcfe3fb;
+constexpr QRgb kSelectedFrame = 0xff3d7fd6;
+constexpr QRgb kHoverFrame = 0xffb9b9b9;
+constexpr QRgb kTitleColour = 0xff333333;
+constexpr QRgb kPlaceholder = 0xffe6e6e6;
+
+QImage AsQImage(const CZM_Image& image)
+{
+    const int bits = image.GetBitsPerPixel();
+    const QImage::Format format = bits == 32 ? QImage::Format_RGBA8888
+        : bits == 24                         ? QImage::Format_RGB888
+                                             : QImage::Format_Grayscale8;
+    return QImage(image.GetPixels().data(), image.GetWidth(), image.GetHeight(),
+                  image.GetWidth() * (bits / 8), format);
+}
+
+}  // namespace
+
+class ThumbnailsFilter final : public QObject {
+public:
+    explicit ThumbnailsFilter(CZM_TalvoControlMyLibraryThumbnails& grid)
+        : grid_(grid)
+    { }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            grid_.Paint();
+            return true;
+        case QEvent::Resize:
+            grid_.Layout(true, true);
+            return false;
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::RightButton) {
+                const QPoint global = mouse->globalPosition().toPoint();
+                (void)grid_.OnContextClick(at.x(), at.y(), global.x(), global.y());
+            } else if (mouse->button() == Qt::LeftButton) {
+                (void)grid_.OnMouseDown(at.x(), at.y(), Modifiers(mouse->modifiers()));
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if ((mouse->buttons() & Qt::LeftButton) != 0)
+                (void)grid_.TrackMouseMove(at.x(), at.y());
+            else
+                grid_.OnHover(at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            (void)grid_.OnMouseUp(at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            (void)grid_.OnDoubleClick(at.x(), grid_.ToGridY(at.y()));
+            return true;
+        }
+        case QEvent::Leave:
+            grid_.OnHover(-1, -1);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static std::uint32_t Modifiers(Qt::KeyboardModifiers modifiers)
+    {
+        std::uint32_t bits = 0;
+        if ((modifiers & Qt::ControlModifier) != 0)
+            bits |= KeyModifier::Command;
+        if ((modifiers & Qt::ShiftModifier) != 0)
+            bits |= KeyModifier::Shift;
+        if ((modifiers & Qt::AltModifier) != 0)
+            bits |= KeyModifier::Option;
+        return bits;
+    }
+
+    CZM_TalvoControlMyLibraryThumbnails& grid_;
+};
+
+CZM_TalvoControlMyLibraryThumbnails::CZM_TalvoControlMyLibraryThumbnails(CZM_TalvoMyLibraryViewUI* owner)
+    : CZM_TalvoControlMyLibraryThumbnailsUI(owner)
+{ }
+
+CZM_TalvoControlMyLibraryThumbnails::~CZM_TalvoControlMyLibraryThumbnails()
+{
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
+        widget->removeEventFilter(filter_.get());
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::OnAttach()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr)
+        return false;
+    if (!filter_)
+        filter_ = std::make_unique<ThumbnailsFilter>(*this);
+    widget->removeEventFilter(filter_.get());
+    widget->installEventFilter(filter_.get());
+    widget->setMouseTracking(true);
+    return Initialize();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::GetViewRect(CZM_GridRect& rect) const
+{
+    const QWidget* widget = GetWidget();
+    rect = {0, 0, widget != nullptr ? widget->width() : kInitialImageSize,
+            widget != nullptr ? widget->height() : kInitialImageSize};
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::GetContentSize(int& width, int& height) const
+{
+    const QWidget* widget = GetWidget();
+    width = widget != nullptr ? std::max(widget->width(), 1) : 1;
+    height = std::max(GetContentHeight(), 1);
+}
+
+int CZM_TalvoControlMyLibraryThumbnails::ToGridY(int y) const
+{
+    int originX = 0;
+    int originY = 0;
+    GetScrollOrigin(originX, originY);
+    return y + originY;
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::OnScrollChanged(bool)
+{
+    Invalidate();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::SetFolder(CZM_TalvoFileEntry* folder)
+{
+    SetState(State::Loading);
+    thumbnails_.clear();
+    hoverIndex_ = -1;
+    pressed_ = false;
+    dragging_ = false;
+    CZM_TalvoControlMyLibraryThumbView::SetFolder(folder);
+    if (GetOwner() != nullptr)
+        GetOwner()->GetSelection().Clear();
+    SetState(State::Idle);
+    if (CZM_ControlScrollView* view = GetScrollView())
+        view->ScrollToOrigin();
+    Layout(true, true);
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::RefreshContents()
+{
+    Layout(true, true);
+    return true;
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::Redraw()
+{
+    if (CZM_ControlScrollView* view = GetScrollView())
+        view->UpdateScrollInfo();
+    Invalidate();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::ForgetEntry(const CZM_TalvoFileEntry& going)
+{
+    std::erase_if(thumbnails_, [&going](const auto& item) {
+        for (const CZM_TalvoFileEntry* at = item.first; at != nullptr; at = at->GetParent()) {
+            if (at == &going)
+                return true;
+        }
+        return false;
+    });
+    const bool shown = GetFolder() != nullptr;
+    CZM_TalvoControlMyLibraryThumbnailsUI::ForgetEntry(going);
+    if (shown && GetFolder() == nullptr) {
+        hoverIndex_ = -1;
+        pressed_ = false;
+        dragging_ = false;
+    }
+    Invalidate();
+}
+
+const CZM_Image* CZM_TalvoControlMyLibraryThumbnails::Thumbnail(CZM_TalvoFileEntry& entry)
+{
+    auto found = thumbnails_.find(&entry);
+    if (found == thumbnails_.end()) {
+        auto image = std::make_unique<CZM_Image>();
+        if (!RenderDesignThumbnail(entry, static_cast<int>(CellSize()), *image))
+            image.reset();
+        found = thumbnails_.emplace(&entry, std::move(image)).first;
+    }
+    return found->second.get();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::DrawCell(QPainter& painter, CZM_TalvoFileEntry& entry,
+                                                   const CZM_GridRect& cell, bool selected, bool hovered)
+{
+    const QRect frame(cell.left + 2, cell.top + 2, cell.right - cell.left - 4, cell.bottom - cell.top - 4);
+    if (selected) {
+        painter.setPen(QColor::fromRgba(kSelectedFrame));
+        painter.setBrush(QColor::fromRgba(kSelectedFill));
+        painter.drawRoundedRect(frame, 4, 4);
+    } else if (hovered) {
+        painter.setPen(QColor::fromRgba(kHoverFrame));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, 4, 4);
+    }
+    const int pad = 6;
+    const QRect picture = frame.adjusted(pad, pad, -pad, -pad);
+    if (const CZM_Image* image = Thumbnail(entry)) {
+        const QImage shown = AsQImage(*image);
+        QSize size = shown.size();
+        size.scale(picture.size(), Qt::KeepAspectRatio);
+        const QRect target(picture.x() + (picture.width() - size.width()) / 2,
+                           picture.y() + (picture.height() - size.height()) / 2, size.width(), size.height());
+        painter.drawImage(target, shown);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(kPlaceholder));
+        painter.drawRoundedRect(picture, 3, 3);
+        painter.setPen(QColor::fromRgba(kTitleColour));
+        const QString title
+            = QString::fromStdString(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle());
+        painter.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, title);
+    }
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::Paint()
+{
+    QWidget* widget = GetWidget();
+    if (widget == nullptr)
+        return;
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(widget->rect(), QColor::fromRgba(kGridBackground));
+    const int origin = ToGridY(0);
+    painter.translate(0, -origin);
+    const double cell = CellSize();
+    const int firstRow = static_cast<int>(origin / cell);
+    const int lastRow = static_cast<int>((origin + widget->height()) / cell);
+    const CZM_TalvoFileEntrySelection* selection
+        = GetOwner() != nullptr ? &GetOwner()->GetSelection() : nullptr;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = 0; col < GetColumns(); ++col) {
+            const int index = row * GetColumns() + col;
+            CZM_TalvoFileEntry* entry = GetEntryAt(index);
+            if (entry == nullptr)
+                continue;
+            const bool selected = selection != nullptr && selection->GetItem(index) == entry;
+            DrawCell(painter, *entry, CellRect(index), selected, index == hoverIndex_);
+        }
+    }
+}
+
+std::vector<CZM_TalvoFileEntry*> CZM_TalvoControlMyLibraryThumbnails::SelectedEntries() const
+{
+    std::vector<CZM_TalvoFileEntry*> entries;
+    if (GetOwner() == nullptr)
+        return entries;
+    for (const auto& [index, entry] : GetOwner()->GetSelection().GetItems()) {
+        if (GetEntryAt(index) == entry)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::OnMouseDown(int x, int y, std::uint32_t modifiers)
+{
+    if (GetState() == State::Loading || GetOwner() == nullptr)
+        return false;
+    CZM_TalvoFileEntrySelection& selection = GetOwner()->GetSelection();
+    const int index = HitTest(x, ToGridY(y), nullptr, nullptr, 0);
+    CZM_TalvoFileEntry* entry = GetEntryAt(index);
+    SetLastHitIndex(index);
+    if (entry == nullptr) {
+        if ((modifiers & (KeyModifier::Command | KeyModifier::Shift)) == 0)
+            selection.Clear();
+    } else if ((modifiers & KeyModifier::Command) != 0) {
+        if (selection.GetItem(index) != nullptr)
+            selection.Deselect(index);
+        else
+            (void)selection.Select(index, entry);
+    } else if ((modifiers & KeyModifier::Shift) != 0 && selection.GetAnchor() >= 0) {
+        const int anchor = selection.GetAnchor();
+        for (int at = std::min(anchor, index); at <= std::max(anchor, index); ++at)
+            (void)selection.Select(at, GetEntryAt(at));
+        (void)selection.Select(index, entry);
+    } else if (selection.GetItem(index) == nullptr) {
+        selection.Clear();
+        (void)selection.Select(index, entry);
+    }
+    pressed_ = entry != nullptr;
+    pressX_ = x;
+    pressY_ = y;
+    dragging_ = false;
+    UpdateInfoFor(index);
+    Invalidate();
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::TrackMouseMove(int x, int y)
+{
+    if (!pressed_ || dragging_)
+        return false;
+    if (std::abs(x - pressX_) < kDragDistance && std::abs(y - pressY_) < kDragDistance)
+        return false;
+    const std::vector<CZM_TalvoFileEntry*> entries = SelectedEntries();
+    if (entries.empty())
+        return false;
+    dragging_ = true;
+    pressed_ = false;
+    if (dragStarter_)
+        dragStarter_(entries);
+    dragging_ = false;
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::OnMouseUp(int, int)
+{
+    pressed_ = false;
+    dragging_ = false;
+    return false;
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::OnContextClick(int x, int y, int globalX, int globalY)
+{
+    if (GetState() == State::Loading || GetOwner() == nullptr)
+        return false;
+    const int index = HitTest(x, ToGridY(y), nullptr, nullptr, 0);
+    CZM_TalvoFileEntry* entry = GetEntryAt(index);
+    if (entry == nullptr)
+        return false;
+    CZM_TalvoFileEntrySelection& selection = GetOwner()->GetSelection();
+    if (selection.GetItem(index) == nullptr) {
+        selection.Clear();
+        (void)selection.Select(index, entry);
+        Invalidate();
+    }
+    ShowContextMenu(entry, globalX, globalY);
+    return true;
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::OnHover(int x, int y)
+{
+    const int index = x < 0 ? -1 : HitTest(x, ToGridY(y), nullptr, nullptr, 0);
+    const int shown = GetEntryAt(index) != nullptr ? index : -1;
+    if (shown == hoverIndex_)
+        return;
+    hoverIndex_ = shown;
+    UpdateInfoFor(shown);
+    Invalidate();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::UpdateInfoFor(int index)
+{
+    if (GetOwner() != nullptr)
+        (void)GetOwner()->UpdateEntryInfo(GetEntryAt(index));
+}
+
+QWidget* CZM_TalvoControlMyLibraryThumbnails::DialogParent() const
+{
+    const QWidget* widget = GetWidget();
+    return widget != nullptr ? widget->window() : nullptr;
+}

@@ -1,0 +1,254 @@
+// The thumbnail grids of the library window: every pane shows the files of one folder as a
+// scrolling grid of square cells, zoom x 100 pixels each, laid out left to right and top to bottom.
+//
+// Three layers, each usable alone:
+// - CZM_TalvoControlMyLibraryThumbView: which folder is shown, the entry under an index, and what
+//   the entry's context menu does (rename, delete, move, favourites, tags, reveal, help).
+// - CZM_TalvoControlMyLibraryThumbnailsUI: the cell geometry, the hit test that turns a point into
+//   an index, and the opening of an entry on double click. No drawing, no widget.
+// - CZM_TalvoControlMyLibraryThumbnails: the control. It draws the cells, selects with Shift and
+//   Command, drags the selection out after 20 pixels and shows the context menu. Library kinds
+//   (fonts, projects) derive from it and replace how a cell's picture is made and drawn.
+//
+// A grid never owns entries: the library managers do. When entries leave a tree the owning pane
+// calls ForgetEntry, and the grid drops every reference it holds into them.
+#pragma once
+
+#include "foundation/images/image.h"
+#include "ui/controls/control_scroll_view.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZM_Menu;
+class CZM_TalvoFileEntry;
+class CZM_TalvoMyLibraryViewUI;
+class QObject;
+class QPainter;
+
+/// A rectangle of the grid, pixels; right and bottom exclusive.
+struct CZM_GridRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const CZM_GridRect&) const = default;
+};
+
+/// The grid's logic base: the shown folder and what an entry's context menu does.
+class CZM_TalvoControlMyLibraryThumbView {
+public:
+    /// Commands of the entries' context menus.
+    static constexpr std::uint32_t kCmdDelete = 0x6D44656C;  // "mDel"
+    static constexpr std::uint32_t kCmdEditTags = 0x6D457467;  // "mEtg"
+    static constexpr std::uint32_t kCmdAddFavorite = 0x6D466176;  // "mFav"
+    static constexpr std::uint32_t kCmdRemoveFavorite = 0x6D467658;  // "mFvX"
+    static constexpr std::uint32_t kCmdMove = 0x6D4D6F76;  // "mMov"
+    static constexpr std::uint32_t kCmdRename = 0x6D52656E;  // "mRen"
+    static constexpr std::uint32_t kCmdReveal = 0x6D52766C;  // "mRvl"
+
+    explicit CZM_TalvoControlMyLibraryThumbView(CZM_TalvoMyLibraryViewUI* owner);
+    virtual ~CZM_TalvoControlMyLibraryThumbView();
+    CZM_TalvoControlMyLibraryThumbView(const CZM_TalvoControlMyLibraryThumbView&) = delete;
+    CZM_TalvoControlMyLibraryThumbView& operator=(const CZM_TalvoControlMyLibraryThumbView&) = delete;
+
+    CZM_TalvoMyLibraryViewUI* GetOwner() const { return owner_; }
+    CZM_TalvoFileEntry* GetFolder() const { return folder_; }
+    /// The design file whose extra contents are shown (in extra-contents mode), or null.
+    CZM_TalvoFileEntry* GetOpenedDesign() const { return openedDesign_; }
+    int GetCurrentIndex() const { return currentIndex_; }
+    void SetCurrentIndex(int index) { currentIndex_ = index; }
+    /// The entry the context menu was opened over, until its command ran.
+    CZM_TalvoFileEntry* GetContextTarget() const { return contextTarget_; }
+
+    /// Shows the files of the folder (null: nothing).
+    virtual void SetFolder(CZM_TalvoFileEntry* folder);
+    /// Draws again what is shown; true.
+    virtual bool RefreshContents() { return true; }
+    /// The file at the index of the shown folder, or null.
+    CZM_TalvoFileEntry* GetEntryAt(int index) const;
+    /// The number of files shown.
+    int GetEntryCount() const;
+    /// The picture of the entry's cell, at most `size` pixels square; false when it has none.
+    virtual bool RenderDesignThumbnail(CZM_TalvoFileEntry& entry, int size, CZM_Image& out);
+    /// Entries are leaving the tree below `going` (itself included): every reference to them goes.
+    virtual void ForgetEntry(const CZM_TalvoFileEntry& going);
+
+    // ---- The context menu
+    /// Pops the owner's thumbnail menu (its favourites menu inside the favourites folder) up over
+    /// the entry at the global point and runs the chosen command.
+    void ShowContextMenu(CZM_TalvoFileEntry* entry, int x, int y);
+    /// Which items the menu offers for the entry: delete unless the entry is read-only, move and
+    /// rename only for files that can move, tags for entries whose description can be written.
+    void PrepareContextMenu(CZM_Menu& menu, const CZM_TalvoFileEntry& entry) const;
+    /// Runs a context command on the context target; false for a code that is not one.
+    virtual bool OnContextCommand(std::uint32_t command);
+    void SetContextTarget(CZM_TalvoFileEntry* entry) { contextTarget_ = entry; }
+
+    bool Rename();
+    bool Delete();
+    bool Reveal();
+    bool Move();
+    bool AddToFavorites();
+    bool RemoveFromFavorites();
+    bool EditTags();
+
+protected:
+    void SetOpenedDesign(CZM_TalvoFileEntry* entry) { openedDesign_ = entry; }
+    /// The window the grid's dialogs open over; null in tests without a window.
+    virtual QWidget* DialogParent() const { return nullptr; }
+    /// What the shown folder's contents changed into: a redraw and the tree's counts.
+    void ContentsChanged();
+
+private:
+    CZM_TalvoMyLibraryViewUI* owner_;
+    CZM_TalvoFileEntry* folder_ = nullptr;
+    CZM_TalvoFileEntry* openedDesign_ = nullptr;
+    int currentIndex_ = 0;
+    CZM_TalvoFileEntry* contextTarget_ = nullptr;
+};
+
+/// The grid's layout and hit test.
+class CZM_TalvoControlMyLibraryThumbnailsUI : public CZM_TalvoControlMyLibraryThumbView {
+public:
+    enum class State : int { Idle = 0, ExtraContents = 1, Loading = 4 };
+    /// HitTest flags.
+    static constexpr std::uint32_t kHitWholeCell = 1;  // the 4-pixel margin counts as the cell
+    static constexpr std::uint32_t kHitClamp = 2;  // points outside are clamped into the grid
+    /// The grid's size before the first layout, pixels.
+    static constexpr int kInitialImageSize = 600;
+    /// The band above each group of extra contents.
+    static constexpr int kGroupBand = 16;
+
+    explicit CZM_TalvoControlMyLibraryThumbnailsUI(CZM_TalvoMyLibraryViewUI* owner);
+    ~CZM_TalvoControlMyLibraryThumbnailsUI() override;
+
+    /// Called once the control exists: resets the caches, makes the buffers, lays out.
+    virtual bool Initialize();
+    /// Opens the entry under the point; false while loading or without an entry there.
+    virtual bool OnDoubleClick(int x, int y);
+    /// Stores the zoom (0.4 to 0.9), lays out again and redraws.
+    virtual void SetZoom(double zoom);
+    double GetZoom() const { return zoom_; }
+    /// The side of a cell, pixels.
+    double CellSize() const { return zoom_ * 100.0; }
+    virtual void SetScrollOffset(int y) { scrollOffset_ = y; }
+    /// The vertical offset HitTest adds; 0 here: the concrete grid hands grid-image points.
+    virtual int GetScrollOffset() const { return 0; }
+    /// Lays the cells out for the visible size; `redraw` draws them again.
+    virtual void Layout(bool recompute, bool redraw);
+    virtual void Redraw() { }
+    /// The visible part of the grid in view pixels.
+    virtual void GetViewRect(CZM_GridRect& rect) const;
+
+    /// The index under (x, y) in grid-image pixels, or -1; the cell's top-left corner goes to
+    /// outX and outY when given.
+    int HitTest(int x, int y, int* outX, int* outY, std::uint32_t flags);
+    /// The cell of an index, in grid-image pixels.
+    CZM_GridRect CellRect(int index) const;
+
+    State GetState() const { return state_; }
+    void SetState(State state) { state_ = state; }
+    int GetColumns() const { return columns_; }
+    int GetRows() const { return rows_; }
+    int GetGridWidth() const { return gridWidth_; }
+    int GetGridHeight() const { return gridHeight_; }
+    /// The height all cells take, pixels (the scroll extent).
+    int GetContentHeight() const;
+    const CZM_GridRect& GetHoverRect() const { return hover_; }
+    int GetLastHitIndex() const { return lastHit_; }
+    bool WasGroupHit() const { return groupHit_; }
+    /// Sets the layout the concrete grid measured: columns from the visible width, rows for the
+    /// visible height plus a spare row.
+    void SetLayout(int visibleWidth, int visibleHeight);
+
+    /// The group sizes of the opened design's extra contents, in order; empty without them.
+    void SetExtraGroups(std::vector<int> sizes) { groups_ = std::move(sizes); }
+
+protected:
+    void SetLastHitIndex(int index) { lastHit_ = index; }
+
+private:
+    int GroupHitTest(int x, int y, int* outX, int* outY);
+
+    State state_ = State::Idle;
+    int columns_ = 1;
+    int rows_ = 1;
+    double zoom_ = 1.0;
+    int gridWidth_ = kInitialImageSize;
+    int gridHeight_ = kInitialImageSize;
+    CZM_GridRect hover_;
+    int topOffset_ = 0;
+    int scrollOffset_ = 0;
+    int firstVisible_ = 0;
+    int visibleColumns_ = 0;
+    bool groupHit_ = false;
+    int lastHit_ = -1;
+    std::vector<int> groups_;
+};
+
+/// The grid control of a library pane: a scroll view's content.
+class CZM_TalvoControlMyLibraryThumbnails : public CZM_ControlScrollViewContent,
+                                            public CZM_TalvoControlMyLibraryThumbnailsUI {
+public:
+    /// A press becomes a drag once the mouse has moved this far, pixels.
+    static constexpr int kDragDistance = 20;
+
+    explicit CZM_TalvoControlMyLibraryThumbnails(CZM_TalvoMyLibraryViewUI* owner);
+    ~CZM_TalvoControlMyLibraryThumbnails() override;
+
+    bool OnAttach() override;
+    void GetContentSize(int& width, int& height) const override;
+    void OnScrollChanged(bool redraw) override;
+
+    void SetFolder(CZM_TalvoFileEntry* folder) override;
+    bool RefreshContents() override;
+    void Redraw() override;
+    void GetViewRect(CZM_GridRect& rect) const override;
+    void ForgetEntry(const CZM_TalvoFileEntry& going) override;
+    /// Forgets the pictures made so far (an entry changed its file).
+    void DropThumbnails() { thumbnails_.clear(); }
+
+    // ---- Mouse, in the control's own pixels
+    /// Selects the cell under the point: alone, or added with Command, or a range with Shift.
+    bool OnMouseDown(int x, int y, std::uint32_t modifiers);
+    /// Starts dragging the selection once the mouse has moved kDragDistance from the press.
+    bool TrackMouseMove(int x, int y);
+    bool OnMouseUp(int x, int y);
+    bool OnContextClick(int x, int y, int globalX, int globalY);
+    /// Highlights the cell under the mouse; (-1, -1) when it left.
+    void OnHover(int x, int y);
+    /// The point in grid-image pixels.
+    int ToGridY(int y) const;
+
+    /// How a drag leaves the grid: the pane makes the drag record. The default starts none.
+    using DragStarter = std::function<void(const std::vector<CZM_TalvoFileEntry*>&)>;
+    void SetDragStarter(DragStarter starter) { dragStarter_ = std::move(starter); }
+
+protected:
+    /// The picture of an entry, made once per folder and kept; null when it has none.
+    const CZM_Image* Thumbnail(CZM_TalvoFileEntry& entry);
+    /// Draws one cell; kinds replace it to show more than the picture and title.
+    virtual void DrawCell(QPainter& painter, CZM_TalvoFileEntry& entry, const CZM_GridRect& cell,
+                          bool selected, bool hovered);
+    QWidget* DialogParent() const override;
+
+private:
+    friend class ThumbnailsFilter;
+    void Paint();
+    void UpdateInfoFor(int index);
+    std::vector<CZM_TalvoFileEntry*> SelectedEntries() const;
+
+    std::map<const CZM_TalvoFileEntry*, std::unique_ptr<CZM_Image>> thumbnails_;  // null: none
+    std::unique_ptr<QObject> filter_;
+    DragStarter dragStarter_;
+    int hoverIndex_ = -1;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};

@@ -1,0 +1,130 @@
+#include "library/views/library_window_ui.h"
+
+#include "library/views/library_view.h"
+#include "objects/text/text_format.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return extension;
+}
+
+}  // namespace
+
+CZM_TalvoMyLibraryUI::CZM_TalvoMyLibraryUI(CZM_TalvoWorkspaceUI* workspace)
+    : workspace_(workspace)
+{ }
+
+CZM_TalvoMyLibraryUI::~CZM_TalvoMyLibraryUI() = default;
+
+bool CZM_TalvoMyLibraryUI::ForwardCommand(std::uint32_t command)
+{
+    return current_ != nullptr && current_->OnMenuCommand(command);
+}
+
+bool CZM_TalvoMyLibraryUI::OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension == "talvo") {
+        if (designs_ != nullptr)
+            (void)designs_->OpenLibraryFile(path, flags);
+    } else if (extension == "drelm3" || extension == "drelm4" || extension == "drelm5") {
+        if (projects_ != nullptr)
+            (void)projects_->OpenLibraryFile(path, flags);
+    }
+    return false;
+}
+
+bool CZM_TalvoMyLibraryUI::ShowTestFolder()
+{
+    return designs_ != nullptr && designs_->ShowTestFolder();
+}
+
+bool CZM_TalvoMyLibraryUI::SelectView(int index)
+{
+    if (index < 0 || index >= static_cast<int>(views_.size()))
+        return false;
+    current_ = views_[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool CZM_TalvoMyLibraryUI::ReloadAll(std::uint32_t flags)
+{
+    bool result = true;
+    for (CZM_TalvoMyLibraryViewUI* view : views_) {
+        const bool suspend = (flags & kSuspendUpdates) != 0;
+        if (suspend)
+            view->SetRefreshFlag(false);
+        result = view->Reload();
+        if (suspend)
+            view->SetRefreshFlag(true);
+    }
+    return result;
+}
+
+bool CZM_TalvoMyLibraryUI::ReleaseTransient()
+{
+    for (CZM_TalvoMyLibraryViewUI* view : views_)
+        (void)view->ReleaseTransientFolders();
+    return true;
+}
+
+bool CZM_TalvoMyLibraryUI::ClearAll()
+{
+    for (CZM_TalvoMyLibraryViewUI* view : views_)
+        (void)view->Clear();
+    return true;
+}
+
+bool CZM_TalvoMyLibraryUI::ClearFonts()
+{
+    return fonts_ != nullptr && fonts_->Clear();
+}
+
+bool CZM_TalvoMyLibraryUI::ReloadFontsKeepSelection()
+{
+    auto* fonts = dynamic_cast<CZM_TalvoMyLibraryViewUI_Fonts*>(fonts_);
+    if (fonts == nullptr)
+        return false;
+    (void)fonts->Reload();
+    if (workspace_ != nullptr) {
+        // The text settings are a font: the one new text would be set in.
+        const CZM_TalvoFont& current = workspace_->GetCurrentTextFormat();
+        (void)fonts->SelectFont(&current, -1);
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryUI::CollectDesignIds(std::vector<std::int32_t>& out)
+{
+    auto* designs = dynamic_cast<CZM_TalvoMyLibraryViewUI_MyLibrary*>(designs_);
+    return designs != nullptr && designs->CollectDesignIds(out);
+}
+
+bool CZM_TalvoMyLibraryUI::CollectFontIds(std::vector<std::int32_t>& out)
+{
+    auto* fonts = dynamic_cast<CZM_TalvoMyLibraryViewUI_Fonts*>(fonts_);
+    return fonts != nullptr && fonts->CollectFontIds(out);
+}
+
+bool CZM_TalvoMyLibraryUI::ReloadProjects()
+{
+    return projects_ != nullptr && projects_->Reload();
+}
+
+bool CZM_TalvoMyLibraryUI::SelectFont(const CZM_TalvoFont* font, int index)
+{
+    auto* fonts = dynamic_cast<CZM_TalvoMyLibraryViewUI_Fonts*>(fonts_);
+    return fonts != nullptr && fonts->SelectFont(font, index);
+}

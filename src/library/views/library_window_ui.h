@@ -1,0 +1,69 @@
+// CZM_TalvoMyLibraryUI: the library window as the rest of the program drives it, without knowing
+// its panes. It keeps the window's panes in tab order and forwards commands, reloads and queries
+// to the current pane or to the designs, fonts and projects panes. The window fills in the panes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+class CZM_TalvoFont;
+class CZM_TalvoMyLibraryViewUI;
+class CZM_TalvoWorkspaceUI;
+
+class CZM_TalvoMyLibraryUI {
+public:
+    using Views = std::vector<CZM_TalvoMyLibraryViewUI*>;
+    /// ReloadAll flags.
+    static constexpr std::uint32_t kSuspendUpdates = 1;
+
+    explicit CZM_TalvoMyLibraryUI(CZM_TalvoWorkspaceUI* workspace);
+    virtual ~CZM_TalvoMyLibraryUI();
+    CZM_TalvoMyLibraryUI(const CZM_TalvoMyLibraryUI&) = delete;
+    CZM_TalvoMyLibraryUI& operator=(const CZM_TalvoMyLibraryUI&) = delete;
+
+    /// The window shows or hides itself; false here.
+    virtual bool Show(bool /*visible*/) { return false; }
+    virtual bool IsVisible() const { return false; }
+    /// A command for the current pane; false without one or when it does not handle it.
+    bool ForwardCommand(std::uint32_t command);
+    /// A design file goes to the designs pane, a project of versions 3 to 5 to the projects pane.
+    /// The panes do nothing with them yet; always false.
+    bool OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags);
+    bool ShowTestFolder();
+    const Views& GetViews() const { return views_; }
+    CZM_TalvoMyLibraryViewUI* GetCurrentView() const { return current_; }
+    /// Makes the pane at the index current; false (nothing changes) for an index out of range.
+    virtual bool SelectView(int index);
+    /// Every pane reloads; with kSuspendUpdates each pane's updates pause around its reload.
+    /// True without panes, else the last pane's answer.
+    bool ReloadAll(std::uint32_t flags);
+    bool ReleaseTransient();
+    bool ClearAll();
+    bool ClearFonts();
+    /// The fonts pane reloads and selects the font of the current text settings again.
+    bool ReloadFontsKeepSelection();
+    [[nodiscard]] bool CollectDesignIds(std::vector<std::int32_t>& out);
+    [[nodiscard]] bool CollectFontIds(std::vector<std::int32_t>& out);
+    bool ReloadProjects();
+    bool SelectFont(const CZM_TalvoFont* font, int index);
+    CZM_TalvoMyLibraryViewUI* GetDesignsView() const { return designs_; }
+    CZM_TalvoMyLibraryViewUI* GetFontsView() const { return fonts_; }
+    CZM_TalvoMyLibraryViewUI* GetProjectsView() const { return projects_; }
+    CZM_TalvoWorkspaceUI* GetWorkspaceUI() const { return workspace_; }
+
+protected:
+    /// The window adds its panes in tab order and names the three.
+    void AddView(CZM_TalvoMyLibraryViewUI& view) { views_.push_back(&view); }
+    void SetDesignsView(CZM_TalvoMyLibraryViewUI* view) { designs_ = view; }
+    void SetFontsView(CZM_TalvoMyLibraryViewUI* view) { fonts_ = view; }
+    void SetProjectsView(CZM_TalvoMyLibraryViewUI* view) { projects_ = view; }
+
+private:
+    Views views_;  // not owned: the window owns its panes
+    CZM_TalvoMyLibraryViewUI* current_ = nullptr;
+    CZM_TalvoWorkspaceUI* workspace_;
+    CZM_TalvoMyLibraryViewUI* designs_ = nullptr;
+    CZM_TalvoMyLibraryViewUI* projects_ = nullptr;
+    CZM_TalvoMyLibraryViewUI* fonts_ = nullptr;
+};

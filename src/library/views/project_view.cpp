@@ -1,0 +1,378 @@
+#include "library/views/project_view.h"
+
+#include "foundation/files/file_path.h"
+#include "library/libraries.h"
+#include "library/managers/library_edits.h"
+#include "library/views/library_drag.h"
+#include "library/views/library_thumbnails.h"
+#include "library/views/library_window_host.h"
+#include "string_ids/library_fonts.h"
+#include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/menus/menu.h"
+
+#include <QDrag>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kTreePaneId = 62100;
+constexpr std::int32_t kThumbPaneId = 62101;
+constexpr char kThumbMenu[] = "IDR_CMENU_SVG_THUMB";
+constexpr char kFavoritesMenu[] = "IDR_CMENU_SVG_THUMB_FAVORITES";
+constexpr StringId kAlertTitle {10000};
+
+std::unique_ptr<CZM_Menu> LoadMenu(const char* name)
+{
+    auto menu = std::make_unique<CZM_Menu>();
+    if (!menu->LoadFromNib(name))
+        return nullptr;
+    return menu;
+}
+
+/// Starts the platform drag of the projects over the widget; a folder of the tree takes them.
+void StartDrag(QWidget* source, const std::vector<CZM_TalvoFileEntry*>& entries)
+{
+    if (source == nullptr || entries.empty())
+        return;
+    const CZM_LibraryDragRecord record
+        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, entries);
+    auto* drag = new QDrag(source);  // Qt deletes it when the drag ends
+    drag->setMimeData(CZM_LibraryDrags::MakeMimeData(record));
+    (void)drag->exec(Qt::CopyAction);
+    TheLibraryDrags().End();
+}
+
+bool IsFolder(const CZM_TalvoFileEntry* entry)
+{
+    return entry != nullptr && entry->GetKind() == CZM_EntryKind::Folder;
+}
+
+}  // namespace
+
+// ---- The tree pane ---------------------------------------------------------------------------------
+
+CZM_TalvoMyLibraryTreeView_Projects::Buttons
+CZM_TalvoMyLibraryTreeView_Projects::ButtonsFor(const CZM_TalvoFileEntry* entry)
+{
+    if (!IsFolder(entry))
+        return {};
+    // A link is a folder of the user's like any other; deleting it removes the link only.
+    return {CZM_TalvoControlMyLibraryTree::CanAddFolder(*entry),
+            CZM_TalvoControlMyLibraryTree::CanRenameOrDelete(*entry),
+            CZM_TalvoControlMyLibraryTree::CanAddFolder(*entry)};
+}
+
+bool CZM_TalvoMyLibraryTreeView_Projects::OnInitDialog()
+{
+    (void)CZM_TalvoMyLibraryFolderTreeView::OnInitDialog();
+    const std::pair<std::uint32_t, CZM_ControlButton*> buttons[] = {{kAddFolder, &addFolder_},
+                                                                    {kDeleteFolder, &deleteFolder_},
+                                                                    {kAddFiles, &addFiles_},
+                                                                    {kReload, &reload_}};
+    for (const auto& [signature, button] : buttons) {
+        AttachControl(signature, *button);
+        // They stay below the tree; the reload button keeps to its right edge.
+        Anchors().AddControl(*button, button == &reload_, true, false, false);
+    }
+    ApplyButtons({});
+    return true;
+}
+
+bool CZM_TalvoMyLibraryTreeView_Projects::OnCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kAddFolder:
+        if (CZM_TalvoFileEntry* folder = SelectedFolderOrTell())
+            (void)AddFolder(*folder);
+        return true;
+    case kDeleteFolder:
+        if (CZM_TalvoFileEntry* folder = SelectedFolderOrTell(); folder != nullptr && ConfirmDelete(*folder))
+            (void)DeleteFolder(*folder);
+        return true;
+    case kAddFiles:
+        if (CZM_TalvoFileEntry* folder = SelectedFolderOrTell())
+            (void)AddFiles(*folder);
+        return true;
+    case kReload:
+        (void)ReloadKeepSelection();
+        return true;
+    default:
+        return false;
+    }
+}
+
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryTreeView_Projects::SelectedFolderOrTell()
+{
+    CZM_TalvoControlMyLibraryTree* tree = GetTreeControl();
+    CZM_TalvoFileEntry* selected = tree != nullptr ? tree->GetSelectedEntry() : nullptr;
+    if (!IsFolder(selected)) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryChooseFolderFirst);
+        return nullptr;
+    }
+    return selected;
+}
+
+void CZM_TalvoMyLibraryTreeView_Projects::OnFolderSelected(CZM_TalvoFileEntry* entry)
+{
+    CZM_TalvoMyLibraryFolderTreeView::OnFolderSelected(entry);
+    ApplyButtons(ButtonsFor(entry));
+}
+
+void CZM_TalvoMyLibraryTreeView_Projects::ApplyButtons(const Buttons& buttons)
+{
+    buttons_ = buttons;
+    (void)addFolder_.Enable(buttons.addFolder);
+    (void)deleteFolder_.Enable(buttons.deleteFolder);
+    (void)addFiles_.Enable(buttons.addFiles);
+}
+
+void CZM_TalvoMyLibraryTreeView_Projects::BuildTree()
+{
+    ClearTree();
+    auto* manager = static_cast<CZM_TalvoMyLibraryManager_Projects*>(GetOwner().GetLibraryManager());
+    if (manager == nullptr)
+        return;
+    if (CZM_TalvoFileEntry* favorites = manager->GetFavoritesFolder())
+        (void)AddItem(*favorites, nullptr);
+    if (CZM_TalvoFileEntry* projects = manager->GetMyProjectsFolder())
+        (void)AddItem(*projects, nullptr);
+}
+
+bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder,
+                                                         const std::vector<CZM_TalvoFileEntry*>& entries)
+{
+    CZM_TalvoMyLibraryViewUI& owner = GetOwner();
+    const CZM_FolderType type = folder.GetFolderType();
+    if (type == CZM_FolderType::Favorites) {
+        if (entries.empty()) {
+            (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNothingToAdd);
+            return false;
+        }
+        bool added = false;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            added = owner.AddFavorite(entries[i], i + 1 == entries.size()) || added;
+        return added;
+    }
+    CZM_TalvoLibraryEdits* edits = owner.GetEdits();
+    if (edits == nullptr || !IsFolder(&folder) || !CZM_TalvoControlMyLibraryTree::CanAddFolder(folder)) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropRefused);
+        return false;
+    }
+    bool failed = false;
+    bool moved = false;
+    for (CZM_TalvoFileEntry* entry : entries) {
+        if (entry == nullptr || entry->GetParent() == &folder)
+            continue;
+        // The move keeps the index row, the favourite and the entry itself up to date.
+        if (edits->MoveFile(*entry, folder))
+            moved = true;
+        else
+            failed = true;
+    }
+    if (moved) {
+        if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
+            tree->RefreshItemText(nullptr, folder.GetTopAncestor(), true);
+        owner.ShowFolder(owner.GetShownFolder());
+    }
+    if (failed)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotMoved);
+    return moved;
+}
+
+// ---- The pane ----------------------------------------------------------------------------------------
+
+CZM_TalvoMyLibraryView_Projects::CZM_TalvoMyLibraryView_Projects(CZM_TalvoMyLibraryUI* window,
+                                                                 CZM_LibraryWindowHost& host,
+                                                                 std::string title)
+    : CZM_TalvoMyLibraryViewUI_Projects(window, host, std::move(title))
+    , edits_(std::make_unique<CZM_TalvoLibraryEdits>(host.GetLibraries().Projects()))
+    , tree_(std::make_unique<CZM_TalvoMyLibraryTreeView_Projects>(*this))
+    , thumbs_(std::make_unique<CZM_TalvoMyLibraryThumbView>(
+          *this, std::make_unique<CZM_TalvoControlMyLibraryThumbnails>(this)))
+{
+    Manager().SetEntriesGoingHandler([this](const CZM_TalvoFileEntry& going) { ForgetEntry(going); });
+}
+
+CZM_TalvoMyLibraryView_Projects::~CZM_TalvoMyLibraryView_Projects()
+{
+    Manager().SetEntriesGoingHandler({});
+}
+
+CZM_TalvoMyLibraryManager_Projects& CZM_TalvoMyLibraryView_Projects::Manager()
+{
+    return GetHost().GetLibraries().Projects();
+}
+
+bool CZM_TalvoMyLibraryView_Projects::OnInitDialog()
+{
+    QWidget* pane = GetPaneView();
+    if (pane == nullptr)
+        return false;
+    ZM_RECT bounds;
+    (void)GetClientRect(bounds);
+    SetInitialBounds(bounds);
+    if (!tree_->AttachToUserPane(kTreePaneId, pane, kDialogNumber)
+        || !thumbs_->AttachToUserPane(kThumbPaneId, pane, kDialogNumber)) {
+        return false;
+    }
+    (void)Splitter().Create(tree_->GetClientWidth(), 0, bounds.Height());
+    Splitter().SetPanes(tree_->GetPaneView(), thumbs_->GetPaneView());
+    SetViewMenu(LoadMenu(kViewMenu));
+    SetContextMenus(LoadMenu(kThumbMenu), LoadMenu(kFavoritesMenu));
+    (void)InstallDropHandlers();
+    if (CZM_TalvoControlMyLibraryThumbnails* grid = thumbs_->GetThumbnailGrid()) {
+        grid->SetDragStarter([grid](const std::vector<CZM_TalvoFileEntry*>& entries) {
+            StartDrag(grid->GetWidget(), entries);
+        });
+    }
+    tree_->BuildTree();
+    if (CZM_TalvoFileEntry* projects = Manager().GetMyProjectsFolder()) {
+        SetFolderPath(projects->GetPath());
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            (void)tree->SelectItem(tree->FindItem(projects));
+        ShowFolder(projects);
+        tree_->OnFolderSelected(projects);
+    }
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_Projects::OnMenuCommand(std::uint32_t command)
+{
+    if (command == kCmdReload) {
+        (void)tree_->ReloadKeepSelection();
+        return true;
+    }
+    return CZM_TalvoMyLibraryViewUI_Projects::OnMenuCommand(command);
+}
+
+bool CZM_TalvoMyLibraryView_Projects::Reload()
+{
+    Clear();
+    const bool reloaded = Manager().Reload();
+    (void)Manager().LoadFavorites();
+    tree_->BuildTree();
+    return reloaded;
+}
+
+bool CZM_TalvoMyLibraryView_Projects::Clear()
+{
+    CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    tree_->ClearTree();
+    return Manager().Clear();
+}
+
+void CZM_TalvoMyLibraryView_Projects::ShowFolder(CZM_TalvoFileEntry* folder)
+{
+    if (folder == nullptr) {
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+        return;
+    }
+    SetFolderPath(folder->GetPath());
+    const CZM_FolderType type = IsFolder(folder) ? folder->GetFolderType() : CZM_FolderType::Plain;
+    if (type == CZM_FolderType::RecentDownloads) {
+        (void)Manager().LoadRecentDownloads();
+    } else if (type == CZM_FolderType::Favorites) {
+        (void)Manager().LoadFavorites();
+    } else if (folder != Manager().GetSearchFolder()) {
+        // The folder's entries are made afresh: nothing may point at the old ones, and the
+        // favourites are found again among the new.
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+        for (CZM_TalvoFileEntry* file : std::vector<CZM_TalvoFileEntry*>(folder->GetFiles()))
+            ForgetEntry(*file);
+        (void)Manager().LoadFolder(*folder);
+        (void)Manager().LoadFavorites();
+        if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+            tree->RefreshItemText(nullptr, folder, false);
+    }
+    CZM_TalvoMyLibraryViewUI::ShowFolder(folder);
+}
+
+bool CZM_TalvoMyLibraryView_Projects::AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree)
+{
+    const CZM_TalvoFileEntry* favorites = Manager().GetFavoritesFolder();
+    if (entry == nullptr || favorites == nullptr)
+        return false;
+    const auto& listed = favorites->GetFiles();
+    if (std::find(listed.begin(), listed.end(), entry) != listed.end() || !Manager().AddFavorite(entry))
+        return false;
+    if (refreshTree)
+        RefreshFavoritesItem();
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_Projects::RemoveFavorite(CZM_TalvoFileEntry* entry)
+{
+    const CZM_TalvoFileEntry* favorites = Manager().GetFavoritesFolder();
+    if (entry == nullptr || favorites == nullptr)
+        return false;
+    const auto& listed = favorites->GetFiles();
+    if (std::find(listed.begin(), listed.end(), entry) == listed.end())
+        return false;
+    GetSelection().Forget(entry);
+    const bool removed = Manager().RemoveFavorite(entry);
+    RefreshFavoritesItem();
+    if (GetShownFolder() == favorites)
+        thumbs_->SetFolder(GetShownFolder());
+    return removed;
+}
+
+void CZM_TalvoMyLibraryView_Projects::RefreshFavoritesItem()
+{
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+        tree->RefreshItemText(nullptr, Manager().GetFavoritesFolder(), false);
+}
+
+bool CZM_TalvoMyLibraryView_Projects::Search(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    // The previous result goes when the new one is made; nothing may point into it by then.
+    if (GetShownFolder() == Manager().GetSearchFolder())
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    CZM_TalvoFileEntry* found = Manager().Search(text);
+    if (found == nullptr)
+        return false;
+    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl()) {
+        tree->SuppressSelection(true);
+        (void)tree->SelectItem(nullptr);
+        tree->SuppressSelection(false);
+    }
+    CZM_TalvoMyLibraryViewUI::ShowFolder(found);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_Projects::CopyFileToFolder(const fs::path& file, CZM_TalvoFileEntry& folder)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || folder.GetPath().empty())
+        return false;
+    const fs::path target = folder.GetPath() / file.filename();
+    if (fs::exists(target, error))
+        return false;
+    if (!CZM_FilePath(file.string())
+             .CopyTo(CZM_FilePath(folder.GetPath().string()), file.filename().string(), false))
+        return false;
+    // The index keeps the project; the folder lists it the next time it is shown.
+    if (Manager().AddFile(target, 0) == nullptr) {
+        fs::remove(target, error);  // no project: it does not stay in the folder either
+        return false;
+    }
+    return true;
+}
+
+void CZM_TalvoMyLibraryView_Projects::ForgetEntry(const CZM_TalvoFileEntry& going)
+{
+    TheLibraryDrags().Forget(going);
+    CZM_TalvoMyLibraryViewUI::ForgetEntry(going);
+}
+
+std::unique_ptr<CZM_TalvoMyLibraryViewUI> MakeProjectsPane(CZM_TalvoMyLibraryUI& window,
+                                                           CZM_LibraryWindowHost& host, std::string title)
+{
+    return std::make_unique<CZM_TalvoMyLibraryView_Projects>(&window, host, std::move(title));
+}

@@ -1,0 +1,104 @@
+// CZM_TalvoMyLibraryView_Projects: the projects pane of the library window. The projects
+// library's favourites and "My Projects" with its folders on the left, with buttons for a new
+// folder or link, deleting a folder, adding project files and reading the folders again; the
+// chosen folder's projects on the right. A double click opens a project in place of the current
+// document, after the question whether to save its changes.
+#pragma once
+
+#include "library/views/library_dialog.h"
+#include "library/views/library_thumb_view.h"
+#include "library/views/library_tree_view.h"
+#include "library/views/library_view.h"
+#include "ui/controls/control_button.h"
+
+#include <memory>
+#include <optional>
+
+class CZM_TalvoLibraryEdits;
+class CZM_TalvoMyLibraryManager_Projects;
+
+/// The folder tree of the projects pane with its four buttons.
+class CZM_TalvoMyLibraryTreeView_Projects : public CZM_TalvoMyLibraryFolderTreeView {
+public:
+    static constexpr std::uint32_t kAddFolder = 0x62466164;  // "bFad"
+    static constexpr std::uint32_t kDeleteFolder = 0x6246646C;  // "bFdl"
+    static constexpr std::uint32_t kAddFiles = 0x62416464;  // "bAdd"
+    static constexpr std::uint32_t kReload = 0x6252656C;  // "bRel"
+
+    /// Which of the folder buttons work for a selected entry.
+    struct Buttons {
+        bool addFolder = false;
+        bool deleteFolder = false;
+        bool addFiles = false;
+    };
+    static Buttons ButtonsFor(const CZM_TalvoFileEntry* entry);
+
+    using CZM_TalvoMyLibraryFolderTreeView::CZM_TalvoMyLibraryFolderTreeView;
+
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t command) override;
+    /// The owner pane shows the folder; the buttons follow its kind.
+    void OnFolderSelected(CZM_TalvoFileEntry* entry) override;
+    /// Projects dropped on a plain folder or My Projects move there; on the favourites they
+    /// become favourites. Anything else is refused with a message.
+    bool OnDropOnFolder(bool copy, CZM_TalvoFileEntry& folder,
+                        const std::vector<CZM_TalvoFileEntry*>& entries) override;
+    /// The favourites, then My Projects with its folders.
+    void BuildTree() override;
+
+    const Buttons& GetButtons() const { return buttons_; }
+
+private:
+    void ApplyButtons(const Buttons& buttons);
+    /// The selected folder; without one the user is told to choose one first.
+    CZM_TalvoFileEntry* SelectedFolderOrTell();
+
+    CZM_ControlButton addFolder_;
+    CZM_ControlButton deleteFolder_;
+    CZM_ControlButton addFiles_;
+    CZM_ControlButton reload_;
+    Buttons buttons_;
+};
+
+class CZM_TalvoMyLibraryView_Projects : public CZM_TalvoMyLibraryViewUI_Projects {
+public:
+    static constexpr char kWindowName[] = "IDD_PROJECTS_VIEW";
+    static constexpr std::int32_t kDialogNumber = 2187;
+    static constexpr char kViewMenu[] = "IDR_BMENU_PROJECTS";
+
+    CZM_TalvoMyLibraryView_Projects(CZM_TalvoMyLibraryUI* window, CZM_LibraryWindowHost& host,
+                                    std::string title);
+    ~CZM_TalvoMyLibraryView_Projects() override;
+
+    /// Builds the sub-panes, loads the menus and fills the tree.
+    bool OnInitDialog() override;
+    CZM_TalvoMyLibraryTreeView* GetTreeView() override { return tree_.get(); }
+    CZM_TalvoMyLibraryThumbView* GetThumbView() override { return thumbs_.get(); }
+    bool OnMenuCommand(std::uint32_t command) override;
+    bool Reload() override;
+    bool Clear() override;
+    /// Reads the folder's projects afresh (the favourites from their table) and shows them.
+    void ShowFolder(CZM_TalvoFileEntry* folder) override;
+    bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
+    bool RemoveFavorite(CZM_TalvoFileEntry* entry) override;
+    bool Search(const std::string& text) override;
+    /// Copies the project file into the folder and indexes it; false when it is no project or
+    /// a file of its name is there.
+    bool CopyFileToFolder(const std::filesystem::path& file, CZM_TalvoFileEntry& folder) override;
+    void ForgetEntry(const CZM_TalvoFileEntry& going) override;
+
+    CZM_TalvoMyLibraryManager_Projects& Manager();
+    CZM_TalvoLibraryEdits* GetEdits() override { return edits_.get(); }
+    CZM_TalvoMyLibraryTreeView_Projects& GetProjectsTree() { return *tree_; }
+
+private:
+    void RefreshFavoritesItem();
+
+    std::unique_ptr<CZM_TalvoLibraryEdits> edits_;
+    std::unique_ptr<CZM_TalvoMyLibraryTreeView_Projects> tree_;
+    std::unique_ptr<CZM_TalvoMyLibraryThumbView> thumbs_;
+};
+
+/// The library window's maker of the projects pane.
+std::unique_ptr<CZM_TalvoMyLibraryViewUI> MakeProjectsPane(CZM_TalvoMyLibraryUI& window,
+                                                           CZM_LibraryWindowHost& host, std::string title);

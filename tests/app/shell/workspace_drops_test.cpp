@@ -1,0 +1,217 @@
+#include "../../library/library_fixture.h"
+#include "app/startup/library_startup.h"
+#include "app/workspace/commands/library_commands.h"
+#include "app/workspace/workspace_dialog.h"
+#include "document/page.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/logs/debug_log.h"
+#include "foundation/preferences/preferences.h"
+#include "library/database/library_database.h"
+#include "library/libraries.h"
+#include "library/views/library_dialog.h"
+#include "library/views/library_drag.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using marlo::test::TempDir;
+
+constexpr std::uint32_t kShowLibrary = FourCharCode("mWlb");
+
+/// The main window with the program's own built-in library.
+struct DropFixture {
+    DropFixture()
+    {
+        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        ThePreferences().SetDefaults();
+        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
+        folders.FillFromUserFolder(CZM_FilePath(temp / "user"));
+        folders.GetFolder(CZM_AppFolders::Folder::Installed)
+            = CZM_FilePath(marlo::test::SourcePath("resources/library"));
+        (void)folders.CreateFolders();
+    }
+    ~DropFixture()
+    {
+        window.ReleaseLibraries();
+        CZM_TalvoLibraryDatabaseSet::DestroyAll();
+    }
+
+    void OpenTheLibraries()
+    {
+        CZM_TalvoLibraryDatabaseSet::DestroyAll();
+        window.AdoptLibraries(OpenLibraries(folders, window.GetFontLists(), nullptr));
+    }
+    std::vector<CZM_TalvoFileEntry*> Shapes(std::size_t count)
+    {
+        const CZM_TalvoFileEntry* bundle = window.GetLibraries()->Designs().GetBasicShapesBundle();
+        EXPECT_NE(bundle, nullptr);
+        std::vector<CZM_TalvoFileEntry*> shapes(bundle->GetFiles().begin(),
+                                                bundle->GetFiles().begin() + count);
+        return shapes;
+    }
+    int Layers() const { return window.GetCurrentPage()->GetRoot().GetChildCount(); }
+
+    TempDir temp;
+    CZM_AppFolders folders;
+    CZM_TalvoWorkspaceDialog window {
+        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
+};
+
+TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
+{
+    DropFixture f;
+    EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
+    EXPECT_FALSE(f.window.GetLibraryWindow()->ShowLibraryWindow());
+    f.OpenTheLibraries();
+    EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->enabled);
+    EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->IsVisible());
+    // Closing hides the window; the next command shows the same one again.
+    library->Close();
+    EXPECT_FALSE(library->IsVisible());
+    EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
+    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), library);
+    f.window.ReleaseLibraries();
+    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), nullptr);
+    EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
+}
+
+TEST(LibraryDrops, DraggedShapesArePlacedFirstAtTheDropPointAndTheRestInARow)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    EXPECT_FALSE(f.window.PlaceDraggedEntries({}, 0, 0));
+    ASSERT_TRUE(f.window.PlaceDraggedEntries(f.Shapes(3), 0, 0));
+    EXPECT_EQ(f.Layers(), 3);
+    // The first is the selection that moved to the drop point; the row grows to its right.
+    const CZM_TalvoObjectRoot& root = f.window.GetCurrentPage()->GetRoot();
+    EXPECT_LT(root.GetChild(0)->GetLeft(), root.GetChild(1)->GetLeft());
+    EXPECT_LT(root.GetChild(1)->GetLeft(), root.GetChild(2)->GetLeft());
+}
+
+TEST(LibraryDrops, OnlyTheCurrentDragOfThisProgramIsPlaced)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    const CZM_LibraryDragRecord record
+        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, f.Shapes(1));
+    std::unique_ptr<QMimeData> data(CZM_LibraryDrags::MakeMimeData(record));
+    const std::string format(kLibraryDragFormat);
+
+    CZM_LibraryDragRecord forged = record;
+    forged.token ^= 1;
+    std::unique_ptr<QMimeData> foreign(CZM_LibraryDrags::MakeMimeData(forged));
+    EXPECT_TRUE(f.window.OnDropPasteboardItem(*foreign, format, 0, 0));
+    EXPECT_EQ(f.Layers(), 0);
+
+    EXPECT_FALSE(f.window.OnDropPasteboardItem(*data, "text/plain", 0, 0));
+    EXPECT_TRUE(f.window.OnDropPasteboardItem(*data, format, 0, 0));
+    EXPECT_EQ(f.Layers(), 1);
+
+    // Entries that leave the library leave the drag; a finished drag names nothing.
+    TheLibraryDrags().Forget(*f.window.GetLibraries()->Designs().GetBasicShapesBundle());
+    EXPECT_TRUE(f.window.OnDropPasteboardItem(*data, format, 0, 0));
+    EXPECT_EQ(f.Layers(), 1);
+    TheLibraryDrags().End();
+    EXPECT_TRUE(TheLibraryDrags().Find(record).empty());
+}
+
+TEST(LibraryDrops, RecordsOfAnotherSizeOrKindAreRefused)
+{
+    const CZM_LibraryDragRecord record {CZM_LibraryDragRecord::Kind::TreeItem, 0x0102030405060708ull};
+    std::vector<std::uint8_t> bytes = record.Encode();
+    ASSERT_EQ(bytes.size(), 16u);
+    const std::optional<CZM_LibraryDragRecord> back = CZM_LibraryDragRecord::Decode(bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->token, record.token);
+    EXPECT_EQ(back->kind, record.kind);
+    bytes.pop_back();
+    EXPECT_FALSE(CZM_LibraryDragRecord::Decode(bytes).has_value());
+    std::vector<std::uint8_t> unknown = record.Encode();
+    unknown[0] = 7;
+    EXPECT_FALSE(CZM_LibraryDragRecord::Decode(unknown).has_value());
+}
+
+TEST(LibraryDrops, ADroppedDesignIsPlacedWhileBundlesAndOtherFilesAreLeftToTheImporters)
+{
+    DropFixture f;
+    EXPECT_FALSE(
+        f.window.OpenDesignFile(marlo::test::SourcePath("resources/library/Patterns/waves.talvopat")));
+    fs::path design = f.temp / "Shape.TALVO";
+    // A bundle is not one design: nothing is placed from it.
+    fs::copy_file(marlo::test::SourcePath("resources/library/Library/Basic Shapes.talvo"), design);
+    EXPECT_FALSE(f.window.OpenDesignFile(design));
+    EXPECT_EQ(f.Layers(), 0);
+
+    CZM_TalvoDigiFile file;
+    auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+    contents->SetObjects(marlo::test::TriangleGroup());
+    file.SetContentsTag(std::move(contents));
+    const fs::path single = f.temp / "Triangle.talvo";
+    ASSERT_TRUE(file.Save(single));
+    EXPECT_TRUE(f.window.OpenDesignFile(single));
+    EXPECT_EQ(f.Layers(), 1);
+}
+
+struct MarkerCase {
+    bool logMarker;
+    bool resetMarker;
+    bool alt;
+    int alerts;
+};
+
+TEST(StartupDiagnostics, MarkersTurnTheLogOnOrResetTheSettingsAndOnlyFoundMarkersGo)
+{
+    const MarkerCase cases[] = {
+        {false, false, false, 0},
+        {true, false, false, 1},
+        {false, false, true, 1},
+        {true, true, false, 2},
+    };
+    // Every alert is answered; the answering script waits for the next one a little while.
+    int alerts = 0;
+    std::function<void(CZM_DialogDriver&)> answer = [&](CZM_DialogDriver& alert) {
+        ++alerts;
+        alert.PressKey(Qt::Key_Return);
+        CZM_DialogDriver::WhenModalOpens(answer, 300);
+    };
+    for (const MarkerCase& c : cases) {
+        DropFixture f;
+        const fs::path desktop = f.temp / "Desktop";
+        fs::create_directories(desktop);
+        if (c.logMarker)
+            std::ofstream(desktop / "DoTalvoLog.txt") << "x";
+        if (c.resetMarker)
+            std::ofstream(desktop / "DoTalvoReset.txt") << "x";
+        ThePreferences().showGrid = !ThePreferences().showGrid;
+        const bool changed = ThePreferences().showGrid;
+        alerts = 0;
+        CZM_DialogDriver::WhenModalOpens(answer, 300);
+        CZM_DebugLog log;
+        EXPECT_TRUE(f.window.RunStartupDiagnostics(log, c.alt));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(log.GetPath() == desktop / "TALVOLog.txt", c.logMarker || c.alt);
+        EXPECT_EQ(ThePreferences().showGrid == changed, !c.resetMarker);
+        EXPECT_FALSE(fs::exists(desktop / "DoTalvoLog.txt"));
+        EXPECT_FALSE(fs::exists(desktop / "DoTalvoReset.txt"));
+    }
+}
+
+}  // namespace

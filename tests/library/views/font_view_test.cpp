@@ -1,0 +1,119 @@
+// The fonts pane: the font list, choosing a font for the selected text, the character grid and
+// typing a character from it, and the rows following a reload of the fonts.
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
+#include "library/entries/folder_entries.h"
+#include "library/views/font_view.h"
+#include "library/views/library_dialog.h"
+#include "library_window_fixture.h"
+#include "objects/text/font_face_cache.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/test_fonts.h"
+#include "workspace/font_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace marlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FontsPane : public LibraryWindowTest {
+protected:
+    FontsPane()
+    {
+        CZM_TalvoTextObjectHooks::Install();
+        GetFontFaceCache().Clear();
+        for (const char* family : {"Marlo Beta", "Marlo Alpha"})
+            fonts_.push_back(MakeTestFont(temp_.path(), std::string(family) + ".ttf", family));
+        host_->workspace.GetFontLists().LoadFrom(fonts_);
+        window_ = std::make_unique<CZM_TalvoMyLibraryDialog>(
+            *host_, CZM_TalvoMyLibraryDialog::PaneMakers {&MakeFontsPane, {}});
+        EXPECT_TRUE(window_->Create(nullptr));
+        pane_ = dynamic_cast<CZM_TalvoMyLibraryView_Fonts*>(window_->GetFontsView());
+    }
+    ~FontsPane() override { window_.reset(); }
+
+    CZM_TalvoControlMyLibraryListView_Fonts& List() { return pane_->GetFontsTree().GetFontList(); }
+    CZM_TalvoControlMyLibraryThumbnails_Fonts& Glyphs() { return pane_->GetGlyphPane().GetGlyphGrid(); }
+    CZM_TalvoPage& Page() { return *host_->workspace.GetCurrentPage(); }
+    std::string FontOfFirstGlyph(const CZM_TalvoObject& text) const
+    {
+        return static_cast<const CZM_TalvoObjectGlyph*>(text.GetChild(0))->GetFont().GetName().str();
+    }
+
+    std::vector<fs::path> fonts_;
+    std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
+    CZM_TalvoMyLibraryView_Fonts* pane_ = nullptr;
+};
+
+TEST_F(FontsPane, ListsEveryFontInListOrderAndChoosingOneShowsItsCharacters)
+{
+    ASSERT_NE(pane_, nullptr);
+    ASSERT_EQ(List().GetRowCount(), 2);
+    EXPECT_EQ(List().GetEntryForRow(0)->GetTitle(), "Marlo Alpha Regular");
+    EXPECT_EQ(List().GetEntryForRow(1)->GetTitle(), "Marlo Beta Regular");
+    EXPECT_EQ(List().GetEntryForRow(-1), nullptr);
+    EXPECT_EQ(List().GetEntryForRow(2), nullptr);
+
+    // Nothing is selected: the font goes only to new text, and its characters show.
+    pane_->GetFontsTree().ChooseRow(1);
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 0);
+    EXPECT_EQ(host_->workspace.GetCurrentTextFormat().GetName().str(), "Marlo Beta Regular");
+    EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(1));
+    EXPECT_GT(Glyphs().GetCount(), 0);
+    EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
+}
+
+TEST_F(FontsPane, AChosenFontGoesOnTheSelectedTextAsOneUndoStep)
+{
+    pane_->GetFontsTree().ChooseRow(0);
+    CZM_TalvoSelection& selection = Page().GetSelection();
+    ASSERT_TRUE(host_->workspace.SetSelectedText(u"Hi"));
+    selection.ClearTextEditFlags();
+    const CZM_TalvoObject* text = selection.GetSingleText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(FontOfFirstGlyph(*text), "Marlo Alpha Regular");
+    const int steps = host_->workspace.undoStepsAdded;
+    pane_->GetFontsTree().ChooseRow(1);
+    EXPECT_EQ(FontOfFirstGlyph(*text), "Marlo Beta Regular");
+    EXPECT_EQ(host_->workspace.undoStepsAdded, steps + 1);
+}
+
+TEST_F(FontsPane, APressOnACharacterTypesItInTheShownFont)
+{
+    pane_->GetFontsTree().ChooseRow(0);
+    // The settings of new text move to another font; the character still comes in the shown one.
+    (void)host_->workspace.GetCurrentTextFormat().SetFont(
+        *host_->workspace.GetFontLists().Manager().GetFontAt(1, FontListKind::All));
+    const int cell = Glyphs().GetCellSize();
+    const CZM_TalvoObjectGlyph* glyph = Glyphs().GlyphAt(cell / 2, cell / 2);
+    ASSERT_NE(glyph, nullptr);
+    const std::uint16_t code = glyph->GetCode();
+    ASSERT_TRUE(Glyphs().OnMouseDown(cell / 2, cell / 2));
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
+    const CZM_TalvoObject& text = *Page().GetRoot().GetChild(0);
+    EXPECT_EQ(static_cast<const CZM_TalvoObjectGlyph*>(text.GetChild(0))->GetCode(), code);
+    EXPECT_EQ(FontOfFirstGlyph(text), "Marlo Alpha Regular");
+    // A point past the last column or below the last character types nothing.
+    EXPECT_EQ(Glyphs().HitTest(Glyphs().GetColumns() * cell + 1, 1), -1);
+    EXPECT_FALSE(Glyphs().OnMouseDown(1, 100000));
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
+}
+
+TEST_F(FontsPane, TheRowsFollowAReloadOfTheFontsAndKeepTheShownFont)
+{
+    pane_->GetFontsTree().ChooseRow(1);
+    fonts_.push_back(MakeTestFont(temp_.path(), "gamma.ttf", "Marlo Aardvark"));
+    host_->workspace.GetFontLists().LoadFrom(fonts_);
+    host_->workspace.GetFontLists().Reload();
+    ASSERT_EQ(List().GetRowCount(), 3);
+    EXPECT_EQ(List().GetEntryForRow(0)->GetTitle(), "Marlo Aardvark Regular");
+    ASSERT_NE(pane_->GetSelectedFont(), nullptr);
+    EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
+    EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(2));
+}
+
+}  // namespace
+}  // namespace marlo::test

@@ -1,0 +1,133 @@
+#include "document/page.h"
+#include "library/views/library_designs_view.h"
+#include "library/views/library_dialog.h"
+#include "library/views/library_thumbnails.h"
+#include "library_window_fixture.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace marlo::test {
+
+std::size_t LibraryWindowTest::LayerCount() const
+{
+    return static_cast<std::size_t>(host_->workspace.GetCurrentPage()->GetRoot().GetChildCount());
+}
+
+namespace {
+
+struct HitCase {
+    int x;
+    int y;
+    std::uint32_t flags;
+    int index;
+};
+
+TEST(LibraryGridHitTest, CellsHaveAFourPixelMarginUnlessTheWholeCellIsAsked)
+{
+    CZM_TalvoControlMyLibraryThumbnailsUI grid(nullptr);
+    grid.SetZoom(0.5);
+    grid.SetLayout(200, 400);  // cells of 50 pixels, four columns
+    ASSERT_EQ(grid.GetColumns(), 4);
+    const HitCase cases[] = {
+        {60, 70, 0, 5},
+        {52, 70, 0, -1},  // in the margin of its cell
+        {52, 70, CZM_TalvoControlMyLibraryThumbnailsUI::kHitWholeCell, 5},
+        {3, 70, 0, -1},
+        {3, 120, 0, -1},
+        {3, 70, CZM_TalvoControlMyLibraryThumbnailsUI::kHitWholeCell, 4},  // clamped to x 6
+        {3, 70, CZM_TalvoControlMyLibraryThumbnailsUI::kHitClamp, 4},
+        {201, 70, 0, -1},  // right of the grid
+        {160, 170, 0, 15},
+    };
+    for (const HitCase& hit : cases) {
+        int left = -1;
+        int top = -1;
+        EXPECT_EQ(grid.HitTest(hit.x, hit.y, &left, &top, hit.flags), hit.index) << hit.x << "," << hit.y;
+        if (hit.index >= 0) {
+            EXPECT_EQ(left, hit.index % 4 * 50);
+            EXPECT_EQ(top, hit.index / 4 * 50);
+        }
+    }
+}
+
+TEST(LibraryGridHitTest, LayoutKeepsWholeCellsAndASpareRow)
+{
+    CZM_TalvoControlMyLibraryThumbnailsUI grid(nullptr);
+    grid.SetZoom(0.9);
+    grid.SetLayout(450, 200);
+    EXPECT_EQ(grid.GetColumns(), 5);
+    EXPECT_EQ(grid.GetGridWidth(), 450);
+    EXPECT_EQ(grid.GetRows(), 4);  // (200 + 89) / 90 + 1.5
+    grid.SetZoom(0.1);  // clamped to the smallest size
+    EXPECT_DOUBLE_EQ(grid.GetZoom(), 0.4);
+}
+
+TEST(LibraryGridHitTest, GroupsOfExtraContentsAreHitBelowTheirBands)
+{
+    CZM_TalvoControlMyLibraryThumbnailsUI grid(nullptr);
+    grid.SetZoom(0.5);
+    grid.SetLayout(200, 400);
+    grid.SetState(CZM_TalvoControlMyLibraryThumbnailsUI::State::ExtraContents);
+    // Without an opened design nothing but the current cell is hit.
+    EXPECT_EQ(grid.HitTest(10, 10, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(grid.HitTest(10, 80, nullptr, nullptr, 0), -1);
+}
+
+class LibraryWindow : public LibraryWindowTest { };
+
+TEST_F(LibraryWindow, OpensOnTheBasicShapesAndPlacesADoubleClickedShapeAsOneUndoStep)
+{
+    CZM_TalvoMyLibraryDialog window(*host_);
+    ASSERT_TRUE(window.Create(nullptr));
+    ASSERT_EQ(window.GetViews().size(), 1u);  // no fonts or projects pane was offered
+    EXPECT_FALSE(window.SelectView(-1));
+    EXPECT_FALSE(window.SelectView(1));
+    ASSERT_TRUE(window.SelectView(0));
+    auto* designs = dynamic_cast<CZM_TalvoMyLibraryView_MyLibrary*>(window.GetDesignsView());
+    ASSERT_NE(designs, nullptr);
+    EXPECT_EQ(window.GetCurrentView(), designs);
+    CZM_TalvoControlMyLibraryThumbnails* grid = designs->GetThumbView()->GetThumbnailGrid();
+    ASSERT_EQ(grid->GetFolder(), libraries_->Designs().GetBasicShapesBundle());
+    ASSERT_EQ(grid->GetEntryCount(), 3);
+
+    const double cell = grid->CellSize();
+    const int x = static_cast<int>(cell * 1.5);
+    const int y = static_cast<int>(cell / 2);
+    ASSERT_TRUE(grid->OnDoubleClick(x, y));
+    EXPECT_EQ(LayerCount(), 1u);
+    ASSERT_TRUE(host_->workspace.GetUndoManager()->CanUndo());
+    EXPECT_TRUE(host_->workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(LayerCount(), 0u);
+
+    // A point between cells opens nothing, nor does a grid that is being given a folder.
+    EXPECT_FALSE(grid->OnDoubleClick(static_cast<int>(cell) - 1, y));
+    grid->SetState(CZM_TalvoControlMyLibraryThumbnailsUI::State::Loading);
+    EXPECT_FALSE(grid->OnDoubleClick(x, y));
+    EXPECT_EQ(LayerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
+{
+    CZM_TalvoMyLibraryDialog window(*host_);
+    ASSERT_TRUE(window.Create(nullptr));
+    window.Show(true);
+    bool reloaded = false;
+    CZM_DialogDriver::WhenMenuOpens([&reloaded](QMenu& menu) {
+        reloaded = CZM_DialogDriver::ChooseMenuItem(menu, CZM_TalvoMyLibraryViewUI::kCmdReload);
+    });
+    CZM_DialogDriver driver(window);
+    ASSERT_TRUE(driver.Click(FourCharCode("bMym")));
+    EXPECT_TRUE(reloaded);
+}
+
+}  // namespace
+}  // namespace marlo::test

@@ -1,0 +1,186 @@
+// The projects pane: its tree and folder buttons, opening a project, favourites, drops on folders
+// and folders that go while shown.
+#include "library/managers/library_edits.h"
+#include "library/views/library_dialog.h"
+#include "library/views/library_thumbnails.h"
+#include "library/views/project_view.h"
+#include "library_window_fixture.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace marlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProject = "<?xml version=\"1.0\"?><zorvek_file version_major=\"4\"></zorvek_file>";
+
+class ProjectsPane : public LibraryWindowTest {
+protected:
+    ProjectsPane()
+    {
+        EXPECT_TRUE(WriteFileBytes(Projects() / "card.drelm4", kProject));
+        EXPECT_TRUE(WriteFileBytes(Projects() / "box.drelm4", kProject));
+        fs::create_directories(Projects() / "Gifts");
+        EXPECT_TRUE(WriteFileBytes(Projects() / "Gifts" / "tag.drelm4", kProject));
+        (void)libraries_->Projects().Reload();
+        window_ = std::make_unique<CZM_TalvoMyLibraryDialog>(
+            *host_, CZM_TalvoMyLibraryDialog::PaneMakers {{}, &MakeProjectsPane});
+        EXPECT_TRUE(window_->Create(nullptr));
+        pane_ = dynamic_cast<CZM_TalvoMyLibraryView_Projects*>(window_->GetProjectsView());
+    }
+    ~ProjectsPane() override { window_.reset(); }
+
+    fs::path Projects() const { return User(CZM_AppFolders::Folder::Projects); }
+    CZM_TalvoFileEntry& MyProjects() { return *libraries_->Projects().GetMyProjectsFolder(); }
+    CZM_TalvoFileEntry* Subfolder(const char* name)
+    {
+        return MyProjects().FindSubfolderByPath(Projects() / name);
+    }
+    CZM_TalvoControlMyLibraryThumbnails& Grid() { return *pane_->GetThumbView()->GetThumbnailGrid(); }
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < Grid().GetEntryCount(); ++i)
+            names.push_back(Grid().GetEntryAt(i)->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    /// Answers every alert with OK and keeps its text.
+    void CollectAlerts()
+    {
+        CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& alert) {
+            std::string text;
+            for (const QLabel* label : alert.Window()->findChildren<QLabel*>())
+                text += label->text().toStdString();
+            alerts_.push_back(text);
+            alert.Click(CommonCommand::Ok);
+        });
+    }
+
+    std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
+    CZM_TalvoMyLibraryView_Projects* pane_ = nullptr;
+    std::vector<std::string> alerts_;
+};
+
+TEST_F(ProjectsPane, OpensOnMyProjectsAndADoubleClickOpensTheProjectInPlaceOfTheDocument)
+{
+    ASSERT_NE(pane_, nullptr);
+    ASSERT_TRUE(window_->SelectView(1));
+    EXPECT_EQ(pane_->GetShownFolder(), &MyProjects());
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"box.drelm4", "card.drelm4"}));
+    const double cell = Grid().CellSize();
+    ASSERT_TRUE(Grid().OnDoubleClick(static_cast<int>(cell / 2), static_cast<int>(cell / 2)));
+    ASSERT_EQ(host_->openedProjects.size(), 1u);
+    EXPECT_EQ(host_->openedProjects[0].first.parent_path(), Projects());
+    EXPECT_FALSE(host_->openedProjects[0].second);  // in place of the current document, after asking
+}
+
+TEST_F(ProjectsPane, TheFolderButtonsFollowTheKindOfTheSelectedFolder)
+{
+    using Buttons = CZM_TalvoMyLibraryTreeView_Projects::Buttons;
+    const auto states = [](const CZM_TalvoFileEntry* entry) {
+        const Buttons b = CZM_TalvoMyLibraryTreeView_Projects::ButtonsFor(entry);
+        return std::array<bool, 3> {b.addFolder, b.deleteFolder, b.addFiles};
+    };
+    using S = std::array<bool, 3>;
+    EXPECT_EQ(states(nullptr), (S {false, false, false}));
+    EXPECT_EQ(states(MyProjects().GetFiles().front()), (S {false, false, false}));  // a project
+    EXPECT_EQ(states(libraries_->Projects().GetFavoritesFolder()), (S {false, false, false}));
+    EXPECT_EQ(states(&MyProjects()), (S {true, false, true}));
+    ASSERT_NE(Subfolder("Gifts"), nullptr);
+    EXPECT_EQ(states(Subfolder("Gifts")), (S {true, true, true}));
+
+    // A link is the user's folder: it takes new folders and files, and Delete removes the link.
+    const fs::path outside = temp_ / "elsewhere";
+    fs::create_directories(outside);
+    ASSERT_TRUE(WriteFileBytes(outside / "kept.drelm4", kProject));
+    CZM_TalvoLibraryEdits& edits = *pane_->GetEdits();
+    const CZM_LibraryEditResult linked = edits.AddLink(MyProjects(), "Linked", outside);
+    ASSERT_TRUE(linked);
+    CZM_TalvoFileEntry* link = linked.entry;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(states(link), (S {true, true, true}));
+    ASSERT_TRUE(pane_->GetProjectsTree().DeleteFolder(*link));
+    EXPECT_TRUE(fs::exists(outside / "kept.drelm4"));
+    EXPECT_FALSE(fs::exists(Projects() / "Linked"));
+
+    // The buttons themselves follow the tree's selection.
+    pane_->GetProjectsTree().OnFolderSelected(libraries_->Projects().GetFavoritesFolder());
+    EXPECT_FALSE(pane_->GetProjectsTree().GetButtons().addFiles);
+    pane_->GetProjectsTree().OnFolderSelected(&MyProjects());
+    EXPECT_TRUE(pane_->GetProjectsTree().GetButtons().addFiles);
+}
+
+TEST_F(ProjectsPane, AProjectThatIsAlreadyAFavouriteIsNotAddedTwice)
+{
+    CZM_TalvoFileEntry* card = MyProjects().GetFiles().front();
+    ASSERT_TRUE(pane_->AddFavorite(card, true));
+    EXPECT_FALSE(pane_->AddFavorite(card, true));
+    EXPECT_EQ(Sql(Data("Favorites") / "Projects.fav", "SELECT COUNT(*) FROM favorites;"), "1\n");
+    pane_->ShowFolder(libraries_->Projects().GetFavoritesFolder());
+    EXPECT_EQ(Grid().GetEntryCount(), 1);
+    ASSERT_TRUE(pane_->RemoveFavorite(Grid().GetEntryAt(0)));
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+    EXPECT_FALSE(pane_->RemoveFavorite(card));
+}
+
+TEST_F(ProjectsPane, ShowingAFolderAgainKeepsTheFavouritesPointingAtLiveEntries)
+{
+    ASSERT_TRUE(pane_->AddFavorite(MyProjects().GetFiles().front(), true));
+    // Showing My Projects reads its files afresh; the old entries are gone.
+    pane_->ShowFolder(&MyProjects());
+    pane_->ShowFolder(&MyProjects());
+    const CZM_TalvoFileEntry& favorites = *libraries_->Projects().GetFavoritesFolder();
+    ASSERT_EQ(favorites.GetFiles().size(), 1u);
+    const auto& files = MyProjects().GetFiles();
+    EXPECT_NE(std::find(files.begin(), files.end(), favorites.GetFiles().front()), files.end());
+    pane_->ShowFolder(nullptr);
+    EXPECT_EQ(pane_->GetShownFolder(), nullptr);
+    EXPECT_EQ(Grid().GetEntryCount(), 0);
+}
+
+TEST_F(ProjectsPane, DroppedProjectsMoveIntoAFolderAndWhatCannotMoveIsReportedOnce)
+{
+    CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
+    ASSERT_NE(gifts, nullptr);
+    std::vector<CZM_TalvoFileEntry*> dropped(MyProjects().GetFiles().begin(), MyProjects().GetFiles().end());
+    ASSERT_EQ(dropped.size(), 2u);
+    dropped.push_back(gifts);  // a folder does not move onto itself
+    CollectAlerts();
+    EXPECT_TRUE(pane_->GetProjectsTree().OnDropOnFolder(false, *gifts, dropped));
+    EXPECT_EQ(alerts_.size(), 1u);
+    EXPECT_TRUE(fs::exists(Projects() / "Gifts" / "card.drelm4"));
+    EXPECT_TRUE(fs::exists(Projects() / "Gifts" / "box.drelm4"));
+    EXPECT_FALSE(fs::exists(Projects() / "card.drelm4"));
+
+    // The favourites take drops as favourites; anything else refuses them.
+    alerts_.clear();
+    CollectAlerts();
+    pane_->ShowFolder(gifts);
+    CZM_TalvoFileEntry* tag = Grid().GetEntryAt(0);
+    EXPECT_TRUE(
+        pane_->GetProjectsTree().OnDropOnFolder(false, *libraries_->Projects().GetFavoritesFolder(), {tag}));
+    EXPECT_FALSE(pane_->GetProjectsTree().OnDropOnFolder(false, *tag, {tag}));
+    EXPECT_EQ(alerts_.size(), 1u);
+}
+
+TEST_F(ProjectsPane, DeletingTheShownFolderLeavesThePaneShowingNothing)
+{
+    CZM_TalvoFileEntry* gifts = Subfolder("Gifts");
+    ASSERT_NE(gifts, nullptr);
+    pane_->ShowFolder(gifts);
+    ASSERT_EQ(pane_->GetShownFolder(), gifts);
+    ASSERT_TRUE(pane_->GetProjectsTree().DeleteFolder(*gifts));
+    EXPECT_EQ(pane_->GetShownFolder(), nullptr);
+    EXPECT_EQ(Grid().GetFolder(), nullptr);
+    EXPECT_FALSE(fs::exists(Projects() / "Gifts"));
+    EXPECT_TRUE(pane_->Reload());
+    EXPECT_EQ(MyProjects().GetFolders().size(), 0u);
+}
+
+}  // namespace
+}  // namespace marlo::test
