@@ -109,8 +109,9 @@ class Session:
 
     def environment(self):
         env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+        # No print server: the machine's printers stay out of the journey, which prints to files.
         env.update(HOME=str(self.home), DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime),
-                   QT_QPA_PLATFORM="xcb")
+                   QT_QPA_PLATFORM="xcb", CUPS_SERVER=str(self.private / "no-print-server"))
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SESSION_MANAGER", None)
         return env
