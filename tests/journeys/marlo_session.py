@@ -299,6 +299,18 @@ class Session:
         for item in items:
             self.key(item)
 
+    def move_window(self, window, x, y):
+        """Puts a window's top-left corner at (x, y), as the user drags it by its title bar."""
+        self.note(f"moving window {window} to {x},{y}")
+        self._xdotool("windowmove", "--sync", window, x, y)
+
+    def pixel(self, x, y):
+        """The (red, green, blue) of the screen at (x, y)."""
+        shot = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                               f"1x1+{int(x)}+{int(y)}", "-depth", "8", "rgb:-"],
+                              capture_output=True, timeout=20).stdout
+        return tuple(shot[:3]) if len(shot) >= 3 else None
+
     def screenshot(self, name):
         subprocess.run(["import", "-display", self.display, "-window", "root", str(self.out / name)],
                        check=False, timeout=20)
