@@ -43,6 +43,7 @@ class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
 class CZM_DebugLog;
 class CZM_LibraryWindowCommands;
+struct CZM_LibraryDragRecord;
 class CZM_TalvoFileEntry;
 class CZM_TalvoLibraries;
 class QMimeData;
@@ -168,6 +169,8 @@ public:
     /// Places dragged library entries: the first at the global point (x, y), the others beside
     /// it; projects are read into the current document. False without entries.
     bool PlaceDraggedEntries(const std::vector<CZM_TalvoFileEntry*>& entries, int x, int y);
+    /// The entries a drag record names, placed so; false for a record of another kind.
+    bool PlaceDraggedItem(const CZM_LibraryDragRecord& record, int x, int y);
     /// Reads a design file and places its objects; false when it is no design.
     bool OpenDesignFile(const std::filesystem::path& path);
     /// The start-up markers on the desktop: "DoTalvoLog.txt" (or Alt held) turns the start-up log

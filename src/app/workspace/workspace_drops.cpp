@@ -70,9 +70,16 @@ bool CZM_TalvoWorkspaceDialog::OnDropPasteboardItem(const QMimeData& data, std::
         return false;
     EndCutPreview();
     const std::optional<CZM_LibraryDragRecord> record = CZM_LibraryDrags::ReadMimeData(data);
-    if (record && record->kind == CZM_LibraryDragRecord::Kind::Thumbnails)
-        (void)PlaceDraggedEntries(TheLibraryDrags().Find(*record), x, y);
+    if (record)
+        (void)PlaceDraggedItem(*record, x, y);
     return true;
+}
+
+bool CZM_TalvoWorkspaceDialog::PlaceDraggedItem(const CZM_LibraryDragRecord& record, int x, int y)
+{
+    if (record.kind != CZM_LibraryDragRecord::Kind::Thumbnails)
+        return false;
+    return PlaceDraggedEntries(TheLibraryDrags().Find(record), x, y);
 }
 
 bool CZM_TalvoWorkspaceDialog::PlaceDraggedEntries(const std::vector<CZM_TalvoFileEntry*>& entries, int x,

@@ -11,6 +11,7 @@
 #include "objects/text/text_format.h"
 #include "string_ids/library_fonts.h"
 #include "ui/base/four_char_code.h"
+#include "ui/resources/icon.h"
 #include "workspace/font_lists.h"
 #include "workspace/workspace_ui.h"
 
@@ -78,15 +79,19 @@ bool CZM_TalvoControlMyLibraryListView_Fonts::OnAttach()
 {
     if (!CZM_ControlListView::OnAttach())
         return false;
-    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget()))
+    if (auto* tree = qobject_cast<QTreeWidget*>(GetWidget())) {
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Rows high enough for a sample to be read.
+        tree->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(kRowHeight));
+    }
     const bool previews = ThePreferences().fontPreviewsInMenus;
     ZM_LVCOLUMN name;
     name.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth;
-    name.width = kColumnWidth;
+    name.width = kNameColumnWidth;
     name.title = CZM_String(strings::FontListNameColumn);
     (void)InsertColumn(kNameColumn, name);
     ZM_LVCOLUMN sample = name;
+    sample.width = kColumnWidth;
     sample.title = CZM_String(strings::FontListSampleColumn);
     if (previews)
         sample.mask |= ZM_LVCOLUMN::kCustom;
@@ -146,6 +151,42 @@ bool CZM_TalvoControlMyLibraryListView_Fonts::OnDrawItem(int row, int column, QP
     painter.drawImage(bounds.topLeft() + QPoint(4, 1), picture);
     painter.restore();
     return true;
+}
+
+// ---- The font tree ---------------------------------------------------------------------------------
+
+bool CZM_TalvoControlMyLibraryTree_Fonts::OnTreeAttached()
+{
+    if (!CZM_TalvoControlMyLibraryTree::OnTreeAttached())
+        return false;
+    CZM_Icon font(1);
+    (void)font.LoadFromFile("library_font", 0);
+    (void)AddImage(font.IconRef());
+    EnableDragging(false);
+    return true;
+}
+
+bool CZM_TalvoControlMyLibraryTree_Fonts::CanAcceptDrag(const std::vector<std::int32_t>&, std::int32_t)
+{
+    return false;
+}
+
+ZM_TVITEM* CZM_TalvoControlMyLibraryTree_Fonts::InsertFontEntry(CZM_TalvoFileEntry& entry, ZM_TVITEM* parent)
+{
+    if (entry.GetFolderType() != CZM_FolderType::Font)
+        return InsertEntry(entry, parent);
+    const std::string text
+        = Shortened(entry.GetTitle().empty() ? entry.GetName() : entry.GetTitle(), kTitleLimit);
+    ZM_TVITEM item;
+    item.mask = ZM_TVITEM::kText | ZM_TVITEM::kParam | ZM_TVITEM::kImage | ZM_TVITEM::kSelectedImage;
+    item.text = text.c_str();
+    item.image = kFontImage;
+    item.selectedImage = kFontImage;
+    item.param = reinterpret_cast<std::intptr_t>(&entry);
+    ZM_TVINSERT insert;
+    insert.parent = parent;
+    insert.item = &item;
+    return InsertItem(insert);
 }
 
 // ---- The left half ---------------------------------------------------------------------------------

@@ -26,6 +26,9 @@ class CZM_TalvoObjectGlyph;
 class CZM_TalvoControlMyLibraryListView_Fonts : public CZM_ControlListView {
 public:
     static constexpr int kColumnWidth = 280;
+    /// The name column leaves the sample in sight in a narrow pane.
+    static constexpr int kNameColumnWidth = 200;
+    static constexpr int kRowHeight = 24;
 
     explicit CZM_TalvoControlMyLibraryListView_Fonts(CZM_TalvoMyLibraryTreeView_Fonts& owner);
     ~CZM_TalvoControlMyLibraryListView_Fonts() override;
@@ -46,6 +49,22 @@ private:
     CZM_TalvoMyLibraryTreeView_Fonts& owner_;
     std::vector<std::unique_ptr<CZM_TalvoFileEntryFolderFont>> entries_;  // row i holds entry i
     CZM_TalvoFontSampleList samples_;  // row i holds sample i
+};
+
+/// The tree of the fonts pane: its items are fonts, shown by title with the font icon (image 2
+/// after the two folder icons). Nothing in it is dragged, and nothing dropped on it.
+class CZM_TalvoControlMyLibraryTree_Fonts : public CZM_TalvoControlMyLibraryTree {
+public:
+    static constexpr int kFontImage = 2;
+    /// Longest item texts, bytes.
+    static constexpr std::size_t kTitleLimit = 63;
+
+    using CZM_TalvoControlMyLibraryTree::CZM_TalvoControlMyLibraryTree;
+
+    bool OnTreeAttached() override;
+    bool CanAcceptDrag(const std::vector<std::int32_t>& ids, std::int32_t target) override;
+    /// A font entry becomes an item with its title and the font icon; other entries are folders.
+    ZM_TVITEM* InsertFontEntry(CZM_TalvoFileEntry& entry, ZM_TVITEM* parent);
 };
 
 /// The left half of the fonts pane.
@@ -72,7 +91,7 @@ public:
 
 private:
     CZM_TalvoControlMyLibraryListView_Fonts list_;
-    CZM_TalvoControlMyLibraryTree tree_;
+    CZM_TalvoControlMyLibraryTree_Fonts tree_;
     bool choosing_ = false;  // a row is being selected by the program
 };
 

@@ -99,11 +99,6 @@ QWidget* CZM_TalvoMyLibrarySplitterView::GetWidget() const
     return widget_.data();
 }
 
-void CZM_TalvoMyLibrarySplitterView::MoveBy(int delta)
-{
-    owner_.SetSplitterPosition(delta);
-}
-
 void CZM_TalvoMyLibrarySplitterView::DragTo(int x)
 {
     owner_.SetTreeWidth(x);

@@ -30,8 +30,6 @@ public:
     void SetLeft(int x);
     int GetLeft() const;
     int GetWidth() const { return kWidth; }
-    /// Moves the divider as the owner's SetSplitterPosition does.
-    void MoveBy(int delta);
     QWidget* GetWidget() const;
 
 private:

@@ -1,6 +1,8 @@
 // The context commands of a library grid's entries.
 #include "foundation/files/file_path.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/strings/string.h"
+#include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
@@ -8,6 +10,8 @@
 #include "library/views/library_thumbnails.h"
 #include "library/views/library_tree_view.h"
 #include "library/views/library_view.h"
+#include "projectfile/designfile/design_file.h"
+#include "projectfile/designfile/design_file_tags.h"
 #include "string_ids/library.h"
 #include "string_ids/library_window.h"
 #include "ui/dialogs/file_dialog.h"
@@ -38,6 +42,8 @@ void CZM_TalvoControlMyLibraryThumbView::PrepareContextMenu(CZM_Menu& menu,
     (void)menu.EnableItem(kCmdRename, false, movable);
     (void)menu.EnableItem(kCmdMove, false, movable);
     (void)menu.EnableItem(kCmdEditTags, false, CanDescribe(entry));
+    const auto* design = dynamic_cast<const CZM_TalvoFileEntryTalvo*>(&entry);
+    (void)menu.EnableItem(kCmdHelp, false, design != nullptr && design->HasInstructions());
     const bool favourite = entry.IsReferencedBy(CZM_FolderType::Favorites);
     (void)menu.EnableItem(kCmdAddFavorite, false, !favourite);
     (void)menu.EnableItem(kCmdRemoveFavorite, false, favourite);
@@ -76,6 +82,8 @@ bool CZM_TalvoControlMyLibraryThumbView::OnContextCommand(std::uint32_t command)
         return Rename();
     case kCmdReveal:
         return Reveal();
+    case kCmdHelp:
+        return ShowInstructions();
     default:
         return false;
     }
@@ -188,4 +196,40 @@ bool CZM_TalvoControlMyLibraryThumbView::EditTags()
         return false;
     ContentsChanged();
     return true;
+}
+
+bool CZM_TalvoControlMyLibraryThumbView::ShowInstructions()
+{
+    const auto* design = dynamic_cast<const CZM_TalvoFileEntryTalvo*>(contextTarget_);
+    const std::string temp = CZM_FilePath::GetTempSubfolder();
+    if (design == nullptr || !design->HasInstructions() || temp.empty())
+        return false;
+    CZM_TalvoDigiFile file;
+    const auto* part = dynamic_cast<const CZM_TalvoFileEntryTalvoBundlePart*>(design);
+    const bool loaded = part != nullptr ? file.LoadAt(part->GetPath(), part->GetPartOffset(),
+                                                      part->GetPartSize(), CZM_DesignLoad::Description)
+                                        : file.Load(design->GetPath(), CZM_DesignLoad::Description);
+    if (!loaded || file.GetInstructionsTag() == nullptr)
+        return false;
+    // One folder per design, in the running copy's private folder that goes at quit.
+    static int unpacked = 0;
+    const std::filesystem::path folder
+        = std::filesystem::path(temp) / "Instructions" / std::to_string(++unpacked);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::path first;
+    for (const CZM_TalvoDigiFile_TagInstructions::File& help : file.GetInstructionsTag()->GetFiles()) {
+        // The tag takes bare names only; a name that could leave the folder is never written.
+        if (!CZM_TalvoDigiFile_TagInstructions::IsBareName(help.name))
+            continue;
+        const std::filesystem::path target = folder / help.name;
+        const std::string_view bytes(reinterpret_cast<const char*>(help.bytes.data()), help.bytes.size());
+        if (CZM_SafeFileWriter::WriteWholeFile(target, bytes, 0600) && first.empty())
+            first = target;
+    }
+    if (first.empty())
+        return false;
+    if (opener_)
+        return opener_(first);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(first.string())));
 }

@@ -355,8 +355,8 @@ void CZM_TalvoControlMyLibraryThumbnails::GetViewRect(CZM_GridRect& rect) const
 
 void CZM_TalvoControlMyLibraryThumbnails::GetContentSize(int& width, int& height) const
 {
-    const QWidget* widget = GetWidget();
-    width = widget != nullptr ? std::max(widget->width(), 1) : 1;
+    // The columns always fit the width: the grid scrolls only up and down.
+    width = 1;
     height = std::max(GetContentHeight(), 1);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/controls/control_scroll_view.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ public:
     static constexpr std::uint32_t kCmdDelete = 0x6D44656C;  // "mDel"
     static constexpr std::uint32_t kCmdEditTags = 0x6D457467;  // "mEtg"
     static constexpr std::uint32_t kCmdAddFavorite = 0x6D466176;  // "mFav"
+    static constexpr std::uint32_t kCmdHelp = 0x6D486C70;  // "mHlp"
     static constexpr std::uint32_t kCmdRemoveFavorite = 0x6D467658;  // "mFvX"
     static constexpr std::uint32_t kCmdMove = 0x6D4D6F76;  // "mMov"
     static constexpr std::uint32_t kCmdRename = 0x6D52656E;  // "mRen"
@@ -83,7 +85,8 @@ public:
     /// the entry at the global point and runs the chosen command.
     void ShowContextMenu(CZM_TalvoFileEntry* entry, int x, int y);
     /// Which items the menu offers for the entry: delete unless the entry is read-only, move and
-    /// rename only for files that can move, tags for entries whose description can be written.
+    /// rename only for files that can move, tags for entries whose description can be written,
+    /// help only for designs that carry help files.
     void PrepareContextMenu(CZM_Menu& menu, const CZM_TalvoFileEntry& entry) const;
     /// Runs a context command on the context target; false for a code that is not one.
     virtual bool OnContextCommand(std::uint32_t command);
@@ -96,6 +99,12 @@ public:
     bool AddToFavorites();
     bool RemoveFromFavorites();
     bool EditTags();
+    /// Unpacks the design's help files into this running copy's private folder and opens the
+    /// first with the desktop's viewer; false without help files.
+    bool ShowInstructions();
+    /// How ShowInstructions opens a file; the desktop's handler unless replaced (tests).
+    using FileOpener = std::function<bool(const std::filesystem::path&)>;
+    void SetFileOpener(FileOpener opener) { opener_ = std::move(opener); }
 
 protected:
     void SetOpenedDesign(CZM_TalvoFileEntry* entry) { openedDesign_ = entry; }
@@ -110,6 +119,7 @@ private:
     CZM_TalvoFileEntry* openedDesign_ = nullptr;
     int currentIndex_ = 0;
     CZM_TalvoFileEntry* contextTarget_ = nullptr;
+    FileOpener opener_;
 };
 
 /// The grid's layout and hit test.

@@ -147,7 +147,6 @@ bool CZM_TalvoMyLibraryViewUI::OnMenuCommand(std::uint32_t)
 void CZM_TalvoMyLibraryViewUI::PrepareViewMenu(CZM_Menu& menu)
 {
     // The account, shape import, synchronisation and download items belong to other windows.
-    signedIn_ = false;
     for (const std::uint32_t command : {kCmdLogin, kCmdImportShapes, kCmdSynchronise, kCmdDownloadManager}) {
         if (command == kCmdImportShapes && kind_ == Kind::Fonts)
             continue;

@@ -86,7 +86,8 @@ public:
     virtual bool OnMenuCommand(std::uint32_t command);
     /// Pops the view menu up under the button and runs the chosen command.
     virtual void ShowViewMenu(CZM_Control& button);
-    /// The account item shows who is signed in; the items of other windows go.
+    /// Takes out the items of other windows: the account, synchronisation and download items,
+    /// and shape import except in the fonts pane.
     void PrepareViewMenu(CZM_Menu& menu);
     CZM_LibraryWindowHost& GetHost() const { return host_; }
     CZM_TalvoWorkspaceUI& GetWorkspace() const;
@@ -161,7 +162,6 @@ private:
     CZM_TalvoMyLibrarySplitterView splitter_;
     CZM_ControlAnchorList anchors_;
     bool refresh_ = true;
-    bool signedIn_ = false;
     int treeTop_ = 0;
     std::unique_ptr<CZM_Menu> viewMenu_;
     std::unique_ptr<CZM_Menu> thumbMenu_;

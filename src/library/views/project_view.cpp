@@ -12,6 +12,7 @@
 #include "ui/menus/menu.h"
 
 #include <QDrag>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -76,8 +77,8 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnInitDialog()
                                                                     {kReload, &reload_}};
     for (const auto& [signature, button] : buttons) {
         AttachControl(signature, *button);
-        // They stay below the tree; the reload button keeps to its right edge.
-        Anchors().AddControl(*button, button == &reload_, true, false, false);
+        // They stay above the tree; the reload button keeps to its right edge.
+        Anchors().AddControl(*button, button == &reload_, false, false, false);
     }
     ApplyButtons({});
     return true;
@@ -184,6 +185,140 @@ bool CZM_TalvoMyLibraryTreeView_Projects::OnDropOnFolder(bool, CZM_TalvoFileEntr
     return moved;
 }
 
+// ---- The list mode ----------------------------------------------------------------------------------
+
+CZM_TalvoControlMyLibraryThumbListView::CZM_TalvoControlMyLibraryThumbListView() = default;
+CZM_TalvoControlMyLibraryThumbListView::~CZM_TalvoControlMyLibraryThumbListView() = default;
+
+bool CZM_TalvoControlMyLibraryThumbListView::OnAttach()
+{
+    if (!CZM_ControlListView::OnAttach())
+        return false;
+    auto* tree = qobject_cast<QTreeWidget*>(GetWidget());
+    if (tree == nullptr)
+        return false;
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    const std::pair<StringId, int> columns[]
+        = {{strings::ProjectListTitleColumn, 240}, {strings::ProjectListFileColumn, 240}};
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+        ZM_LVCOLUMN column;
+        column.mask = ZM_LVCOLUMN::kTitle | ZM_LVCOLUMN::kWidth;
+        column.title = CZM_String(columns[i].first);
+        column.width = columns[i].second;
+        (void)InsertColumn(static_cast<int>(i), column);
+    }
+    connections_ = std::make_unique<QObject>();
+    QObject::connect(
+        tree, &QTreeWidget::itemActivated, connections_.get(),
+        [this, tree](QTreeWidgetItem* item, int) { ActivateRow(tree->indexOfTopLevelItem(item)); });
+    return true;
+}
+
+void CZM_TalvoControlMyLibraryThumbListView::Fill(const CZM_TalvoControlMyLibraryThumbView& grid)
+{
+    (void)DeleteAllItems();
+    entries_.clear();
+    for (int i = 0; i < grid.GetEntryCount(); ++i) {
+        CZM_TalvoFileEntry* entry = grid.GetEntryAt(i);
+        if (entry == nullptr)
+            continue;
+        const std::string title = entry->GetTitle().empty() ? entry->GetName() : entry->GetTitle();
+        _ZM_LVITEM row;
+        row.mask = _ZM_LVITEM::kText;
+        row.row = -1;
+        row.text = title.c_str();
+        const int at = AddRow(row);
+        _ZM_LVITEM file;
+        file.mask = _ZM_LVITEM::kText;
+        file.row = at;
+        file.column = 1;
+        file.text = entry->GetName().c_str();
+        (void)SetItem(file);
+        entries_.push_back(entry);
+    }
+}
+
+CZM_TalvoFileEntry* CZM_TalvoControlMyLibraryThumbListView::GetEntryForRow(int row) const
+{
+    return row >= 0 && static_cast<std::size_t>(row) < entries_.size()
+        ? entries_[static_cast<std::size_t>(row)]
+        : nullptr;
+}
+
+void CZM_TalvoControlMyLibraryThumbListView::ActivateRow(int row)
+{
+    if (CZM_TalvoFileEntry* entry = GetEntryForRow(row); entry != nullptr && open_)
+        open_(entry);
+}
+
+CZM_TalvoMyLibraryThumbView_Projects::CZM_TalvoMyLibraryThumbView_Projects(CZM_TalvoMyLibraryViewUI& owner)
+    : CZM_TalvoMyLibraryThumbView(owner, std::make_unique<CZM_TalvoControlMyLibraryThumbnails>(&owner))
+{
+    list_.SetOpenHandler([this](CZM_TalvoFileEntry* entry) { (void)OpenEntry(entry); });
+}
+
+bool CZM_TalvoMyLibraryThumbView_Projects::OnInitDialog()
+{
+    (void)CZM_TalvoMyLibraryThumbView::OnInitDialog();
+    AttachControl(kIconMode, icons_);
+    AttachControl(kListMode, rows_);
+    AttachControl(kList, list_);
+    icons_.SetControlValue(1);
+    SetMode(Mode::Icons);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryThumbView_Projects::OnSize(int width, int height)
+{
+    (void)CZM_TalvoMyLibraryThumbView::OnSize(width, height);
+    PlaceList();
+    return true;
+}
+
+void CZM_TalvoMyLibraryThumbView_Projects::PlaceList()
+{
+    // The list takes the grid's place.
+    const QWidget* frame = FindControlWidget(GetPaneView(), FourCharCode("uThm"), GetDialogNumber());
+    if (QWidget* list = list_.GetWidget(); list != nullptr && frame != nullptr)
+        list->setGeometry(frame->geometry());
+}
+
+bool CZM_TalvoMyLibraryThumbView_Projects::OnCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kIconMode:
+        SetMode(Mode::Icons);
+        return true;
+    case kListMode:
+        SetMode(Mode::List);
+        return true;
+    case kList:
+        return true;  // a row is opened when it is activated, not when it is selected
+    default:
+        return CZM_TalvoMyLibraryThumbView::OnCommand(command);
+    }
+}
+
+void CZM_TalvoMyLibraryThumbView_Projects::SetMode(Mode mode)
+{
+    mode_ = mode;
+    const bool list = mode == Mode::List;
+    if (QWidget* frame = FindControlWidget(GetPaneView(), FourCharCode("uThm"), GetDialogNumber()))
+        frame->setVisible(!list);
+    (void)list_.Show(list);
+    (void)SizeSlider().Show(!list);
+    if (list && GetThumbnailGrid() != nullptr)
+        list_.Fill(*GetThumbnailGrid());
+    PlaceList();
+}
+
+void CZM_TalvoMyLibraryThumbView_Projects::SetFolder(CZM_TalvoFileEntry* folder)
+{
+    CZM_TalvoMyLibraryThumbView::SetFolder(folder);
+    if (mode_ == Mode::List && GetThumbnailGrid() != nullptr)
+        list_.Fill(*GetThumbnailGrid());
+}
+
 // ---- The pane ----------------------------------------------------------------------------------------
 
 CZM_TalvoMyLibraryView_Projects::CZM_TalvoMyLibraryView_Projects(CZM_TalvoMyLibraryUI* window,
@@ -192,8 +327,7 @@ CZM_TalvoMyLibraryView_Projects::CZM_TalvoMyLibraryView_Projects(CZM_TalvoMyLibr
     : CZM_TalvoMyLibraryViewUI_Projects(window, host, std::move(title))
     , edits_(std::make_unique<CZM_TalvoLibraryEdits>(host.GetLibraries().Projects()))
     , tree_(std::make_unique<CZM_TalvoMyLibraryTreeView_Projects>(*this))
-    , thumbs_(std::make_unique<CZM_TalvoMyLibraryThumbView>(
-          *this, std::make_unique<CZM_TalvoControlMyLibraryThumbnails>(this)))
+    , thumbs_(std::make_unique<CZM_TalvoMyLibraryThumbView_Projects>(*this))
 {
     Manager().SetEntriesGoingHandler([this](const CZM_TalvoFileEntry& going) { ForgetEntry(going); });
 }

@@ -10,10 +10,14 @@
 #include "library/views/library_tree_view.h"
 #include "library/views/library_view.h"
 #include "ui/controls/control_button.h"
+#include "ui/controls/control_list_view.h"
+#include "ui/controls/control_radio_button.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class CZM_TalvoControlMyLibraryThumbView;
 class CZM_TalvoLibraryEdits;
 class CZM_TalvoMyLibraryManager_Projects;
 
@@ -60,6 +64,59 @@ private:
     Buttons buttons_;
 };
 
+/// The list mode of the projects pane: one row per project of the shown folder, its title and
+/// file name; an activated row (double click, Return) opens the project.
+class CZM_TalvoControlMyLibraryThumbListView : public CZM_ControlListView {
+public:
+    /// Gets the entry of an activated row.
+    using OpenHandler = std::function<void(CZM_TalvoFileEntry*)>;
+
+    CZM_TalvoControlMyLibraryThumbListView();
+    ~CZM_TalvoControlMyLibraryThumbListView() override;
+
+    bool OnAttach() override;
+    /// One row per file the grid shows, in the grid's order.
+    void Fill(const CZM_TalvoControlMyLibraryThumbView& grid);
+    /// The entry of the row, null outside the rows.
+    CZM_TalvoFileEntry* GetEntryForRow(int row) const;
+    void SetOpenHandler(OpenHandler handler) { open_ = std::move(handler); }
+    /// What activating the row does.
+    void ActivateRow(int row);
+
+private:
+    std::vector<CZM_TalvoFileEntry*> entries_;  // the manager's, not owned
+    OpenHandler open_;
+    std::unique_ptr<QObject> connections_;
+};
+
+/// The right half of the projects pane: the grid, or in list mode the list of the projects.
+class CZM_TalvoMyLibraryThumbView_Projects : public CZM_TalvoMyLibraryThumbView {
+public:
+    static constexpr std::uint32_t kIconMode = 0x72567749;  // "rVwI"
+    static constexpr std::uint32_t kListMode = 0x7256774C;  // "rVwL"
+    static constexpr std::uint32_t kList = 0x6C765468;  // "lvTh"
+    enum class Mode : int { Icons = 0, List = 1 };
+
+    explicit CZM_TalvoMyLibraryThumbView_Projects(CZM_TalvoMyLibraryViewUI& owner);
+
+    bool OnInitDialog() override;
+    bool OnSize(int width, int height) override;
+    bool OnCommand(std::uint32_t command) override;
+    void SetFolder(CZM_TalvoFileEntry* folder) override;
+    /// Shows the grid or the list of the shown folder's projects.
+    void SetMode(Mode mode);
+    Mode GetMode() const { return mode_; }
+    CZM_TalvoControlMyLibraryThumbListView& GetList() { return list_; }
+
+private:
+    void PlaceList();
+
+    CZM_TalvoControlMyLibraryThumbListView list_;
+    CZM_ControlRadioButton icons_;
+    CZM_ControlRadioButton rows_;
+    Mode mode_ = Mode::Icons;
+};
+
 class CZM_TalvoMyLibraryView_Projects : public CZM_TalvoMyLibraryViewUI_Projects {
 public:
     static constexpr char kWindowName[] = "IDD_PROJECTS_VIEW";
@@ -90,13 +147,14 @@ public:
     CZM_TalvoMyLibraryManager_Projects& Manager();
     CZM_TalvoLibraryEdits* GetEdits() override { return edits_.get(); }
     CZM_TalvoMyLibraryTreeView_Projects& GetProjectsTree() { return *tree_; }
+    CZM_TalvoMyLibraryThumbView_Projects& GetProjectsThumbs() { return *thumbs_; }
 
 private:
     void RefreshFavoritesItem();
 
     std::unique_ptr<CZM_TalvoLibraryEdits> edits_;
     std::unique_ptr<CZM_TalvoMyLibraryTreeView_Projects> tree_;
-    std::unique_ptr<CZM_TalvoMyLibraryThumbView> thumbs_;
+    std::unique_ptr<CZM_TalvoMyLibraryThumbView_Projects> thumbs_;
 };
 
 /// The library window's maker of the projects pane.

@@ -118,6 +118,7 @@ TEST(LibraryDrops, OnlyTheCurrentDragOfThisProgramIsPlaced)
     EXPECT_EQ(f.Layers(), 0);
 
     EXPECT_FALSE(f.window.OnDropPasteboardItem(*data, "text/plain", 0, 0));
+    EXPECT_FALSE(f.window.PlaceDraggedItem({CZM_LibraryDragRecord::Kind::TreeItem, record.token}, 0, 0));
     EXPECT_TRUE(f.window.OnDropPasteboardItem(*data, format, 0, 0));
     EXPECT_EQ(f.Layers(), 1);
 

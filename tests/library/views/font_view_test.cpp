@@ -12,6 +12,7 @@
 #include "objects/text/test_fonts.h"
 #include "workspace/font_lists.h"
 
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace marlo::test {
@@ -113,6 +114,29 @@ TEST_F(FontsPane, TheRowsFollowAReloadOfTheFontsAndKeepTheShownFont)
     ASSERT_NE(pane_->GetSelectedFont(), nullptr);
     EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
     EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(2));
+}
+
+TEST_F(FontsPane, TheFontTreeShowsFontsByShortTitleWithTheFontIconAndTakesNoDrags)
+{
+    QTreeWidget widget;
+    CZM_TalvoControlMyLibraryTree_Fonts tree(pane_->GetFontsTree());
+    ASSERT_TRUE(tree.SetControlRef(&widget));
+    ASSERT_TRUE(tree.OnAttach());
+    CZM_TalvoFont font;
+    font.SetName(std::string(70, 'x') + "\u00e9");
+    CZM_TalvoFileEntryFolderFont entry;
+    ASSERT_TRUE(entry.SetFont(&font));
+    ZM_TVITEM* item = tree.InsertFontEntry(entry, nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(widget.topLevelItemCount(), 1);
+    EXPECT_EQ(widget.topLevelItem(0)->text(0).toStdString(), std::string(63, 'x'));
+    EXPECT_FALSE(widget.topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(tree.GetEntry(item), &entry);
+    EXPECT_FALSE(tree.CanAcceptDrag({item->id}, item->id));
+    // Anything but a font is an ordinary folder item.
+    CZM_TalvoFileEntryFolder folder("Script fonts");
+    (void)tree.InsertFontEntry(folder, nullptr);
+    EXPECT_EQ(widget.topLevelItem(1)->text(0).toStdString(), "Script fonts");
 }
 
 }  // namespace

@@ -131,3 +131,28 @@ TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
 
 }  // namespace
 }  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST(LibraryPaneFiles, OpenAsPlainWindowsAndCloseAtTheirCloseBoxes)
+{
+    // The window gallery shows a pane's file this way.
+    const std::pair<const char*, std::int32_t> files[]
+        = {{"IDD_MY_LIBRARY_VIEW", 2181}, {"IDD_FONT_VIEW", 2184}, {"IDD_PROJECTS_VIEW", 2187}};
+    for (const auto& [name, number] : files) {
+        bool seen = false;
+        CZM_DialogDriver::WhenModalOpens(
+            [&seen](CZM_DialogDriver& window) {
+                seen = true;
+                window.CloseBox();
+            },
+            3000);
+        CZM_Dialog plain;
+        (void)plain.DoModal(name, nullptr, number);
+        EXPECT_TRUE(seen) << name;
+    }
+}
+
+}  // namespace
+}  // namespace marlo::test

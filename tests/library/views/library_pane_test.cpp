@@ -1,4 +1,5 @@
 #include "document/page.h"
+#include "foundation/files/file_path.h"
 #include "library/entries/file_entries.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_designs_view.h"
@@ -183,6 +184,43 @@ TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavour
     EXPECT_FALSE(tree.OnDropOnFolder(false, *libraries_->Designs().GetBuiltInFolder(), {drawing}));
     EXPECT_TRUE(told);
     EXPECT_TRUE(fs::exists(to.entry->GetPath() / "drawing.svg"));
+}
+
+TEST_F(LibraryPane, ADesignsHelpFilesAreUnpackedPrivatelyAndTheFirstIsOpened)
+{
+    const fs::path help = temp_ / "how to.txt";
+    ASSERT_TRUE(WriteFileBytes(help, "Weed the inside first."));
+    CZM_TalvoDigiFile design;
+    auto instructions = std::make_unique<CZM_TalvoDigiFile_TagInstructions>();
+    ASSERT_TRUE(instructions->AddFile(help));
+    design.SetInstructionsTag(std::move(instructions));
+    auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+    contents->SetObjects(Triangle());
+    design.SetContentsTag(std::move(contents));
+    const CZM_LibraryEditResult folder = designs_->GetEdits()->AddFolder(MyLibrary(), "Helped");
+    ASSERT_TRUE(folder.done);
+    ASSERT_TRUE(design.Save(folder.entry->GetPath() / "card.talvo"));
+    WriteSvg(folder.entry->GetPath() / "plain.svg");
+    designs_->ShowFolder(folder.entry);
+    ASSERT_EQ(Grid().GetEntryCount(), 2);
+    ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("marlo-library-help-test"));
+
+    std::vector<fs::path> opened;
+    Grid().SetFileOpener([&opened](const fs::path& file) {
+        opened.push_back(file);
+        return true;
+    });
+    for (int i = 0; i < 2; ++i) {
+        CZM_TalvoFileEntry* entry = Grid().GetEntryAt(i);
+        Grid().SetContextTarget(entry);
+        const bool helped = entry->GetKind() == CZM_EntryKind::Design;
+        EXPECT_EQ(Grid().OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdHelp), helped);
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].filename(), "how to.txt");
+    EXPECT_EQ(ReadFileBytes(opened[0]), "Weed the inside first.");
+    EXPECT_EQ(fs::status(opened[0]).permissions() & fs::perms::others_read, fs::perms::none);
+    EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
 }
 
 TEST(LibraryTags, WordsAreSplitAtSpacesAndCommasOnce)

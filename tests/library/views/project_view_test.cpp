@@ -182,5 +182,31 @@ TEST_F(ProjectsPane, DeletingTheShownFolderLeavesThePaneShowingNothing)
     EXPECT_EQ(MyProjects().GetFolders().size(), 0u);
 }
 
+TEST_F(ProjectsPane, TheListModeListsTheShownProjectsAndOpensAnActivatedRow)
+{
+    CZM_TalvoMyLibraryThumbView_Projects& thumbs = pane_->GetProjectsThumbs();
+    CZM_TalvoControlMyLibraryThumbListView& list = thumbs.GetList();
+    ASSERT_TRUE(thumbs.OnCommand(CZM_TalvoMyLibraryThumbView_Projects::kListMode));
+    EXPECT_EQ(thumbs.GetMode(), CZM_TalvoMyLibraryThumbView_Projects::Mode::List);
+    ASSERT_EQ(list.GetRowCount(), 2);
+    std::vector<std::string> files {list.GetEntryForRow(0)->GetName(), list.GetEntryForRow(1)->GetName()};
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string> {"box.drelm4", "card.drelm4"}));
+    EXPECT_EQ(list.GetEntryForRow(2), nullptr);
+
+    // Another folder refills the rows; an activated row opens its project.
+    pane_->ShowFolder(Subfolder("Gifts"));
+    ASSERT_EQ(list.GetRowCount(), 1);
+    list.ActivateRow(0);
+    ASSERT_EQ(host_->openedProjects.size(), 1u);
+    EXPECT_EQ(host_->openedProjects[0].first, Projects() / "Gifts" / "tag.drelm4");
+    list.ActivateRow(5);
+    EXPECT_EQ(host_->openedProjects.size(), 1u);
+
+    ASSERT_TRUE(thumbs.OnCommand(CZM_TalvoMyLibraryThumbView_Projects::kIconMode));
+    EXPECT_EQ(thumbs.GetMode(), CZM_TalvoMyLibraryThumbView_Projects::Mode::Icons);
+    EXPECT_EQ(Grid().GetEntryCount(), 1);
+}
+
 }  // namespace
 }  // namespace marlo::test
