@@ -76,7 +76,7 @@ def main():
             s.type(value)
             s.key("Return")
 
-        s.menu("s", "e")
+        s.menu("s", "d")
         weed = s.focus(r"^Weeding$", "the weeding window")
         s.key("ctrl+a")
         s.type("0.25")
@@ -87,7 +87,7 @@ def main():
         s.key("Return")
         s.wait_closed(r"^Weeding$", "the weeding window")
 
-        s.menu("s", "l", "l", "Return")  # Line Fill and Tiling share the letter
+        s.menu("s", "g")
         tiles = s.focus(r"^Tiles$", "the tiling window")
         s.click_in(tiles, *TILE_COLUMNS, repeat=3)
         s.type("2")
