@@ -235,7 +235,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsCrop::Crop(const CZM_TalvoO
     if (method == CZM_CropMethod::Boolean) {
         CZM_TalvoObjectShape frame;
         frame.GetPathList().AddRectangle(rect);
-        result = CZM_TalvoClipperAdapter::CombineTwo(&object, &frame, CZM_ClipCombine::Intersection, true);
+        // The frame goes first: an intersection clips the open lines of both by the first
+        // object that has closed outlines, and an object's own lines (weed lines beside their
+        // box) must be cut by the frame, not by that object's own outlines.
+        result = CZM_TalvoClipperAdapter::CombineTwo(&frame, &object, CZM_ClipCombine::Intersection, true);
         if (!result || result->GetPathList().GetPathCount() == 0)
             return nullptr;
     } else {

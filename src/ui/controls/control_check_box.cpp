@@ -35,7 +35,9 @@ bool CZM_ControlCheckBox::CreateWithTitleId(CZM_Dialog& dialog, std::uint32_t si
 void CZM_ControlCheckBox::SetValue(int value, bool redraw)
 {
     if (auto* box = WidgetAs<QCheckBox>()) {
-        box->setTristate(value == kMixed || box->isTristate());
+        // Only the program shows "mixed"; a click on a box that shows a value moves between
+        // checked and unchecked, never into the mixed state.
+        box->setTristate(value == kMixed);
         box->setCheckState(value == kMixed ? Qt::PartiallyChecked : value != 0 ? Qt::Checked : Qt::Unchecked);
         if (redraw) {
             Refresh();

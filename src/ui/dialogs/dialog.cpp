@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -190,6 +191,24 @@ void CZM_Dialog::HandleKeyPress(int key)
     const bool handled = DispatchHit(signature);
     if (!handled && key == Qt::Key_Escape && running_) {
         EndDialog(DialogResult::Cancel);
+    }
+    if (!handled && key != Qt::Key_Escape) {
+        // A window whose confirming button is not OK (Cut, Save, Continue) still answers Return
+        // with the button it marks as the default, as every window does.
+        PressDefaultButton();
+    }
+}
+
+void CZM_Dialog::PressDefaultButton()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
     }
 }
 

@@ -215,6 +215,8 @@ private:
     bool DispatchHit(std::uint32_t signature);
     CZM_Dialog* Enclosing() const;
     void HandleKeyPress(int key);
+    /// Clicks the window's enabled, visible default push button, if it has one.
+    void PressDefaultButton();
     static void DeliverHitFrom(QWidget* widget);
 
     std::string windowName_;

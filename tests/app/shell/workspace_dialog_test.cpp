@@ -11,8 +11,14 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,38 @@ TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenu
     for (const std::uint32_t command : menus.AllCommands()) {
         if (command >= 0x01000000 && !f.window.Commands().Contains(command)) {
             EXPECT_FALSE(menus.IsItemShown(command)) << std::hex << command;
+        }
+    }
+}
+
+TEST(WorkspaceDialogTest, MenuTitlesOpenByDistinctMnemonics)
+{
+    // Alt and a letter opens one menu; a letter two titles share only cycles between them.
+    WindowFixture f;
+    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::set<QChar> seen;
+    for (const QAction* title : bar->actions()) {
+        const QString text = title->text();
+        const qsizetype marker = text.indexOf('&');
+        ASSERT_TRUE(marker >= 0 && marker + 1 < text.size()) << text.toStdString();
+        EXPECT_TRUE(seen.insert(text[marker + 1].toLower()).second) << text.toStdString();
+    }
+    // Within a menu too, a letter shared by two shown items only moves between them.
+    std::vector<const QMenu*> menus;
+    for (const QAction* title : bar->actions())
+        menus.push_back(title->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        std::set<QChar> letters;
+        for (const QAction* item : menus[i] ? menus[i]->actions() : QList<QAction*> {}) {
+            if (item->menu() != nullptr)
+                menus.push_back(item->menu());
+            const QString text = item->text();
+            const qsizetype marker = text.indexOf('&');
+            if (!item->isVisible() || item->isSeparator() || marker < 0 || marker + 1 >= text.size())
+                continue;
+            EXPECT_TRUE(letters.insert(text[marker + 1].toLower()).second)
+                << menus[i]->title().toStdString() << ": " << text.toStdString();
         }
     }
 }

@@ -137,6 +137,25 @@ TEST(ObjectUtilsCrop, TheBooleanMethodCutsClosedPiecesAndAnswersNullForNothing)
     EXPECT_EQ(none->GetPathList().GetPathCount(), 0);
 }
 
+TEST(ObjectUtilsCrop, TheBooleanMethodCutsAnObjectsOpenLinesAtTheFrameToo)
+{
+    // A weed box with a line across it, cropped to the left half: the line ends at the frame.
+    auto weed = MakeRect(0.0, 0.0, 200.0, 100.0);
+    weed->GetPathList().MoveTo(0.0, 50.0, CZM_PathEnd::AsIs);
+    weed->GetPathList().LineTo(200.0, 50.0);
+    weed->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    CZM_TalvoObjectUtilsCrop crop;
+    const CZM_Bounds frame {0.0, 0.0, 100.0, 100.0};
+    std::unique_ptr<CZM_TalvoObject> piece = crop.Crop(*weed, frame, CZM_CropMethod::Boolean);
+    ASSERT_TRUE(piece);
+    int openPaths = 0;
+    for (const CZM_TalvoPath* path : piece->GetPathList().Paths())
+        openPaths += path->IsClosed() ? 0 : 1;
+    EXPECT_EQ(openPaths, 1);
+    ExpectInside(*piece, {-0.05, -0.05, 100.05, 100.05});
+    EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 100.0, 0.05);
+}
+
 TEST(ObjectUtilsCrop, HalfPlanesKeepTheirSide)
 {
     auto square = MakeRect(0.0, 0.0, 100.0, 100.0);

@@ -236,7 +236,10 @@ TEST_F(GradientDialogTest, PresetNamesAreCheckedBeforeAnythingIsSaved)
     };
     for (const Case& c : {Case {"", false}, Case {"sunset", false}, Case {"../x", false},
                           Case {"BW Linear", true}, Case {"Dawn", true}}) {
-        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& box) { box.PressKey(Qt::Key_Return); });
+        // Only a refused name shows a message; a script armed for an accepted one would answer
+        // the next window that some later test opens.
+        if (!c.accepted)
+            CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& box) { box.PressKey(Qt::Key_Return); });
         EXPECT_EQ(CZM_TalvoGradientDialog::ValidatePresetName(c.name, 1, nullptr, &presets), c.accepted)
             << c.name;
         QApplication::processEvents();

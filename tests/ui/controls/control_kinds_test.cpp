@@ -86,6 +86,13 @@ TEST_F(ControlKindsTest, CheckBoxValuesAndProgressBarStart)
     CZM_DialogDriver(window).Click(kCheck);
     EXPECT_FALSE(box.IsChecked());
     EXPECT_EQ(window.hits, (std::vector<std::string> {"cChk"}));
+    // Once the box has shown a definite value again, the user's clicks toggle it.
+    box.SetValue(CZM_ControlCheckBox::kMixed, true);
+    box.SetValue(0, true);
+    CZM_DialogDriver(window).Click(kCheck);
+    EXPECT_EQ(box.GetValue(), 1);
+    CZM_DialogDriver(window).Click(kCheck);
+    EXPECT_EQ(box.GetValue(), 0);
 
     CZM_ControlProgressBar bar;
     ASSERT_TRUE(bar.Create(window, FourCharCode("pBar"), {10, 70, 200, 90}, "ignored"));

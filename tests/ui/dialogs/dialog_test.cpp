@@ -114,6 +114,43 @@ TEST_F(DialogTest, ReturnCommitsTheTypedFieldBeforeAccepting)
     EXPECT_EQ(std::count(form.calls.begin(), form.calls.end(), "cmd eNam"), 7);
 }
 
+TEST_F(DialogTest, ReturnPressesTheDefaultButtonOfAWindowWithoutOk)
+{
+    // The window's confirming button is "Go", marked as its default; Skip is an ordinary button.
+    struct ChoiceDialog : CZM_Dialog {
+        std::vector<std::string> hits;
+        bool OnCommand(std::uint32_t command) override
+        {
+            hits.push_back(FourCharText(command));
+            if (command == FourCharCode("bGo ")) {
+                EndDialog(DialogResult::Ok);
+                return true;
+            }
+            return false;
+        }
+    };
+    struct Case {
+        const char* what;
+        bool goEnabled;
+        std::int32_t result;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {"enabled default", true, DialogResult::Ok, {"ok  ", "bGo "}},
+        {"disabled default", false, DialogResult::Cancel, {"ok  ", "not!"}},
+    };
+    for (const Case& c : cases) {
+        ChoiceDialog choice;
+        CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+            d.Window()->findChild<QWidget*>("go")->setEnabled(c.goEnabled);
+            d.PressKey(Qt::Key_Return);
+            d.PressKey(Qt::Key_Escape);
+        });
+        EXPECT_EQ(choice.DoModal("IDD_TEST_CHOICE", nullptr, 901), c.result) << c.what;
+        EXPECT_EQ(choice.hits, c.hits) << c.what;
+    }
+}
+
 TEST_F(DialogTest, RefusedOrMissingWindowsReturnMinusOneAndShowNothing)
 {
     FormDialog refused;

@@ -1,0 +1,332 @@
+"""Runs the real marlo under a private Xvfb and drives it as a user would: the keyboard for menus
+and windows, the mouse for the canvas.
+
+Every journey gets its own X server (the server picks a free display and tells us through
+-displayfd), a fresh empty HOME under a private temporary folder, and a hard time limit. Waits are
+on conditions (a window appears, a file appears, bytes arrive), polled every tenth of a second.
+When a journey fails, the screen, the program's stderr and what it waited for are kept in the
+journey's output folder.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from pathlib import Path
+
+SCREEN = (1366, 768)
+POLL = 0.1
+
+
+class JourneyFailure(Exception):
+    """A step did not happen: the message says what the journey waited for or found."""
+
+
+class TimeLimit(Exception):
+    pass
+
+
+def _on_alarm(signum, frame):
+    raise TimeLimit()
+
+
+def parse_arguments(description):
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--marlo", required=True, help="the built marlo executable")
+    parser.add_argument("--out", required=True, help="folder for the journey's files and failure reports")
+    parser.add_argument("--limit", type=float, default=120.0, help="hard time limit, seconds")
+    return parser.parse_args()
+
+
+class Session:
+    """One X server, one private home and the program started in it (restartable)."""
+
+    def __init__(self, marlo, out, limit):
+        self.marlo = str(Path(marlo).resolve())
+        self.out = Path(out).resolve()
+        if self.out.exists():
+            shutil.rmtree(self.out)
+        self.out.mkdir(parents=True)
+        self.private = Path(tempfile.mkdtemp(prefix="marlo-journey-"))
+        os.chmod(self.private, 0o700)
+        self.home = self.private / "home"
+        self.home.mkdir()
+        self.work = self.private / "work"  # the user's own files: designs, exports, cuts
+        self.work.mkdir()
+        self.runtime = self.private / "run"
+        self.runtime.mkdir(mode=0o700)
+        self.limit = limit
+        self.step = "starting"
+        self.started = time.monotonic()
+        self.xvfb = None
+        self.program = None
+        self.program_runs = 0
+        self.helpers = []
+        self.display = None
+
+    # ---- Lifetime
+
+    def __enter__(self):
+        signal.signal(signal.SIGALRM, _on_alarm)
+        signal.setitimer(signal.ITIMER_REAL, self.limit)
+        self._start_xvfb()
+        return self
+
+    def __exit__(self, kind, value, trace):
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        if kind is not None:
+            self._report_failure(kind, value, trace)
+        self.stop_program()
+        for helper in self.helpers:
+            _stop(helper)
+        _stop(self.xvfb)
+        shutil.rmtree(self.private, ignore_errors=True)
+        if kind is not None:
+            sys.exit(1)
+        return False
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=open(self.out / "xvfb.log", "w"))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise JourneyFailure("Xvfb ended before it named its display")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def environment(self):
+        env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+        # No print server: the machine's printers stay out of the journey, which prints to files.
+        env.update(HOME=str(self.home), DISPLAY=self.display, XDG_RUNTIME_DIR=str(self.runtime),
+                   QT_QPA_PLATFORM="xcb", CUPS_SERVER=str(self.private / "no-print-server"))
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SESSION_MANAGER", None)
+        return env
+
+    def start_program(self, *arguments):
+        self.program_runs += 1
+        self.stderr_path = self.out / f"marlo-{self.program_runs}.stderr"
+        self.program = subprocess.Popen([self.marlo, *map(str, arguments)], cwd=self.work,
+                                        env=self.environment(), stdout=subprocess.DEVNULL,
+                                        stderr=open(self.stderr_path, "w"))
+        return self.wait_window(r"^Marlo - ", "the main window")
+
+    def stop_program(self):
+        if self.program is not None:
+            _stop(self.program)
+            self.program = None
+
+    def kill_program(self):
+        """kill -9: the program gets no chance to save or clean up."""
+        self.program.send_signal(signal.SIGKILL)
+        self.program.wait()
+        self.program = None
+
+    def start_helper(self, command, **options):
+        """A peer process (a fake cutter) that ends with the journey."""
+        helper = subprocess.Popen(command, **options)
+        self.helpers.append(helper)
+        return helper
+
+    # ---- Failure report
+
+    def _report_failure(self, kind, value, trace):
+        what = f"waited for: {self.step}"
+        if kind is TimeLimit:
+            message = f"the journey ran past its limit of {self.limit:.0f} s; {what}"
+        elif kind is JourneyFailure:
+            message = f"{value} ({what})"
+        else:
+            message = "".join(traceback.format_exception(kind, value, trace)) + what
+        try:
+            subprocess.run(["import", "-display", self.display, "-window", "root",
+                            str(self.out / "failure.png")], timeout=20, check=False)
+        except (OSError, subprocess.SubprocessError):
+            pass
+        try:
+            names = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                   env=self.environment(), capture_output=True, text=True,
+                                   timeout=5).stdout.split()
+            titles = [self._xdotool("getwindowname", name, check=False) for name in names]
+            message += "\nvisible windows: " + ", ".join(repr(t) for t in titles if t)
+        except (OSError, subprocess.SubprocessError):
+            pass
+        (self.out / "failure.txt").write_text(message + "\n")
+        print("JOURNEY FAILED:", message, file=sys.stderr)
+        print(f"screenshot, stderr and this message are in {self.out}", file=sys.stderr)
+        if self.program is not None and self.stderr_path.exists():
+            tail = self.stderr_path.read_text(errors="replace")[-3000:]
+            print("---- marlo stderr (tail) ----\n" + tail, file=sys.stderr)
+
+    # ---- Waiting
+
+    def note(self, step):
+        """Records the step under way: the failure report names it, steps.log times them all."""
+        self.step = step
+        with open(self.out / "steps.log", "a") as log:
+            log.write(f"{time.monotonic() - self.started:7.2f}  {step}\n")
+
+    def wait_until(self, what, condition, timeout=20.0):
+        """Polls `condition` until it gives a true value, which it returns."""
+        self.note(what)
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.program is not None and self.program.poll() is not None:
+                raise JourneyFailure(f"marlo ended with status {self.program.returncode}")
+            result = condition()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise JourneyFailure(f"gave up after {timeout:.0f} s")
+            time.sleep(POLL)
+
+    def find_windows(self, title):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                               env=self.environment(), capture_output=True, text=True)
+        return found.stdout.split()
+
+    def wait_window(self, title, what, timeout=20.0):
+        """Waits for a visible window whose title matches the regular expression `title`."""
+        return self.wait_until(f"the window {what} ({title})",
+                               lambda: (self.find_windows(title) or [None])[-1], timeout)
+
+    def wait_closed(self, title, what, timeout=20.0):
+        """Waits until no visible window's title matches `title`."""
+        self.wait_until(f"{what} to close", lambda: not self.find_windows(title), timeout)
+
+    def wait_file(self, path, what, condition=lambda path: path.stat().st_size > 0, timeout=20.0):
+        path = Path(path)
+        return self.wait_until(what, lambda: path.exists() and condition(path), timeout)
+
+    def wait_stable_size(self, path, what, quiet=1.5, timeout=60.0):
+        """Waits until `path` has bytes and has not grown for `quiet` seconds."""
+        path = Path(path)
+        last = [-1, time.monotonic()]
+
+        def settled():
+            size = path.stat().st_size if path.exists() else 0
+            now = time.monotonic()
+            if size != last[0]:
+                last[:] = [size, now]
+                return False
+            return size > 0 and now - last[1] >= quiet
+        self.wait_until(what, settled, timeout)
+
+    # ---- Input
+
+    def _xdotool(self, *arguments, check=True):
+        done = subprocess.run(["xdotool", *map(str, arguments)], env=self.environment(),
+                              capture_output=True, text=True, timeout=20)
+        if check and done.returncode != 0:
+            raise JourneyFailure(f"xdotool {' '.join(map(str, arguments))}: {done.stderr.strip()}")
+        return done.stdout.strip()
+
+    def focus(self, title, what):
+        """Gives the keyboard to the window titled `title` (there is no window manager to do it)."""
+        window = self.wait_window(title, what)
+        self.note(f"the keyboard focus on {what}")
+        for _ in range(50):
+            done = subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.environment(),
+                                  capture_output=True, timeout=20)
+            if done.returncode == 0:
+                return window
+            time.sleep(POLL)
+            window = self.wait_window(title, what)
+        raise JourneyFailure(f"could not focus {what}")
+
+    def key(self, *keys):
+        self.note("keys " + " ".join(keys))
+        self._xdotool("key", "--delay", "40", *keys)
+        time.sleep(0.15)  # the keys are queued; let the program take them before the next step
+
+    def type(self, text):
+        self.note(f"typing {text!r}")
+        self._xdotool("type", "--delay", "40", text)
+        time.sleep(0.15)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.note(f"click at {int(x)},{int(y)}")
+        self.move_pointer(x, y)
+        self._xdotool("click", "--repeat", repeat, "--delay", "80", button)
+        time.sleep(0.2)
+
+    def move_pointer(self, x, y):
+        # --sync waits for the pointer to arrive, and for ever when it is already there.
+        here = self._xdotool("getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in here.splitlines() if "=" in line)
+        if (int(values["X"]), int(values["Y"])) != (int(x), int(y)):
+            self._xdotool("mousemove", "--sync", int(x), int(y))
+
+    def drag(self, start, end, steps=8):
+        self.note(f"drag from {start} to {end}")
+        self.move_pointer(*start)
+        self._xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i / steps
+            y = start[1] + (end[1] - start[1]) * i / steps
+            self.move_pointer(x, y)
+            time.sleep(0.03)
+        self._xdotool("mouseup", 1)
+        time.sleep(0.2)
+
+    def window_origin(self, window):
+        shell = self._xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def click_in(self, window, x, y, **options):
+        """Clicks at (x, y) pixels from the window's top-left corner."""
+        left, top = self.window_origin(window)
+        self.click(left + x, top + y, **options)
+
+    def menu(self, mnemonic, *items):
+        """Opens a main-menu title with Alt and its mnemonic and walks the items by their mnemonics."""
+        self.focus(r"^Marlo - ", "the main window")
+        self.key(f"alt+{mnemonic}")
+        for item in items:
+            self.key(item)
+
+    def move_window(self, window, x, y):
+        """Puts a window's top-left corner at (x, y), as the user drags it by its title bar."""
+        self.note(f"moving window {window} to {x},{y}")
+        self._xdotool("windowmove", "--sync", window, x, y)
+
+    def pixel(self, x, y):
+        """The (red, green, blue) of the screen at (x, y)."""
+        shot = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                               f"1x1+{int(x)}+{int(y)}", "-depth", "8", "rgb:-"],
+                              capture_output=True, timeout=20).stdout
+        return tuple(shot[:3]) if len(shot) >= 3 else None
+
+    def screenshot(self, name):
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(self.out / name)],
+                       check=False, timeout=20)
+
+
+def _stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailure(message)
