@@ -161,7 +161,7 @@ std::int32_t CZM_TalvoTrace4Dialog::Run()
         = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
     if (open_) {
         // The close box ends the loop without an answer: that is a Cancel.
-        Close(CommonCommand::Cancel);
+        CloseWith(CommonCommand::Cancel);
     }
     return result;
 }
@@ -944,11 +944,11 @@ bool CZM_TalvoTrace4Dialog::OnCommand(std::uint32_t command)
         return true;
     case CommonCommand::Ok:
         if (ReadControls() && CreateTraceObjects()) {
-            Close(CommonCommand::Ok);
+            CloseWith(CommonCommand::Ok);
         }
         return true;
     case CommonCommand::Cancel:
-        Close(CommonCommand::Cancel);
+        CloseWith(CommonCommand::Cancel);
         return true;
     default:
         return false;
@@ -990,7 +990,7 @@ bool CZM_TalvoTrace4Dialog::OnSize(int /*width*/, int /*height*/)
     return false;
 }
 
-void CZM_TalvoTrace4Dialog::Close(std::uint32_t result)
+void CZM_TalvoTrace4Dialog::CloseWith(std::uint32_t result)
 {
     open_ = false;
     filterPending_ = false;

@@ -119,7 +119,7 @@ private:
     /// when nothing was found); the tracer's status, and the node count.
     CZM_TraceStatus TracePrepared(const CZM_FilePath& svgPath, bool writeSvg,
                                   std::unique_ptr<CZM_TalvoObject>& result, int& nodes);
-    void Close(std::uint32_t result);
+    void CloseWith(std::uint32_t result);
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TraceSettingsStore& settings_;

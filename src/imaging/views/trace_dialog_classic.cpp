@@ -92,7 +92,7 @@ std::int32_t CZM_TalvoTraceDialog::Run()
     const std::int32_t result
         = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
     if (open_) {
-        Close(CommonCommand::Cancel);
+        CloseWith(CommonCommand::Cancel);
     }
     return result;
 }
@@ -514,11 +514,11 @@ bool CZM_TalvoTraceDialog::OnCommand(std::uint32_t command)
         return true;
     case CommonCommand::Ok:
         if (ReadControls() && CreateTraceObjects()) {
-            Close(CommonCommand::Ok);
+            CloseWith(CommonCommand::Ok);
         }
         return true;
     case CommonCommand::Cancel:
-        Close(CommonCommand::Cancel);
+        CloseWith(CommonCommand::Cancel);
         return true;
     default:
         return false;
@@ -563,7 +563,7 @@ bool CZM_TalvoTraceDialog::OnSize(int /*width*/, int /*height*/)
     return false;
 }
 
-void CZM_TalvoTraceDialog::Close(std::uint32_t result)
+void CZM_TalvoTraceDialog::CloseWith(std::uint32_t result)
 {
     open_ = false;
     if (result != CommonCommand::Ok) {

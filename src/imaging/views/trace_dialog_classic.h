@@ -70,7 +70,7 @@ private:
     std::unique_ptr<CZM_TalvoObject> TraceToObject(bool quietWhenEmpty);
     [[nodiscard]] bool CreateTraceObjects();
     void SaveSvgAs();
-    void Close(std::uint32_t result);
+    void CloseWith(std::uint32_t result);
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TraceSettingsStore& settings_;

@@ -30,7 +30,7 @@ public:
     /// Shown in the middle of the grid while it shows no file (empty: nothing).
     void SetEmptyHint(std::string hint) { emptyHint_ = std::move(hint); }
     /// Lays the grid out for the frame's size and repaints it.
-    void Refresh();
+    void Refresh() override;
 
 private:
     friend class PatternGridCanvas;
