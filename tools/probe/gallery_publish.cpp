@@ -1,0 +1,56 @@
+// How a user meets the publish editor, for the window gallery: the editor holding two designs
+// made from shapes on the canvas, the second one selected, on its Info tab.
+#include "document/page.h"
+#include "objects/object_shape.h"
+#include "online/dialogs/publish_editor.h"
+#include "online/dialogs/publish_info_pane.h"
+#include "online/publish/publish_item.h"
+#include "ui/testing/window_gallery.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include <QMenu>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void AddShapeDesign(CZM_TalvoPublishDialog& editor, CZM_FakeWorkspace& workspace, const char* title,
+                    int price)
+{
+    CZM_TalvoPage& page = *workspace.GetCurrentPage();
+    page.RemoveAllLayers();
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->GetPathList().AddEllipseInRect({0, 0, 144, 96});
+    CZM_TalvoObject* added = shape.get();
+    page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    page.GetSelection().Add(added, false, false);
+    editor.AddCanvasSelection();
+    if (CZM_TalvoPublishItem* item = editor.GetSelection().GetFirst()) {
+        item->SetTitle(CZM_String(title));
+        item->SetCategory(CZM_String("Animals"));
+        item->SetPrice(price);
+        item->SetSku(CZM_String("GDN-001"));
+    }
+}
+
+void OpenEditor()
+{
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoPublishDialog editor(workspace);
+    if (!editor.CreateModeless(CZM_TalvoPublishDialog::kWindowName, nullptr,
+                               CZM_TalvoPublishDialog::kDialogNumber))
+        return;
+    AddShapeDesign(editor, workspace, "Garden Oval", 149);
+    AddShapeDesign(editor, workspace, "Garden Oval Small", 99);
+    editor.RefreshAll();
+    (void)editor.RunModal();
+}
+
+const bool registered = [] {
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishDialog::kWindowName), OpenEditor});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishInfoPane::kWindowName), OpenEditor});
+    return true;
+}();
+
+}  // namespace
