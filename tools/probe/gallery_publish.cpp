@@ -1,14 +1,16 @@
 // How a user meets the publish editor, for the window gallery: the editor holding two designs
-// made from shapes on the canvas, the second one selected, on its Info tab.
+// made from shapes on the canvas, the second one selected, on its Info and Instructions tabs.
 #include "document/page.h"
 #include "objects/object_shape.h"
 #include "online/dialogs/publish_editor.h"
 #include "online/dialogs/publish_info_pane.h"
+#include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QMenu>
+#include <QTabWidget>
 
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ void AddShapeDesign(CZM_TalvoPublishDialog& editor, CZM_FakeWorkspace& workspace
     }
 }
 
-void OpenEditor()
+void OpenEditor(int tab)
 {
     CZM_FakeWorkspace workspace;
     CZM_TalvoPublishDialog editor(workspace);
@@ -43,13 +45,21 @@ void OpenEditor()
         return;
     AddShapeDesign(editor, workspace, "Garden Oval", 149);
     AddShapeDesign(editor, workspace, "Garden Oval Small", 99);
+    if (CZM_TalvoPublishItem* item = editor.GetSelection().GetFirst()) {
+        item->SetHelpType(CZM_PublishHelpType::Text);
+        item->SetHelpText(CZM_String("Cut from adhesive vinyl and weed the inside of the oval first."));
+    }
     editor.RefreshAll();
+    if (auto* tabs = editor.GetWindowRef()->findChild<QTabWidget*>())
+        tabs->setCurrentIndex(tab);
     (void)editor.RunModal();
 }
 
 const bool registered = [] {
-    RegisterGalleryWindow({std::string(CZM_TalvoPublishDialog::kWindowName), OpenEditor});
-    RegisterGalleryWindow({std::string(CZM_TalvoPublishInfoPane::kWindowName), OpenEditor});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishDialog::kWindowName), [] { OpenEditor(0); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishInfoPane::kWindowName), [] { OpenEditor(0); }});
+    RegisterGalleryWindow(
+        {std::string(CZM_TalvoPublishInstructionsPane::kWindowName), [] { OpenEditor(1); }});
     return true;
 }();
 

@@ -6,19 +6,24 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "online/dialogs/publish_info_pane.h"
+#include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
+#include "online/publish/publish_work_folder.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/views/help_viewer.h"
 #include "workspace/workspace_ui.h"
 
+#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/publish_editor.h"
 
 #include <QMenu>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <charconv>
@@ -52,7 +57,7 @@ struct Column {
     int width;
 };
 constexpr std::array<Column, 6> kColumns = {{{strings::PublishColumnTitle, 280},
-                                             {strings::PublishColumnCutType, 120},
+                                             {strings::PublishColumnType, 120},
                                              {strings::PublishColumnCategory, 280},
                                              {strings::PublishColumnPrice, 120},
                                              {strings::PublishColumnPictures, 120},
@@ -110,6 +115,29 @@ public:
         options.title = CZM_String(strings::PublishTestFolderTitle);
         return First(Run(CZM_FileDialog::Kind::ChooseFolder, options, parent));
     }
+    std::vector<CZM_FilePath> ChooseHelpFiles(QWidget* parent) override
+    {
+        CZM_FileDialogOptions options;
+        options.flags = FileDialogFlag::Filters | FileDialogFlag::Several | FileDialogFlag::Title;
+        options.title = CZM_String(strings::PublishHelpAddTitle);
+        options.filters.AddFilter(CZM_String(strings::PublishHelpWebFiles).str(),
+                                  {"*.html", "*.css", "*.jpg", "*.gif", "*.png"});
+        for (const char* pattern : {"*.html", "*.css", "*.jpg", "*.gif", "*.png"})
+            options.filters.AddFilterForType(pattern, false);
+        options.filters.AddAllFilesFilter();
+        return Run(CZM_FileDialog::Kind::OpenFiles, options, parent);
+    }
+    CZM_FilePath ChoosePreviewPicture(QWidget* parent) override
+    {
+        CZM_FileDialogOptions options;
+        options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
+        options.title = CZM_String(strings::ChooseImageTitle);
+        options.filters.AddFilter(CZM_String(strings::PublishAllImages).str(),
+                                  {"*.bmp", "*.gif", "*.jpg", "*.png"});
+        for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"})
+            options.filters.AddFilterForType(pattern, false);
+        return First(Run(CZM_FileDialog::Kind::OpenFiles, options, parent));
+    }
 
 private:
     static std::vector<CZM_FilePath> Run(CZM_FileDialog::Kind kind, const CZM_FileDialogOptions& options,
@@ -151,6 +179,8 @@ std::string IntText(int value)
 CZM_TalvoPublishDialog::CZM_TalvoPublishDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
     , info_(std::make_unique<CZM_TalvoPublishInfoPane>(*this))
+    , instructions_(std::make_unique<CZM_TalvoPublishInstructionsPane>(*this))
+    , helpViewer_(std::make_unique<CZM_TalvoPublishHelpDialog>())
     , defaultChooser_(std::make_unique<FileDialogChooser>())
 { }
 
@@ -161,7 +191,7 @@ void CZM_TalvoPublishDialog::SetFileChooser(CZM_PublishFileChooser* chooser)
     chooser_ = chooser;
 }
 
-CZM_PublishFileChooser& CZM_TalvoPublishDialog::Chooser()
+CZM_PublishFileChooser& CZM_TalvoPublishDialog::GetFileChooser()
 {
     return chooser_ != nullptr ? *chooser_ : *defaultChooser_;
 }
@@ -182,6 +212,7 @@ bool CZM_TalvoPublishDialog::Present()
 
 bool CZM_TalvoPublishDialog::OnInitDialog()
 {
+    helpFolder_ = GetPublishScratchFolder("_test_publish");
     bool bound = AttachControl(kGreeting, greeting_) && AttachControl(kSignIn, signIn_)
         && AttachControl(kSaveMenu, saveMenuButton_) && AttachControl(kOutputType, outputType_)
         && AttachControl(kBundle, bundle_) && AttachControl(kList, list_)
@@ -221,7 +252,12 @@ bool CZM_TalvoPublishDialog::OnInitDialog()
     bound = info_->CreatePaneInContainer(Info::kWindowName, kPaneView, nullptr, *this, Info::kDialogNumber,
                                          false)
         && bound;
+    using Instructions = CZM_TalvoPublishInstructionsPane;
+    bound = instructions_->CreatePaneInContainer(Instructions::kWindowName, kPaneView, nullptr, *this,
+                                                 Instructions::kDialogNumber, false)
+        && bound;
     (void)tabs_.AddTab(*info_, Info::kDialogNumber, strings::PublishTabInfo);
+    (void)tabs_.AddTab(*instructions_, Instructions::kDialogNumber, strings::PublishTabInstructions);
     (void)tabs_.SelectTab(0, false);
 
     ShowSignInLine();
@@ -244,6 +280,7 @@ void CZM_TalvoPublishDialog::ShowSignInLine()
 
 bool CZM_TalvoPublishDialog::Close()
 {
+    helpViewer_->Hide();
     Hide();
     return true;
 }
@@ -344,12 +381,13 @@ void CZM_TalvoPublishDialog::UpdateRemoveButton()
 
 bool CZM_TalvoPublishDialog::CommitPanes(bool showMessages)
 {
-    return info_->ApplyToSelection(showMessages);
+    return info_->ApplyToSelection(showMessages) && instructions_->Commit();
 }
 
 void CZM_TalvoPublishDialog::ShowSelectionInPanes()
 {
     info_->ShowSelection();
+    instructions_->ShowSelection();
 }
 
 void CZM_TalvoPublishDialog::ListSelectionChanged()
@@ -462,7 +500,7 @@ void CZM_TalvoPublishDialog::AddCanvasSelection()
 
 void CZM_TalvoPublishDialog::AddFiles()
 {
-    std::vector<CZM_FilePath> paths = Chooser().ChooseDesignFiles(GetWindowRef());
+    std::vector<CZM_FilePath> paths = GetFileChooser().ChooseDesignFiles(GetWindowRef());
     if (!paths.empty())
         AddFilePaths(std::move(paths));
 }
@@ -544,7 +582,7 @@ void CZM_TalvoPublishDialog::ReplaceSourceFromFile()
     CZM_TalvoPublishItem* item = selection_.GetSingleIndividual();
     if (item == nullptr)
         return;
-    const CZM_FilePath file = Chooser().ChooseReplacementFile(GetWindowRef());
+    const CZM_FilePath file = GetFileChooser().ChooseReplacementFile(GetWindowRef());
     if (file.IsEmpty())
         return;
     if (!item->SetSourceFile(file)) {
@@ -599,7 +637,7 @@ void CZM_TalvoPublishDialog::NewPublishSet()
 
 void CZM_TalvoPublishDialog::OpenPublishSet()
 {
-    const CZM_FilePath file = Chooser().ChooseSetFileToOpen(GetWindowRef());
+    const CZM_FilePath file = GetFileChooser().ChooseSetFileToOpen(GetWindowRef());
     if (!file.IsEmpty())
         (void)LoadPublishSet(file);
 }
@@ -648,7 +686,8 @@ bool CZM_TalvoPublishDialog::SavePublishSet()
     CZM_TalvoPublishSetFile::PrepareForSave(set_);
     if (setFile_.HasCurrentFile())
         return WriteSetFile(setFile_.GetCurrentFile());
-    const CZM_FilePath file = Chooser().ChooseSetFileToSave(GetWindowRef(), setFile_.GetProposedName());
+    const CZM_FilePath file
+        = GetFileChooser().ChooseSetFileToSave(GetWindowRef(), setFile_.GetProposedName());
     return !file.IsEmpty() && WriteSetFile(file);
 }
 
@@ -658,7 +697,8 @@ bool CZM_TalvoPublishDialog::SavePublishSetAs()
     if (!CommitPanes(false))
         return false;
     CZM_TalvoPublishSetFile::PrepareForSave(set_);
-    const CZM_FilePath file = Chooser().ChooseSetFileToSave(GetWindowRef(), setFile_.GetProposedName());
+    const CZM_FilePath file
+        = GetFileChooser().ChooseSetFileToSave(GetWindowRef(), setFile_.GetProposedName());
     return !file.IsEmpty() && WriteSetFile(file);
 }
 
@@ -672,7 +712,7 @@ bool CZM_TalvoPublishDialog::TestPublish()
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PublishNothingToPublish);
         return false;
     }
-    const CZM_FilePath folder = Chooser().ChooseTestFolder(GetWindowRef());
+    const CZM_FilePath folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
     return !folder.IsEmpty() && TestPublishInto(folder);
 }
 

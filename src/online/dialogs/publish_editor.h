@@ -31,7 +31,9 @@
 
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoPublishHelpDialog;
 class CZM_TalvoPublishInfoPane;
+class CZM_TalvoPublishInstructionsPane;
 class CZM_TalvoWorkspaceUI;
 
 /// Commands of the editor's save menu.
@@ -55,6 +57,10 @@ public:
     virtual CZM_FilePath ChooseSetFileToSave(QWidget* parent, const std::string& proposedName) = 0;
     /// The folder a test publish writes into.
     virtual CZM_FilePath ChooseTestFolder(QWidget* parent) = 0;
+    /// Web files of an item's instructions.
+    virtual std::vector<CZM_FilePath> ChooseHelpFiles(QWidget* parent) = 0;
+    /// One picture to show beside a design.
+    virtual CZM_FilePath ChoosePreviewPicture(QWidget* parent) = 0;
 };
 
 class CZM_TalvoPublishDialog : public CZM_Dialog {
@@ -130,6 +136,12 @@ public:
 
     /// Replaces the file dialogs (tests); null restores them. Not owned.
     void SetFileChooser(CZM_PublishFileChooser* chooser);
+    CZM_PublishFileChooser& GetFileChooser();
+    /// Where previews of help content are written: "_test_publish" in the private temporary folder.
+    const CZM_FilePath& GetHelpFolder() const { return helpFolder_; }
+    /// The viewer of help content; its window is built when it first shows a page.
+    CZM_TalvoPublishHelpDialog& GetHelpViewer() { return *helpViewer_; }
+    CZM_TalvoPublishInstructionsPane& GetInstructionsPane() { return *instructions_; }
 
     /// The object an item is made of from the page's selected objects: one copy, or a
     /// "<Group>" of copies in drawing order, converted to plain paths. Null when none is selected.
@@ -144,13 +156,15 @@ private:
     void OnSaveMenuCommand(unsigned long command);
     bool Confirm(std::string_view title, std::string_view message);
     bool WriteSetFile(const CZM_FilePath& path);
-    CZM_PublishFileChooser& Chooser();
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPublishSet set_;
     CZM_TalvoPublishSelection selection_;
     CZM_TalvoPublishSetFile setFile_;
     std::unique_ptr<CZM_TalvoPublishInfoPane> info_;
+    std::unique_ptr<CZM_TalvoPublishInstructionsPane> instructions_;
+    std::unique_ptr<CZM_TalvoPublishHelpDialog> helpViewer_;
+    CZM_FilePath helpFolder_;
     std::unique_ptr<CZM_PublishFileChooser> defaultChooser_;
     CZM_PublishFileChooser* chooser_ = nullptr;  // not owned; the default one when null
     bool built_ = false;

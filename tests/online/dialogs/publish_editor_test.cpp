@@ -5,11 +5,13 @@
 #include "library/entries/design_entries.h"
 #include "objects/groups/object_group.h"
 #include "online/dialogs/publish_info_pane.h"
+#include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -41,9 +43,11 @@ public:
         return saveFile;
     }
     CZM_FilePath ChooseTestFolder(QWidget*) override { return testFolder; }
+    std::vector<CZM_FilePath> ChooseHelpFiles(QWidget*) override { return helpFiles; }
+    CZM_FilePath ChoosePreviewPicture(QWidget*) override { return picture; }
 
-    std::vector<CZM_FilePath> designFiles;
-    CZM_FilePath replacement, openFile, saveFile, testFolder;
+    std::vector<CZM_FilePath> designFiles, helpFiles;
+    CZM_FilePath replacement, openFile, saveFile, testFolder, picture;
     std::vector<std::string> proposedNames;
 };
 
@@ -92,6 +96,17 @@ protected:
         });
     }
     CZM_DialogDriver Driver() { return CZM_DialogDriver(editor_); }
+    /// Clicks a button of a pane whose signature the editor's own buttons share.
+    static bool ClickInPane(const CZM_Dialog& pane, std::uint32_t signature)
+    {
+        for (QAbstractButton* button : pane.GetPaneView()->findChildren<QAbstractButton*>()) {
+            if (button->property("sig").toString().toStdString() == FourCharText(signature)) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
 
     TempDir temp_;
     CZM_FakeWorkspace workspace_;
@@ -319,6 +334,39 @@ TEST_F(PublishEditor, TestPublishWritesDesignFilesTheLibraryOpens)
     ASSERT_TRUE(entry.LoadContent());
     ASSERT_NE(entry.GetContent(), nullptr);
     EXPECT_GT(entry.GetContent()->GetChildCount(), 0);
+}
+
+TEST_F(PublishEditor, InstructionsAreKeptWhenTheSelectionMovesOn)
+{
+    AddSquares(2);
+    SelectRows({0});
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Text)));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eHlp"), "Weed the inside first."));
+    EXPECT_EQ(Item(0).GetHelpType(), CZM_PublishHelpType::None);  // taken only when committed
+    SelectRows({1});
+    EXPECT_EQ(Item(0).GetHelpType(), CZM_PublishHelpType::Text);
+    EXPECT_EQ(Item(0).GetHelpText(), "Weed the inside first.");
+    EXPECT_EQ(Item(1).GetHelpType(), CZM_PublishHelpType::None);
+
+    // Web files: two chosen at once are added in sorted order; removing the last empties the list.
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Html)));
+    ASSERT_TRUE(WriteFileBytes(temp_ / "style.css", "p {}"));
+    ASSERT_TRUE(WriteFileBytes(temp_ / "index.html", "<p>Hi</p>"));
+    chooser_.helpFiles = {CZM_FilePath(temp_ / "style.css"), CZM_FilePath(temp_ / "index.html")};
+    ASSERT_TRUE(Driver().Click(FourCharCode("bAdd")));
+    ASSERT_EQ(Item(1).GetHelpFiles().size(), 2U);
+    EXPECT_EQ(Item(1).GetHelpFiles()[0]->GetFileName(), "index.html");
+    ASSERT_TRUE(ClickInPane(editor_.GetInstructionsPane(), FourCharCode("bRma")));
+    EXPECT_TRUE(Item(1).GetHelpFiles().empty());
+    EXPECT_EQ(editor_.GetSet().GetItemCount(), 2);
+    EXPECT_FALSE(editor_.GetInstructionsPane().GetPaneView()->findChild<QWidget*>("removeAll")->isEnabled());
+
+    // With no instructions there is nothing to preview.
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::None)));
+    std::string alert;
+    AnswerNextAlert(alert);
+    EXPECT_TRUE(editor_.GetInstructionsPane().OnCommand(FourCharCode("bHlp")));
+    EXPECT_NE(alert.find("no instructions"), std::string::npos);
 }
 
 TEST_F(PublishEditor, AClosedEditorComesBackWithItsSet)
