@@ -1,11 +1,14 @@
 // How a user meets the publish editor, for the window gallery: the editor holding two designs
-// made from shapes on the canvas, the second one selected, on its Info and Instructions tabs.
+// made from shapes on the canvas, the second one selected, on its Info, Images and Instructions tabs;
+// and the instructions viewer showing the editor's hints page.
 #include "document/page.h"
 #include "objects/object_shape.h"
 #include "online/dialogs/publish_editor.h"
+#include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -55,11 +58,26 @@ void OpenEditor(int tab)
     (void)editor.RunModal();
 }
 
+void OpenHelpViewer()
+{
+    CZM_FilePath page;
+    (void)page.SetToResourcesFolder();
+    page = CZM_FilePath(page.GetFsPath() / "Hints" / "Publish" / "index.html");
+    CZM_TalvoPublishHelpDialog viewer;
+    // The gallery takes its picture when the window appears, so it is run hidden first.
+    if (!viewer.ShowPage(page, nullptr))
+        return;
+    viewer.Hide();
+    (void)viewer.RunModal();
+}
+
 const bool registered = [] {
     RegisterGalleryWindow({std::string(CZM_TalvoPublishDialog::kWindowName), [] { OpenEditor(0); }});
     RegisterGalleryWindow({std::string(CZM_TalvoPublishInfoPane::kWindowName), [] { OpenEditor(0); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishImagesPane::kWindowName), [] { OpenEditor(1); }});
     RegisterGalleryWindow(
-        {std::string(CZM_TalvoPublishInstructionsPane::kWindowName), [] { OpenEditor(1); }});
+        {std::string(CZM_TalvoPublishInstructionsPane::kWindowName), [] { OpenEditor(2); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishHelpDialog::kWindowName), OpenHelpViewer});
     return true;
 }();
 

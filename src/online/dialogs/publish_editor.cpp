@@ -5,6 +5,7 @@
 #include "foundation/files/file_path.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
@@ -12,8 +13,8 @@
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/views/help_viewer.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/doc_commands.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <charconv>
@@ -179,6 +179,7 @@ std::string IntText(int value)
 CZM_TalvoPublishDialog::CZM_TalvoPublishDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
     , info_(std::make_unique<CZM_TalvoPublishInfoPane>(*this))
+    , images_(std::make_unique<CZM_TalvoPublishImagesPane>(*this))
     , instructions_(std::make_unique<CZM_TalvoPublishInstructionsPane>(*this))
     , helpViewer_(std::make_unique<CZM_TalvoPublishHelpDialog>())
     , defaultChooser_(std::make_unique<FileDialogChooser>())
@@ -252,11 +253,16 @@ bool CZM_TalvoPublishDialog::OnInitDialog()
     bound = info_->CreatePaneInContainer(Info::kWindowName, kPaneView, nullptr, *this, Info::kDialogNumber,
                                          false)
         && bound;
+    using Images = CZM_TalvoPublishImagesPane;
+    bound = images_->CreatePaneInContainer(Images::kWindowName, kPaneView, nullptr, *this,
+                                           Images::kDialogNumber, false)
+        && bound;
     using Instructions = CZM_TalvoPublishInstructionsPane;
     bound = instructions_->CreatePaneInContainer(Instructions::kWindowName, kPaneView, nullptr, *this,
                                                  Instructions::kDialogNumber, false)
         && bound;
     (void)tabs_.AddTab(*info_, Info::kDialogNumber, strings::PublishTabInfo);
+    (void)tabs_.AddTab(*images_, Images::kDialogNumber, strings::PublishTabImages);
     (void)tabs_.AddTab(*instructions_, Instructions::kDialogNumber, strings::PublishTabInstructions);
     (void)tabs_.SelectTab(0, false);
 
@@ -381,12 +387,14 @@ void CZM_TalvoPublishDialog::UpdateRemoveButton()
 
 bool CZM_TalvoPublishDialog::CommitPanes(bool showMessages)
 {
-    return info_->ApplyToSelection(showMessages) && instructions_->Commit();
+    return info_->ApplyToSelection(showMessages) && images_->CommitPreview(showMessages)
+        && instructions_->Commit();
 }
 
 void CZM_TalvoPublishDialog::ShowSelectionInPanes()
 {
     info_->ShowSelection();
+    images_->ShowSelection();
     instructions_->ShowSelection();
 }
 

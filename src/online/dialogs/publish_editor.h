@@ -32,6 +32,7 @@
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoPublishHelpDialog;
+class CZM_TalvoPublishImagesPane;
 class CZM_TalvoPublishInfoPane;
 class CZM_TalvoPublishInstructionsPane;
 class CZM_TalvoWorkspaceUI;
@@ -142,6 +143,7 @@ public:
     /// The viewer of help content; its window is built when it first shows a page.
     CZM_TalvoPublishHelpDialog& GetHelpViewer() { return *helpViewer_; }
     CZM_TalvoPublishInstructionsPane& GetInstructionsPane() { return *instructions_; }
+    CZM_TalvoPublishImagesPane& GetImagesPane() { return *images_; }
 
     /// The object an item is made of from the page's selected objects: one copy, or a
     /// "<Group>" of copies in drawing order, converted to plain paths. Null when none is selected.
@@ -162,6 +164,7 @@ private:
     CZM_TalvoPublishSelection selection_;
     CZM_TalvoPublishSetFile setFile_;
     std::unique_ptr<CZM_TalvoPublishInfoPane> info_;
+    std::unique_ptr<CZM_TalvoPublishImagesPane> images_;
     std::unique_ptr<CZM_TalvoPublishInstructionsPane> instructions_;
     std::unique_ptr<CZM_TalvoPublishHelpDialog> helpViewer_;
     CZM_FilePath helpFolder_;

@@ -4,14 +4,13 @@
 #include "online/dialogs/publish_editor.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/views/help_viewer.h"
 
 #include "string_ids/framework.h"
 #include "string_ids/publish_editor.h"
 
 #include <QMenu>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cctype>

@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "library/entries/design_entries.h"
 #include "objects/groups/object_group.h"
+#include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
@@ -367,6 +368,51 @@ TEST_F(PublishEditor, InstructionsAreKeptWhenTheSelectionMovesOn)
     AnswerNextAlert(alert);
     EXPECT_TRUE(editor_.GetInstructionsPane().OnCommand(FourCharCode("bHlp")));
     EXPECT_NE(alert.find("no instructions"), std::string::npos);
+}
+
+TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishImagesPane& pane = editor_.GetImagesPane();
+    CZM_TalvoPublishItem& item = Item(0);
+    ASSERT_EQ(item.GetPreviewImageCount(), 1);  // the generated one
+    for (int i = 0; i < 3; ++i) {
+        chooser_.picture = WriteColourPng(temp_ / ("p" + std::to_string(i) + ".png"), 8, 8, 0x00FF00);
+        ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+        // The new picture is the first one, and the one shown.
+        EXPECT_EQ(item.GetPreviewImage(0)->name.str(), "p" + std::to_string(i) + ".png");
+        EXPECT_EQ(pane.GetCurrentPicture(), item.GetPreviewImage(0));
+    }
+    ASSERT_EQ(item.GetPreviewImageCount(), 4);
+    QWidget* add = pane.GetPaneView()->findChild<QWidget*>("add");
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(Cell(0, 4), "4");
+
+    // The required picture moves but stays.
+    ASSERT_TRUE(pane.SelectPreview(3));
+    EXPECT_TRUE(pane.GetCurrentPicture()->required);
+    EXPECT_FALSE(pane.GetPaneView()->findChild<QWidget*>("remove")->isEnabled());
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bRma")));
+    ASSERT_EQ(item.GetPreviewImageCount(), 1);
+    EXPECT_TRUE(add->isEnabled());
+
+    // A video needs an address that suits its kind before the selection can move on.
+    chooser_.picture = WriteColourPng(temp_ / "v.png", 8, 8, 0x0000FF);
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mClk"), static_cast<int>(CZM_PublishClickType::Video)));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::Direct)));
+    EXPECT_EQ(Driver().Text(FourCharCode("eUrl")), "http://");
+    std::string alert;
+    AnswerNextAlert(alert);
+    EXPECT_FALSE(pane.CommitPreview(true));
+    EXPECT_FALSE(alert.empty());
+    ASSERT_TRUE(Driver().Type(FourCharCode("eUrl"), " https://example.com/clip.MP4 "));
+    ASSERT_TRUE(pane.CommitPreview(false));
+    EXPECT_EQ(item.GetPreviewImage(0)->clickAddress, "https://example.com/clip.MP4");
+    EXPECT_EQ(item.GetPreviewImage(0)->videoType, CZM_PublishVideoType::Direct);
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::YouTube)));
+    EXPECT_EQ(Driver().Text(FourCharCode("eUrl")), "http://www.youtube.com/embed/");
 }
 
 TEST_F(PublishEditor, AClosedEditorComesBackWithItsSet)

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "foundation/files/file_path.h"
+#include "ui/controls/control.h"
 #include "ui/controls/control_button.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/views/web_browser_control.h"
 
 #include <cstdint>
 #include <string_view>
@@ -31,13 +31,14 @@ public:
     /// changed, when the file does not exist or the window cannot be built.
     bool ShowPage(const CZM_FilePath& file, QWidget* parent);
     const CZM_FilePath& GetHomeFile() const { return home_; }
-    CZM_WebBrowserControl& GetBrowser() { return browser_; }
+    /// The page shown now; empty before the first.
+    CZM_FilePath GetShownFile() const;
 
 private:
     CZM_ControlButton homeButton_;
     CZM_ControlButton back_;
     CZM_ControlButton forward_;
-    CZM_WebBrowserControl browser_;
+    CZM_Control browser_;  // a text browser: instructions are plain pages, pictures and style sheets
     CZM_FilePath home_;
     bool built_ = false;
 };

@@ -1,8 +1,9 @@
-#include "ui/views/help_viewer.h"
+#include "ui/dialogs/help_viewer.h"
 
 #include "ui/base/four_char_code.h"
 
-#include <QWebEngineView>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -10,6 +11,11 @@ constexpr std::uint32_t kHome = FourCharCode("bHom");
 constexpr std::uint32_t kBack = FourCharCode("bBak");
 constexpr std::uint32_t kForward = FourCharCode("bFor");
 constexpr std::uint32_t kBrowser = FourCharCode("uHlp");
+
+QTextBrowser* Browser(const CZM_Control& control)
+{
+    return qobject_cast<QTextBrowser*>(control.GetWidget());
+}
 
 }  // namespace
 
@@ -42,10 +48,14 @@ bool CZM_TalvoPublishHelpDialog::Close()
 
 bool CZM_TalvoPublishHelpDialog::ShowPage(const CZM_FilePath& file, QWidget* parent)
 {
-    if (!file.Exists() || !Create(parent) || !browser_.LoadFile(file))
+    if (!file.Exists() || !Create(parent))
+        return false;
+    QTextBrowser* browser = Browser(browser_);
+    if (browser == nullptr)
         return false;
     home_ = file;
-    (void)browser_.ClearHistory();
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(file.GetFsPath().string())));
+    browser->clearHistory();
     Show(true);
     BringToFront();
     return true;
@@ -53,23 +63,27 @@ bool CZM_TalvoPublishHelpDialog::ShowPage(const CZM_FilePath& file, QWidget* par
 
 bool CZM_TalvoPublishHelpDialog::OnCommand(std::uint32_t command)
 {
-    switch (command) {
-    case kBack:
-        (void)browser_.GoBack();
-        break;
-    case kForward:
-        (void)browser_.GoForward();
-        break;
-    case kHome:
-        if (home_.Exists())
-            (void)browser_.LoadFile(home_);
-        break;
-    case CommonCommand::Cancel:
+    QTextBrowser* browser = Browser(browser_);
+    if (command == CommonCommand::Cancel) {
         Hide();
         return true;
-    default:
-        break;
     }
-    // The buttons' presses also reach the window around, as the browser's own clicks do.
+    if (browser == nullptr)
+        return false;
+    if (command == kBack)
+        browser->backward();
+    else if (command == kForward)
+        browser->forward();
+    else if (command == kHome && home_.Exists())
+        browser->setSource(QUrl::fromLocalFile(QString::fromStdString(home_.GetFsPath().string())));
+    // The buttons' presses still reach the window around.
     return false;
+}
+
+CZM_FilePath CZM_TalvoPublishHelpDialog::GetShownFile() const
+{
+    const QTextBrowser* browser = Browser(browser_);
+    if (browser == nullptr || browser->source().isEmpty())
+        return {};
+    return CZM_FilePath(browser->source().toLocalFile().toStdString());
 }

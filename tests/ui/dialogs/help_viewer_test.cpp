@@ -1,8 +1,7 @@
-#include "ui/views/help_viewer.h"
+#include "ui/dialogs/help_viewer.h"
 
 #include "support/temp_dir.h"
 
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +19,7 @@ TEST(HelpViewer, ShowsAPageAndComesBackAfterClosing)
     EXPECT_TRUE(viewer.IsVisible());
     EXPECT_EQ(viewer.GetHomeFile().GetFsPath(), page.GetFsPath());
     QWidget* window = viewer.GetWindowRef();
+    EXPECT_EQ(viewer.GetShownFile().GetFsPath(), page.GetFsPath());
 
     ASSERT_TRUE(viewer.Close());
     EXPECT_FALSE(viewer.IsVisible());
