@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 for tests and benchmarks of the program's HTTP clients. It answers
-// every request with the same raw bytes, records what it was sent, and stops by itself after ten
-// seconds without a connection or when destroyed.
+// every request with the same raw bytes, or with what a responder makes of the request, records
+// what it was sent, and stops by itself after ten seconds without a connection or when destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,12 +29,34 @@ inline std::string HttpReply(const std::string& status, const std::string& body,
         + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+/// The path of a request's first line ("POST /a/b.php HTTP/1.1" gives "/a/b.php").
+inline std::string RequestPath(const std::string& request)
+{
+    const auto start = request.find(' ');
+    const auto end = start == std::string::npos ? start : request.find(' ', start + 1);
+    return end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+}
+
+/// The body of a recorded request.
+inline std::string RequestBody(const std::string& request)
+{
+    const auto headerEnd = request.find("\r\n\r\n");
+    return headerEnd == std::string::npos ? std::string() : request.substr(headerEnd + 4);
+}
+
 /// Serves one connection at a time on its own thread.
 class LoopbackServer {
 public:
+    /// Makes the whole raw reply to one whole request.
+    using Responder = std::function<std::string(const std::string& request)>;
+
     /// `stall`: after the reply, keep the connection open without sending more, until stopped.
     explicit LoopbackServer(std::string reply, bool stall = false)
-        : reply_(std::move(reply))
+        : LoopbackServer(Responder([reply](const std::string&) { return reply; }), stall)
+    { }
+
+    explicit LoopbackServer(Responder responder, bool stall = false)
+        : responder_(std::move(responder))
         , stall_(stall)
     {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -56,6 +79,8 @@ public:
         close(listener_);
     }
 
+    /// The address of the server itself, without a path.
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string Url(const char* path = "/version") const
     {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -115,7 +140,8 @@ private:
                 std::lock_guard lock(mutex_);
                 requests_.push_back(request);
             }
-            (void)send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            const std::string reply = responder_(request);
+            (void)send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
             if (stall_) {
                 WaitReadable(connection);  // until the client gives up or the test ends
             }
@@ -123,7 +149,7 @@ private:
         }
     }
 
-    std::string reply_;
+    Responder responder_;
     bool stall_;
     int listener_ = -1;
     int port_ = 0;

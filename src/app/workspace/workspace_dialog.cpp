@@ -11,6 +11,7 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
+#include "app/workspace/commands/account_commands.h"
 #include "app/workspace/commands/batch_fcm_commands.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/cut_window_commands.h"
@@ -444,6 +445,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterSimplifyCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
+    (void)RegisterAccountCommands(commands_, *this, preferences_);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
         [this] {

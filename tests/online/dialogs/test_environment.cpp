@@ -1,35 +1,10 @@
 // Every dialog test runs inside one QApplication on the offscreen platform, with the program's
 // own texts.
-#include "foundation/strings/localization.h"
-#include "support/temp_dir.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
+#include "support/qt_test_application.h"
 
 namespace {
 
-class DialogEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "online_dialogs_tests";
-            static char* argv[] = {name, nullptr};
-            app_ = std::make_unique<QApplication>(argc, argv);
-        }
-        ASSERT_TRUE(OpenDefaultLocalization(marlo::test::SourcePath("resources")));
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DialogEnvironment);
+const auto* const environment
+    = ::testing::AddGlobalTestEnvironment(new marlo::test::QtTestApplication("online_dialogs_tests"));
 
 }  // namespace
