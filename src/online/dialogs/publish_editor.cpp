@@ -5,9 +5,11 @@
 #include "foundation/files/file_path.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "online/account.h"
 #include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
+#include "online/dialogs/publish_runner.h"
 #include "online/publish/publish_item.h"
 #include "online/publish/publish_work_folder.h"
 #include "ui/base/four_char_code.h"
@@ -81,7 +83,7 @@ public:
     {
         CZM_FileDialogOptions options;
         options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
-        options.title = CZM_String(strings::PublishReplaceTitle);
+        options.title = CZM_String(strings::PublishReplaceSourceTitle);
         options.filters.AddFilterForType("*.svg", false);
         options.filters.AddFilterForType("*.svgz", false);
         options.filters.AddAllFilesFilter();
@@ -187,6 +189,25 @@ CZM_TalvoPublishDialog::CZM_TalvoPublishDialog(CZM_TalvoWorkspaceUI& workspace)
 
 CZM_TalvoPublishDialog::~CZM_TalvoPublishDialog() = default;
 
+void CZM_TalvoPublishDialog::SetOnlineAccount(CZM_TalvoOnlineAccount* account)
+{
+    account_ = account;
+    runner_.reset();
+    if (account_ == nullptr)
+        return;
+    CZM_PublishRunHost host;
+    host.window = [this] { return GetWindowRef(); };
+    host.commitPanes = [this] { return CommitPanes(true); };
+    host.selection = [this] { return &selection_; };
+    host.showEditor = [this](bool visible) { Show(visible); };
+    host.greetingChanged = [this] { ShowSignInLine(); };
+    host.chooseExportFolder = [this](CZM_FilePath& folder) {
+        folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
+        return !folder.IsEmpty();
+    };
+    runner_ = std::make_unique<CZM_TalvoPublishRunner>(set_, *account_, std::move(host));
+}
+
 void CZM_TalvoPublishDialog::SetFileChooser(CZM_PublishFileChooser* chooser)
 {
     chooser_ = chooser;
@@ -227,12 +248,14 @@ bool CZM_TalvoPublishDialog::OnInitDialog()
         (void)saveMenuButton_.SetMenu(saveMenu_, true);
     saveMenuButton_.CommandEvent().Subscribe(this, &CZM_TalvoPublishDialog::OnSaveMenuCommand);
 
-    // Exporting, uploading and signing in belong to the store's publishing runs, which this
-    // window does not start; their controls stay out of sight.
-    export_.Show(false);
-    uploadSelected_.Show(false);
-    uploadAll_.Show(false);
-    signIn_.Show(false);
+    // Exporting, uploading and signing in need the design-store account.
+    const bool online = runner_ != nullptr;
+    export_.Show(online);
+    uploadSelected_.Show(online);
+    uploadAll_.Show(online);
+    signIn_.Show(online);
+    if (online)
+        signIn_.LinkEvent().Subscribe([this](CZM_ControlStaticLink*) { runner_->OnSignInLinkClicked(); });
 
     outputType_.RemoveAll();
     outputType_.AddItemById(strings::PublishOutputIndividual);
@@ -281,7 +304,14 @@ bool CZM_TalvoPublishDialog::OnInitDialog()
 
 void CZM_TalvoPublishDialog::ShowSignInLine()
 {
-    greeting_.SetTextById(strings::PublishNotSignedIn, true);
+    const CZM_String user = account_ != nullptr ? account_->GetUserName() : CZM_String();
+    if (user.IsEmpty()) {
+        greeting_.SetTextById(strings::PublishNotSignedIn, true);
+        signIn_.SetTextById(strings::PublishSignIn, true);
+        return;
+    }
+    greeting_.SetText(FillFormat(CZM_String(strings::PublishGreeting).str(), {user.str()}), true);
+    signIn_.SetTextById(strings::PublishSignInAgain, true);
 }
 
 bool CZM_TalvoPublishDialog::Close()
@@ -378,6 +408,7 @@ void CZM_TalvoPublishDialog::RefreshAll()
     ShowSelectionInPanes();
     remove_.Enable(selection_.GetCount() > 0);
     removeAll_.Enable(list_.GetRowCount() > 0);
+    uploadSelected_.Enable(set_.GetOutputType() != CZM_PublishOutputType::Collection);
 }
 
 void CZM_TalvoPublishDialog::UpdateRemoveButton()
@@ -440,6 +471,8 @@ void CZM_TalvoPublishDialog::ChangeOutputType()
     set_.SetOutputType(entry == kCollectionEntry ? CZM_PublishOutputType::Collection
                                                  : CZM_PublishOutputType::Individual);
     bundle_.Show(false);
+    // Separate designs can be uploaded one by one; a collection goes whole.
+    uploadSelected_.Enable(set_.GetOutputType() != CZM_PublishOutputType::Collection);
     FillFileList();
     if (CZM_TalvoPublishItem* first = set_.GetItem(0))
         selection_.Add(first);
@@ -714,6 +747,11 @@ bool CZM_TalvoPublishDialog::SavePublishSetAs()
 
 bool CZM_TalvoPublishDialog::TestPublish()
 {
+    if (runner_ != nullptr) {
+        // The run commits the panes, writes into the test folder and shows it in the library.
+        runner_->TestPublish();
+        return runner_->GetLastRun().status == CZM_PublishRunStatus::Done;
+    }
     if (!CommitPanes(true))
         return false;
     if (!set_.HasItemsToPublish()) {

@@ -31,7 +31,9 @@
 
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoOnlineAccount;
 class CZM_TalvoPublishHelpDialog;
+class CZM_TalvoPublishRunner;
 class CZM_TalvoPublishImagesPane;
 class CZM_TalvoPublishInfoPane;
 class CZM_TalvoPublishInstructionsPane;
@@ -75,6 +77,12 @@ public:
     /// The workspace is not owned and must outlive the editor.
     explicit CZM_TalvoPublishDialog(CZM_TalvoWorkspaceUI& workspace);
     ~CZM_TalvoPublishDialog() override;
+
+    /// The design-store account (not owned; it must outlive the editor) that export, upload and
+    /// sign-in use. Without one those commands stay out of sight and Test writes into a chosen
+    /// folder. Call before the window is built.
+    void SetOnlineAccount(CZM_TalvoOnlineAccount* account);
+    CZM_TalvoPublishRunner* GetRunner() const { return runner_.get(); }
 
     /// Builds the window over the main window on the first call and shows it, or shows the
     /// hidden window again with everything it held.
@@ -167,6 +175,8 @@ private:
     std::unique_ptr<CZM_TalvoPublishImagesPane> images_;
     std::unique_ptr<CZM_TalvoPublishInstructionsPane> instructions_;
     std::unique_ptr<CZM_TalvoPublishHelpDialog> helpViewer_;
+    CZM_TalvoOnlineAccount* account_ = nullptr;  // not owned
+    std::unique_ptr<CZM_TalvoPublishRunner> runner_;
     CZM_FilePath helpFolder_;
     std::unique_ptr<CZM_PublishFileChooser> defaultChooser_;
     CZM_PublishFileChooser* chooser_ = nullptr;  // not owned; the default one when null

@@ -10,6 +10,7 @@
 #include "string_ids/framework.h"
 
 #include "string_ids/publish_editor.h"
+#include "string_ids/publish_runs.h"
 #include <QMenu>
 
 #include <algorithm>
@@ -274,8 +275,7 @@ bool CZM_TalvoPublishInfoPane::ApplyToSelection(bool showMessages)
         if (bytes == 0 || bytes > kMaxPublishTitleBytes) {
             if (showMessages) {
                 (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning,
-                                     bytes == 0 ? strings::PublishTitleMissing
-                                                : strings::PublishTitleTooLong);
+                                     bytes == 0 ? strings::PublishNoTitle : strings::PublishTitleTooLong);
             }
             return false;
         }
