@@ -1,6 +1,7 @@
 #include "app/workspace/dialog_factories.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "online/dialogs/publish_editor.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -9,6 +10,8 @@
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "workspace/workspace_ui.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -72,4 +75,12 @@ std::unique_ptr<CZM_TalvoSimplifyDialog> NewSimplifyDialog(CZM_TalvoWorkspaceUI&
         return nullptr;
     }
     return std::make_unique<CZM_TalvoSimplifyDialog>(workspace);
+}
+
+std::unique_ptr<CZM_TalvoPublishDialog> NewPublishEditor(CZM_TalvoWorkspaceUI& workspace,
+                                                         CZM_TalvoOnlineAccount* account)
+{
+    auto editor = std::make_unique<CZM_TalvoPublishDialog>(workspace);
+    editor->SetOnlineAccount(account);
+    return editor;
 }

@@ -4,6 +4,7 @@
 #include "app/workspace/dialog_factories.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "online/dialogs/publish_editor.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -16,6 +17,7 @@
 
 #include "objects/object_fixtures.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,3 +84,17 @@ TEST(DialogFactoriesTest, ShowDialogRunsABuiltDialogModallyAndLeavesNoneAlone)
 }
 
 }  // namespace
+
+TEST(DialogFactoriesTest, ThePublishEditorIsOneWindowThatComesBackAfterClosing)
+{
+    CZM_FakeWorkspace workspace;
+    std::unique_ptr<CZM_TalvoPublishDialog> editor = NewPublishEditor(workspace, nullptr);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Present());
+    QWidget* window = editor->GetWindowRef();
+    ASSERT_TRUE(editor->Close());
+    EXPECT_FALSE(editor->IsVisible());
+    ASSERT_TRUE(editor->Present());
+    EXPECT_EQ(editor->GetWindowRef(), window);
+    EXPECT_TRUE(editor->IsVisible());
+}
