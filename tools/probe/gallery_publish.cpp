@@ -1,8 +1,11 @@
 // How a user meets the publish editor, for the window gallery: the editor holding two designs
-// made from shapes on the canvas, the second one selected, on its Info, Images and Instructions tabs;
+// made from shapes on the canvas, the second one selected, on its Info, Images, Instructions and Extras
+// tabs; the extra category name dialog;
 // and the instructions viewer showing the editor's hints page.
 #include "document/page.h"
 #include "objects/object_shape.h"
+#include "online/dialogs/category_name_dialog.h"
+#include "online/dialogs/extras_pane.h"
 #include "online/dialogs/publish_editor.h"
 #include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
@@ -51,6 +54,8 @@ void OpenEditor(int tab)
     if (CZM_TalvoPublishItem* item = editor.GetSelection().GetFirst()) {
         item->SetHelpType(CZM_PublishHelpType::Text);
         item->SetHelpText(CZM_String("Cut from adhesive vinyl and weed the inside of the oval first."));
+        (void)item->AddExtraCategory("Borders");
+        (void)item->AddExtraCategory("Pieces");
     }
     editor.RefreshAll();
     if (auto* tabs = editor.GetWindowRef()->findChild<QTabWidget*>())
@@ -77,6 +82,11 @@ const bool registered = [] {
     RegisterGalleryWindow({std::string(CZM_TalvoPublishImagesPane::kWindowName), [] { OpenEditor(1); }});
     RegisterGalleryWindow(
         {std::string(CZM_TalvoPublishInstructionsPane::kWindowName), [] { OpenEditor(2); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishExtrasPane::kWindowName), [] { OpenEditor(3); }});
+    RegisterGalleryWindow({std::string(CZM_TalvoPublishExtrasNameDialog::kWindowName), [] {
+                               CZM_TalvoPublishExtrasNameDialog dialog(CZM_String("Borders"));
+                               (void)dialog.Run(nullptr);
+                           }});
     RegisterGalleryWindow({std::string(CZM_TalvoPublishHelpDialog::kWindowName), OpenHelpViewer});
     return true;
 }();

@@ -6,6 +6,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "online/account.h"
+#include "online/dialogs/extras_pane.h"
 #include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
@@ -14,6 +15,7 @@
 #include "online/publish/publish_work_folder.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
+#include "ui/controls/control_radio_button.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/help_viewer.h"
 #include "ui/dialogs/message_box.h"
@@ -117,6 +119,16 @@ public:
         options.title = CZM_String(strings::PublishTestFolderTitle);
         return First(Run(CZM_FileDialog::Kind::ChooseFolder, options, parent));
     }
+    std::vector<CZM_FilePath> ChooseExtraFiles(QWidget* parent) override
+    {
+        CZM_FileDialogOptions options;
+        options.flags = FileDialogFlag::Filters | FileDialogFlag::Several | FileDialogFlag::Title;
+        options.title = CZM_String(strings::PublishAddFilesTitle);
+        options.filters.AddFilterForType("*.svg", false);
+        options.filters.AddFilterForType("*.svgz", false);
+        options.filters.AddAllFilesFilter();
+        return Run(CZM_FileDialog::Kind::OpenFiles, options, parent);
+    }
     std::vector<CZM_FilePath> ChooseHelpFiles(QWidget* parent) override
     {
         CZM_FileDialogOptions options;
@@ -178,11 +190,18 @@ std::string IntText(int value)
 
 }  // namespace
 
+void ShowBlankPicture(CZM_ControlImage& control)
+{
+    control.Clear();
+    control.FillBackground(0xFFFFFFFF);
+}
+
 CZM_TalvoPublishDialog::CZM_TalvoPublishDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
     , info_(std::make_unique<CZM_TalvoPublishInfoPane>(*this))
     , images_(std::make_unique<CZM_TalvoPublishImagesPane>(*this))
     , instructions_(std::make_unique<CZM_TalvoPublishInstructionsPane>(*this))
+    , extras_(std::make_unique<CZM_TalvoPublishExtrasPane>(*this))
     , helpViewer_(std::make_unique<CZM_TalvoPublishHelpDialog>())
     , defaultChooser_(std::make_unique<FileDialogChooser>())
 { }
@@ -284,9 +303,14 @@ bool CZM_TalvoPublishDialog::OnInitDialog()
     bound = instructions_->CreatePaneInContainer(Instructions::kWindowName, kPaneView, nullptr, *this,
                                                  Instructions::kDialogNumber, false)
         && bound;
+    using Extras = CZM_TalvoPublishExtrasPane;
+    bound = extras_->CreatePaneInContainer(Extras::kWindowName, kPaneView, nullptr, *this,
+                                           Extras::kDialogNumber, false)
+        && bound;
     (void)tabs_.AddTab(*info_, Info::kDialogNumber, strings::PublishTabInfo);
     (void)tabs_.AddTab(*images_, Images::kDialogNumber, strings::PublishTabImages);
     (void)tabs_.AddTab(*instructions_, Instructions::kDialogNumber, strings::PublishTabInstructions);
+    (void)tabs_.AddTab(*extras_, Extras::kDialogNumber, strings::PublishTabExtras);
     (void)tabs_.SelectTab(0, false);
 
     ShowSignInLine();
@@ -427,6 +451,7 @@ void CZM_TalvoPublishDialog::ShowSelectionInPanes()
     info_->ShowSelection();
     images_->ShowSelection();
     instructions_->ShowSelection();
+    extras_->ShowSelection();
 }
 
 void CZM_TalvoPublishDialog::ListSelectionChanged()
@@ -482,9 +507,9 @@ void CZM_TalvoPublishDialog::ChangeOutputType()
 
 // ---- Adding, removing, replacing -------------------------------------------------------------
 
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoPublishDialog::CopySelectionForPublishing(CZM_TalvoPage& page)
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoPublishDialog::CopySelectionForPublishing(CZM_TalvoPage& page,
+                                                                                    CopyOrder order)
 {
-    page.RenumberObjects();
     CZM_ObjectList selected = page.GetSelection().Objects();
     if (selected.empty())
         return nullptr;
@@ -494,7 +519,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoPublishDialog::CopySelectionForPublish
         copy = selected.front()->Clone(CZM_CloneFlags::Geometry, kAll);
         copy->ReapplyTransform(CZM_TransformFlags::Commit);
     } else {
-        CZM_TalvoObject::SortObjectsByOrder(selected);
+        if (order == CopyOrder::Drawing) {
+            page.RenumberObjects();
+            CZM_TalvoObject::SortObjectsByOrder(selected);
+        }
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         group->SetName(CZM_String("<Group>"));
         for (const CZM_TalvoObject* object : selected)

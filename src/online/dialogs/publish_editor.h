@@ -29,9 +29,11 @@
 #include <string_view>
 #include <vector>
 
+class CZM_ControlImage;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoOnlineAccount;
+class CZM_TalvoPublishExtrasPane;
 class CZM_TalvoPublishHelpDialog;
 class CZM_TalvoPublishRunner;
 class CZM_TalvoPublishImagesPane;
@@ -62,9 +64,14 @@ public:
     virtual CZM_FilePath ChooseTestFolder(QWidget* parent) = 0;
     /// Web files of an item's instructions.
     virtual std::vector<CZM_FilePath> ChooseHelpFiles(QWidget* parent) = 0;
+    /// SVG drawings to add as extra designs.
+    virtual std::vector<CZM_FilePath> ChooseExtraFiles(QWidget* parent) = 0;
     /// One picture to show beside a design.
     virtual CZM_FilePath ChoosePreviewPicture(QWidget* parent) = 0;
 };
+
+/// Empties a picture control of the editor's panes to the white the previews are drawn on.
+void ShowBlankPicture(CZM_ControlImage& control);
 
 class CZM_TalvoPublishDialog : public CZM_Dialog {
 public:
@@ -152,10 +159,14 @@ public:
     CZM_TalvoPublishHelpDialog& GetHelpViewer() { return *helpViewer_; }
     CZM_TalvoPublishInstructionsPane& GetInstructionsPane() { return *instructions_; }
     CZM_TalvoPublishImagesPane& GetImagesPane() { return *images_; }
+    CZM_TalvoPublishExtrasPane& GetExtrasPane() { return *extras_; }
 
+    /// The order of the copies of several selected objects.
+    enum class CopyOrder { Drawing, Selection };
     /// The object an item is made of from the page's selected objects: one copy, or a
-    /// "<Group>" of copies in drawing order, converted to plain paths. Null when none is selected.
-    static std::unique_ptr<CZM_TalvoObject> CopySelectionForPublishing(CZM_TalvoPage& page);
+    /// "<Group>" of copies in that order, converted to plain paths. Null when none is selected.
+    static std::unique_ptr<CZM_TalvoObject> CopySelectionForPublishing(CZM_TalvoPage& page,
+                                                                       CopyOrder order = CopyOrder::Drawing);
 
 private:
     void ListSelectionChanged();
@@ -174,6 +185,7 @@ private:
     std::unique_ptr<CZM_TalvoPublishInfoPane> info_;
     std::unique_ptr<CZM_TalvoPublishImagesPane> images_;
     std::unique_ptr<CZM_TalvoPublishInstructionsPane> instructions_;
+    std::unique_ptr<CZM_TalvoPublishExtrasPane> extras_;
     std::unique_ptr<CZM_TalvoPublishHelpDialog> helpViewer_;
     CZM_TalvoOnlineAccount* account_ = nullptr;  // not owned
     std::unique_ptr<CZM_TalvoPublishRunner> runner_;

@@ -148,7 +148,7 @@ void CZM_TalvoPublishImagesPane::RefreshThumbnails()
         if (i < count && item_->GetPreviewImage(i)->Render(picture))
             (void)thumbnail.SetImage(picture, 0);
         else
-            thumbnail.Clear();
+            ShowBlankPicture(thumbnail);
         thumbnail.Show(i < count);
     }
 }
@@ -204,9 +204,9 @@ void CZM_TalvoPublishImagesPane::ShowSelection()
     if (item_ == nullptr) {
         FillList();
         EnableControls(false, true);
-        large_.Clear();
+        ShowBlankPicture(large_);
         for (CZM_ControlImage& thumbnail : thumbnails_)
-            thumbnail.Clear();
+            ShowBlankPicture(thumbnail);
         ShowClickControls(kShowImage, kDirect);
         return;
     }
@@ -215,7 +215,7 @@ void CZM_TalvoPublishImagesPane::ShowSelection()
         videoType_.SetCurSel(0);
         (void)width_.SetInt(320, true);
         (void)height_.SetInt(240, true);
-        large_.Clear();
+        ShowBlankPicture(large_);
     }
     FillList();
     RefreshThumbnails();
@@ -231,7 +231,7 @@ bool CZM_TalvoPublishImagesPane::SelectPreview(int index)
     CZM_TalvoPublishPreviewImage* picture = item_ != nullptr ? item_->GetPreviewImage(index) : nullptr;
     if (picture == nullptr) {
         current_ = nullptr;
-        large_.Clear();
+        ShowBlankPicture(large_);
         remove_.Enable(false);
         clickType_.Enable(false);
         videoType_.Enable(false);
@@ -243,7 +243,7 @@ bool CZM_TalvoPublishImagesPane::SelectPreview(int index)
     if (picture->Render(shown))
         (void)large_.SetImage(shown, 0);
     else
-        large_.Clear();  // a file that cannot be read stays listed
+        ShowBlankPicture(large_);  // a file that cannot be read stays listed
     remove_.Enable(!picture->required);
     clickType_.Enable(!picture->required);
     up_.Enable(true);

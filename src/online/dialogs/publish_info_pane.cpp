@@ -121,7 +121,7 @@ void CZM_TalvoPublishInfoPane::ShowSelection()
     const CZM_TalvoPublishSelection& selection = editor_.GetSelection();
     const CZM_TalvoPublishItem* first = selection.GetFirst();
     if (first == nullptr) {
-        preview_.Clear();
+        ShowBlankPicture(preview_);
         EnableControls(false, true);
         RememberShown();
         return;
@@ -143,7 +143,7 @@ void CZM_TalvoPublishInfoPane::ShowSelection()
         source_.SetTextById(strings::PublishSourceMultiple, true);
         title_.ClearText(true);
         title_.Enable(false);
-        preview_.Clear();
+        ShowBlankPicture(preview_);
         replaceFromFile_.Enable(false);
         replaceFromCanvas_.Enable(false);
     }
@@ -183,7 +183,7 @@ void CZM_TalvoPublishInfoPane::ShowPreview()
             = editor_.GetSet().GetPictureCache().GetFitted(item->GetPreviewPath().GetFsPath(), side, side);
     }
     if (picture == nullptr || !preview_.SetImage(*picture, 0))
-        preview_.Clear();
+        ShowBlankPicture(preview_);
 }
 
 CZM_String CZM_TalvoPublishInfoPane::FieldText(const CZM_ControlEditBox& field) const

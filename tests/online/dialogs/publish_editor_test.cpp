@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "library/entries/design_entries.h"
 #include "objects/groups/object_group.h"
+#include "online/dialogs/extras_pane.h"
 #include "online/dialogs/publish_images_pane.h"
 #include "online/dialogs/publish_info_pane.h"
 #include "online/dialogs/publish_instructions_pane.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -46,8 +48,9 @@ public:
     CZM_FilePath ChooseTestFolder(QWidget*) override { return testFolder; }
     std::vector<CZM_FilePath> ChooseHelpFiles(QWidget*) override { return helpFiles; }
     CZM_FilePath ChoosePreviewPicture(QWidget*) override { return picture; }
+    std::vector<CZM_FilePath> ChooseExtraFiles(QWidget*) override { return extraFiles; }
 
-    std::vector<CZM_FilePath> designFiles, helpFiles;
+    std::vector<CZM_FilePath> designFiles, helpFiles, extraFiles;
     CZM_FilePath replacement, openFile, saveFile, testFolder, picture;
     std::vector<std::string> proposedNames;
 };
@@ -413,6 +416,63 @@ TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
     EXPECT_EQ(item.GetPreviewImage(0)->videoType, CZM_PublishVideoType::Direct);
     ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::YouTube)));
     EXPECT_EQ(Driver().Text(FourCharCode("eUrl")), "http://www.youtube.com/embed/");
+}
+
+TEST_F(PublishEditor, ExtrasGetCategoriesOnceAndDesignsFromTheCanvas)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishExtrasPane& pane = editor_.GetExtrasPane();
+    ASSERT_EQ(pane.GetCurrentItem(), &Item(0));
+    // "Borders" from the presets, then the same name typed by hand: one category.
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.Choose(FourCharCode("mNam"), 2);
+        EXPECT_FALSE(d.IsEnabled(FourCharCode("eNam")));
+        d.Choose(FourCharCode("mNam"), 0);  // back to a name of one's own, the preset's text kept
+        EXPECT_TRUE(d.IsEnabled(FourCharCode("eNam")));
+        EXPECT_EQ(d.Text(FourCharCode("eNam")), "Borders");
+        d.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bEad")));
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eNam"), "borders");
+        d.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bEad")));
+    ASSERT_EQ(Item(0).GetExtraCategoryCount(), 1);
+
+    auto* categories = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("categories"));
+    categories->setCurrentItem(categories->topLevelItem(0));
+    ASSERT_EQ(pane.GetCurrentCategory(), Item(0).GetExtraCategory(0));
+
+    CZM_TalvoPage& page = *workspace_.GetCurrentPage();
+    for (const char* name : {"top", "bottom"}) {
+        CZM_TalvoObject* shape = Square(48, name).release();
+        page.AddLayer(std::unique_ptr<CZM_TalvoObject>(shape), CZM_LayerFlags::None, nullptr);
+        page.GetSelection().Add(shape, false, false);
+    }
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAds")));
+    ASSERT_EQ(pane.GetCurrentCategory()->GetDataItemCount(), 1);
+    const CZM_TalvoPublishDataItem* extra = pane.GetCurrentDataItem();
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(extra->GetObject(), nullptr);
+    EXPECT_EQ(extra->GetObject()->GetName(), "<Group>");
+    ASSERT_EQ(extra->GetObject()->GetChildCount(), 2);
+    EXPECT_EQ(extra->GetObject()->GetChild(0)->GetName(), "top");  // in the order they were selected
+
+    // Tab stores the title.
+    // The Info pane has a title field too, so this one is filled directly.
+    auto* title = pane.GetPaneView()->findChild<QLineEdit*>("title");
+    title->setText("Corner");
+    pane.OnFocusChange(0, FourCharCode("eTit"));
+    EXPECT_EQ(extra->title, "Corner");
+
+    // Designs made from pictures carry no extras.
+    chooser_.designFiles = {WriteColourPng(temp_ / "z.png", 4, 4, 0)};
+    ASSERT_TRUE(Driver().Click(FourCharCode("bAdf")));
+    SelectRows({1});
+    EXPECT_EQ(pane.GetCurrentItem(), nullptr);
+    EXPECT_FALSE(pane.GetPaneView()->findChild<QWidget*>("addCategory")->isEnabled());
 }
 
 TEST_F(PublishEditor, AClosedEditorComesBackWithItsSet)
