@@ -229,3 +229,27 @@ TEST(PublishSelection, SingleIndividualBesideTheCollectionEntry)
     EXPECT_EQ(selection.GetFirst(), &other);
     EXPECT_EQ(selection.GetAt(1), set.GetCollectionItem());
 }
+
+TEST(PublishVideoLink, DirectFilesAndEmbedAddressesOverEitherPrefix)
+{
+    using Picture = CZM_TalvoPublishPreviewImage;
+    const struct {
+        const char* address;
+        CZM_PublishVideoType type;
+        bool valid;
+    } cases[] = {
+        {"http://example.com/a.mp4", CZM_PublishVideoType::Direct, true},
+        {"HTTPS://EXAMPLE.COM/A.MOV", CZM_PublishVideoType::Direct, true},
+        {"http://example.com/a.mpeg4", CZM_PublishVideoType::Direct, true},
+        {"http://example.com/a.mkv", CZM_PublishVideoType::Direct, false},
+        {"ftp://example.com/a.mp4", CZM_PublishVideoType::Direct, false},
+        {"http://example.com/mp4", CZM_PublishVideoType::Direct, false},
+        {"http://www.youtube.com/embed/abc", CZM_PublishVideoType::YouTube, true},
+        {"https://www.youtube.com/embed/abc", CZM_PublishVideoType::YouTube, true},
+        {"https://www.youtube.com/watch?v=abc", CZM_PublishVideoType::YouTube, false},
+        {"http://example.com/a.mp4", CZM_PublishVideoType::YouTube, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Picture::IsValidVideoLink(c.address, c.type), c.valid) << c.address;
+    EXPECT_FALSE(Picture::IsValidVideoLink("http://x/a.mp4", static_cast<CZM_PublishVideoType>(7)));
+}

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/talvo_simplify_dialog.h"
 #include "imaging/views/trace_dialog_classic.h"
+#include "online/dialogs/publish_editor.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -10,6 +11,8 @@
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 #include "workspace/workspace_ui.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -79,4 +82,12 @@ std::unique_ptr<CZM_TalvoTraceDialog> NewTraceDialog(CZM_TalvoWorkspaceUI& works
                                                      CZM_TraceSettingsStore& settings)
 {
     return std::make_unique<CZM_TalvoTraceDialog>(workspace, settings);
+}
+
+std::unique_ptr<CZM_TalvoPublishDialog> NewPublishEditor(CZM_TalvoWorkspaceUI& workspace,
+                                                         CZM_TalvoOnlineAccount* account)
+{
+    auto editor = std::make_unique<CZM_TalvoPublishDialog>(workspace);
+    editor->SetOnlineAccount(account);
+    return editor;
 }

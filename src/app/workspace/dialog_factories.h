@@ -13,6 +13,8 @@ class CZM_TalvoLatticeDialog;
 class CZM_TalvoObjectMoveDialog;
 class CZM_TalvoObjectRotateDialog;
 class CZM_TalvoObjectScaleDialog;
+class CZM_TalvoOnlineAccount;
+class CZM_TalvoPublishDialog;
 class CZM_TalvoRhinestoneDialog;
 class CZM_TalvoShadowLayerDialog;
 class CZM_TalvoSimplifyDialog;
@@ -37,6 +39,11 @@ NewShadowLayerDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay
 /// The older trace dialog over the settings store (not owned); it picks its picture itself.
 [[nodiscard]] std::unique_ptr<CZM_TalvoTraceDialog> NewTraceDialog(CZM_TalvoWorkspaceUI& workspace,
                                                                    CZM_TraceSettingsStore& settings);
+/// The publish editor, a modeless window the caller keeps for the whole session and shows with
+/// Present. The account (may be null, not owned, must outlive the editor) enables export, upload
+/// and sign-in.
+[[nodiscard]] std::unique_ptr<CZM_TalvoPublishDialog> NewPublishEditor(CZM_TalvoWorkspaceUI& workspace,
+                                                                       CZM_TalvoOnlineAccount* account);
 
 /// Runs the dialog modally over the main window and destroys it; a null dialog is ignored. The
 /// dialogs act on the document themselves, so the answer is not looked at.

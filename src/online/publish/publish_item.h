@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZM_Image;
@@ -42,6 +43,19 @@ public:
     /// The picture as it is shown: read at 24 bits and, for a video click, darkened with a play
     /// button drawn over its middle. False when the file cannot be read.
     [[nodiscard]] bool Render(CZM_Image& image) const;
+
+    /// Whether a click address suits the video type (publish_video_link.cpp): a direct link is a
+    /// web address of a video file (.mp4, .mov, .mpg, .mpeg4, .mpg4, .avi); a YouTube link begins
+    /// with kVideoEmbedAddress, over either web prefix. Letter case is ignored.
+    static bool IsValidVideoLink(std::string_view address, CZM_PublishVideoType type);
+    /// The video service's embed address, over the plain web prefix.
+    static constexpr std::string_view kVideoEmbedAddress = "http://www.youtube.com/embed";
+    static constexpr std::string_view kWebPrefix = "http://";
+    static constexpr std::string_view kSecureWebPrefix = "https://";
+    /// Whether the text begins with the prefix, letter case ignored.
+    static bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+    /// Whether the address begins with the embed address over either web prefix.
+    static bool IsEmbedAddress(std::string_view address);
 
     /// The preview_image element (publish_manifest.cpp).
     void WriteXml(CZM_XmlWriter& writer) const;

@@ -5,6 +5,7 @@
 
 #include "app/dialogs/talvo_simplify_dialog.h"
 #include "imaging/views/trace_dialog_classic.h"
+#include "online/dialogs/publish_editor.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_object_move_dialog.h"
@@ -17,6 +18,7 @@
 
 #include "objects/object_fixtures.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,3 +88,17 @@ TEST(DialogFactoriesTest, ShowDialogRunsABuiltDialogModallyAndLeavesNoneAlone)
 }
 
 }  // namespace
+
+TEST(DialogFactoriesTest, ThePublishEditorIsOneWindowThatComesBackAfterClosing)
+{
+    CZM_FakeWorkspace workspace;
+    std::unique_ptr<CZM_TalvoPublishDialog> editor = NewPublishEditor(workspace, nullptr);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Present());
+    QWidget* window = editor->GetWindowRef();
+    ASSERT_TRUE(editor->Close());
+    EXPECT_FALSE(editor->IsVisible());
+    ASSERT_TRUE(editor->Present());
+    EXPECT_EQ(editor->GetWindowRef(), window);
+    EXPECT_TRUE(editor->IsVisible());
+}
