@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,8 +63,11 @@ void BM_UndoMoveEveryShape(benchmark::State& state)
         page.SetAllSelected(true);
         CZM_TalvoSelection& selection = page.GetSelection();
         selection.BeginTransform();
+        // One move of them all, so the untimed setup does not re-unite the page per shape.
+        std::vector<CZM_TalvoObject*> shapes;
         for (int i = 0; i < selection.GetCount(); ++i)
-            selection.GetAt(i)->Translate(0.5, 0.25, CZM_TransformFlags::Store);
+            shapes.push_back(selection.GetAt(i));
+        CZM_TalvoObject::TranslateEach(shapes, 0.5, 0.25);
         selection.AddTransformUndoItems(action);
     });
 }

@@ -1,5 +1,6 @@
 // probe gallery DIR: opens every window of the program through its real class, saves a PNG of
 // each into DIR, and fails on a missing control, string or icon.
+#include "app/workspace/stone_shapes.h"
 #include "foundation/files/file_path.h"
 #include "foundation/strings/localization.h"
 #include "probe_command.h"
@@ -33,6 +34,8 @@ int RunGallery(std::span<const std::string> arguments)
         std::fprintf(stderr, "probe gallery: no string tables in %s\n", resources.GetCText());
         return 1;
     }
+    // The rhinestone windows show the installed stone pictures, as they do in the program.
+    LoadStoneShapes(resources.GetFsPath() / "rhinestones");
     const CZM_GalleryReport report = RunWindowGallery(arguments[0]);
     for (const std::string& note : report.notes) {
         std::printf("note: %s\n", note.c_str());

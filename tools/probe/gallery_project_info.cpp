@@ -1,8 +1,11 @@
 // How a user meets the project information, for the window gallery: the dialog over a project
-// with notes, shapes in two fill colours and a rhinestone circle, opened on each of its tabs.
+// with notes, shapes in two fill colours, a line of text and a rhinestone circle, opened on each
+// of its tabs.
 #include "document/document.h"
 #include "document/page.h"
 #include "document/project_info.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/object_shape.h"
 #include "properties/dialogs/talvo_project_info_dialog.h"
@@ -37,6 +40,11 @@ public:
         const CZM_TalvoRhinestoneSettings stones;
         (void)circle->SetRhinestone(&stones, true);
         page.AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr);
+        CZM_TalvoTextObjectHooks::Install();
+        GetDocument()->SetInsertionPoint(1.0, 3.0);
+        (void)SetSelectedText(u"Welcome");
+        page.GetSelection().ClearTextEditFlags();
+        page.GetSelection().Clear();
     }
 };
 

@@ -1,7 +1,6 @@
 // The gallery's way into the tool windows: the option bar with each tool's section as the main
 // window shows it, over a document in millimetres.
 #include "canvas/optionbar/footer_ui.h"
-#include "canvas/tools/spiral_options_section.h"
 #include "document/document.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
@@ -42,18 +41,6 @@ void ShowPaneUntilClosed(CZM_Dialog& pane, int width, int height)
     pane.GetPaneView()->setParent(nullptr);
 }
 
-const bool registered = RegisterGalleryWindow(
-    {std::string(CZM_TalvoFooterSectionUI_ToolShapeSpiral::kWindowName), [] {
-         CZM_FakeWorkspace workspace;
-         workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
-         CZM_TalvoFooterSectionUI_ToolShapeSpiral section(workspace);
-         if (section.CreatePaneDetached(CZM_TalvoFooterSectionUI_ToolShapeSpiral::kWindowName,
-                                        CZM_TalvoFooterSectionUI_ToolShapeSpiral::kPaneCode,
-                                        CZM_TalvoFooterSectionUI_ToolShapeSpiral::kDialogNumber)) {
-             ShowPaneUntilClosed(section, 720, 36);
-         }
-     }});
-
 /// The option bar as the main window holds it, showing the section of the tool.
 void ShowOptionBar(CZM_ToolKind tool)
 {
@@ -85,6 +72,7 @@ const bool optionBarsRegistered = [] {
         {"IDD_FOOTER_TOOL_SHAPEROUNDRECT4", K::ShapeRoundRect},
         {"IDD_FOOTER_TOOL_SHAPESTAR4", K::ShapeStar},
         {"IDD_FOOTER_TOOL_SHAPEPOLYGON4", K::ShapePolygon},
+        {"IDD_FOOTER_TOOL_SHAPESPIRAL4", K::ShapeSpiral},
         {"IDD_FOOTER_TOOL_DROPPER4", K::Dropper},
     };
     for (const auto& [window, tool] : sections) {

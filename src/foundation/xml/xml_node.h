@@ -1,7 +1,7 @@
 // Handles on a document loaded by CZM_XmlReader: an element or one attribute value
 // (CZM_XmlNode), the attributes of an element (CZM_XmlAttributes) and the element children of an
 // element (CZM_XmlNodeList). Handles own nothing of the document and are valid while the reader
-// that loaded it lives.
+// that loaded it lives (for CZM_XmlStreamReader: during the call that hands them out).
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,7 @@ public:
 
 private:
     friend class CZM_XmlReader;
+    friend class CZM_XmlStreamReader;
     friend class CZM_XmlAttributes;
     friend class CZM_XmlNodeList;
 

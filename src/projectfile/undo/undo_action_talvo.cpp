@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
+#include "foundation/xml/xml_stream_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
 #include "projectfile/drelm_v4.h"
@@ -286,19 +287,14 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
 {
     items_.clear();
     direction_ = direction;
-    CZM_XmlReader reader;
-    if (!reader.LoadFile(temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_))
-        return false;
-    const std::optional<CZM_XmlNode> top = FindTop(reader, "talvo_undo");
-    if (!top)
-        return false;
-
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document_);
     codec.State().undoAction = this;
     CZM_UndoApplyContext context(document_, codec, direction);
 
-    // Everything is read before anything is applied, so a damaged file changes nothing.
+    // Everything is read before anything is applied, so a damaged file changes nothing. The file
+    // is read one item at a time: a step that touched every object of a large page never builds
+    // the whole file as one tree.
     struct SelectList {
         CZM_TalvoPage* page;
         std::vector<int> ids;
@@ -307,30 +303,32 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
     const std::string_view selectTag = direction == CZM_UndoDirection::Undo ? "select0" : "select1";
     bool ok = true;
-    ForEachChild(*top, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (!ok)
-            return;
-        if (name == "item") {
-            // An item without a kind holds nothing that could be applied.
-            if (!undo_xml::HasAttr(child, "t"))
+    const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
+    const bool whole = CZM_XmlStreamReader::ForEachInSection(
+        file.GetFsPath(), "talvo_undo", [&](const CZM_XmlNode& child, const std::string& name) {
+            if (!ok)
                 return;
-            std::unique_ptr<CZM_UndoActionItem_Talvo> item
-                = CZM_UndoActionItem_Talvo::CreateOfKind(IntAttr(child, "t", -1));
-            ok = item && item->ReadXml(child, context);
-            if (ok)
-                read.push_back(std::move(item));
-        } else if (name == selectTag) {
-            CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
-            if (!page)
-                return;
-            SelectList& list = selects.emplace_back(SelectList {page, {}});
-            ForEachChild(child, [&list](const CZM_XmlNode& select, const std::string& selectName) {
-                if (selectName == "select" && undo_xml::HasAttr(select, "id"))
-                    list.ids.push_back(IntAttr(select, "id", -1));
-            });
-        }
-    });
-    if (!ok)
+            if (name == "item") {
+                // An item without a kind holds nothing that could be applied.
+                if (!undo_xml::HasAttr(child, "t"))
+                    return;
+                std::unique_ptr<CZM_UndoActionItem_Talvo> item
+                    = CZM_UndoActionItem_Talvo::CreateOfKind(IntAttr(child, "t", -1));
+                ok = item && item->ReadXml(child, context);
+                if (ok)
+                    read.push_back(std::move(item));
+            } else if (name == selectTag) {
+                CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
+                if (!page)
+                    return;
+                SelectList& list = selects.emplace_back(SelectList {page, {}});
+                ForEachChild(child, [&list](const CZM_XmlNode& select, const std::string& selectName) {
+                    if (selectName == "select" && undo_xml::HasAttr(select, "id"))
+                        list.ids.push_back(IntAttr(select, "id", -1));
+                });
+            }
+        });
+    if (!whole || !ok)
         return false;
 
     const bool after = direction == CZM_UndoDirection::Redo;

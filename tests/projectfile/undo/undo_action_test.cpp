@@ -345,6 +345,14 @@ TEST(UndoAction, ADamagedItemFileChangesNothingAndKeepsThePosition)
     EXPECT_EQ(marlo::test::Describe(f.document), after);
     EXPECT_EQ(f.manager.GetPosition(), 1);
 
+    // Every item reads, but the file breaks off after them: still nothing is applied.
+    text.replace(second, 12, "<item t=\"4\"");
+    text.resize(text.rfind("</talvo_undo>"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), text));
+    EXPECT_FALSE(f.manager.Undo());
+    EXPECT_EQ(marlo::test::Describe(f.document), after);
+    EXPECT_EQ(f.manager.GetPosition(), 1);
+
     std::filesystem::remove(itemFile.GetFsPath());
     EXPECT_FALSE(f.manager.Undo());
     EXPECT_EQ(f.manager.GetPosition(), 1);
