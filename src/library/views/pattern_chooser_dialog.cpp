@@ -23,7 +23,6 @@ constexpr std::uint32_t kSize = FourCharCode("sSiz");
 constexpr std::uint32_t kTabs = FourCharCode("uMyb");
 constexpr std::uint32_t kMenuButton = FourCharCode("bMym");
 constexpr std::uint32_t kPreview = FourCharCode("bPrv");
-constexpr std::uint32_t kViewArea = FourCharCode("uVar");
 constexpr std::uint32_t kViewContainer = FourCharCode("vVew");
 constexpr std::uint32_t kOriginGroup = FourCharCode("xOff");
 constexpr std::uint32_t kSizeGroup = FourCharCode("xSiz");

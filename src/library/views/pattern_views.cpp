@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kContainer = FourCharCode("vVew");
-constexpr std::uint32_t kSplitter = FourCharCode("uSpl");
 constexpr std::uint32_t kTree = FourCharCode("tFld");
 constexpr std::uint32_t kGrid = FourCharCode("uThm");
 constexpr std::uint32_t kAddFavorite = FourCharCode("mFav");

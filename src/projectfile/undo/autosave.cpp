@@ -1,5 +1,7 @@
 #include "projectfile/undo/autosave.h"
 
+#include "foundation/system/program_process.h"
+
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
@@ -14,6 +16,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -44,6 +49,18 @@ std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view
 bool IsProcessFolderName(const std::string& name)
 {
     return !name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0;
+}
+
+/// The folder's name read as a process id in C conventions (0x hexadecimal, a leading 0 octal),
+/// naming a copy of the program that still runs.
+bool IsRunningCopy(const std::string& name)
+{
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(name.c_str(), &end, 0);
+    if (end == name.c_str() || *end != '\0' || id == 0 || id > UINT32_MAX)
+        return false;
+    return CZM_TalvoProcess::IsProgramProcess(static_cast<std::uint32_t>(id),
+                                              CZM_TalvoProcess::kProgramFamily);
 }
 
 bool IsFolder(const fs::path& path)
@@ -167,8 +184,9 @@ bool CZM_TalvoAutosave::FindRecoverable(std::vector<CZM_FilePath>& out)
             processFolders.push_back(entry.path());
     std::sort(processFolders.begin(), processFolders.end());
     for (const fs::path& process : processFolders) {
-        // A running copy holds its folder's lock; its sets are its own.
-        if (undo_files::IsFolderLocked(process))
+        // A running copy holds its folder's lock, and its folder bears its process id; its sets
+        // are its own.
+        if (undo_files::IsFolderLocked(process) || IsRunningCopy(process.filename().string()))
             continue;
         bool found = false;
         std::vector<fs::path> sets;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -304,3 +305,45 @@ TEST(Autosave, DamagedSetsLoseOnlyWhatIsDamaged)
 }
 
 }  // namespace
+
+// The leftovers of an ended run stay put while the process id on their folder belongs to a
+// running copy of the program, even one that holds no lock on it.
+TEST(Autosave, AFolderNamedForARunningCopyOfTheProgramIsNotOffered)
+{
+    TempDir dir;
+    const CZM_FilePath root(dir / "ru");
+    const pid_t crashed = ::fork();
+    ASSERT_GE(crashed, 0);
+    if (crashed == 0) {
+        ProgramRun lost {root};
+        (void)lost.document.AppendPage(lost.document.CreatePage());
+        lost.AddShape(0.5);
+        ::_exit(0);  // ends without closing, as a crash does
+    }
+    ASSERT_EQ(::waitpid(crashed, nullptr, 0), crashed);
+
+    // A copy of the program that now runs under another process id, which is the folder's name.
+    fs::create_symlink("/bin/sleep", dir / "marlo");
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        ::execl((dir / "marlo").c_str(), "marlo", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    fs::rename(root.GetFsPath() / std::to_string(crashed), root.GetFsPath() / std::to_string(copy));
+    for (int i = 0; i < 200; ++i) {  // until the child runs as "marlo"
+        std::ifstream comm("/proc/" + std::to_string(copy) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "marlo")
+            break;
+        ::usleep(10000);
+    }
+
+    ProgramRun run {root};
+    std::vector<CZM_FilePath> sets;
+    EXPECT_FALSE(run.manager.GetAutosave().FindRecoverable(sets));
+    ::kill(copy, SIGKILL);
+    ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+    EXPECT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+    EXPECT_EQ(sets.size(), 1u);
+}
