@@ -6,7 +6,28 @@
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
+#include <fstream>
+#include <utility>
 #include <vector>
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWholeFile(const std::filesystem::path& path,
+                                                                          CZM_ImportFlags flags,
+                                                                          std::uintmax_t maxBytes,
+                                                                          std::string tooLarge)
+{
+    error_.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return Fail("The file cannot be opened.");
+    if (size > maxBytes)
+        return Fail(std::move(tooLarge));
+    std::vector<std::uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return Fail("The file cannot be read.");
+    return ImportFromMemory(bytes, flags, path.filename().string());
+}
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Import(const std::filesystem::path&,
                                                                  CZM_ImportFlags)

@@ -193,18 +193,8 @@ bool CZM_TalvoObjectImporterGsd::Validate(const std::filesystem::path& path)
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterGsd::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > CZM_FileGraphtecGsd_Reader::kMaxFileBytes)
-        return Fail("The GSD file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, CZM_FileGraphtecGsd_Reader::kMaxFileBytes,
+                           "The GSD file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>

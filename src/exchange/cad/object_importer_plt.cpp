@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -107,18 +106,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::strin
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > kMaxFileBytes)
-        return Fail("The plot file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, kMaxFileBytes, "The plot file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>
