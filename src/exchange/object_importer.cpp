@@ -1,12 +1,12 @@
 #include "exchange/object_importer.h"
 
+#include "exchange/file_bytes.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -16,17 +16,18 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWholeFile(const 
                                                                           std::string tooLarge)
 {
     error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
+    const CZM_FileBytes file = ReadFileUpTo(path, maxBytes);
+    switch (file.status) {
+    case CZM_FileBytesStatus::Read:
+        break;
+    case CZM_FileBytesStatus::CannotOpen:
         return Fail("The file cannot be opened.");
-    if (size > maxBytes)
+    case CZM_FileBytesStatus::TooLarge:
         return Fail(std::move(tooLarge));
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    case CZM_FileBytesStatus::CannotRead:
         return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    }
+    return ImportFromMemory(file.bytes, flags, path.filename().string());
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Import(const std::filesystem::path&,

@@ -1,5 +1,6 @@
 #include "exchange/cad/dxf_reader.h"
 
+#include "exchange/file_bytes.h"
 #include "geometry/editing/bulge_arc.h"
 
 #include <dxflib/dl_creationadapter.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -547,26 +547,24 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
 {
     drawing_ = {};
     error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    switch (file.status) {
+    case CZM_FileBytesStatus::Read:
+        break;
+    case CZM_FileBytesStatus::CannotOpen:
         error_ = "The file cannot be opened.";
         return false;
-    }
-    if (size > kMaxFileBytes) {
+    case CZM_FileBytesStatus::TooLarge:
         error_ = "The DXF file is too large to import.";
         return false;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    case CZM_FileBytesStatus::CannotRead:
         error_ = "The file cannot be read.";
         return false;
     }
-    error_ = CheckText(bytes);
+    error_ = CheckText(file.bytes);
     if (!error_.empty())
         return false;
-    bytes = {};
+    file.bytes = {};
 
     Sink sink(drawing_);
     try {

@@ -1,12 +1,12 @@
 #include "exchange/cad/fcm_file.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/binary/bit_stream_little_endian.h"
 #include "foundation/files/safe_file_writer.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -315,13 +315,6 @@ bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
 
 bool CZM_FcmFile::Load(const std::filesystem::path& path, CZM_FcmSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
-        return false;
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return false;
-    return Decode(bytes, sink);
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    return file.Ok() && Decode(file.bytes, sink);
 }

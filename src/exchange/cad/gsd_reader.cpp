@@ -1,11 +1,11 @@
 #include "exchange/cad/gsd_reader.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/images/image_limits.h"
 #include "geometry/math/bspline.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -461,13 +461,6 @@ bool CZM_FileGraphtecGsd_Reader::ReadContent(std::span<const std::uint8_t> bytes
 
 bool CZM_FileGraphtecGsd_Reader::ReadFile(const std::filesystem::path& path, CZM_GsdSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
-        return false;
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return false;
-    return ReadContent(bytes, sink);
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    return file.Ok() && ReadContent(file.bytes, sink);
 }

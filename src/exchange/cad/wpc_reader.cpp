@@ -1,10 +1,10 @@
 #include "exchange/cad/wpc_reader.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/images/image_limits.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -464,18 +464,10 @@ bool CZM_FileFuntimeWpc_Reader::ReadContent(std::span<const std::uint8_t> bytes,
 
 bool CZM_FileFuntimeWpc_Reader::ReadFile(const std::filesystem::path& path, CZM_WpcSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::vector<std::uint8_t> bytes;
-    std::ifstream in(path, std::ios::binary);
-    if (!ec && size <= kMaxFileBytes) {
-        bytes.resize(size);
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-            ec = std::make_error_code(std::errc::io_error);
-    }
-    if (ec || size > kMaxFileBytes) {
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    if (!file.Ok()) {
         error_ = Error::Open;
         return false;
     }
-    return ReadContent(bytes, sink);
+    return ReadContent(file.bytes, sink);
 }
