@@ -7,8 +7,9 @@ CZM_FileBytes ReadFileUpTo(const std::filesystem::path& path, std::uintmax_t max
     CZM_FileBytes result;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec))
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
         return result;
+    }
     if (size > maxBytes) {
         result.status = CZM_FileBytesStatus::TooLarge;
         return result;
