@@ -69,8 +69,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
 {
     const int count = static_cast<int>(boxes.size());
     std::vector<int> byLeft(boxes.size());
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         byLeft[static_cast<std::size_t>(i)] = i;
+    }
     std::stable_sort(byLeft.begin(), byLeft.end(), [&](int a, int b) {
         return boxes[static_cast<std::size_t>(a)].left < boxes[static_cast<std::size_t>(b)].left;
     });
@@ -80,8 +81,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
         // Boxes that share a left edge can enclose one another: all join before any is tested.
         const double left = boxes[static_cast<std::size_t>(byLeft[start])].left;
         std::size_t end = start;
-        while (end < byLeft.size() && boxes[static_cast<std::size_t>(byLeft[end])].left == left)
+        while (end < byLeft.size() && boxes[static_cast<std::size_t>(byLeft[end])].left == left) {
             active.push_back(byLeft[end++]);
+        }
         std::erase_if(active, [&](int a) { return boxes[static_cast<std::size_t>(a)].right < left; });
         for (std::size_t k = start; k < end; ++k) {
             const int shape = byLeft[k];
@@ -89,8 +91,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
             int& found = host[static_cast<std::size_t>(shape)];
             for (int candidate : active) {
                 if (candidate < shape && (found < 0 || candidate < found)
-                    && Encloses(boxes[static_cast<std::size_t>(candidate)], box))
+                    && Encloses(boxes[static_cast<std::size_t>(candidate)], box)) {
                     found = candidate;
+                }
             }
         }
         start = end;
