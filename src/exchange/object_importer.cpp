@@ -1,12 +1,34 @@
 #include "exchange/object_importer.h"
 
+#include "exchange/file_bytes.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWholeFile(const std::filesystem::path& path,
+                                                                          CZM_ImportFlags flags,
+                                                                          std::uintmax_t maxBytes,
+                                                                          std::string tooLarge)
+{
+    error_.clear();
+    const CZM_FileBytes file = ReadFileUpTo(path, maxBytes);
+    switch (file.status) {
+    case CZM_FileBytesStatus::Read:
+        break;
+    case CZM_FileBytesStatus::CannotOpen:
+        return Fail("The file cannot be opened.");
+    case CZM_FileBytesStatus::TooLarge:
+        return Fail(std::move(tooLarge));
+    case CZM_FileBytesStatus::CannotRead:
+        return Fail("The file cannot be read.");
+    }
+    return ImportFromMemory(file.bytes, flags, path.filename().string());
+}
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Import(const std::filesystem::path&,
                                                                  CZM_ImportFlags)
@@ -47,8 +69,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
 {
     const int count = static_cast<int>(boxes.size());
     std::vector<int> byLeft(boxes.size());
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         byLeft[static_cast<std::size_t>(i)] = i;
+    }
     std::stable_sort(byLeft.begin(), byLeft.end(), [&](int a, int b) {
         return boxes[static_cast<std::size_t>(a)].left < boxes[static_cast<std::size_t>(b)].left;
     });
@@ -58,8 +81,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
         // Boxes that share a left edge can enclose one another: all join before any is tested.
         const double left = boxes[static_cast<std::size_t>(byLeft[start])].left;
         std::size_t end = start;
-        while (end < byLeft.size() && boxes[static_cast<std::size_t>(byLeft[end])].left == left)
+        while (end < byLeft.size() && boxes[static_cast<std::size_t>(byLeft[end])].left == left) {
             active.push_back(byLeft[end++]);
+        }
         std::erase_if(active, [&](int a) { return boxes[static_cast<std::size_t>(a)].right < left; });
         for (std::size_t k = start; k < end; ++k) {
             const int shape = byLeft[k];
@@ -67,8 +91,9 @@ std::vector<int> FirstEnclosingRanks(const std::vector<CZM_Bounds>& boxes)
             int& found = host[static_cast<std::size_t>(shape)];
             for (int candidate : active) {
                 if (candidate < shape && (found < 0 || candidate < found)
-                    && Encloses(boxes[static_cast<std::size_t>(candidate)], box))
+                    && Encloses(boxes[static_cast<std::size_t>(candidate)], box)) {
                     found = candidate;
+                }
             }
         }
         start = end;

@@ -51,6 +51,10 @@ public:
 protected:
     /// Records the message and answers null, for one-line failure returns.
     std::unique_ptr<CZM_TalvoObject> Fail(std::string message);
+    /// For formats read whole: loads the file, at most `maxBytes` long, and imports its bytes
+    /// under the file's name. `tooLarge` is the message for a longer file.
+    std::unique_ptr<CZM_TalvoObject> ImportWholeFile(const std::filesystem::path& path, CZM_ImportFlags flags,
+                                                     std::uintmax_t maxBytes, std::string tooLarge);
     /// Drops the groups left empty by skipped content, innermost first, and groups that hold
     /// only a clip outline. The model's own sweep takes a clip outline for an empty container, so
     /// it is not used here.

@@ -1,6 +1,5 @@
 #include "cutsetup/preview/talvo_control_cut_preview.h"
 
-#include "cutsetup/preview/surface_on_screen.h"
 #include "cutsetup/preview/talvo_control_cut_preview_cutter.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
@@ -10,6 +9,7 @@
 #include "document/document.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
 #include <QMouseEvent>

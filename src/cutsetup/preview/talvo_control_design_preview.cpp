@@ -1,6 +1,6 @@
 #include "cutsetup/preview/talvo_control_design_preview.h"
 
-#include "cutsetup/preview/surface_on_screen.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "cutsetup/tiling/talvo_control_cut_tiles.h"
 
-#include "cutsetup/preview/surface_on_screen.h"
 #include "document/tiling_data.h"
 #include "objects/draw/fitted_previews.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,5 +1,6 @@
 #include "exchange/cad/dxf_reader.h"
 
+#include "exchange/file_bytes.h"
 #include "geometry/editing/bulge_arc.h"
 
 #include <dxflib/dl_creationadapter.h>
@@ -8,12 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -28,38 +29,45 @@ constexpr std::size_t kLibraryLineBytes = DL_DXF_MAXLINE - 1;
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
 std::optional<long long> ParseInteger(std::string_view text)
 {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+    }
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end == text.data())
+    if (ec != std::errc() || end == text.data()) {
         return std::nullopt;
+    }
     return value;
 }
 
 /// The plane of an entity: OCS x and y axes by the arbitrary-axis rule, seen from above.
 CZM_Matrix PlaneMatrix(const DL_Extrusion* extrusion)
 {
-    if (!extrusion || !extrusion->getDirection())
+    if (!extrusion || !extrusion->getDirection()) {
         return {};
+    }
     const double* d = extrusion->getDirection();
     double nx = d[0], ny = d[1], nz = d[2];
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!(length > 1e-12) || !std::isfinite(length))
+    if (!(length > 1e-12) || !std::isfinite(length)) {
         return {};
+    }
     nx /= length, ny /= length, nz /= length;
-    if (std::abs(nx) < 1e-12 && std::abs(ny) < 1e-12 && nz > 0.0)
+    if (std::abs(nx) < 1e-12 && std::abs(ny) < 1e-12 && nz > 0.0) {
         return {};
+    }
     double ax, ay, az;
     if (std::abs(nx) < 1.0 / 64.0 && std::abs(ny) < 1.0 / 64.0) {
         ax = nz, ay = 0.0, az = -nx;  // world y cross N
@@ -81,16 +89,21 @@ CZM_Matrix PlaneMatrix(const DL_Extrusion* extrusion)
 /// The group codes by which the library sizes what it reads for an entity.
 bool IsCount(std::string_view entity, int code)
 {
-    if (entity == "LWPOLYLINE")
+    if (entity == "LWPOLYLINE") {
         return code == 90;
-    if (entity == "SPLINE")
+    }
+    if (entity == "SPLINE") {
         return code >= 72 && code <= 74;
-    if (entity == "POLYLINE")
+    }
+    if (entity == "POLYLINE") {
         return code >= 71 && code <= 74;
-    if (entity == "HATCH")
+    }
+    if (entity == "HATCH") {
         return code == 91 || code == 93 || (code >= 95 && code <= 98) || code == 78 || code == 79;
-    if (entity == "LEADER")
+    }
+    if (entity == "LEADER") {
         return code == 76;
+    }
     return false;
 }
 
@@ -144,16 +157,18 @@ public:
         for (std::size_t span = p_; span < n; ++span) {
             const double a = knots_[span];
             const double b = knots_[span + 1];
-            if (!(b > a))
+            if (!(b > a)) {
                 continue;
+            }
             for (int s = 0; s < kSplineSteps; ++s) {
                 const CZM_PointD point = At(span, a + (b - a) * s / kSplineSteps);
                 outline.nodes.empty() ? outline.MoveTo(point) : outline.LineTo(point);
             }
             last = span;
         }
-        if (!outline.Empty())
+        if (!outline.Empty()) {
             outline.LineTo(At(last, knots_[last + 1]));
+        }
         return outline;
     }
 
@@ -220,8 +235,9 @@ public:
         Flush();
         current = &blocks[data.name];
         *current = {};
-        if (Finite({data.bpx, data.bpy}))
+        if (Finite({data.bpx, data.bpy})) {
             current->base = {data.bpx, data.bpy};
+        }
     }
     void endBlock() override
     {
@@ -244,17 +260,21 @@ public:
         Flush();
         double a = d.angle1 * kPi / 180.0;
         double b = d.angle2 * kPi / 180.0;
-        if (b == 0.0)
+        if (b == 0.0) {
             b = 2.0 * kPi;
+        }
         a = std::fmod(a, 2.0 * kPi);
         b = std::fmod(b, 2.0 * kPi) == 0.0 && b != 0.0 ? 2.0 * kPi : std::fmod(b, 2.0 * kPi);
-        if (a < 0.0)
+        if (a < 0.0) {
             a += 2.0 * kPi;
-        if (b < 0.0)
+        }
+        if (b < 0.0) {
             b += 2.0 * kPi;
+        }
         const double sweep = a <= b ? b - a : 2.0 * kPi - a + b;
-        if (!(sweep > 1e-5) || !(d.radius > 0.0))
+        if (!(sweep > 1e-5) || !(d.radius > 0.0)) {
             return;
+        }
         CZM_CadOutline outline;
         AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, a, sweep, kArcStep);
         outline.Transform(PlaneMatrix(getExtrusion()));
@@ -264,8 +284,9 @@ public:
     void addCircle(const DL_CircleData& d) override
     {
         Flush();
-        if (!(d.radius > 0.0))
+        if (!(d.radius > 0.0)) {
             return;
+        }
         CZM_CadOutline outline;
         AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, 0.0, 2.0 * kPi, kQuarter);
         outline.closed = true;
@@ -277,15 +298,18 @@ public:
     {
         Flush();
         const double rx = std::hypot(d.mx, d.my);
-        if (!(rx > 0.0) || !(d.ratio > 0.0))
+        if (!(rx > 0.0) || !(d.ratio > 0.0)) {
             return;
+        }
         const DL_Extrusion* extrusion = getExtrusion();
         const bool below = extrusion && extrusion->getDirection() && extrusion->getDirection()[2] < 0.0;
         double sweep = d.angle2 - d.angle1;
-        while (sweep <= 0.0)
+        while (sweep <= 0.0) {
             sweep += 2.0 * kPi;
-        if (!std::isfinite(sweep) || sweep > 2.0 * kPi + 1e-9)
+        }
+        if (!std::isfinite(sweep) || sweep > 2.0 * kPi + 1e-9) {
             sweep = 2.0 * kPi;
+        }
         CZM_CadOutline outline;
         // Seen from below, the minor axis points the other way.
         AppendEllipticalArc(outline, {d.cx, d.cy}, rx, rx * d.ratio * (below ? -1.0 : 1.0),
@@ -302,13 +326,15 @@ public:
         vertices_.clear();
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
-        if (d.flags & (16 | 64))
+        if (d.flags & (16 | 64)) {
             pending_ = Pending::Ignored;
+        }
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (pending_ == Pending::Polyline)
+        if (pending_ == Pending::Polyline) {
             vertices_.push_back({{d.x, d.y}, d.bulge});
+        }
     }
 
     void addSpline(const DL_SplineData& d) override
@@ -323,15 +349,17 @@ public:
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
-        if (pending_ != Pending::Spline)
+        if (pending_ != Pending::Spline) {
             return;
+        }
         controls_.push_back({d.x, d.y});
         weights_.push_back(d.w > 0.0 && std::isfinite(d.w) ? d.w : 1.0);
     }
     void addKnot(const DL_KnotData& d) override
     {
-        if (pending_ == Pending::Spline)
+        if (pending_ == Pending::Spline) {
             knots_.push_back(d.k);
+        }
     }
 
     void addInsert(const DL_InsertData& d) override
@@ -347,18 +375,20 @@ public:
         insert.spacing = {d.colSp, d.rowSp};
         insert.plane = PlaneMatrix(getExtrusion());
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
-            && std::isfinite(insert.angle))
+            && std::isfinite(insert.angle)) {
             current->inserts.push_back(std::move(insert));
+        }
     }
 
     /// Ends the polyline or spline whose vertices or knots were still arriving.
     void Flush()
     {
         const Pending was = std::exchange(pending_, Pending::None);
-        if (was == Pending::Polyline)
+        if (was == Pending::Polyline) {
             FlushPolyline();
-        else if (was == Pending::Spline)
+        } else if (was == Pending::Spline) {
             FlushSpline();
+        }
     }
 
 private:
@@ -371,11 +401,14 @@ private:
 
     void Keep(CZM_CadOutline outline)
     {
-        for (const CZM_CadNode& node : outline.nodes)
-            if (!Finite(node.point))
+        for (const CZM_CadNode& node : outline.nodes) {
+            if (!Finite(node.point)) {
                 return;
-        if (outline.nodes.size() >= 2)
+            }
+        }
+        if (outline.nodes.size() >= 2) {
             current->outlines.push_back(std::move(outline));
+        }
     }
 
     static void AppendBulge(CZM_CadOutline& outline, CZM_PointD from, CZM_PointD to, double bulge)
@@ -394,15 +427,18 @@ private:
 
     void FlushPolyline()
     {
-        if (vertices_.empty())
+        if (vertices_.empty()) {
             return;
+        }
         CZM_CadOutline outline;
         outline.MoveTo(vertices_.front().point);
-        for (std::size_t i = 1; i < vertices_.size(); ++i)
+        for (std::size_t i = 1; i < vertices_.size(); ++i) {
             AppendBulge(outline, vertices_[i - 1].point, vertices_[i].point, vertices_[i - 1].bulge);
+        }
         outline.closed = (polyFlags_ & 1) != 0;
-        if (outline.closed && vertices_.size() > 1 && vertices_.back().bulge != 0.0)
+        if (outline.closed && vertices_.size() > 1 && vertices_.back().bulge != 0.0) {
             AppendBulge(outline, vertices_.back().point, vertices_.front().point, vertices_.back().bulge);
+        }
         outline.Transform(plane_);
         Keep(std::move(outline));
     }
@@ -410,11 +446,15 @@ private:
     void FlushSpline()
     {
         const std::size_t n = controls_.size();
-        if (degree_ < 1 || degree_ > kMaxSplineDegree || n < degree_ + 1 || knots_.size() != n + degree_ + 1)
+        if (degree_ < 1 || degree_ > kMaxSplineDegree || n < degree_ + 1
+            || knots_.size() != n + degree_ + 1) {
             return;
-        for (std::size_t i = 1; i < knots_.size(); ++i)
-            if (!std::isfinite(knots_[i]) || knots_[i] < knots_[i - 1])
+        }
+        for (std::size_t i = 1; i < knots_.size(); ++i) {
+            if (!std::isfinite(knots_[i]) || knots_[i] < knots_[i - 1]) {
                 return;
+            }
+        }
         const Nurbs curve(degree_, std::move(controls_), std::move(weights_), std::move(knots_));
         CZM_CadOutline outline = curve.Sample();
         outline.closed = (splineFlags_ & 1) != 0;
@@ -447,26 +487,32 @@ public:
     {
         for (const CZM_CadOutline& outline : container.outlines) {
             nodes_ += outline.nodes.size();
-            if (nodes_ > CZM_DxfReader::kMaxNodes)
+            if (nodes_ > CZM_DxfReader::kMaxNodes) {
                 return false;
+            }
             out_.push_back(outline);
-            if (depth > 0)
+            if (depth > 0) {
                 out_.back().Transform(matrix);
+            }
         }
         for (const Insert& insert : container.inserts) {
             const auto it = blocks_.find(insert.block);
-            if (it == blocks_.end())
+            if (it == blocks_.end()) {
                 continue;
-            if (depth >= CZM_DxfReader::kMaxBlockDepth)
+            }
+            if (depth >= CZM_DxfReader::kMaxBlockDepth) {
                 return false;
+            }
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
-                    if (++cells_ > CZM_DxfReader::kMaxNodes)
+                    if (++cells_ > CZM_DxfReader::kMaxNodes) {
                         return false;
+                    }
                     CZM_Matrix combined;
                     CZM_Matrix::Multiply(insert.Placement(it->second.base, column, row), matrix, combined);
-                    if (!Place(it->second, combined, depth + 1))
+                    if (!Place(it->second, combined, depth + 1)) {
                         return false;
+                    }
                 }
             }
         }
@@ -485,15 +531,17 @@ private:
 std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
 {
     const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (whole.starts_with("AutoCAD Binary DXF"))
+    if (whole.starts_with("AutoCAD Binary DXF")) {
         return "This is a binary DXF file, which cannot be imported. Save the drawing as a text DXF.";
+    }
     // Some writers pad the file with NUL or end-of-file bytes, which the library reads past as
     // empty lines. Before them a text drawing holds no NUL: the library would end a line at one
     // and lose its pairing of codes and values.
     const std::size_t last = whole.find_last_not_of(std::string_view("\0\x1a", 2));
     const std::string_view text = whole.substr(0, last == std::string_view::npos ? 0 : last + 1);
-    if (text.find('\0') != std::string_view::npos)
+    if (text.find('\0') != std::string_view::npos) {
         return "The file is not a DXF drawing, or it is damaged.";
+    }
     // Every count the library allocates by must fit the bytes that follow; a vertex or knot takes
     // at least eight of them.
     const long long limit = static_cast<long long>(bytes.size() / 8);
@@ -503,27 +551,32 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
     std::size_t pos = 0;
     // Lines are cut as the library cuts them: at a line break, or after kLibraryLineBytes bytes.
     const auto nextLine = [&]() -> std::optional<std::string_view> {
-        if (pos >= text.size())
+        if (pos >= text.size()) {
             return std::nullopt;
+        }
         const std::size_t end = text.find('\n', pos);
         const std::size_t full = (end == std::string_view::npos ? text.size() : end + 1) - pos;
         const std::size_t take = std::min(full, kLibraryLineBytes);
         std::string_view line = text.substr(pos, take);
         pos += take;
-        if (line.ends_with('\n'))
+        if (line.ends_with('\n')) {
             line.remove_suffix(1);
+        }
         return line;
     };
     while (true) {
         const std::optional<std::string_view> codeLine = nextLine();
-        if (!codeLine)
+        if (!codeLine) {
             break;
-        if (Trim(*codeLine).empty() && pos >= text.size())
+        }
+        if (Trim(*codeLine).empty() && pos >= text.size()) {
             break;
+        }
         const std::optional<long long> code = ParseInteger(*codeLine);
         const std::optional<std::string_view> value = nextLine();
-        if (!code || !value)
+        if (!code || !value) {
             return "The file is not a DXF drawing, or it is damaged.";
+        }
         if (*code == 0) {
             const std::string_view name = Trim(*value);
             sawSection = sawSection || name == "SECTION";
@@ -532,14 +585,17 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
             sawEnd = sawEnd || name == "EOF";
         } else if (IsCount(entity, static_cast<int>(*code))) {
             const std::optional<long long> count = ParseInteger(*value);
-            if (count && (*count < 0 || *count > limit))
+            if (count && (*count < 0 || *count > limit)) {
                 return "The DXF file is damaged: it counts more items than it holds.";
+            }
         }
     }
-    if (!sawSection)
+    if (!sawSection) {
         return "The file is not a DXF drawing.";
-    if (!sawEnd)
+    }
+    if (!sawEnd) {
         return "The DXF file is incomplete: it ends before its last section.";
+    }
     return {};
 }
 
@@ -547,26 +603,25 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
 {
     drawing_ = {};
     error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    switch (file.status) {
+    case CZM_FileBytesStatus::Read:
+        break;
+    case CZM_FileBytesStatus::CannotOpen:
         error_ = "The file cannot be opened.";
         return false;
-    }
-    if (size > kMaxFileBytes) {
+    case CZM_FileBytesStatus::TooLarge:
         error_ = "The DXF file is too large to import.";
         return false;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    case CZM_FileBytesStatus::CannotRead:
         error_ = "The file cannot be read.";
         return false;
     }
-    error_ = CheckText(bytes);
-    if (!error_.empty())
+    error_ = CheckText(file.bytes);
+    if (!error_.empty()) {
         return false;
-    bytes = {};
+    }
+    file.bytes = {};
 
     Sink sink(drawing_);
     try {

@@ -1,12 +1,12 @@
 #include "exchange/cad/fcm_file.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/binary/bit_stream_little_endian.h"
 #include "foundation/files/safe_file_writer.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -16,8 +16,9 @@ std::int32_t Round(double v)
 {
     // Half up by adding 0.5 and truncating toward zero, as the machines' own files round.
     const double r = std::trunc(v + 0.5);
-    if (!(r > -2147483648.0 && r < 2147483647.0))
+    if (!(r > -2147483648.0 && r < 2147483647.0)) {
         return 0;
+    }
     return static_cast<std::int32_t>(r);
 }
 
@@ -56,8 +57,9 @@ std::vector<std::uint16_t> CodeUnits(std::string_view text)
 std::string NameBytes(std::string_view name)
 {
     std::size_t n = std::min<std::size_t>(8, name.size());
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) >> 6) == 2)
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) >> 6) == 2) {
         --n;
+    }
     return std::string(name.substr(0, n));
 }
 
@@ -107,8 +109,9 @@ void WritePiece(CZM_BitStream& out, const CZM_FcmPiece& piece, int number)
     out.WriteFloat(1.0f);
     out.WriteFloat(static_cast<float>(piece.CentreX() * 100));
     out.WriteFloat(static_cast<float>(piece.CentreY() * 100));
-    for (const std::uint32_t v : {0u, 0u, 4u, 4u})
+    for (const std::uint32_t v : {0u, 0u, 4u, 4u}) {
         out.WriteUInt32(v);
+    }
     out.WriteUInt8(1);
     const std::string name = CZM_FcmFile::PieceName(number);
     out.WriteBlock(reinterpret_cast<const std::uint8_t*>(name.data()), 3);
@@ -128,8 +131,9 @@ bool ReadPiece(CZM_CadCursor& in, CZM_FcmSink& sink)
     const double cy = in.F32();
     in.Skip(5 * 4);
     const std::uint32_t paths = in.U32();
-    if (!in.Ok() || !std::isfinite(cx) || !std::isfinite(cy) || !in.Fits(paths, 24))
+    if (!in.Ok() || !std::isfinite(cx) || !std::isfinite(cy) || !in.Fits(paths, 24)) {
         return false;
+    }
     sink.BeginPiece();
     for (std::uint32_t p = 0; p < paths && in.Ok(); ++p) {
         in.Skip(8);
@@ -138,18 +142,21 @@ bool ReadPiece(CZM_CadCursor& in, CZM_FcmSink& sink)
         const std::uint32_t centres = in.U32();
         const std::uint32_t radius = in.U32();
         if (flags & kFcmMarkerFlag) {
-            if (!in.Fits(centres, 8))
+            if (!in.Fits(centres, 8)) {
                 break;
+            }
             for (std::uint32_t m = 0; m < centres && in.Ok(); ++m) {
                 const double x = in.I32(), y = in.I32();
-                if (in.Ok())
+                if (in.Ok()) {
                     sink.Marker(radius, x + cx, y + cy);
+                }
             }
             continue;
         }
         const double sx = in.I32(), sy = in.I32();
-        if (!in.Ok() || !in.Fits(segments, 8))
+        if (!in.Ok() || !in.Fits(segments, 8)) {
             break;
+        }
         sink.MoveTo(sx + cx, sy + cy);
         for (std::uint32_t s = 0; s < segments && in.Ok(); ++s) {
             const std::uint32_t kind = in.U32();
@@ -158,8 +165,9 @@ bool ReadPiece(CZM_CadCursor& in, CZM_FcmSink& sink)
                 in.Fail();
                 break;
             }
-            if (!in.Fits(count, kind == 1 ? 24 : 8))
+            if (!in.Fits(count, kind == 1 ? 24 : 8)) {
                 break;
+            }
             for (std::uint32_t c = 0; c < count && in.Ok(); ++c) {
                 if (kind == 1) {
                     const double x1 = in.I32(), y1 = in.I32(), x2 = in.I32(), y2 = in.I32(), x3 = in.I32(),
@@ -192,8 +200,9 @@ void CZM_FcmPath::SetStart(double x, double y)
 
 void CZM_FcmPath::AddPoint(CZM_FcmSegment::Kind kind, double x, double y)
 {
-    if (segments.empty() || segments.back().kind != kind)
+    if (segments.empty() || segments.back().kind != kind) {
         segments.push_back({kind, {}});
+    }
     segments.back().points.push_back(Convert(x, y));
 }
 
@@ -239,11 +248,13 @@ std::vector<std::uint8_t> CZM_FcmFile::Encode() const
     nameBytes.resize(8, '\0');
     header.WriteBlock(reinterpret_cast<const std::uint8_t*>(nameBytes.data()), 8);
     std::vector<std::uint16_t> title = CodeUnits(name_);
-    if (title.size() > 255)
+    if (title.size() > 255) {
         title.resize(255);  // the title length is one byte
+    }
     header.WriteUInt8(static_cast<std::uint8_t>(title.size()));
-    for (const std::uint16_t unit : title)
+    for (const std::uint16_t unit : title) {
         header.WriteUInt16(unit);
+    }
     header.WriteBlock(kFixedBytes, sizeof kFixedBytes);
     header.WriteUInt32(static_cast<std::uint32_t>(preview_.size()));
     header.WriteBlock(preview_.data(), preview_.size());
@@ -252,8 +263,9 @@ std::vector<std::uint8_t> CZM_FcmFile::Encode() const
     out.WriteUInt32(static_cast<std::uint32_t>(header.GetSize()));
     Append(out, header);
 
-    for (const std::uint32_t v : {16u, 0u, 29667u, 29880u, 700u})
+    for (const std::uint32_t v : {16u, 0u, 29667u, 29880u, 700u}) {
         out.WriteUInt32(v);
+    }
     const auto count = static_cast<std::uint32_t>(pieces_.size());
     out.WriteUInt32(count);
     out.WriteUInt32(0);
@@ -265,10 +277,12 @@ std::vector<std::uint8_t> CZM_FcmFile::Encode() const
         out.WriteUInt32(total);
     }
     out.WriteUInt32(count);
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < count; ++i) {
         out.WriteUInt16(static_cast<std::uint16_t>(i));
-    for (const CZM_BitStreamLittleEndian& record : records)
+    }
+    for (const CZM_BitStreamLittleEndian& record : records) {
         Append(out, record);
+    }
     return out.GetBytes(true, nullptr);
 }
 
@@ -282,8 +296,9 @@ bool CZM_FcmFile::Save(const std::filesystem::path& path) const
 bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
 {
     CZM_CadCursor in(bytes);
-    if (!in.Need(4) || in.U8() != '#' || in.U8() != 'F' || in.U8() != 'C' || in.U8() != 'M')
+    if (!in.Need(4) || in.U8() != '#' || in.U8() != 'F' || in.U8() != 'C' || in.U8() != 'M') {
         return false;
+    }
     in.Skip(4 + 4 + 4 + 8);
     const std::uint8_t titleLength = in.U8();
     in.Skip(2u * titleLength);
@@ -293,35 +308,33 @@ bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
         const std::uint16_t word = in.U16();
         found = word == 0x0303 || word == 0x0403;
     }
-    if (!found && in.U16() == 0)
+    if (!found && in.U16() == 0) {
         return false;
+    }
     const std::uint32_t previewLength = in.U32();
     in.Skip(previewLength);
     in.Skip(4 + 6 * 4);
     const std::uint32_t pieces = in.U32();
     in.Skip(4);
-    if (!in.Fits(pieces, 4 + 2 + 64))
+    if (!in.Fits(pieces, 4 + 2 + 64)) {
         return false;
+    }
     in.Skip(4u * pieces);
     const std::uint32_t ids = in.U32();
-    if (!in.Fits(ids, 2))
+    if (!in.Fits(ids, 2)) {
         return false;
+    }
     in.Skip(2u * ids);
-    for (std::uint32_t p = 0; p < pieces; ++p)
-        if (!in.Ok() || !ReadPiece(in, sink))
+    for (std::uint32_t p = 0; p < pieces; ++p) {
+        if (!in.Ok() || !ReadPiece(in, sink)) {
             return false;
+        }
+    }
     return in.Ok();
 }
 
 bool CZM_FcmFile::Load(const std::filesystem::path& path, CZM_FcmSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
-        return false;
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return false;
-    return Decode(bytes, sink);
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    return file.Ok() && Decode(file.bytes, sink);
 }

@@ -1,11 +1,11 @@
 #include "exchange/cad/gsd_reader.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/images/image_limits.h"
 #include "geometry/math/bspline.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -58,8 +58,9 @@ bool CZM_FileGraphtecGsd_Shape::HandleCommand(int code, CZM_GsdSink& sink, CZM_F
 
 bool CZM_FileGraphtecGsd_Line::HandleCommand(int code, CZM_GsdSink& sink, CZM_FileGraphtecGsd_Block& block)
 {
-    if (code != 10)
+    if (code != 10) {
         return CZM_FileGraphtecGsd_Shape::HandleCommand(code, sink, block);
+    }
     points_.push_back(block.PopPoint());
     // Each new point adds the one segment that reaches it, so nothing is cut twice.
     if (points_.size() >= 2) {
@@ -79,24 +80,28 @@ bool CZM_FileGraphtecGsd_Polyline::HandleCommand(int code, CZM_GsdSink& sink,
         expected_ = block.PopInt();
         return true;
     }
-    if (code != 12)
+    if (code != 12) {
         return CZM_FileGraphtecGsd_Shape::HandleCommand(code, sink, block);
+    }
     const CZM_PointD point = block.PopPoint();
     sink.LineTo(point.x, point.y);
-    if (--expected_ == 0)
+    if (--expected_ == 0) {
         closed_ ? sink.ClosePath() : sink.EndOpenPath();
+    }
     return true;
 }
 
 bool CZM_FileGraphtecGsd_Rect::HandleCommand(int code, CZM_GsdSink& sink, CZM_FileGraphtecGsd_Block& block)
 {
-    if (code != 10)
+    if (code != 10) {
         return CZM_FileGraphtecGsd_Shape::HandleCommand(code, sink, block);
+    }
     points_.push_back(block.PopPoint());
     if (points_.size() == 4) {
         sink.MoveTo(points_[0].x, points_[0].y);
-        for (int i = 1; i < 4; ++i)
+        for (int i = 1; i < 4; ++i) {
             sink.LineTo(points_[i].x, points_[i].y);
+        }
         sink.ClosePath();
     }
     return true;
@@ -144,12 +149,14 @@ void CZM_FileGraphtecGsd_Spline::Draw(CZM_GsdSink& sink) const
 {
     // Always cubic; a knot count that does not fit the control points is not drawn.
     const std::size_t n = controls_.size();
-    if (n < 4 || knots_.size() != n + 4)
+    if (n < 4 || knots_.size() != n + 4) {
         return;
+    }
     try {
         CZM_BSpline spline(3, 2, static_cast<unsigned>(n), BSplineKnots::None);
-        for (std::size_t i = 0; i < knots_.size(); ++i)
+        for (std::size_t i = 0; i < knots_.size(); ++i) {
             spline.GetKnots()[i] = static_cast<float>(knots_[i]);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             spline.GetControlPoints()[2 * i] = static_cast<float>(controls_[i].x);
             spline.GetControlPoints()[2 * i + 1] = static_cast<float>(controls_[i].y);
@@ -158,8 +165,9 @@ void CZM_FileGraphtecGsd_Spline::Draw(CZM_GsdSink& sink) const
         pieces.ToBeziers();
         const std::span<const float> p = pieces.GetControlPoints();
         const std::size_t count = pieces.GetControlPointCount() / 4;
-        if (count == 0)
+        if (count == 0) {
             return;
+        }
         sink.MoveTo(p[0], p[1]);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t k = 8 * i;
@@ -197,17 +205,20 @@ bool CZM_FileGraphtecGsd_Arc::HandleCommand(int code, CZM_GsdSink& sink, CZM_Fil
         return true;
     case 22: {
         closed_ = block.PopInt() != 0;
-        if (points_.size() < 2)
+        if (points_.size() < 2) {
             return true;
+        }
         const double rx = points_[1].x;
         double ry = points_[1].y != 0.0 ? points_[1].y : rx;
-        if (ratio_ != 1.0)
+        if (ratio_ != 1.0) {
             ry *= ratio_;
+        }
         const CZM_PointD c = points_[0];
-        if (closed_)
+        if (closed_) {
             sink.Ellipse(c.x, c.y, rx, ry);
-        else if (angles_.size() >= 2)
+        } else if (angles_.size() >= 2) {
             sink.Arc(c.x, c.y, rx, ry, angles_[0], angles_[1], ratio_);
+        }
         return true;
     }
     default:
@@ -265,8 +276,9 @@ bool CZM_FileGraphtecGsd_Image::HandleCommand(int code, CZM_GsdSink& sink, CZM_F
         in.Skip(2);
         const std::uint64_t rowBytes = (static_cast<std::uint64_t>(bits / 8) * w + 3) / 4 * 4;
         if (!in.Ok() || rowBytes == 0
-            || !in.Fits(h, static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes, 1u << 30))))
+            || !in.Fits(h, static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes, 1u << 30)))) {
             return true;  // the failed stream ends the records
+        }
         const auto size = marlo::images::ImageByteCount(w, h, 3);
         if (bits != 24 || !size) {
             in.Skip(static_cast<std::size_t>(rowBytes * h));  // pixels this reader cannot take
@@ -282,8 +294,9 @@ bool CZM_FileGraphtecGsd_Image::HandleCommand(int code, CZM_GsdSink& sink, CZM_F
                 out[2] = bytes[3 * x];
             }
         }
-        if (in.Ok() && image_.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb)))
+        if (in.Ok() && image_.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb))) {
             sink.Image(*this);
+        }
         return true;
     }
     default:
@@ -298,8 +311,9 @@ CZM_FileGraphtecGsd_Block::~CZM_FileGraphtecGsd_Block() = default;
 
 int CZM_FileGraphtecGsd_Block::PopInt()
 {
-    if (ints_.empty())
+    if (ints_.empty()) {
         return 0;
+    }
     const int v = ints_.front();
     ints_.pop_front();
     return v;
@@ -307,8 +321,9 @@ int CZM_FileGraphtecGsd_Block::PopInt()
 
 double CZM_FileGraphtecGsd_Block::PopDouble()
 {
-    if (doubles_.empty())
+    if (doubles_.empty()) {
         return 0.0;
+    }
     const double v = doubles_.front();
     doubles_.pop_front();
     return v;
@@ -327,24 +342,28 @@ void CZM_FileGraphtecGsd_Block::ReadOperands()
     ints_.clear();
     doubles_.clear();
     const std::uint8_t kind = in.U8();
-    if (kind > 5)
+    if (kind > 5) {
         return;  // no operands; the count byte is not this block's
+    }
     const std::uint8_t n = in.U8();
     switch (kind) {
     case 0:
         ints_.push_back(n);
         break;
     case 1:
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             ints_.push_back(in.U8());
+        }
         break;
     case 2:
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             ints_.push_back(in.U16());
+        }
         break;
     case 3:
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             ints_.push_back(in.I32());
+        }
         break;
     case 4:
         for (int i = 0; i < n; ++i) {
@@ -364,18 +383,21 @@ void CZM_FileGraphtecGsd_Block::DrawingCommand(int code, CZM_GsdSink& sink)
 {
     if (image_) {
         (void)image_->HandleCommand(code, sink, *this);
-        if (code == 53)
+        if (code == 53) {
             image_.reset();
+        }
         return;
     }
-    if (shape_ && shape_->HandleCommand(code, sink, *this))
+    if (shape_ && shape_->HandleCommand(code, sink, *this)) {
         return;
+    }
     if (code == 0) {
         sink.NewOutputShape();
         return;
     }
-    if (code != 1)
+    if (code != 1) {
         return;
+    }
     shape_.reset();
     switch (PopInt()) {
     case Line:
@@ -414,11 +436,13 @@ bool CZM_FileGraphtecGsd_Block::ReadRecords(CZM_CadCursor& in, CZM_GsdSink& sink
     while (in.Ok() && !in.AtEnd()) {
         const int code = in.U8();
         const int type = in.U8();
-        if (type == End)
+        if (type == End) {
             break;
+        }
         ReadOperands();
-        if (!in.Ok())
+        if (!in.Ok()) {
             break;
+        }
         switch (type) {
         case Settings:
             if (code == 3) {
@@ -430,10 +454,11 @@ bool CZM_FileGraphtecGsd_Block::ReadRecords(CZM_CadCursor& in, CZM_GsdSink& sink
             DrawingCommand(code, sink);
             break;
         case Style:
-            if (code == 16)
+            if (code == 16) {
                 sink.FillColor(PopInt());
-            else if (code == 5)
+            } else if (code == 5) {
                 (void)in.Text(in.U8());
+            }
             break;
         default:
             break;
@@ -449,25 +474,21 @@ bool CZM_FileGraphtecGsd_Block::ReadRecords(CZM_CadCursor& in, CZM_GsdSink& sink
 bool CZM_FileGraphtecGsd_Reader::ReadContent(std::span<const std::uint8_t> bytes, CZM_GsdSink& sink)
 {
     CZM_CadCursor in(bytes);
-    for (const char expected : kMagic)
-        if (in.U8() != static_cast<std::uint8_t>(expected) || !in.Ok())
+    for (const char expected : kMagic) {
+        if (in.U8() != static_cast<std::uint8_t>(expected) || !in.Ok()) {
             return false;
+        }
+    }
     in.Skip(28 * 4);
-    if (!in.Ok())
+    if (!in.Ok()) {
         return false;
+    }
     blocks_.push_back(std::make_unique<CZM_FileGraphtecGsd_Block>());
     return blocks_.back()->ReadRecords(in, sink);
 }
 
 bool CZM_FileGraphtecGsd_Reader::ReadFile(const std::filesystem::path& path, CZM_GsdSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
-        return false;
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return false;
-    return ReadContent(bytes, sink);
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    return file.Ok() && ReadContent(file.bytes, sink);
 }

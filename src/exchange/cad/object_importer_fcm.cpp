@@ -82,15 +82,18 @@ void WriteOutline(const CZM_TalvoPath& path, CZM_FcmPath& out)
     constexpr double u = CZM_TalvoObject::kUnitsPerInch;
     const auto& nodes = path.Nodes();
     std::size_t i = 0;
-    while (i + 1 < nodes.size() && nodes[i]->IsControlPoint())
+    while (i + 1 < nodes.size() && nodes[i]->IsControlPoint()) {
         ++i;  // a path may begin with the handles of its closing curve
+    }
     out.SetStart(nodes[i]->x / u, nodes[i]->y / u);
     for (++i; i < nodes.size(); ++i) {
         if (nodes[i]->IsControlPoint()) {
-            if (i + 2 >= nodes.size())
+            if (i + 2 >= nodes.size()) {
                 break;  // an unfinished curve ends the path
-            for (std::size_t k = i; k < i + 3; ++k)
+            }
+            for (std::size_t k = i; k < i + 3; ++k) {
                 out.AddPoint(CZM_FcmSegment::Kind::Curves, nodes[k]->x / u, nodes[k]->y / u);
+            }
             i += 2;
         } else {
             out.AddPoint(CZM_FcmSegment::Kind::Lines, nodes[i]->x / u, nodes[i]->y / u);
@@ -110,18 +113,7 @@ bool CZM_TalvoObjectImporterFcm::Validate(const std::filesystem::path& path)
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterFcm::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > CZM_FcmFile::kMaxFileBytes)
-        return Fail("The FCM file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, CZM_FcmFile::kMaxFileBytes, "The FCM file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -132,10 +124,12 @@ CZM_TalvoObjectImporterFcm::ImportFromMemory(std::span<const std::uint8_t> bytes
     resolution_ = 2540.0;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     ShapeSink sink(*group);
-    if (!CZM_FcmFile::Decode(bytes, sink))
+    if (!CZM_FcmFile::Decode(bytes, sink)) {
         return Fail("The file is not an FCM cutting file, or it is damaged.");
-    if (!group->HasChildren())
+    }
+    if (!group->HasChildren()) {
         return Fail("The FCM file holds no pieces.");
+    }
     group->UpdateBoundsFromChildren();
     group->SetName(name);
     group->SetLibraryName(name);
@@ -145,20 +139,24 @@ CZM_TalvoObjectImporterFcm::ImportFromMemory(std::span<const std::uint8_t> bytes
 bool CZM_TalvoObjectExporterFcm::WriteObject(const CZM_TalvoObject& object, CZM_FcmPiece* piece,
                                              CZM_FcmFile& file)
 {
-    if (!object.IsVisible())
+    if (!object.IsVisible()) {
         return false;
-    if (object.GetKind() == CZM_ObjectKind::Image)
+    }
+    if (object.GetKind() == CZM_ObjectKind::Image) {
         return true;
+    }
     if (object.HasChildren()) {
         CZM_FcmPiece& target = piece ? *piece : NewPiece(object, file);
-        for (const auto& child : object.Children())
+        for (const auto& child : object.Children()) {
             (void)WriteObject(*child, &target, file);
+        }
         return true;
     }
     CZM_CutDrawType type = CZM_CutDrawType::Cut;
     (void)object.GetCutDrawType(type);
-    if (type == CZM_CutDrawType::PrintCutPrint)
+    if (type == CZM_CutDrawType::PrintCutPrint) {
         return true;
+    }
     const CZM_TalvoPathList& paths = object.GetOutlinePaths(CZM_OutlineRequest::Any);
     CZM_FcmPiece& target = piece ? *piece : NewPiece(object, file);
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
@@ -174,8 +172,9 @@ bool CZM_TalvoObjectExporterFcm::WriteObject(const CZM_TalvoObject& object, CZM_
             stone.SetMarker(box.Width() / 2 / u * 25.4);
             continue;
         }
-        if ((blackout && path->GetContainment() == CZM_Containment::Inner) || path->GetNodeCount() < 2)
+        if ((blackout && path->GetContainment() == CZM_Containment::Inner) || path->GetNodeCount() < 2) {
             continue;
+        }
         WriteOutline(*path, target.AddPath(PathKind(type, path->IsClosed())));
     }
     return true;
@@ -183,9 +182,11 @@ bool CZM_TalvoObjectExporterFcm::WriteObject(const CZM_TalvoObject& object, CZM_
 
 void CZM_TalvoObjectExporterFcm::AddObjects(std::span<CZM_TalvoObject* const> objects, CZM_FcmFile& file)
 {
-    for (const CZM_TalvoObject* object : objects)
-        if (object)
+    for (const CZM_TalvoObject* object : objects) {
+        if (object) {
             (void)WriteObject(*object, nullptr, file);
+        }
+    }
 }
 
 std::vector<std::uint8_t> CZM_TalvoObjectExporterFcm::PreviewPicture(const CZM_TalvoPage* page)
@@ -197,9 +198,10 @@ std::vector<std::uint8_t> CZM_TalvoObjectExporterFcm::PreviewPicture(const CZM_T
         page->GetRoot().DrawFittedInRect(
             picture, ZM_ImageRect {4, 4, w - 4, h - 4},
             CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents, 0, 0);
-        if (const std::unique_ptr<CZM_Image> image = picture.ToImage(); image && image->HasData())
+        if (const std::unique_ptr<CZM_Image> image = picture.ToImage(); image && image->HasData()) {
             return EncodeMonochromeBmpData(image->GetWidth(), image->GetHeight(), image->GetBitsPerPixel(),
                                            image->GetPixels());
+        }
     }
     const std::vector<std::uint8_t> white(static_cast<std::size_t>(w) * h * 3, 0xFF);
     return EncodeMonochromeBmpData(w, h, 24, white);
@@ -209,8 +211,9 @@ bool CZM_TalvoObjectExporterFcm::Export(const CZM_TalvoDocument*, const CZM_Talv
                                         const std::filesystem::path& path,
                                         const CZM_TalvoExportOptions& options)
 {
-    if (!page)
+    if (!page) {
         return false;
+    }
     // Each object directly inside a layer (or directly on the page) is one piece.
     CZM_ObjectList objects;
     for (const auto& child : page->GetRoot().Children()) {
@@ -218,17 +221,21 @@ bool CZM_TalvoObjectExporterFcm::Export(const CZM_TalvoDocument*, const CZM_Talv
             objects.push_back(child.get());
             continue;
         }
-        if (child->IsVisible())
-            for (const auto& object : child->Children())
+        if (child->IsVisible()) {
+            for (const auto& object : child->Children()) {
                 objects.push_back(object.get());
+            }
+        }
     }
-    if (options.selectionOnly)
+    if (options.selectionOnly) {
         std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
+    }
     CZM_FcmFile file;
     file.SetName(path.stem().string());
     file.SetPreview(PreviewPicture(page));
     AddObjects(objects, file);
-    if (file.Pieces().empty())
+    if (file.Pieces().empty()) {
         return false;
+    }
     return file.Save(path);
 }

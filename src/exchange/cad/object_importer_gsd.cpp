@@ -35,57 +35,68 @@ public:
     }
     void EndOpenPath() override
     {
-        if (current_)
+        if (current_) {
             Paths().EndPath(CZM_PathEnd::CloseIfEndsMeet);
+        }
     }
     void ClosePath() override
     {
-        if (current_)
+        if (current_) {
             Paths().EndPath(CZM_PathEnd::Close);
+        }
     }
     void FillColor(int color) override
     {
-        if (current_)
+        if (current_) {
             current_->SetFillColor(static_cast<std::uint32_t>(color));
+        }
     }
     void OutlineColor(int color) override
     {
-        if (current_)
+        if (current_) {
             current_->SetStrokeColor(static_cast<std::uint32_t>(color));
+        }
     }
     void MoveTo(double x, double y) override
     {
-        if (current_)
+        if (current_) {
             Paths().MoveTo(x * kMm, y * kMm, CZM_PathEnd::CloseIfEndsMeet);
+        }
     }
     void LineTo(double x, double y) override
     {
-        if (current_)
+        if (current_) {
             Paths().LineTo(x * kMm, y * kMm);
+        }
     }
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override
     {
-        if (current_)
+        if (current_) {
             Paths().CurveTo(x1 * kMm, y1 * kMm, x2 * kMm, y2 * kMm, x3 * kMm, y3 * kMm);
+        }
     }
     void Ellipse(double cx, double cy, double rx, double ry) override
     {
-        if (!current_)
+        if (!current_) {
             return;
+        }
         Paths().MoveTo((cx + rx) * kMm, cy * kMm, CZM_PathEnd::CloseIfEndsMeet);
         AppendArc(cx, cy, rx, ry, 0.0, 2.0 * kPi);
         Paths().EndPath(CZM_PathEnd::Close);
     }
     void Arc(double cx, double cy, double rx, double ry, double start, double end, double) override
     {
-        if (!current_)
+        if (!current_) {
             return;
+        }
         // From the start angle toward increasing angles, measured with y up.
         double sweep = std::min(std::abs(end - start), 2.0 * kPi);
-        if (end < start)
+        if (end < start) {
             sweep = 2.0 * kPi - sweep;
-        if (sweep > 1e-5 && std::isfinite(sweep))
+        }
+        if (sweep > 1e-5 && std::isfinite(sweep)) {
             AppendArc(cx, cy, rx, ry, start, sweep);
+        }
         Paths().EndPath(CZM_PathEnd::AsIs);
     }
     void Text(const CZM_FileGraphtecGsd_Text& shape) override;
@@ -99,8 +110,9 @@ private:
 
     void DropIfEmpty()
     {
-        if (current_ && current_->GetPathCountRaw() == 0)
+        if (current_ && current_->GetPathCountRaw() == 0) {
             folder_.DeleteChild(current_);
+        }
         current_ = nullptr;
     }
 
@@ -116,8 +128,9 @@ private:
         const double k = 4.0 / 3.0 * std::tan(step / 4.0);
         const CZM_PointD first = at(start);
         const CZM_PointD end = Paths().GetEditPathEnd();
-        if (!Paths().GetEditPath() || std::abs(end.x - first.x) > 1.0 || std::abs(end.y - first.y) > 1.0)
+        if (!Paths().GetEditPath() || std::abs(end.x - first.x) > 1.0 || std::abs(end.y - first.y) > 1.0) {
             Paths().MoveTo(first.x, first.y, CZM_PathEnd::CloseIfEndsMeet);
+        }
         for (int i = 0; i < pieces; ++i) {
             const double a = start + step * i, b = a + step;
             const CZM_PointD c1 {(cx + rx * (std::cos(a) - k * std::sin(a))) * kMm,
@@ -139,8 +152,9 @@ void ObjectSink::Text(const CZM_FileGraphtecGsd_Text& shape)
     CZM_TalvoFont font;
     font.SetSystemFont(shape.GetFontName());
     const double size = shape.GetBoxHeight() / 25.4;  // inches
-    if (!(size > 0.0) || shape.GetText().empty())
+    if (!(size > 0.0) || shape.GetText().empty()) {
         return;
+    }
     auto text = std::make_unique<CZM_TalvoObjectGroupText>();
     (void)text->SetFont(font, nullptr, true);
     (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
@@ -152,14 +166,16 @@ void ObjectSink::Text(const CZM_FileGraphtecGsd_Text& shape)
             request.font = &font;
             request.size = size;
             auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
-            if (!glyph->BuildFromFont(request))
+            if (!glyph->BuildFromFont(request)) {
                 continue;
+            }
             text->SetCaret(text->GetGlyphCount());
             (void)text->InsertGlyph(std::move(glyph), nullptr);
         }
     }
-    if (text->GetGlyphCount() == 0)
+    if (text->GetGlyphCount() == 0) {
         return;
+    }
     text->UpdateBoundsFromChildren();
     if (!shape.Points().empty()) {
         const CZM_PointD p = shape.Points().front();
@@ -171,11 +187,13 @@ void ObjectSink::Text(const CZM_FileGraphtecGsd_Text& shape)
 void ObjectSink::Image(const CZM_FileGraphtecGsd_Image& shape)
 {
     auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->SetImage(shape.GetImage(), CZM_SetImageFlags::Store))
+    if (!image->SetImage(shape.GetImage(), CZM_SetImageFlags::Store)) {
         return;
+    }
     const double w = shape.GetWidth() / 25.4, h = shape.GetHeight() / 25.4;
-    if (w > 0.0 && h > 0.0)
+    if (w > 0.0 && h > 0.0) {
         (void)image->SetSize(w, h);
+    }
     const CZM_PointD p = shape.GetPosition();
     (void)image->SetPosition(p.x, p.y - h);
     folder_.AddChild(std::move(image));
@@ -193,18 +211,8 @@ bool CZM_TalvoObjectImporterGsd::Validate(const std::filesystem::path& path)
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterGsd::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > CZM_FileGraphtecGsd_Reader::kMaxFileBytes)
-        return Fail("The GSD file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, CZM_FileGraphtecGsd_Reader::kMaxFileBytes,
+                           "The GSD file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -216,17 +224,21 @@ CZM_TalvoObjectImporterGsd::ImportFromMemory(std::span<const std::uint8_t> bytes
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     ObjectSink sink(*folder);
     CZM_FileGraphtecGsd_Reader reader;
-    if (!reader.ReadContent(bytes, sink))
+    if (!reader.ReadContent(bytes, sink)) {
         return Fail("The file is not a GSD drawing, or it is damaged.");
+    }
     sink.Finish();
-    for (const auto& child : folder->Children())
-        if (!child->IsGroup() && child->GetKind() != CZM_ObjectKind::Image)
+    for (const auto& child : folder->Children()) {
+        if (!child->IsGroup() && child->GetKind() != CZM_ObjectKind::Image) {
             child->RecomputePathBounds();
+        }
+    }
     folder->UpdateBoundsFromChildren();
     CombineEnclosedShapes(*folder);
     folder->UpdateBoundsFromChildren();
-    if (!folder->HasChildren())
+    if (!folder->HasChildren()) {
         return Fail("The GSD drawing holds nothing to import.");
+    }
     if (folder->GetChildCount() == 1) {
         std::unique_ptr<CZM_TalvoObject> only = folder->Children().front()->RemoveFromParent();
         only->SetName(name);

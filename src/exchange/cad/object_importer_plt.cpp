@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -29,12 +28,14 @@ std::vector<double> Numbers(std::string_view text)
         }
         const char* begin = text.data() + i;
         const char* stop = text.data() + text.size();
-        if (*begin == '+')
+        if (*begin == '+') {
             ++begin;
+        }
         double value = 0.0;
         const auto [end, ec] = std::from_chars(begin, stop, value);
-        if (ec != std::errc() || !std::isfinite(value))
+        if (ec != std::errc() || !std::isfinite(value)) {
             break;
+        }
         out.push_back(value);
         i = static_cast<std::size_t>(end - text.data());
     }
@@ -63,8 +64,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::strin
         }
         const char second = text[i + 1];
         std::size_t end = i + 2;
-        while (end < text.size() && text[end] != ';' && !std::isalpha(static_cast<unsigned char>(text[end])))
+        while (end < text.size() && text[end] != ';'
+               && !std::isalpha(static_cast<unsigned char>(text[end]))) {
             ++end;
+        }
         if (c == 'L' && second == 'B') {
             // A label's text runs to the end-of-text byte and may hold anything.
             const std::size_t etx = text.find('\x03', i + 2);
@@ -90,16 +93,18 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::strin
                 penY = numbers[k + 1];
                 ++drawn;
             }
-            if (second == 'U' && numbers.empty())
+            if (second == 'U' && numbers.empty()) {
                 penDownSinceMove = false;
+            }
         } else if (!(second >= 'A' && second <= 'Z')) {
             end = i + 1;
         }
         i = end;
     }
     paths.EndPath(CZM_PathEnd::CloseIfEndsMeet);
-    if (drawn == 0)
+    if (drawn == 0) {
         return nullptr;
+    }
     shape->RecomputePathBounds();
     return shape;
 }
@@ -107,18 +112,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::strin
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > kMaxFileBytes)
-        return Fail("The plot file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, kMaxFileBytes, "The plot file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -129,8 +123,9 @@ CZM_TalvoObjectImporterPlt::ImportFromMemory(std::span<const std::uint8_t> bytes
     resolution_ = kPlotterUnitsPerInch;
     std::unique_ptr<CZM_TalvoObject> shape
         = ReadPlot(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!shape)
+    if (!shape) {
         return Fail("The plot file draws nothing: it has no pen-down moves.");
+    }
     shape->SetName(name);
     shape->SetLibraryName(name);
     return shape;

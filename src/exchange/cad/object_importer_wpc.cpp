@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 
 namespace {
@@ -25,14 +24,16 @@ public:
     PrivateFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "marlo-wpc-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
+        if (mkdtemp(pattern.data())) {
             path_ = pattern;
+        }
     }
     ~PrivateFolder()
     {
         std::error_code ec;
-        if (!path_.empty())
+        if (!path_.empty()) {
             std::filesystem::remove_all(path_, ec);
+        }
     }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
@@ -59,8 +60,9 @@ public:
     }
     void EndGroup() override
     {
-        if (groups_.size() > 1)
+        if (groups_.size() > 1) {
             groups_.pop_back();
+        }
     }
     void BeginShape() override
     {
@@ -70,35 +72,41 @@ public:
     }
     void EndShape() override
     {
-        if (Paths())
+        if (Paths()) {
             Paths()->EndPath(CZM_PathEnd::CloseIfEndsMeet);
+        }
     }
     void OutlineAttributes(std::uint32_t, std::uint32_t, std::uint32_t) override { }
     void FillAttributes(std::uint32_t style, std::uint32_t color) override
     {
-        if (!current_)
+        if (!current_) {
             return;
+        }
         current_->SetFillColor(color);
-        if (style == 5)
+        if (style == 5) {
             current_->SetFillType(CZM_FillType::None);
-        else if (style == 0)
+        } else if (style == 0) {
             current_->SetFillType(CZM_FillType::Color);
+        }
     }
     void PatternImage(const CZM_Image& image, std::uint32_t) override;
     void MoveTo(double x, double y) override
     {
-        if (Paths())
+        if (Paths()) {
             Paths()->MoveTo(x * kInch, y * kInch, CZM_PathEnd::CloseIfEndsMeet);
+        }
     }
     void LineTo(double x, double y) override
     {
-        if (Paths())
+        if (Paths()) {
             Paths()->LineTo(x * kInch, y * kInch);
+        }
     }
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override
     {
-        if (Paths())
+        if (Paths()) {
             Paths()->CurveTo(x1 * kInch, y1 * kInch, x2 * kInch, y2 * kInch, x3 * kInch, y3 * kInch);
+        }
     }
     void Arc(double x1, double y1, double x2, double y2, double x3, double y3) override;
     void Circle(const CZM_WpcBox& box) override
@@ -130,8 +138,9 @@ public:
     void Image(const CZM_Image& image, const CZM_WpcBox& box) override
     {
         auto object = std::make_unique<CZM_TalvoObjectImage>();
-        if (!object->SetImage(image, CZM_SetImageFlags::Store))
+        if (!object->SetImage(image, CZM_SetImageFlags::Store)) {
             return;
+        }
         (void)object->SetSize(box[2] - box[0], box[3] - box[1]);
         (void)object->SetPosition(box[0], box[1]);
         current_ = object.get();
@@ -158,8 +167,9 @@ private:
 void ObjectSink::Arc(double x1, double y1, double x2, double, double x3, double y3)
 {
     CZM_TalvoPathList* paths = Paths();
-    if (!paths)
+    if (!paths) {
         return;
+    }
     // From the current point to the end, on a circle whose radius is the distance from the
     // radius point; x2 above 0.5 turns the other way.
     const CZM_PointD S = paths->GetEditPathEnd();
@@ -167,20 +177,24 @@ void ObjectSink::Arc(double x1, double y1, double x2, double, double x3, double 
     const CZM_PointD E {x3 * kInch, y3 * kInch};
     const double r = std::hypot(P.x - S.x, P.y - S.y);
     const double chord = std::hypot(E.x - S.x, E.y - S.y);
-    if (!(r > 0.0) || !(chord > 0.0) || !std::isfinite(r))
+    if (!(r > 0.0) || !(chord > 0.0) || !std::isfinite(r)) {
         return;  // no radius, or an arc back to its own start: nothing to draw
+    }
     const bool reverse = x2 > 0.5;
     const CZM_PointD s {S.x / r, S.y / r}, e {E.x / r, E.y / r}, d {e.x - s.x, e.y - s.y};
     double w = std::sqrt(std::max(0.0, 1.0 / (d.x * d.x + d.y * d.y) - 0.25));
-    if (reverse)
+    if (reverse) {
         w = -w;
+    }
     const CZM_PointD c {(s.x + e.x) / 2 - w * d.y, (s.y + e.y) / 2 + w * d.x};
     const double t1 = std::atan2(s.y - c.y, s.x - c.x);
     double delta = std::atan2(e.y - c.y, e.x - c.x) - t1;
-    if (!reverse && delta < 0)
+    if (!reverse && delta < 0) {
         delta += 2 * std::numbers::pi;
-    if (reverse && delta > 0)
+    }
+    if (reverse && delta > 0) {
         delta -= 2 * std::numbers::pi;
+    }
     const int n = static_cast<int>(std::ceil(std::abs(delta) / (std::numbers::pi / 2 + 0.001)));
     for (int i = 0; i < n; ++i) {
         const double a = t1 + delta * i / n, b = t1 + delta * (i + 1) / n;
@@ -193,24 +207,28 @@ void ObjectSink::Arc(double x1, double y1, double x2, double, double x3, double 
 
 void ObjectSink::PatternImage(const CZM_Image& image, std::uint32_t)
 {
-    if (!current_)
+    if (!current_) {
         return;
+    }
     PrivateFolder folder;
-    if (folder.Path().empty())
+    if (folder.Path().empty()) {
         return;
+    }
     const std::filesystem::path file
         = folder.Path() / (baseName_ + "_grad" + std::to_string(++pictures_) + ".png");
     CZM_TalvoPatternFill pattern;
-    if (!image.SavePng(file) || !pattern.ImportFile(CZM_FilePath(file.string()), nullptr))
+    if (!image.SavePng(file) || !pattern.ImportFile(CZM_FilePath(file.string()), nullptr)) {
         return;
+    }
     (void)current_->SetPatternFill(&pattern);
     current_->SetFillType(CZM_FillType::Pattern);
 }
 
 void ObjectSink::TextLine(std::span<const CZM_FileFuntimeWpc_GlyphRecord> glyphs)
 {
-    if (glyphs.empty())
+    if (glyphs.empty()) {
         return;
+    }
     auto line = std::make_unique<CZM_TalvoObjectGroup>();
     for (const CZM_FileFuntimeWpc_GlyphRecord& record : glyphs) {
         CZM_TalvoFont font;
@@ -220,11 +238,13 @@ void ObjectSink::TextLine(std::span<const CZM_FileFuntimeWpc_GlyphRecord> glyphs
         request.font = &font;
         request.size = record.size > 0.0 ? record.size : record.y2 - record.y1;
         CZM_TalvoObjectGlyph glyph;
-        if (!(request.size > 0.0) || !glyph.BuildFromFont(request))
+        if (!(request.size > 0.0) || !glyph.BuildFromFont(request)) {
             continue;
+        }
         std::unique_ptr<CZM_TalvoObject> shape = glyph.ConvertToShape(false);
-        if (!shape || shape->GetPathCountRaw() == 0)
+        if (!shape || shape->GetPathCountRaw() == 0) {
             continue;
+        }
         shape->RefreshGeometry(CZM_TransformFlags::None);
         (void)shape->SetSize(record.x2 - record.x1, record.y2 - record.y1);
         (void)shape->SetPosition(record.x1, record.y1);
@@ -232,8 +252,9 @@ void ObjectSink::TextLine(std::span<const CZM_FileFuntimeWpc_GlyphRecord> glyphs
         shape->FlipVertical(false, 0.0);
         line->AddChild(std::move(shape));
     }
-    if (line->HasChildren())
+    if (line->HasChildren()) {
         groups_.back()->AddChild(std::move(line));
+    }
 }
 
 }  // namespace
@@ -241,18 +262,8 @@ void ObjectSink::TextLine(std::span<const CZM_FileFuntimeWpc_GlyphRecord> glyphs
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterWpc::Import(const std::filesystem::path& path,
                                                                     CZM_ImportFlags flags)
 {
-    error_.clear();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return Fail("The file cannot be opened.");
-    if (size > CZM_FileFuntimeWpc_Reader::kMaxFileBytes)
-        return Fail("The WPC file is too large to import.");
-    std::vector<std::uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return Fail("The file cannot be read.");
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportWholeFile(path, flags, CZM_FileFuntimeWpc_Reader::kMaxFileBytes,
+                           "The WPC file is too large to import.");
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -264,11 +275,13 @@ CZM_TalvoObjectImporterWpc::ImportFromMemory(std::span<const std::uint8_t> bytes
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     ObjectSink sink(*root, std::filesystem::path(name).stem().string());
     CZM_FileFuntimeWpc_Reader reader;
-    if (!reader.ReadContent(bytes, sink))
+    if (!reader.ReadContent(bytes, sink)) {
         return Fail("The file is not a WPC drawing, or it is damaged.");
+    }
     RemoveEmptyGroups(*root);
-    if (!root->HasChildren())
+    if (!root->HasChildren()) {
         return Fail("The WPC drawing holds nothing to import.");
+    }
     root->RefreshGeometry(CZM_TransformFlags::None);
     root->UpdateBoundsFromChildren();
     double left = 0, right = 0, top = 0, bottom = 0;

@@ -1,10 +1,10 @@
 #include "exchange/cad/wpc_reader.h"
 
 #include "exchange/cad/cad_cursor.h"
+#include "exchange/file_bytes.h"
 #include "foundation/images/image_limits.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -26,9 +26,11 @@ std::string Str8(CZM_CadCursor& in)
 /// Bytes up to and including a zero byte; a name runs at most this long.
 void SkipZeroTerminated(CZM_CadCursor& in)
 {
-    for (int i = 0; i < 1024 && in.Ok(); ++i)
-        if (in.U8() == 0)
+    for (int i = 0; i < 1024 && in.Ok(); ++i) {
+        if (in.U8() == 0) {
             return;
+        }
+    }
     in.Fail();
 }
 
@@ -52,20 +54,27 @@ void CopyPixels(std::span<const std::uint8_t> bgr, std::span<std::uint8_t> rgb, 
 
 CZM_WpcKind KindOfName(std::string_view name, bool topLevel)
 {
-    if (name == "EPicture")
+    if (name == "EPicture") {
         return topLevel ? CZM_WpcKind::Picture : CZM_WpcKind::None;
-    if (name == "EPath")
+    }
+    if (name == "EPath") {
         return CZM_WpcKind::Path;
-    if (name == "ECircle")
+    }
+    if (name == "ECircle") {
         return CZM_WpcKind::Circle;
-    if (name == "EEllipse")
+    }
+    if (name == "EEllipse") {
         return CZM_WpcKind::Ellipse;
-    if (name == "EBitmap")
+    }
+    if (name == "EBitmap") {
         return CZM_WpcKind::Bitmap;
-    if (name == "ETextLine")
+    }
+    if (name == "ETextLine") {
         return CZM_WpcKind::TextLine;
-    if (name == "CPointDrille")
+    }
+    if (name == "CPointDrille") {
         return CZM_WpcKind::DrillPoint;
+    }
     return CZM_WpcKind::None;
 }
 
@@ -80,17 +89,19 @@ bool CZM_FileFuntimeWpc_ETagBase::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCursor
 
 bool CZM_FileFuntimeWpc_ETagBase::ReadPlacement(CZM_CadCursor& in)
 {
-    if (schema_ == 100)
+    if (schema_ == 100) {
         SkipU32(in, 5);
-    else if (schema_ == 104 || schema_ == 107 || schema_ == 108)
+    } else if (schema_ == 104 || schema_ == 107 || schema_ == 108) {
         SkipU32(in, 6);
-    else
+    } else {
         return false;
+    }
     in.Skip(1);
     for (double& v : box_) {
         v = in.F64();
-        if (!std::isfinite(v))
+        if (!std::isfinite(v)) {
             v = 0.0;
+        }
     }
     in.Skip(1);
     return true;
@@ -100,8 +111,9 @@ bool CZM_FileFuntimeWpc_ETagBase::ReadStyle(CZM_CadCursor& in, CZM_WpcKind varia
 {
     int before = 0, after = 0;
     const bool first = schema_ == 100, second = schema_ == 104, later = schema_ == 107 || schema_ == 108;
-    if (!first && !second && !later)
+    if (!first && !second && !later) {
         return false;
+    }
     if (variant == CZM_WpcKind::Circle) {
         before = first ? 0 : 1;
         after = first ? 1 : 21;
@@ -125,8 +137,9 @@ bool CZM_FileFuntimeWpc_ETagBase::ReadStyle(CZM_CadCursor& in, CZM_WpcKind varia
     if (fillFlag_ != 0) {
         SkipU32(in, 2);  // a word and fill value A
         const std::uint16_t stops = in.U16();
-        if (!in.Fits(stops, 16))
+        if (!in.Fits(stops, 16)) {
             return false;
+        }
         in.Skip(16u * stops);
         SkipU32(in, 1);  // fill value B
         fillKind_ = in.U32();
@@ -137,8 +150,9 @@ bool CZM_FileFuntimeWpc_ETagBase::ReadStyle(CZM_CadCursor& in, CZM_WpcKind varia
             const std::uint32_t h = in.U32();
             SkipU32(in, 4);  // depth, a word, values D and E
             const auto size = marlo::images::ImageByteCount(w, h, 3);
-            if (!in.Ok() || !size || !in.Fits(h, 2))
+            if (!in.Ok() || !size || !in.Fits(h, 2)) {
                 return false;
+            }
             std::vector<std::uint8_t> rgb(*size, 0xFF);
             for (std::uint32_t row = 0; row < h && in.Ok(); ++row) {
                 const std::uint16_t n = in.U16();
@@ -147,8 +161,9 @@ bool CZM_FileFuntimeWpc_ETagBase::ReadStyle(CZM_CadCursor& in, CZM_WpcKind varia
                 CopyPixels(bytes, std::span(rgb).subspan(static_cast<std::size_t>(row) * w * 3, w * 3),
                            pixels);
             }
-            if (!in.Ok() || !pattern_.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb)))
+            if (!in.Ok() || !pattern_.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb))) {
                 return false;
+            }
         }
     }
     SkipU32(in, after);
@@ -171,8 +186,9 @@ bool CZM_FileFuntimeWpc_EPicture::Read(CZM_FileFuntimeWpc_Reader& reader, CZM_Ca
     }
     SkipU32(in, 2);
     const auto count = static_cast<std::int32_t>(in.U32());
-    if (!in.Ok() || !reader.ReadElements(in, sink, this, count))
+    if (!in.Ok() || !reader.ReadElements(in, sink, this, count)) {
         return false;
+    }
     // The trailer repeats a placement whose box is not used.
     SkipU32(in, schema_ == 100 ? 5 : 6);
     in.Skip(1 + 4 * 8 + 1);
@@ -186,11 +202,13 @@ bool CZM_FileFuntimeWpc_EPath::Read(CZM_FileFuntimeWpc_Reader& reader, CZM_CadCu
     (void)ReadPlacement(in);
     (void)ReadStyle(in, CZM_WpcKind::Path);
     const std::uint32_t kindCount = in.U32();
-    if (!in.Ok() || kindCount >= (1u << 30) || !in.Fits(kindCount, 4))
+    if (!in.Ok() || kindCount >= (1u << 30) || !in.Fits(kindCount, 4)) {
         return false;
+    }
     std::vector<std::uint32_t> kinds(kindCount);
-    for (std::uint32_t& kind : kinds)
+    for (std::uint32_t& kind : kinds) {
         kind = in.U32();
+    }
     const std::uint32_t pointCount = in.U32();
     std::uint64_t used = 0;
     const auto point = [&in]() {
@@ -198,8 +216,9 @@ bool CZM_FileFuntimeWpc_EPath::Read(CZM_FileFuntimeWpc_Reader& reader, CZM_CadCu
         return std::pair {std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0};
     };
     for (const std::uint32_t kind : kinds) {
-        if (!in.Ok())
+        if (!in.Ok()) {
             return false;
+        }
         if (kind > 3) {
             reader.SetError(CZM_FileFuntimeWpc_Reader::Error::SegmentKind);
             return false;
@@ -220,13 +239,15 @@ bool CZM_FileFuntimeWpc_EPath::Read(CZM_FileFuntimeWpc_Reader& reader, CZM_CadCu
         const auto [x3, y3] = point();
         kind == 2 ? sink.CurveTo(x1, y1, x2, y2, x3, y3) : sink.Arc(x1, y1, x2, y2, x3, y3);
     }
-    if (!in.Ok())
+    if (!in.Ok()) {
         return false;
+    }
     sink.EndShape();
     sink.OutlineAttributes(outlineStyle_, outlineWidth_, outlineColor_);
     sink.FillAttributes(fillStyle_, fillColor_);
-    if (fillFlag_ != 0 && fillKind_ == 5 && pattern_.HasData())
+    if (fillFlag_ != 0 && fillKind_ == 5 && pattern_.HasData()) {
         sink.PatternImage(pattern_, fillValueC_);
+    }
     return true;
 }
 
@@ -235,8 +256,9 @@ bool CZM_FileFuntimeWpc_ECircle::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCursor&
     (void)ReadPlacement(in);
     (void)ReadStyle(in, GetKind());
     in.Skip(4 + 4 * 8);
-    if (!in.Ok())
+    if (!in.Ok()) {
         return false;
+    }
     GetKind() == CZM_WpcKind::Circle ? sink.Circle(box_) : sink.Ellipse(box_);
     return true;
 }
@@ -255,24 +277,27 @@ bool CZM_FileFuntimeWpc_EBitmap::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCursor&
     const std::uint32_t packed = in.U32();
     SkipU32(in, 2);
     const auto size = marlo::images::ImageByteCount(w, h, 3);
-    if (!in.Ok() || !size)
+    if (!in.Ok() || !size) {
         return false;
+    }
     std::vector<std::uint8_t> rgb(*size, 0xFF);
     if (packed != 0) {
         // Packed pixels are not unpacked: the picture keeps its size, white.
         SkipU32(in, 1);
         in.Skip(in.U32());
     } else {
-        if (!in.Fits(*size, 1))
+        if (!in.Fits(*size, 1)) {
             return false;
+        }
         const std::vector<std::uint8_t> bgr = in.Block(*size);
         CopyPixels(bgr, rgb, static_cast<std::size_t>(w) * h);
     }
     SkipU32(in, 2);
     (void)ReadPlacement(in);
     CZM_Image image;
-    if (!in.Ok() || !image.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb)))
+    if (!in.Ok() || !image.Create(static_cast<int>(w), static_cast<int>(h), 24, std::move(rgb))) {
         return false;
+    }
     sink.Image(image, box_);
     return true;
 }
@@ -280,10 +305,12 @@ bool CZM_FileFuntimeWpc_EBitmap::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCursor&
 bool CZM_FileFuntimeWpc_CPointDrille::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCursor& in, CZM_WpcSink& sink)
 {
     (void)ReadPlacement(in);
-    if (schema_ == 104 || schema_ == 107 || schema_ == 108)
+    if (schema_ == 104 || schema_ == 107 || schema_ == 108) {
         SkipU32(in, 5);
-    if (!in.Ok())
+    }
+    if (!in.Ok()) {
         return false;
+    }
     sink.DrillPoint(box_);
     return true;
 }
@@ -297,8 +324,9 @@ bool CZM_FileFuntimeWpc_ETextLine::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCurso
     SkipFontBlock(in);
     const std::uint32_t count = in.U32();
     constexpr std::size_t kGlyphBytes = 4 + 58 + 1 + 28 + 1 + 4 + 16 + 16 + 204 + 32 + 8 + 24 + 12;
-    if (!in.Ok() || count >= (1u << 30) || !in.Fits(count, kGlyphBytes))
+    if (!in.Ok() || count >= (1u << 30) || !in.Fits(count, kGlyphBytes)) {
         return false;
+    }
     std::vector<CZM_FileFuntimeWpc_GlyphRecord> glyphs(count);
     for (CZM_FileFuntimeWpc_GlyphRecord& glyph : glyphs) {
         SkipU32(in, 1);
@@ -315,8 +343,9 @@ bool CZM_FileFuntimeWpc_ETextLine::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCurso
         SkipU32(in, 51);
         in.Skip(4 * 8);
         glyph.size = in.F64();
-        if (!std::isfinite(glyph.size))
+        if (!std::isfinite(glyph.size)) {
             glyph.size = 0.0;
+        }
         in.Skip(3 * 8);
         SkipU32(in, 3);
     }
@@ -324,8 +353,9 @@ bool CZM_FileFuntimeWpc_ETextLine::Read(CZM_FileFuntimeWpc_Reader&, CZM_CadCurso
     SkipStr8(in);
     SkipU32(in, 6);
     in.Skip(1);
-    if (!in.Ok())
+    if (!in.Ok()) {
         return false;
+    }
     sink.TextLine(glyphs);
     return true;
 }
@@ -359,9 +389,11 @@ void CZM_FileFuntimeWpc_Reader::Register(CZM_WpcKind kind)
 {
     ++counted_;
     // Classes and elements share one running number; only the classes' numbers are kept.
-    for (const auto& [index, known] : classes_)
-        if (known == kind)
+    for (const auto& [index, known] : classes_) {
+        if (known == kind) {
             return;
+        }
+    }
     classes_[static_cast<int>(classes_.size()) + counted_] = kind;
 }
 
@@ -452,30 +484,24 @@ bool CZM_FileFuntimeWpc_Reader::ReadContent(std::span<const std::uint8_t> bytes,
     }
     const std::uint16_t count = in.U16();
     if (!in.Ok() || !ReadElements(in, sink, nullptr, count)) {
-        if (error_ == Error::None)
+        if (error_ == Error::None) {
             error_ = Error::Damaged;
+        }
         return false;
     }
     SkipU32(in, 2);
-    if (!in.Ok())
+    if (!in.Ok()) {
         error_ = Error::Damaged;
+    }
     return in.Ok();
 }
 
 bool CZM_FileFuntimeWpc_Reader::ReadFile(const std::filesystem::path& path, CZM_WpcSink& sink)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::vector<std::uint8_t> bytes;
-    std::ifstream in(path, std::ios::binary);
-    if (!ec && size <= kMaxFileBytes) {
-        bytes.resize(size);
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-            ec = std::make_error_code(std::errc::io_error);
-    }
-    if (ec || size > kMaxFileBytes) {
+    const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    if (!file.Ok()) {
         error_ = Error::Open;
         return false;
     }
-    return ReadContent(bytes, sink);
+    return ReadContent(file.bytes, sink);
 }

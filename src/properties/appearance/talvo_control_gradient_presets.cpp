@@ -3,10 +3,10 @@
 #include "foundation/images/image.h"
 #include "objects/styles/gradient.h"
 #include "properties/appearance/talvo_gradient_preset_list.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
 #include <QFontDatabase>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -154,12 +154,8 @@ void CZM_TalvoControlGradientPresets::Paint()
         || surface_.GetHeight() != widget->height()) {
         Render();
     }
-    const std::span<std::uint8_t> pixels = surface_.GetPixels();
-    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(surface_.GetDeviceScale());
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, surface_);
 }
 
 void CZM_TalvoControlGradientPresets::Refresh(bool notify)

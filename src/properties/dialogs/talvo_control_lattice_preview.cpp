@@ -2,9 +2,9 @@
 
 #include "objects/draw/draw_flags.h"
 #include "objects/object_shape.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -127,10 +127,6 @@ void CZM_TalvoControlLatticePreview::Paint()
         || surface_.GetHeight() != widget->height()) {
         Render();
     }
-    const std::span<std::uint8_t> pixels = surface_.GetPixels();
-    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(surface_.GetDeviceScale());
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, surface_);
 }

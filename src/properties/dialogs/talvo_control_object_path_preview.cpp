@@ -3,9 +3,9 @@
 #include "geometry/paths/path_command.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -205,10 +205,6 @@ void CZM_TalvoControlObjectPathPreview::Paint()
         || surface_.GetHeight() != widget->height()) {
         Rebuild();
     }
-    const std::span<std::uint8_t> pixels = surface_.GetPixels();
-    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(surface_.GetDeviceScale());
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, surface_);
 }

@@ -2,9 +2,9 @@
 
 #include "foundation/images/image.h"
 #include "objects/decorations/rhinestone_set.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -151,12 +151,8 @@ void CZM_TalvoControlRhinestoneStones::Paint()
         || surface_.GetHeight() != widget->height()) {
         Render();
     }
-    const std::span<std::uint8_t> pixels = surface_.GetPixels();
-    QImage picture(pixels.data(), surface_.GetPixelWidth(), surface_.GetPixelHeight(), surface_.GetStride(),
-                   QImage::Format_RGB32);
-    picture.setDevicePixelRatio(surface_.GetDeviceScale());
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintSurface(painter, surface_);
 }
 
 void CZM_TalvoControlRhinestoneStones::Refresh()

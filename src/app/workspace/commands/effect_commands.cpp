@@ -1,6 +1,7 @@
 #include "app/workspace/commands/effect_commands.h"
 
 #include "app/workspace/commands/canvas_overlay_adapter.h"
+#include "app/workspace/commands/selection_command_entries.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "properties/dialogs/effects/fx_dialog_3d_rotate.h"
@@ -16,8 +17,6 @@
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
 #include "properties/dialogs/effects/fx_extrude_dialog.h"
 #include "ui/base/four_char_code.h"
-#include "workspace/command_states.h"
-#include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
 #include <optional>
@@ -56,13 +55,7 @@ int OpenShapeEffectDialog(CZM_TalvoFxDialog& dialog)
 
 bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
-    CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = WhenSomethingIsSelected(*host);
-    struct Entry {
-        std::uint32_t code;
-        void (*run)(CZM_TalvoWorkspaceUI&);
-    };
-    const Entry entries[] = {
+    static constexpr CZM_SelectionCommandEntry kEntries[] = {
         {FourCharCode("mOWv"), &RunEffect<CZM_TalvoFxDialog_Wave>},
         {FourCharCode("mOAr"), &RunEffect<CZM_TalvoFxDialog_Arch>},
         {FourCharCode("mORe"), &RunEffect<CZM_TalvoFxDialog_RandomEdge>},
@@ -76,12 +69,5 @@ bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& works
         {FourCharCode("mOTu"), &RunEffect<CZM_TalvoFxDialog_TunaCan>},
         {FourCharCode("mO3d"), &RunEffect<CZM_TalvoFxExtrudeDialog>},
     };
-    bool all = true;
-    for (const Entry& entry : entries) {
-        const auto run = entry.run;
-        all = table.Register(
-                  entry.code, [host, run] { run(*host); }, hasSelection)
-            && all;
-    }
-    return all;
+    return RegisterSelectionCommands(table, workspace, kEntries);
 }

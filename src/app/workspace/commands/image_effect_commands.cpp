@@ -1,12 +1,11 @@
 #include "app/workspace/commands/image_effect_commands.h"
 
+#include "app/workspace/commands/selection_command_entries.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "imaging/dialogs/image_fx_dialog_panes.h"
 #include "ui/base/four_char_code.h"
-#include "workspace/command_states.h"
-#include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
@@ -36,24 +35,11 @@ int OpenImageEffectDialog(CZM_TalvoImageFxDialog& dialog)
 
 bool RegisterImageEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
-    CZM_TalvoWorkspaceUI* host = &workspace;
-    const auto hasSelection = WhenSomethingIsSelected(*host);
-    struct Entry {
-        std::uint32_t code;
-        void (*run)(CZM_TalvoWorkspaceUI&);
-    };
-    const Entry entries[] = {
+    static constexpr CZM_SelectionCommandEntry kEntries[] = {
         {FourCharCode("mIbw"), &RunImageEffect<CZM_TalvoImageFxDialog_BlackWhite>},
         {FourCharCode("mIgr"), &RunImageEffect<CZM_TalvoImageFxDialog_Grayscale>},
         {FourCharCode("mIhf"), &RunImageEffect<CZM_TalvoImageFxDialog_Halftone>},
         {FourCharCode("mIbr"), &RunImageEffect<CZM_TalvoImageFxDialog_Brightness>},
     };
-    bool all = true;
-    for (const Entry& entry : entries) {
-        const auto run = entry.run;
-        all = table.Register(
-                  entry.code, [host, run] { run(*host); }, hasSelection)
-            && all;
-    }
-    return all;
+    return RegisterSelectionCommands(table, workspace, kEntries);
 }

@@ -1,4 +1,4 @@
-#include "cutsetup/preview/surface_on_screen.h"
+#include "ui/controls/screen_surface.h"
 
 #include <QImage>
 #include <QPainter>

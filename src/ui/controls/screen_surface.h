@@ -1,6 +1,6 @@
-// The one way the cut windows' self-drawn controls (the cut preview, the tile previews, the tile
-// list, the weed preview) put a drawing surface on the screen: a surface made at the widget's
-// size and its screen's pixel ratio, shown through a QImage over its own pixels, with no copy.
+// The one way the self-drawn controls (the cut and tile previews, the dialogs' pictures and
+// palettes) put a drawing surface on the screen: a surface made at the widget's size and its
+// screen's pixel ratio, shown through a QImage over its own pixels, with no copy.
 #pragma once
 
 #include "objects/draw/draw_context.h"
