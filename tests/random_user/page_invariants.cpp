@@ -8,8 +8,8 @@
 #include "geometry/paths/path_node.h"
 #include "objects/object.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace marlo::test {
@@ -116,40 +116,28 @@ private:
     std::vector<std::string> problems_;
 };
 
-/// Numbers to five significant digits: undo keeps its copies in text, and a step that gives back
-/// what was there may differ in the last digits of a coordinate.
-void WriteNumber(double value, std::string& text)
+/// A line per object of the tree, below its parent: kind, name and its points, drawn where they
+/// are (the matrix is not compared: an undo may hand back the same outline with the matrix baked
+/// into its points). The coordinates go to the snapshot's numbers, in the text's order.
+void WriteObject(const CZM_TalvoObject& object, int depth, TreeSnapshot& snapshot)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, " %.5g", value == 0.0 ? 0.0 : value);
-    text += buffer;
-}
-
-void WriteObject(const CZM_TalvoObject& object, int depth, std::string& text)
-{
+    std::string& text = snapshot.text;
     text.append(static_cast<std::size_t>(depth) * 2, ' ');
     text += "kind " + std::to_string(static_cast<int>(object.GetKind())) + " \"" + object.GetName().str()
-        + "\" matrix";
-    for (const auto& row : object.GetMatrix().m) {
-        for (const double value : row) {
-            WriteNumber(value, text);
-        }
-    }
+        + "\"";
     for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
-        text += "\n";
-        text.append(static_cast<std::size_t>(depth) * 2 + 1, ' ');
-        text += "path";
+        text += " path";
         for (int i = 0; i < path->GetNodeCount(); ++i) {
             const CZM_TalvoPathNode& node = *path->GetNode(i);
             text += node.IsAnchor() ? " a" : " c";
-            WriteNumber(node.x, text);
-            WriteNumber(node.y, text);
+            snapshot.numbers.push_back(node.x);
+            snapshot.numbers.push_back(node.y);
         }
     }
     text += "\n";
     for (const auto& child : object.Children()) {
         if (child != nullptr) {
-            WriteObject(*child, depth + 1, text);
+            WriteObject(*child, depth + 1, snapshot);
         }
     }
 }
@@ -178,14 +166,36 @@ std::vector<std::string> CheckDocument(const CZM_TalvoDocument& document)
     return problems;
 }
 
-std::string DocumentSnapshot(const CZM_TalvoDocument& document)
+TreeSnapshot DocumentSnapshot(const CZM_TalvoDocument& document)
 {
-    std::string text;
+    TreeSnapshot snapshot;
     for (int index = 0; index < document.GetPageCount(); ++index) {
-        text += "page " + std::to_string(index + 1) + "\n";
-        WriteObject(document.GetPageAt(index)->GetRoot(), 1, text);
+        snapshot.text += "page " + std::to_string(index + 1) + "\n";
+        WriteObject(document.GetPageAt(index)->GetRoot(), 1, snapshot);
     }
-    return text;
+    return snapshot;
+}
+
+std::optional<std::string> TreeSnapshot::DifferenceFrom(const TreeSnapshot& other) const
+{
+    if (text != other.text) {
+        std::size_t at = 0;
+        while (at < text.size() && at < other.text.size() && text[at] == other.text[at]) {
+            ++at;
+        }
+        const std::size_t line = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = line == std::string::npos ? 0 : line + 1;
+        return "the trees part at:\n  " + text.substr(from, 200) + "\nand\n  " + other.text.substr(from, 200);
+    }
+    for (std::size_t i = 0; i < numbers.size() && i < other.numbers.size(); ++i) {
+        const double a = numbers[i];
+        const double b = other.numbers[i];
+        if (std::abs(a - b) > kTolerance * std::max({1.0, std::abs(a), std::abs(b)})) {
+            return "coordinate " + std::to_string(i) + " is " + std::to_string(a) + " against "
+                + std::to_string(b);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace marlo::test

@@ -3,6 +3,7 @@
 // hangs in, and the selection and the pen's path point only into their page's tree.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,21 @@ std::vector<std::string> CheckPage(const CZM_TalvoPage& page);
 /// CheckPage of every page of the document, and the document's current page among them.
 std::vector<std::string> CheckDocument(const CZM_TalvoDocument& document);
 
-/// The document's object trees in text: kinds, names, matrices and points, page by page. Two
-/// snapshots are equal when the pages hold the same shapes in the same places and order.
-std::string DocumentSnapshot(const CZM_TalvoDocument& document);
+/// The document's object trees: kinds, names and path structure as text, page by page, and
+/// every point where it is drawn. Two snapshots agree when the pages hold the same shapes in the
+/// same places and order, to the precision undo keeps.
+struct TreeSnapshot {
+    /// Relative to the larger of 1 unit and the coordinates compared: undo keeps its copies as
+    /// text, and a coordinate it hands back may differ in its last digits.
+    static constexpr double kTolerance = 1e-5;
+
+    std::string text;
+    std::vector<double> numbers;
+
+    /// Where the two first differ, in words; nothing when they agree.
+    std::optional<std::string> DifferenceFrom(const TreeSnapshot& other) const;
+};
+
+TreeSnapshot DocumentSnapshot(const CZM_TalvoDocument& document);
 
 }  // namespace marlo::test

@@ -134,17 +134,6 @@ struct MainWindow {
         {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
-/// Where two snapshots first part, with a little of each around it.
-std::string FirstDifference(const std::string& before, const std::string& after)
-{
-    std::size_t at = 0;
-    while (at < before.size() && at < after.size() && before[at] == after[at]) {
-        ++at;
-    }
-    const std::size_t from = at > 120 ? at - 120 : 0;
-    return "before: ..." + before.substr(from, 400) + "\nafter:  ..." + after.substr(from, 400) + "\n";
-}
-
 /// Every broken rule of the documents, one line each.
 std::string Problems(CZM_TalvoWorkspaceDialog& window)
 {
@@ -183,7 +172,7 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
         std::string problems = Problems(f.window);
         if (problems.empty() && std::bernoulli_distribution(0.15)(checks)) {
             user.SettleTools();
-            const std::string before = marlo::test::DocumentSnapshot(*f.window.GetDocument());
+            const marlo::test::TreeSnapshot before = marlo::test::DocumentSnapshot(*f.window.GetDocument());
             switch (user.UndoThenRedo()) {
             case RandomUser::UndoRedo::NothingToUndo:
                 break;
@@ -192,10 +181,10 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
                 break;
             case RandomUser::UndoRedo::Done:
                 user.SettleTools();  // redo may hand a path back to the pen to draw on
-                if (const std::string after = marlo::test::DocumentSnapshot(*f.window.GetDocument());
-                    after != before) {
-                    problems = "undo then redo did not give back the pages as they were\n"
-                        + FirstDifference(before, after);
+                if (const auto difference
+                    = before.DifferenceFrom(marlo::test::DocumentSnapshot(*f.window.GetDocument()))) {
+                    problems
+                        = "undo then redo did not give back the pages as they were: " + *difference + "\n";
                 } else {
                     problems = Problems(f.window);
                 }
