@@ -183,9 +183,15 @@ std::optional<std::string> TreeSnapshot::DifferenceFrom(const TreeSnapshot& othe
         while (at < text.size() && at < other.text.size() && text[at] == other.text[at]) {
             ++at;
         }
+        // The start of the object's line, which names it, and the text around the difference.
         const std::size_t line = text.rfind('\n', at == 0 ? 0 : at - 1);
-        const std::size_t from = line == std::string::npos ? 0 : line + 1;
-        return "the trees part at:\n  " + text.substr(from, 200) + "\nand\n  " + other.text.substr(from, 200);
+        const std::size_t from = line == std::string::npos || line > at ? 0 : line + 1;
+        const std::size_t head = std::min<std::size_t>(at - from, 60);
+        const auto excerpt = [&](const std::string& of) {
+            return of.substr(from, head) + (at - from > head ? " ... " : "")
+                + of.substr(std::max(from + head, at > 40 ? at - 40 : 0), 120);
+        };
+        return "the trees part at:\n  " + excerpt(text) + "\nand\n  " + excerpt(other.text) + "\n";
     }
     for (std::size_t i = 0; i < numbers.size() && i < other.numbers.size(); ++i) {
         const double a = numbers[i];
