@@ -116,9 +116,10 @@ private:
     std::vector<std::string> problems_;
 };
 
-/// A line per object of the tree, below its parent: kind, name and its points, drawn where they
-/// are (the matrix is not compared: an undo may hand back the same outline with the matrix baked
-/// into its points). The coordinates go to the snapshot's numbers, in the text's order.
+/// A line per object of the tree, below its parent: kind, name and its paths, open or closed, with
+/// their points where they are drawn (the matrix is not compared: an undo may hand back the same
+/// outline with the matrix baked into its points). The coordinates go to the snapshot's numbers,
+/// in the text's order.
 void WriteObject(const CZM_TalvoObject& object, int depth, TreeSnapshot& snapshot)
 {
     std::string& text = snapshot.text;
@@ -126,7 +127,7 @@ void WriteObject(const CZM_TalvoObject& object, int depth, TreeSnapshot& snapsho
     text += "kind " + std::to_string(static_cast<int>(object.GetKind())) + " \"" + object.GetName().str()
         + "\"";
     for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
-        text += " path";
+        text += path->IsClosed() ? " closed path" : " path";
         for (int i = 0; i < path->GetNodeCount(); ++i) {
             const CZM_TalvoPathNode& node = *path->GetNode(i);
             text += node.IsAnchor() ? " a" : " c";
