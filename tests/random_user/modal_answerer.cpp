@@ -46,9 +46,20 @@ void ModalAnswerer::Look()
     if (modal == nullptr || !modal->isVisible()) {
         return;
     }
+    if (modal == pending_) {
+        return;  // its answer is on its way
+    }
     attempts_ = modal == last_ ? attempts_ + 1 : 1;
     last_ = modal;
-    Answer(*modal);
+    pending_ = modal;
+    // The answer runs from the event loop, not inside this timer's tick: a window that the answer
+    // opens in turn (a question after OK) runs its own loop, in which the timer must tick again.
+    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(modal)] {
+        pending_ = nullptr;
+        if (target && target->isVisible()) {
+            Answer(*target);
+        }
+    });
 }
 
 void ModalAnswerer::Answer(QWidget& modal)
@@ -56,6 +67,7 @@ void ModalAnswerer::Answer(QWidget& modal)
     ++answered_;
     CZM_DialogDriver driver(&modal);
     const std::string title = Title(modal);
+    // Each answer is logged before it is given: it may open a window of its own.
     if (attempts_ > kPatience) {
         log_("  window \"" + title + "\" forced closed");
         if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
@@ -65,14 +77,20 @@ void ModalAnswerer::Answer(QWidget& modal)
         }
         return;
     }
+    const auto usable = [&driver](std::uint32_t signature) {
+        const QWidget* button = driver.Find(signature);
+        return button != nullptr && button->isEnabled();
+    };
     // Confirming runs the window's work with what it shows; dismissing checks the way out.
-    if (std::bernoulli_distribution(0.5)(random_) && driver.Click(FourCharCode("ok  "))) {
+    if (std::bernoulli_distribution(0.5)(random_) && usable(FourCharCode("ok  "))) {
         log_("  window \"" + title + "\": OK");
+        (void)driver.Click(FourCharCode("ok  "));
         return;
     }
     // A Cancel button where the window has one, else its close box, as a person would choose.
-    if (driver.Click(FourCharCode("not!"))) {
+    if (usable(FourCharCode("not!"))) {
         log_("  window \"" + title + "\": Cancel");
+        (void)driver.Click(FourCharCode("not!"));
         return;
     }
     log_("  window \"" + title + "\": closed");

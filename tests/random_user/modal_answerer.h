@@ -36,6 +36,7 @@ private:
     QTimer timer_;
     std::mt19937_64 random_;
     Log log_;
+    QPointer<QWidget> pending_;  // the window whose answer is posted and not yet given
     QPointer<QWidget> last_;  // the window answered last, and how often in a row
     int attempts_ = 0;
     int answered_ = 0;

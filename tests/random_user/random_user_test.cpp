@@ -98,12 +98,14 @@ public:
         std::signal(SIGSEGV, PrintReplayOnSignal);
         std::signal(SIGABRT, PrintReplayOnSignal);
         std::signal(SIGFPE, PrintReplayOnSignal);
+        std::signal(SIGTERM, PrintReplayOnSignal);  // a time limit ran out: where did it hang?
     }
     ~ReplayOnCrash()
     {
         std::signal(SIGSEGV, SIG_DFL);
         std::signal(SIGABRT, SIG_DFL);
         std::signal(SIGFPE, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
 #if defined(__SANITIZE_ADDRESS__)
         __sanitizer_set_death_callback(nullptr);
 #endif
