@@ -28,6 +28,15 @@ if(MARLO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(MARLO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The crypto library's headers use fences, which the checker cannot see; GCC says so for each.
+    add_compile_options(-Wno-tsan)
+  endif()
+endif()
+
 if(MARLO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

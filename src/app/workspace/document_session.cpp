@@ -198,6 +198,14 @@ void CZM_DocumentSession::SetDocumentModified()
         record->changedOutsideUndo = true;
 }
 
+void CZM_DocumentSession::ForgetUndoHistory()
+{
+    if (CZM_TalvoDocument* document = GetDocument()) {
+        ClearUndo(*document);
+        SetDocumentModified();
+    }
+}
+
 void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
 {
     records_.erase(document.GetDocumentNumber());

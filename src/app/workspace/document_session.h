@@ -124,6 +124,9 @@ public:
     void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
     void UpdateUndoRedoTitles() override;
     void SetDocumentModified() override;
+    /// After a change to the current document that is no undo step and that the steps before it
+    /// no longer describe: those steps go, and the document counts as changed.
+    void ForgetUndoHistory();
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
     bool DeleteSelection() override;

@@ -113,9 +113,11 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
     CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&canvas](CZM_TalvoObject& object) {
-        if (canvas.GetCurrentToolKind() == CZM_ToolKind::DrawBezier) {
-            Of(canvas).draw.AdoptPath(object);
+        if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier) {
+            return false;
         }
+        Of(canvas).draw.AdoptPath(object);
+        return true;
     });
 }
 

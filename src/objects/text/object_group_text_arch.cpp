@@ -29,6 +29,18 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupTextArch::NewInstance() con
     return std::make_unique<CZM_TalvoObjectGroupTextArch>(radius_, archType_);
 }
 
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupTextArch::Clone(CZM_CloneFlags what,
+                                                                     CZM_PropertyFlags properties) const
+{
+    std::unique_ptr<CZM_TalvoObject> clone = CZM_TalvoObjectGroupText::Clone(what, properties);
+    // An arc text places every glyph it is handed by the advances before it, as a reader hands
+    // them over; the copied glyphs arrive already placed and would move by that much again. They
+    // go back to their straight places and the arc is laid anew, as the source's was.
+    if (clone && Has(what, CZM_CloneFlags::Geometry))
+        static_cast<CZM_TalvoObjectGroupTextArch&>(*clone).RelayoutOnPath();
+    return clone;
+}
+
 void CZM_TalvoObjectGroupTextArch::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
 {
     if (auto* arc = dynamic_cast<CZM_TalvoObjectGroupTextArch*>(FromObject(&target))) {

@@ -33,6 +33,8 @@ public:
     bool SetAngle(int degrees, bool relayout);
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
+    /// A copy on the same arc, each glyph where the source's is.
+    std::unique_ptr<CZM_TalvoObject> Clone(CZM_CloneFlags what, CZM_PropertyFlags properties) const override;
     void CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const override;
     void SetJustification(CZM_TextJustification justification) override;
     bool InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph, CZM_TalvoGlyphUndo* undo) override;

@@ -287,10 +287,10 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     paths.Clear();
     CZM_TalvoPath* added = paths.AddPath(std::move(path));
     object->RefreshGeometry(CZM_TransformFlags::None);
-    // The drawing tool goes on from the path's end; without a tool there is nothing to go on.
-    if (!ToolHook())
+    // The drawing tool goes on from the path's end when it takes the path up; otherwise the path
+    // stays as it was drawn, with no live end to draw on from.
+    if (!ToolHook() || !ToolHook()(*object))
         return;
-    ToolHook()(*object);
     if (added && added->GetLastNode())
         (void)paths.SetEditPathFromNode(added->GetLastNode(), true);
 }

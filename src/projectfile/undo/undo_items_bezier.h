@@ -21,8 +21,9 @@ class CZM_TalvoPath;
 /// Kind 16; the edit item (kind 17) behaves the same.
 class CZM_UndoActionItem_Talvo_DrawBezierPath : public CZM_UndoActionItem_Talvo {
 public:
-    /// Tells the drawing tool to go on editing the object; installed by the canvas.
-    using EditToolHook = std::function<void(CZM_TalvoObject& object)>;
+    /// Offers the object to the drawing tool to go on editing; true when the tool took it up.
+    /// Installed by the canvas.
+    using EditToolHook = std::function<bool(CZM_TalvoObject& object)>;
     static void SetEditToolHook(EditToolHook hook);
 
     CZM_UndoActionItem_Talvo_DrawBezierPath();

@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
+#include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,31 @@ TEST_F(MatAndPages, OrientationAsksOnlyWhenThePageHoldsObjects)
     EXPECT_EQ(Document().GetMatOrientation(), CZM_MatOrientation::Vertical);
     EXPECT_NEAR(rect.GetWidth(), 1.0, 1e-6);
     EXPECT_NEAR(rect.GetHeight(), 2.0, 1e-6);
+}
+
+TEST_F(MatAndPages, TurningTheObjectsWithTheMatLeavesNoStepThatWouldUndoThemUnturned)
+{
+    CZM_TalvoObject& rect = AddRect(1, 2, 3, 3);
+    {
+        CZM_UndoBracket undo(session, CZM_String("Move"), CZM_UndoMode::WholePage);
+        ASSERT_TRUE(rect.SetPosition(2.0, 2.0));
+    }
+    ASSERT_EQ(UndoSteps(), 1);
+    window.turnAnswer = true;
+    Send("mMoH");
+    ASSERT_EQ(Document().GetMatOrientation(), CZM_MatOrientation::Horizontal);
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 1e-6);
+
+    // Without the objects, the earlier steps still hold: nothing of theirs moved.
+    {
+        CZM_UndoBracket undo(session, CZM_String("Move"), CZM_UndoMode::WholePage);
+        ASSERT_TRUE(ObjectAt(0).SetPosition(4.0, 4.0));
+    }
+    window.turnAnswer = false;
+    Send("mMoV");
+    EXPECT_TRUE(session.CanUndo());
 }
 
 TEST_F(MatAndPages, UnitsAreCheckedAndMarkTheDocument)

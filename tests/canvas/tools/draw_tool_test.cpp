@@ -238,3 +238,25 @@ TEST_F(DrawToolTest, AFinishedPathIsDrawnOnTheCanvas)
 }
 
 }  // namespace
+
+namespace {
+
+// Redo hands a path back to the pen only while the pen is the tool; under another tool the path
+// comes back as it was finished, without a live end.
+TEST_F(DrawToolTest, RedoAfterTheToolChangedGivesThePathBackWhole)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 2);
+    Canvas().SelectTool(CZM_ToolKind::Hand, true);
+    ASSERT_EQ(Anchors(*OnlyObject()).size(), 3u);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    CZM_TalvoObject* path = OnlyObject();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetPathList().GetPathCount(), 1);
+    EXPECT_EQ(Anchors(*path).size(), 3u);
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+}
+
+}  // namespace

@@ -312,3 +312,28 @@ TEST_F(TextKindsTest, ArcTextTurnsGlyphsByTheirPlaceAlongTheArc)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextKindsTest, ACopyOfAMovedArcTextSitsWhereItsSourceDoes)
+{
+    for (const CZM_ArchType type :
+         {CZM_ArchType::OverTop, CZM_ArchType::InsideBottom, CZM_ArchType::OutsideTop}) {
+        CZM_TalvoObjectGroupTextArch arc(2.0, type);
+        Type(arc, "AB");
+        arc.ApplyMatrix(CZM_Matrix::Translation(0.0, 288.0), CZM_TransformFlags::Store);
+        arc.RefreshGeometry(CZM_TransformFlags::None);
+        const auto clone = arc.Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        clone->RefreshGeometry(CZM_TransformFlags::None);
+        ASSERT_EQ(clone->GetChildCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const CZM_Bounds source = arc.GetChild(i)->GetTightBox();
+            const CZM_Bounds copy = clone->GetChild(i)->GetTightBox();
+            EXPECT_NEAR(copy.left, source.left, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(copy.top, source.top, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(copy.bottom, source.bottom, 1e-6) << static_cast<int>(type) << " glyph " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -94,6 +94,11 @@ void SetOrientation(const CZM_DocumentCommandContext& context, CZM_MatOrientatio
     if (!document)
         return;
     document->SetMatOrientation(orientation, turnObjects);
+    // Turning the objects of every page with the mat is no undo step, and the steps before it
+    // hold the objects as they lay on the mat's old side: undoing one would put them back unturned
+    // on the turned mat, off the mat. The history starts again from the turned pages.
+    if (turnObjects)
+        context.session.ForgetUndoHistory();
     AfterMatChange(context);
 }
 
