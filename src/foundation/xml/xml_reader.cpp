@@ -8,15 +8,12 @@
 #include <libxml/xmlerror.h>
 
 #include "foundation/files/file_path.h"
+#include "foundation/xml/libxml_settings.h"
 
 namespace {
 
-// No messages, no network, and no size limits, so that project files with large embedded
-// images load. Lifting the limits also lifts libxml2's guard against entity expansion, which is
-// why documents that declare entities are refused (see RefuseEntityDeclaration). The tree is
-// only ever read, so small texts may be stored inside their nodes.
-constexpr int kParseOptions
-    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
+using xml_settings::kParseOptions;
+using xml_settings::QuietLibxml;
 
 void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
@@ -25,28 +22,6 @@ void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*,
     parser->_private = parser;  // marks the refusal
     xmlStopParser(parser);
 }
-
-void IgnoreMessage(void*, const char*, ...)
-{ }
-
-/// Silences the messages that libxml2 prints past the parse options (encoding errors among them)
-/// for as long as it lives.
-class QuietLibxml {
-public:
-    QuietLibxml()
-        : handler_(xmlGenericError)
-        , context_(xmlGenericErrorContext)
-    {
-        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
-    }
-    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
-    QuietLibxml(const QuietLibxml&) = delete;
-    QuietLibxml& operator=(const QuietLibxml&) = delete;
-
-private:
-    xmlGenericErrorFunc handler_;
-    void* context_;
-};
 
 xmlDocPtr ParseMemory(std::string_view text)
 {

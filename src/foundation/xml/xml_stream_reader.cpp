@@ -7,17 +7,15 @@
 #include <libxml/xmlreader.h>
 
 #include "foundation/files/file_path.h"
+#include "foundation/xml/libxml_settings.h"
 
 namespace {
 
-// As for the whole-tree reader: no messages, no network, no size limits. Lifting the limits also
-// lifts libxml2's guard against entity expansion, so a document type declaration, the only place
-// entities can be declared, is refused before the first record is read.
-constexpr int kParseOptions
-    = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT;
-
-void IgnoreMessage(void*, const char*, ...)
-{ }
+// The shared options lift libxml2's guard against entity expansion; this reader has no hook for
+// entity declarations, so a document type declaration, the only place entities can be declared,
+// is refused before the first record is read.
+using xml_settings::kParseOptions;
+using xml_settings::QuietLibxml;
 
 void IgnoreStructuredMessage(void*, xmlErrorPtr)
 { }
@@ -51,24 +49,6 @@ bool DeclaresDocumentType(std::string_view text)
 
 struct ReaderDeleter {
     void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-
-/// Silences libxml2's generic messages for as long as it lives.
-class QuietLibxml {
-public:
-    QuietLibxml()
-        : handler_(xmlGenericError)
-        , context_(xmlGenericErrorContext)
-    {
-        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
-    }
-    ~QuietLibxml() { xmlSetGenericErrorFunc(context_, handler_); }
-    QuietLibxml(const QuietLibxml&) = delete;
-    QuietLibxml& operator=(const QuietLibxml&) = delete;
-
-private:
-    xmlGenericErrorFunc handler_;
-    void* context_;
 };
 
 bool IsElementAt(xmlTextReader* reader, int depth)
