@@ -3,35 +3,17 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/strings/number_text.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
 #include "objects/object.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-void AppendNumber(std::string& out, double value, int decimals)
-{
-    std::array<char, 64> buffer {};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec == std::errc())
-        out.append(buffer.data(), end);
-}
-
-void AppendInteger(std::string& out, long long value)
-{
-    std::array<char, 24> buffer {};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (ec == std::errc())
-        out.append(buffer.data(), end);
-}
 
 /// A path's points with each cubic cut into chords no farther than `tolerance` (internal units)
 /// from the curve.
@@ -120,7 +102,7 @@ std::string CZM_TalvoObjectExporterPlt::PlotText(std::span<CZM_TalvoObject* cons
     std::string text = "IN;\nVS";
     AppendInteger(text, options.velocity);
     text += ",1;WU0;\nPW";
-    AppendNumber(text, options.penWidth, 3);
+    AppendFixed(text, options.penWidth, 3);
     text += ",1;\nLT;SP1;\n";
     text += body;
     text += "SP0;\n";

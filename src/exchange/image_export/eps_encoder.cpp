@@ -1,32 +1,16 @@
 #include "exchange/image_export/eps_encoder.h"
 
+#include "foundation/strings/number_text.h"
+
 #include <zlib.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kLineLength = 75;
-
-void AppendNumber(std::string& out, double value, int decimals)
-{
-    std::array<char, 64> buffer {};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec == std::errc())
-        out.append(buffer.data(), end);
-}
-
-void AppendInteger(std::string& out, long long value)
-{
-    std::array<char, 24> buffer {};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    if (ec == std::errc())
-        out.append(buffer.data(), end);
-}
 
 /// The bytes through zlib at its best compression; empty on failure.
 std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> bytes)
@@ -109,14 +93,14 @@ std::string EncodeEpsData(int width, int height, std::span<const std::uint8_t> r
     eps += ' ';
     AppendInteger(eps, static_cast<long long>(std::ceil(pointsHigh - 1e-9)));
     eps += "\n%%HiResBoundingBox: 0 0 ";
-    AppendNumber(eps, pointsWide, 4);
+    AppendFixed(eps, pointsWide, 4);
     eps += ' ';
-    AppendNumber(eps, pointsHigh, 4);
+    AppendFixed(eps, pointsHigh, 4);
     eps += "\n%%LanguageLevel: 3\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n";
     eps += "save\n/DeviceRGB setcolorspace\n";
-    AppendNumber(eps, pointsWide, 4);
+    AppendFixed(eps, pointsWide, 4);
     eps += ' ';
-    AppendNumber(eps, pointsHigh, 4);
+    AppendFixed(eps, pointsHigh, 4);
     eps += " scale\n<< /ImageType 1 /Width ";
     AppendInteger(eps, width);
     eps += " /Height ";

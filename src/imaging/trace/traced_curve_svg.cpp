@@ -1,28 +1,7 @@
 #include "imaging/trace/traced_curve_svg.h"
 
 #include "foundation/files/safe_file_writer.h"
-
-#include <charconv>
-
-namespace {
-
-// Fixed-point numbers with '.' whatever the locale.
-void AppendFixed(std::string& out, double value, int decimals)
-{
-    char buffer[64];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ptr);
-}
-
-void AppendInt(std::string& out, long long value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    out.append(buffer, result.ptr);
-}
-
-}  // namespace
+#include "foundation/strings/number_text.h"
 
 bool CZM_TracedCurveSvg::Write(const std::filesystem::path& path, const potrace_path_t* tree, double width,
                                double height, double scale, bool flipVertically)
@@ -44,7 +23,7 @@ std::string CZM_TracedCurveSvg::Format(const potrace_path_t* tree, double width,
     for (const auto& [text, value] :
          {std::pair {" width=\"", w}, {"pt\" height=\"", h}, {"pt\" viewBox=\"0 0 ", w}, {" ", h}}) {
         out += text;
-        AppendInt(out, value);
+        AppendInteger(out, value);
     }
     out += "\"\n >\n<g transform=\"";
     if (flipVertically) {
