@@ -207,8 +207,12 @@ public:
     /// Reads a decoration or fill child into the object (decorations unbuilt); false for any
     /// other element name.
     bool ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_XmlNode& element, std::string_view name);
-    /// Builds the line fill and pierce marks read into the object, once its outline is placed.
+    /// Builds the decorations read into the object, once its outline is placed. While a page is
+    /// read nothing is built here: its objects only reach their places when the page's geometry
+    /// is refreshed at its end, so the page builds them all then.
     void BuildReadDecorations(CZM_TalvoObject& object);
+    /// BuildReadDecorations on every object of the tree below (and with) `top`.
+    void BuildReadDecorationsBelow(CZM_TalvoObject& top);
 
     // ---- Images (drelm_v4_image.cpp)
     /// The `image` element: a project save embeds the stored picture, the undo and autosave
@@ -258,6 +262,7 @@ private:
 
     std::minstd_rand seeds_;
     bool writeFailed_ = false;
+    bool readingPage_ = false;  // decorations wait for the page's geometry
     int depth_ = 0;  // nesting of the object being read
     std::string_view cursor_;  // the rest of the point text being parsed
 };

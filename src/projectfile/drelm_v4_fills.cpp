@@ -15,6 +15,8 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -573,6 +575,8 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
 
 void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
 {
+    if (readingPage_)
+        return;
     // A template on the object, or a rhinestone object standing in the tree itself, is laid out
     // again on the outline just read.
     const bool standing = object.GetKind() == CZM_ObjectKind::Rhinestone;
@@ -587,4 +591,16 @@ void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
         object.CZM_TalvoObject::RebuildLineFill();
     if (object.CZM_TalvoObject::GetPierceSettings())
         object.CZM_TalvoObject::RebuildPierce();
+}
+
+void CZM_TalvoDrelmV4::BuildReadDecorationsBelow(CZM_TalvoObject& top)
+{
+    std::vector<CZM_TalvoObject*> pending {&top};
+    while (!pending.empty()) {
+        CZM_TalvoObject* object = pending.back();
+        pending.pop_back();
+        BuildReadDecorations(*object);
+        for (const auto& child : object->Children())
+            pending.push_back(child.get());
+    }
 }

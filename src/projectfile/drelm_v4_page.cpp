@@ -93,6 +93,7 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
         }
     }
     bool ok = true;
+    readingPage_ = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -103,8 +104,11 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
         else if (name == "tiles")
             (void)ReadTiles(page, child);
     });
+    readingPage_ = false;
     page.GetRoot().SetPage(&page);
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    // Stones, lattices and fills are laid out on the outlines where the groups above put them.
+    BuildReadDecorationsBelow(page.GetRoot());
     State().ApplySelection(page.GetSelection());
     return ok;
 }

@@ -2,10 +2,13 @@
 
 #include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
+#include "objects/decorations/object_rhinestone.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/operations/object_utils_rhinestone_counter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
@@ -115,4 +118,44 @@ TEST(SelectionDecorations, LatticePierceAndRemovalReachEveryObject)
     }
     f.selection().RemoveDecorations(0xFFFFFFFF);
     EXPECT_FALSE(f.selection().HasDecorations());
+}
+
+// Moving objects through the selection lays their stones out again where the objects now are.
+TEST(SelectionDecorations, StonesFollowNudgesAlignsAndDistributes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> move;
+    };
+    const Case cases[] = {
+        {"nudge", [](CZM_TalvoSelection& s) { s.MoveDown(1.5); }},
+        {"align",
+         [](CZM_TalvoSelection& s) {
+             s.AlignTopIn({0.0, 3.0, 8.0, 9.0});
+         }},
+        {"distribute",
+         [](CZM_TalvoSelection& s) {
+             s.DistributeLeftIn({2.0, 0.0, 12.0, 1.0}, {});
+         }},
+    };
+    for (const Case& c : cases) {
+        ThreeShapes f;
+        CZM_TalvoRhinestoneSettings settings;
+        settings.fill = true;
+        f.selection().SetRhinestone(settings, nullptr);
+        c.move(f.selection());
+        for (CZM_TalvoObject* shape : f.shapes) {
+            const auto* stones = dynamic_cast<const CZM_TalvoObjectRhinestone*>(shape->GetRhinestoneObject());
+            ASSERT_NE(stones, nullptr) << c.name;
+            ASSERT_GT(stones->GetStoneCount(), 0) << c.name;
+            const CZM_Bounds owner = shape->GetTightBox();
+            const double slack = stones->GetStones().front().Width();
+            for (const CZM_Bounds& stone : stones->GetStones()) {
+                EXPECT_GE(stone.left, owner.left - slack) << c.name;
+                EXPECT_LE(stone.right, owner.right + slack) << c.name;
+                EXPECT_GE(stone.top, owner.top - slack) << c.name;
+                EXPECT_LE(stone.bottom, owner.bottom + slack) << c.name;
+            }
+        }
+    }
 }

@@ -388,4 +388,53 @@ TEST_F(DrelmV4FillsTest, RhinestoneTemplatesSurviveAndFindTheirStoneByName)
     EXPECT_EQ(other.GetPageAt(0)->GetRoot().GetChild(0)->GetRhinestoneSettings()->stone, stones->GetShape(0));
 }
 
+TEST_F(DrelmV4FillsTest, DecorationsOfShapesInAMovedGroupAreLaidOutWhereTheShapesAre)
+{
+    // A group placed from the library keeps its place in its own matrix, not in its shapes' points.
+    CZM_TalvoRhinestoneSet* stones = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
+    ASSERT_NE(stones, nullptr);
+    if (stones->GetShape(0) == nullptr)
+        stones->AddShape(MakeSquare(0.0, 0.0, 1.0));
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeSquare(0.0, 0.0, 1.0));
+    group->AddChild(MakeSquare(1.5, 0.0, 1.0));
+    CZM_TalvoRhinestoneSettings settings;
+    settings.fill = true;
+    settings.stone = stones->GetShape(0);
+    ASSERT_TRUE(group->GetChild(0)->SetRhinestone(&settings, false));
+    const CZM_TalvoLineFillSettings lines {30.0, 0.1, 1, false, true};
+    ASSERT_TRUE(group->GetChild(1)->SetLineFill(&lines, false));
+    group->Translate(3.0, 3.0, CZM_TransformFlags::Store);
+    document.GetPageAt(0)->GetRoot().AddChild(std::move(group));
+
+    auto opened = SaveAndOpen(document);
+    const CZM_TalvoObject& read = *opened->GetPageAt(0)->GetRoot().GetChild(0);
+    ASSERT_EQ(read.GetChildCount(), 2);
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    for (const CZM_TalvoObject* decoration :
+         {read.GetChild(0)->GetRhinestoneObject(), read.GetChild(1)->GetLineFillObject()}) {
+        ASSERT_NE(decoration, nullptr);
+        ASSERT_GT(decoration->GetPathList().GetPathCount(), 0);
+    }
+    const CZM_Bounds owner = read.GetChild(0)->GetPathList().GetTightBounds();
+    EXPECT_NEAR(owner.left, 3.0 * k, 1e-9);
+    const double radius = 1.5 / 2.54 / 10.0 * k;  // half the default stone
+    for (const CZM_Bounds& stone :
+         dynamic_cast<const CZM_TalvoObjectRhinestone*>(read.GetChild(0)->GetRhinestoneObject())
+             ->GetStones()) {
+        EXPECT_GE(stone.left, owner.left - radius);
+        EXPECT_LE(stone.right, owner.right + radius);
+        EXPECT_GE(stone.top, owner.top - radius);
+        EXPECT_LE(stone.bottom, owner.bottom + radius);
+    }
+    const CZM_Bounds hatched = read.GetChild(1)->GetPathList().GetTightBounds();
+    const CZM_Bounds hatch = read.GetChild(1)->GetLineFillObject()->GetPathList().GetTightBounds();
+    EXPECT_GE(hatch.left, hatched.left - 1e-6);
+    EXPECT_LE(hatch.right, hatched.right + 1e-6);
+    EXPECT_GE(hatch.top, hatched.top - 1e-6);
+    EXPECT_LE(hatch.bottom, hatched.bottom + 1e-6);
+}
+
 }  // namespace

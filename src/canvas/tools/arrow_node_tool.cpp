@@ -339,6 +339,9 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseReleased(int /*vx*/, int /*vy*/, std::uin
 
 void CZM_TalvoToolUI_ArrowNode::FinishDrag()
 {
+    if (CZM_TalvoPage* page = Page()) {
+        page->GetSelection().UpdateAttachments();
+    }
     CommitAction();
     RedrawWithNodes();
     if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
@@ -501,6 +504,7 @@ bool CZM_TalvoToolUI_ArrowNode::NudgeNodes(double dx, double dy)
     selection.RefreshTopLevelObjects(kCommitTransforms);
     CZM_TalvoObject::AddToChangeCount(1);
     Canvas().MoveSelectedNodesBy(dx, dy);
+    selection.UpdateAttachments();
     CommitAction();
     RedrawWithNodes();
     workspace->RefreshProperties(false);

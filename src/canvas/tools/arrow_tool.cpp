@@ -445,6 +445,9 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     if (!(duplicate && moveDrag && drag.moved && DuplicateDraggedSelection())) {
+        // Decorations follow the objects (a moved lattice is moved, stones are laid out again)
+        // before the marks that say how each object changed are cleared.
+        selection.UpdateAttachments();
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
         if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
             selection.AddTransformUndoItems(*action);

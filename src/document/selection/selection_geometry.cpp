@@ -57,6 +57,13 @@ template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change
     RefreshAncestorBoxes(objects);
 }
 
+/// Stones, lattices and fills are laid out again where their moved objects now are.
+void RebuildEachDecorations(const CZM_ObjectList& objects)
+{
+    for (CZM_TalvoObject* object : objects)
+        object->RebuildDecorations();
+}
+
 /// SetPosition without its per-object refresh of the ancestors.
 void PlaceAt(CZM_TalvoObject& object, double left, double top)
 {
@@ -141,6 +148,7 @@ void CZM_TalvoSelection::Nudge(double dx, double dy)
 {
     RefreshTopLevelObjects(CZM_TransformFlags::None);
     TranslateEach(dx, dy);
+    RebuildEachDecorations(objects_);
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
@@ -150,6 +158,7 @@ template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
         const CZM_PointD target = place(object.GetPosition(), object.GetWidth(), object.GetHeight());
         PlaceAt(object, target.x, target.y);
     });
+    RebuildEachDecorations(objects_);
 }
 
 void CZM_TalvoSelection::AlignLeftIn(const CZM_CornerRect& r)
@@ -253,6 +262,7 @@ void CZM_TalvoSelection::Distribute(const CZM_CornerRect& r, CZM_DistributeFlags
     }
     }
     RefreshAncestorBoxes(list);
+    RebuildEachDecorations(objects_);
 }
 
 void CZM_TalvoSelection::DistributeLeftIn(const CZM_CornerRect& r, CZM_DistributeFlags f)

@@ -67,7 +67,7 @@ std::unique_ptr<CZM_TalvoObjectShape> CreateLineFillObject(const CZM_TalvoLineFi
         }
     }
     if (settings.keepOutline)
-        result->GetPathList().AppendCopies(&object->GetPathList(), CZM_PathCopy::Plain);
+        result->GetPathList().AppendCopies(&object->GetPathList(), CZM_PathCopy::BakeCurrent);
     result->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
 
     CZM_StrokeType strokeType = CZM_StrokeType::Color;

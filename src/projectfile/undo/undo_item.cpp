@@ -101,6 +101,13 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 {
     CZM_TalvoObject* top = object.GetTopLevelAncestor();
     (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    // Decorations restored or read with the object were laid out before its outline was back in
+    // place; they are laid out again on the outline as it now stands.
+    if (object.HasDecorations()) {
+        object.SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+        object.RebuildDecorations();
+        object.SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
+    }
     if (CZM_TalvoPage* page = object.GetPage();
         page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
         refreshedPages_.push_back(page);

@@ -7,6 +7,8 @@
 
 #include "foundation/images/image.h"
 #include "geometry/paths/path.h"
+#include "objects/decorations/rhinestone_set.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
@@ -48,6 +50,39 @@ void TwoShapesAndAGroup(UndoFixture& f)
     group->AddChild(MakeRectInches(0.6, 0.6, 1.2, 1.0));
     f.Add(std::move(group));
     f.Add(MakeRectInches(1.3, 1.3, 1.8, 1.9));
+}
+
+/// A stone fill of stones drawn as small squares, from the stone set that project files name
+/// their stones in.
+const CZM_TalvoRhinestoneSettings& StoneFill()
+{
+    static const CZM_TalvoRhinestoneSettings settings = [] {
+        CZM_TalvoRhinestoneSet* set = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
+        CZM_TalvoRhinestoneSettings fill;
+        fill.fill = true;
+        fill.stone = set->FindShapeByName("Undo Square.svg");
+        if (fill.stone == nullptr) {
+            auto drawing = MakeRectInches(0.0, 0.0, 0.1, 0.1);
+            drawing->SetName("Undo Square.svg");
+            fill.stone = set->AddShape(std::move(drawing));
+        }
+        return fill;
+    }();
+    return settings;
+}
+
+/// A group placed as the library places one: its place is in its own matrix, not in its
+/// members' points. Its first member carries stones when `stones` is set.
+void MovedGroup(UndoFixture& f, bool stones)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0.0, 0.0, 0.6, 0.6));
+    group->AddChild(MakeRectInches(0.0, 0.7, 0.3, 0.9));
+    group->Translate(0.8, 0.8, kMove);
+    if (stones) {
+        ASSERT_TRUE(group->GetChild(0)->SetRhinestone(&StoneFill(), true));
+    }
+    f.Add(std::move(group));
 }
 
 void SelectOnly(UndoFixture& f, CZM_TalvoObject* object)
@@ -183,6 +218,23 @@ const std::vector<EditCase>& Cases()
              shape->RefreshGeometry(CZM_TransformFlags::None);
              CZM_TalvoObject::AddToChangeCount(1);
          }},
+        // Stones are laid out where their shape is, whether the undo step restores a look, a
+        // place or a deleted object.
+        {"RhinestonesOnAMemberOfAMovedGroup", [](UndoFixture& f) { MovedGroup(f, false); },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().AddAppearanceUndoItems(a);
+             ASSERT_TRUE(Layer(f, 0)->SetRhinestone(&StoneFill(), true));
+         }},
+        {"MoveAGroupWithRhinestones", [](UndoFixture& f) { MovedGroup(f, true); },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().BeginTransform();
+             f.page().GetSelection().MoveRight(0.5);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
+        {"DeleteAMemberWithRhinestones", [](UndoFixture& f) { MovedGroup(f, true); },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) { f.page().DeleteLayer(Layer(f, 0)->GetChild(0), &a); }},
         {"WholePage", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo&) {
              f.page().DeleteLayer(Layer(f, 0), nullptr);

@@ -240,6 +240,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
             RunTransformCommand(context, strings::UndoFlipHorizontal,
                                 [](CZM_TalvoSelection& selection, auto&) {
                                     selection.FlipHorizontal(true, selection.GetCenter().x);
+                                    selection.UpdateAttachments();
                                 });
         },
         onSelection);
@@ -248,12 +249,20 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         [&context] {
             RunTransformCommand(context, strings::UndoFlipVertical, [](CZM_TalvoSelection& selection, auto&) {
                 selection.FlipVertical(true, selection.GetCenter().y);
+                selection.UpdateAttachments();
             });
         },
         onSelection);
     Register(
         table, "mOtF",
-        [&context] { RunTransformCommand(context, strings::UndoFitToMaterial, FitToMaterial); }, onSelection);
+        [&context] {
+            RunTransformCommand(context, strings::UndoFitToMaterial,
+                                [](CZM_TalvoSelection& selection, const CZM_TalvoDocument& document) {
+                                    FitToMaterial(selection, document);
+                                    selection.UpdateAttachments();
+                                });
+        },
+        onSelection);
 
     Register(
         table, "mOlP", [&settings] { settings.align = CZM_AlignReference::Page; },
