@@ -2,11 +2,12 @@
 
 The user opens the library window, double-clicks the heart of the basic shapes to place it, moves
 the library window aside, fills the heart with rhinestones, and saves; then undoes the fill and
-saves, and redoes it and saves.
+saves, and redoes it and saves; then exports the design to SVG.
 
 Checked on the three saved projects: the heart from the library is on the page each time; the
 first and the last carry the same stone fill (1.5 mm stones, 2 mm apart, filling the shape), the
-one saved after the undo carries none.
+one saved after the undo carries none. Checked on the export: the stones it holds lie inside the
+exported design (a stone fill laid out away from its shape exports at negative coordinates).
 """
 
 import sys
@@ -14,9 +15,12 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+from shapely.geometry import MultiPolygon, Polygon
+
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from marlo_session import Session, check, parse_arguments  # noqa: E402
+from outlines import svg_shapes  # noqa: E402
 
 # Where things are, in pixels from the top-left corner of their window, at 1366x768.
 LIBRARY_HEART = (487, 101)  # the sixth of the basic shapes
@@ -59,13 +63,42 @@ def main():
         s.key("ctrl+shift+z", "ctrl+s")
         redone = saved_copy(s, project, "redone.mq4", undone)
 
+        export = s.work / "heart.svg"
+        s.key("ctrl+e")
+        s.focus(r"^Save As$", "the export file chooser")
+        s.key("ctrl+a")
+        s.type(str(export))
+        s.key("Return")
+        s.focus(r"^Export Options$", "the export options")
+        s.key("Return")
+        s.wait_stable_size(export, "the exported SVG")
+
         s.note("checking the saved projects")
         fills = [stone_fills(s.out / name) for name in (filled, undone, redone)]
         check(fills[0] == [("Stone Round.svg", "1.5", "2", "true")],
               f"the filled heart carries {fills[0]}, not one fill of 1.5 mm stones 2 mm apart")
         check(fills[1] == [], f"after the undo the heart still carries {fills[1]}")
         check(fills[2] == fills[0], f"after the redo the heart carries {fills[2]}, not {fills[0]}")
+        check_stones_in_export(export, s.out)
         s.screenshot("done.png")
+
+
+def check_stones_in_export(export, out):
+    """The export is cropped to the heart: every stone lies on it (a stone at its edge may stand
+    out by up to its own size)."""
+    (out / "exported.svg").write_bytes(export.read_bytes())
+    root = ElementTree.parse(export).getroot()
+    width, height = (float(v) for v in root.get("viewBox").split()[2:])
+    stones = []
+    for _, region in svg_shapes(export, units_per_inch=72.0):
+        stones.extend(region.geoms if isinstance(region, MultiPolygon) else [region])
+    stones = [stone for stone in stones if isinstance(stone, Polygon) and not stone.is_empty]
+    check(len(stones) >= 30, f"the export holds {len(stones)} stones, not a filled heart")
+    left, top, right, bottom = MultiPolygon(stones).bounds
+    slack = 1.5 / 25.4
+    check(left >= -slack and top >= -slack and right <= width / 72.0 + slack and bottom <= height / 72.0 + slack,
+          f"the stones span ({left:.3f}, {top:.3f})-({right:.3f}, {bottom:.3f}) in, outside the "
+          f"exported {width / 72.0:.3f} x {height / 72.0:.3f} in")
 
 
 def is_blue(colour):
