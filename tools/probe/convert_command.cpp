@@ -68,6 +68,7 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
         page->GetRoot().AddChild(std::move(root));
         return document.AppendPage(std::move(page));
     }
+    LoadInstalledStones();
     CZM_TalvoDrelmReader reader;
     if (!reader.Load(in, document, 0)) {
         const CZM_TalvoDrelm* codec = reader.GetCodec();

@@ -188,6 +188,7 @@ int RunCut(std::span<const std::string> arguments)
             return 1;
         }
     } else {
+        LoadInstalledStones();
         CZM_TalvoDrelmReader reader;
         if (!reader.Load(options->input, document, 0)) {
             std::fprintf(stderr, "probe cut: cannot open %s\n", options->input.c_str());

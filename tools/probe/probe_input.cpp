@@ -1,6 +1,8 @@
 #include "probe_input.h"
 
+#include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
+#include "foundation/files/file_path.h"
 #include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "objects/object.h"
@@ -14,6 +16,17 @@ std::string LowerExtension(const std::filesystem::path& path)
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
+}
+
+void LoadInstalledStones()
+{
+    static const bool loaded = [] {
+        CZM_FilePath resources;
+        resources.SetToResourcesFolder();
+        LoadStoneShapes(resources.GetFsPath() / "rhinestones");
+        return true;
+    }();
+    (void)loaded;
 }
 
 bool IsImportedDrawing(const std::filesystem::path& path)

@@ -13,6 +13,10 @@ class CZM_TalvoObject;
 /// The file's extension in lower case, with its dot (".svg").
 std::string LowerExtension(const std::filesystem::path& path);
 
+/// Loads the installed stone pictures once, as the program does at start-up, so that a project's
+/// rhinestone fills find their stones by name.
+void LoadInstalledStones();
+
 /// True when an importer reads files of this extension.
 bool IsImportedDrawing(const std::filesystem::path& path);
 
