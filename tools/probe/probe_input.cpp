@@ -2,9 +2,9 @@
 
 #include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
-#include "foundation/files/file_path.h"
 #include "exchange/pdf/object_importer_pdf.h"
 #include "exchange/svg/object_importer_svg.h"
+#include "foundation/files/file_path.h"
 #include "objects/object.h"
 #include "objects/styles/stroke_style.h"
 
