@@ -226,9 +226,18 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         std::copy_if(options.registrationMarkObjects.begin(), options.registrationMarkObjects.end(),
                      std::back_inserter(marks), [](const CZM_TalvoObject* mark) { return mark != nullptr; });
     }
-    CZM_Bounds extent = objects.front()->GetTightBox();
+    // Each object spans what is written for it: a stone or lattice decoration written in its
+    // place may reach past the object's own outline.
+    const auto span = [](const CZM_TalvoObject& object) {
+        CZM_Bounds box = object.GetTightBox();
+        if (const CZM_TalvoPathList& written = object.GetOutlineInUse(); written.GetPathCount() > 0) {
+            box.Unite(written.GetTightBounds());
+        }
+        return box;
+    };
+    CZM_Bounds extent = span(*objects.front());
     for (const CZM_TalvoObject* object : objects) {
-        extent.Unite(object->GetTightBox());
+        extent.Unite(span(*object));
     }
     for (const CZM_TalvoObject* mark : marks) {
         extent.Unite(mark->GetTightBox());

@@ -4,6 +4,8 @@
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "objects/decorations/rhinestone_set.h"
+#include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -137,6 +141,55 @@ TEST(SvgExport, SelectionOnlyAndOneFilePerTool)
     EXPECT_FALSE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, f.dir / "empty.svg", options))
         << "nothing selected, nothing written";
     EXPECT_FALSE(std::filesystem::exists(f.dir / "empty.svg"));
+}
+
+TEST(SvgExport, StonesThatReachPastTheirShapeStayInsideThePicture)
+{
+    CZM_TalvoRhinestoneSet stones(12);
+    auto stone = std::make_unique<CZM_TalvoObjectShape>();
+    stone->GetPathList().MoveTo(0.0, 0.0, CZM_PathEnd::AsIs);
+    stone->GetPathList().LineTo(10.0, 0.0);
+    stone->GetPathList().LineTo(10.0, 10.0);
+    stone->GetPathList().EndPath(CZM_PathEnd::Close);
+    stone->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    CZM_TalvoRhinestoneSettings settings;
+    settings.stone = stones.AddShape(std::move(stone));
+    settings.size = 5.0;  // millimetres: a stone on the outline stands out by 2.5 mm
+
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    auto square = std::make_unique<CZM_TalvoObjectShape>();
+    square->GetPathList().MoveTo(kUnits, kUnits, CZM_PathEnd::AsIs);
+    square->GetPathList().LineTo(2.0 * kUnits, kUnits);
+    square->GetPathList().LineTo(2.0 * kUnits, 2.0 * kUnits);
+    square->GetPathList().LineTo(kUnits, 2.0 * kUnits);
+    square->GetPathList().EndPath(CZM_PathEnd::Close);
+    square->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    ASSERT_TRUE(square->SetRhinestone(&settings, true));
+    page.GetRoot().AddChild(std::move(square));
+
+    marlo::test::TempDir dir;
+    CZM_TalvoExportOptions options;
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "stones.svg", options));
+    // The picture is the square grown by half a stone on every side (72 user units an inch).
+    const std::string text = marlo::test::ReadFileBytes(dir / "stones.svg");
+    const std::size_t at = text.find("viewBox=\"");
+    ASSERT_NE(at, std::string::npos);
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "viewBox=\"%lf %lf %lf %lf", &x, &y, &width, &height), 4);
+    const double expected = (1.0 + 5.0 / 25.4) * 72.0;
+    EXPECT_NEAR(width, expected, 0.05);
+    EXPECT_NEAR(height, expected, 0.05);
+    CZM_TalvoObjectImporterSvg importer;
+    auto back
+        = importer.Import(dir / "stones.svg", CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution72);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    const CZM_Bounds box = back->GetTightBox();
+    EXPECT_GE(box.left, -0.5) << "a stone lies left of the picture";
+    EXPECT_GE(box.top, -0.5) << "a stone lies above the picture";
 }
 
 TEST(SvgExport, RegistrationMarksGoAroundTheArtworkAndComeBackAsThePageMarks)
