@@ -120,8 +120,9 @@ TEST(SelectionDecorations, LatticePierceAndRemovalReachEveryObject)
     EXPECT_FALSE(f.selection().HasDecorations());
 }
 
-// Moving objects through the selection lays their stones out again where the objects now are.
-TEST(SelectionDecorations, StonesFollowNudgesAlignsAndDistributes)
+// Moving objects through the selection lays their stones out again, and moves their lattices,
+// where the objects now are.
+TEST(SelectionDecorations, StonesAndLatticesFollowNudgesAlignsAndDistributes)
 {
     struct Case {
         const char* name;
@@ -138,6 +139,10 @@ TEST(SelectionDecorations, StonesFollowNudgesAlignsAndDistributes)
              s.DistributeLeftIn({2.0, 0.0, 12.0, 1.0}, {});
          }},
     };
+    const auto inside = [](const CZM_Bounds& inner, const CZM_Bounds& outer, double slack) {
+        return inner.left >= outer.left - slack && inner.right <= outer.right + slack
+            && inner.top >= outer.top - slack && inner.bottom <= outer.bottom + slack;
+    };
     for (const Case& c : cases) {
         ThreeShapes f;
         CZM_TalvoRhinestoneSettings settings;
@@ -148,14 +153,19 @@ TEST(SelectionDecorations, StonesFollowNudgesAlignsAndDistributes)
             const auto* stones = dynamic_cast<const CZM_TalvoObjectRhinestone*>(shape->GetRhinestoneObject());
             ASSERT_NE(stones, nullptr) << c.name;
             ASSERT_GT(stones->GetStoneCount(), 0) << c.name;
-            const CZM_Bounds owner = shape->GetTightBox();
             const double slack = stones->GetStones().front().Width();
-            for (const CZM_Bounds& stone : stones->GetStones()) {
-                EXPECT_GE(stone.left, owner.left - slack) << c.name;
-                EXPECT_LE(stone.right, owner.right + slack) << c.name;
-                EXPECT_GE(stone.top, owner.top - slack) << c.name;
-                EXPECT_LE(stone.bottom, owner.bottom + slack) << c.name;
-            }
+            for (const CZM_Bounds& stone : stones->GetStones())
+                EXPECT_TRUE(inside(stone, shape->GetTightBox(), slack)) << c.name;
+        }
+
+        ThreeShapes g;
+        g.selection().SetLattice(CZM_TalvoLatticeSettings {});
+        c.move(g.selection());
+        for (CZM_TalvoObject* shape : g.shapes) {
+            ASSERT_NE(shape->GetLatticeObject(), nullptr) << c.name;
+            EXPECT_TRUE(
+                inside(shape->GetLatticeObject()->GetPathList().GetTightBounds(), shape->GetTightBox(), 1.0))
+                << c.name << ": the lattice stayed behind";
         }
     }
 }

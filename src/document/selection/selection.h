@@ -234,6 +234,10 @@ public:
     void RemoveDecorations(std::uint32_t kinds);
     /// Every listed object builds its decorations again on its present outline.
     void UpdateAttachments();
+    /// UpdateAttachments after a change made outside a canvas drag (which marks its objects
+    /// itself): every lattice is moved (Move) or built again (Rebuild) with its object, and the
+    /// marks are cleared afterwards.
+    void RebuildDecorationsAfter(CZM_LatticeUpdate change);
     void RebuildRhinestoneAndLattice();
 
     // ---- Text settings (selection_text.cpp). The targets are the listed texts and the texts of

@@ -100,6 +100,13 @@ void CZM_TalvoSelection::UpdateAttachments()
         object->RebuildDecorations();
 }
 
+void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
+{
+    ForEachSetFlag(change);
+    UpdateAttachments();
+    ForEachSetFlag(CZM_LatticeUpdate::None);
+}
+
 void CZM_TalvoSelection::RebuildRhinestoneAndLattice()
 {
     for (CZM_TalvoObject* object : objects_) {

@@ -57,13 +57,6 @@ template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change
     RefreshAncestorBoxes(objects);
 }
 
-/// Stones, lattices and fills are laid out again where their moved objects now are.
-void RebuildEachDecorations(const CZM_ObjectList& objects)
-{
-    for (CZM_TalvoObject* object : objects)
-        object->RebuildDecorations();
-}
-
 /// SetPosition without its per-object refresh of the ancestors.
 void PlaceAt(CZM_TalvoObject& object, double left, double top)
 {
@@ -148,7 +141,7 @@ void CZM_TalvoSelection::Nudge(double dx, double dy)
 {
     RefreshTopLevelObjects(CZM_TransformFlags::None);
     TranslateEach(dx, dy);
-    RebuildEachDecorations(objects_);
+    RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
@@ -158,7 +151,7 @@ template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
         const CZM_PointD target = place(object.GetPosition(), object.GetWidth(), object.GetHeight());
         PlaceAt(object, target.x, target.y);
     });
-    RebuildEachDecorations(objects_);
+    RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
 void CZM_TalvoSelection::AlignLeftIn(const CZM_CornerRect& r)
@@ -262,7 +255,7 @@ void CZM_TalvoSelection::Distribute(const CZM_CornerRect& r, CZM_DistributeFlags
     }
     }
     RefreshAncestorBoxes(list);
-    RebuildEachDecorations(objects_);
+    RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
 void CZM_TalvoSelection::DistributeLeftIn(const CZM_CornerRect& r, CZM_DistributeFlags f)

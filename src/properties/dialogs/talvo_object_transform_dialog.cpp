@@ -7,20 +7,6 @@
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
-namespace {
-
-/// Line fills, pierce holes and other decorations are built on the outline: they follow it.
-void RebuildAttachments(const CZM_TalvoSelection& selection)
-{
-    for (int i = 0; i < selection.GetCount(); ++i) {
-        if (CZM_TalvoObject* object = selection.GetAt(i)) {
-            object->RebuildDecorations();
-        }
-    }
-}
-
-}  // namespace
-
 CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspaceUI& workspace,
                                                                StringId title, std::uint32_t applyCommand)
     : workspace_(workspace)
@@ -65,7 +51,7 @@ CZM_TalvoSelection* CZM_TalvoObjectTransformDialog::Selection() const
 void CZM_TalvoObjectTransformDialog::ShowPreview()
 {
     if (CZM_TalvoSelection* selection = Selection()) {
-        RebuildAttachments(*selection);
+        selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
         (void)workspace_.OnSelectionChanged(selection, 0);
     }
     workspace_.RedrawCanvas(false);
@@ -108,7 +94,7 @@ void CZM_TalvoObjectTransformDialog::Restore()
         // Outlines and their decorations follow the restored transforms.
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();
-        RebuildAttachments(*selection);
+        selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
     }
 }
 
@@ -122,7 +108,7 @@ void CZM_TalvoObjectTransformDialog::CloseWithResult(std::int32_t result)
     if (result == CommonCommand::Ok && changed && selection != nullptr && undo_) {
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();
-        RebuildAttachments(*selection);
+        selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
         if (CZM_TalvoUndoRecorder* recorder = undo_->Recorder()) {
             selection->AddTransformUndoItems(*recorder);
             BeforeCommit(*recorder);

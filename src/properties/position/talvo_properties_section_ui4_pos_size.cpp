@@ -59,16 +59,6 @@ constexpr double kFieldStep = 0.25;
 constexpr double kTurn = 45.0;  // degrees; counter-clockwise is positive
 
 /// The reference point's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
-/// Line fills, pierce holes and other decorations are built on the outline: they follow it.
-void RebuildAttachments(const CZM_TalvoSelection& selection)
-{
-    for (int i = 0; i < selection.GetCount(); ++i) {
-        if (CZM_TalvoObject* object = selection.GetAt(i)) {
-            object->RebuildDecorations();
-        }
-    }
-}
-
 int ColumnOf(int point)
 {
     return std::clamp(point, 0, 8) % 3;
@@ -351,7 +341,8 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     edit(*selection);
     selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
     selection->EndTransform();
-    RebuildAttachments(*selection);
+    // Stones, lattices, line fills and pierce holes are built on the outline: they follow it.
+    selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
     if (undo.Recorder() != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0) {
         selection->AddTransformUndoItems(*undo.Recorder());
     }

@@ -240,7 +240,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
             RunTransformCommand(context, strings::UndoFlipHorizontal,
                                 [](CZM_TalvoSelection& selection, auto&) {
                                     selection.FlipHorizontal(true, selection.GetCenter().x);
-                                    selection.UpdateAttachments();
+                                    selection.RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
                                 });
         },
         onSelection);
@@ -249,7 +249,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         [&context] {
             RunTransformCommand(context, strings::UndoFlipVertical, [](CZM_TalvoSelection& selection, auto&) {
                 selection.FlipVertical(true, selection.GetCenter().y);
-                selection.UpdateAttachments();
+                selection.RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
             });
         },
         onSelection);
@@ -259,7 +259,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
             RunTransformCommand(context, strings::UndoFitToMaterial,
                                 [](CZM_TalvoSelection& selection, const CZM_TalvoDocument& document) {
                                     FitToMaterial(selection, document);
-                                    selection.UpdateAttachments();
+                                    selection.RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
                                 });
         },
         onSelection);
