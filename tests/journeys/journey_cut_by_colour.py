@@ -75,15 +75,7 @@ def main():
         s.wait_closed(r"^Shadow Layer$", "the shadow layer window")
 
         export = s.work / "ana.svg"
-        s.focus(r"^Marlo - ", "the main window")
-        s.key("ctrl+e")
-        s.focus(r"^Save As$", "the export file chooser")
-        s.key("ctrl+a")
-        s.type(str(export))
-        s.key("Return")
-        s.focus(r"^Export Options$", "the export options")
-        s.key("Return")
-        s.wait_file(export, "the exported SVG")
+        s.export_svg(export)
 
         s.focus(r"^Marlo - ", "the main window")
         s.key("ctrl+shift+c")

@@ -64,14 +64,7 @@ def main():
         redone = saved_copy(s, project, "redone.mq4", undone)
 
         export = s.work / "heart.svg"
-        s.key("ctrl+e")
-        s.focus(r"^Save As$", "the export file chooser")
-        s.key("ctrl+a")
-        s.type(str(export))
-        s.key("Return")
-        s.focus(r"^Export Options$", "the export options")
-        s.key("Return")
-        s.wait_stable_size(export, "the exported SVG")
+        s.export_svg(export)
 
         s.note("checking the saved projects")
         fills = [stone_fills(s.out / name) for name in (filled, undone, redone)]

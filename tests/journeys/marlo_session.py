@@ -299,6 +299,18 @@ class Session:
         for item in items:
             self.key(item)
 
+    def export_svg(self, path):
+        """File > Export with the default options, to `path`; waits until the file is written."""
+        self.focus(r"^Marlo - ", "the main window")
+        self.key("ctrl+e")
+        self.focus(r"^Save As$", "the export file chooser")
+        self.key("ctrl+a")
+        self.type(str(path))
+        self.key("Return")
+        self.focus(r"^Export Options$", "the export options")
+        self.key("Return")
+        self.wait_stable_size(path, f"the exported {Path(path).name}")
+
     def move_window(self, window, x, y):
         """Puts a window's top-left corner at (x, y), as the user drags it by its title bar."""
         self.note(f"moving window {window} to {x},{y}")
