@@ -61,9 +61,9 @@ public:
     [[nodiscard]] bool Build(const CZM_ObjectList& objects, double marginX, double marginY);
 
     /// A horizontal line at y placed at x (inches); false when y lies outside the box.
-    bool AddHorizontalLine(double x, double y, CZM_StencilLineKind kind);
+    [[nodiscard]] bool AddHorizontalLine(double x, double y, CZM_StencilLineKind kind);
     /// A vertical line at x placed at y (inches); false when x lies outside the box.
-    bool AddVerticalLine(double x, double y, CZM_StencilLineKind kind);
+    [[nodiscard]] bool AddVerticalLine(double x, double y, CZM_StencilLineKind kind);
     /// The first horizontal line within kFindDistance of y, else the first vertical one near x,
     /// else null.
     CZM_TalvoStencilLine* FindLine(double x, double y);
