@@ -22,10 +22,7 @@ CZM_TalvoStencilBridgeDialog::CZM_TalvoStencilBridgeDialog(CZM_TalvoWorkspaceUI&
     , preview_(*this)
 { }
 
-CZM_TalvoStencilBridgeDialog::~CZM_TalvoStencilBridgeDialog()
-{
-    preview_.SetContent(nullptr, nullptr);
-}
+CZM_TalvoStencilBridgeDialog::~CZM_TalvoStencilBridgeDialog() = default;
 
 std::int32_t CZM_TalvoStencilBridgeDialog::Run()
 {

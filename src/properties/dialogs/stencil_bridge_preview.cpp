@@ -92,7 +92,6 @@ bool CZM_TalvoControlStencilBridgePreview::OnAttach()
     }
     widget->removeEventFilter(filter_.get());
     widget->installEventFilter(filter_.get());
-    widget->setMouseTracking(false);
     Render();
     return true;
 }
