@@ -1,0 +1,164 @@
+#include "properties/dialogs/stencil_bridge_dialog.h"
+
+#include "foundation/files/file_path.h"
+#include "foundation/preferences/preferences.h"
+#include "workspace/workspace_ui.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+namespace {
+constexpr int kWidthDecimals = 2;
+}  // namespace
+
+CZM_TalvoStencilBridgeDialog::CZM_TalvoStencilBridgeDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                           CZM_ObjectList selection)
+    : workspace_(workspace)
+    , selection_(std::move(selection))
+    , preview_(*this)
+{ }
+
+CZM_TalvoStencilBridgeDialog::~CZM_TalvoStencilBridgeDialog() = default;
+
+std::int32_t CZM_TalvoStencilBridgeDialog::Run()
+{
+    const std::int32_t result
+        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
+    preview_.SetContent(nullptr, nullptr);  // the close box ends the loop without OK or Cancel
+    return result;
+}
+
+bool CZM_TalvoStencilBridgeDialog::IsHorizontalMode() const
+{
+    return mode_ == HorizontalNormal || mode_ == HorizontalInvert || mode_ == HorizontalShort;
+}
+
+std::optional<CZM_StencilLineKind> CZM_TalvoStencilBridgeDialog::GetLineKind() const
+{
+    switch (mode_) {
+    case HorizontalNormal:
+    case VerticalNormal:
+        return CZM_StencilLineKind::Normal;
+    case HorizontalInvert:
+    case VerticalInvert:
+        return CZM_StencilLineKind::Invert;
+    case HorizontalShort:
+    case VerticalShort:
+        return CZM_StencilLineKind::Short;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CZM_TalvoStencilBridgeDialog::OnInitDialog()
+{
+    box_ = std::make_unique<CZM_TalvoObjectStencilBox>();
+    box_->SetName(kBoxName);
+    // An empty selection leaves the box at zero: no line fits in it.
+    (void)box_->Build(selection_, margin_, margin_);
+
+    bool all = AttachControl(kWidth, widthField_);
+    (void)widthField_.SetInputType(EditInputType::UnsignedDecimal);
+    widthField_.SetTabNotify(*this, 0xFFFFFFFF);
+    (void)widthField_.AttachSpinArrows(0.0, 100.0, 0.2);
+    widthField_.SetPrecision(kWidthDecimals);
+    widthField_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { ReadWidth(); });
+    (void)widthField_.SetDouble(bridgeWidth_, 0, kWidthDecimals, true);
+
+    all = AttachControl(kAngle, angleBox_) && all;
+    all = AttachControl(kAlign, alignBox_) && all;
+    alignBox_.SetValue(alignValue_, true);
+    all = AttachControl(kHelp, help_) && all;
+    all = AttachControl(kPlacement, preview_) && all;
+    for (std::size_t i = 0; i < kModeButtons.size(); ++i) {
+        all = AttachControl(kModeButtons[i].signature, modeButtons_[i]) && all;
+    }
+    all = AttachControl(kRemoveAll, removeAll_) && all;
+    all = AttachControl(kPreview, previewButton_) && all;
+    all = AttachControl(CommonCommand::Ok, ok_) && all;
+    all = AttachControl(CommonCommand::Cancel, cancel_) && all;
+
+    SetMode(HorizontalInvert);
+    preview_.SetContent(&selection_, box_.get());
+    LoadHelpPage();
+    return all;
+}
+
+void CZM_TalvoStencilBridgeDialog::LoadHelpPage()
+{
+    auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget());
+    if (view == nullptr) {
+        return;
+    }
+    CZM_FilePath resources;
+    (void)resources.SetToResourcesFolder();
+    CZM_FilePath page;
+    GetLocalizedHelpPage(ThePreferences(), "weeding",
+                         CZM_FilePath(resources.GetFsPath() / "Hints" / "Weeding"), page);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(page.GetFsPath(), error)) {
+        view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.GetFsPath().string())));
+    }
+}
+
+void CZM_TalvoStencilBridgeDialog::SetMode(int mode)
+{
+    mode_ = mode;
+    for (std::size_t i = 0; i < kModeButtons.size(); ++i) {
+        modeButtons_[i].SetValue(kModeButtons[i].mode == mode ? 1 : 0);
+    }
+}
+
+void CZM_TalvoStencilBridgeDialog::ReadWidth()
+{
+    double value = 0.0;
+    if (widthField_.GetTextLength() == 0 || !widthField_.GetDoubleChecked(value) || !std::isfinite(value)
+        || value < 0.0) {
+        return;  // what does not read as a width leaves the last one
+    }
+    bridgeWidth_ = value;
+    preview_.Redraw();
+}
+
+void CZM_TalvoStencilBridgeDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
+{
+    if (previousControl == kWidth) {
+        ReadWidth();
+    }
+}
+
+bool CZM_TalvoStencilBridgeDialog::OnCommand(std::uint32_t command)
+{
+    for (std::size_t i = 0; i < kModeButtons.size(); ++i) {
+        if (command == kModeButtons[i].signature) {
+            SetMode(kModeButtons[i].mode);
+            return true;
+        }
+    }
+    switch (command) {
+    case kWidth:
+        ReadWidth();
+        return true;
+    case kRemoveAll:
+        if (box_ != nullptr) {
+            box_->ClearLines();
+        }
+        preview_.Redraw();
+        return true;
+    case kPreview:
+    case kAngle:
+    case kAlign:
+        return true;
+    case CommonCommand::Ok:
+    case CommonCommand::Cancel:
+        preview_.SetContent(nullptr, nullptr);
+        (void)EndDialog(command == CommonCommand::Ok ? DialogResult::Ok : DialogResult::Cancel);
+        return true;
+    default:
+        return false;
+    }
+}
