@@ -50,7 +50,6 @@ constexpr std::uint32_t kUploadAll = FourCharCode("bUpl");
 constexpr std::uint32_t kExport = FourCharCode("bExp");
 constexpr std::uint32_t kTest = FourCharCode("bTst");
 constexpr std::uint32_t kTabs = FourCharCode("tbPf");
-constexpr std::uint32_t kHints = FourCharCode("uHlp");
 constexpr std::uint32_t kPaneView = FourCharCode("vPan");
 
 constexpr std::string_view kSaveMenuName = "IDR_MENU_PUBLISH_SAVE";
