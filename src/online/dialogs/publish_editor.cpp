@@ -24,6 +24,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/publish_editor.h"
+#include "string_ids/publish_scope.h"
 
 #include <QMenu>
 #include <QTextBrowser>
@@ -730,6 +731,10 @@ bool CZM_TalvoPublishDialog::LoadPublishSet(const CZM_FilePath& path)
     case CZM_PublishSetFileResult::NotPublishSet:
         message = strings::PublishSetFileNotASet;
         break;
+    case CZM_PublishSetFileResult::OutsideFolder:
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PublishSetFileOutsideFolder,
+                             {setFile_.GetRefusedFile()});
+        return false;
     case CZM_PublishSetFileResult::WriteFailed:
         message = strings::PublishSetFileWriteFailed;
         break;
