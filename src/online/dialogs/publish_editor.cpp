@@ -221,6 +221,7 @@ void CZM_TalvoPublishDialog::SetOnlineAccount(CZM_TalvoOnlineAccount* account)
     host.selection = [this] { return &selection_; };
     host.showEditor = [this](bool visible) { Show(visible); };
     host.greetingChanged = [this] { ShowSignInLine(); };
+    host.accountWindow.refreshLibraryViews = [this] { workspace_.RefreshLibraryViews(); };
     host.chooseExportFolder = [this](CZM_FilePath& folder) {
         folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
         return !folder.IsEmpty();
