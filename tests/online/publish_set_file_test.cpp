@@ -323,6 +323,30 @@ TEST(PublishSetFile, FilesOutsideTheSetFolderMakeTheWholeFileRefused)
     }
 }
 
+TEST(PublishSetFile, SavingASetThatNamesFilesElsewhereSaysWhich)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "sets");
+    std::filesystem::create_directories(root / "elsewhere");
+    ASSERT_TRUE(WriteFileBytes(root / "elsewhere" / "help.html", "<p>help</p>"));
+    CZM_TalvoPublishSet set;
+    CZM_TalvoPublishItem* item = set.AddObject(Square(96, "Square"));
+    ASSERT_NE(item, nullptr);
+    item->SetHelpType(CZM_PublishHelpType::Html);
+    item->AddHelpFile(CZM_FilePath(root / "elsewhere" / "help.html"));
+    CZM_TalvoPublishSetFile file;
+    ASSERT_EQ(file.Save(set, CZM_FilePath(root / "sets" / "set.talvoproj")), CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(file.GetRefusedFile(), (root / "elsewhere" / "help.html").string());
+    // Saved beside the help page, the same set names nothing outside and opens again.
+    ASSERT_EQ(file.Save(set, CZM_FilePath(root / "elsewhere" / "set.talvoproj")),
+              CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(file.GetRefusedFile(), "");
+    CZM_TalvoPublishSet reopened;
+    EXPECT_EQ(file.Open(reopened, CZM_FilePath(root / "elsewhere" / "set.talvoproj")),
+              CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(reopened.GetItemCount(), 1);
+}
+
 TEST(PublishFileScope, AdmitsFilesBelowAnyOfItsFoldersOnly)
 {
     TempDir root;

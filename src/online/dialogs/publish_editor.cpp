@@ -750,6 +750,10 @@ bool CZM_TalvoPublishDialog::WriteSetFile(const CZM_FilePath& path)
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PublishSetFileWriteFailed);
         return false;
     }
+    if (!setFile_.GetRefusedFile().empty()) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::PublishSetFileNamesOutside,
+                             {setFile_.GetRefusedFile()});
+    }
     return true;
 }
 

@@ -104,5 +104,12 @@ CZM_PublishSetFileResult CZM_TalvoPublishSetFile::Save(const CZM_TalvoPublishSet
     if (!WritePublishSetFile(set, path))
         return CZM_PublishSetFileResult::WriteFailed;
     currentFile_ = path;
+    // The file is checked as Open will check it, so that the user hears now, not when it fails.
+    refusedFile_.clear();
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (reader.LoadFile(path.GetFsPath()) && reader.GetRoot(root)) {
+        refusedFile_ = CZM_PublishFileScope::ForSetFile(path.GetFsPath()).FindRefused(root).value_or("");
+    }
     return CZM_PublishSetFileResult::Ok;
 }

@@ -47,12 +47,14 @@ public:
     /// that names any file its scope does not admit (CZM_PublishFileScope::ForSetFile) is refused
     /// before anything is read from it; GetRefusedFile then names that file.
     CZM_PublishSetFileResult Open(CZM_TalvoPublishSet& set, const CZM_FilePath& path);
-    /// The file that made the last Open answer OutsideFolder, as the set file wrote it.
+    /// The file that made the last Open answer OutsideFolder, or that the last saved file names
+    /// outside its scope, as the set file wrote it; empty when there was none.
     const std::string& GetRefusedFile() const { return refusedFile_; }
     /// What both save commands do to the set before writing: the bundle choice is cleared (it is
     /// made anew for each run) and separate designs are marked as sold alone.
     static void PrepareForSave(CZM_TalvoPublishSet& set);
-    /// Writes the set to the path; on success the path becomes the current file.
+    /// Writes the set to the path; on success the path becomes the current file. When the set
+    /// names a file that Open at that place would refuse, GetRefusedFile names it.
     CZM_PublishSetFileResult Save(const CZM_TalvoPublishSet& set, const CZM_FilePath& path);
 
 private:
