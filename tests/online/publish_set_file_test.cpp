@@ -358,6 +358,10 @@ TEST(PublishFileScope, AdmitsFilesBelowAnyOfItsFoldersOnly)
     EXPECT_TRUE(scope.Admits(root / "library" / "Fonts" / "My.ttf"));
     // A folder whose name starts like an admitted one is another folder.
     EXPECT_FALSE(scope.Admits(root / "setter" / "a.html"));
+    // Hidden folders and files below an admitted folder keep settings and keys, never designs.
+    EXPECT_FALSE(scope.Admits(root / "set" / ".ssh" / "id_ed25519"));
+    EXPECT_FALSE(scope.Admits(root / "set" / ".netrc"));
+    EXPECT_FALSE(scope.Admits(root / "set"));
     EXPECT_FALSE(scope.Admits(root / "missing" / "a.html"));
     EXPECT_FALSE(scope.Admits(root / "a.html"));
 }

@@ -20,12 +20,20 @@ std::filesystem::path Resolved(const std::filesystem::path& path)
     return resolved;
 }
 
-/// True when `inner` is `folder` itself or lies below it; both resolved.
+/// True when `inner` lies below `folder`, and not inside a hidden folder or file there (settings,
+/// keys and caches live in those); both resolved.
 bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& folder)
 {
-    const auto folderEnd = std::ranges::mismatch(folder, inner).in1;
+    auto [folderAt, innerAt] = std::ranges::mismatch(folder, inner);
     // A trailing separator of the folder gives an empty last element.
-    return folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
+    if (folderAt != folder.end() && !(std::next(folderAt) == folder.end() && folderAt->empty())) {
+        return false;
+    }
+    if (innerAt == inner.end()) {
+        return false;  // the folder itself is no file
+    }
+    return std::none_of(innerAt, inner.end(),
+                        [](const std::filesystem::path& part) { return part.native().starts_with('.'); });
 }
 
 constexpr std::array kLibraryFolders = {

@@ -1,9 +1,10 @@
 // CZM_PublishFileScope: the folders whose files a publish set file may name. Publishing packs a
 // set's help pages, font and picture sources into the upload, so a set file from someone else
 // could otherwise send any file the user can read to the store. A set file may name files inside
-// its own folder and the user's library folders only: every path is resolved (links and "..")
-// before it is compared, so neither a link nor a climb leads out. Relative paths are refused,
-// since nothing says what they are relative to.
+// its own folder and the user's library folders only, and nothing in a hidden folder below them
+// (where settings and keys live): every path is resolved (links and "..") before it is compared,
+// so neither a link nor a climb leads out. Relative paths are refused, since nothing says what
+// they are relative to.
 #pragma once
 
 #include <filesystem>
