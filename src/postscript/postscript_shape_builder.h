@@ -51,6 +51,10 @@ public:
     /// The shape being drawn joins the finished ones; the next MoveTo starts a new one.
     void EndShape();
 
+    /// The next paint starts a shape of its own; inside a compound path the paints after it
+    /// gather into that new shape.
+    void ResetPaintState() { compound_ = nullptr; }
+
     bool Overflowed() const { return overflowed_; }
     bool Empty() const { return shapes_.empty(); }
     /// Hands the finished shapes to the group, in painting order.

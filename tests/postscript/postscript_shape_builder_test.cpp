@@ -4,6 +4,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group.h"
+#include "postscript/postscript_path.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,32 @@ TEST(PostscriptShapeBuilder, DrawsOutlinesDirectlyInPointsWithRelativeAndQuadrat
     EXPECT_FALSE(first.GetPathList().GetPath(1)->IsClosed());
 
     EXPECT_EQ(Nodes(*group.Children()[1], 0).size(), 4U);
+}
+
+TEST(PostscriptShapeBuilder, ACompoundPathGathersItsPaintsUntilThePaintStateIsReset)
+{
+    CZM_PostscriptShapeBuilder builder;
+    CZM_PostscriptVM_Path path;
+    path.SetCompoundCounter(1);  // "*u" was seen
+    const auto paintSquare = [&](double x) {
+        path.StartSubPath(x, 0);
+        path.AddLine(x + 10, 0);
+        path.AddLine(x + 10, 10);
+        path.CloseSubPath();
+        builder.FillPath(path);
+        path.Clear();
+        path.SetCompoundCounter(path.GetCompoundCounter() + 1);
+    };
+    paintSquare(0);
+    paintSquare(20);
+    builder.ResetPaintState();
+    paintSquare(40);
+    paintSquare(60);
+    CZM_TalvoObjectGroup group;
+    builder.Finish(group);
+    ASSERT_EQ(group.GetChildCount(), 2);
+    EXPECT_EQ(group.Children()[0]->GetPathList().GetPathCount(), 2);
+    EXPECT_EQ(group.Children()[1]->GetPathList().GetPathCount(), 2);
 }
 
 }  // namespace
