@@ -11,9 +11,6 @@
 
 class CZM_TalvoObjectImporterPs : public CZM_TalvoObjectImporter {
 public:
-    /// More shapes than this are no real drawing; such a file is declined.
-    static constexpr std::size_t kMaxShapes = 250'000;
-
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
                                                           CZM_ImportFlags flags) override;
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,

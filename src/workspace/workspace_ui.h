@@ -37,4 +37,7 @@ public:
     /// The same for the stroke.
     virtual bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode, CZM_TalvoUndoRecorder* undo)
         = 0;
+    /// Every pane of the design library window reloads, as after a sign-in to the design store;
+    /// a window without a library does nothing.
+    virtual void RefreshLibraryViews() { }
 };

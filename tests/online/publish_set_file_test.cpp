@@ -1,5 +1,6 @@
 #include "foundation/images/image.h"
 #include "objects/groups/object_group_folder.h"
+#include "online/publish/publish_file_scope.h"
 #include "online/publish/publish_set.h"
 #include "online/publish/publish_set_file.h"
 #include "publish_fixture.h"
@@ -265,4 +266,102 @@ TEST(PublishSetFile, VersionsReadWithBaseDetectionAndEmptyDataOpens)
     ASSERT_EQ(set.GetItemCount(), 1);
     EXPECT_EQ(set.GetItem(0)->GetPrice(), -1);
     EXPECT_EQ(set.GetItem(0)->GetItemId(), 7);
+}
+
+TEST(PublishSetFile, FilesOutsideTheSetFolderMakeTheWholeFileRefused)
+{
+    TempDir root;
+    const std::filesystem::path sets = root / "sets";
+    const std::filesystem::path privateFolder = root / "private";
+    std::filesystem::create_directories(sets / "help");
+    std::filesystem::create_directories(privateFolder);
+    ASSERT_TRUE(WriteFileBytes(sets / "help" / "index.html", "<p>help</p>"));
+    ASSERT_TRUE(WriteFileBytes(privateFolder / "secret.txt", "private"));
+    std::filesystem::create_symlink(privateFolder / "secret.txt", sets / "help" / "link.html");
+    const auto setFileNaming = [](const std::string& element) {
+        return "<xml><talvo_publish version_major=\"1\" version_minor=\"1\" ><talvo_publish_data >"
+               "<publish_item item_type=\"individual\" title=\"T\" help_type=\"html\" >"
+            + element + "</publish_item></talvo_publish_data></talvo_publish></xml>";
+    };
+    const std::string inside = (sets / "help" / "index.html").string();
+    struct Case {
+        std::string element;
+        std::string refused;  // empty: the file opens
+    };
+    const Case cases[] = {
+        {"<help_html src=\"" + inside + "\" />", ""},
+        {"<help_html src=\"" + (privateFolder / "secret.txt").string() + "\" />",
+         (privateFolder / "secret.txt").string()},
+        {"<help_html src=\"" + (sets / "help" / ".." / ".." / "private" / "secret.txt").string() + "\" />",
+         (sets / "help" / ".." / ".." / "private" / "secret.txt").string()},
+        {"<help_html src=\"" + (sets / "help" / "link.html").string() + "\" />",
+         (sets / "help" / "link.html").string()},
+        {"<help_html src=\"help/index.html\" />", "help/index.html"},
+        // Every element's source counts, however deep: pictures and extras too.
+        {"<preview_image lock=\"FALSE\" src=\"" + (privateFolder / "secret.txt").string() + "\" />",
+         (privateFolder / "secret.txt").string()},
+        {"<extra_category name=\"E\" ><data_item title=\"D\" src=\"/etc/passwd\" /></extra_category>",
+         "/etc/passwd"},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoPublishSet set;
+        ASSERT_NE(set.AddObject(Square(96, "Kept")), nullptr);
+        ASSERT_TRUE(WriteFileBytes(sets / "set.talvoproj", setFileNaming(c.element)));
+        CZM_TalvoPublishSetFile file;
+        const CZM_PublishSetFileResult result = file.Open(set, CZM_FilePath(sets / "set.talvoproj"));
+        if (c.refused.empty()) {
+            EXPECT_EQ(result, CZM_PublishSetFileResult::Ok) << c.element;
+            ASSERT_EQ(set.GetItemCount(), 1);
+            EXPECT_EQ(set.GetItem(0)->GetTitle().str(), "T");
+            continue;
+        }
+        EXPECT_EQ(result, CZM_PublishSetFileResult::OutsideFolder) << c.element;
+        EXPECT_EQ(file.GetRefusedFile(), c.refused);
+        // Nothing of the file was taken: the set open before stays as it was.
+        ASSERT_EQ(set.GetItemCount(), 1);
+        EXPECT_EQ(set.GetItem(0)->GetTitle().str(), "Kept");
+    }
+}
+
+TEST(PublishSetFile, SavingASetThatNamesFilesElsewhereSaysWhich)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "sets");
+    std::filesystem::create_directories(root / "elsewhere");
+    ASSERT_TRUE(WriteFileBytes(root / "elsewhere" / "help.html", "<p>help</p>"));
+    CZM_TalvoPublishSet set;
+    CZM_TalvoPublishItem* item = set.AddObject(Square(96, "Square"));
+    ASSERT_NE(item, nullptr);
+    item->SetHelpType(CZM_PublishHelpType::Html);
+    item->AddHelpFile(CZM_FilePath(root / "elsewhere" / "help.html"));
+    CZM_TalvoPublishSetFile file;
+    ASSERT_EQ(file.Save(set, CZM_FilePath(root / "sets" / "set.talvoproj")), CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(file.GetRefusedFile(), (root / "elsewhere" / "help.html").string());
+    // Saved beside the help page, the same set names nothing outside and opens again.
+    ASSERT_EQ(file.Save(set, CZM_FilePath(root / "elsewhere" / "set.talvoproj")),
+              CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(file.GetRefusedFile(), "");
+    CZM_TalvoPublishSet reopened;
+    EXPECT_EQ(file.Open(reopened, CZM_FilePath(root / "elsewhere" / "set.talvoproj")),
+              CZM_PublishSetFileResult::Ok);
+    EXPECT_EQ(reopened.GetItemCount(), 1);
+}
+
+TEST(PublishFileScope, AdmitsFilesBelowAnyOfItsFoldersOnly)
+{
+    TempDir root;
+    std::filesystem::create_directories(root / "library" / "Fonts");
+    std::filesystem::create_directories(root / "set");
+    std::filesystem::create_directories(root / "setter");
+    const CZM_PublishFileScope scope({root / "set", root / "library", root / "missing", {}});
+    EXPECT_TRUE(scope.Admits(root / "set" / "a.html"));
+    EXPECT_TRUE(scope.Admits(root / "library" / "Fonts" / "My.ttf"));
+    // A folder whose name starts like an admitted one is another folder.
+    EXPECT_FALSE(scope.Admits(root / "setter" / "a.html"));
+    // Hidden folders and files below an admitted folder keep settings and keys, never designs.
+    EXPECT_FALSE(scope.Admits(root / "set" / ".ssh" / "id_ed25519"));
+    EXPECT_FALSE(scope.Admits(root / "set" / ".netrc"));
+    EXPECT_FALSE(scope.Admits(root / "set"));
+    EXPECT_FALSE(scope.Admits(root / "missing" / "a.html"));
+    EXPECT_FALSE(scope.Admits(root / "a.html"));
 }

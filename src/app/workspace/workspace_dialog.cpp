@@ -457,7 +457,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterObjectOnPathCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
-    (void)RegisterAccountCommands(commands_, *this, preferences_);
+    RegisterAccount();
     libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
         FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },

@@ -43,6 +43,7 @@ class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
 class CZM_DebugLog;
 class CZM_LibraryWindowCommands;
+class CZM_TalvoOnlineAccount;
 struct CZM_LibraryDragRecord;
 class CZM_TalvoFileEntry;
 class CZM_TalvoLibraries;
@@ -178,6 +179,11 @@ public:
     /// found is deleted. Always true.
     bool RunStartupDiagnostics(CZM_DebugLog& startupLog, bool optionKeyHeld);
 
+    // ---- The design-store account (workspace_account.cpp), held from the commands' start on.
+    CZM_TalvoOnlineAccount& GetOnlineAccount() const { return *account_; }
+    /// The library window's panes reload; nothing before the window was first shown.
+    void RefreshLibraryViews() override;
+
     CZM_CommandTable& Commands() { return commands_; }
     const CZM_CommandRanges& Ranges() const { return ranges_; }
     CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
@@ -202,6 +208,10 @@ private:
     /// The status bar's position field shows the selection's top-left corner, unless a drag runs.
     void ShowSelectionOrigin();
     void RegisterCommands();
+    /// Makes the account and registers its command.
+    void RegisterAccount();
+    /// Starting with the default settings forgets the account too.
+    void SignOutForDefaults();
     void RegisterRanges();
     bool IsOffered(std::uint32_t command) const;
     void SetSplashStatus(StringId id);
@@ -263,4 +273,5 @@ private:
     // Last, so that they go first: the window borrows the libraries, which use the font lists.
     std::unique_ptr<CZM_TalvoLibraries> libraries_;
     std::unique_ptr<CZM_LibraryWindowCommands> libraryWindow_;
+    std::shared_ptr<CZM_TalvoOnlineAccount> account_;
 };

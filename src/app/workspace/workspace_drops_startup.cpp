@@ -36,6 +36,7 @@ bool CZM_TalvoWorkspaceDialog::RunStartupDiagnostics(CZM_DebugLog& startupLog, b
     if (resetWanted) {
         ShowNote(GetWindowRef(), strings::StartupResetTitle, strings::StartupResetMessage);
         preferences_.ResetToDefaults();
+        SignOutForDefaults();
     }
     // Only a marker that was there goes; nothing else on the desktop is touched.
     if (logWanted)

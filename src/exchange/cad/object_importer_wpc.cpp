@@ -1,47 +1,20 @@
 #include "exchange/cad/object_importer_wpc.h"
 
+#include "exchange/cad/cad_pictures.h"
 #include "exchange/cad/wpc_reader.h"
 #include "foundation/files/file_path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group.h"
-#include "objects/object_image.h"
 #include "objects/object_shape.h"
-#include "objects/styles/pattern_fill.h"
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace {
 
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
-
-/// A private folder (0700) for the pictures a pattern fill is made from, removed with them.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marlo-wpc-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ec);
-        }
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class ObjectSink : public CZM_WpcSink {
 public:
@@ -137,12 +110,10 @@ public:
     }
     void Image(const CZM_Image& image, const CZM_WpcBox& box) override
     {
-        auto object = std::make_unique<CZM_TalvoObjectImage>();
-        if (!object->SetImage(image, CZM_SetImageFlags::Store)) {
+        std::unique_ptr<CZM_TalvoObject> object = NewPlacedPicture(image, box[0], box[1], box[2], box[3]);
+        if (!object) {
             return;
         }
-        (void)object->SetSize(box[2] - box[0], box[3] - box[1]);
-        (void)object->SetPosition(box[0], box[1]);
         current_ = object.get();
         groups_.back()->AddChild(std::move(object));
     }
@@ -207,21 +178,10 @@ void ObjectSink::Arc(double x1, double y1, double x2, double, double x3, double 
 
 void ObjectSink::PatternImage(const CZM_Image& image, std::uint32_t)
 {
-    if (!current_) {
-        return;
+    if (current_) {
+        (void)ApplyPatternPicture(*current_, image,
+                                  baseName_ + "_grad" + std::to_string(++pictures_) + ".png");
     }
-    PrivateFolder folder;
-    if (folder.Path().empty()) {
-        return;
-    }
-    const std::filesystem::path file
-        = folder.Path() / (baseName_ + "_grad" + std::to_string(++pictures_) + ".png");
-    CZM_TalvoPatternFill pattern;
-    if (!image.SavePng(file) || !pattern.ImportFile(CZM_FilePath(file.string()), nullptr)) {
-        return;
-    }
-    (void)current_->SetPatternFill(&pattern);
-    current_->SetFillType(CZM_FillType::Pattern);
 }
 
 void ObjectSink::TextLine(std::span<const CZM_FileFuntimeWpc_GlyphRecord> glyphs)

@@ -24,6 +24,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/publish_editor.h"
+#include "string_ids/publish_scope.h"
 
 #include <QMenu>
 #include <QTextBrowser>
@@ -219,6 +220,7 @@ void CZM_TalvoPublishDialog::SetOnlineAccount(CZM_TalvoOnlineAccount* account)
     host.selection = [this] { return &selection_; };
     host.showEditor = [this](bool visible) { Show(visible); };
     host.greetingChanged = [this] { ShowSignInLine(); };
+    host.accountWindow.refreshLibraryViews = [this] { workspace_.RefreshLibraryViews(); };
     host.chooseExportFolder = [this](CZM_FilePath& folder) {
         folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
         return !folder.IsEmpty();
@@ -729,6 +731,10 @@ bool CZM_TalvoPublishDialog::LoadPublishSet(const CZM_FilePath& path)
     case CZM_PublishSetFileResult::NotPublishSet:
         message = strings::PublishSetFileNotASet;
         break;
+    case CZM_PublishSetFileResult::OutsideFolder:
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PublishSetFileOutsideFolder,
+                             {setFile_.GetRefusedFile()});
+        return false;
     case CZM_PublishSetFileResult::WriteFailed:
         message = strings::PublishSetFileWriteFailed;
         break;
@@ -742,6 +748,10 @@ bool CZM_TalvoPublishDialog::WriteSetFile(const CZM_FilePath& path)
     if (setFile_.Save(set_, path) != CZM_PublishSetFileResult::Ok) {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PublishSetFileWriteFailed);
         return false;
+    }
+    if (!setFile_.GetRefusedFile().empty()) {
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::PublishSetFileNamesOutside,
+                             {setFile_.GetRefusedFile()});
     }
     return true;
 }

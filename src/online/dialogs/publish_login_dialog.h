@@ -8,6 +8,7 @@
 #pragma once
 
 #include "online/dialogs/account_error_handler.h"
+#include "online/dialogs/account_window_hooks.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
@@ -18,12 +19,6 @@
 
 class CZM_TalvoOnlineAccount;
 struct CZM_TalvoOnlineAccountReply;
-
-/// What the main window lets the sign-in window do to it; every member may be empty.
-struct CZM_AccountWindowHooks {
-    std::function<void()> refreshLibraryViews;
-    std::function<void(std::int32_t endCode)> onLoginClosed;
-};
 
 class CZM_TalvoPublishLoginDialog : public CZM_Dialog, public CZM_TalvoOnlineAccountErrorHandler {
 public:

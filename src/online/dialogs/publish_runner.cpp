@@ -286,7 +286,7 @@ void CZM_TalvoPublishRunner::OnSignInRequired()
 
 void CZM_TalvoPublishRunner::ShowSignInDialog()
 {
-    CZM_TalvoPublishLoginDialog dialog(account_);
+    CZM_TalvoPublishLoginDialog dialog(account_, host_.accountWindow);
     dialog.ResultEvent().Subscribe([this](int code) { OnSignInFinished(code); });
     (void)dialog.Run(GetAlertWindow());
 }

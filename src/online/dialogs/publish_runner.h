@@ -9,6 +9,7 @@
 #pragma once
 
 #include "online/dialogs/account_error_handler.h"
+#include "online/dialogs/account_window_hooks.h"
 #include "online/publish/publish_selection.h"
 #include "online/publish_run.h"
 
@@ -32,6 +33,8 @@ struct CZM_PublishRunHost {
     /// Asks for the export folder; false when the user cancelled. Without it, the folder
     /// chooser opens at the Desktop.
     std::function<bool(CZM_FilePath& folder)> chooseExportFolder;
+    /// What the sign-in window the runs open may do to the main window.
+    CZM_AccountWindowHooks accountWindow;
 };
 
 class CZM_TalvoPublishRunner : public CZM_TalvoOnlineAccountErrorHandler {

@@ -2,6 +2,7 @@
 
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
+#include "online/publish/publish_file_scope.h"
 #include "online/publish/publish_set.h"
 
 bool WritePublishSetFile(const CZM_TalvoPublishSet& set, const CZM_FilePath& path)
@@ -74,6 +75,14 @@ CZM_PublishSetFileResult CZM_TalvoPublishSetFile::Open(CZM_TalvoPublishSet& set,
     CZM_XmlReader reader;
     if (!reader.LoadFile(path.GetFsPath()))
         return CZM_PublishSetFileResult::NotXml;
+    refusedFile_.clear();
+    if (CZM_XmlNode root; reader.GetRoot(root)) {
+        if (std::optional<std::string> refused
+            = CZM_PublishFileScope::ForSetFile(path.GetFsPath()).FindRefused(root)) {
+            refusedFile_ = std::move(*refused);
+            return CZM_PublishSetFileResult::OutsideFolder;
+        }
+    }
     CZM_TalvoPublishSet fresh;
     fresh.SetVersion(set.GetVersionMajor(), set.GetVersionMinor());
     if (!ReadPublishSetFile(fresh, reader))
@@ -95,5 +104,12 @@ CZM_PublishSetFileResult CZM_TalvoPublishSetFile::Save(const CZM_TalvoPublishSet
     if (!WritePublishSetFile(set, path))
         return CZM_PublishSetFileResult::WriteFailed;
     currentFile_ = path;
+    // The file is checked as Open will check it, so that the user hears now, not when it fails.
+    refusedFile_.clear();
+    CZM_XmlReader reader;
+    CZM_XmlNode root;
+    if (reader.LoadFile(path.GetFsPath()) && reader.GetRoot(root)) {
+        refusedFile_ = CZM_PublishFileScope::ForSetFile(path.GetFsPath()).FindRefused(root).value_or("");
+    }
     return CZM_PublishSetFileResult::Ok;
 }

@@ -5,6 +5,8 @@
 //
 // Opening parses the whole file into a fresh set first and replaces the editor's set only when
 // that succeeded, so a missing or damaged file never costs the user the set they had open.
+// Publishing packs the files a set names, so a set file may name only files inside its own folder
+// and the user's library folders (publish_file_scope.h); any other makes the whole file refused.
 // Saving writes aside and renames over the old file only once every byte is on disk.
 #pragma once
 
@@ -22,6 +24,7 @@ enum class CZM_PublishSetFileResult {
     Missing,  // the file does not exist
     NotXml,  // the file cannot be read or is not XML
     NotPublishSet,  // no talvo_publish element
+    OutsideFolder,  // the file names a file outside its own folder and the user's library
     WriteFailed,  // the file could not be written; the file on disk is as it was
 };
 
@@ -40,16 +43,23 @@ public:
     /// A new set: the set is emptied and there is no current file.
     void New(CZM_TalvoPublishSet& set);
     /// Reads the file into the set, replacing its content only on success. The current file
-    /// is cleared by a successful open: an opened set is saved under a name chosen anew.
+    /// is cleared by a successful open: an opened set is saved under a name chosen anew. A file
+    /// that names any file its scope does not admit (CZM_PublishFileScope::ForSetFile) is refused
+    /// before anything is read from it; GetRefusedFile then names that file.
     CZM_PublishSetFileResult Open(CZM_TalvoPublishSet& set, const CZM_FilePath& path);
+    /// The file that made the last Open answer OutsideFolder, or that the last saved file names
+    /// outside its scope, as the set file wrote it; empty when there was none.
+    const std::string& GetRefusedFile() const { return refusedFile_; }
     /// What both save commands do to the set before writing: the bundle choice is cleared (it is
     /// made anew for each run) and separate designs are marked as sold alone.
     static void PrepareForSave(CZM_TalvoPublishSet& set);
-    /// Writes the set to the path; on success the path becomes the current file.
+    /// Writes the set to the path; on success the path becomes the current file. When the set
+    /// names a file that Open at that place would refuse, GetRefusedFile names it.
     CZM_PublishSetFileResult Save(const CZM_TalvoPublishSet& set, const CZM_FilePath& path);
 
 private:
     CZM_FilePath currentFile_;
+    std::string refusedFile_;
 };
 
 /// The whole file: the wrapper, talvo_publish with version 1.1, the set. False when it cannot

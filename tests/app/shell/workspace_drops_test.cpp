@@ -5,11 +5,13 @@
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/logs/debug_log.h"
+#include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
 #include "library/database/library_database.h"
 #include "library/libraries.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_drag.h"
+#include "online/account.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -213,6 +215,31 @@ TEST(StartupDiagnostics, MarkersTurnTheLogOnOrResetTheSettingsAndOnlyFoundMarker
         EXPECT_FALSE(fs::exists(desktop / "DoTalvoLog.txt"));
         EXPECT_FALSE(fs::exists(desktop / "DoTalvoReset.txt"));
     }
+}
+
+TEST(StartupDiagnostics, StartingWithTheDefaultSettingsSignsTheAccountOut)
+{
+    DropFixture f;
+    const fs::path desktop = f.temp / "Desktop";
+    fs::create_directories(desktop);
+    // An account the preferences remember from an earlier run, which the window's account holds.
+    ASSERT_TRUE(ThePreferences().SetShareAccount("ann", "token-1", std::vector<std::uint8_t> {1, 2, 3}));
+    f.window.GetOnlineAccount().GetSession().SetRememberedToken(CZM_String("ann"), CZM_String("token-1"));
+    ASSERT_EQ(f.window.GetOnlineAccount().GetUserName().str(), "ann");
+    std::ofstream(desktop / "DoTalvoReset.txt") << "x";
+    std::function<void(CZM_DialogDriver&)> answer = [&](CZM_DialogDriver& alert) {
+        alert.PressKey(Qt::Key_Return);
+        CZM_DialogDriver::WhenModalOpens(answer, 300);
+    };
+    CZM_DialogDriver::WhenModalOpens(answer, 300);
+    CZM_DebugLog log;
+    EXPECT_TRUE(f.window.RunStartupDiagnostics(log, false));
+    EXPECT_TRUE(f.window.GetOnlineAccount().GetUserName().IsEmpty());
+    EXPECT_TRUE(ThePreferences().shareUserName.IsEmpty());
+    CZM_PreferenceStore store;
+    ASSERT_TRUE(store.Open());
+    EXPECT_FALSE(store.HasValue("share_username"));
+    EXPECT_FALSE(store.HasValue("stoken"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/workspace/commands/account_commands.h"
 
 #include "foundation/preferences/preferences.h"
+#include "online/account.h"
 #include "online/account_protocol.h"
 #include "string_ids/online_account.h"
 #include "ui/base/four_char_code.h"
@@ -20,7 +21,8 @@ TEST(AccountCommands, WithoutAStoreTheCommandSaysSo)
     CZM_FakeWorkspace workspace;
     CZM_CommandTable table;
     CZM_Preferences preferences;
-    ASSERT_TRUE(RegisterAccountCommands(table, workspace, preferences));
+    ASSERT_TRUE(
+        RegisterAccountCommands(table, workspace, std::make_shared<CZM_TalvoOnlineAccount>(preferences)));
     std::string message;
     std::string window;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {

@@ -5,7 +5,9 @@
 #include "exchange/cad/object_importer_gsd.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
+#include "objects/styles/pattern_fill.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,61 @@ TEST(GsdImport, OneShapeComesBackBareAndJunkFails)
     for (const std::vector<std::uint8_t>& junk :
          {std::vector<std::uint8_t> {}, std::vector<std::uint8_t>(300, 0x41), Gsd().End().bytes})
         EXPECT_EQ(importer.ImportFromMemory(junk, CZM_ImportFlags::None, "x.gsd"), nullptr);
+}
+
+TEST(GsdObjectBuilder, StepsNoRecordAsksFor)
+{
+    CZM_TalvoObjectGroupFolder folder;
+    CZM_GsdObjectBuilder builder(folder, "logo");
+    const double mm = 96 / 25.4;
+
+    // BeginShape keeps the shape before it, even an empty one; NewOutputShape would drop it.
+    builder.BeginShape();
+    builder.BeginShape();
+    builder.MoveTo(0, 0);
+    builder.LineTo(10, 0);
+    builder.LineTo(10, 10);
+    builder.LineTo(0, 0);
+    builder.EndShapePath();
+    ASSERT_EQ(folder.GetChildCount(), 2);
+    EXPECT_EQ(folder.Children()[0]->GetPathCountRaw(), 0);
+    const CZM_TalvoPath* path = folder.Children()[1]->GetPathList().GetPath(0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->IsClosed()) << "its ends meet";
+    builder.MoveTo(20, 0);
+    builder.LineTo(30, 0);
+    builder.EndShapePath();
+    EXPECT_FALSE(folder.Children()[1]->GetPathList().GetPath(1)->IsClosed());
+
+    // A picture fill goes to the current shape.
+    CZM_Image tile;
+    ASSERT_TRUE(tile.Create(4, 4, 32));
+    builder.AddGradientImage(tile, 0);
+    CZM_FillType fill = CZM_FillType::None;
+    (void)folder.Children()[1]->GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::Pattern);
+    const CZM_TalvoPatternFill* pattern = nullptr;
+    (void)folder.Children()[1]->GetPatternFill(pattern);
+    EXPECT_NE(pattern, nullptr);
+
+    // A placed picture becomes the current object: path records draw nothing into it.
+    builder.AddImage(tile, 1, 2, 3, 3.5);
+    ASSERT_EQ(folder.GetChildCount(), 3);
+    const CZM_TalvoObject& picture = *folder.Children()[2];
+    EXPECT_EQ(picture.GetKind(), CZM_ObjectKind::Image);
+    EXPECT_NEAR(picture.GetTightBox().left, 96, 0.01);
+    EXPECT_NEAR(picture.GetTightBox().top, 2 * 96, 0.01);
+    EXPECT_NEAR(picture.GetTightBox().Width(), 2 * 96, 0.01);
+    EXPECT_NEAR(picture.GetTightBox().Height(), 1.5 * 96, 0.01);
+    const int framePaths = picture.GetPathCountRaw();
+    builder.MoveTo(0, 0);
+    builder.LineTo(5 * mm, 0);
+    builder.FillColor(0x00FF00);
+    builder.AddGradientImage(tile, 0);
+    EXPECT_EQ(picture.GetPathCountRaw(), framePaths);
+    builder.NewOutputShape();
+    EXPECT_EQ(folder.GetChildCount(), 4) << "a picture is never dropped as an empty shape";
+    EXPECT_EQ(builder.GetPictureCount(), 3);
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ TEST_F(PublishLoginDialogTest, ARefusedSignInCanBeRetriedAndTheRightOneClosesThe
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
     std::vector<std::int32_t> closed;
     std::vector<int> results;
-    CZM_TalvoPublishLoginDialog dialog(account, {{}, [&](std::int32_t code) { closed.push_back(code); }});
+    int refreshed = 0;
+    CZM_TalvoPublishLoginDialog dialog(
+        account, {[&] { ++refreshed; }, [&](std::int32_t code) { closed.push_back(code); }});
     dialog.ResultEvent().Subscribe([&](int code) { results.push_back(code); });
     std::string shownName;
     std::string refusal;
@@ -95,6 +97,7 @@ TEST_F(PublishLoginDialogTest, ARefusedSignInCanBeRetriedAndTheRightOneClosesThe
     EXPECT_TRUE(waitHidden);
     EXPECT_EQ(results, (std::vector<int> {5, 0}));
     EXPECT_EQ(closed, (std::vector<std::int32_t> {DialogResult::Ok}));
+    EXPECT_EQ(refreshed, 1) << "the library refreshes after the sign-in that succeeded only";
     EXPECT_TRUE(account.IsSignedIn());
     EXPECT_FALSE(preferences_.shareToken.IsEmpty()) << "the sign-in is remembered";
 }

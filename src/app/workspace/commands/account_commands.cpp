@@ -9,24 +9,22 @@
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
-#include <memory>
-
 bool RegisterAccountCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
-                             CZM_Preferences& preferences)
+                             std::shared_ptr<CZM_TalvoOnlineAccount> account, CZM_AccountWindowHooks hooks)
 {
-    auto account = std::make_shared<CZM_TalvoOnlineAccount>(preferences);
     CZM_TalvoWorkspaceUI* host = &workspace;
-    return table.Register(FourCharCode("mLgI"), [host, account] {
-        if (account->IsSignedIn()) {
-            account->Logout();
-            return;
-        }
-        if (!account->GetSession().HasStoreAddress()) {
-            (void)MessageBoxById(host->GetWindowRef(), strings::AlertTitleError,
-                                 strings::AccountErrorNoStore);
-            return;
-        }
-        CZM_TalvoPublishLoginDialog dialog(*account);
-        (void)dialog.Run(host->GetWindowRef());
-    });
+    return table.Register(FourCharCode("mLgI"),
+                          [host, account = std::move(account), hooks = std::move(hooks)] {
+                              if (account->IsSignedIn()) {
+                                  account->Logout();
+                                  return;
+                              }
+                              if (!account->GetSession().HasStoreAddress()) {
+                                  (void)MessageBoxById(host->GetWindowRef(), strings::AlertTitleError,
+                                                       strings::AccountErrorNoStore);
+                                  return;
+                              }
+                              CZM_TalvoPublishLoginDialog dialog(*account, hooks);
+                              (void)dialog.Run(host->GetWindowRef());
+                          });
 }

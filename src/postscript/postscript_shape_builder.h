@@ -1,0 +1,80 @@
+// CZM_PostscriptShapeBuilder: turns what PostScript paints into shapes, one per paint (one per
+// Illustrator compound path), at their true size and colour. Coordinates arrive in points with y
+// up and leave in internal units with y down; the caller moves the finished group where it
+// belongs. A caller that has outlines of its own, not a program to run, can draw them directly
+// with the path operations, in the same units.
+#pragma once
+
+#include "geometry/math/point.h"
+#include "postscript/postscript_vm.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CZM_TalvoObject;
+class CZM_TalvoObjectShape;
+class CZM_TalvoPathList;
+
+class CZM_PostscriptShapeBuilder final : public CZM_PostscriptVM_Painter {
+public:
+    /// More shapes than this are no real drawing; the builder stops taking them.
+    static constexpr std::size_t kMaxShapes = 250'000;
+
+    CZM_PostscriptShapeBuilder();
+    ~CZM_PostscriptShapeBuilder() override;
+    CZM_PostscriptShapeBuilder(const CZM_PostscriptShapeBuilder&) = delete;
+    CZM_PostscriptShapeBuilder& operator=(const CZM_PostscriptShapeBuilder&) = delete;
+
+    // ---- CZM_PostscriptVM_Painter: the interpreter's paints
+    void SetColor(double red, double green, double blue) override;
+    void StrokePath(const CZM_PostscriptVM_Path& path, double lineWidth) override;
+    void FillPath(const CZM_PostscriptVM_Path& path) override;
+
+    // ---- Direct drawing: one shape at a time, with the shape's default style
+    /// Starts a subpath at (x, y), making a shape when none is being drawn; a subpath under way
+    /// ends first, closed when its ends meet.
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    /// The same, each point given relative to the pen: the last point drawn, or the start of a
+    /// subpath just closed (the origin in a new shape).
+    void RelativeMoveTo(double dx, double dy);
+    void RelativeLineTo(double dx, double dy);
+    void RelativeCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3);
+    /// A curve from the last point through the control point (x1, y1) to (x2, y2), drawn as a
+    /// cubic whose first control is the last point.
+    void QuadraticCurveTo(double x1, double y1, double x2, double y2);
+    /// Closes the subpath under way.
+    void ClosePath();
+    /// The shape being drawn joins the finished ones; the next MoveTo starts a new one.
+    void EndShape();
+
+    /// The next paint starts a shape of its own; inside a compound path the paints after it
+    /// gather into that new shape.
+    void ResetPaintState() { compound_ = nullptr; }
+
+    bool Overflowed() const { return overflowed_; }
+    bool Empty() const { return shapes_.empty(); }
+    /// Hands the finished shapes to the group, in painting order.
+    void Finish(CZM_TalvoObject& group);
+
+private:
+    void Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth);
+    void AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path, bool fill);
+    void Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const;
+    /// The path list being drawn directly; null before the first MoveTo of a shape.
+    CZM_TalvoPathList* DirectPaths();
+
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes_;
+    std::unique_ptr<CZM_TalvoObjectShape> direct_;  // the shape being drawn directly
+    CZM_PointD point_;  // its pen and the start of its subpath under way: points, y up
+    CZM_PointD start_;
+    CZM_TalvoObjectShape* compound_ = nullptr;  // collects the paints of a compound path
+    CZM_TalvoObjectShape* last_ = nullptr;  // the shape of the latest paint
+    std::int64_t lastGeneration_ = -1;
+    std::size_t lastPointCount_ = 0;
+    std::uint32_t color_ = 0xFF000000u;
+    bool overflowed_ = false;
+};
