@@ -26,8 +26,6 @@ int RunGallery(std::span<const std::string> arguments)
     static int argc = 1;
     static char name[] = "probe";
     static char* argv[] = {name, nullptr};
-    // As in the program: the web engine, loaded with the first web view, shares the GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     CZM_FilePath resources;
