@@ -15,7 +15,9 @@
 #include "objects/styles/stroke_style.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <set>
@@ -828,7 +830,16 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::f
     if (!in) {
         return Fail("The SVG file cannot be opened.");
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces into one buffer of the file's size, not a character at a time.
+    std::vector<std::uint8_t> bytes;
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError) {
+        bytes.reserve(size);
+    }
+    std::array<char, 1 << 16> chunk {};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
+    }
     if (in.bad()) {
         return Fail("The SVG file cannot be read.");
     }
