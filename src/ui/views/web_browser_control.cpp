@@ -53,6 +53,7 @@ void ShowMissingModule(QWidget& placeholder, const std::string& problem)
     label->setAlignment(Qt::AlignCenter);
     label->setToolTip(QString::fromStdString(problem));
     layout->addWidget(label);
+    label->show();
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ inline constexpr char kWebViewModuleEntry[] = "marlo_web_view_module";
 /// The module's file name, in lib/marlo below the folder above the program's.
 inline constexpr char kWebViewModuleFile[] = "marlo-web-view.so";
 
-/// The module as loaded at the first call: its entry, or null and a sentence saying why (the file
+/// The module as loaded at the first call, after making the OpenGL context that the engine shares
+/// with Qt's windows (where OpenGL is there at all): its entry, or null and a sentence saying why (the file
 /// missing, unloadable or of another build). The answer is kept: a loaded module is never
 /// unloaded, and a missing one is not looked for again.
 struct CZM_WebViewModule {

@@ -3,8 +3,6 @@
 // the probe links the engine.
 #include "ui/views/web_view_module.h"
 
-#include <QCoreApplication>
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,10 +14,6 @@
 
 #include <map>
 #include <memory>
-
-// Qt's own setter of the global share context: exported by Qt GUI, declared in a header Qt does
-// not install.
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -183,26 +177,8 @@ private:
     std::map<const QWebEngineDownloadRequest*, std::unique_ptr<EngineDownload>> downloads_;
 };
 
-/// The engine draws through OpenGL and shares its textures with Qt through one global context,
-/// which Qt makes at start-up only when asked before the application object exists. The program
-/// does not ask (most runs show no page), so the first view makes it here, before any context that
-/// must share with it. Without OpenGL the engine draws in software.
-void ShareOpenGLContexts()
-{
-    if (QOpenGLContext::globalShareContext() != nullptr) {
-        return;
-    }
-    auto context = std::make_unique<QOpenGLContext>(QCoreApplication::instance());
-    if (!context->create()) {
-        return;
-    }
-    qt_gl_set_global_share_context(context.release());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 std::unique_ptr<CZM_WebView> CreateView(QWidget& parent, CZM_WebViewClient& client)
 {
-    ShareOpenGLContexts();
     return std::make_unique<EngineView>(parent, client);
 }
 
