@@ -13,8 +13,8 @@
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/safe_file_writer.h"
 #include "objects/draw/draw_context.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_root.h"
-#include "objects/styles/stroke_style.h"
 #include "probe_command.h"
 #include "probe_input.h"
 #include "projectfile/drelm_facades.h"
@@ -82,31 +82,15 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
     return true;
 }
 
-/// The widest stroke below the object, internal units.
-double WidestStroke(const CZM_TalvoObject& object)
-{
-    double widest = 0.0;
-    CZM_StrokeType type {};
-    double width = 0.0;
-    if (!object.IsGroup() && object.GetStrokeType(type) == CZM_QueryAnswer::Same
-        && type != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
-        widest = width;
-    }
-    for (const auto& child : object.Children()) {
-        widest = std::max(widest, WidestStroke(*child));
-    }
-    return widest;
-}
-
 bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dpi)
 {
     const double s = dpi / CZM_TalvoObject::kUnitsPerInch;
-    const double pad = WidestStroke(root) / 2.0;
-    const CZM_Bounds& box = root.GetTightBox();
-    const double left = std::floor((box.left - pad) * s);
-    const double top = std::floor((box.top - pad) * s);
-    const double right = std::ceil((box.right + pad) * s);
-    const double bottom = std::ceil((box.bottom + pad) * s);
+    // What painting covers, strokes included and clipped content cut to its clips.
+    const CZM_Bounds box = DrawnBounds(root).value_or(CZM_Bounds {});
+    const double left = std::floor(box.left * s);
+    const double top = std::floor(box.top * s);
+    const double right = std::ceil(box.right * s);
+    const double bottom = std::ceil(box.bottom * s);
     const double width = std::max(1.0, right - left);
     const double height = std::max(1.0, bottom - top);
     if (width * height > 400e6) {

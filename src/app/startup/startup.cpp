@@ -273,8 +273,9 @@ bool ShutdownApplication()
 
 int RunMarlo(int argc, char** argv)
 {
-    // The web view, made on first use, shares its drawing context with the rest of the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context is asked for here: only the web view draws through OpenGL, and its
+    // module makes the context when the first view is made. Asked for at start, it would load the
+    // system's OpenGL driver (tens of megabytes) in every run.
     QApplication application(argc, argv);
     QApplication::setApplicationName("Marlo");
     QGuiApplication::setDesktopFileName("marlo");

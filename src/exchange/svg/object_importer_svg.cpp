@@ -15,7 +15,9 @@
 #include "objects/styles/stroke_style.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <set>
@@ -828,16 +830,35 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::f
     if (!in) {
         return Fail("The SVG file cannot be opened.");
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces into one buffer of the file's size, not a character at a time.
+    std::vector<std::uint8_t> bytes;
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError) {
+        bytes.reserve(size);
+    }
+    std::array<char, 1 << 16> chunk {};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
+    }
     if (in.bad()) {
         return Fail("The SVG file cannot be read.");
     }
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    const std::unique_ptr<CZM_SvgDocument> document = Parse(bytes, flags);
+    // The element tree holds all the objects need: the file's bytes go before the objects come.
+    std::vector<std::uint8_t>().swap(bytes);
+    return document ? Build(*document, flags, path.filename().string()) : nullptr;
 }
 
 std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
                                              std::string_view name)
+{
+    const std::unique_ptr<CZM_SvgDocument> document = Parse(bytes, flags);
+    return document ? Build(*document, flags, name) : nullptr;
+}
+
+std::unique_ptr<CZM_SvgDocument> CZM_TalvoObjectImporterSvg::Parse(std::span<const std::uint8_t> bytes,
+                                                                   CZM_ImportFlags flags)
 {
     error_.clear();
     registrationMarks_.reset();
@@ -848,15 +869,24 @@ CZM_TalvoObjectImporterSvg::ImportFromMemory(std::span<const std::uint8_t> bytes
     std::string inflated;
     const auto text = svg::InflateIfCompressed(bytes, inflated, error);
     if (!text) {
-        return Fail(error);
+        (void)Fail(error);
+        return nullptr;
     }
-    const auto document = svg::ParseSvgDocument(*text, error);
+    auto document = svg::ParseSvgDocument(*text, error);
     if (!document) {
-        return Fail(error);
+        (void)Fail(error);
+        return nullptr;
     }
+    return std::make_unique<CZM_SvgDocument>(std::move(*document));
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_SvgDocument& document,
+                                                                   CZM_ImportFlags flags,
+                                                                   std::string_view name)
+{
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    if (!Builder(*document, resolution_, strokeStyles_).Build(*root, *marks)) {
+    if (!Builder(document, resolution_, strokeStyles_).Build(*root, *marks)) {
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
     RemoveEmptyGroups(*root);

@@ -2,15 +2,16 @@
 // size. Shapes, paths, groups, use and symbol references, nested svg viewports, transforms,
 // presentation attributes, style attributes and style sheets come in; cut modes come from id
 // suffixes (".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF"), and objects whose ids end in
-// ".REGMARKS" are kept apart as the registration marks. What the object model cannot hold
-// (filters, masks, clip paths, markers, animation and live text) is left out; the rest still comes
-// in.
+// ".REGMARKS" are kept apart as the registration marks. Clip paths become clip groups. What the
+// object model cannot hold (filters, masks, markers, animation and live text) is left out; the rest
+// still comes in.
 #pragma once
 
 #include "exchange/object_importer.h"
 
 class CZM_TalvoObjectGroup;
 class CZM_TalvoStrokeStyleList;
+struct CZM_SvgDocument;
 
 /// User units per inch assumed for sizes without units (the import resolution preference: 72, 90,
 /// 96, 100 or 300). Main thread only.
@@ -40,6 +41,11 @@ public:
     std::unique_ptr<CZM_TalvoObjectGroup> TakeRegistrationMarks();
 
 private:
+    /// The element tree of the bytes, or null with the error kept.
+    std::unique_ptr<CZM_SvgDocument> Parse(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags);
+    std::unique_ptr<CZM_TalvoObject> Build(const CZM_SvgDocument& document, CZM_ImportFlags flags,
+                                           std::string_view name);
+
     std::unique_ptr<CZM_TalvoObjectGroup> registrationMarks_;
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
 };

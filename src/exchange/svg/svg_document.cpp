@@ -59,6 +59,11 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     }
     auto element = std::make_unique<CZM_SvgElement>();
     element->name = LocalName(name, false);
+    std::size_t count = 0;
+    while (attributes[2 * count] != nullptr) {
+        ++count;
+    }
+    element->attributes.reserve(count);
     for (int i = 0; attributes[i] != nullptr; i += 2) {
         element->attributes.emplace_back(LocalName(attributes[i], true), attributes[i + 1]);
     }

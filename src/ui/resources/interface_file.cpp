@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,12 +58,29 @@ std::vector<std::string>& MissingIcons()
     return missing;
 }
 
+/// Hides Qt's library paths while it lives. The window loader's own constructor loads every
+/// designer plug-in below those paths (the system's pull in the web engine and Qt Quick), before
+/// clearPluginPaths could stop it; constructed first, this keeps them from loading at all.
+class LibraryPathsHidden {
+protected:
+    LibraryPathsHidden()
+        : paths_(QCoreApplication::libraryPaths())
+    {
+        QCoreApplication::setLibraryPaths({});
+    }
+    void RestoreLibraryPaths() const { QCoreApplication::setLibraryPaths(paths_); }
+
+private:
+    QStringList paths_;
+};
+
 /// Builds the root through the caller's factory and every other widget as Qt would.
-class WindowLoader final : public QUiLoader {
+class WindowLoader final : private LibraryPathsHidden, public QUiLoader {
 public:
     explicit WindowLoader(const RootFactory& makeRoot)
         : makeRoot_(makeRoot)
     {
+        RestoreLibraryPaths();
         clearPluginPaths();  // stock widgets only: never load designer plug-ins from the system
     }
 

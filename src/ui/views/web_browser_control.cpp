@@ -1,48 +1,70 @@
 #include "ui/views/web_browser_control.h"
 
 #include "foundation/system/launching.h"
+#include "string_ids/web_view.h"
 
-#include <QFileInfo>
+#include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
-namespace {
+#include <cstdio>
 
-/// A page whose new windows go to the user's browser: the window Qt asks for is a page of its own
-/// that only waits to learn its address.
-class ExternalPage final : public QWebEnginePage {
+/// Passes what the view reports to the control's hooks.
+class CZM_WebBrowserControl::Client final : public CZM_WebViewClient {
 public:
-    ExternalPage(QWebEngineProfile* profile, CZM_WebBrowserControl& control, QObject* parent)
-        : QWebEnginePage(profile, parent)
-        , control_(control)
+    explicit Client(CZM_WebBrowserControl& control)
+        : control_(control)
     { }
 
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override
+    void NewWindowRequested(const std::string& url) override { control_.OpenExternally(url); }
+    void DownloadRequested(CZM_WebDownload& download) override { control_.Download(download); }
+    void DownloadProgressed(CZM_WebDownload& download) override
     {
-        auto* pending = new QWebEnginePage(profile(), this);
-        connect(pending, &QWebEnginePage::urlChanged, this, [this, pending](const QUrl& url) {
-            if (!url.isEmpty()) {
-                control_.OpenExternally(url.toString().toStdString());
-                pending->deleteLater();
-            }
-        });
-        return pending;
+        // The engine says 0 as well as -1 while it does not know the size: both are unknown.
+        const std::int64_t total = download.TotalBytes();
+        control_.OnDownloadProgress(&download, std::uint32_t(download.ReceivedBytes()),
+                                    total > 0 ? std::int32_t(total) : -1);
+    }
+    void DownloadEnded(CZM_WebDownload& download, bool completed) override
+    {
+        if (completed) {
+            control_.OnDownloadFinished(&download);
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(download.File(), ignored);  // no half a file
+        control_.OnDownloadFailed(&download);
     }
 
 private:
     CZM_WebBrowserControl& control_;
 };
 
+namespace {
+
+/// Says in the placeholder why no page can be shown there.
+void ShowMissingModule(QWidget& placeholder, const std::string& problem)
+{
+    std::fprintf(stderr, "marlo: no web view: %s\n", problem.c_str());
+    auto* layout = placeholder.layout() != nullptr ? placeholder.layout() : new QVBoxLayout(&placeholder);
+    auto* label
+        = new QLabel(QString::fromStdString(CZM_String(strings::WebViewModuleMissing).str()), &placeholder);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setToolTip(QString::fromStdString(problem));
+    layout->addWidget(label);
+    label->show();
+}
+
 }  // namespace
 
 CZM_WebBrowserControl::CZM_WebBrowserControl() = default;
 
-CZM_WebBrowserControl::~CZM_WebBrowserControl() = default;
+// The view goes first: it may still report to the client while it is taken down.
+CZM_WebBrowserControl::~CZM_WebBrowserControl()
+{
+    view_.reset();
+}
 
 bool CZM_WebBrowserControl::OnAttach()
 {
@@ -50,57 +72,56 @@ bool CZM_WebBrowserControl::OnAttach()
     if (placeholder == nullptr) {
         return false;
     }
-    if (view_) {
+    if (view_ || client_) {
         return true;
     }
-    auto* layout = placeholder->layout() != nullptr ? placeholder->layout() : new QVBoxLayout(placeholder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QWebEngineView(placeholder);
-    // Each control has a profile of its own, so that its downloads reach only its hooks. The
-    // profile is made after the view, so it goes after the view and its page.
-    auto* profile = new QWebEngineProfile(placeholder);
-    view_->setPage(new ExternalPage(profile, *this, view_));
-    layout->addWidget(view_);
-    connections_ = std::make_unique<QObject>();
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, connections_.get(),
-                     [this](QWebEngineDownloadRequest* request) { Download(request); });
-    view_->show();
+    client_ = std::make_unique<Client>(*this);
+    const CZM_WebViewModule& module = WebViewModule();
+    if (module.entry == nullptr) {
+        ShowMissingModule(*placeholder, module.problem);
+        return true;
+    }
+    view_ = module.entry->create(*placeholder, *client_);
     return true;
 }
 
 bool CZM_WebBrowserControl::Show(bool visible)
 {
     CZM_Control::Show(visible);
-    if (view_) {
-        view_->setVisible(visible);
+    if (QWidget* widget = WebView()) {
+        widget->setVisible(visible);
     }
     return true;
 }
 
+QWidget* CZM_WebBrowserControl::WebView() const
+{
+    return view_ ? view_->Widget() : nullptr;
+}
+
 bool CZM_WebBrowserControl::LoadURL(const CZM_String& url)
 {
-    if (view_) {
-        view_->load(QUrl(QString::fromStdString(url.str()), QUrl::TolerantMode));
+    if (WebView() == nullptr) {
+        return false;
     }
+    view_->Load(QUrl(QString::fromStdString(url.str()), QUrl::TolerantMode));
     return true;
 }
 
 bool CZM_WebBrowserControl::LoadFile(const CZM_FilePath& file)
 {
     std::error_code error;
-    if (!std::filesystem::exists(file.GetFsPath(), error)) {
+    if (WebView() == nullptr || !std::filesystem::exists(file.GetFsPath(), error)) {
         return false;
     }
-    if (view_) {
-        view_->load(QUrl::fromLocalFile(QString::fromStdString(file.GetText())));
-    }
+    view_->Load(QUrl::fromLocalFile(QString::fromStdString(file.GetText())));
     return true;
 }
 
 bool CZM_WebBrowserControl::GoBack()
 {
     if (view_) {
-        view_->back();
+        view_->Back();
     }
     return true;
 }
@@ -108,7 +129,7 @@ bool CZM_WebBrowserControl::GoBack()
 bool CZM_WebBrowserControl::GoForward()
 {
     if (view_) {
-        view_->forward();
+        view_->Forward();
     }
     return true;
 }
@@ -116,7 +137,7 @@ bool CZM_WebBrowserControl::GoForward()
 bool CZM_WebBrowserControl::Reload()
 {
     if (view_) {
-        view_->reload();
+        view_->Reload();
     }
     return true;
 }
@@ -124,7 +145,7 @@ bool CZM_WebBrowserControl::Reload()
 bool CZM_WebBrowserControl::ClearHistory()
 {
     if (view_) {
-        view_->history()->clear();
+        view_->ClearHistory();
     }
     return true;
 }
@@ -141,38 +162,18 @@ void CZM_WebBrowserControl::OpenExternally(const std::string& url)
     LaunchURL(url);
 }
 
-void CZM_WebBrowserControl::Download(QWebEngineDownloadRequest* request)
+void CZM_WebBrowserControl::Download(CZM_WebDownload& download)
 {
     if (!downloads_) {
-        request->cancel();
+        download.Cancel();
         return;
     }
     // Only the file's own name is used: a server cannot place it outside the folder.
-    const std::string name = QFileInfo(request->suggestedFileName()).fileName().toStdString();
-    const std::filesystem::path destination = downloadFolder_ / (name.empty() ? "download" : name);
-    OnDownloadBegin(request, destination);
+    const std::string name = std::filesystem::path(download.SuggestedFileName()).filename().string();
+    const bool usable = !name.empty() && name != "." && name != "..";
+    const std::filesystem::path destination = downloadFolder_ / (usable ? name : "download");
+    OnDownloadBegin(&download, destination);
     std::error_code error;
     std::filesystem::remove(destination, error);  // a file of that name is overwritten
-    request->setDownloadDirectory(QString::fromStdString(downloadFolder_.string()));
-    request->setDownloadFileName(QString::fromStdString(destination.filename().string()));
-    const auto progress = [this, request] {
-        // The engine says 0 as well as -1 while it does not know the size: both are unknown.
-        const qint64 total = request->totalBytes();
-        OnDownloadProgress(request, std::uint32_t(request->receivedBytes()),
-                           total > 0 ? std::int32_t(total) : -1);
-    };
-    QObject::connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, connections_.get(), progress);
-    QObject::connect(request, &QWebEngineDownloadRequest::totalBytesChanged, connections_.get(), progress);
-    QObject::connect(request, &QWebEngineDownloadRequest::stateChanged, connections_.get(),
-                     [this, request, destination](QWebEngineDownloadRequest::DownloadState state) {
-                         if (state == QWebEngineDownloadRequest::DownloadCompleted) {
-                             OnDownloadFinished(request);
-                         } else if (state == QWebEngineDownloadRequest::DownloadInterrupted
-                                    || state == QWebEngineDownloadRequest::DownloadCancelled) {
-                             std::error_code ignored;
-                             std::filesystem::remove(destination, ignored);  // no half a file
-                             OnDownloadFailed(request);
-                         }
-                     });
-    request->accept();
+    download.Accept(destination);
 }

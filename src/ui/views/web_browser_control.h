@@ -2,39 +2,38 @@
 // pages, goes back and forward, and, once given a folder, saves the files a page offers for
 // download there and reports them to hooks that subclasses fill (the design store does). Pages that
 // ask for a new window ("_blank") open in the user's browser instead.
+//
+// The web engine is loaded with the first view (see web_view_module.h); where its module is
+// missing, the placeholder says so and the loading calls return false.
 #pragma once
 
 #include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
 #include "ui/controls/control.h"
-
-#include <QPointer>
+#include "ui/views/web_view_module.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-class QObject;
-class QWebEngineDownloadRequest;
-class QWebEngineView;
-
 class CZM_WebBrowserControl : public CZM_Control {
 public:
-    using DownloadHandle = const QWebEngineDownloadRequest*;
+    using DownloadHandle = const CZM_WebDownload*;
 
     CZM_WebBrowserControl();
     ~CZM_WebBrowserControl() override;
 
     /// Puts a new web view into the placeholder; it follows the placeholder's size from then on.
+    /// Without the web view module, the placeholder shows why instead; the control stays attached.
     bool OnAttach() override;
     /// The view lives inside its placeholder, so moving the pane takes it along: nothing to do.
     bool Reattach() { return true; }
     bool Show(bool visible) override;
 
-    /// Loads the URL, characters not allowed in a URL escaped.
+    /// Loads the URL, characters not allowed in a URL escaped. False when there is no view.
     bool LoadURL(const CZM_String& url);
-    /// Loads a local file; false, the page kept, when the file does not exist.
+    /// Loads a local file; false, the page kept, when the file does not exist or there is no view.
     bool LoadFile(const CZM_FilePath& file);
     bool GoBack();
     bool GoForward();
@@ -51,13 +50,16 @@ public:
     /// Opens a page that asked for a new window in the user's browser.
     virtual void OpenExternally(const std::string& url);
 
-    QWebEngineView* WebView() const { return view_.data(); }
+    /// The engine's view widget; null before OnAttach or without the module.
+    QWidget* WebView() const;
 
 private:
-    void Download(QWebEngineDownloadRequest* request);
+    class Client;
 
-    QPointer<QWebEngineView> view_;
-    std::unique_ptr<QObject> connections_;
+    void Download(CZM_WebDownload& download);
+
+    std::unique_ptr<Client> client_;
+    std::unique_ptr<CZM_WebView> view_;
     std::filesystem::path downloadFolder_;
     bool downloads_ = false;
 };

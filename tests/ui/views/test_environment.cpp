@@ -18,7 +18,6 @@ public:
             setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
         }
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         static int argc = 1;
         static char name[] = "ui_views_tests";
         static char* argv[] = {name, nullptr};

@@ -2,6 +2,7 @@
 #include "support/temp_dir.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/views/web_browser_control.h"
+#include "ui/views/web_view_module.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,13 +65,17 @@ protected:
         placeholder->show();
         ASSERT_TRUE(browser.SetControlRef(placeholder));
         ASSERT_TRUE(browser.OnAttach());
+        ASSERT_NE(View(), nullptr) << "the web view module loads";
     }
+    /// The engine's own view, which the tests look into.
+    QWebEngineView* View() const { return qobject_cast<QWebEngineView*>(browser.WebView()); }
+
     bool Load(const std::function<void()>& start)
     {
         bool finished = false;
         bool ok = false;
         QObject::connect(
-            browser.WebView(), &QWebEngineView::loadFinished, browser.WebView(),
+            View(), &QWebEngineView::loadFinished, View(),
             [&](bool success) {
                 finished = true;
                 ok = success;
@@ -88,16 +93,16 @@ protected:
 
 TEST_F(WebBrowserTest, ShowsLocalPagesInsideItsPlaceholder)
 {
-    EXPECT_EQ(browser.WebView()->parentWidget(), placeholder);
+    EXPECT_EQ(View()->parentWidget(), placeholder);
     const auto page = folder / "help page.html";
     ASSERT_TRUE(
         marlo::test::WriteFileBytes(page, "<html><head><title>Weeding</title></head><body>Hi</body></html>"));
     EXPECT_FALSE(browser.LoadFile(CZM_FilePath(folder / "missing.html")));
     ASSERT_TRUE(Load([&] { browser.LoadFile(CZM_FilePath(page)); }));
-    EXPECT_EQ(browser.WebView()->title(), "Weeding");
-    EXPECT_TRUE(browser.WebView()->url().toString(QUrl::FullyEncoded).contains("help%20page.html"));
+    EXPECT_EQ(View()->title(), "Weeding");
+    EXPECT_TRUE(View()->url().toString(QUrl::FullyEncoded).contains("help%20page.html"));
     browser.Show(false);
-    EXPECT_FALSE(browser.WebView()->isVisible());
+    EXPECT_FALSE(View()->isVisible());
     EXPECT_FALSE(placeholder->isVisible());
 }
 
@@ -140,11 +145,25 @@ TEST_F(WebBrowserTest, NewWindowsOpenInTheUsersBrowser)
                                             "<html><body><a id=\"out\" href=\"https://example.com/store\" "
                                             "target=\"_blank\">Store</a></body></html>"));
     ASSERT_TRUE(Load([&] { browser.LoadFile(CZM_FilePath(page)); }));
-    const QUrl before = browser.WebView()->url();
-    browser.WebView()->page()->runJavaScript("document.getElementById('out').click();");
+    const QUrl before = View()->url();
+    View()->page()->runJavaScript("document.getElementById('out').click();");
     ASSERT_TRUE(WaitFor([&] { return !browser.external.empty(); }));
     EXPECT_EQ(browser.external.front(), "https://example.com/store");
-    EXPECT_EQ(browser.WebView()->url(), before) << "the embedded view stays on its page";
+    EXPECT_EQ(View()->url(), before) << "the embedded view stays on its page";
+}
+
+TEST(WebViewModuleTest, TheProgramsModuleLoadsAndOthersAreRefusedWithAReason)
+{
+    EXPECT_NE(WebViewModule().entry, nullptr) << WebViewModule().problem;
+
+    const CZM_WebViewModule missing = LoadWebViewModule("/nonexistent/marlo-web-view.so");
+    EXPECT_EQ(missing.entry, nullptr);
+    EXPECT_FALSE(missing.problem.empty());
+
+    // A real library, but not a web view module.
+    const CZM_WebViewModule other = LoadWebViewModule("libz.so.1");
+    EXPECT_EQ(other.entry, nullptr);
+    EXPECT_NE(other.problem.find("not a web view module"), std::string::npos) << other.problem;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The box of what drawing an object can cover: its tight box as painted, each stroked shape
+// widened by half its stroke, and content that a clip child clips cut to that clip's box. A clip
+// group's tight box unites its content unclipped; pictures cropped to the artwork use this one.
+#pragma once
+
+#include "geometry/math/bounds.h"
+
+#include <optional>
+
+class CZM_TalvoObject;
+
+/// Internal units. Nothing when the object would paint nothing (no outline, or every part of it
+/// clipped away). Hidden objects count, as they do in the tight box.
+std::optional<CZM_Bounds> DrawnBounds(const CZM_TalvoObject& object);
