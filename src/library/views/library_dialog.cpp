@@ -169,6 +169,9 @@ bool CZM_TalvoMyLibraryDialog::OnSize(int width, int)
 
 bool CZM_TalvoMyLibraryDialog::OnCommand(std::uint32_t command)
 {
+    // Escape closes the window as its close box does.
+    if (command == CommonCommand::Cancel)
+        return !Close();
     return ForwardCommand(command);
 }
 
