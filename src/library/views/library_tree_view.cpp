@@ -524,6 +524,10 @@ bool CZM_TalvoMyLibraryTreeView::OnDropFolderOnFolder(CZM_TalvoFileEntry& folder
     if (item != nullptr && parent != nullptr && item->parent != parent) {
         (void)tree->MoveItem(item, parent);
         (void)tree->SortItems();
+        // The dragged folder stays the chosen one, at its new place, and the grid shows it.
+        (void)tree->SelectItem(item);
+        if (owner_.GetShownFolder() != &folder)
+            owner_.ShowFolder(&folder);
     }
     return true;
 }

@@ -264,6 +264,26 @@ TEST_F(LibraryPane, FavouritesSurviveReloadingTheLibraryAndReadingTheirFolderAga
     EXPECT_TRUE(libraries_->Designs().GetFavoritesFolder()->GetFiles().empty());
 }
 
+TEST_F(LibraryPane, FavouritesShowAfterARestartBeforeTheirFolderIsOpened)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Loved");
+    const fs::path path = folder.GetFiles().front()->GetPath();
+    ASSERT_TRUE(designs_->AddFavorite(folder.GetFiles().front(), true));
+    // A new start: the tree holds the folders, not yet their files.
+    CZM_TalvoLibraries again(services_);
+    ASSERT_TRUE(again.Open());
+    FakeLibraryHost host(again);
+    CZM_TalvoMyLibraryDialog window(host);
+    ASSERT_TRUE(window.Create(nullptr));
+    auto* designs = dynamic_cast<CZM_TalvoMyLibraryView_MyLibrary*>(window.GetDesignsView());
+    ASSERT_NE(designs, nullptr);
+    ASSERT_TRUE(again.Designs().GetFavoritesFolder()->GetFiles().empty());
+    designs->ShowFolder(again.Designs().GetFavoritesFolder());
+    CZM_TalvoControlMyLibraryThumbnails& grid = *designs->GetThumbView()->GetThumbnailGrid();
+    ASSERT_EQ(grid.GetEntryCount(), 1);
+    EXPECT_EQ(grid.GetEntryAt(0)->GetPath(), path);
+}
+
 }  // namespace
 }  // namespace marlo::test
 
@@ -382,6 +402,8 @@ TEST_F(LibraryPane, AFolderDraggedOntoAnotherMovesThereAndARefusedDropChangesNot
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_EQ(cards.GetParent(), parties.entry);
     EXPECT_EQ(cardsItem->parent, partiesItem);
+    EXPECT_EQ(Tree().GetSelectedEntry(), &cards) << "the dragged folder stays chosen";
+    EXPECT_EQ(designs_->GetShownFolder(), &cards);
     EXPECT_TRUE(fs::exists(parties.entry->GetPath() / "Cards" / "drawing.svg"));
     EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), parties.entry->GetPath() / "Cards" / "drawing.svg")
         << "the shown folder's files follow it";
