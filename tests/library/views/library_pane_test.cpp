@@ -472,6 +472,8 @@ TEST_F(LibraryPane, ADesignsAlternativeLayoutsShowBelowItsRowAndADoubleClickPlac
     const std::uint8_t* band = shown->GetPixels().data()
         + (static_cast<std::size_t>(wideTop - 4) * static_cast<std::size_t>(shown->GetWidth()) + 2) * 4;
     EXPECT_NE(band[0], 0xff) << "the band over the group is drawn";
+    grid.OnHover(static_cast<int>(cell * 1.5), wideTop + static_cast<int>(cell / 2));
+    EXPECT_EQ(designs_->GetSelection().GetCount(), 0) << "hovering a layout selects no file";
 
     // A double click on the second layout of the first group places it as one undo step; a
     // click on a layout never opens a file of the folder.
