@@ -414,6 +414,8 @@ bool CZM_TalvoMyLibraryTreeView::AddFolder(CZM_TalvoFileEntry& folder)
     ZM_TVITEM* parent = tree != nullptr ? tree->FindItem(&folder) : nullptr;
     if (parent != nullptr) {
         if (ZM_TVITEM* item = AddItem(*dialog.GetResultEntry(), parent)) {
+            // The new folder takes its place by name among the others.
+            (void)tree->SortItems();
             (void)tree->SelectItem(item);
             owner_.ShowFolder(dialog.GetResultEntry());
         }
@@ -429,8 +431,10 @@ bool CZM_TalvoMyLibraryTreeView::RenameFolder(CZM_TalvoFileEntry& folder)
     CZM_TalvoMyLibraryAddFolderDialog dialog(*edits, folder, true);
     if (dialog.Run(DialogParent()) != DialogResult::Ok)
         return false;
-    if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
+    if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl()) {
         tree->RefreshItemText(nullptr, &folder, true);
+        (void)tree->SortItems();
+    }
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -498,6 +500,40 @@ TEST_F(LibraryPane, ADesignsAlternativeLayoutsShowBelowItsRowAndADoubleClickPlac
     designs_->ShowFolder(&MyLibrary());
     EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::Idle);
     EXPECT_TRUE(grid.GetExtraGroupNames().empty());
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(LibraryPane, ReturnInTheSearchBoxSearchesAndEscapeClosesTheWindow)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Kites");
+    ASSERT_TRUE(designs_->GetEdits() != nullptr);
+    CZM_TalvoFileEntry* drawing = folder.GetFiles().front();
+    drawing->SetKeywords({"windy"});
+    ASSERT_TRUE(libraries_->Designs().UpdateEntry(drawing));
+    window_.Show(true);
+    window_.GetWindowRef()->activateWindow();
+    QWidget* box = designs_->GetThumbView()->SearchBox().GetWidget();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QApplication::processEvents();
+    if (!box->hasFocus())
+        GTEST_SKIP() << "this platform gives no window the focus";
+    ASSERT_TRUE(designs_->GetThumbView()->SearchBox().SetText("windy", false));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window_.GetWindowRef(), &enter);
+    EXPECT_EQ(Grid().GetFolder(), libraries_->Designs().GetSearchFolder());
+    ASSERT_EQ(Grid().GetEntryCount(), 1);
+    EXPECT_EQ(Grid().GetEntryAt(0), drawing);
+    EXPECT_TRUE(window_.IsVisible());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window_.GetWindowRef(), &escape);
+    EXPECT_FALSE(window_.IsVisible());
 }
 
 }  // namespace
