@@ -86,6 +86,49 @@ TEST_F(LibraryEdits, MovingAndRenamingAFileKeepsItsTags)
     EXPECT_EQ(edits_.RenameFile(*moved.entry, "x/y").message, strings::LibraryFileNotRenamed);
 }
 
+TEST_F(LibraryEdits, AFolderMovesWithItsFilesRowsAndFavouritesButNeverIntoItself)
+{
+    CZM_TalvoFileEntry& top = *manager_.GetMyLibraryFolder();
+    CZM_TalvoFileEntry* cards = Cards();
+    CZM_TalvoFileEntry* owl = cards->GetFiles().at(0);
+    ASSERT_TRUE(manager_.AddFavorite(owl));
+    CZM_TalvoFileEntry* inner = edits_.AddFolder(*cards, "Inner").entry;
+    CZM_TalvoFileEntry* parties = edits_.AddFolder(top, "Parties").entry;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(parties, nullptr);
+
+    const std::pair<CZM_TalvoFileEntry*, StringId> refused[] = {
+        {cards, strings::LibraryFolderNotMoved},  // into itself
+        {inner, strings::LibraryFolderNotMoved},  // into a folder of its own
+        {manager_.GetBuiltInFolder(), strings::LibraryFolderNotMoved},
+        {manager_.GetFavoritesFolder(), strings::LibraryFolderNotMoved},
+    };
+    for (const auto& [into, message] : refused)
+        EXPECT_EQ(edits_.MoveFolder(*cards, *into).message, message) << into->GetName();
+    EXPECT_EQ(edits_.MoveFolder(top, *parties).message, strings::LibraryFolderNotMoved)
+        << "fixed folders stay";
+    EXPECT_TRUE(edits_.MoveFolder(*cards, top)) << "where it is already";
+    EXPECT_TRUE(fs::is_directory(designs_ / "Cards" / "Inner"));
+
+    fs::create_directories(designs_ / "Parties" / "Cards");
+    EXPECT_EQ(edits_.MoveFolder(*cards, *parties).message, strings::LibraryNameTaken);
+    EXPECT_TRUE(fs::exists(designs_ / "Cards" / "owl.talvo")) << "a refused move leaves everything";
+    fs::remove(designs_ / "Parties" / "Cards");
+
+    const CZM_LibraryEditResult moved = edits_.MoveFolder(*cards, *parties);
+    ASSERT_TRUE(moved);
+    const fs::path now = designs_ / "Parties" / "Cards";
+    EXPECT_EQ(moved.entry, cards);
+    EXPECT_EQ(cards->GetParent(), parties);
+    EXPECT_FALSE(top.Lists(cards));
+    EXPECT_EQ(owl->GetPath(), now / "owl.talvo");
+    EXPECT_EQ(inner->GetPath(), now / "Inner");
+    EXPECT_TRUE(fs::exists(now / "owl.talvo"));
+    EXPECT_EQ(Rows(), now.native() + "|owl.talvo|bird\n");
+    EXPECT_EQ(Sql(User(CZM_AppFolders::Folder::Favorites) / "Library.fav", "SELECT path FROM favorites;"),
+              now.native() + "\n");
+}
+
 TEST_F(LibraryEdits, DeletingALinkKeepsTheFolderItLeadsTo)
 {
     const fs::path elsewhere = temp_ / "Shared designs";

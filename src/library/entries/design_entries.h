@@ -30,6 +30,9 @@ public:
     const char* GetFavoritesType() const override { return "talvo"; }
     /// Whether the design carries help files.
     bool HasInstructions() const { return hasInstructions_; }
+    /// The design file read in full (objects, pictures, further layouts); null when it cannot be
+    /// read. The caller owns it.
+    std::unique_ptr<CZM_TalvoDigiFile> ReadDesignFile() const { return ReadWhole(); }
 
 protected:
     /// The design file read in full (for objects and preview), or null.

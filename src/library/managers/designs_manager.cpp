@@ -113,7 +113,7 @@ bool CZM_TalvoMyLibraryManager_MyLibrary::BuildTree(std::uint32_t flags)
 
 bool CZM_TalvoMyLibraryManager_MyLibrary::LoadBuiltInLibrary()
 {
-    Log("Load TALVO Lib");
+    Log("Load the built-in library");
     const fs::path library = BuiltInLibrary(Services().folders);
     if (Services().log != nullptr)
         Log("Library: %s", ListingText(library));
@@ -121,7 +121,7 @@ bool CZM_TalvoMyLibraryManager_MyLibrary::LoadBuiltInLibrary()
     loadingBuiltIn_ = true;
     CZM_TalvoMyLibraryManager::LoadFolder(library, *builtIn_, &title, &basicShapes_);
     loadingBuiltIn_ = false;
-    Log("Load TALVO Lib Done");
+    Log("Built-in library loaded");
     return true;
 }
 

@@ -210,6 +210,41 @@ CZM_LibraryEditResult CZM_TalvoLibraryEdits::RenameFolder(CZM_TalvoFileEntry& fo
     return Done(&folder);
 }
 
+CZM_LibraryEditResult CZM_TalvoLibraryEdits::MoveFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into)
+{
+    // Only plain folders move, and only into the user's own folders (not through a link, whose
+    // folder may lie anywhere).
+    const bool target = IsEditableFolder(into)
+        && (into.GetFolderType() == CZM_FolderType::Plain
+            || into.GetFolderType() == CZM_FolderType::UserLibrary);
+    if (!IsRemovableFolder(folder) || folder.GetFolderType() != CZM_FolderType::Plain || !target)
+        return Refused(strings::LibraryFolderNotMoved);
+    if (folder.GetParent() == &into)
+        return Done(&folder);
+    for (const CZM_TalvoFileEntry* at = &into; at != nullptr; at = at->GetParent()) {
+        if (at == &folder)
+            return Refused(strings::LibraryFolderNotMoved);
+    }
+    const fs::path from = folder.GetPath();
+    if (IsSameLibraryPath(into.GetPath(), from) || IsBelow(NormalLibraryPath(into.GetPath()), from))
+        return Refused(strings::LibraryFolderNotMoved);
+    const fs::path to = NormalLibraryPath(into.GetPath() / from.filename());
+    if (Exists(to))
+        return Refused(strings::LibraryNameTaken);
+    std::vector<CZM_TalvoFileEntry*> favourites;
+    Unindex(folder, favourites);
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error) {
+        Reindex(folder, favourites);
+        return Refused(strings::LibraryFolderNotMoved);
+    }
+    Repath(folder, from, to);
+    CZM_TalvoFileEntry* moved = into.AddChild(folder.Detach());
+    Reindex(*moved, favourites);
+    return Done(moved);
+}
+
 CZM_LibraryEditResult CZM_TalvoLibraryEdits::DeleteFolder(CZM_TalvoFileEntry& folder)
 {
     if (!IsRemovableFolder(folder))

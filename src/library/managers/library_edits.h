@@ -41,6 +41,10 @@ public:
     CZM_LibraryEditResult RenameFile(CZM_TalvoFileEntry& file, const std::string& name);
     /// Moves a movable file into another folder of the tree.
     CZM_LibraryEditResult MoveFile(CZM_TalvoFileEntry& file, CZM_TalvoFileEntry& folder);
+    /// Moves a folder the user made, with everything in it, into another of the user's folders:
+    /// never into itself or a folder below it, nor over something of the same name. Its files keep
+    /// their tags and favourites. Moving into the folder it is in already changes nothing.
+    CZM_LibraryEditResult MoveFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into);
     /// Deletes a folder with what it holds; for a link only the link goes, never the folder it
     /// leads to. Built-in and fixed folders are refused.
     CZM_LibraryEditResult DeleteFolder(CZM_TalvoFileEntry& folder);

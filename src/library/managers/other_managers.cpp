@@ -185,11 +185,11 @@ bool CZM_TalvoMyLibraryManager_Patterns::BuildTree(std::uint32_t flags)
 
 bool CZM_TalvoMyLibraryManager_Patterns::LoadBuiltInPatterns()
 {
-    Log("Load TALVO Lib");
+    Log("Load the built-in library");
     loading_ = builtIn_;
     CZM_TalvoMyLibraryManager::LoadFolder(builtIn_->GetPath(), *builtIn_);
     loading_ = nullptr;
-    Log("Load TALVO Lib Done");
+    Log("Built-in library loaded");
     return true;
 }
 

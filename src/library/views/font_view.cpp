@@ -11,6 +11,7 @@
 #include "objects/text/text_format.h"
 #include "string_ids/library_fonts.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/resources/icon.h"
 #include "workspace/font_lists.h"
 #include "workspace/workspace_ui.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+/// The title of the pane's alerts.
+constexpr StringId kAlertTitle {10000};
 constexpr std::int32_t kListPaneId = 62102;
 constexpr std::int32_t kGlyphPaneId = 62103;
 constexpr std::uint32_t kGlyphScroll = FourCharCode("uThm");
@@ -206,6 +209,36 @@ bool CZM_TalvoMyLibraryTreeView_Fonts::OnInitDialog()
         if (item != nullptr && !choosing_)
             ChooseRow(item->row);
     });
+    return true;
+}
+
+bool CZM_TalvoMyLibraryTreeView_Fonts::OnCommand(std::uint32_t command)
+{
+    if (command == kReload) {
+        (void)ReloadKeepSelection();
+        return true;
+    }
+    if (command != kAddFiles && command != kAddFolder && command != kDeleteFolder)
+        return false;
+    CZM_TalvoFileEntry* entry = tree_.GetSelectedEntry();
+    if (entry == nullptr) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryChooseFolderFirst);
+        return true;
+    }
+    if (command == kAddFiles)
+        (void)AddFiles(*entry);
+    else if (command == kAddFolder)
+        (void)AddFolder(*entry);
+    else if (ConfirmDelete(*entry))
+        (void)DeleteFolder(*entry);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryTreeView_Fonts::ReloadKeepSelection()
+{
+    // The pane's reload empties the rows (and with them the entries the glyph grid shows) before
+    // it fills them again, and then shows the same font.
+    (void)GetOwner().Reload();
     return true;
 }
 

@@ -75,6 +75,11 @@ public:
     explicit CZM_TalvoMyLibraryTreeView_Fonts(CZM_TalvoMyLibraryViewUI& owner);
 
     bool OnInitDialog() override;
+    /// The folder buttons' commands act on the tree's selected entry; as the pane shows no
+    /// tree, they ask the user to choose a folder first. Reload fills the list again.
+    bool OnCommand(std::uint32_t command) override;
+    /// The pane reloads its fonts and keeps showing the font it showed.
+    bool ReloadKeepSelection() override;
     /// The pane shows fonts, not folders: the (never shown) tree has no items.
     CZM_TalvoControlMyLibraryTree* GetTreeControl() override { return &tree_; }
     /// Fills the font list from the list of all fonts.

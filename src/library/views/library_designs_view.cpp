@@ -146,6 +146,13 @@ void CZM_TalvoMyLibraryView_MyLibrary::ShowFolder(CZM_TalvoFileEntry* folder)
             (void)Manager().LoadFavorites();
             if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
                 tree->RefreshItemText(nullptr, folder, false);
+        } else if (folder == Manager().GetFavoritesFolder()) {
+            // The favourites are read when shown: at start the tree lists the folders only, and
+            // the files they name are found (or listed) now.
+            CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+            (void)Manager().LoadFavorites();
+            if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+                tree->RefreshItemText(nullptr, folder, false);
         }
     }
     CZM_TalvoMyLibraryViewUI::ShowFolder(folder);

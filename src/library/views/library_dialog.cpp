@@ -1,6 +1,7 @@
 #include "library/views/library_dialog.h"
 
 #include "library/views/library_designs_view.h"
+#include "library/views/library_thumb_view.h"
 #include "library/views/library_view.h"
 #include "string_ids/library_window.h"
 #include "string_ids/project_info.h"
@@ -169,6 +170,19 @@ bool CZM_TalvoMyLibraryDialog::OnSize(int width, int)
 
 bool CZM_TalvoMyLibraryDialog::OnCommand(std::uint32_t command)
 {
+    // Escape closes the window as its close box does.
+    if (command == CommonCommand::Cancel)
+        return !Close();
+    // Return in a search box finds what it holds, as its button does.
+    if (command == CommonCommand::Ok) {
+        CZM_TalvoMyLibraryViewUI* view = GetCurrentView();
+        CZM_TalvoMyLibraryThumbView* thumbs = view != nullptr ? view->GetThumbView() : nullptr;
+        const QWidget* box = thumbs != nullptr ? thumbs->SearchBox().GetWidget() : nullptr;
+        if (box != nullptr && box->hasFocus()) {
+            (void)thumbs->Search();
+            return true;
+        }
+    }
     return ForwardCommand(command);
 }
 

@@ -47,6 +47,8 @@ public:
     bool Create(QWidget* parent);
     bool OnInitDialog() override;
     bool OnSize(int width, int height) override;
+    /// Escape ("not!") closes the window; Return ("ok  ") in a search box searches; the rest
+    /// goes to the panes.
     bool OnCommand(std::uint32_t command) override;
     /// The close box hides the window; it stays for the next time.
     bool Close() override;

@@ -55,6 +55,10 @@ public:
     CZM_ControlEditBox& SearchBox() { return search_; }
     CZM_ControlSlider& SizeSlider() { return size_; }
 
+protected:
+    /// The pane's anchored controls; kinds add their own.
+    CZM_ControlAnchorList& Anchors() { return anchors_; }
+
 private:
     CZM_TalvoMyLibraryViewUI& owner_;
     std::unique_ptr<CZM_TalvoControlMyLibraryThumbnails> grid_;

@@ -47,6 +47,11 @@ void CZM_TalvoControlMyLibraryThumbView::PrepareContextMenu(CZM_Menu& menu,
     const bool favourite = entry.IsReferencedBy(CZM_FolderType::Favorites);
     (void)menu.EnableItem(kCmdAddFavorite, false, !favourite);
     (void)menu.EnableItem(kCmdRemoveFavorite, false, favourite);
+    const bool shown = openedDesign_ == &entry;
+    (void)menu.SetItemTextById(shown ? strings::LibraryMenuHideLayouts : strings::LibraryMenuShowLayouts,
+                               kCmdExtraContents, false);
+    (void)menu.EnableItem(kCmdExtraContents, false,
+                          shown || CZM_TalvoControlMyLibraryThumbnails::HasExtraContents(entry));
 }
 
 void CZM_TalvoControlMyLibraryThumbView::ShowContextMenu(CZM_TalvoFileEntry* entry, int x, int y)
@@ -84,6 +89,8 @@ bool CZM_TalvoControlMyLibraryThumbView::OnContextCommand(std::uint32_t command)
         return Reveal();
     case kCmdHelp:
         return ShowInstructions();
+    case kCmdExtraContents:
+        return contextTarget_ != nullptr && ToggleExtraContents(*contextTarget_);
     default:
         return false;
     }

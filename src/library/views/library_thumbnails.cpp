@@ -1,9 +1,15 @@
 #include "library/views/library_thumbnails.h"
 
 #include "foundation/images/image.h"
+#include "library/designfile/design_preview.h"
+#include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
 #include "library/views/library_thumb_view.h"
 #include "library/views/library_view.h"
+#include "objects/groups/object_group.h"
+#include "objects/object.h"
+#include "projectfile/designfile/design_file.h"
+#include "projectfile/designfile/design_file_tags.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -83,8 +89,11 @@ bool CZM_TalvoControlMyLibraryThumbnailsUI::Initialize()
 {
     firstVisible_ = 0;
     visibleColumns_ = 0;
+    rendered_ = {};
     gridWidth_ = kInitialImageSize;
     gridHeight_ = kInitialImageSize;
+    if (backBuffer_.Create(kInitialImageSize, kInitialImageSize, CZM_SurfaceKind::Argb32Screen))
+        backBuffer_.FillRect({0, 0, kInitialImageSize, kInitialImageSize}, kBufferBlank);
     Layout(true, false);
     return true;
 }
@@ -119,8 +128,24 @@ void CZM_TalvoControlMyLibraryThumbnailsUI::SetLayout(int visibleWidth, int visi
     gridHeight_ = std::max(static_cast<int>(rows_ * cell), GetContentHeight());
 }
 
+int CZM_TalvoControlMyLibraryThumbnailsUI::GetGroupTop(std::size_t group) const
+{
+    const double cell = CellSize();
+    const int columns = std::max(visibleColumns_, 1);
+    double position = ((GetCurrentIndex() + columns) / columns) * cell;
+    for (std::size_t at = 0; at < groups_.size(); ++at) {
+        const int top = static_cast<int>(position) + kGroupBand;
+        if (at == group)
+            return top;
+        position = top + ((groups_[at] + columns - 1) / columns) * cell;
+    }
+    return static_cast<int>(std::ceil(position));
+}
+
 int CZM_TalvoControlMyLibraryThumbnailsUI::GetContentHeight() const
 {
+    if (state_ == State::ExtraContents && !groups_.empty())
+        return GetGroupTop(groups_.size());
     const int count = GetEntryCount();
     const int rows = (count + columns_ - 1) / std::max(columns_, 1);
     return static_cast<int>(std::ceil(rows * CellSize()));
@@ -139,6 +164,8 @@ CZM_GridRect CZM_TalvoControlMyLibraryThumbnailsUI::CellRect(int index) const
 
 int CZM_TalvoControlMyLibraryThumbnailsUI::HitTest(int x, int y, int* outX, int* outY, std::uint32_t flags)
 {
+    // The flag tells of this hit only: a miss must not leave the last hit's answer.
+    groupHit_ = false;
     if ((flags & (kHitWholeCell | kHitClamp)) != 0) {
         x = std::clamp(x, 6, std::max(6, gridWidth_ - 6));
         y = std::clamp(y, 6, std::max(6, gridHeight_ - 6));
@@ -219,11 +246,41 @@ int CZM_TalvoControlMyLibraryThumbnailsUI::GroupHitTest(int x, int y, int* outX,
     return -1;
 }
 
+std::unique_ptr<CZM_Image> CZM_TalvoControlMyLibraryThumbnailsUI::CreateVisibleImage()
+{
+    Layout(false, true);
+    (void)RenderVisibleRows(false);
+    const int s = GetScrollOffset();
+    const double cell = CellSize();
+    CZM_GridRect view;
+    GetViewRect(view);
+    std::unique_ptr<CZM_Image> full = backBuffer_.ToImage();
+    if (!full || !full->HasData())
+        return nullptr;
+    const int top = std::max(0, s - static_cast<int>(std::floor(s / cell) * cell));
+    const int width = std::min(view.right - view.left, full->GetWidth());
+    const int height = std::min(view.bottom - view.top, full->GetHeight() - top);
+    auto visible = std::make_unique<CZM_Image>();
+    if (width <= 0 || height <= 0 || !visible->Create(width, height, 32))
+        return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const std::size_t fullRow = static_cast<std::size_t>(full->GetWidth()) * 4;
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* from = full->GetPixels().data() + static_cast<std::size_t>(top + row) * fullRow;
+        std::copy(from, from + rowBytes,
+                  visible->GetPixels().data() + static_cast<std::size_t>(row) * rowBytes);
+    }
+    return visible;
+}
+
 bool CZM_TalvoControlMyLibraryThumbnailsUI::OnDoubleClick(int x, int y)
 {
     if (state_ == State::Loading)
         return false;
     lastHit_ = HitTest(x, y, nullptr, nullptr, 0);
+    // In extra-contents mode a hit in a group counts over the groups, not the folder.
+    if (state_ == State::ExtraContents && groupHit_)
+        return PlaceExtraContent(lastHit_);
     CZM_TalvoFileEntry* entry = GetEntryAt(lastHit_);
     if (entry == nullptr || GetOwner() == nullptr)
         return false;
@@ -241,6 +298,7 @@ constexpr QRgb kSelectedFrame = 0xff3d7fd6;
 constexpr QRgb kHoverFrame = 0xffb9b9b9;
 constexpr QRgb kTitleColour = 0xff333333;
 constexpr QRgb kPlaceholder = 0xffe6e6e6;
+constexpr QRgb kBandFill = 0xffeef1f5;
 
 QImage AsQImage(const CZM_Image& image)
 {
@@ -296,7 +354,7 @@ public:
         }
         case QEvent::MouseButtonDblClick: {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            (void)grid_.OnDoubleClick(at.x(), grid_.ToGridY(at.y()));
+            (void)grid_.OnDoubleClick(at.x(), at.y());
             return true;
         }
         case QEvent::Leave:
@@ -360,16 +418,9 @@ void CZM_TalvoControlMyLibraryThumbnails::GetContentSize(int& width, int& height
     height = std::max(GetContentHeight(), 1);
 }
 
-int CZM_TalvoControlMyLibraryThumbnails::ToGridY(int y) const
-{
-    int originX = 0;
-    int originY = 0;
-    GetScrollOrigin(originX, originY);
-    return y + originY;
-}
-
 void CZM_TalvoControlMyLibraryThumbnails::OnScrollChanged(bool)
 {
+    // Within the rows drawn already only the cut-out moves; RenderVisibleRows sees new rows.
     Invalidate();
 }
 
@@ -377,6 +428,8 @@ void CZM_TalvoControlMyLibraryThumbnails::SetFolder(CZM_TalvoFileEntry* folder)
 {
     SetState(State::Loading);
     thumbnails_.clear();
+    HideExtraContents();
+    SetState(State::Loading);
     hoverIndex_ = -1;
     pressed_ = false;
     dragging_ = false;
@@ -399,7 +452,21 @@ void CZM_TalvoControlMyLibraryThumbnails::Redraw()
 {
     if (CZM_ControlScrollView* view = GetScrollView())
         view->UpdateScrollInfo();
+    Repaint();
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::Repaint()
+{
+    stale_ = true;
     Invalidate();
+}
+
+int CZM_TalvoControlMyLibraryThumbnails::GetScrollOffset() const
+{
+    int originX = 0;
+    int originY = 0;
+    GetScrollOrigin(originX, originY);
+    return originY;
 }
 
 void CZM_TalvoControlMyLibraryThumbnails::ForgetEntry(const CZM_TalvoFileEntry& going)
@@ -412,13 +479,19 @@ void CZM_TalvoControlMyLibraryThumbnails::ForgetEntry(const CZM_TalvoFileEntry& 
         return false;
     });
     const bool shown = GetFolder() != nullptr;
+    for (const CZM_TalvoFileEntry* at = GetOpenedDesign(); at != nullptr; at = at->GetParent()) {
+        if (at == &going) {
+            HideExtraContents();
+            break;
+        }
+    }
     CZM_TalvoControlMyLibraryThumbnailsUI::ForgetEntry(going);
     if (shown && GetFolder() == nullptr) {
         hoverIndex_ = -1;
         pressed_ = false;
         dragging_ = false;
     }
-    Invalidate();
+    Repaint();
 }
 
 const CZM_Image* CZM_TalvoControlMyLibraryThumbnails::Thumbnail(CZM_TalvoFileEntry& entry)
@@ -466,30 +539,250 @@ void CZM_TalvoControlMyLibraryThumbnails::DrawCell(QPainter& painter, CZM_TalvoF
     }
 }
 
+int CZM_TalvoControlMyLibraryThumbnails::RenderVisibleRows(bool force)
+{
+    const QWidget* widget = GetWidget();
+    if (widget == nullptr)
+        return -1;
+    const double cell = CellSize();
+    const int firstRow = static_cast<int>(std::floor(GetScrollOffset() / cell));
+    const VisibleRange range {firstRow * GetColumns(), GetColumns(), GetRows()};
+    SetFirstVisible(range.first);
+    const int lastVisible = std::min(range.first + range.columns * range.rows, GetEntryCount()) - 1;
+    const double scale = std::max(1.0, widget->devicePixelRatioF());
+    const int width = std::max(widget->width(), 1);
+    const int height = static_cast<int>(std::ceil(range.rows * cell));
+    CZM_DrawContext& buffer = GetBackBuffer();
+    const bool sameSurface = buffer.IsValid() && buffer.GetWidth() == width && buffer.GetHeight() == height
+        && buffer.GetDeviceScale() == std::ceil(scale);
+    if (!force && !stale_ && sameSurface && range == GetRenderedRange())
+        return lastVisible;
+    if (!buffer.Create(width, height, CZM_SurfaceKind::Argb32Screen, scale))
+        return -1;
+    buffer.Flush();
+    QImage image = BufferImage();
+    image.fill(QColor::fromRgba(kGridBackground));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, -firstRow * cell);
+        const CZM_TalvoFileEntrySelection* selection
+            = GetOwner() != nullptr ? &GetOwner()->GetSelection() : nullptr;
+        const bool extra = GetState() == State::ExtraContents;
+        // With the extra contents shown, the folder's rows end at the opened design's row.
+        const int lastFolderCell
+            = extra ? (GetCurrentIndex() / GetColumns() + 1) * GetColumns() - 1 : lastVisible;
+        for (int index = range.first; index <= std::min(lastVisible, lastFolderCell); ++index) {
+            CZM_TalvoFileEntry* entry = GetEntryAt(index);
+            if (entry == nullptr)
+                continue;
+            const bool selected = extra ? entry == GetOpenedDesign()
+                                        : selection != nullptr && selection->GetItem(index) == entry;
+            DrawCell(painter, *entry, CellRect(index), selected, !extra && index == hoverIndex_);
+        }
+        if (extra)
+            DrawExtraContents(painter);
+    }
+    buffer.MarkDirty();
+    SetRenderedRange(range);
+    stale_ = false;
+    return lastVisible;
+}
+
+QImage CZM_TalvoControlMyLibraryThumbnails::BufferImage()
+{
+    // The screen surface's premultiplied B, G, R, A words are Qt's premultiplied ARGB.
+    CZM_DrawContext& buffer = GetBackBuffer();
+    const double scale = buffer.GetDeviceScale();
+    QImage image(buffer.GetPixels().data(), static_cast<int>(buffer.GetWidth() * scale),
+                 static_cast<int>(buffer.GetHeight() * scale), buffer.GetStride(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
 void CZM_TalvoControlMyLibraryThumbnails::Paint()
 {
     QWidget* widget = GetWidget();
     if (widget == nullptr)
         return;
     QPainter painter(widget);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(widget->rect(), QColor::fromRgba(kGridBackground));
-    const int origin = ToGridY(0);
-    painter.translate(0, -origin);
+    if (RenderVisibleRows(false) < 0 && GetEntryCount() > 0)
+        return;
+    // The visible part is cut out of the rows drawn: from the scroll offset's place in its row.
     const double cell = CellSize();
-    const int firstRow = static_cast<int>(origin / cell);
-    const int lastRow = static_cast<int>((origin + widget->height()) / cell);
-    const CZM_TalvoFileEntrySelection* selection
-        = GetOwner() != nullptr ? &GetOwner()->GetSelection() : nullptr;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int col = 0; col < GetColumns(); ++col) {
-            const int index = row * GetColumns() + col;
-            CZM_TalvoFileEntry* entry = GetEntryAt(index);
-            if (entry == nullptr)
-                continue;
-            const bool selected = selection != nullptr && selection->GetItem(index) == entry;
-            DrawCell(painter, *entry, CellRect(index), selected, index == hoverIndex_);
+    const int s = GetScrollOffset();
+    const int top = std::max(0, s - static_cast<int>(std::floor(s / cell) * cell));
+    const QImage image = BufferImage();
+    const double scale = image.devicePixelRatio();
+    painter.drawImage(QRectF(0, 0, widget->width(), widget->height()), image,
+                      QRectF(0, top * scale, widget->width() * scale, widget->height() * scale));
+}
+
+// ---- Extra contents
+
+bool CZM_TalvoControlMyLibraryThumbnails::HasExtraContents(const CZM_TalvoFileEntry& entry)
+{
+    const auto* design = dynamic_cast<const CZM_TalvoFileEntryTalvo*>(&entry);
+    if (design == nullptr || entry.GetKind() != CZM_EntryKind::Design)
+        return false;
+    const std::unique_ptr<CZM_TalvoDigiFile> file = design->ReadDesignFile();
+    if (!file)
+        return false;
+    const auto& tags = file->GetExtraContentsTags();
+    return std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag->GetObjects().empty(); });
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::ShowExtraContents(CZM_TalvoFileEntry& design)
+{
+    const auto* entry = dynamic_cast<const CZM_TalvoFileEntryTalvo*>(&design);
+    int index = -1;
+    for (int at = 0; at < GetEntryCount(); ++at) {
+        if (GetEntryAt(at) == &design)
+            index = at;
+    }
+    if (entry == nullptr || index < 0 || GetState() == State::Loading)
+        return false;
+    std::unique_ptr<CZM_TalvoDigiFile> file = entry->ReadDesignFile();
+    if (!file)
+        return false;
+    std::vector<std::string> names;
+    std::vector<ExtraCell> cells;
+    std::vector<int> sizes;
+    for (const auto& tag : file->GetExtraContentsTags()) {
+        if (tag->GetObjects().empty())
+            continue;  // an empty list would be a band over nothing
+        for (const auto& group : tag->GetObjects())
+            cells.push_back(ExtraCell {names.size(), group.get(), nullptr, false});
+        names.push_back(tag->GetName());
+        sizes.push_back(static_cast<int>(tag->GetObjects().size()));
+    }
+    if (cells.empty())
+        return false;
+    openedFile_ = std::move(file);
+    extraNames_ = std::move(names);
+    extras_ = std::move(cells);
+    SetExtraGroups(std::move(sizes));
+    SetOpenedDesign(&design);
+    SetCurrentIndex(index);
+    SetState(State::ExtraContents);
+    hoverIndex_ = -1;
+    Layout(true, true);
+    return true;
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::HideExtraContents()
+{
+    const bool shown = GetState() == State::ExtraContents;
+    if (shown)
+        SetState(State::Idle);
+    SetOpenedDesign(nullptr);
+    SetExtraGroups({});
+    extras_.clear();
+    extraNames_.clear();
+    openedFile_.reset();
+    if (shown)
+        Layout(true, true);
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::ToggleExtraContents(CZM_TalvoFileEntry& design)
+{
+    if (GetState() == State::ExtraContents && GetOpenedDesign() == &design) {
+        HideExtraContents();
+        return true;
+    }
+    HideExtraContents();
+    return ShowExtraContents(design);
+}
+
+bool CZM_TalvoControlMyLibraryThumbnails::PlaceExtraContent(int index)
+{
+    if (GetState() != State::ExtraContents || index < 0 || index >= static_cast<int>(extras_.size())
+        || GetOwner() == nullptr)
+        return false;
+    std::unique_ptr<CZM_TalvoObject> copy = extras_[static_cast<std::size_t>(index)].objects->Clone(
+        CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+    if (!copy)
+        return false;
+    copy->RefreshGeometry(CZM_TransformFlags::None);
+    return GetOwner()->InsertObject(std::move(copy));
+}
+
+std::vector<std::string> CZM_TalvoControlMyLibraryThumbnails::GetExtraGroupNames() const
+{
+    return extraNames_;
+}
+
+CZM_GridRect CZM_TalvoControlMyLibraryThumbnails::ExtraCellRect(int index) const
+{
+    const double cell = CellSize();
+    const int columns = std::max(GetColumns(), 1);
+    const std::vector<int>& groups = GetExtraGroups();
+    int passed = 0;
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        if (index < passed + groups[group]) {
+            const int t = index - passed;
+            const int left = static_cast<int>((t % columns) * cell);
+            const int top = GetGroupTop(group) + static_cast<int>((t / columns) * cell);
+            const int size = static_cast<int>(cell);
+            return {left, top, left + size, top + size};
+        }
+        passed += groups[group];
+    }
+    return {};
+}
+
+void CZM_TalvoControlMyLibraryThumbnails::DrawExtraContents(QPainter& painter)
+{
+    const QWidget* widget = GetWidget();
+    const int width = widget != nullptr ? widget->width() : GetGridWidth();
+    QFont font = painter.font();
+    font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.9));
+    font.setBold(true);
+    for (std::size_t group = 0; group < extraNames_.size(); ++group) {
+        const int top = GetGroupTop(group);
+        const QRect band(0, top - kGroupBand, width, kGroupBand);
+        painter.fillRect(band, QColor::fromRgba(kBandFill));
+        painter.setPen(QColor::fromRgba(kTitleColour));
+        painter.setFont(font);
+        painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::fromStdString(extraNames_[group]));
+    }
+    const double cell = CellSize();
+    for (std::size_t at = 0; at < extras_.size(); ++at) {
+        const CZM_GridRect rect = ExtraCellRect(static_cast<int>(at));
+        ExtraCell& extra = extras_[at];
+        if (!extra.drawn) {
+            // The objects are drawn once, at the cell's size; the file keeps them.
+            extra.drawn = true;
+            auto picture = std::make_unique<CZM_Image>();
+            std::unique_ptr<CZM_TalvoObject> copy
+                = extra.objects->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+            if (copy && RenderObjectsPreview(*copy, static_cast<int>(cell), *picture))
+                extra.picture = std::move(picture);
+        }
+        const QRect frame(rect.left + 2, rect.top + 2, rect.right - rect.left - 4,
+                          rect.bottom - rect.top - 4);
+        if (static_cast<int>(at) == extraHover_) {
+            painter.setPen(QColor::fromRgba(kHoverFrame));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(frame, 4, 4);
+        }
+        const QRect inside = frame.adjusted(6, 6, -6, -6);
+        if (extra.picture) {
+            const QImage shown = AsQImage(*extra.picture);
+            QSize size = shown.size();
+            size.scale(inside.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(inside.x() + (inside.width() - size.width()) / 2,
+                                    inside.y() + (inside.height() - size.height()) / 2, size.width(),
+                                    size.height()),
+                              shown);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(kPlaceholder));
+            painter.drawRoundedRect(inside, 3, 3);
         }
     }
 }
@@ -511,7 +804,20 @@ bool CZM_TalvoControlMyLibraryThumbnails::OnMouseDown(int x, int y, std::uint32_
     if (GetState() == State::Loading || GetOwner() == nullptr)
         return false;
     CZM_TalvoFileEntrySelection& selection = GetOwner()->GetSelection();
-    const int index = HitTest(x, ToGridY(y), nullptr, nullptr, 0);
+    int index = HitTest(x, y, nullptr, nullptr, 0);
+    if (GetState() == State::ExtraContents) {
+        if (WasGroupHit()) {
+            // A layout is placed by a double click; a press only marks it.
+            SetLastHitIndex(index);
+            pressed_ = false;
+            return true;
+        }
+        if (index < 0) {
+            // A press beside the design and its layouts goes back to the folder's files.
+            HideExtraContents();
+            index = HitTest(x, y, nullptr, nullptr, 0);
+        }
+    }
     CZM_TalvoFileEntry* entry = GetEntryAt(index);
     SetLastHitIndex(index);
     if (entry == nullptr) {
@@ -536,7 +842,7 @@ bool CZM_TalvoControlMyLibraryThumbnails::OnMouseDown(int x, int y, std::uint32_
     pressY_ = y;
     dragging_ = false;
     UpdateInfoFor(index);
-    Invalidate();
+    Repaint();
     return true;
 }
 
@@ -568,15 +874,15 @@ bool CZM_TalvoControlMyLibraryThumbnails::OnContextClick(int x, int y, int globa
 {
     if (GetState() == State::Loading || GetOwner() == nullptr)
         return false;
-    const int index = HitTest(x, ToGridY(y), nullptr, nullptr, 0);
-    CZM_TalvoFileEntry* entry = GetEntryAt(index);
+    const int index = HitTest(x, y, nullptr, nullptr, 0);
+    CZM_TalvoFileEntry* entry = WasGroupHit() ? nullptr : GetEntryAt(index);
     if (entry == nullptr)
         return false;
     CZM_TalvoFileEntrySelection& selection = GetOwner()->GetSelection();
     if (selection.GetItem(index) == nullptr) {
         selection.Clear();
         (void)selection.Select(index, entry);
-        Invalidate();
+        Repaint();
     }
     ShowContextMenu(entry, globalX, globalY);
     return true;
@@ -584,13 +890,16 @@ bool CZM_TalvoControlMyLibraryThumbnails::OnContextClick(int x, int y, int globa
 
 void CZM_TalvoControlMyLibraryThumbnails::OnHover(int x, int y)
 {
-    const int index = x < 0 ? -1 : HitTest(x, ToGridY(y), nullptr, nullptr, 0);
-    const int shown = GetEntryAt(index) != nullptr ? index : -1;
-    if (shown == hoverIndex_)
+    const int index = x < 0 ? -1 : HitTest(x, y, nullptr, nullptr, 0);
+    const bool layout = x >= 0 && WasGroupHit();
+    const int shown = !layout && GetEntryAt(index) != nullptr ? index : -1;
+    const int extra = layout ? index : -1;
+    if (shown == hoverIndex_ && extra == extraHover_)
         return;
     hoverIndex_ = shown;
+    extraHover_ = extra;
     UpdateInfoFor(shown);
-    Invalidate();
+    Repaint();
 }
 
 void CZM_TalvoControlMyLibraryThumbnails::UpdateInfoFor(int index)

@@ -5,7 +5,9 @@
 // - CZM_TalvoControlMyLibraryThumbView: which folder is shown, the entry under an index, and what
 //   the entry's context menu does (rename, delete, move, favourites, tags, reveal, help).
 // - CZM_TalvoControlMyLibraryThumbnailsUI: the cell geometry, the hit test that turns a point into
-//   an index, and the opening of an entry on double click. No drawing, no widget.
+//   an index, the opening of an entry on double click, and the back buffer: the visible rows (and
+//   a spare one) drawn once, out of which the visible part is cut while the user scrolls within
+//   them. No widget.
 // - CZM_TalvoControlMyLibraryThumbnails: the control. It draws the cells, selects with Shift and
 //   Command, drags the selection out after 20 pixels and shows the context menu. Library kinds
 //   (fonts, projects) derive from it and replace how a cell's picture is made and drawn.
@@ -15,6 +17,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
 #include "ui/controls/control_scroll_view.h"
 
 #include <cstdint>
@@ -26,8 +29,11 @@
 #include <vector>
 
 class CZM_Menu;
+class CZM_TalvoDigiFile;
+class CZM_TalvoObject;
 class CZM_TalvoFileEntry;
 class CZM_TalvoMyLibraryViewUI;
+class QImage;
 class QObject;
 class QPainter;
 
@@ -52,6 +58,7 @@ public:
     static constexpr std::uint32_t kCmdMove = 0x6D4D6F76;  // "mMov"
     static constexpr std::uint32_t kCmdRename = 0x6D52656E;  // "mRen"
     static constexpr std::uint32_t kCmdReveal = 0x6D52766C;  // "mRvl"
+    static constexpr std::uint32_t kCmdExtraContents = 0x6D58636E;  // "mXcn"
 
     explicit CZM_TalvoControlMyLibraryThumbView(CZM_TalvoMyLibraryViewUI* owner);
     virtual ~CZM_TalvoControlMyLibraryThumbView();
@@ -99,6 +106,9 @@ public:
     bool AddToFavorites();
     bool RemoveFromFavorites();
     bool EditTags();
+    /// Shows the further layouts of the context target below it, or goes back to the folder's
+    /// files when they are shown; false when there is nothing to show. The grid control does it.
+    virtual bool ToggleExtraContents(CZM_TalvoFileEntry& /*design*/) { return false; }
     /// Unpacks the design's help files into this running copy's private folder and opens the
     /// first with the desktop's viewer; false without help files.
     bool ShowInstructions();
@@ -139,8 +149,11 @@ public:
 
     /// Called once the control exists: resets the caches, makes the buffers, lays out.
     virtual bool Initialize();
-    /// Opens the entry under the point; false while loading or without an entry there.
+    /// Opens the entry under the point, or in extra-contents mode places the layout under it;
+    /// false while loading or with nothing there.
     virtual bool OnDoubleClick(int x, int y);
+    /// Places a copy of the extra contents at the index (counted over all groups); false here.
+    virtual bool PlaceExtraContent(int /*index*/) { return false; }
     /// Stores the zoom (0.4 to 0.9), lays out again and redraws.
     virtual void SetZoom(double zoom);
     double GetZoom() const { return zoom_; }
@@ -178,9 +191,37 @@ public:
 
     /// The group sizes of the opened design's extra contents, in order; empty without them.
     void SetExtraGroups(std::vector<int> sizes) { groups_ = std::move(sizes); }
+    const std::vector<int>& GetExtraGroups() const { return groups_; }
+    /// The top of the first cell row of an extra-contents group, below its band, in grid-image
+    /// pixels; the groups start on the row after the current index's. Past the last group: the
+    /// bottom of the last.
+    int GetGroupTop(std::size_t group) const;
+
+    // ---- The back buffer
+    /// The colour the back buffer is made with, before any row is drawn into it.
+    static constexpr std::uint32_t kBufferBlank = 0xffdddddd;
+    /// The grid image: the rows from the first visible one on, drawn by the concrete grid; its
+    /// top is the top of the first visible row.
+    CZM_DrawContext& GetBackBuffer() { return backBuffer_; }
+    /// Lays out and draws again, then cuts the visible part out of the back buffer: from the
+    /// scroll offset's place inside its row, the visible width and height. Null without a buffer.
+    std::unique_ptr<CZM_Image> CreateVisibleImage();
+    /// Draws the rows from the first visible one into the back buffer, unless the same rows at
+    /// the same columns are there already and `force` is false; answers the last visible index.
+    virtual int RenderVisibleRows(bool /*force*/) { return -1; }
+    /// The first visible index and the columns and rows the back buffer holds.
+    struct VisibleRange {
+        int first = 0;
+        int columns = 0;
+        int rows = 0;
+        bool operator==(const VisibleRange&) const = default;
+    };
+    const VisibleRange& GetRenderedRange() const { return rendered_; }
 
 protected:
     void SetLastHitIndex(int index) { lastHit_ = index; }
+    void SetRenderedRange(const VisibleRange& range) { rendered_ = range; }
+    void SetFirstVisible(int index) { firstVisible_ = index; }
 
 private:
     int GroupHitTest(int x, int y, int* outX, int* outY);
@@ -199,6 +240,8 @@ private:
     bool groupHit_ = false;
     int lastHit_ = -1;
     std::vector<int> groups_;
+    CZM_DrawContext backBuffer_;
+    VisibleRange rendered_;
 };
 
 /// The grid control of a library pane: a scroll view's content.
@@ -218,12 +261,32 @@ public:
     void SetFolder(CZM_TalvoFileEntry* folder) override;
     bool RefreshContents() override;
     void Redraw() override;
+    /// The scroll view's vertical origin: the hit test takes points of the visible area.
+    int GetScrollOffset() const override;
+    int RenderVisibleRows(bool force) override;
     void GetViewRect(CZM_GridRect& rect) const override;
     void ForgetEntry(const CZM_TalvoFileEntry& going) override;
-    /// Forgets the pictures made so far (an entry changed its file).
-    void DropThumbnails() { thumbnails_.clear(); }
+    // ---- Extra contents: a design's further layouts, shown below its row in named groups
+    /// Shows the design's further layouts (the design must be in the shown folder); false, and
+    /// nothing changes, when it has none or its file cannot be read.
+    bool ShowExtraContents(CZM_TalvoFileEntry& design);
+    /// Back to the folder's files.
+    void HideExtraContents();
+    bool ToggleExtraContents(CZM_TalvoFileEntry& design) override;
+    bool PlaceExtraContent(int index) override;
+    /// The names of the groups shown, in order.
+    std::vector<std::string> GetExtraGroupNames() const;
+    /// Whether the design file has further layouts to show.
+    static bool HasExtraContents(const CZM_TalvoFileEntry& entry);
 
-    // ---- Mouse, in the control's own pixels
+    /// Forgets the pictures made so far (an entry changed its file).
+    void DropThumbnails()
+    {
+        thumbnails_.clear();
+        stale_ = true;
+    }
+
+    // ---- Mouse, in the visible area's pixels
     /// Selects the cell under the point: alone, or added with Command, or a range with Shift.
     bool OnMouseDown(int x, int y, std::uint32_t modifiers);
     /// Starts dragging the selection once the mouse has moved kDragDistance from the press.
@@ -232,8 +295,6 @@ public:
     bool OnContextClick(int x, int y, int globalX, int globalY);
     /// Highlights the cell under the mouse; (-1, -1) when it left.
     void OnHover(int x, int y);
-    /// The point in grid-image pixels.
-    int ToGridY(int y) const;
 
     /// How a drag leaves the grid: the pane makes the drag record. The default starts none.
     using DragStarter = std::function<void(const std::vector<CZM_TalvoFileEntry*>&)>;
@@ -249,16 +310,37 @@ protected:
 
 private:
     friend class ThumbnailsFilter;
+    /// Draws the cut-out of the back buffer.
     void Paint();
+    /// The rows change: they are drawn again before the next paint.
+    void Repaint();
+    /// The back buffer's pixels as an image, without a copy.
+    QImage BufferImage();
     void UpdateInfoFor(int index);
     std::vector<CZM_TalvoFileEntry*> SelectedEntries() const;
 
+    /// One layout of the opened design: the group it belongs to and its objects (the file's).
+    struct ExtraCell {
+        std::size_t group = 0;
+        const CZM_TalvoObject* objects = nullptr;
+        std::unique_ptr<CZM_Image> picture;  // made when first drawn; null: none
+        bool drawn = false;
+    };
+    void DrawExtraContents(QPainter& painter);
+    /// The cell of an extra layout, in grid-image pixels.
+    CZM_GridRect ExtraCellRect(int index) const;
+
     std::map<const CZM_TalvoFileEntry*, std::unique_ptr<CZM_Image>> thumbnails_;  // null: none
+    std::unique_ptr<CZM_TalvoDigiFile> openedFile_;  // owns the objects of the extra cells
+    std::vector<std::string> extraNames_;
+    std::vector<ExtraCell> extras_;
     std::unique_ptr<QObject> filter_;
     DragStarter dragStarter_;
     int hoverIndex_ = -1;
+    int extraHover_ = -1;  // the extra layout under the mouse
     int pressX_ = 0;
     int pressY_ = 0;
     bool pressed_ = false;
     bool dragging_ = false;
+    bool stale_ = true;  // the back buffer's rows no longer show the state
 };

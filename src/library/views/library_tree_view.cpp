@@ -111,6 +111,8 @@ bool CZM_TalvoControlMyLibraryTree::OnTreeAttached()
         tree->viewport()->setAcceptDrops(true);
         tree->viewport()->installEventFilter(dropFilter_.get());
     }
+    // Folders are dragged onto other folders to move them.
+    EnableDragging(true);
     const QStyle* style = QApplication::style();
     (void)AddImage(style->standardIcon(QStyle::SP_DirClosedIcon));
     (void)AddImage(style->standardIcon(QStyle::SP_DirOpenIcon));
@@ -200,6 +202,23 @@ int CZM_TalvoControlMyLibraryTree::CompareItems(std::intptr_t a, std::intptr_t b
     const std::string x = Lower(first->GetTitle().empty() ? first->GetName() : first->GetTitle());
     const std::string y = Lower(second->GetTitle().empty() ? second->GetName() : second->GetTitle());
     return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+bool CZM_TalvoControlMyLibraryTree::CanAcceptDrag(const std::vector<std::int32_t>& ids, std::int32_t target)
+{
+    CZM_TalvoFileEntry* into = target != 0 ? GetEntry(FindItem(target)) : nullptr;
+    bool moved = false;
+    for (const std::int32_t id : ids) {
+        CZM_TalvoFileEntry* folder = GetEntry(FindItem(id));
+        if (folder == nullptr || folder == into)
+            continue;
+        if (into == nullptr) {
+            (void)MessageBoxById(owner_.DialogParent(), kAlertTitle, strings::LibraryFolderNotMoved);
+            return false;
+        }
+        moved = owner_.OnDropFolderOnFolder(*folder, *into) || moved;
+    }
+    return moved;
 }
 
 bool CZM_TalvoControlMyLibraryTree::CanAddFolder(const CZM_TalvoFileEntry& folder)
@@ -395,6 +414,8 @@ bool CZM_TalvoMyLibraryTreeView::AddFolder(CZM_TalvoFileEntry& folder)
     ZM_TVITEM* parent = tree != nullptr ? tree->FindItem(&folder) : nullptr;
     if (parent != nullptr) {
         if (ZM_TVITEM* item = AddItem(*dialog.GetResultEntry(), parent)) {
+            // The new folder takes its place by name among the others.
+            (void)tree->SortItems();
             (void)tree->SelectItem(item);
             owner_.ShowFolder(dialog.GetResultEntry());
         }
@@ -410,8 +431,10 @@ bool CZM_TalvoMyLibraryTreeView::RenameFolder(CZM_TalvoFileEntry& folder)
     CZM_TalvoMyLibraryAddFolderDialog dialog(*edits, folder, true);
     if (dialog.Run(DialogParent()) != DialogResult::Ok)
         return false;
-    if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
+    if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl()) {
         tree->RefreshItemText(nullptr, &folder, true);
+        (void)tree->SortItems();
+    }
     return true;
 }
 
@@ -487,6 +510,30 @@ bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder
     if (failed)
         (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotMoved);
     return moved;
+}
+
+bool CZM_TalvoMyLibraryTreeView::OnDropFolderOnFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into)
+{
+    CZM_TalvoLibraryEdits* edits = owner_.GetEdits();
+    CZM_TalvoControlMyLibraryTree* tree = GetTreeControl();
+    if (edits == nullptr || tree == nullptr)
+        return false;
+    const CZM_LibraryEditResult result = edits->MoveFolder(folder, into);
+    if (!result) {
+        (void)MessageBoxById(DialogParent(), kAlertTitle, result.message);
+        return false;
+    }
+    ZM_TVITEM* item = tree->FindItem(&folder);
+    ZM_TVITEM* parent = tree->FindItem(&into);
+    if (item != nullptr && parent != nullptr && item->parent != parent) {
+        (void)tree->MoveItem(item, parent);
+        (void)tree->SortItems();
+        // The dragged folder stays the chosen one, at its new place, and the grid shows it.
+        (void)tree->SelectItem(item);
+        if (owner_.GetShownFolder() != &folder)
+            owner_.ShowFolder(&folder);
+    }
+    return true;
 }
 
 // ---- The folder tree pane --------------------------------------------------------------------------

@@ -35,6 +35,9 @@ public:
     void OnContextMenu(ZM_TVITEM* item, int x, int y, int flags) override;
     /// Items sort by their texts, ignoring case.
     int CompareItems(std::intptr_t a, std::intptr_t b) override;
+    /// Folder items dragged within the tree and dropped on a folder (0: the top, which takes
+    /// none): the owner pane moves each, on disk and here.
+    bool CanAcceptDrag(const std::vector<std::int32_t>& ids, std::int32_t target) override;
 
     /// Inserts an item for the entry under the parent item (null: the top): its title, with the
     /// number of its files once they are loaded.
@@ -63,6 +66,12 @@ private:
 
 class CZM_TalvoMyLibraryTreeView : public CZM_Dialog {
 public:
+    /// The folder buttons' commands, each on the tree's selected entry.
+    static constexpr std::uint32_t kAddFolder = 0x62466164;  // "bFad"
+    static constexpr std::uint32_t kDeleteFolder = 0x6246646C;  // "bFdl"
+    static constexpr std::uint32_t kAddFiles = 0x62416464;  // "bAdd"
+    static constexpr std::uint32_t kReload = 0x6252656C;  // "bRel"
+
     explicit CZM_TalvoMyLibraryTreeView(CZM_TalvoMyLibraryViewUI& owner);
     ~CZM_TalvoMyLibraryTreeView() override;
 
@@ -95,14 +104,19 @@ public:
     /// them, the user's folders take the files that can move, anything else is refused.
     virtual bool OnDropOnFolder(bool copy, CZM_TalvoFileEntry& folder,
                                 const std::vector<CZM_TalvoFileEntry*>& entries);
+    /// A folder item was dragged onto another folder: the folder moves there with what it holds;
+    /// a refused move tells the user why and changes nothing.
+    virtual bool OnDropFolderOnFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into);
     /// Fills the tree from the owner's library; the designs and projects trees show the root's
     /// folders, the fonts tree its fonts.
     virtual void BuildTree();
     /// Confirms before DeleteFolder; replaceable so tests can answer.
     virtual bool ConfirmDelete(const CZM_TalvoFileEntry& folder);
 
-protected:
+    /// The window the pane's messages and dialogs open over; null without one.
     QWidget* DialogParent() const;
+
+protected:
     CZM_ControlAnchorList& Anchors() { return anchors_; }
 
 private:

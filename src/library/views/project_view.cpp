@@ -263,6 +263,9 @@ bool CZM_TalvoMyLibraryThumbView_Projects::OnInitDialog()
     AttachControl(kIconMode, icons_);
     AttachControl(kListMode, rows_);
     AttachControl(kList, list_);
+    // The view buttons stay beside the size slider, at the bottom of the pane.
+    Anchors().AddControl(icons_, false, true, false, false);
+    Anchors().AddControl(rows_, false, true, false, false);
     icons_.SetControlValue(1);
     SetMode(Mode::Icons);
     return true;

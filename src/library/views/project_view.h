@@ -24,11 +24,6 @@ class CZM_TalvoMyLibraryManager_Projects;
 /// The folder tree of the projects pane with its four buttons.
 class CZM_TalvoMyLibraryTreeView_Projects : public CZM_TalvoMyLibraryFolderTreeView {
 public:
-    static constexpr std::uint32_t kAddFolder = 0x62466164;  // "bFad"
-    static constexpr std::uint32_t kDeleteFolder = 0x6246646C;  // "bFdl"
-    static constexpr std::uint32_t kAddFiles = 0x62416464;  // "bAdd"
-    static constexpr std::uint32_t kReload = 0x6252656C;  // "bRel"
-
     /// Which of the folder buttons work for a selected entry.
     struct Buttons {
         bool addFolder = false;

@@ -16,8 +16,10 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -81,11 +83,22 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
     CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->IsVisible());
-    // Closing hides the window; the next command shows the same one again.
+    EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
+    // Closing hides the window; the next command shows the same one again, and the one after
+    // hides it, as Escape does.
     library->Close();
     EXPECT_FALSE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
     EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), library);
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
+    EXPECT_FALSE(library->IsVisible());
+    EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->checked);
+    EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
+    ASSERT_TRUE(library->IsVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(library->GetWindowRef(), &escape);
+    EXPECT_FALSE(library->IsVisible());
     f.window.ReleaseLibraries();
     EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), nullptr);
     EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);

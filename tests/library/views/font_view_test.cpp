@@ -12,6 +12,10 @@
 #include "objects/text/test_fonts.h"
 #include "workspace/font_lists.h"
 
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -114,6 +118,43 @@ TEST_F(FontsPane, TheRowsFollowAReloadOfTheFontsAndKeepTheShownFont)
     ASSERT_NE(pane_->GetSelectedFont(), nullptr);
     EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
     EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(2));
+}
+
+TEST_F(FontsPane, TheFolderButtonsAskForAFolderAndReloadKeepsTheShownFont)
+{
+    CZM_TalvoMyLibraryTreeView_Fonts& tree = pane_->GetFontsTree();
+    tree.ChooseRow(1);
+    std::vector<std::string> alerts;
+    const auto collect = [&alerts] {
+        CZM_DialogDriver::WhenModalOpens([&alerts](CZM_DialogDriver& alert) {
+            std::string text;
+            for (const QLabel* label : alert.Window()->findChildren<QLabel*>())
+                text += label->text().toStdString();
+            alerts.push_back(text);
+            alert.Click(CommonCommand::Ok);
+        });
+    };
+    for (const std::uint32_t command :
+         {CZM_TalvoMyLibraryTreeView::kAddFiles, CZM_TalvoMyLibraryTreeView::kAddFolder,
+          CZM_TalvoMyLibraryTreeView::kDeleteFolder}) {
+        alerts.clear();
+        collect();
+        EXPECT_TRUE(tree.OnCommand(command)) << command;
+        ASSERT_EQ(alerts.size(), 1u) << command;
+        EXPECT_NE(alerts[0].find("Choose a folder first"), std::string::npos) << alerts[0];
+    }
+    EXPECT_EQ(host_->addFontRequests, 0);
+
+    alerts.clear();
+    fonts_.push_back(MakeTestFont(temp_.path(), "gamma.ttf", "Marlo Aardvark"));
+    host_->workspace.GetFontLists().LoadFrom(fonts_);
+    EXPECT_TRUE(tree.OnCommand(CZM_TalvoMyLibraryTreeView::kReload));
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(List().GetRowCount(), 3);
+    ASSERT_NE(pane_->GetSelectedFont(), nullptr);
+    EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
+    EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(2)) << "the grid shows the new row's entry";
+    EXPECT_FALSE(tree.OnCommand(0x6C76466C)) << "a code the pane does not know";
 }
 
 TEST_F(FontsPane, TheFontTreeShowsFontsByShortTitleWithTheFontIconAndTakesNoDrags)

@@ -7,8 +7,17 @@
 #include "library/views/library_tags_dialog.h"
 #include "library/views/library_thumbnails.h"
 #include "library_window_fixture.h"
+#include "projectfile/designfile/design_file.h"
+#include "projectfile/designfile/design_file_tags.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace marlo::test {
@@ -255,6 +264,276 @@ TEST_F(LibraryPane, FavouritesSurviveReloadingTheLibraryAndReadingTheirFolderAga
     EXPECT_EQ(favorites->GetFiles().front()->GetPath(), path);
     ASSERT_TRUE(designs_->RemoveFavorite(favorites->GetFiles().front()));
     EXPECT_TRUE(libraries_->Designs().GetFavoritesFolder()->GetFiles().empty());
+}
+
+TEST_F(LibraryPane, FavouritesShowAfterARestartBeforeTheirFolderIsOpened)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Loved");
+    const fs::path path = folder.GetFiles().front()->GetPath();
+    ASSERT_TRUE(designs_->AddFavorite(folder.GetFiles().front(), true));
+    // A new start: the tree holds the folders, not yet their files.
+    CZM_TalvoLibraries again(services_);
+    ASSERT_TRUE(again.Open());
+    FakeLibraryHost host(again);
+    CZM_TalvoMyLibraryDialog window(host);
+    ASSERT_TRUE(window.Create(nullptr));
+    auto* designs = dynamic_cast<CZM_TalvoMyLibraryView_MyLibrary*>(window.GetDesignsView());
+    ASSERT_NE(designs, nullptr);
+    ASSERT_TRUE(again.Designs().GetFavoritesFolder()->GetFiles().empty());
+    designs->ShowFolder(again.Designs().GetFavoritesFolder());
+    CZM_TalvoControlMyLibraryThumbnails& grid = *designs->GetThumbView()->GetThumbnailGrid();
+    ASSERT_EQ(grid.GetEntryCount(), 1);
+    EXPECT_EQ(grid.GetEntryAt(0)->GetPath(), path);
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+/// Whether the picture on screen and the straight RGBA image hold the same pixels.
+::testing::AssertionResult SamePixels(const QImage& shown, const CZM_Image& image)
+{
+    if (shown.width() != image.GetWidth() || shown.height() != image.GetHeight())
+        return ::testing::AssertionFailure() << shown.width() << "x" << shown.height() << " against "
+                                             << image.GetWidth() << "x" << image.GetHeight();
+    const std::uint8_t* pixel = image.GetPixels().data();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x, pixel += 4) {
+            const QRgb on = shown.pixel(x, y);
+            if (qRed(on) != pixel[0] || qGreen(on) != pixel[1] || qBlue(on) != pixel[2])
+                return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(LibraryGridBuffer, StartsAsALightGreyPictureOfTheInitialSize)
+{
+    CZM_TalvoControlMyLibraryThumbnailsUI grid(nullptr);
+    ASSERT_TRUE(grid.Initialize());
+    std::unique_ptr<CZM_Image> visible = grid.CreateVisibleImage();
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetWidth(), CZM_TalvoControlMyLibraryThumbnailsUI::kInitialImageSize);
+    EXPECT_EQ(visible->GetHeight(), CZM_TalvoControlMyLibraryThumbnailsUI::kInitialImageSize);
+    const std::uint8_t* first = visible->GetPixels().data();
+    EXPECT_EQ((std::vector<int> {first[0], first[1], first[2], first[3]}),
+              (std::vector<int> {0xdd, 0xdd, 0xdd, 0xff}));
+}
+
+TEST_F(LibraryPane, TheGridShowsTheCutOutOfItsBackBufferWhereverItIsScrolled)
+{
+    const CZM_LibraryEditResult made = designs_->GetEdits()->AddFolder(MyLibrary(), "Many");
+    ASSERT_TRUE(made);
+    constexpr int kDrawings = 150;
+    for (int i = 0; i < kDrawings; ++i)
+        WriteSvg(made.entry->GetPath() / ("drawing " + std::to_string(i) + ".svg"));
+    window_.Show(true);
+    designs_->ShowFolder(made.entry);
+    CZM_TalvoControlMyLibraryThumbnails& grid = Grid();
+    ASSERT_EQ(grid.GetEntryCount(), kDrawings);
+    QWidget* widget = grid.GetWidget();
+    ASSERT_NE(widget, nullptr);
+    grid.SetZoom(0.9);
+    const double cell = grid.CellSize();
+    ASSERT_TRUE(grid.OnMouseDown(static_cast<int>(cell * 1.5), static_cast<int>(cell / 2), 0));
+    const auto painted = [widget] { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+
+    const QImage top = painted();
+    std::unique_ptr<CZM_Image> cut = grid.CreateVisibleImage();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(SamePixels(top, *cut));
+    EXPECT_NE(top.pixel(static_cast<int>(cell * 1.5), 6), top.pixel(static_cast<int>(cell / 2), 6))
+        << "the selected cell is drawn apart";
+
+    // Half a row down the buffer holds the rows from the second one; what shows is the grid
+    // moved up by the scroll.
+    const int step = static_cast<int>(cell * 1.5);
+    grid.GetScrollView()->ScrollTo(0, step);
+    ASSERT_EQ(grid.GetScrollOffset(), step);
+    const QImage scrolled = painted();
+    EXPECT_EQ(grid.GetRenderedRange().first, grid.GetColumns());
+    cut = grid.CreateVisibleImage();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(SamePixels(scrolled, *cut));
+    int compared = 0;
+    for (int y = 0; y + step < top.height(); y += 5) {
+        for (int x = 0; x < top.width(); x += 5, ++compared)
+            ASSERT_EQ(scrolled.pixel(x, y), top.pixel(x, y + step)) << x << "," << y;
+    }
+    EXPECT_GT(compared, 100);
+
+    // A point of the visible area hits the cell that shows there.
+    EXPECT_EQ(grid.HitTest(static_cast<int>(cell / 2), static_cast<int>(cell), nullptr, nullptr, 0),
+              2 * grid.GetColumns());
+}
+
+TEST_F(LibraryPane, AFolderDraggedOntoAnotherMovesThereAndARefusedDropChangesNothing)
+{
+    CZM_TalvoFileEntry& cards = ShowNewFolder("Cards");
+    const CZM_LibraryEditResult parties = designs_->GetEdits()->AddFolder(MyLibrary(), "Parties");
+    ASSERT_TRUE(parties);
+    ASSERT_NE(designs_->GetTreeView()->AddItem(*parties.entry, Tree().FindItem(&MyLibrary())), nullptr);
+    std::vector<std::string> alerts;
+    const auto collect = [&alerts] {
+        CZM_DialogDriver::WhenModalOpens([&alerts](CZM_DialogDriver& alert) {
+            std::string text;
+            for (const QLabel* label : alert.Window()->findChildren<QLabel*>())
+                text += label->text().toStdString();
+            alerts.push_back(text);
+            alert.Click(CommonCommand::Ok);
+        });
+    };
+    ZM_TVITEM* cardsItem = Tree().FindItem(&cards);
+    ZM_TVITEM* partiesItem = Tree().FindItem(parties.entry);
+    ASSERT_NE(cardsItem, nullptr);
+    ASSERT_NE(partiesItem, nullptr);
+
+    // Onto the built-in library: refused, with the reason.
+    ZM_TVITEM* builtIn = Tree().FindItem(libraries_->Designs().GetBuiltInFolder());
+    ASSERT_NE(builtIn, nullptr);
+    collect();
+    EXPECT_FALSE(Tree().CanAcceptDrag({cardsItem->id}, builtIn->id));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("could not be moved"), std::string::npos) << alerts[0];
+    EXPECT_EQ(cards.GetParent(), &MyLibrary());
+    EXPECT_EQ(cardsItem->parent, Tree().FindItem(&MyLibrary()));
+
+    ASSERT_TRUE(Tree().CanAcceptDrag({cardsItem->id}, partiesItem->id));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(cards.GetParent(), parties.entry);
+    EXPECT_EQ(cardsItem->parent, partiesItem);
+    EXPECT_EQ(Tree().GetSelectedEntry(), &cards) << "the dragged folder stays chosen";
+    EXPECT_EQ(designs_->GetShownFolder(), &cards);
+    EXPECT_TRUE(fs::exists(parties.entry->GetPath() / "Cards" / "drawing.svg"));
+    EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), parties.entry->GetPath() / "Cards" / "drawing.svg")
+        << "the shown folder's files follow it";
+
+    // The way back: a folder into one of its own is refused.
+    collect();
+    EXPECT_FALSE(Tree().CanAcceptDrag({partiesItem->id}, cardsItem->id));
+    EXPECT_EQ(alerts.size(), 2u);
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(LibraryPane, ADesignsAlternativeLayoutsShowBelowItsRowAndADoubleClickPlacesOne)
+{
+    const CZM_LibraryEditResult made = designs_->GetEdits()->AddFolder(MyLibrary(), "Layouts");
+    ASSERT_TRUE(made);
+    WriteSvg(made.entry->GetPath() / "a plain drawing.svg");
+    {
+        CZM_TalvoDigiFile file;
+        auto header = std::make_unique<CZM_TalvoDigiFile_TagHeader>();
+        header->SetTitle("Owl");
+        file.SetHeaderTag(std::move(header));
+        auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+        contents->SetObjects(Triangle());
+        file.SetContentsTag(std::move(contents));
+        for (const auto& [name, count] :
+             {std::pair {"Wide", 3}, std::pair {"Empty", 0}, std::pair {"Tall", 1}}) {
+            auto extra = std::make_unique<CZM_TalvoDigiFile_TagContentsExtra>();
+            extra->SetName(name);
+            for (int i = 0; i < count; ++i)
+                extra->AddObjects(Triangle());
+            file.AddExtraContentsTag(std::move(extra));
+        }
+        ASSERT_TRUE(file.Save(made.entry->GetPath() / "owl.talvo"));
+    }
+    window_.Show(true);
+    designs_->ShowFolder(made.entry);
+    CZM_TalvoControlMyLibraryThumbnails& grid = Grid();
+    ASSERT_EQ(grid.GetEntryCount(), 2);
+    const int owlIndex = grid.GetEntryAt(0)->GetKind() == CZM_EntryKind::Design ? 0 : 1;
+    CZM_TalvoFileEntry& owl = *grid.GetEntryAt(owlIndex);
+    CZM_TalvoFileEntry& drawing = *grid.GetEntryAt(1 - owlIndex);
+    EXPECT_TRUE(CZM_TalvoControlMyLibraryThumbnails::HasExtraContents(owl));
+    EXPECT_FALSE(CZM_TalvoControlMyLibraryThumbnails::HasExtraContents(drawing));
+    EXPECT_FALSE(grid.ShowExtraContents(drawing));
+    EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::Idle);
+
+    // The context command shows the layouts in two groups; the empty list gets no band.
+    grid.SetContextTarget(&owl);
+    ASSERT_TRUE(grid.OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdExtraContents));
+    EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::ExtraContents);
+    EXPECT_EQ(grid.GetOpenedDesign(), &owl);
+    EXPECT_EQ(grid.GetExtraGroupNames(), (std::vector<std::string> {"Wide", "Tall"}));
+    const double cell = grid.CellSize();
+    const int columns = grid.GetColumns();
+    ASSERT_GE(columns, 3);
+    const int wideTop = grid.GetGroupTop(0);
+    EXPECT_EQ(wideTop, static_cast<int>(cell) + CZM_TalvoControlMyLibraryThumbnailsUI::kGroupBand);
+    EXPECT_EQ(grid.GetContentHeight(), grid.GetGroupTop(1) + static_cast<int>(cell));
+    std::unique_ptr<CZM_Image> shown = grid.CreateVisibleImage();
+    ASSERT_NE(shown, nullptr);
+    const std::uint8_t* band = shown->GetPixels().data()
+        + (static_cast<std::size_t>(wideTop - 4) * static_cast<std::size_t>(shown->GetWidth()) + 2) * 4;
+    EXPECT_NE(band[0], 0xff) << "the band over the group is drawn";
+    grid.OnHover(static_cast<int>(cell * 1.5), wideTop + static_cast<int>(cell / 2));
+    EXPECT_EQ(designs_->GetSelection().GetCount(), 0) << "hovering a layout selects no file";
+
+    // A double click on the second layout of the first group places it as one undo step; a
+    // click on a layout never opens a file of the folder.
+    const int y = wideTop + static_cast<int>(cell / 2);
+    ASSERT_TRUE(grid.OnDoubleClick(static_cast<int>(cell * 1.5), y));
+    EXPECT_EQ(LayerCount(), 1u);
+    EXPECT_TRUE(grid.WasGroupHit());
+    EXPECT_EQ(grid.GetLastHitIndex(), 1);
+    EXPECT_TRUE(host_->workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(LayerCount(), 0u);
+    EXPECT_FALSE(grid.OnDoubleClick(static_cast<int>(cell * 3.5), y)) << "beside the group's cells";
+    EXPECT_EQ(LayerCount(), 0u);
+
+    // A press beside the design and its layouts goes back to the folder.
+    ASSERT_TRUE(grid.OnMouseDown(grid.GetGridWidth() - 2, grid.GetContentHeight() - 2, 0));
+    EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::Idle);
+    EXPECT_EQ(grid.GetOpenedDesign(), nullptr);
+    EXPECT_EQ(grid.GetContentHeight(), static_cast<int>(std::ceil(cell)));
+
+    // Showing another folder, or the design leaving, ends the mode as well.
+    ASSERT_TRUE(grid.ShowExtraContents(owl));
+    designs_->ShowFolder(&MyLibrary());
+    EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::Idle);
+    EXPECT_TRUE(grid.GetExtraGroupNames().empty());
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(LibraryPane, ReturnInTheSearchBoxSearchesAndEscapeClosesTheWindow)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Kites");
+    ASSERT_TRUE(designs_->GetEdits() != nullptr);
+    CZM_TalvoFileEntry* drawing = folder.GetFiles().front();
+    drawing->SetKeywords({"windy"});
+    ASSERT_TRUE(libraries_->Designs().UpdateEntry(drawing));
+    window_.Show(true);
+    window_.GetWindowRef()->activateWindow();
+    QWidget* box = designs_->GetThumbView()->SearchBox().GetWidget();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QApplication::processEvents();
+    if (!box->hasFocus())
+        GTEST_SKIP() << "this platform gives no window the focus";
+    ASSERT_TRUE(designs_->GetThumbView()->SearchBox().SetText("windy", false));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window_.GetWindowRef(), &enter);
+    EXPECT_EQ(Grid().GetFolder(), libraries_->Designs().GetSearchFolder());
+    ASSERT_EQ(Grid().GetEntryCount(), 1);
+    EXPECT_EQ(Grid().GetEntryAt(0), drawing);
+    EXPECT_TRUE(window_.IsVisible());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window_.GetWindowRef(), &escape);
+    EXPECT_FALSE(window_.IsVisible());
 }
 
 }  // namespace

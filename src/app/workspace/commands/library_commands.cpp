@@ -6,8 +6,10 @@
 #include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
+#include "ui/menus/menu.h"
 #include "workspace/command_table.h"
 
+#include <QAction>
 #include <QMenu>
 
 CZM_LibraryWindowCommands::CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& workspace)
@@ -26,8 +28,30 @@ bool CZM_LibraryWindowCommands::ShowLibraryWindow()
         if (!window->Create(workspace_.GetWindowRef()))
             return false;
         window_ = std::move(window);
+        // The menu item's shortcut reaches the main window from the library window as well.
+        if (QWidget* main = workspace_.GetWindowRef();
+            main != nullptr && window_->GetWindowRef() != nullptr) {
+            for (QAction* action : main->findChildren<QAction*>()) {
+                if (MenuItemCommand(action) == kCmdShowLibrary)
+                    window_->GetWindowRef()->addAction(action);
+            }
+        }
     }
     return window_->Show(true);
+}
+
+bool CZM_LibraryWindowCommands::ToggleLibraryWindow()
+{
+    if (IsLibraryWindowShown()) {
+        window_->Hide();
+        return true;
+    }
+    return ShowLibraryWindow();
+}
+
+bool CZM_LibraryWindowCommands::IsLibraryWindowShown() const
+{
+    return window_ && window_->IsVisible();
 }
 
 void CZM_LibraryWindowCommands::DestroyWindow()
@@ -71,9 +95,9 @@ std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTa
     auto commands = std::make_unique<CZM_LibraryWindowCommands>(workspace);
     CZM_LibraryWindowCommands* host = commands.get();
     (void)table.Register(
-        CZM_LibraryWindowCommands::kCmdShowLibrary, [host] { (void)host->ShowLibraryWindow(); },
-        [&workspace] {
-            return CZM_CommandState {workspace.GetLibraries() != nullptr, false};
+        CZM_LibraryWindowCommands::kCmdShowLibrary, [host] { (void)host->ToggleLibraryWindow(); },
+        [&workspace, host] {
+            return CZM_CommandState {workspace.GetLibraries() != nullptr, host->IsLibraryWindowShown()};
         });
     return commands;
 }

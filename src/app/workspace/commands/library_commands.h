@@ -1,6 +1,7 @@
-// The library window of the main window: 'mWlb' shows it (made on first use, hidden when closed,
-// kept until the libraries close). The window reaches the workspace, its libraries and a few main
-// window commands through this object.
+// The library window of the main window: 'mWlb' shows it, or hides it when it is shown (made on
+// first use, hidden when closed, kept until the libraries close). The command's shortcut works in
+// the library window too, so the same keys close it. The window reaches the workspace, its libraries and a
+// few main window commands through this object.
 #pragma once
 
 #include "library/views/library_window_host.h"
@@ -20,6 +21,9 @@ public:
 
     /// Shows the library window, making it first; false without libraries or a window.
     bool ShowLibraryWindow();
+    /// Hides the window when it is shown, else shows it; false when it cannot be shown.
+    bool ToggleLibraryWindow();
+    bool IsLibraryWindowShown() const;
     /// The window, or null before it was first shown.
     CZM_TalvoMyLibraryDialog* GetWindow() const { return window_.get(); }
     /// Closes and destroys the window (the libraries are about to close).
@@ -37,6 +41,6 @@ private:
     std::unique_ptr<CZM_TalvoMyLibraryDialog> window_;
 };
 
-/// Registers 'mWlb', offered while the program has its libraries.
+/// Registers 'mWlb', offered while the program has its libraries and checked while the window shows.
 std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTable& table,
                                                                    CZM_TalvoWorkspaceDialog& workspace);
