@@ -12,11 +12,17 @@
 #include "cutting/flow/cut_ui.h"
 #include "cutting/layout/cut_job.h"
 #include "ui/base/four_char_code.h"
+#include "ui/controls/control.h"
 #include "ui/dialogs/message_box.h"
 
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "string_ids/framework.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <system_error>
 
 namespace {
 constexpr std::uint32_t kPaneContainer = FourCharCode("vCut");
@@ -77,10 +83,17 @@ std::uint32_t CZM_TalvoCutSettings2Dialog::GetCapabilities() const
     return GetCutter() != nullptr ? GetCutter()->GetFeatureBits() : 0;
 }
 
+std::string_view CZM_TalvoCutSettings2Dialog::WindowNameFor(const CZM_TalvoCutter* cutter)
+{
+    const bool special
+        = cutter != nullptr && (cutter->GetFeatureBits() & cut_capability::kSpecialWindow) != 0;
+    return special ? kSpecialWindowName : kWindowName;
+}
+
 CZM_CutSettingsResult CZM_TalvoCutSettings2Dialog::Run(QWidget* parent)
 {
     result_ = CZM_CutSettingsResult::Cancel;
-    const std::int32_t answer = DoModal(kWindowName, parent, kDialogNumber);
+    const std::int32_t answer = DoModal(WindowNameFor(GetCutter()), parent, kDialogNumber);
     if (answer == DialogResult::None) {
         // Closed by its close box: the same as Cancel, the connection closed too.
         if (GetDevice() != nullptr) {
@@ -210,6 +223,31 @@ void CZM_TalvoCutSettings2Dialog::EndWithResult(CZM_CutSettingsResult result)
 {
     result_ = result;
     (void)EndDialog(result == CZM_CutSettingsResult::Cancel ? DialogResult::Cancel : DialogResult::Ok);
+}
+
+bool CZM_TalvoCutSettings2Dialog::AttachHelp()
+{
+    // Only the window variant has a help view; the plain one is not asked for a missing control.
+    if (FindControlWidget(GetWindowRef(), kHelp, kDialogNumber) == nullptr || !AttachControl(kHelp, help_)) {
+        return false;
+    }
+    help_.Show(true);
+    return true;
+}
+
+bool CZM_TalvoCutSettings2Dialog::ShowHelpPage(std::string_view name)
+{
+    auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget());
+    if (view == nullptr || options_.helpFolder.empty() || name.empty()) {
+        return false;
+    }
+    const std::filesystem::path page = options_.helpFolder / std::filesystem::path(name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(page, error)) {
+        return false;
+    }
+    view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    return true;
 }
 
 void CZM_TalvoCutSettings2Dialog::OnCut()

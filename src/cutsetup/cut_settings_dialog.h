@@ -6,6 +6,9 @@
 // user confirms, and ends with what the cut flow does next: cut now, save the cut to a file, print and cut,
 // set the origin, open the cutter settings, make a test cut, or cancel.
 //
+// Cutters whose capability word has kSpecialWindow get the variant of the window with room for a
+// help page below the preview; the help shows only once a caller attaches it and names a page.
+//
 // The buttons follow what the cutter can do: save to a file, set origin and print and cut show
 // only for cutters that offer them. A toggle beside the zoom buttons shows where the cutter's head
 // is on the mat in place of the design. A pane that refuses its values keeps the dialog open and says
@@ -49,6 +52,8 @@ inline constexpr std::uint32_t kModelList = 0x1;
 inline constexpr std::uint32_t kPort = 0x2;
 inline constexpr std::uint32_t kCutMode = 0x8;
 inline constexpr std::uint32_t kMaterial = 0x40;
+/// The same bit chooses the variant of the cut settings window.
+inline constexpr std::uint32_t kSpecialWindow = kMaterial;
 inline constexpr std::uint32_t kPreviewFollowsCutMode = 0x100;
 inline constexpr std::uint32_t kSoftwareSpeed = 0x1000;
 inline constexpr std::uint32_t kPrintAndCut = 0x2000;
@@ -72,6 +77,7 @@ inline constexpr std::uint32_t kRelayout = 0x2;  // lay the mat out again and fi
 class CZM_TalvoCutSettings2Dialog : public CZM_Dialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_CUT_GENERIC_VINYL2";
+    static constexpr std::string_view kSpecialWindowName = "IDD_CUT_GENERIC_VINYL2_SP";
     static constexpr std::int32_t kDialogNumber = 2914;
     static constexpr std::uint32_t kCut = 0x62437574;  // 'bCut'
     static constexpr std::uint32_t kSave = 0x62536176;  // 'bSav'
@@ -85,6 +91,7 @@ public:
     static constexpr std::uint32_t kZoomJob = 0x625a6d73;  // 'bZms'
     static constexpr std::uint32_t kZoomMat = 0x625a6d66;  // 'bZmf'
     static constexpr std::uint32_t kTarget = 0x62546774;  // 'bTgt'
+    static constexpr std::uint32_t kHelp = 0x75486c70;  // 'uHlp'
 
     /// Asks for the folder a saved cut goes into; nothing when the user cancelled.
     using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
@@ -108,7 +115,13 @@ public:
         TileEditor editTiles;
         /// The tab shown first: 0 general, 1 colours, 2 copies, 3 tiles.
         int startTab = 0;
+        /// The folder ShowHelpPage reads pages from; empty, the dialog shows no help.
+        std::filesystem::path helpFolder;
     };
+
+    /// The window the dialog opens for the cutter: the variant for cutters with kSpecialWindow,
+    /// the plain one for the others and for a device that holds no cutter.
+    static std::string_view WindowNameFor(const CZM_TalvoCutter* cutter);
 
     explicit CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow);
     CZM_TalvoCutSettings2Dialog(CZM_TalvoCutUI& flow, Options options);
@@ -139,6 +152,12 @@ public:
     /// The job is mirrored as the cutter's settings say.
     void ApplyMirror(bool redraw);
     void UpdatePreview(int how);
+
+    /// Binds and shows the help view; false when the window has none.
+    bool AttachHelp();
+    /// Shows the page of that file name from the help folder; false, the view unchanged, when
+    /// help is not attached, there is no folder or the page is missing.
+    bool ShowHelpPage(std::string_view name);
     /// Tells a listener of each preview update (tests).
     void SetPreviewUpdate(PreviewUpdate update) { previewUpdate_ = std::move(update); }
 
@@ -177,6 +196,7 @@ private:
     CZM_ControlButton printAndCut_;
     CZM_ControlButton origin_;
     CZM_ControlButtonSticky target_;
+    CZM_Control help_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_General4> general_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_CutByColor> colors_;
     std::unique_ptr<CZM_TalvoCutSettings2Pane_Weed> copies_;

@@ -22,13 +22,19 @@
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "support/cut_dialog_fixture.h"
+#include "support/temp_dir.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 using marlo::test::cut_dialog::AddSquare;
 using marlo::test::cut_dialog::Boxes;
@@ -636,6 +642,147 @@ TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime
     }
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(window.GetCurrentPage()->GetTilingData().GetTileCount(), 2) << "the page keeps what was edited";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutSettingsDialogTest, TheWholeNumberShowsOnlyWithItsFeatureBitAndIsKeptPerModel)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    constexpr std::uint32_t kNumber = FourCharCode("ePag");
+    constexpr std::uint32_t kNumberLabel = FourCharCode("sPag");
+    {
+        TwoModelCutter cutter(kOstralWord);
+        Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            EXPECT_FALSE(Visible(d, kNumber));
+            EXPECT_FALSE(Visible(d, kNumberLabel));
+            d.Click(CommonCommand::Cancel);
+        });
+    }
+    TwoModelCutter cutter(kOstralWord);
+    cutter.SetFeatureByte(0x10);
+    cutter.Model(0).wholeNumber = 7;
+    // Typed, stepped past the top and committed by Tab, then stored by Cut.
+    const std::pair<std::string, int> cases[] = {{"42", 42}, {"250", 100}, {"", 7}};
+    for (const auto& [typed, stored] : cases) {
+        cutter.Model(0).wholeNumber = 7;
+        host.runs = 0;
+        Open(cutter, [&, typed = typed](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            ASSERT_TRUE(Visible(d, kNumber));
+            EXPECT_TRUE(Visible(d, kNumberLabel));
+            EXPECT_EQ(d.Text(kNumber), "7");
+            d.Type(kNumber, typed);
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        });
+        EXPECT_EQ(cutter.Model(0).wholeNumber, stored) << typed;
+        EXPECT_EQ(cutter.Model(1).wholeNumber, 0) << "the other model keeps its own";
+    }
+}
+
+TEST_F(CutSettingsDialogTest, TheCapabilityBitChoosesTheWindowAndItsHelpShowsPagesOfTheHelpFolder)
+{
+    EXPECT_EQ(CZM_TalvoCutSettings2Dialog::WindowNameFor(nullptr), "IDD_CUT_GENERIC_VINYL2");
+    const TwoModelCutter plain(kPluginWord & ~cap::kSpecialWindow);
+    EXPECT_EQ(CZM_TalvoCutSettings2Dialog::WindowNameFor(&plain), "IDD_CUT_GENERIC_VINYL2");
+
+    AddSquare(window, 1, 1, 1, kRed);
+    marlo::test::TempDir folder;
+    {
+        std::ofstream page(folder.path() / "cut.html");
+        page << "<html><body><p>Load the mat, then press Cut.</p></body></html>";
+    }
+    struct Case {
+        std::uint32_t word;
+        const char* window;
+        bool help;
+    };
+    const Case cases[] = {
+        {kOstralWord, "IDD_CUT_GENERIC_VINYL2_SP", true},
+        {kPluginWord, "IDD_CUT_GENERIC_VINYL2_SP", true},
+        {kOstralWord & ~cap::kSpecialWindow, "IDD_CUT_GENERIC_VINYL2", false},
+    };
+    for (const Case& c : cases) {
+        TwoModelCutter cutter(c.word);
+        host.runs = 0;
+        host.options.helpFolder = folder.path();
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+            EXPECT_EQ(d.Window()->objectName().toStdString(), c.window);
+            auto* help = qobject_cast<QTextBrowser*>(d.Find(CZM_TalvoCutSettings2Dialog::kHelp));
+            EXPECT_EQ(help != nullptr, c.help);
+            if (help != nullptr) {
+                EXPECT_FALSE(help->isVisibleTo(d.Window())) << "no help until a caller attaches it";
+            }
+            EXPECT_FALSE(dialog.ShowHelpPage("cut.html")) << "not attached";
+            ASSERT_EQ(dialog.AttachHelp(), c.help);
+            if (c.help) {
+                EXPECT_TRUE(help->isVisibleTo(d.Window()));
+                EXPECT_FALSE(dialog.ShowHelpPage("missing.html"));
+                EXPECT_TRUE(help->toPlainText().isEmpty()) << "a missing page leaves the view as it was";
+                EXPECT_TRUE(dialog.ShowHelpPage("cut.html"));
+                EXPECT_TRUE(help->toPlainText().contains("Load the mat"));
+            }
+            d.Click(CommonCommand::Cancel);
+        });
+    }
+    // The dialog opens with an empty help folder: attached help shows nothing.
+    TwoModelCutter cutter(kOstralWord);
+    host.runs = 0;
+    host.options.helpFolder.clear();
+    Open(cutter, [](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        ASSERT_TRUE(dialog.AttachHelp());
+        EXPECT_FALSE(dialog.ShowHelpPage("cut.html"));
+        d.Click(CommonCommand::Cancel);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+/// Clicks the up arrow beside a field: the arrows sit just right of it, in the same parent.
+void StepUp(CZM_DialogDriver& d, std::uint32_t signature)
+{
+    QWidget* field = d.Find(signature);
+    ASSERT_NE(field, nullptr);
+    QToolButton* best = nullptr;
+    int distance = 1 << 30;
+    for (auto* up : field->parentWidget()->findChildren<QToolButton*>("up")) {
+        const QWidget* arrows = up->parentWidget();
+        const int gap
+            = std::abs(arrows->x() - field->geometry().right()) + std::abs(arrows->y() - field->y());
+        if (gap < distance) {
+            distance = gap;
+            best = up;
+        }
+    }
+    ASSERT_NE(best, nullptr);
+    best->click();
+}
+
+TEST_F(CutSettingsDialogTest, AStepOfACopiesFieldsArrowsCommitsItAtOnce)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    Boxes boxes;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* tabs = qobject_cast<QTabWidget*>(d.Find(CZM_TalvoCutSettings2Dialog::kTabs));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(2);  // the arrows find their places once the tab is laid out
+        QCoreApplication::processEvents();
+        d.Click(kRepeat);
+        d.Type(kMediaWidth, "12");
+        d.Type(kMediaHeight, "12");
+        d.Type(kAcross, "3");
+        d.Type(kGapAcross, "0.1");  // leaving the field commits it
+        EXPECT_EQ(dialog.GetCutJob().GetColumns(), 3);
+        StepUp(d, kAcross);
+        EXPECT_EQ(d.Text(kAcross), "4");
+        EXPECT_EQ(dialog.GetCutJob().GetColumns(), 4) << "no need to leave the field";
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 }  // namespace

@@ -205,11 +205,36 @@ TEST(InsertPrompts, TheBladePromptShowsTheBladeValuesAndCancelStopsTheCut)
     }
 }
 
-TEST(InsertPrompts, CuttersOfTheForceKindHaveTheirOwnWindows)
+TEST(InsertPrompts, CuttersOfTheForceKindOpenTheirOwnWindowsWithTheSameControls)
 {
-    EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_PEN4_KNKFORCE");
-    EXPECT_EQ(InsertBladeWindowName(TwoModelCutter(0, 23)), "IDD_INSERT_BLADE4_KNKFORCE");
-    EXPECT_EQ(InsertPenWindowName(TwoModelCutter(0, 2)), "IDD_INSERT_PEN4");
+    // No shipped family is of the force kind; a cutter made here is.
+    for (const std::int32_t kind : {23, 2}) {
+        TwoModelCutter cutter(0x102fad7f, kind);
+        const bool force = kind == 23;
+        CZM_TalvoPenColor pen;
+        pen.SetName("Fine Black");
+        pen.SetSetName("Studio");
+        std::string penWindow;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            penWindow = d.Window()->objectName().toStdString();
+            EXPECT_EQ(d.Text(FourCharCode("sCol")), "Fine Black");
+            EXPECT_FALSE(d.IsEnabled(kHolder));
+            d.Click(CommonCommand::Ok);
+        });
+        CZM_TalvoInsertPenSpDialog4 penPrompt(pen, nullptr, cutter);
+        EXPECT_EQ(penPrompt.Run(InsertPenWindowName(cutter), nullptr), CZM_PenPromptResult::Insert);
+        EXPECT_EQ(penWindow, force ? "IDD_INSERT_PEN4_KNKFORCE" : "IDD_INSERT_PEN4");
+
+        std::string bladeWindow;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            bladeWindow = d.Window()->objectName().toStdString();
+            EXPECT_TRUE(d.Find(kOffset)->isVisibleTo(d.Window()));
+            d.Click(CommonCommand::Cancel);
+        });
+        CZM_TalvoInsertBladeDialog4 bladePrompt(nullptr, cutter);
+        EXPECT_FALSE(bladePrompt.Run(nullptr));
+        EXPECT_EQ(bladeWindow, force ? "IDD_INSERT_BLADE4_KNKFORCE" : "IDD_INSERT_BLADE4");
+    }
 }
 
 }  // namespace

@@ -106,22 +106,56 @@ private:
     int tab_;
 };
 
-/// The Cut command on a page of three colours, the dialog on the tab.
-void OpenCutSettings(int tab)
+/// A one-model cutter with the shipped family's capabilities but for the bits taken away, and of
+/// the kind given: no shipped family lacks the window variant's bit or is of the force kind.
+class GalleryCutter final : public CZM_TalvoCutter {
+public:
+    GalleryCutter(std::uint32_t removedBits, std::int32_t kind)
+        : settings_(this, "Gallery")
+    {
+        featureBits_ = CZM_TalvoCutter_Ostral().GetFeatureBits() & ~removedBits;
+        familyNumber_ = kind;
+        AddPluginSettings(&settings_);
+    }
+    OriginCorner GetOriginCorner() const override { return OriginCorner::TopLeft; }
+    std::unique_ptr<CZM_TalvoDevice> CreateDevice() override
+    {
+        auto device = std::make_unique<CZM_TalvoDevice>();
+        device->SetCutter(this);
+        return device;
+    }
+    CZM_TalvoCutterSettings* GetSettings() const override { return &settings_; }
+    std::string GetCompanyName() const override { return "Gallery"; }
+
+private:
+    mutable CZM_TalvoCutterSettings settings_;
+};
+
+/// The Cut command on a page of three colours, the dialog on the tab; for the cutter when one is
+/// given, else for the user's current cutter.
+void OpenCutSettings(int tab, CZM_TalvoCutter* cutter = nullptr)
 {
     GalleryCutters cutters;
-    cutters.cutter->GetSettings()->GetPortRecord(ConnectionKind::Usb).path = "/dev/ttyUSB0";
+    if (cutter == nullptr) {
+        cutter = cutters.cutter;
+    }
+    cutter->GetSettings()->GetPortRecord(ConnectionKind::Usb).path = "/dev/ttyUSB0";
     CZM_FakeWorkspace workspace;
     AddSquare(workspace, 1, 1, 0x2020e0);
     AddSquare(workspace, 4, 1, 0x20a020);
     AddSquare(workspace, 1, 3, 0xe06020);
     TabHost host(workspace, tab);
     CZM_TalvoCutUI flow(host);
-    (void)flow.Cut(cutters.cutter, CZM_CutCommand::Cut);
+    (void)flow.Cut(cutter, CZM_CutCommand::Cut);
 }
 
 const bool settingsRegistered = RegisterGalleryWindow(
-    {std::string(CZM_TalvoCutSettings2Dialog::kWindowName), [] { OpenCutSettings(0); }});
+    {std::string(CZM_TalvoCutSettings2Dialog::kSpecialWindowName), [] { OpenCutSettings(0); }});
+const bool plainSettingsRegistered
+    = RegisterGalleryWindow({std::string(CZM_TalvoCutSettings2Dialog::kWindowName), [] {
+                                 GalleryCutter cutter(cut_capability::kSpecialWindow, 2);
+                                 OpenCutSettings(0, &cutter);
+                             }});
 const bool generalRegistered = RegisterGalleryWindow(
     {std::string(CZM_TalvoCutSettings2Pane_General4::kWindowName), [] { OpenCutSettings(0); }});
 const bool colorsRegistered = RegisterGalleryWindow(
@@ -168,6 +202,23 @@ const bool penPromptRegistered
 const bool bladePromptRegistered
     = RegisterGalleryWindow({"IDD_INSERT_BLADE4", [] {
                                  CZM_TalvoCutter_Ostral cutter;
+                                 CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
+                                 (void)prompt.Run(nullptr);
+                             }});
+
+const bool forcePenPromptRegistered
+    = RegisterGalleryWindow({"IDD_INSERT_PEN4_KNKFORCE", [] {
+                                 GalleryCutter cutter(0, 23);
+                                 CZM_TalvoPenColor pen;
+                                 pen.SetColor(0xff202020);
+                                 pen.SetName("Fine Black");
+                                 pen.SetSetName("Standard");
+                                 CZM_TalvoInsertPenSpDialog4 prompt(pen, nullptr, cutter);
+                                 (void)prompt.Run(InsertPenWindowName(cutter), nullptr);
+                             }});
+const bool forceBladePromptRegistered
+    = RegisterGalleryWindow({"IDD_INSERT_BLADE4_KNKFORCE", [] {
+                                 GalleryCutter cutter(0, 23);
                                  CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
                                  (void)prompt.Run(nullptr);
                              }});

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,11 @@ constexpr std::uint32_t kSelectionOnly = FourCharCode("cSel");
 constexpr std::uint32_t kMirrorHorizontally = FourCharCode("cMrh");
 constexpr std::uint32_t kMirrorVertically = FourCharCode("cMrv");
 constexpr std::uint32_t kSoftwareSpeed = FourCharCode("cFSp");
+constexpr std::uint32_t kNumberLabel = FourCharCode("sPag");
+constexpr std::uint32_t kNumber = FourCharCode("ePag");
+/// Feature byte bit of the models that show the whole number field.
+constexpr std::uint8_t kNumberFeature = 0x10;
+constexpr int kNumberMaximum = 100;
 
 /// The longest network address the address field gives.
 constexpr std::size_t kMaxAddress = 511;
@@ -190,6 +196,9 @@ bool CZM_TalvoCutSettings2Pane_General4::InitControls()
         (void)AttachControl(kMirrorHorizontally, mirrorHorizontally_);
         (void)AttachControl(kMirrorVertically, mirrorVertically_);
     }
+    if (cutter != nullptr && (cutter->GetFeatureByte() & kNumberFeature) != 0) {
+        AttachNumberControls();
+    }
     HideUnbound();
     return true;
 }
@@ -273,6 +282,33 @@ void CZM_TalvoCutSettings2Pane_General4::AttachAfterCutControls()
     }
 }
 
+void CZM_TalvoCutSettings2Pane_General4::AttachNumberControls()
+{
+    (void)AttachControl(kNumberLabel, numberLabel_);
+    if (!AttachControl(kNumber, number_)) {
+        return;
+    }
+    (void)number_.SetInputType(EditInputType::UnsignedInteger);
+    number_.SetTabNotify(*this, 0xffff);
+    if (number_.AttachSpinArrows(0.0, kNumberMaximum, 1.0)) {
+        number_.SetPrecision(0);
+    }
+    number_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { (void)CommitNumber(); });
+    numberLabel_.Show(true);
+    number_.Show(true);
+}
+
+bool CZM_TalvoCutSettings2Pane_General4::CommitNumber()
+{
+    CZM_TalvoCutterSettings* s = Settings();
+    int value = 0;
+    if (s == nullptr || number_.IsUnbound() || !number_.GetIntChecked(value)) {
+        return false;
+    }
+    s->wholeNumber = std::clamp(value, 0, kNumberMaximum);
+    return true;
+}
+
 void CZM_TalvoCutSettings2Pane_General4::HideUnbound()
 {
     // What the cutter does not offer is not shown, and neither are the labels of it.
@@ -293,6 +329,8 @@ void CZM_TalvoCutSettings2Pane_General4::HideUnbound()
         {kMirrorVertically, &mirrorVertically_},
         {kSoftwareSpeed, &softwareSpeed_},
         {kAddress, &address_},
+        {kNumberLabel, &numberLabel_},
+        {kNumber, &number_},
     };
     QWidget* view = GetPaneView();
     if (view == nullptr) {
@@ -392,6 +430,9 @@ void CZM_TalvoCutSettings2Pane_General4::LoadValues(bool model)
         afterCut_.SetCurSel(static_cast<int>(s->afterCut));
         (void)advance_.ShowValue(s->advanceDistance * unitFactor_, 0, 2, false);
         ShowAdvance();
+    }
+    if (!number_.IsUnbound()) {
+        (void)number_.SetInt(s->wholeNumber, false);
     }
 }
 
@@ -664,6 +705,7 @@ bool CZM_TalvoCutSettings2Pane_General4::SaveToSettings()
     } else {
         s->afterCut = AfterCutAction::Nothing;
     }
+    (void)CommitNumber();
     return true;
 }
 
@@ -741,6 +783,8 @@ void CZM_TalvoCutSettings2Pane_General4::OnFocusChange(std::uint32_t, std::uint3
     }
     if (previousControl == kAddress) {
         (void)SavePortChoice();
+    } else if (previousControl == kNumber) {
+        (void)CommitNumber();
     } else if (previousControl == kAdvance) {
         double shown = 0.0;
         if (advance_.GetTextLength() > 0 && advance_.GetDoubleChecked(shown)) {

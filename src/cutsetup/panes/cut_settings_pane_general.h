@@ -93,6 +93,11 @@ private:
     void AttachPortControls();
     void AttachCutModeControls();
     void AttachAfterCutControls();
+    /// The whole number field of models with feature byte bit 0x10.
+    void AttachNumberControls();
+    /// A whole number typed or stepped into the settings, clamped to 0..100; false when the field
+    /// holds none.
+    bool CommitNumber();
     void HideUnbound();
 
     /// The settings' values into the controls; with `model` the model list too.

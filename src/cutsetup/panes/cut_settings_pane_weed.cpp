@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
@@ -77,6 +78,15 @@ bool CZM_TalvoCutSettings2Pane_Weed::InitValues()
     (void)down_.AttachSpinArrows(1, 1000, 1);
     (void)gapAcross_.AttachSpinArrows(0, 100, 0.1);
     (void)gapDown_.AttachSpinArrows(0, 100, 0.1);
+    // A step of a field's arrows commits it at once, as leaving the field does.
+    const std::pair<CZM_ControlEditBox*, std::uint32_t> fields[] = {
+        {&mediaWidth_, kMediaWidth}, {&mediaHeight_, kMediaHeight}, {&across_, kAcross}, {&down_, kDown},
+        {&gapAcross_, kGapAcross},   {&gapDown_, kGapDown},
+    };
+    for (const auto& [field, signature] : fields) {
+        field->StepEvent().Subscribe(
+            [this, signature = signature](CZM_ControlEditBox*) { Commit(signature); });
+    }
     return true;
 }
 

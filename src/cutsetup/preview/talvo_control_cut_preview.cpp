@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -450,18 +452,20 @@ void CZM_TalvoControlCutPreview::ComputeCopies()
     CZM_CutPlacementRequest request;
     request.design = box;
     const CZM_TalvoCutJob* job = data_->GetCutJob();
+    const CZM_TalvoDevice* device = data_->GetDevice();
+    const CZM_TalvoCutter* cutter
+        = device != nullptr && device->GetCutter() != nullptr ? device->GetCutter() : cutter_;
     if (job != nullptr) {
-        request.mirrorVertically = job->GetViewFlag1();
-        request.mirrorHorizontally = job->GetViewFlag2();
+        // The same flags the cut hands its device.
+        std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter != nullptr
+            ? cutter->DeviceMirror(job->GetViewFlag1(), job->GetViewFlag2())
+            : std::pair {job->GetViewFlag1(), job->GetViewFlag2()};
         request.copies = job->GetCopiesEnabled();
         request.columns = job->GetColumns();
         request.rows = job->GetRows();
         request.gapA = job->GetCopyGapA();
         request.gapB = job->GetCopyGapB();
     }
-    const CZM_TalvoDevice* device = data_->GetDevice();
-    const CZM_TalvoCutter* cutter
-        = device != nullptr && device->GetCutter() != nullptr ? device->GetCutter() : cutter_;
     const CZM_TalvoCutterSettings* settings = cutter != nullptr ? cutter->GetSettings() : nullptr;
     const int kind = cutter != nullptr ? cutter->GetFamilyNumber() : -1;
     if (settings != nullptr && mode_ == Mode::Normal && kind != 44 && kind != 45) {

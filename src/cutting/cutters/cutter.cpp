@@ -150,6 +150,19 @@ CZM_PointD CZM_TalvoCutter::ToDevicePoint(CZM_PointD point) const
     return device;
 }
 
+bool CZM_TalvoCutter::TurnsAxes() const
+{
+    // One inch along the page's width, in device steps.
+    const CZM_PointD origin = ToDevicePoint({0.0, 0.0});
+    const CZM_PointD across = ToDevicePoint({96.0, 0.0});
+    return std::abs(across.y - origin.y) > std::abs(across.x - origin.x);
+}
+
+std::pair<bool, bool> CZM_TalvoCutter::DeviceMirror(bool vertical, bool horizontal) const
+{
+    return TurnsAxes() ? std::pair {horizontal, vertical} : std::pair {vertical, horizontal};
+}
+
 int CZM_TalvoCutter::GetToolPasses(int tool) const
 {
     const CZM_TalvoCutterSettings* settings = GetSettings();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoCutMaterialPreset;
@@ -92,6 +93,12 @@ public:
 
     // Path output reaches the cutter through these.
     CZM_PointD ToDevicePoint(CZM_PointD point) const override;
+    /// True when the cutter's first axis runs along the page's height, as on cutters that feed
+    /// the mat lengthwise: a mirror asked for as the page shows it is the other one for the cutter.
+    bool TurnsAxes() const;
+    /// The page's mirror flags as the cutter's own (vertical, horizontal), swapped on a cutter that
+    /// turns the axes, so that the cut and its preview mirror the way the page shows.
+    std::pair<bool, bool> DeviceMirror(bool vertical, bool horizontal) const;
     int GetToolPasses(int tool) const override;
 
     std::int32_t GetFamilyNumber() const { return familyNumber_; }

@@ -235,6 +235,9 @@ public:
     std::int32_t toolSurfaceHeight = 300;
     std::uint32_t overcutStyle = 0;  // 1 extends both stroke ends; others retrace closed starts
     bool softwareSpeedForce = false;
+    /// A whole number 0..100 that the cut settings show on models with feature byte bit 0x10;
+    /// kept for the session only, never written to the settings file.
+    std::int32_t wholeNumber = 0;
     std::int32_t baseResolution = 1016;
     std::int32_t resolutionX = 1016;  // steps per inch
     std::int32_t resolutionY = 1016;

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -583,8 +585,9 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
     }
     request.copies = {job_.GetCopiesEnabled(), job_.GetColumns(), job_.GetRows(), job_.GetCopyGapA(),
                       job_.GetCopyGapB()};
-    request.mirrorVertically = job_.GetViewFlag1();
-    request.mirrorHorizontally = job_.GetViewFlag2();
+    std::tie(request.mirrorVertically, request.mirrorHorizontally) = cutter_ != nullptr
+        ? cutter_->DeviceMirror(job_.GetViewFlag1(), job_.GetViewFlag2())
+        : std::pair {job_.GetViewFlag1(), job_.GetViewFlag2()};
     if (device_ && device_->GetRegistrationMode()) {
         if (const auto* marks = dynamic_cast<const CZM_TalvoRegMarks*>(cutter_->GetRegMarks())) {
             const auto& at = marks->GetExpectedPositions();

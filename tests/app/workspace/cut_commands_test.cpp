@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -37,6 +38,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +139,28 @@ std::pair<int, int> CutExtents(const std::string& bytes)
     return {std::min(a, b), std::max(a, b)};
 }
 
+/// Runs the script on the next modal window other than the cutter manager, which may still be
+/// closing when the script is set up.
+void WhenModalAfterManager(std::function<void(CZM_DialogDriver&)> script, int timeoutMs = 5000)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, script = std::move(script)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible() && modal->objectName() != "IDD_CUTTER_MANAGER") {
+            timer->stop();
+            timer->deleteLater();
+            CZM_DialogDriver driver(modal);
+            script(driver);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
 class CutCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,36 +234,79 @@ protected:
     int managerRuns = 0;
 };
 
-TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndOnceOneIsAddedTheBytesReachTheCutter)
+TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndGoesOnToCutOnTheCutterAdded)
 {
-    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
-        d.Choose(kCompanies, 1);
-        d.Choose(kModels, model);
-        d.Click(kAdd);
-        d.Click(CommonCommand::Ok);
-    });
-    ASSERT_TRUE(table.Dispatch(kCut));
-    EXPECT_EQ(managerRuns, 1);
-    ASSERT_EQ(CurrentCutter(), cutter);
-
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     BoxAnswerer boxes;
-    CutTo(pty.path());
+    bool settingsShown = false;
+    CZM_DialogDriver::WhenModalOpens([this, &pty, &settingsShown](CZM_DialogDriver& manager) {
+        manager.Choose(kCompanies, 1);
+        manager.Choose(kModels, model);
+        manager.Click(kAdd);
+        // The same command goes on into the cut settings once the manager closes.
+        WhenModalAfterManager([this, &pty, &settingsShown](CZM_DialogDriver& d) {
+            settingsShown = d.Window()->objectName().startsWith("IDD_CUT_GENERIC_VINYL2");
+            flow.GetDevice()->SetSleeper([](int) {});
+            ChooseSerial(d);
+            d.Type(kPort, pty.path());
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        });
+        manager.Click(CommonCommand::Ok);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_FALSE(flow.IsBusy());
+    EXPECT_EQ(managerRuns, 1);
+    ASSERT_EQ(CurrentCutter(), cutter);
+    EXPECT_TRUE(settingsShown) << "one Cut: the manager, then the cut settings";
+
     const std::string bytes = pty.Receive(1 << 20, 500);
     EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("PD"), std::string::npos) << bytes;
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << "the one-by-two-inch rectangle, at its true size";
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::CutDataSent)), std::string::npos) << boxes.texts[0];
-    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
     EXPECT_EQ(cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path());
+
+    CutTo(pty.path());
+    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
+    EXPECT_NE(pty.Receive(1 << 20, 500).find("PD"), std::string::npos);
 
     CZM_TalvoCutter_Ostral restarted;
     ASSERT_TRUE(restarted.SelectModelByName("Ostral-Generic HPGL"));
     EXPECT_TRUE(restarted.LoadPrefs(settingsFolder.path() / "Presets"));
     EXPECT_EQ(restarted.GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path())
         << "the port is there after a restart";
+}
+
+TEST_F(CutCommandTest, ClosingTheManagerWithoutAddingACutterEndsTheCut)
+{
+    for (const bool closeBox : {false, true}) {
+        bool otherWindow = false;
+        CZM_DialogDriver::WhenModalOpens([closeBox, &otherWindow](CZM_DialogDriver& manager) {
+            WhenModalAfterManager(
+                [&otherWindow](CZM_DialogDriver& d) {
+                    otherWindow = true;
+                    d.CloseBox();
+                },
+                300);
+            if (closeBox) {
+                manager.CloseBox();
+            } else {
+                manager.Click(CommonCommand::Ok);
+            }
+        });
+        ASSERT_TRUE(table.Dispatch(kCut));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 350) {
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(otherWindow) << "nothing opens after the manager";
+        EXPECT_EQ(CurrentCutter(), nullptr);
+        EXPECT_FALSE(flow.IsBusy());
+    }
+    EXPECT_EQ(managerRuns, 2);
 }
 
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)

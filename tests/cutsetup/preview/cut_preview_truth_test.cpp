@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -226,6 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case {"MirroredCopiesAtTheOrigin", kHorizontal, Mode::Origin, true, false, 2, 2},
                       Case {"Centred", kVertical, Mode::Center, false, false, 1, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CutTruthFixture, EachMirrorFlipsTheCutTheWayThePageShowsIt)
+{
+    // The right angle of this triangle sits at its top-left corner, (6, 5) inches.
+    auto triangle = marlo::test::MakePolygon(
+        {{6.0 * kInch, 5.0 * kInch}, {8.0 * kInch, 5.0 * kInch}, {6.0 * kInch, 6.0 * kInch}});
+    ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
+    struct Mirror {
+        bool vertical;  // top to bottom on the page
+        bool horizontal;  // left to right on the page
+        CZM_PointD corner;  // where the right angle lands, inches
+        CZM_PointD empty;  // the corner of the box that no longer holds a point
+    };
+    for (const Mirror m : {Mirror {false, true, {8, 5}, {6, 6}}, Mirror {true, false, {6, 6}, {8, 5}}}) {
+        host.dialogRuns = 0;
+        host.duringDialog = [m](CZM_TalvoCutUI& running) {
+            running.GetCutJob().SetViewFlag1(m.vertical);
+            running.GetCutJob().SetViewFlag2(m.horizontal);
+        };
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        const DeviceToDocument back = DeviceToDocument::Of(cutter);
+        const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.saveTo));
+        ASSERT_EQ(strokes.size(), 1u);
+        std::vector<CZM_PointD> corners;
+        for (const CZM_PointD& p : strokes[0]) {
+            const CZM_PointD q = back(p);
+            corners.push_back({std::round(q.x / kInch * 100) / 100, std::round(q.y / kInch * 100) / 100});
+        }
+        const auto has = [&](CZM_PointD p) {
+            return std::any_of(corners.begin(), corners.end(), [p](CZM_PointD c) {
+                return std::abs(c.x - p.x) < 0.02 && std::abs(c.y - p.y) < 0.02;
+            });
+        };
+        EXPECT_TRUE(has(m.corner)) << "mirror " << (m.horizontal ? "left to right" : "top to bottom");
+        EXPECT_FALSE(has(m.empty)) << "mirror " << (m.horizontal ? "left to right" : "top to bottom");
+    }
+}
 
 TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
 {

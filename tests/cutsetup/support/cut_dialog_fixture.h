@@ -63,6 +63,7 @@ public:
         return settings_[currentModel_ < settings_.size() ? currentModel_ : 0].get();
     }
     CZM_TalvoCutterSettings& Model(std::size_t index) { return *settings_[index]; }
+    void SetFeatureByte(std::uint8_t features) { featureByte_ = features; }
     std::string GetCompanyName() const override { return "Testwerk"; }
 
 private:

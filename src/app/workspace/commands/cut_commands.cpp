@@ -15,17 +15,18 @@ constexpr std::uint32_t kLaserPass = FourCharCode("mClz");
 constexpr std::uint32_t kCutterSettingsStep = FourCharCode("mCtS");
 constexpr std::uint32_t kManageCutters = FourCharCode("mMgC");
 
-/// Hands the current cutter to the flow, or opens the cutter manager when there is none.
+/// Hands the current cutter to the flow. With none, the cutter manager opens first, and the cut
+/// goes on with the cutter the user added there; closing it without adding one ends the command.
 void CutWithCurrent(const std::shared_ptr<CZM_CutCommandContext>& context, CZM_CutCommand command)
 {
     CZM_TalvoCutter* cutter = CurrentCutter();
-    if (cutter == nullptr) {
-        if (context->manageCutters) {
-            context->manageCutters();
-        }
-        return;
+    if (cutter == nullptr && context->manageCutters) {
+        context->manageCutters();
+        cutter = CurrentCutter();
     }
-    (void)context->flow->Cut(cutter, command);
+    if (cutter != nullptr) {
+        (void)context->flow->Cut(cutter, command);
+    }
 }
 
 CZM_CommandState WhileIdle(const std::shared_ptr<CZM_CutCommandContext>& context)

@@ -2,7 +2,7 @@
 // the laser pass and calibration, and the cutter manager. They decide nothing about cutting:
 // each takes the current cutter of the user's cutter list (the checked item of the cutter menu)
 // and hands over to the cut flow; with no cutter chosen the cut commands open the cutter
-// manager instead, so a first cut begins with adding the cutter.
+// manager first, so a first cut begins with adding the cutter and goes on with it.
 #pragma once
 
 #include <functional>
