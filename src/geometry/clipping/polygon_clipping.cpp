@@ -1,8 +1,8 @@
 #include "geometry/clipping/polygon_clipping.h"
 
+#include "geometry/math/point.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
-#include "geometry/paths/path_node.h"
 #include "geometry/polygon/engine_path.h"
 #include "geometry/polygon/engine_path_conversion.h"
 
@@ -396,16 +396,16 @@ std::int64_t clipping::ToInteger(double scaled)
 
 void PathToPolygon(const CZM_TalvoPath& path, CZM_IntPolygon& out, bool originalPoints, bool closed)
 {
-    CZM_TalvoNodeBuffer samples;
+    std::vector<CZM_PointD> samples;
     if (originalPoints)
-        path.FlattenOriginalToNodes(samples, clipping::kFlattenStep, clipping::kScale);
+        path.FlattenOriginalToPoints(samples, clipping::kFlattenStep, clipping::kScale);
     else
-        path.FlattenToNodes(samples, clipping::kFlattenStep, clipping::kScale, false);
+        path.FlattenToPoints(samples, clipping::kFlattenStep, clipping::kScale, false);
 
     out.clear();
     out.reserve(samples.size());
-    for (const auto& node : samples) {
-        const CZM_IntPoint point {clipping::ToInteger(node->x), clipping::ToInteger(node->y)};
+    for (const CZM_PointD& sample : samples) {
+        const CZM_IntPoint point {clipping::ToInteger(sample.x), clipping::ToInteger(sample.y)};
         if (out.empty() || out.back() != point)
             out.push_back(point);
     }
