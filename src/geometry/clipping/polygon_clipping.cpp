@@ -301,40 +301,45 @@ PlainWinding PlainRingWinding(const CZM_IntPolygon& ring)
     // The half plane of directions from the centre that a sweep enters once per round.
     const auto upper
         = [&centre](const CZM_IntPoint& p) { return p.y > centre.y || (p.y == centre.y && p.x > centre.x); };
-    int sign = 0;
+    const auto sweep = [&centre](const CZM_IntPoint& a, const CZM_IntPoint& b) {
+        return Cross(a.x - centre.x, a.y - centre.y, b.x - centre.x, b.y - centre.y);
+    };
+    // The first edge sets the way round; every edge must go the same way.
+    const bool positive = sweep(ring[0], ring[1]) > 0;
     int rounds = 0;
     int firstRise = 0;
     int lastRise = 0;
     int riseChanges = 0;
+    const CZM_IntPoint* before = &ring[n - 1];
+    const CZM_IntPoint* a = &ring[0];
+    bool aUpper = upper(*a);
     for (std::size_t i = 0; i < n; ++i) {
-        const CZM_IntPoint& before = ring[(i + n - 1) % n];
-        const CZM_IntPoint& a = ring[i];
-        const CZM_IntPoint& b = ring[(i + 1) % n];
-        const std::int64_t sweep = Cross(a.x - centre.x, a.y - centre.y, b.x - centre.x, b.y - centre.y);
-        const std::int64_t turn = Cross(a.x - before.x, a.y - before.y, b.x - a.x, b.y - a.y);
-        if (sweep == 0 || turn == 0)
+        const CZM_IntPoint* b = i + 1 < n ? &ring[i + 1] : &ring[0];
+        const std::int64_t swept = sweep(*a, *b);
+        if (positive ? swept <= 0 : swept >= 0)
             return PlainWinding::Unknown;
-        const int side = sweep > 0 ? 1 : -1;
-        if (sign == 0)
-            sign = side;
-        else if (side != sign)
+        if (Cross(a->x - before->x, a->y - before->y, b->x - a->x, b->y - a->y) == 0)
             return PlainWinding::Unknown;
-        if (upper(a) != upper(b) && upper(b) == (sign > 0))
+        const bool bUpper = upper(*b);
+        if (aUpper != bUpper && bUpper == positive)
             ++rounds;
-        if (b.y != a.y) {
-            const int rise = b.y > a.y ? 1 : -1;
+        if (b->y != a->y) {
+            const int rise = b->y > a->y ? 1 : -1;
             if (firstRise == 0)
                 firstRise = rise;
             else if (rise != lastRise)
                 ++riseChanges;
             lastRise = rise;
         }
+        before = a;
+        a = b;
+        aUpper = bUpper;
     }
     if (firstRise != lastRise)
         ++riseChanges;
     if (rounds != 1 || riseChanges != 2)
         return PlainWinding::Unknown;
-    return sign > 0 ? PlainWinding::Positive : PlainWinding::Negative;
+    return positive ? PlainWinding::Positive : PlainWinding::Negative;
 }
 
 /// The polygons simplified island by island. With `plainRings`, an island of one plainly simple
@@ -433,8 +438,16 @@ std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons)
     return Guarded([&] { return SimplifyIslands(polygons, false); });
 }
 
-std::optional<CZM_IntPolygons> SimplifyForUnion(const CZM_IntPolygons& polygons)
+std::optional<CZM_IntPolygons> SimplifyForUnion(CZM_IntPolygons polygons)
 {
+    // The commonest outline, one plain ring, needs neither islands nor a copy.
+    if (polygons.size() == 1) {
+        const PlainWinding winding = PlainRingWinding(polygons.front());
+        if (winding == PlainWinding::Negative)
+            std::reverse(polygons.front().begin(), polygons.front().end());
+        if (winding != PlainWinding::Unknown)
+            return polygons;
+    }
     return Guarded([&] { return SimplifyIslands(polygons, true); });
 }
 

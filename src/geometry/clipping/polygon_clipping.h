@@ -65,7 +65,7 @@ std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons);
 /// comes back with the same points, wound as the library winds outer outlines, though perhaps
 /// starting at another point than the library's answer would; the union does not depend on where
 /// its rings start, so it gives the same outlines either way.
-std::optional<CZM_IntPolygons> SimplifyForUnion(const CZM_IntPolygons& polygons);
+std::optional<CZM_IntPolygons> SimplifyForUnion(CZM_IntPolygons polygons);
 /// Removes points closer than `distance` (integer units) to their neighbours or to the line
 /// through them.
 std::optional<CZM_IntPolygons> CleanPolygons(const CZM_IntPolygons& polygons,

@@ -32,8 +32,9 @@ std::optional<CZM_ClipPolygons> SimplifiedPolygons(const CZM_TalvoObject* object
     CZM_ClipPolygons polygons;
     if (!CZM_TalvoClipperAdapter::ObjectToPolygons(object, polygons.closed, polygons.open, options))
         return std::nullopt;
-    std::optional<CZM_IntPolygons> simple
-        = use == SimplifiedFor::Union ? SimplifyForUnion(polygons.closed) : SimplifyEvenOdd(polygons.closed);
+    std::optional<CZM_IntPolygons> simple = use == SimplifiedFor::Union
+        ? SimplifyForUnion(std::move(polygons.closed))
+        : SimplifyEvenOdd(polygons.closed);
     if (!simple)
         return std::nullopt;
     polygons.closed = std::move(*simple);
