@@ -1,5 +1,7 @@
-// Uniting n overlapping circles: through the clipping adapter (flatten, pairwise unions, refit),
-// against one bare library union of the same flattened polygons followed by the same refit.
+// Uniting n overlapping circles: through the clipping adapter (flatten each outline, untangle it,
+// one union per island, refit), against one bare library union of the same flattened polygons
+// followed by the same refit. The reference flattens before it is timed: flattening is work the
+// adapter does on top of the library.
 #include "geometry/clipping/polygon_clipping.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"

@@ -1,8 +1,8 @@
 #include "geometry/clipping/polygon_clipping.h"
 
+#include "geometry/math/point.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
-#include "geometry/paths/path_node.h"
 #include "geometry/polygon/engine_path.h"
 #include "geometry/polygon/engine_path_conversion.h"
 
@@ -13,6 +13,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -264,6 +265,120 @@ cl::Paths SimplifyStrictly(const cl::Paths& paths)
 /// Boxes that merely touch still belong together: their polygons may share an edge.
 constexpr std::int64_t kTouching = 1;
 
+/// How a plainly simple ring winds; Unknown for every other ring, which the library must untangle.
+enum class PlainWinding { Unknown, Positive, Negative };
+
+/// Rings narrower than this keep every cross product of the test within 64 bits.
+constexpr std::int64_t kPlainSpan = std::int64_t {1} << 30;
+
+std::int64_t Cross(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by)
+{
+    return ax * by - ay * bx;
+}
+
+/// Whether the ring plainly neither crosses nor touches itself, and which way it winds. Seen from
+/// the mean of its points, every edge must sweep the same way through less than half a turn and
+/// all of them once round: each edge then has a wedge of directions of its own, so no two edges
+/// meet but neighbours at their shared point. A point on a straight run (the library may drop it)
+/// or a second lowest or highest run (where the library would start several outlines and join
+/// them) also leaves the ring to the library.
+PlainWinding PlainRingWinding(const CZM_IntPolygon& ring)
+{
+    const std::size_t n = ring.size();
+    if (n < 3)
+        return PlainWinding::Unknown;
+    const IntBox box = BoxOf(ring);
+    if (box.right - box.left >= kPlainSpan || box.bottom - box.top >= kPlainSpan)
+        return PlainWinding::Unknown;
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
+    for (const CZM_IntPoint& point : ring) {
+        sumX += point.x - box.left;
+        sumY += point.y - box.top;
+    }
+    const auto count = static_cast<std::int64_t>(n);
+    const CZM_IntPoint centre {box.left + sumX / count, box.top + sumY / count};
+    // The half plane of directions from the centre that a sweep enters once per round.
+    const auto upper
+        = [&centre](const CZM_IntPoint& p) { return p.y > centre.y || (p.y == centre.y && p.x > centre.x); };
+    const auto sweep = [&centre](const CZM_IntPoint& a, const CZM_IntPoint& b) {
+        return Cross(a.x - centre.x, a.y - centre.y, b.x - centre.x, b.y - centre.y);
+    };
+    // The first edge sets the way round; every edge must go the same way.
+    const bool positive = sweep(ring[0], ring[1]) > 0;
+    int rounds = 0;
+    int firstRise = 0;
+    int lastRise = 0;
+    int riseChanges = 0;
+    const CZM_IntPoint* before = &ring[n - 1];
+    const CZM_IntPoint* a = &ring[0];
+    bool aUpper = upper(*a);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CZM_IntPoint* b = i + 1 < n ? &ring[i + 1] : &ring[0];
+        const std::int64_t swept = sweep(*a, *b);
+        if (positive ? swept <= 0 : swept >= 0)
+            return PlainWinding::Unknown;
+        if (Cross(a->x - before->x, a->y - before->y, b->x - a->x, b->y - a->y) == 0)
+            return PlainWinding::Unknown;
+        const bool bUpper = upper(*b);
+        if (aUpper != bUpper && bUpper == positive)
+            ++rounds;
+        if (b->y != a->y) {
+            const int rise = b->y > a->y ? 1 : -1;
+            if (firstRise == 0)
+                firstRise = rise;
+            else if (rise != lastRise)
+                ++riseChanges;
+            lastRise = rise;
+        }
+        before = a;
+        a = b;
+        aUpper = bUpper;
+    }
+    if (firstRise != lastRise)
+        ++riseChanges;
+    if (rounds != 1 || riseChanges != 2)
+        return PlainWinding::Unknown;
+    return positive ? PlainWinding::Positive : PlainWinding::Negative;
+}
+
+/// The polygons simplified island by island. With `plainRings`, an island of one plainly simple
+/// ring is only turned to wind outward instead of being swept by the library.
+CZM_IntPolygons SimplifyIslands(const CZM_IntPolygons& polygons, bool plainRings)
+{
+    const auto simplify = [plainRings](std::span<const CZM_IntPolygon* const> island) {
+        if (plainRings && island.size() == 1) {
+            const PlainWinding winding = PlainRingWinding(*island.front());
+            if (winding != PlainWinding::Unknown) {
+                CZM_IntPolygons ring {*island.front()};
+                if (winding == PlainWinding::Negative)
+                    std::reverse(ring.front().begin(), ring.front().end());
+                return ring;
+            }
+        }
+        cl::Paths paths;
+        paths.reserve(island.size());
+        for (const CZM_IntPolygon* polygon : island)
+            paths.push_back(ToLibrary(*polygon));
+        return FromLibrary(SimplifyStrictly(paths));
+    };
+    const std::vector<const CZM_IntPolygon*> all = Pointers(polygons);
+    const std::vector<std::vector<std::size_t>> islands = Islands(all, kTouching);
+    if (islands.size() <= 1)
+        return simplify(all);
+    CZM_IntPolygons simple;
+    std::vector<const CZM_IntPolygon*> members;
+    for (const std::vector<std::size_t>& island : islands) {
+        members.clear();
+        for (const std::size_t i : island)
+            members.push_back(all[i]);
+        CZM_IntPolygons part = simplify(members);
+        simple.insert(simple.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+    }
+    return simple;
+}
+
 }  // namespace
 
 bool CZM_ClipPolygons::IsEmpty() const
@@ -286,16 +401,16 @@ std::int64_t clipping::ToInteger(double scaled)
 
 void PathToPolygon(const CZM_TalvoPath& path, CZM_IntPolygon& out, bool originalPoints, bool closed)
 {
-    CZM_TalvoNodeBuffer samples;
+    std::vector<CZM_PointD> samples;
     if (originalPoints)
-        path.FlattenOriginalToNodes(samples, clipping::kFlattenStep, clipping::kScale);
+        path.FlattenOriginalToPoints(samples, clipping::kFlattenStep, clipping::kScale);
     else
-        path.FlattenToNodes(samples, clipping::kFlattenStep, clipping::kScale, false);
+        path.FlattenToPoints(samples, clipping::kFlattenStep, clipping::kScale, false);
 
     out.clear();
     out.reserve(samples.size());
-    for (const auto& node : samples) {
-        const CZM_IntPoint point {clipping::ToInteger(node->x), clipping::ToInteger(node->y)};
+    for (const CZM_PointD& sample : samples) {
+        const CZM_IntPoint point {clipping::ToInteger(sample.x), clipping::ToInteger(sample.y)};
         if (out.empty() || out.back() != point)
             out.push_back(point);
     }
@@ -320,23 +435,20 @@ void PathListToPolygons(CZM_TalvoPathList& list, const CZM_FlattenOptions& optio
 
 std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons)
 {
-    return Guarded([&] {
-        const std::vector<const CZM_IntPolygon*> all = Pointers(polygons);
-        const std::vector<std::vector<std::size_t>> islands = Islands(all, kTouching);
-        if (islands.size() <= 1)
-            return FromLibrary(SimplifyStrictly(ToLibrary(polygons)));
-        CZM_IntPolygons simple;
-        for (const std::vector<std::size_t>& island : islands) {
-            cl::Paths paths;
-            paths.reserve(island.size());
-            for (const std::size_t i : island)
-                paths.push_back(ToLibrary(*all[i]));
-            CZM_IntPolygons part = FromLibrary(SimplifyStrictly(paths));
-            simple.insert(simple.end(), std::make_move_iterator(part.begin()),
-                          std::make_move_iterator(part.end()));
-        }
-        return simple;
-    });
+    return Guarded([&] { return SimplifyIslands(polygons, false); });
+}
+
+std::optional<CZM_IntPolygons> SimplifyForUnion(CZM_IntPolygons polygons)
+{
+    // The commonest outline, one plain ring, needs neither islands nor a copy.
+    if (polygons.size() == 1) {
+        const PlainWinding winding = PlainRingWinding(polygons.front());
+        if (winding == PlainWinding::Negative)
+            std::reverse(polygons.front().begin(), polygons.front().end());
+        if (winding != PlainWinding::Unknown)
+            return polygons;
+    }
+    return Guarded([&] { return SimplifyIslands(polygons, true); });
 }
 
 std::optional<CZM_IntPolygons> CleanPolygons(const CZM_IntPolygons& polygons, double distance)

@@ -58,6 +58,14 @@ void PathListToPolygons(CZM_TalvoPathList& list, const CZM_FlattenOptions& optio
 
 /// The polygons made strictly simple under the even-odd rule.
 std::optional<CZM_IntPolygons> SimplifyEvenOdd(const CZM_IntPolygons& polygons);
+/// The polygons made ready for UnitePolygonSets: SimplifyEvenOdd, with a short road for the
+/// commonest outline, a lone ring that plainly neither crosses nor touches itself. Such a ring
+/// goes once round the mean of its points, turning at every point, with one lowest and one
+/// highest run: circles, ellipses, rectangles, rounded rectangles and every convex outline. It
+/// comes back with the same points, wound as the library winds outer outlines, though perhaps
+/// starting at another point than the library's answer would; the union does not depend on where
+/// its rings start, so it gives the same outlines either way.
+std::optional<CZM_IntPolygons> SimplifyForUnion(CZM_IntPolygons polygons);
 /// Removes points closer than `distance` (integer units) to their neighbours or to the line
 /// through them.
 std::optional<CZM_IntPolygons> CleanPolygons(const CZM_IntPolygons& polygons,

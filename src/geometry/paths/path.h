@@ -186,6 +186,11 @@ public:
     void FlattenInPlace(double step, double factor, bool subdivideLines);
     /// FlattenToNodes over the original points, without line subdivision.
     void FlattenOriginalToNodes(CZM_TalvoNodeBuffer& out, double step, double factor) const;
+    /// The samples of FlattenToNodes appended as points, for callers that want no nodes.
+    double FlattenToPoints(std::vector<CZM_PointD>& out, double step, double factor,
+                           bool subdivideLines) const;
+    /// The samples of FlattenOriginalToNodes appended as points.
+    void FlattenOriginalToPoints(std::vector<CZM_PointD>& out, double step, double factor) const;
     /// A flattened copy (current points) keeping every distinct sample; null for an empty path.
     std::unique_ptr<CZM_TalvoPath> CopyFlattened(double step, double factor, bool subdivideLines) const;
     /// A flattened copy of the original points, dropping samples within 0.1 units on both axes.

@@ -189,9 +189,15 @@ double CZM_TalvoPath::FlattenToNodes(CZM_TalvoNodeBuffer& out, double step, doub
                                      bool subdivideLines) const
 {
     std::vector<CZM_PointD> points;
-    const double length = Sample(nodes_, kStrictCurrent, step, factor, subdivideLines, points);
+    const double length = FlattenToPoints(points, step, factor, subdivideLines);
     AppendAsNodes(points, out);
     return length;
+}
+
+double CZM_TalvoPath::FlattenToPoints(std::vector<CZM_PointD>& out, double step, double factor,
+                                      bool subdivideLines) const
+{
+    return Sample(nodes_, kStrictCurrent, step, factor, subdivideLines, out);
 }
 
 void CZM_TalvoPath::FlattenInPlace(double step, double factor, bool subdivideLines)
@@ -207,8 +213,13 @@ void CZM_TalvoPath::FlattenInPlace(double step, double factor, bool subdivideLin
 void CZM_TalvoPath::FlattenOriginalToNodes(CZM_TalvoNodeBuffer& out, double step, double factor) const
 {
     std::vector<CZM_PointD> points;
-    Sample(nodes_, kStrictOriginal, step, factor, false, points);
+    FlattenOriginalToPoints(points, step, factor);
     AppendAsNodes(points, out);
+}
+
+void CZM_TalvoPath::FlattenOriginalToPoints(std::vector<CZM_PointD>& out, double step, double factor) const
+{
+    Sample(nodes_, kStrictOriginal, step, factor, false, out);
 }
 
 std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::CopyFlattened(double step, double factor,

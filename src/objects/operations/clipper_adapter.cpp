@@ -21,14 +21,20 @@ bool UsesOuterOnly(const CZM_TalvoObject& object, const CZM_TalvoClipOptions& op
     return style == CZM_ObjectStyle::Blackout || style == CZM_ObjectStyle::ShadowBlackout;
 }
 
+/// Who the simplified polygons are for: the union takes its rings wherever they start.
+enum class SimplifiedFor { AnyOperation, Union };
+
 /// The object's polygons with the closed ones simplified under the even-odd rule.
 std::optional<CZM_ClipPolygons> SimplifiedPolygons(const CZM_TalvoObject* object,
-                                                   const CZM_TalvoClipOptions& options)
+                                                   const CZM_TalvoClipOptions& options,
+                                                   SimplifiedFor use = SimplifiedFor::AnyOperation)
 {
     CZM_ClipPolygons polygons;
     if (!CZM_TalvoClipperAdapter::ObjectToPolygons(object, polygons.closed, polygons.open, options))
         return std::nullopt;
-    std::optional<CZM_IntPolygons> simple = SimplifyEvenOdd(polygons.closed);
+    std::optional<CZM_IntPolygons> simple = use == SimplifiedFor::Union
+        ? SimplifyForUnion(std::move(polygons.closed))
+        : SimplifyEvenOdd(polygons.closed);
     if (!simple)
         return std::nullopt;
     polygons.closed = std::move(*simple);
@@ -173,7 +179,7 @@ CZM_TalvoClipperAdapter::UniteObjects(std::span<const CZM_TalvoObject* const> ob
     std::vector<CZM_ClipPolygons> sets;
     sets.reserve(objects.size());
     for (const CZM_TalvoObject* object : objects) {
-        std::optional<CZM_ClipPolygons> polygons = SimplifiedPolygons(object, options);
+        std::optional<CZM_ClipPolygons> polygons = SimplifiedPolygons(object, options, SimplifiedFor::Union);
         if (!polygons)
             return nullptr;
         sets.push_back(std::move(*polygons));
@@ -235,7 +241,7 @@ bool CZM_TalvoClipperAdapter::UniteToPolygons(std::span<const CZM_TalvoObject* c
     std::vector<CZM_ClipPolygons> sets;
     sets.reserve(objects.size());
     for (const CZM_TalvoObject* object : objects) {
-        std::optional<CZM_ClipPolygons> polygons = SimplifiedPolygons(object, options);
+        std::optional<CZM_ClipPolygons> polygons = SimplifiedPolygons(object, options, SimplifiedFor::Union);
         if (!polygons)
             return false;
         if (object) {

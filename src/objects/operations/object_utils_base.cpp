@@ -135,15 +135,18 @@ bool CZM_TalvoObjectUtilsBase::ReplaceInputsWithResult(std::unique_ptr<CZM_Talvo
         }
         return false;
     };
-    std::vector<bool> nested(inputs_.size());
-    for (std::size_t i = 0; i < inputs_.size(); ++i)
-        nested[i] = inputs_[i] && insideAnotherInput(inputs_[i]);
-    for (std::size_t i = 0; i < inputs_.size(); ++i) {
-        if (!inputs_[i])
+    std::vector<CZM_TalvoObject*> leaving;
+    std::unordered_set<const CZM_TalvoObject*> taken;
+    for (CZM_TalvoObject*& input : inputs_) {
+        if (!input || !input->GetParent())
             continue;
-        if (nested[i] || inputs_[i]->RemoveFromParent())
-            inputs_[i] = nullptr;
+        if (!insideAnotherInput(input) && taken.insert(input).second)
+            leaving.push_back(input);
+        input = nullptr;
     }
+    // One bulk edit: each container above the inputs unites its children's boxes once, where
+    // removing the inputs one by one would unite them again after every input.
+    CZM_TalvoObject::EditEach(leaving, [](CZM_TalvoObject& input) { (void)input.RemoveFromParent(); });
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -231,5 +233,80 @@ TEST(PolygonClipping, EvenOddSimplificationMatchesTheLibrarysStrictlySimpleMode)
         const int winding = Winding(*ours, x, y);
         EXPECT_EQ(winding, Winding(library, x, y)) << x << " " << y;
         EXPECT_LE(std::abs(winding), 1);
+    }
+}
+
+TEST(PolygonClipping, RingsReadiedForTheUnionUniteAsTheLibrarysSimplificationsDo)
+{
+    // Ellipses of a few to a few hundred points, rounded rectangles and squares (plainly simple,
+    // wound either way), beside stars, bow ties, rings with a point on a straight run and rings
+    // touching themselves, all overlapping on a grid.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto ring = [&](int kind, std::int64_t x, std::int64_t y) {
+        CZM_IntPolygon points;
+        const auto at = [&](double px, double py) {
+            points.push_back({x + std::llround(px), y + std::llround(py)});
+        };
+        const int count = 3 + static_cast<int>(unit(random) * 300);
+        const double phase = unit(random) * 6.0;
+        switch (kind) {
+        case 0:  // ellipse
+            for (int i = 0; i < count; ++i) {
+                const double a = phase + 2.0 * std::numbers::pi * i / count;
+                at(900.0 * std::cos(a), 600.0 * std::sin(a));
+            }
+            break;
+        case 1:  // rounded rectangle
+            for (int corner = 0; corner < 4; ++corner) {
+                const double cx = corner == 0 || corner == 3 ? 700.0 : -700.0;
+                const double cy = corner < 2 ? 500.0 : -500.0;
+                for (int i = 0; i <= 8; ++i) {
+                    const double a = std::numbers::pi / 2.0 * (corner + i / 8.0);
+                    at(cx + 200.0 * std::cos(a), cy + 200.0 * std::sin(a));
+                }
+            }
+            break;
+        case 2:  // star, with a second lowest point
+            for (int i = 0; i < 10; ++i) {
+                const double a = phase + std::numbers::pi * i / 5.0;
+                at((i % 2 ? 400.0 : 900.0) * std::cos(a), (i % 2 ? 400.0 : 900.0) * std::sin(a));
+            }
+            break;
+        case 3:  // bow tie
+            points = {{x, y}, {x + 1500, y + 1000}, {x + 1500, y}, {x, y + 1000}};
+            break;
+        case 4:  // a square with a point on its right edge
+            points = {{x, y}, {x + 1000, y}, {x + 1000, y + 500}, {x + 1000, y + 1000}, {x, y + 1000}};
+            break;
+        default:  // touching itself at one point
+            points = {
+                {x, y},       {x + 1000, y + 1000}, {x + 2000, y}, {x + 2000, y + 1000}, {x + 1000, y + 1000},
+                {x, y + 1000}};
+            break;
+        }
+        if (random() % 2)
+            std::reverse(points.begin(), points.end());
+        return points;
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        std::vector<CZM_ClipPolygons> readied;
+        std::vector<CZM_ClipPolygons> simplified;
+        for (int i = 0; i < 2 + trial; ++i) {
+            // Plain rings alone, plain rings among stars, and every kind.
+            const int kinds[] = {2, 3, 6};
+            const int kind = static_cast<int>(random() % kinds[trial % 3]);
+            const CZM_IntPolygons input {ring(kind, 1200 * (i % 6), 1200 * (i / 6))};
+            const auto ours = SimplifyForUnion(input);
+            const auto library = SimplifyEvenOdd(input);
+            ASSERT_TRUE(ours && library);
+            ASSERT_EQ(Canonical(*ours), Canonical(*library)) << "trial " << trial << " kind " << kind;
+            readied.push_back({*ours, {}});
+            simplified.push_back({*library, {}});
+        }
+        const auto united = UnitePolygonSets(std::move(readied));
+        const auto expected = UnitePolygonSets(std::move(simplified));
+        ASSERT_TRUE(united && expected);
+        EXPECT_EQ(united->closed, expected->closed) << "trial " << trial;
     }
 }

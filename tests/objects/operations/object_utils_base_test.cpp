@@ -43,7 +43,7 @@ TEST(ObjectUtilsBase, ResultTakesTheReferencePlaceAndInputsGo)
     root->AddChild(MakeRect(0, 0, 1, 1));
     CZM_TalvoObject* first = root->AddChild(MakeRect(0, 0, 10, 10));
     auto group = MakeGroup();
-    CZM_TalvoObject* inner = group->AddChild(MakeRect(5, 5, 15, 15));
+    CZM_TalvoObject* inner = group->AddChild(MakeRect(-50, 5, 15, 15));
     CZM_TalvoObject* second = root->AddChild(std::move(group));
     root->AddChild(MakeRect(0, 0, 2, 2));
 
@@ -61,6 +61,9 @@ TEST(ObjectUtilsBase, ResultTakesTheReferencePlaceAndInputsGo)
     EXPECT_EQ(root->GetChild(1), placed);
     for (CZM_TalvoObject* input : utility.GetInputObjects())
         EXPECT_EQ(input, nullptr);
+    // The container's box no longer reaches out to the inputs that left.
+    EXPECT_EQ(root->GetTightBox().left, 0.0);
+    EXPECT_EQ(root->GetTightBox().right, 110.0);
 
     CZM_TalvoObjectUtilsBase lone;
     auto orphan = MakeRect(0, 0, 1, 1);
