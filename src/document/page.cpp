@@ -203,6 +203,11 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
                 undo->RecordAddLayer(*selection_.GetAt(0));
             return true;
         }
+        // A text on a path is stored with its path, in their group: outside one, the next save
+        // or undo would lose its glyphs. Nothing is typed then.
+        selection_.Clear();
+        (void)root_->DeleteChild(text);
+        return false;
     } else if (onPath) {
         hooks->Rebuild(*text);
     }
