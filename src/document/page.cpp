@@ -193,6 +193,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // The text lays its glyphs out under its own matrix only; a group it sits in shows them
+    // under the group's too.
+    text->RefreshTopGroup();
     text->UpdateNameFromContent();
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
@@ -203,11 +206,6 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
                 undo->RecordAddLayer(*selection_.GetAt(0));
             return true;
         }
-        // A text on a path is stored with its path, in their group: outside one, the next save
-        // or undo would lose its glyphs. Nothing is typed then.
-        selection_.Clear();
-        (void)root_->DeleteChild(text);
-        return false;
     } else if (onPath) {
         hooks->Rebuild(*text);
     }

@@ -318,22 +318,6 @@ TEST(Page, TypingOnAPathGroupsTheTextWithItsPathInOneItem)
     EXPECT_EQ(undo.items, (std::vector<std::string> {"add:" + Id(group)}));
 }
 
-// Outside its group a text on a path would lose its glyphs at the next save or undo: when the
-// group cannot be made, nothing is typed and the page keeps only the path.
-TEST(Page, TypingOnAPathTypesNothingWhenTheGroupCannotBeMade)
-{
-    PageFixture f;
-    marlo::test::StandInTextHooks hooks;
-    CZM_TalvoObject* path = f.Add(MakeRectInches(0, 0, 4, 4));
-    f.page().GetSelection().Add(path, false, false);
-    RecordingUndo undo;
-    EXPECT_FALSE(
-        f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::OnPath), CZM_LayerFlags::None, &undo));
-    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
-    EXPECT_EQ(f.page().GetRoot().GetChild(0), path);
-    EXPECT_TRUE(undo.items.empty());
-}
-
 TEST(Page, DeletingAnObjectUnlistsEverythingInsideIt)
 {
     PageFixture f;

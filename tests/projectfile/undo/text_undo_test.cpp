@@ -1,6 +1,7 @@
 // Undo of the text edits: typing into a text (new or selected), typing over a selection, text
 // settings and arc settings, each back to an equal tree and pixels.
 #include "document/text/text_object_hooks.h"
+#include "objects/groups/object_group.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/text_fixtures.h"
@@ -68,6 +69,25 @@ TEST_F(TextUndoTest, TypingANewTextAndIntoItUndoesCharacterByCharacter)
     ASSERT_TRUE(f.manager.Undo());
     ASSERT_TRUE(f.manager.Undo());
     EXPECT_TRUE(Snapshot::Of(f.document) == empty);
+}
+
+// Typing into a text that shares a moved group with a shape keeps the text where the group shows
+// it, and undo and redo give back exactly that.
+TEST_F(TextUndoTest, TypingIntoATextInAMovedGroupKeepsItWhereTheGroupShowsIt)
+{
+    UndoFixture f;
+    TypeKey(f, 'A');
+    CZM_TalvoObject* text = f.page().GetRoot().GetChild(0);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)group->AddChild(text->RemoveFromParent());
+    (void)group->AddChild(marlo::test::MakeRectInches(3, 3, 4, 4));
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    placed->Translate(1.0, 0.5, CZM_TransformFlags::Store);
+    placed->RefreshGeometry(CZM_TransformFlags::None);
+    f.manager.Clear();
+    f.page().GetSelection().Clear();
+    f.page().GetSelection().Add(text, false, false);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'B'); });
 }
 
 TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
