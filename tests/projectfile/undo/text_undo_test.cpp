@@ -2,8 +2,11 @@
 // settings and arc settings, each back to an equal tree and pixels.
 #include "document/text/text_object_hooks.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 #include "objects/text/text_fixtures.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
@@ -117,6 +120,33 @@ TEST_F(TextUndoTest, TextSettingsUndo)
             f.page().GetSelection().SetTracking(2.0, true, &a);
         }));
     });
+}
+
+// A text on a path is read alone when its edit is undone or redone: its glyphs come back though
+// its path does not come with it.
+TEST_F(TextUndoTest, TextSettingsOfATextOnAPathUndo)
+{
+    UndoFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "AB");
+    text->UpdateNameFromContent();
+    f.Add(std::move(group));
+    f.page().GetSelection().Add(text, false, false);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
+    });
+    EXPECT_EQ(text->GetGlyphCount(), 2);
 }
 
 TEST_F(TextUndoTest, ArcRadiusAndAngleUndo)
