@@ -1,7 +1,5 @@
 #include "projectfile/undo/undo_items_state.h"
 
-#include "objects/text/object_group_text_path.h"
-
 #include "document/page.h"
 #include "document/page_hooks.h"
 #include "foundation/xml/xml_node.h"
@@ -10,6 +8,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "objects/text/object_group_text_path.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
