@@ -26,6 +26,11 @@ endif()
 if(MARLO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # With the address checker GCC 12 reports reads of uninitialised members inside the standard
+    # library's regular expressions that cannot happen, and stops the build on them.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(MARLO_TSAN)

@@ -62,7 +62,7 @@ CZM_TalvoDocument::~CZM_TalvoDocument()
     currentPage_ = nullptr;
     pages_.clear();
     // A clean close leaves no recovery set behind, whatever it holds.
-    if (!autosaveFolder_.IsEmpty() && autosaveFolder_.Exists())
+    if (!keepAutosaveFolder_ && !autosaveFolder_.IsEmpty() && autosaveFolder_.Exists())
         (void)autosaveFolder_.DeleteFolderTree(true);
 }
 
@@ -76,7 +76,7 @@ void CZM_TalvoDocument::ResetPageCounters()
 void CZM_TalvoDocument::Reset()
 {
     ResetPageCounters();
-    if (!autosaveFolder_.IsEmpty() && autosaveFolder_.Exists())
+    if (!keepAutosaveFolder_ && !autosaveFolder_.IsEmpty() && autosaveFolder_.Exists())
         (void)autosaveFolder_.Delete();
     matPreset_ = 1;
     matWidth_ = matHeight_ = 12000;

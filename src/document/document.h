@@ -88,6 +88,9 @@ public:
     const CZM_FilePath& GetAutosaveFolder() const { return autosaveFolder_; }
     /// The autosave folder becomes this document's own child of `parentFolder`.
     void SetAutosaveFolder(const CZM_FilePath& parentFolder);
+    /// The autosave folder outlives the document: the run ends without a clean close, and the
+    /// next start offers what the folder holds.
+    void KeepAutosaveFolder() { keepAutosaveFolder_ = true; }
     CZM_TalvoProjectInfo& GetProjectInfo() { return projectInfo_; }
     const CZM_TalvoProjectInfo& GetProjectInfo() const { return projectInfo_; }
 
@@ -200,6 +203,7 @@ private:
     CZM_TalvoToolData toolData_;
     int cutterFamily_ = 0;
     CZM_FilePath autosaveFolder_;
+    bool keepAutosaveFolder_ = false;
     CZM_TalvoProjectInfo projectInfo_;
     CZM_PointD insertionPoint_ {0.0, 0.0};
     double cutLeft_ = 0.0;

@@ -193,6 +193,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // The text lays its glyphs out under its own matrix only; a group it sits in shows them
+    // under the group's too.
+    text->RefreshTopGroup();
     text->UpdateNameFromContent();
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {

@@ -16,9 +16,12 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
@@ -463,8 +466,7 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     if (!(startLength >= 0.0) || !(startLength < 1e9))
         startLength = 0.0;
     CZM_Matrix saved;
-    std::unique_ptr<CZM_TalvoObject> text;
-    std::unique_ptr<CZM_TalvoObject> path;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> members;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
@@ -482,22 +484,31 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
                     ok = Error() == CZM_DrelmError::None;
                     return;
                 }
-                if (object->GetKind() == CZM_ObjectKind::Text) {
+                if (object->GetKind() == CZM_ObjectKind::Text)
                     object->StoreMatrix(CZM_Matrix());
-                    text = std::move(object);
-                } else {
+                else
                     object->Transform(CZM_Matrix(), CZM_TransformFlags::Store);
-                    path = std::move(object);
-                }
+                members.push_back(std::move(object));
             });
         }
     });
     if (!ok)
         return false;
-    if (text && path && text->IsTextOnPath()) {
+    const auto isText
+        = [](const std::unique_ptr<CZM_TalvoObject>& m) { return m->GetKind() == CZM_ObjectKind::Text; };
+    const auto text = std::find_if(members.begin(), members.end(), isText);
+    if (members.size() == 2 && text != members.end() && (*text)->IsTextOnPath()) {
+        std::unique_ptr<CZM_TalvoObject> words = std::move(*text);
+        std::unique_ptr<CZM_TalvoObject> path = std::move(members[text == members.begin() ? 1 : 0]);
         group.AddChild(std::move(path));
-        group.AddChild(std::move(text));
+        group.AddChild(std::move(words));
         (void)group.RelinkChildren(startLength);
+    } else {
+        // Members that are no text and its path (an edit made the text something else) are kept
+        // as they stand: nothing the file holds is dropped.
+        for (std::unique_ptr<CZM_TalvoObject>& member : members)
+            if (member)
+                group.AddChild(std::move(member));
     }
     group.StoreMatrix(saved);
     return true;

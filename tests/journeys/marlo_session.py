@@ -129,6 +129,16 @@ class Session:
             _stop(self.program)
             self.program = None
 
+    def wait_program_end(self, what, timeout=20.0):
+        """Waits for the program to end by itself; its exit status."""
+        self.note(what)
+        try:
+            status = self.program.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailure(f"marlo still ran after {timeout:.0f} s") from None
+        self.program = None
+        return status
+
     def kill_program(self):
         """kill -9: the program gets no chance to save or clean up."""
         self.program.send_signal(signal.SIGKILL)

@@ -1,6 +1,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "geometry/paths/path.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_group_text_arch.h"
@@ -160,6 +161,35 @@ TEST_F(DrelmV4TextTest, EveryKindOfTextSurvivesTwoSavesAndOpens)
               std::string::npos);
     EXPECT_NE(saved.find("<group_text_arch "), std::string::npos);
     EXPECT_NE(saved.find(" arch_tp=\"ib\" arch_radius=\"3\" arch_angle=\"45\""), std::string::npos);
+}
+
+// A group on a path whose text an edit turned into outlines (an offset) holds no text and path
+// any more: its members still survive a save and an open.
+TEST_F(DrelmV4TextTest, AGroupOnAPathWithoutItsTextKeepsItsMembers)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto outline = std::make_unique<CZM_TalvoObjectShape>();
+    outline->GetPathList().AddRectangle(CZM_Bounds {0, 0, 96, 96});
+    group->AddChild(std::move(outline));
+    auto letters = std::make_unique<CZM_TalvoObjectGroup>();
+    auto letter = std::make_unique<CZM_TalvoObjectShape>();
+    letter->GetPathList().AddRectangle(CZM_Bounds {10, 10, 20, 30});
+    letters->AddChild(std::move(letter));
+    group->AddChild(std::move(letters));
+    page.GetRoot().AddChild(std::move(group));
+    const std::string expected = DescribePage(page);
+    ASSERT_EQ(expected,
+              "object kind 17 children 2\nobject kind 2 children 0\nobject kind 1 children 1\n"
+              "object kind 2 children 0\n");
+
+    const std::filesystem::path file = dir_.path() / "members.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+    CZM_TalvoDocument opened;
+    CZM_TalvoDrelmV4 codec;
+    ASSERT_TRUE(codec.Load(file, opened, 0)) << static_cast<int>(codec.Error());
+    EXPECT_EQ(DescribePage(*opened.GetPageAt(0)), expected);
 }
 
 TEST_F(DrelmV4TextTest, ReadingRenumbersLinesAndDropsEmptyTexts)

@@ -6,7 +6,9 @@
 // failure replays: it prints both and the steps taken.
 #include "app/workspace/workspace_dialog.h"
 #include "document/document.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/preferences/preferences.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
@@ -122,6 +124,10 @@ struct MainWindow {
         setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
         setenv("HOME", temp.path().c_str(), 1);
         ThePreferences().SetDefaults();
+        // What start-up installs before the window opens: grouping, ungrouping and erasing go
+        // through the object operations, typing through the text hooks.
+        (void)CZM_TalvoObjectOperations::Install();
+        (void)CZM_TalvoTextObjectHooks::Install();
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                           CZM_TalvoWorkspaceDialog::kDialogNumber));
         window.ShowWorkspace();

@@ -4,6 +4,7 @@
 #include "app/startup/install_defaults.h"
 #include "app/startup/library_startup.h"
 #include "app/startup/splash_screen.h"
+#include "app/startup/termination_signal.h"
 #include "app/startup/update_check.h"
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
@@ -248,6 +249,8 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
         (void)application->OnOpenDocuments(files);
     }
 
+    // A session manager or `kill` ends the program as Quit does, without the questions.
+    const CZM_TerminationSignal termination([window = workspace.get()] { window->EndWithoutAsking(); });
     QApplication::exec();
 
     CZM_ApplicationHolder::Get().SetMainDialog(nullptr);

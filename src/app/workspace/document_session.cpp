@@ -214,13 +214,23 @@ void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
 bool CZM_DocumentSession::HasUnsavedChanges() const
 {
     const DocumentRecord* record = RecordOf(GetDocument());
-    if (!record)
-        return false;
-    if (record->changedOutsideUndo || record->undo->HasFurtherChanges())
+    return record && HasUnsavedChanges(*record);
+}
+
+bool CZM_DocumentSession::HasUnsavedChanges(const DocumentRecord& record)
+{
+    if (record.changedOutsideUndo || record.undo->HasFurtherChanges())
         return true;
-    if (record->matchesFile)
-        return record->undo->GetUndoAction() != record->savedTop;
-    return record->undo->CanUndo();
+    if (record.matchesFile)
+        return record.undo->GetUndoAction() != record.savedTop;
+    return record.undo->CanUndo();
+}
+
+void CZM_DocumentSession::KeepUnsavedWorkForRecovery()
+{
+    for (const auto& [number, record] : records_)
+        if (record && record->undo && HasUnsavedChanges(*record))
+            (void)record->undo->KeepForRecovery();
 }
 
 void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)

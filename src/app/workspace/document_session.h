@@ -141,6 +141,9 @@ public:
     /// The quit command and the window's close box: asks to save first. True when the program may
     /// end now (the quit went ahead), false when the user kept the window open.
     bool RequestQuit();
+    /// The program is told to end and cannot ask: every document with unsaved work keeps it in
+    /// its recovery files, offered at the next start; saved documents close cleanly.
+    void KeepUnsavedWorkForRecovery();
     /// Opens the project; with AskToSave it waits for the save-changes prompt.
     bool OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags);
     /// Loads the project. Nothing changes unless the whole file reads.
@@ -201,6 +204,7 @@ public:
 private:
     struct DocumentRecord;
     DocumentRecord* RecordOf(const CZM_TalvoDocument* document) const;
+    static bool HasUnsavedChanges(const DocumentRecord& record);
     void OnSaveChangesAnswer(CZM_SaveChangesAnswer answer);
     void RunPendingAction();
     bool FinishProjectLoad(CZM_OpenFlags flags);

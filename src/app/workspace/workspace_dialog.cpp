@@ -773,6 +773,10 @@ void CZM_TalvoWorkspaceDialog::SetWindowTitle()
 
 bool CZM_TalvoWorkspaceDialog::Close()
 {
+    // Once the program is ending, the windows it closes on the way ask nothing more.
+    if (quitting_) {
+        return true;
+    }
     Quit();
     return false;
 }
@@ -809,6 +813,14 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
         QApplication::quit();
     }
     return true;
+}
+
+void CZM_TalvoWorkspaceDialog::EndWithoutAsking()
+{
+    if (session_) {
+        session_->KeepUnsavedWorkForRecovery();
+    }
+    (void)StoreSettingsAndQuit(true);
 }
 
 void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)

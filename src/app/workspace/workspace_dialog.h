@@ -160,6 +160,10 @@ public:
     /// Writes the window's state into the preferences and saves them; with `quit` the event loop
     /// ends. Always true.
     bool StoreSettingsAndQuit(bool quit);
+    /// The program was told to end (SIGTERM) and no question can be asked: unsaved work stays in
+    /// the recovery files for the next start, the settings are stored and the event loops end,
+    /// open windows' too.
+    void EndWithoutAsking();
 
     // ---- The libraries (workspace_drops.cpp): the window keeps them from start-up to shutdown.
     void AdoptLibraries(std::unique_ptr<CZM_TalvoLibraries> libraries);

@@ -50,35 +50,32 @@ void CZM_SelectionSnapper::ApplyPreferences()
 
 void CZM_SelectionSnapper::Clear()
 {
-    if (targets_ != nullptr) {
-        targets_->Clear();
-    }
-    targets_ = nullptr;
+    targets_.Clear();
+    collected_ = false;
 }
 
 bool CZM_SelectionSnapper::IsEmpty() const
 {
-    return targets_ == nullptr
-        || (targets_->VerticalTargets().empty() && targets_->HorizontalTargets().empty());
+    return !collected_ || (targets_.VerticalTargets().empty() && targets_.HorizontalTargets().empty());
 }
 
 void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
 {
     ApplyPreferences();
-    targets_ = &page.GetSnapTargets();
-    targets_->CollectFromPage(&page, true);
+    targets_.CollectFromPage(&page, true);
+    collected_ = true;
 }
 
 CZM_SnapHits CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact) const
 {
-    if (targets_ == nullptr) {
+    if (!collected_) {
         return {};
     }
     // The grid is the canvas's own first search; here only the object lines answer.
     const bool grid = SnapSettings().toGrid;
     SetSnapToGrid(false);
     CZM_TalvoSnapResult result;
-    (void)targets_->Snap(Units(rect), EdgeFlags(edges, exact), result);
+    (void)targets_.Snap(Units(rect), EdgeFlags(edges, exact), result);
     SetSnapToGrid(grid);
     return CZM_SnapHits::From(result);
 }

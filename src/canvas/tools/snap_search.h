@@ -1,16 +1,16 @@
-// CZM_SelectionSnapper: the canvas's side of snapping a moving or resizing selection. It fills the
-// page's snap targets (document/snap_targets.h) from the other objects when a drag starts, with
+// CZM_SelectionSnapper: the canvas's side of snapping a moving or resizing selection. It fills its
+// own snap targets (document/snap_targets.h) from the page's other objects when a drag starts, with
 // the View menu's settings of the moment, and answers in inches at every step: the lines each
-// edge and centre of the searched rectangle snapped to.
+// edge and centre of the searched rectangle snapped to. It keeps no pointer to the page, which
+// may be gone by the next drag.
 #pragma once
 
 #include "canvas/tools/transform_math.h"
+#include "document/snap_targets.h"
 
 #include <optional>
 
 class CZM_TalvoPage;
-class CZM_TalvoSnapTargets;
-struct CZM_TalvoSnapResult;
 
 /// The lines each edge of the searched rectangle snapped to (inches); unset where nothing was near.
 struct CZM_SnapHits {
@@ -49,5 +49,6 @@ public:
     static CZM_SnapHits SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step);
 
 private:
-    CZM_TalvoSnapTargets* targets_ = nullptr;  // the page's store, not owned
+    mutable CZM_TalvoSnapTargets targets_;  // searching sorts them on first use
+    bool collected_ = false;
 };

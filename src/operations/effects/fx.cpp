@@ -277,6 +277,13 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
         }
         (void)parent->DeleteChild(record.object);
         record.object = nullptr;
+        // A text is its glyphs: once the last of them is gathered, the text goes too, whether or
+        // not the effect keeps emptied groups.
+        if (parent->IsTextGroup() && !parent->HasChildren() && parent->GetParent() != nullptr) {
+            CZM_TalvoObject* holder = parent->GetParent();
+            (void)holder->DeleteChild(parent);
+            parent = holder;
+        }
         if (prune) {
             PruneEmptyGroup(parent);
         }

@@ -8,6 +8,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "objects/text/object_group_text_path.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
@@ -341,6 +342,10 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
     text->SelectAll();
     (void)text->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
     copy->CopyPropertiesTo(*text, kAllProperties);
+    // A text on a path read alone parks its glyphs until its path comes, which it never does
+    // here: they are taken as they are, and laid along the live text's path below.
+    if (auto* parked = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(copy))
+        parked->AdoptPendingGlyphs();
     for (std::unique_ptr<CZM_TalvoObject>& child : copy->RemoveAllChildren()) {
         if (!dynamic_cast<CZM_TalvoObjectGlyph*>(child.get()))
             continue;

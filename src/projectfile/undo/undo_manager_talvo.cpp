@@ -106,7 +106,8 @@ CZM_UndoManager_Talvo::CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int pr
 CZM_UndoManager_Talvo::~CZM_UndoManager_Talvo()
 {
     CZM_UndoManager::Clear();
-    (void)undo_files::RemoveTree(workingFolder_.GetFsPath());
+    if (!keepForRecovery_)
+        (void)undo_files::RemoveTree(workingFolder_.GetFsPath());
     const fs::path processFolder = processFolder_.GetFsPath();
     if (undo_files::HoldsFolderLock(processFolder)) {
         undo_files::ReleaseFolderLock(processFolder);
@@ -204,6 +205,13 @@ void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)
             }
         }
     }
+}
+
+bool CZM_UndoManager_Talvo::KeepForRecovery()
+{
+    keepForRecovery_ = true;
+    document_.KeepAutosaveFolder();
+    return autosave_.Write(document_, CZM_AutosaveFlags::AllPages);
 }
 
 bool CZM_UndoManager_Talvo::RecoverFrom(const CZM_FilePath& index)

@@ -43,7 +43,8 @@ public:
     /// id of 0 or less means this process; an empty root means DefaultRootFolder().
     explicit CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int processId = 0,
                                    const CZM_FilePath& rootFolder = CZM_FilePath());
-    /// A clean close: the actions go, then the working folder with everything in it.
+    /// A clean close: the actions go, then the working folder with everything in it (unless
+    /// KeepForRecovery was called).
     ~CZM_UndoManager_Talvo() override;
 
     CZM_TalvoDocument& GetDocument() const { return document_; }
@@ -79,6 +80,10 @@ public:
     /// Reads the set into this manager's document, writes the document's own autosave at once,
     /// and deletes the old set only when that succeeded. The document counts as unsaved.
     bool RecoverFrom(const CZM_FilePath& index);
+    /// For a run told to end that cannot ask whether to save: writes every page to the autosave
+    /// and leaves the working folder at the close, so the next start offers the work as after a
+    /// crash. False, the folder still kept, when the autosave could not be written.
+    bool KeepForRecovery();
 
 protected:
     void ActionApplied(CZM_UndoAction& action, CZM_UndoState how) override;
@@ -93,4 +98,5 @@ private:
     CZM_TalvoAutosave autosave_;
     int addedSinceAutosave_ = 0;
     bool usable_ = false;
+    bool keepForRecovery_ = false;
 };

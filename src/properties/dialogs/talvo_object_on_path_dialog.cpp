@@ -246,10 +246,16 @@ void CZM_TalvoObjectOnPathDialog::UpdatePreview()
     preview_ = Build(settings_);
     ClearPreview();
     // The canvas draws copies of its own, so that nothing it shows can go with the dialog's result.
+    // While it shows them it hides the selection, so the sources OK keeps are drawn here too.
     if (overlay_ != nullptr && preview_ != nullptr) {
-        if (std::unique_ptr<CZM_TalvoObject> path
-            = selection_.front()->Clone(CZM_CloneFlags::Geometry, kEveryProperty)) {
-            overlay_->Add(std::move(path), CZM_CanvasOverlay::List::Copies);
+        for (std::size_t i = 0; i < selection_.size(); ++i) {
+            if (i == 0 ? settings_.removePath : settings_.removeShapes) {
+                continue;
+            }
+            if (std::unique_ptr<CZM_TalvoObject> kept
+                = selection_[i]->Clone(CZM_CloneFlags::Geometry, kEveryProperty)) {
+                overlay_->Add(std::move(kept), CZM_CanvasOverlay::List::Copies);
+            }
         }
         if (std::unique_ptr<CZM_TalvoObject> copies
             = preview_->Clone(CZM_CloneFlags::Geometry, kEveryProperty)) {

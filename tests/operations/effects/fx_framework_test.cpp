@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -183,6 +184,36 @@ TEST(FxFramework, GatheringEffectsStackResultsInDrawingOrderAndPruneEmptiedGroup
         left.insert(child.get());
     }
     EXPECT_EQ(root.GetChildCount(), 1) << "the emptied group and the sources are gone";
+}
+
+// Whether or not a gathering effect keeps the groups it empties, a text whose glyphs it took
+// leaves no empty text behind.
+TEST(FxFramework, GatheringEffectsLeaveNoEmptyTextBehind)
+{
+    const auto textGone = [](CZM_TalvoFx& effect) {
+        PageFixture f;
+        auto text = std::make_unique<StandInText>();
+        (void)text->AddChild(MakeRectInches(0, 0, 0.5, 1));
+        (void)text->AddChild(MakeRectInches(0.6, 0, 1, 1));
+        CZM_TalvoObject* placed = f.Add(std::move(text));
+        Select(f, {placed});
+        EXPECT_TRUE(effect.SetSource(f.page().GetSelection(), CZM_TalvoFx::Capture::Flattened));
+        EXPECT_TRUE(effect.Apply());
+        EXPECT_TRUE(effect.Commit());
+        bool anyText = false;
+        std::function<void(const CZM_TalvoObject&)> visit = [&](const CZM_TalvoObject& object) {
+            anyText = anyText || object.IsTextGroup();
+            for (const auto& child : object.Children()) {
+                visit(*child);
+            }
+        };
+        visit(f.page().GetRoot());
+        return !anyText;
+    };
+    CZM_TalvoFxArch arch;  // keeps emptied groups
+    EXPECT_TRUE(textGone(arch));
+    CZM_TalvoFxBarrelDistortion barrel;  // prunes them
+    EXPECT_TRUE(textGone(barrel));
 }
 
 TEST(FxFramework, AnEmptySelectionOrAPageLessSourceCommitsNothing)

@@ -183,6 +183,39 @@ TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
     ::close(release[1]);
 }
 
+// A run told to end that cannot ask to save keeps its latest state, though it closes its
+// documents: the next start offers it, with the edits made since the last autosave.
+TEST(Autosave, WorkKeptForRecoveryOutlivesACloseWithItsLatestEdits)
+{
+    TempDir dir;
+    const CZM_FilePath root(dir / "ru");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            ProgramRun run {root};
+            (void)run.document.AppendPage(run.document.CreatePage());
+            for (int i = 0; i < 3; ++i)
+                run.AddShape(0.5 * i);  // only the first action autosaves
+            (void)WriteFileBytes(dir / "kept", Pages(run.document));
+            if (!run.manager.KeepForRecovery())
+                ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ProgramRun run {root};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    std::vector<CZM_FilePath> sets;
+    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    EXPECT_EQ(Pages(run.document), ReadFileBytes(dir / "kept"));
+}
+
 // Another live copy with this process id (another container sharing the folder) keeps its
 // folder; this run works in one of its own.
 TEST(Autosave, ALiveCopyWithTheSameProcessIdKeepsItsFolder)

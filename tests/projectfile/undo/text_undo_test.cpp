@@ -1,8 +1,12 @@
 // Undo of the text edits: typing into a text (new or selected), typing over a selection, text
 // settings and arc settings, each back to an equal tree and pixels.
 #include "document/text/text_object_hooks.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_shape.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 #include "objects/text/text_fixtures.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
@@ -70,6 +74,25 @@ TEST_F(TextUndoTest, TypingANewTextAndIntoItUndoesCharacterByCharacter)
     EXPECT_TRUE(Snapshot::Of(f.document) == empty);
 }
 
+// Typing into a text that shares a moved group with a shape keeps the text where the group shows
+// it, and undo and redo give back exactly that.
+TEST_F(TextUndoTest, TypingIntoATextInAMovedGroupKeepsItWhereTheGroupShowsIt)
+{
+    UndoFixture f;
+    TypeKey(f, 'A');
+    CZM_TalvoObject* text = f.page().GetRoot().GetChild(0);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)group->AddChild(text->RemoveFromParent());
+    (void)group->AddChild(marlo::test::MakeRectInches(3, 3, 4, 4));
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    placed->Translate(1.0, 0.5, CZM_TransformFlags::Store);
+    placed->RefreshGeometry(CZM_TransformFlags::None);
+    f.manager.Clear();
+    f.page().GetSelection().Clear();
+    f.page().GetSelection().Add(text, false, false);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'B'); });
+}
+
 TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
 {
     UndoFixture f;
@@ -97,6 +120,33 @@ TEST_F(TextUndoTest, TextSettingsUndo)
             f.page().GetSelection().SetTracking(2.0, true, &a);
         }));
     });
+}
+
+// A text on a path is read alone when its edit is undone or redone: its glyphs come back though
+// its path does not come with it.
+TEST_F(TextUndoTest, TextSettingsOfATextOnAPathUndo)
+{
+    UndoFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "AB");
+    text->UpdateNameFromContent();
+    f.Add(std::move(group));
+    f.page().GetSelection().Add(text, false, false);
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
+    });
+    EXPECT_EQ(text->GetGlyphCount(), 2);
 }
 
 TEST_F(TextUndoTest, ArcRadiusAndAngleUndo)

@@ -17,6 +17,7 @@
 #include "properties/dialogs/effects/fx_dialog_title_crawl.h"
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
+#include "properties/dialogs/talvo_object_move_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -138,6 +139,28 @@ TEST_F(FxDialogTest, CancelAndTheCloseBoxAfterPreviewsLeavePageAndHistoryUntouch
         EXPECT_EQ(PageNodes(), before);
         EXPECT_EQ(StepsAdded(), 0);
     }
+}
+
+// Cancel puts the page back as it was, matrices and all: a move made before the dialog still
+// undoes and redoes to where it was.
+TEST_F(FxDialogTest, CancelKeepsTheEarlierStepsUndoable)
+{
+    Page().GetSelection().Add(Page().GetRoot().GetChild(0), false, false);
+    {
+        CZM_TalvoObjectMoveDialog move(workspace);
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+            d.Type(FourCharCode("eOmx"), "4");
+            d.Type(FourCharCode("eOmy"), "3");
+            d.Click(kOk);
+        });
+        (void)move.Run();
+    }
+    ASSERT_EQ(StepsAdded(), 1);
+    const std::string moved = PageNodes();
+    Run<CZM_TalvoFxDialog_Wave>([](CZM_DialogDriver& d) { d.Click(kCancel); });
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    ASSERT_TRUE(workspace.GetUndoManager()->Redo());
+    EXPECT_EQ(PageNodes(), moved);
 }
 
 TEST_F(FxDialogTest, LivePreviewFollowsItsCheckBoxAndUpdateAlwaysPreviews)

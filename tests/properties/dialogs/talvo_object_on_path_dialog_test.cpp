@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -127,10 +129,50 @@ TEST_F(ObjectOnPathDialogTest, LivePreviewFollowsEveryChangeAndCancelLeavesThePa
     ASSERT_EQ(shown.size(), 3U);
     EXPECT_EQ(shown[0], 1);
     EXPECT_EQ(shown[1], 25);
-    EXPECT_EQ(shown[2], 2);
+    EXPECT_EQ(shown[2], 1);  // the path goes on OK, so only the copies show
     EXPECT_TRUE(overlay.shown.empty());
     EXPECT_EQ(Root().GetChildCount(), 2);
     EXPECT_EQ(workspace.undoStepsAdded, steps);
+}
+
+// The canvas hides the selection while it shows a preview: every source that OK keeps is drawn
+// with the copies, and none that it deletes.
+TEST_F(ObjectOnPathDialogTest, ThePreviewShowsTheSourcesThatOkKeeps)
+{
+    Select({circle_, item_});
+    std::vector<std::vector<CZM_Bounds>> previews;
+    const auto record = [&] {
+        std::vector<CZM_Bounds> boxes;
+        for (const auto& object : overlay.shown) {
+            boxes.push_back(object->GetTightBox());
+        }
+        previews.push_back(boxes);
+    };
+    (void)Run([&](CZM_DialogDriver& d) {
+        d.Click(Dialog::kPreview);  // the path kept, the square deleted
+        record();
+        d.Click(Dialog::kRemoveShapes);
+        d.Click(Dialog::kPreview);
+        record();
+        d.Click(Dialog::kRemovePath);
+        d.Click(Dialog::kPreview);
+        record();
+        d.Click(CommonCommand::Cancel);
+    });
+    const auto near = [](const CZM_Bounds& a, const CZM_Bounds& b) {
+        return std::abs(a.left - b.left) < 1 && std::abs(a.top - b.top) < 1 && std::abs(a.right - b.right) < 1
+            && std::abs(a.bottom - b.bottom) < 1;
+    };
+    const CZM_Bounds circle = circle_->GetTightBox();
+    const CZM_Bounds square = item_->GetTightBox();
+    ASSERT_EQ(previews.size(), 3U);
+    ASSERT_EQ(previews[0].size(), 2U);
+    EXPECT_TRUE(near(previews[0][0], circle));
+    ASSERT_EQ(previews[1].size(), 3U);
+    EXPECT_TRUE(near(previews[1][0], circle));
+    EXPECT_TRUE(near(previews[1][1], square));
+    ASSERT_EQ(previews[2].size(), 2U);
+    EXPECT_TRUE(near(previews[2][0], square));
 }
 
 TEST_F(ObjectOnPathDialogTest, OneSelectedObjectGivesNoCopiesAndOkKeepsTheWindowOpen)

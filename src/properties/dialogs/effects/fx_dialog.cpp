@@ -249,8 +249,9 @@ void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
             (void)undo_->Commit();
         } else {
             // Taking the outlines as they show may have baked transforms: the page goes back to
-            // the state it was opened in.
-            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo_->Action() != nullptr) {
+            // the state it was opened in, whether or not the change counter moved (baking does
+            // not move it).
+            if (undo_->Action() != nullptr) {
                 (void)undo_->Action()->Undo();
             }
             undo_->Cancel();

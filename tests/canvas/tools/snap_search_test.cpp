@@ -1,0 +1,48 @@
+// The snapper keeps its own targets: a drag that starts after the page of the last one is gone
+// reads and clears nothing of that page.
+#include "canvas/tools/snap_search.h"
+
+#include "document/document.h"
+#include "document/page.h"
+#include "geometry/paths/path_list.h"
+#include "objects/object_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+
+/// A document of one page with a 1 in square at (`left`, 0) in.
+std::unique_ptr<CZM_TalvoDocument> DocumentWithSquare(double left)
+{
+    auto document = std::make_unique<CZM_TalvoDocument>();
+    EXPECT_TRUE(document->AppendPage(document->CreatePage()));
+    auto square = std::make_unique<CZM_TalvoObjectShape>();
+    square->GetPathList().AddRectangle(CZM_Bounds {left * k, 0, (left + 1) * k, k});
+    square->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_TRUE(document->GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    return document;
+}
+
+TEST(SelectionSnapperTest, ADragAfterItsPageWentUsesOnlyTheNewPage)
+{
+    CZM_SelectionSnapper snapper;
+    EXPECT_TRUE(snapper.IsEmpty());
+    auto first = DocumentWithSquare(1.0);
+    snapper.Collect(*first->GetCurrentPage());
+    EXPECT_FALSE(snapper.IsEmpty());
+    first.reset();  // the page of the last drag goes (a closed document, a deleted page)
+
+    snapper.Clear();
+    EXPECT_TRUE(snapper.IsEmpty());
+    auto second = DocumentWithSquare(4.0);
+    snapper.Collect(*second->GetCurrentPage());
+    const CZM_SnapHits hits = snapper.Search({3.98, 2.0, 0.5, 0.5}, CZM_EdgeMask::All, false);
+    ASSERT_TRUE(hits.left.has_value());
+    EXPECT_NEAR(*hits.left, 4.0, 1e-9);
+}
+
+}  // namespace
