@@ -20,7 +20,7 @@ bool CZM_TalvoFooterSectionUI_ToolFreehand::InitValues()
     smoothness_.SetTabNotify(*this, 0);
     smoothness_.AttachSpinArrows(0.0, kMaxSmoothness, 1.0);
     KeepArrowsBesideField(smoothness_);
-    smoothness_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kSmoothness); });
+    CommitOnSteps(smoothness_);
     UpdateFromDocument();
     return true;
 }

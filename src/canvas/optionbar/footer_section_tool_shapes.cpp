@@ -52,7 +52,7 @@ bool CZM_TalvoFooterSectionUI_ToolShapeRoundRect::InitValues()
     SetUpField(radius_, *this, EditInputType::UnsignedDecimal, 0.01, 100.0, 0.1);
     KeepArrowsBesideField(radius_);
     radius_.SetPrecision(3);
-    radius_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kRadius); });
+    CommitOnSteps(radius_);
     UpdateFromDocument();
     return true;
 }
@@ -99,7 +99,7 @@ bool CZM_TalvoFooterSectionUI_ToolShapePolygon::InitValues()
 {
     SetUpField(corners_, *this, EditInputType::UnsignedInteger, kMinCount, kMaxCount, 1.0);
     KeepArrowsBesideField(corners_);
-    corners_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kCorners); });
+    CommitOnSteps(corners_);
     UpdateFromDocument();
     return true;
 }
@@ -139,11 +139,11 @@ bool CZM_TalvoFooterSectionUI_ToolShapeStar::InitValues()
 {
     SetUpField(points_, *this, EditInputType::UnsignedInteger, kMinCount, kMaxCount, 1.0);
     KeepArrowsBesideField(points_);
-    points_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kPoints); });
+    CommitOnSteps(points_);
     SetUpField(innerRadius_, *this, EditInputType::UnsignedDecimal, 1.0, 100.0, 1.0);
     KeepArrowsBesideField(innerRadius_);
     innerRadius_.SetPrecision(2);
-    innerRadius_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kInnerRadius); });
+    CommitOnSteps(innerRadius_);
     slider_.SetRange(0, 100, true);
     UpdateFromDocument();
     return true;

@@ -47,11 +47,8 @@ bool CZM_TalvoFooterSectionUI_ToolTextArch::InitValues()
     angle_.SetTabNotify(*this, 0xFFFF);
     (void)angle_.AttachSpinArrows(-360, 360, 15);
     KeepArrowsBesideField(angle_);
-    for (CZM_ControlEditBox* field : {static_cast<CZM_ControlEditBox*>(&radius_), &angle_}) {
-        field->StepEvent().Subscribe([this](CZM_ControlEditBox* stepped) {
-            OnFocusChange(0, stepped != nullptr ? stepped->GetSignature() : 0);
-        });
-    }
+    CommitOnSteps(radius_);
+    CommitOnSteps(angle_);
     (void)position_.RemoveAll();
     (void)position_.AddItemById(strings::ArchPositionTop);
     (void)position_.AddItemById(strings::ArchPositionBottom);

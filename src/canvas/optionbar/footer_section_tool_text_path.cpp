@@ -36,7 +36,7 @@ bool CZM_TalvoFooterSectionUI_ToolTextPath::InitValues()
     offset_.SetTabNotify(*this, 0xFFFF);
     (void)offset_.AttachSpinArrows(0, 99999, 0.25);
     KeepArrowsBesideField(offset_);
-    offset_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kOffset); });
+    CommitOnSteps(offset_);
     UpdateFromDocument();
     return true;
 }

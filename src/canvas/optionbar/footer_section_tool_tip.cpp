@@ -30,7 +30,7 @@ bool CZM_TalvoFooterSectionUI_ToolTip::InitValues()
     thickness_.AttachSpinArrows(kMinimum, kMaximum, kStep);
     KeepArrowsBesideField(thickness_);
     thickness_.SetPrecision(3);
-    thickness_.StepEvent().Subscribe([this](CZM_ControlEditBox*) { OnFocusChange(0, kThickness); });
+    CommitOnSteps(thickness_);
     UpdateFromDocument();
     return true;
 }

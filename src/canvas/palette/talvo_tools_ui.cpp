@@ -99,7 +99,7 @@ CZM_TalvoToolsButton* CZM_TalvoToolsUI::FindButton(CZM_ToolKind kind)
     return nullptr;
 }
 
-CZM_TalvoToolsButton& CZM_TalvoToolsUI::ButtonForKind(CZM_ToolKind kind)
+CZM_TalvoToolsButton& CZM_TalvoToolsUI::GetButtonForTool(CZM_ToolKind kind)
 {
     switch (kind) {
     case K::Text:
@@ -130,7 +130,7 @@ void CZM_TalvoToolsUI::ActivateToolButton(CZM_ToolKind kind)
     if (active_ != nullptr) {
         active_->SetSelected(false, active_->GetCurrentToolKind());
     }
-    CZM_TalvoToolsButton& button = ButtonForKind(kind);
+    CZM_TalvoToolsButton& button = GetButtonForTool(kind);
     button.SetSelected(true, kind);
     active_ = &button;
 }

@@ -34,8 +34,10 @@ public:
     virtual void SetActiveButton(CZM_TalvoToolsButton* button);
 
     CZM_TalvoToolsButton* GetActiveButton() const { return active_; }
+    CZM_TalvoToolsButton& GetArrowButton() { return buttons_[0]; }
+    CZM_TalvoToolsButton& GetNodeButton() { return buttons_[1]; }
     /// The button that shows the kind (several kinds share the text, shape and knife buttons).
-    CZM_TalvoToolsButton& ButtonForKind(CZM_ToolKind kind);
+    CZM_TalvoToolsButton& GetButtonForTool(CZM_ToolKind kind);
     /// The button built for exactly this kind, or null.
     CZM_TalvoToolsButton* FindButton(CZM_ToolKind kind);
     CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }

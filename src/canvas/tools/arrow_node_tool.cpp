@@ -151,11 +151,11 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifi
         }
         const double zoom = canvas.GetZoom();
         if (hit.node != nullptr && hit.distance < NodeReach(zoom) * ReachScale(zoom)) {
-            BeginNodeDrag(hit, point, modifiers);
+            DragNodes(hit, point, modifiers);
             return true;
         }
         if (hit.segment != nullptr && hit.distance < SegmentReach(zoom) * ReachScale(zoom)) {
-            BeginSegmentDrag(hit, point);
+            DragSegment(hit, point);
             return true;
         }
     }
@@ -167,8 +167,8 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifi
     return true;
 }
 
-void CZM_TalvoToolUI_ArrowNode::BeginNodeDrag(const CZM_TalvoNodeHit& hit, CZM_PointD point,
-                                              std::uint32_t modifiers)
+void CZM_TalvoToolUI_ArrowNode::DragNodes(const CZM_TalvoNodeHit& hit, CZM_PointD point,
+                                          std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
     CZM_TalvoNodeSelection& nodes = Page()->GetSelection().GetNodeSelection();
@@ -191,7 +191,7 @@ void CZM_TalvoToolUI_ArrowNode::BeginNodeDrag(const CZM_TalvoNodeHit& hit, CZM_P
     RedrawWithNodes();
 }
 
-void CZM_TalvoToolUI_ArrowNode::BeginSegmentDrag(const CZM_TalvoNodeHit& hit, CZM_PointD point)
+void CZM_TalvoToolUI_ArrowNode::DragSegment(const CZM_TalvoNodeHit& hit, CZM_PointD point)
 {
     CZM_TalvoSelection& selection = Page()->GetSelection();
     CZM_TalvoNodeSelection& nodes = selection.GetNodeSelection();
@@ -319,8 +319,10 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseReleased(int /*vx*/, int /*vy*/, std::uin
     optionFlags_ = 0;
     switch (canvas.GetDragState().mode) {
     case kModeNodeDrag:
+        FinishNodeDrag();
+        break;
     case kModeSegmentDrag:
-        FinishDrag();
+        FinishSegmentDrag();
         break;
     case kModeMarquee:
         FinishNodeMarquee();
@@ -337,7 +339,12 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseReleased(int /*vx*/, int /*vy*/, std::uin
     return true;
 }
 
-void CZM_TalvoToolUI_ArrowNode::FinishDrag()
+void CZM_TalvoToolUI_ArrowNode::FinishSegmentDrag()
+{
+    FinishNodeDrag();  // a bent segment is kept as moved nodes are
+}
+
+void CZM_TalvoToolUI_ArrowNode::FinishNodeDrag()
 {
     if (CZM_TalvoPage* page = Page()) {
         page->GetSelection().UpdateAttachments();

@@ -78,13 +78,15 @@ private:
     void OpenAction(StringId title, CZM_TalvoObject& edited);
     void CommitAction();
 
-    void BeginNodeDrag(const CZM_TalvoNodeHit& hit, CZM_PointD point, std::uint32_t modifiers);
-    void BeginSegmentDrag(const CZM_TalvoNodeHit& hit, CZM_PointD point);
+    void DragNodes(const CZM_TalvoNodeHit& hit, CZM_PointD point, std::uint32_t modifiers);
+    void DragSegment(const CZM_TalvoNodeHit& hit, CZM_PointD point);
     void BeginMarquee(CZM_PointD point);
     void MoveSelectedNodes(CZM_PointD point);
     void MoveSegmentHandle(CZM_PointD point);
     void TrackNodeMarquee(CZM_PointD point);
-    void FinishDrag();
+    /// Keeps the drag's changes as one undo step and shows the edited objects with their nodes.
+    void FinishNodeDrag();
+    void FinishSegmentDrag();
     void FinishNodeMarquee();
     void Hover(CZM_PointD point);
     bool Nudge(int dx, int dy);

@@ -114,8 +114,7 @@ public:
     CZM_PointD pivot;  // view pixels: the centre rotations turn about
     CZM_SizeD dragStartSize;  // the selection's size when the drag began, inches
     double rotationAngle = 0.0;  // degrees, of the rotation step last applied
-    CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to
-    CZM_SnapHits snapHits;  // the hits of the last step, shown as guides
+    CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to, and the last hits
     bool guidesShown = false;  // the composed view shows guides of the last step
 
     // Frames of the distort and crop tools, set by those tools.

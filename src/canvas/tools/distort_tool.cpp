@@ -315,6 +315,42 @@ void CZM_TalvoToolUI_Distort::SelectObjectAt(CZM_PointD point, bool add)
     Show(true);
 }
 
+bool CZM_TalvoToolUI_Distort::GrabCorner(int corner, CZM_PointD point, int viewX, int viewY)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoPage* page = Page();
+    const std::size_t i = static_cast<std::size_t>(corner);
+    if (page == nullptr || (i == 2 && page->GetSelection().IsEmpty())) {
+        return false;
+    }
+    BeginDistortion();
+    grabOffset_ = point - corners_[i];
+    cornersAtGrab_ = corners_;
+    canvas.BeginDragTracking(point.x, point.y, kModeFirstCorner + 2 * corner, nullptr);
+    // The bottom corners are where the grip sets that turn the selection keep their rotate
+    // handle: they take the selection's centre as the point of reference.
+    const int grips = canvas.GetGripSet();
+    if ((i == 2 && grips == kRotateGrips) || (i == 3 && (grips == kBasicGrips || grips == kRotateGrips))) {
+        canvas.GetDragState().startAngle = RecordRotationReference(viewX, viewY);
+    }
+    return true;
+}
+
+bool CZM_TalvoToolUI_Distort::HoverCorner(CZM_PointD point)
+{
+    ResetFromSelection();
+    hovered_ = HitCorner(point);
+    return hovered_ != 0;
+}
+
+void CZM_TalvoToolUI_Distort::RefreshAfterDrag()
+{
+    Show(true);
+    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
+        workspace->RefreshProperties(false);
+    }
+}
+
 bool CZM_TalvoToolUI_Distort::OnMouseDown(int x, int y, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
@@ -325,19 +361,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseDown(int x, int y, std::uint32_t modifiers)
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);
     ResetFromSelection();
-    if (const int corner = HitCorner(p)) {
-        BeginDistortion();
-        const std::size_t i = static_cast<std::size_t>(corner - 1);
-        grabOffset_ = p - corners_[i];
-        cornersAtGrab_ = corners_;
-        canvas.BeginDragTracking(p.x, p.y, kModeFirstCorner + 2 * (corner - 1), nullptr);
-        // The bottom corners are where the grip sets that turn the selection keep their rotate
-        // handle: they take the selection's centre as the point of reference.
-        const int grips = canvas.GetGripSet();
-        if ((i == 2 && grips == kRotateGrips)
-            || (i == 3 && (grips == kBasicGrips || grips == kRotateGrips))) {
-            canvas.GetDragState().startAngle = RecordRotationReference(x, y);
-        }
+    if (const int corner = HitCorner(p); corner != 0 && GrabCorner(corner - 1, p, x, y)) {
         return true;
     }
     CZM_TalvoObject* object = CZM_TalvoNodeFinder::FindObjectAt(p.x, p.y, *page, kFindFlags);
@@ -376,15 +400,14 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
         return false;
     }
     if (mode == kModeBand) {
-        TrackBand(p);
+        TrackRubberBand(p);
         return false;
     }
     if (mode == kModeMagnify || mode == kModeRotate) {
         return false;  // the gesture draws its own steps
     }
     const int before = hovered_;
-    ResetFromSelection();
-    hovered_ = HitCorner(p);
+    (void)HoverCorner(p);
     if (hovered_ != before) {
         PublishFrame();
         canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
@@ -394,7 +417,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
     return true;
 }
 
-void CZM_TalvoToolUI_Distort::TrackBand(CZM_PointD point)
+void CZM_TalvoToolUI_Distort::TrackRubberBand(CZM_PointD point)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
     CZM_TalvoDragState& drag = canvas.GetDragState();
@@ -440,10 +463,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseReleased(int, int, std::uint32_t)
     if (mode == kModeBand) {
         FinishBand();
     } else if (mode != 0) {
-        Show(true);
-        if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
-            workspace->RefreshProperties(false);
-        }
+        RefreshAfterDrag();
     }
     canvas.EndDragTracking(false);
     return true;
@@ -458,7 +478,7 @@ bool CZM_TalvoToolUI_Distort::OnCancel()
     } else if (mode != 0) {
         corners_ = cornersAtGrab_;
         static_cast<void>(ApplyMapping());
-        Show(true);
+        RefreshAfterDrag();
     }
     canvas.EndDragTracking(false);
     return false;

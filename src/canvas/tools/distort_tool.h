@@ -88,12 +88,20 @@ private:
     };
 
     CZM_TalvoPage* Page() const;
+    /// The corner (1 to 4) whose handle holds the point, 0 for none.
     int HitCorner(CZM_PointD point) const;
+    /// Starts dragging a corner (0 to 3) grabbed at the point: the bottom-right one only with a
+    /// selection. `viewX`, `viewY` are the press in view pixels. False when nothing started.
+    bool GrabCorner(int corner, CZM_PointD point, int viewX, int viewY);
+    /// Notes the handle under the pointer; true when there is one.
+    bool HoverCorner(CZM_PointD point);
+    /// After a drag: the whole view again and the panels brought up to date.
+    void RefreshAfterDrag();
     void BeginDistortion();
     void FinishEdit();
     void DragCorner(int corner, CZM_PointD point);
     void MoveQuad(CZM_PointD point);
-    void TrackBand(CZM_PointD point);
+    void TrackRubberBand(CZM_PointD point);
     void FinishBand();
     /// Draws the selected objects over the objects layer with the quadrilateral, or everything
     /// again when `final`.

@@ -65,3 +65,13 @@ void CZM_TalvoFooterSectionUI::KeepArrowsBesideField(CZM_ControlEditBox& field)
     arrows->setFixedSize(13, 21);
     row->insertWidget(row->indexOf(edit) + 1, arrows);
 }
+
+void CZM_TalvoFooterSectionUI::OnSliderChanged(CZM_ControlEditBox* field)
+{
+    OnFocusChange(0, field != nullptr ? field->GetSignature() : 0);
+}
+
+void CZM_TalvoFooterSectionUI::CommitOnSteps(CZM_ControlEditBox& field)
+{
+    field.StepEvent().Subscribe([this](CZM_ControlEditBox* stepped) { OnSliderChanged(stepped); });
+}

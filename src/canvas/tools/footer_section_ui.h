@@ -44,6 +44,11 @@ protected:
     /// The field's spin arrows take the place right after the field in its row, so the row's
     /// layout keeps them beside it at any width.
     static void KeepArrowsBesideField(CZM_ControlEditBox& field);
+    /// A click on a field's spin arrows commits the field as leaving it would: OnFocusChange with
+    /// the field as the control left.
+    void OnSliderChanged(CZM_ControlEditBox* field);
+    /// Routes the field's arrow clicks to OnSliderChanged.
+    void CommitOnSteps(CZM_ControlEditBox& field);
 
 private:
     CZM_TalvoWorkspaceUI& workspace_;

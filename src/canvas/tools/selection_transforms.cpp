@@ -28,7 +28,6 @@ constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repa
 // Painted selection during a step: outline, children, highlighted, no rhinestones.
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
     | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
-constexpr std::uint32_t kGuideColor = 0xFF0000;  // blue (0xBBGGRR)
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
 
 ZM_RECT Grown(ZM_RECT r, int margin)
@@ -77,10 +76,10 @@ void ApplyRect(CZM_TalvoSelection& selection, const CZM_RectD& rect)
     selection.MoveTo(rect.x, rect.y);
 }
 
-void UseHit(const std::optional<double>& hit, std::optional<double>& into)
+void UseHit(const CZM_TalvoSnapTarget* hit, std::optional<double>& into)
 {
-    if (hit) {
-        into = hit;
+    if (hit != nullptr) {
+        into = CZM_SelectionSnapper::Inches(hit);
     }
 }
 
@@ -89,8 +88,8 @@ void UseHit(const std::optional<double>& hit, std::optional<double>& into)
 namespace {
 
 /// The step repaint: the area of the previous step comes back from the objects layer, the
-/// selection is painted over it, and the union of both areas is shown. Snap guides span the view,
-/// so a step that shows or showed them repaints the whole view.
+/// selection is painted over it, and the union of both areas is shown. A step that shows or
+/// showed snap guides repaints the whole view, so that old guides never linger.
 class StepPainter {
 public:
     explicit StepPainter(CZM_TalvoControlMatUI& canvas)
@@ -98,10 +97,10 @@ public:
     { }
 
     void Repaint(CZM_TalvoSelection& selection, ZM_RECT previous, ZM_RECT current, CZM_DrawFlags flags,
-                 const CZM_SnapHits& guides, bool& guidesShown)
+                 const CZM_SelectionSnapper& snapper, bool& guidesShown)
     {
         CZM_DrawContext& composed = canvas_.GetComposedView();
-        const bool withGuides = guides.Count() > 0;
+        const bool withGuides = snapper.Hits().Count() > 0;
         const bool whole = withGuides || guidesShown;
         if (whole) {
             canvas_.GetObjectsLayer().PaintOnto(0, 0, composed);
@@ -113,10 +112,11 @@ public:
         composed.Save();
         canvas_.ApplyViewTransform(composed);
         selection.DrawSelected(composed, flags);
-        composed.Restore();
         if (withGuides) {
-            DrawGuides(guides);
+            CZM_Bounds drawn;
+            (void)snapper.DrawGuides(selection, composed, drawn);
         }
+        composed.Restore();
         guidesShown = withGuides;
         canvas_.DrawRulerMarkers(false);
         if (whole) {
@@ -128,37 +128,6 @@ public:
     }
 
 private:
-    /// A line across the view at every snapped edge.
-    void DrawGuides(const CZM_SnapHits& guides)
-    {
-        CZM_DrawContext& composed = canvas_.GetComposedView();
-        const double width = composed.GetWidth();
-        const double height = composed.GetHeight();
-        composed.Save();
-        composed.SetColor(kGuideColor);
-        composed.SetLineWidth(1.0);
-        for (const std::optional<double>& x : {guides.left, guides.right, guides.centreX}) {
-            if (x) {
-                double vx = 0.0;
-                double vy = 0.0;
-                canvas_.DocumentToView(*x, 0.0, vx, vy);
-                composed.MoveTo(std::floor(vx) + 0.5, 0.0);
-                composed.LineTo(std::floor(vx) + 0.5, height);
-            }
-        }
-        for (const std::optional<double>& y : {guides.top, guides.bottom, guides.centreY}) {
-            if (y) {
-                double vx = 0.0;
-                double vy = 0.0;
-                canvas_.DocumentToView(0.0, *y, vx, vy);
-                composed.MoveTo(0.0, std::floor(vy) + 0.5);
-                composed.LineTo(width, std::floor(vy) + 0.5);
-            }
-        }
-        composed.Stroke();
-        composed.Restore();
-    }
-
     CZM_TalvoControlMatUI& canvas_;
 };
 
@@ -202,30 +171,32 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     ZM_RECT previous = transformDirtyRect_;
 
     // Snapping: the edges first, then the centre, on each axis.
-    tools_->snapHits = {};
+    CZM_SelectionSnapper& snapper = tools_->snapper;
+    snapper.ForgetHits();
     if (preferences.snapObjects || preferences.snapGrid) {
         const CZM_RectD moving {x, y, size.x, size.y};
-        CZM_SnapHits hits = preferences.snapGrid
-            ? CZM_SelectionSnapper::SearchGrid(moving, CZM_EdgeMask::All, GridStep())
-            : CZM_SnapHits {};
-        if (hits.Count() == 0 && preferences.snapObjects) {
-            hits = tools_->snapper.Search(moving, CZM_EdgeMask::All, false);
+        if (preferences.snapGrid) {
+            (void)snapper.SearchGrid(moving, CZM_EdgeMask::All, GridStep());
         }
-        if (hits.left) {
-            x = *hits.left;
-        } else if (hits.right) {
-            x = *hits.right - size.x;
-        } else if (hits.centreX) {
-            x = *hits.centreX - size.x / 2.0;
+        if (snapper.Hits().Count() == 0 && preferences.snapObjects) {
+            (void)snapper.Search(moving, CZM_EdgeMask::All, false);
         }
-        if (hits.top) {
-            y = *hits.top;
-        } else if (hits.bottom) {
-            y = *hits.bottom - size.y;
-        } else if (hits.centreY) {
-            y = *hits.centreY - size.y / 2.0;
+        const CZM_TalvoSnapResult& hits = snapper.Hits();
+        const auto at = [](const CZM_TalvoSnapTarget* hit) { return *CZM_SelectionSnapper::Inches(hit); };
+        if (hits.left != nullptr) {
+            x = at(hits.left);
+        } else if (hits.right != nullptr) {
+            x = at(hits.right) - size.x;
+        } else if (hits.centreX != nullptr) {
+            x = at(hits.centreX) - size.x / 2.0;
         }
-        tools_->snapHits = hits;
+        if (hits.top != nullptr) {
+            y = at(hits.top);
+        } else if (hits.bottom != nullptr) {
+            y = at(hits.bottom) - size.y;
+        } else if (hits.centreY != nullptr) {
+            y = at(hits.centreY) - size.y / 2.0;
+        }
     }
 
     selection.RestoreTransform();
@@ -254,7 +225,7 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapper,
                                tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
@@ -309,25 +280,23 @@ void CZM_TalvoControlMatUI::TransformSelectionWithGrip(double dx, double dy, dou
     const CZM_GripResize resize {RectOf(selection), tools_->dragStartSize, dw, dh, keepProportions, grip};
     CZM_RectD rect = ResizeFromGrip(resize);
 
-    tools_->snapHits = {};
+    tools_->snapper.ForgetHits();
     if (preferences.snapObjects) {
-        const CZM_SnapHits hits = tools_->snapper.Search(rect, EdgesMovedBy(grip), false);
+        const CZM_TalvoSnapResult& hits = tools_->snapper.Search(rect, EdgesMovedBy(grip), false);
         CZM_EdgeHits edges;
         UseHit(hits.left, edges.left);
         UseHit(hits.top, edges.top);
         UseHit(hits.right, edges.right);
         UseHit(hits.bottom, edges.bottom);
         rect = SnapResizedRect(rect, resize, edges);
-        tools_->snapHits = hits;
-        tools_->snapHits.centreX.reset();
-        tools_->snapHits.centreY.reset();
+        tools_->snapper.ForgetCentreHits();
     }
     ApplyRect(selection, rect);
 
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapper,
                                tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
@@ -356,8 +325,8 @@ void CZM_TalvoControlMatUI::ScaleSelectionByFactors(double sx, double sy, bool k
     ZM_RECT current;
     (void)GetSelectionViewRect(current);
     current = Grown(current, kDirtyMargin);
-    tools_->snapHits = {};
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapHits,
+    tools_->snapper.ForgetHits();
+    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapper,
                                tools_->guidesShown);
     transformDirtyRect_ = current;
     ReportPosition(*this, selection);
@@ -554,7 +523,7 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
     GetDragState().End();
-    tools_->snapHits = {};
+    tools_->snapper.ForgetHits();
     tools_->guidesShown = false;
     dragMode_ = 0;
     if (popTool) {

@@ -9,11 +9,6 @@ namespace {
 
 constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
 
-std::optional<double> Inches(const CZM_TalvoSnapTarget* target)
-{
-    return target != nullptr ? std::optional<double>(target->coordinate / kUnits) : std::nullopt;
-}
-
 CZM_Bounds Units(const CZM_RectD& rect)
 {
     return {rect.x * kUnits, rect.y * kUnits, (rect.x + rect.w) * kUnits, (rect.y + rect.h) * kUnits};
@@ -26,16 +21,9 @@ std::uint32_t EdgeFlags(CZM_EdgeMask edges, bool exact)
 
 }  // namespace
 
-int CZM_SnapHits::Count() const
+std::optional<double> CZM_SelectionSnapper::Inches(const CZM_TalvoSnapTarget* hit)
 {
-    return int(left.has_value()) + int(right.has_value()) + int(centreX.has_value()) + int(top.has_value())
-        + int(bottom.has_value()) + int(centreY.has_value());
-}
-
-CZM_SnapHits CZM_SnapHits::From(const CZM_TalvoSnapResult& result)
-{
-    return {Inches(result.left), Inches(result.right),  Inches(result.centreX),
-            Inches(result.top),  Inches(result.bottom), Inches(result.centreY)};
+    return hit != nullptr ? std::optional<double>(hit->coordinate / kUnits) : std::nullopt;
 }
 
 void CZM_SelectionSnapper::ApplyPreferences()
@@ -50,6 +38,7 @@ void CZM_SelectionSnapper::ApplyPreferences()
 
 void CZM_SelectionSnapper::Clear()
 {
+    hits_ = {};
     targets_.Clear();
     collected_ = false;
 }
@@ -61,33 +50,46 @@ bool CZM_SelectionSnapper::IsEmpty() const
 
 void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
 {
+    hits_ = {};
     ApplyPreferences();
     targets_.CollectFromPage(&page, true);
     collected_ = true;
 }
 
-CZM_SnapHits CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact) const
+const CZM_TalvoSnapResult& CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact)
 {
+    hits_ = {};
     if (!collected_) {
-        return {};
+        return hits_;
     }
     // The grid is the canvas's own first search; here only the object lines answer.
     const bool grid = SnapSettings().toGrid;
     SetSnapToGrid(false);
-    CZM_TalvoSnapResult result;
-    (void)targets_.Snap(Units(rect), EdgeFlags(edges, exact), result);
+    (void)targets_.Snap(Units(rect), EdgeFlags(edges, exact), hits_);
     SetSnapToGrid(grid);
-    return CZM_SnapHits::From(result);
+    return hits_;
 }
 
-CZM_SnapHits CZM_SelectionSnapper::SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step)
+const CZM_TalvoSnapResult& CZM_SelectionSnapper::SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges,
+                                                            double step)
 {
+    hits_ = {};
     if (!(step > 0.0)) {
-        return {};
+        return hits_;
     }
     SetSnapGridSpacing(step);
-    CZM_TalvoSnapTargets grid;
-    CZM_TalvoSnapResult result;
-    (void)grid.SnapToGrid(Units(rect), EdgeFlags(edges, false), result);
-    return CZM_SnapHits::From(result);
+    (void)targets_.SnapToGrid(Units(rect), EdgeFlags(edges, false), hits_);
+    return hits_;
+}
+
+void CZM_SelectionSnapper::ForgetCentreHits()
+{
+    hits_.centreX = nullptr;
+    hits_.centreY = nullptr;
+}
+
+int CZM_SelectionSnapper::DrawGuides(const CZM_TalvoSelection& selection, CZM_DrawContext& context,
+                                     CZM_Bounds& drawn) const
+{
+    return targets_.DrawGuides(selection, hits_, context, drawn);
 }

@@ -1,8 +1,9 @@
 // CZM_SelectionSnapper: the canvas's side of snapping a moving or resizing selection. It fills its
 // own snap targets (document/snap_targets.h) from the page's other objects when a drag starts, with
-// the View menu's settings of the moment, and answers in inches at every step: the lines each
-// edge and centre of the searched rectangle snapped to. It keeps no pointer to the page, which
-// may be gone by the next drag.
+// the View menu's settings of the moment, and at every step keeps the hits of the searched
+// rectangle: for each edge and centre, the target it snapped to. The canvas paints the guides of
+// those hits through the same store. It keeps no pointer to the page, which may be gone by the
+// next drag.
 #pragma once
 
 #include "canvas/tools/transform_math.h"
@@ -10,21 +11,9 @@
 
 #include <optional>
 
+class CZM_DrawContext;
 class CZM_TalvoPage;
-
-/// The lines each edge of the searched rectangle snapped to (inches); unset where nothing was near.
-struct CZM_SnapHits {
-    std::optional<double> left;
-    std::optional<double> right;
-    std::optional<double> centreX;
-    std::optional<double> top;
-    std::optional<double> bottom;
-    std::optional<double> centreY;
-
-    int Count() const;
-    /// The hits of a snap result, in inches.
-    static CZM_SnapHits From(const CZM_TalvoSnapResult& result);
-};
+class CZM_TalvoSelection;
 
 class CZM_SelectionSnapper {
 public:
@@ -32,23 +21,38 @@ public:
 
     /// Copies the snap switches and the grid step of the preferences into the snap settings.
     static void ApplyPreferences();
+    /// The line a hit stands for, inches; unset without a hit.
+    static std::optional<double> Inches(const CZM_TalvoSnapTarget* hit);
 
     /// The edges and centres of the page's visible objects (inside groups when that is on), the
     /// selected ones left out.
     void Collect(CZM_TalvoPage& page);
+    /// Forgets the targets and the hits.
     void Clear();
     bool IsEmpty() const;
 
     /// The object lines near the rectangle's edges named by the mask; centres are searched when
-    /// snapping to centres is on. `exact` accepts only lines the edge already lies on.
-    CZM_SnapHits Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact) const;
-
+    /// snapping to centres is on. `exact` accepts only lines the edge already lies on. The hits
+    /// point into the store and stay valid until the next search or Clear.
+    const CZM_TalvoSnapResult& Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact);
     /// The nearest grid line of a positive step within reach of each named edge, the first edge
     /// of each axis before the second (the centres are not searched). Without a positive step
     /// nothing snaps.
-    static CZM_SnapHits SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step);
+    const CZM_TalvoSnapResult& SearchGrid(const CZM_RectD& rect, CZM_EdgeMask edges, double step);
+
+    /// The hits of the last search.
+    const CZM_TalvoSnapResult& Hits() const { return hits_; }
+    void ForgetHits() { hits_ = {}; }
+    /// A resize moves edges only: its centres are not shown.
+    void ForgetCentreHits();
+
+    /// Strokes the guides of the last hits from each target to the selection (1/96 inch, in the
+    /// context's current transform) and returns how many; `drawn` becomes the area they cover.
+    int DrawGuides(const CZM_TalvoSelection& selection, CZM_DrawContext& context, CZM_Bounds& drawn) const;
 
 private:
-    mutable CZM_TalvoSnapTargets targets_;  // searching sorts them on first use
+    mutable CZM_TalvoSnapTargets
+        targets_;  // the page's objects' lines and the grid lines hit; sorted on first use
     bool collected_ = false;
+    CZM_TalvoSnapResult hits_;  // points into targets_
 };

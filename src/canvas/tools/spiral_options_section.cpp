@@ -44,7 +44,7 @@ bool CZM_TalvoFooterSectionUI_ToolShapeSpiral::InitValues()
         spin.field.AttachSpinArrows(spin.minimum, spin.maximum, spin.step);
         KeepArrowsBesideField(spin.field);
         spin.field.SetPrecision(spin.precision);
-        spin.field.StepEvent().Subscribe([this](CZM_ControlEditBox* field) { OnFieldStepped(field); });
+        CommitOnSteps(spin.field);
     }
     UpdateFromDocument();
     return true;
@@ -80,13 +80,6 @@ void CZM_TalvoFooterSectionUI_ToolShapeSpiral::UpdateFromDocument()
     innerRadius_.SetDouble(preferences.spiralInnerRadius * unitFactor_, 0, 3, true);
     growth_.SetDouble(preferences.spiralGrowth, 0, 2, true);
     clockwise_.SetCheck(preferences.spiralClockwise ? 1 : 0, true);
-}
-
-void CZM_TalvoFooterSectionUI_ToolShapeSpiral::OnFieldStepped(CZM_ControlEditBox* field)
-{
-    if (field != nullptr) {
-        Commit(field->GetSignature());
-    }
 }
 
 void CZM_TalvoFooterSectionUI_ToolShapeSpiral::OnFocusChange(std::uint32_t, std::uint32_t previousControl)

@@ -30,7 +30,6 @@ public:
     double GetUnitFactor() const { return unitFactor_; }
 
 private:
-    void OnFieldStepped(CZM_ControlEditBox* field);
     void Commit(std::uint32_t control);
 
     CZM_ControlEditBox turns_;

@@ -64,6 +64,14 @@ void CZM_TalvoCutter::FillModelDropList(std::vector<std::string>& items) const
     items = modelNames_;
 }
 
+void CZM_TalvoCutter::FillBladeDropList(std::vector<std::string>& items) const
+{
+    items.clear();
+    if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
+        settings->FillBladePresetList(items);
+    }
+}
+
 void CZM_TalvoCutter::GetSpeedRange(int& min, int& max) const
 {
     min = 1;

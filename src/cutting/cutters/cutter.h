@@ -56,6 +56,8 @@ public:
     virtual std::string GetModelName() const;
     /// The labels of the model drop list.
     virtual void FillModelDropList(std::vector<std::string>& items) const;
+    /// The labels of the blade drop list: the current model's blade presets; none without settings.
+    void FillBladeDropList(std::vector<std::string>& items) const;
     virtual void GetSpeedRange(int& min, int& max) const;
     virtual void GetPressureRange(int& min, int& max) const;
     virtual int SpeedToDevice(int value) const { return value; }

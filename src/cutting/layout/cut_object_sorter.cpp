@@ -611,13 +611,21 @@ void CZM_TalvoCutObjectSorter::AddPaths(const std::vector<CZM_TalvoPath*>& paths
     CZM_TalvoCutObjectSorterEntry gathering(type, tool);
     for (CZM_TalvoPath* path : paths) {
         auto entry = std::make_unique<CZM_TalvoCutObjectSorterEntry>(type, tool);
-        if (entry->SetPath(path) && !gathering.Insert(entry)) {
-            gathering.Children().InsertNested(std::move(entry), &gathering);
+        if (entry->SetPath(path)) {
+            AddNestedPath(gathering, std::move(entry));
         }
     }
     auto compound = std::make_unique<CZM_TalvoCutObjectSorterEntryCompound>(type, tool);
     gathering.TransferTo(*compound);
     static_cast<void>(target.InsertCompound(std::move(compound)));
+}
+
+void CZM_TalvoCutObjectSorter::AddNestedPath(CZM_TalvoCutObjectSorterEntry& gathering,
+                                             std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry)
+{
+    if (!gathering.Insert(entry)) {
+        gathering.Children().InsertNested(std::move(entry), &gathering);
+    }
 }
 
 void CZM_TalvoCutObjectSorter::Emit(const CZM_TalvoCutter* cutter, CZM_TalvoCommandBuilderBase& builder) const

@@ -197,6 +197,10 @@ private:
     void AddObject(CZM_TalvoObject& object);
     void AddPaths(const std::vector<CZM_TalvoPath*>& paths, CZM_CutEntryType type, int tool,
                   CZM_TalvoCutObjectSorterEntryList& target);
+    /// One path of an object whose paths stay together: offered to the gathering entry first,
+    /// else nested among its children, which widens the gathering entry's box.
+    static void AddNestedPath(CZM_TalvoCutObjectSorterEntry& gathering,
+                              std::unique_ptr<CZM_TalvoCutObjectSorterEntry> entry);
     void DeleteEntries();
 
     std::vector<CZM_TalvoObject*> objects_;

@@ -210,7 +210,7 @@ bool CZM_TalvoRegMarksBase::PrepareBuild(CZM_TalvoPage& page)
     page.CollectCuttable(objects);
     const CZM_TalvoCutterSettings* settings = cutter_ != nullptr ? cutter_->GetSettings() : nullptr;
     if (settings != nullptr && settings->cutSelectionOnly) {
-        std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
+        CZM_TalvoRegMarks::KeepSelectedObjects(objects);
     }
     CZM_Bounds bounds;
     if (!CZM_TalvoObject::GetUnionBounds(objects, bounds)) {
@@ -331,6 +331,11 @@ CZM_TalvoRegMarks::CZM_TalvoRegMarks(CZM_TalvoCutter* cutter)
     : CZM_TalvoRegMarksBase(cutter)
 {
     layout_ = 1;
+}
+
+void CZM_TalvoRegMarks::KeepSelectedObjects(std::vector<CZM_TalvoObject*>& objects)
+{
+    std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
 }
 
 void CZM_TalvoRegMarks::ResetDefaults()

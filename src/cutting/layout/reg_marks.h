@@ -135,6 +135,9 @@ class CZM_TalvoRegMarks : public CZM_TalvoRegMarksBase {
 public:
     explicit CZM_TalvoRegMarks(CZM_TalvoCutter* cutter);
 
+    /// Drops the unselected objects: the marks of a selection-only cut frame the selection.
+    static void KeepSelectedObjects(std::vector<CZM_TalvoObject*>& objects);
+
     void ResetDefaults() override;
     bool Build(CZM_TalvoDocument& document, CZM_TalvoPage& page) override;
     /// Four-mark placement when the current page places its corners itself; otherwise three-mark

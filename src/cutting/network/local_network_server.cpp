@@ -283,7 +283,7 @@ bool CZM_LocalNetworkServerBonjour::StartBrowsing(std::string_view serviceType)
     return Handler(serviceType).GetListener()->Browse();
 }
 
-std::vector<CZM_LocalNetworkService>& CZM_LocalNetworkServerBonjour::Services()
+CZM_LocalNetworkServiceList& CZM_LocalNetworkServerBonjour::Services()
 {
     if (handler_) {
         handler_->GetListener()->ReportBrowsing();
@@ -405,7 +405,7 @@ bool ListLocalNetworkServices(CZM_LocalNetworkBrowser* browser, ConnectionKind k
         return false;
     }
     // The transports find their service by the record's path.
-    const std::vector<CZM_LocalNetworkService>& services = browser->Services();
+    const CZM_LocalNetworkServiceList& services = browser->Services();
     for (std::size_t i = 0; i < services.size(); ++i) {
         ports.Add(std::make_unique<CZM_TalvoDevicePort>(kind, static_cast<std::int32_t>(i), services[i].name,
                                                         std::string()));

@@ -47,7 +47,7 @@ public:
     virtual bool IsRunning() const { return false; }
     std::int64_t SendText(std::string_view text);
 
-    std::vector<CZM_LocalNetworkService>& Services() override { return services_; }
+    CZM_LocalNetworkServiceList& Services() override { return services_; }
     bool HasOpenConnection() const override { return connected_; }
     State GetState() const { return state_; }
 
@@ -62,7 +62,7 @@ public:
     void OnServiceRemoved();
 
 protected:
-    std::vector<CZM_LocalNetworkService> services_;
+    CZM_LocalNetworkServiceList services_;
 
 private:
     EVENT_CALLBACKS callbacks_;
@@ -130,7 +130,7 @@ public:
     /// false when no browser can be started.
     [[nodiscard]] bool StartBrowsing(std::string_view serviceType);
     /// The services found so far, with what the browser saw since the last call.
-    std::vector<CZM_LocalNetworkService>& Services() override;
+    CZM_LocalNetworkServiceList& Services() override;
 
     /// Resolves the service and connects to it as this server's one peer; false when it cannot
     /// be resolved or does not answer.

@@ -18,6 +18,9 @@ struct CZM_LocalNetworkService {
     std::int32_t port = 0;
 };
 
+/// The services a browser found or a server publishes, in the order they appeared.
+using CZM_LocalNetworkServiceList = std::vector<CZM_LocalNetworkService>;
+
 struct CZM_LocalNetworkServer_ResolvedService {
     std::string host;  // numeric address
     std::int32_t port = 0;
@@ -27,7 +30,7 @@ class CZM_LocalNetworkBrowser {
 public:
     virtual ~CZM_LocalNetworkBrowser() = default;
 
-    virtual std::vector<CZM_LocalNetworkService>& Services() = 0;
+    virtual CZM_LocalNetworkServiceList& Services() = 0;
     virtual bool HasOpenConnection() const = 0;
     virtual bool Connect(const CZM_LocalNetworkService& service) = 0;
     virtual void Disconnect() = 0;

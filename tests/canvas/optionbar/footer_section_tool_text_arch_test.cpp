@@ -86,4 +86,18 @@ TEST_F(ArchSectionTest, ASelectedArchTextTakesTheRadiusAndAngleEachAsOneStep)
     EXPECT_EQ(restored->GetAngle(), 0);
 }
 
+TEST_F(ArchSectionTest, AClickOnTheArrowsCommitsTheFieldAsLeavingItWould)
+{
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextArch>(2.0);
+    CZM_TalvoObjectGroupTextArch* arch = text.get();
+    ASSERT_TRUE(Page().AddLayer(std::move(text), CZM_LayerFlags::None, nullptr));
+    Selection().Add(arch, false, false);
+    section.OnTextOptionChanged(&Selection());
+    section.AngleField().SetText("30", false);
+    section.AngleField().StepValue(1);
+    arch = static_cast<CZM_TalvoObjectGroupTextArch*>(Page().GetRoot().GetChild(0));
+    EXPECT_EQ(arch->GetAngle(), 45);
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
 }  // namespace

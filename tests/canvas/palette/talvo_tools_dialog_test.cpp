@@ -153,6 +153,22 @@ TEST_F(ToolsPaletteTest, AToolChosenElsewhereShowsOnTheButtonThatOffersIt)
     EXPECT_TRUE(workspace.selectedTools.empty());  // showing a tool never chooses one
 }
 
+TEST_F(ToolsPaletteTest, EveryToolKindMapsToTheButtonThatShowsIt)
+{
+    EXPECT_EQ(&palette.GetArrowButton(), &Button(K::Arrow));
+    EXPECT_EQ(&palette.GetNodeButton(), &Button(K::ArrowNode));
+    struct Case {
+        K tool;
+        K button;
+    };
+    for (const Case c :
+         {Case {K::ArrowNode, K::ArrowNode}, Case {K::TextArch, K::Text}, Case {K::TextVertical, K::Text},
+          Case {K::ShapeSpiral, K::ShapeRect}, Case {K::Crop, K::Cut}, Case {K::ZoomOut, K::ZoomOut},
+          Case {K::Stencil, K::Stencil}}) {
+        EXPECT_EQ(&palette.GetButtonForTool(c.tool), &Button(c.button)) << int(c.tool);
+    }
+}
+
 TEST_F(ToolsPaletteTest, TheTextButtonsOwnCodeStopsAtThePalette)
 {
     EXPECT_TRUE(palette.OnCommand(FourCharCode("bTxt")));

@@ -3,6 +3,8 @@
 
 #include "ui/dialogs/dialog.h"
 
+#include <QImage>
+
 namespace {
 
 using marlo::test::CanvasToolTest;
@@ -152,6 +154,37 @@ TEST_F(ArrowToolTest, MovesSnapToOtherObjectsAndStayOnTheMat)
     ThePreferences().keepDragObjectsOnMat = true;
     Drag(4.2, 1, -40, 1);
     EXPECT_NEAR(OriginOf(*a).x, -1.0, 1e-6);  // the right edge still touches the mat
+}
+
+/// Whether a pixel of the view's column x, one pixel either side, has the guides' blue.
+bool BlueNear(const QImage& image, int x, int y)
+{
+    for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb p = image.pixel(x + dx, y);
+        if (qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ArrowToolTest, SnapGuidesRunFromTheTargetToTheMovingSelectionAndGoAtRelease)
+{
+    AddRect(5, 1, 6, 2);
+    AddRect(1, 4, 2, 5);
+    ThePreferences().snapObjects = true;
+    Canvas().OnMouseDown(V(1.5), V(4), 0);
+    Canvas().OnMouseMoved(V(3), V(4), 0);
+    Canvas().OnMouseMoved(V(4.47), V(4), 0);  // the right edge 0.03 inch short of x = 5
+    QImage image = Canvas().CopyViewImage();
+    EXPECT_TRUE(BlueNear(image, V(5), V(3))) << "between the target and the selection";
+    EXPECT_TRUE(BlueNear(image, V(5), V(4.5))) << "along the selection";
+    EXPECT_FALSE(BlueNear(image, V(5), V(0.5))) << "above both, no guide";
+    EXPECT_FALSE(BlueNear(image, V(5), V(6))) << "below both, no guide";
+    Canvas().OnMouseReleased(V(4.47), V(4), 0);
+    Canvas().Redraw(0);
+    image = Canvas().CopyViewImage();
+    EXPECT_FALSE(BlueNear(image, V(5), V(3)));
 }
 
 TEST_F(ArrowToolTest, ShiftConstrainsAMoveToFortyFiveDegrees)

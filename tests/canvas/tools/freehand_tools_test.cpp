@@ -306,6 +306,22 @@ TEST_F(DistortToolTest, CornerDragsWarpInPerspectiveAsOneStepWhenTheToolIsLeft)
     EXPECT_NEAR(Only()->GetHeight(), 2.0, 1e-9);
 }
 
+TEST_F(DistortToolTest, HoverHighlightsTheCornerUnderThePointerAndEscapePutsADraggedOneBack)
+{
+    const int& highlighted = CZM_CanvasTools::Of(Canvas()).envelope.highlighted;
+    Canvas().OnMouseMoved(V(4.0), V(4.0), 0);
+    EXPECT_EQ(highlighted, 3);  // P2, the bottom-right corner
+    Canvas().OnMouseMoved(V(3.0), V(3.0), 0);
+    EXPECT_EQ(highlighted, 0);
+
+    Canvas().OnMouseDown(V(4.0), V(4.0), 0);
+    Canvas().OnMouseMoved(V(5.0), V(5.0), 0);
+    EXPECT_NEAR(Only()->GetLeft() + Only()->GetWidth(), 5.0, 0.011);
+    Canvas().OnSpecialKey(CanvasKey::Escape);
+    EXPECT_EQ(Tool().GetCorners()[2], (CZM_PointD {4.0, 4.0}));
+    EXPECT_NEAR(Only()->GetLeft() + Only()->GetWidth(), 4.0, 0.011);
+}
+
 TEST_F(DistortToolTest, MovingTheQuadrilateralIsPartOfTheStepAndAClickElsewhereEndsIt)
 {
     Drag(3.0, 3.0, 4.0, 3.5);

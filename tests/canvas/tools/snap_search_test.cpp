@@ -4,12 +4,14 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "document/snap_targets.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,9 +42,10 @@ TEST(SelectionSnapperTest, ADragAfterItsPageWentUsesOnlyTheNewPage)
     EXPECT_TRUE(snapper.IsEmpty());
     auto second = DocumentWithSquare(4.0);
     snapper.Collect(*second->GetCurrentPage());
-    const CZM_SnapHits hits = snapper.Search({3.98, 2.0, 0.5, 0.5}, CZM_EdgeMask::All, false);
-    ASSERT_TRUE(hits.left.has_value());
-    EXPECT_NEAR(*hits.left, 4.0, 1e-9);
+    const CZM_TalvoSnapResult& hits = snapper.Search({3.98, 2.0, 0.5, 0.5}, CZM_EdgeMask::All, false);
+    const std::optional<double> left = CZM_SelectionSnapper::Inches(hits.left);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_NEAR(*left, 4.0, 1e-9);
 }
 
 }  // namespace

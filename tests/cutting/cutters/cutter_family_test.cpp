@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
@@ -78,6 +80,21 @@ TEST(OstralFamily, BladePresetsKeepTheBuiltInsWhateverTheFile)
     EXPECT_EQ(builtIn[0]->overcut, 40);
     EXPECT_EQ(builtIn[1]->kind, PresetKind::Draw);
     EXPECT_EQ(settings.GetMaterialPresetManager().GetCustomPreset().speed, 67);
+}
+
+TEST(OstralFamily, TheBladeDropListShowsTheCurrentModelsPresets)
+{
+    TempDir dir;
+    CZM_TalvoCutter_Ostral family;
+    ASSERT_TRUE(family.LoadPresets(dir.path(), true));
+    std::vector<std::string> labels {"stale"};
+    family.FillBladeDropList(labels);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front().rfind("Blade", 0), 0u) << labels.front();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "stale"), 0);
+    std::vector<std::string> own;
+    family.GetSettings()->FillBladePresetList(own);
+    EXPECT_EQ(labels, own);
 }
 
 TEST(CutterModel, TransformsAndMirrorsDocumentPointsIntoSteps)

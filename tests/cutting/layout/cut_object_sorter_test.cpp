@@ -34,6 +34,7 @@ public:
     {
         calls.push_back("move " + std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)));
     }
+    void LineTo(double, double, double, double) override { calls.push_back("line"); }
     std::vector<std::string> Moves() const
     {
         std::vector<std::string> moves;
@@ -89,6 +90,17 @@ TEST_F(CutOrderTest, HoleIsCutBeforeItsOutlineInEveryMode)
             EXPECT_EQ(SortAndEmit({ring.get()}, mode, flags),
                       (std::vector<std::string> {MoveOf(100, 100), MoveOf(0, 0)}));
         }
+    }
+}
+
+TEST_F(CutOrderTest, EachPassOfTheToolCutsTheOutlineAgainWithoutLifting)
+{
+    auto square = MakeRect(0, 0, 400, 400);
+    for (const int passes : {3, 1, 0}) {
+        cutter.GetSettings()->GetToolData(0).passes = passes;
+        SCOPED_TRACE(testing::Message() << passes << " passes");
+        EXPECT_EQ(SortAndEmit({square.get()}, CZM_CutSortMode::TopLeft, 3).size(), 1u) << "one move";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "line"), 4 * std::max(passes, 1));
     }
 }
 

@@ -147,6 +147,23 @@ TEST_F(RegMarksTest, AnEmptyPageMakesNoMarks)
     EXPECT_TRUE(marks.FitsMedia(0, 0, 0, 0));
 }
 
+TEST_F(RegMarksTest, ASelectionOnlyCutFramesTheSelectedObjectsAlone)
+{
+    CZM_TalvoObject* far = page().GetRoot().AddChild(MakeRect(480, 480, 576, 576));
+    ASSERT_NE(far, nullptr);
+    cutter.GetSettings()->cutSelectionOnly = true;
+    CZM_TalvoRegMarks marks(&cutter);
+    EXPECT_FALSE(marks.Build(document, page())) << "nothing selected, nothing to mark";
+    EXPECT_TRUE(marks.HasNoObjects());
+
+    page().GetSelection().Add(far, false, false);
+    ASSERT_TRUE(marks.Build(document, page()));
+    EXPECT_EQ(marks.GetMarkRect(), (std::array<double, 4> {4.75, 4.75, 6.25, 6.25}));
+    cutter.GetSettings()->cutSelectionOnly = false;
+    ASSERT_TRUE(marks.Build(document, page()));
+    EXPECT_EQ(marks.GetMarkRect(), (std::array<double, 4> {0.75, 0.75, 6.25, 6.25}));
+}
+
 TEST_F(RegMarksTest, ScanMarksAreCornersWithTwoFullArmsAndAnArrow)
 {
     CZM_TalvoRegMarks_AutoScan marks(&cutter);

@@ -20,7 +20,7 @@ using marlo::test::LoopbackListener;
 /// A browser that found the services it was given and records what it is asked to send.
 class RecordingBrowser : public CZM_LocalNetworkBrowser {
 public:
-    std::vector<CZM_LocalNetworkService>& Services() override { return services; }
+    CZM_LocalNetworkServiceList& Services() override { return services; }
     bool HasOpenConnection() const override { return connected != nullptr; }
     bool Connect(const CZM_LocalNetworkService& service) override
     {
@@ -41,7 +41,7 @@ public:
         return static_cast<std::int64_t>(bytes.size());
     }
 
-    std::vector<CZM_LocalNetworkService> services {{"Studio cutter", "", "_talvomobile._tcp", 5353}};
+    CZM_LocalNetworkServiceList services {{"Studio cutter", "", "_talvomobile._tcp", 5353}};
     const CZM_LocalNetworkService* connected = nullptr;
     std::string passwordAtConnect;
     bool acceptConnect = true;
