@@ -351,6 +351,18 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
         EXPECT_FALSE(codec.Load(path, document, 0)) << c.text;
         EXPECT_EQ(codec.Error(), c.error) << c.text;
     }
+
+    // Folders nested deeper than any drawing needs are refused, not followed down the stack.
+    std::string deep;
+    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+        deep += "<group_folder><objects>";
+    deep += "<shape />";
+    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+        deep += "</objects></group_folder>";
+    CZM_TalvoDocument document;
+    EXPECT_FALSE(LoadInner(
+        "<talvo4_data><pages><page><objects>" + deep + "</objects></page></pages></talvo4_data>", document));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::Parse);
 }
 
 TEST_F(DrelmV4Test, DataAttributesAreReadAsStored)
