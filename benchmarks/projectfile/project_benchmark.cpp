@@ -1,5 +1,6 @@
 // Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
-// each: 10,000 shapes make the 100,000 nodes of a large project. Both should grow linearly.
+// each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 show that both grow
+// linearly.
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/groups/object_group_folder.h"
@@ -65,7 +66,7 @@ void BM_OpenProject(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
 }
 
-BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

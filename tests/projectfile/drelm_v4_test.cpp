@@ -1,5 +1,6 @@
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/files/small_disk.h"
 #include "geometry/math/matrix.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
@@ -300,6 +301,32 @@ TEST_F(DrelmV4Test, FailedSaveReportsAndLeavesTheOldFile)
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite);
 }
 
+TEST_F(DrelmV4Test, AFullDiskFailsTheSaveAndLeavesTheOldFileWhole)
+{
+    marlo::test::SmallDisk disk(256 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    const std::filesystem::path path = disk / "project.drelm";
+    CZM_TalvoDocument small;
+    BuildProject(small);
+    ASSERT_TRUE(codec_.Save(path, small, 4));
+    const std::string before = ReadFileBytes(path);
+
+    // Far more outline than the disk holds: the write runs out of room part-way.
+    CZM_TalvoDocument large;
+    BuildProject(large);
+    for (int i = 0; i < 3000; ++i)
+        large.GetPageAt(0)->GetRoot().AddChild(MakeRect(i, 0.5 * i, i + 1.25, 0.5 * i + 2.75));
+    EXPECT_FALSE(codec_.Save(path, large, 4));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1)
+        << "no part-written file stays beside it";
+
+    CZM_TalvoDocument reopened;
+    EXPECT_TRUE(codec_.Load(path, reopened, 0));
+    EXPECT_EQ(Describe(reopened), Describe(small));
+}
+
 TEST_F(DrelmV4Test, BrokenFilesAreReported)
 {
     struct Case {
@@ -324,6 +351,18 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
         EXPECT_FALSE(codec.Load(path, document, 0)) << c.text;
         EXPECT_EQ(codec.Error(), c.error) << c.text;
     }
+
+    // Folders nested deeper than any drawing needs are refused, not followed down the stack.
+    std::string deep;
+    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+        deep += "<group_folder><objects>";
+    deep += "<shape />";
+    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+        deep += "</objects></group_folder>";
+    CZM_TalvoDocument document;
+    EXPECT_FALSE(LoadInner(
+        "<talvo4_data><pages><page><objects>" + deep + "</objects></page></pages></talvo4_data>", document));
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::Parse);
 }
 
 TEST_F(DrelmV4Test, DataAttributesAreReadAsStored)

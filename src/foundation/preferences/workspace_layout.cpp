@@ -2,6 +2,7 @@
 
 #include "string_ids/workspace_layouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,7 +28,12 @@ double HundredthsToDouble(std::int32_t hundredths)
 
 std::int32_t DoubleTimes100(double value)
 {
-    const double scaled = std::trunc(value * 100.0);
+    // Decimal sizes are rarely exact in binary: 8.2 x 100 is 819.99999999999989. A nudge of a few
+    // parts in 10^12 away from zero lets such products reach the hundredth they stand for before
+    // the cut, without lifting any value that is truly below it.
+    const double product = value * 100.0;
+    const double scaled
+        = std::trunc(product + std::copysign(1e-9 * std::max(1.0, std::abs(product)), product));
     if (std::isnan(scaled)) {
         return 0;
     }

@@ -39,8 +39,11 @@ std::int32_t CZM_TalvoFontCharacterSet::LoadFileFont(const CZM_TalvoFont& font)
     }
     FT_UInt glyph = 0;
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
-         code = FT_Get_Next_Char(face, code, &glyph))
+         code = FT_Get_Next_Char(face, code, &glyph)) {
+        if (code > 0xFFFF)
+            break;  // the map walks in ascending order: no 16-bit code follows
         codes_.push_back(static_cast<std::uint16_t>(code));
+    }
     return GetCount();
 }
 
@@ -56,7 +59,7 @@ std::int32_t CZM_TalvoFontCharacterSet::LoadSystemFont(const CZM_TalvoFont& font
     for (std::uint32_t code = 0; code < kSystemCodeLimit && GetCount() < glyphs; ++code)
         if (face->HasCharacter(code))
             codes_.push_back(static_cast<std::uint16_t>(code));
-    return glyphs;
+    return GetCount();
 }
 
 void CZM_TalvoFontCharacterSet::AppendRange(std::int32_t count)

@@ -1,7 +1,7 @@
 // CZM_TalvoFontCharacterSet: the character codes a font can show, in ascending order.
 //
-// Codes are 16 bits; a font file's codes above 65535 are kept truncated to 16 bits, as the
-// character maps built from them have always been keyed.
+// Codes are 16 bits: a font file's characters above 65535 are left out, never wrapped onto the
+// codes of other characters.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -18,8 +18,7 @@ public:
 
     /// The code at the index; 0 for a negative index or one at or past the end.
     std::uint16_t GetCode(std::int32_t index) const;
-    /// Replaces name and codes from the font. Answers the number of codes listed, except that a
-    /// system font answers its glyph count, which may exceed the codes it maps below 65535.
+    /// Replaces name and codes from the font. Answers the number of codes listed.
     std::int32_t Load(const CZM_TalvoFont& font);
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(codes_.size()); }

@@ -53,9 +53,9 @@ void CZM_TalvoObjectGroupTextArch::CopyPropertiesTo(CZM_TalvoObject& target, CZM
 void CZM_TalvoObjectGroupTextArch::Relayout()
 {
     if (archType_ == CZM_ArchType::OverTop)
-        LayoutOnArc(false);
+        LayoutOb();
     else if (archType_ == CZM_ArchType::InsideBottom)
-        LayoutOnArc(true);
+        LayoutIb();
 }
 
 void CZM_TalvoObjectGroupTextArch::SetArchType(CZM_ArchType type, bool relayout)
@@ -102,7 +102,27 @@ void CZM_TalvoObjectGroupTextArch::SetJustification(CZM_TextJustification justif
     Relayout();
 }
 
-void CZM_TalvoObjectGroupTextArch::LayoutOnArc(bool inside)
+namespace {
+
+/// The turn that carries a glyph from its straight place onto the circle: shift its ink middle to
+/// the turning point at distance d (in glyph units), rotate by theta radians, and shift back.
+CZM_Matrix TurnAbout(double middle, double d, double theta)
+{
+    CZM_Matrix rot;
+    rot.m[0][0] = std::cos(theta);
+    rot.m[0][1] = -std::sin(theta);
+    rot.m[1][0] = std::sin(theta);
+    rot.m[1][1] = std::cos(theta);
+    CZM_Matrix first;
+    CZM_Matrix turn;
+    CZM_Matrix::Multiply(CZM_Matrix::Translation(-middle, -d), rot, first);
+    CZM_Matrix::Multiply(first, CZM_Matrix::Translation(0.0, d), turn);
+    return turn;
+}
+
+}  // namespace
+
+template <typename Place> void CZM_TalvoObjectGroupTextArch::LayAlongArc(Place place)
 {
     // The straight line first: each glyph after the advances of those before it.
     const int n = GetGlyphCount();
@@ -123,42 +143,38 @@ void CZM_TalvoObjectGroupTextArch::LayoutOnArc(bool inside)
             CZM_TalvoObjectGlyph* g = GetGlyph(i);
             const double lsb = std::abs(g->GetLeftBearing());
             const double rsb = std::abs(g->GetRightBearing());
-            const double fs = g->GetSize();
             const double middle = (lsb + (g->GetAdvanceWidth() - lsb - rsb) * 0.5) * kUnitsPerInch;
-            const double tx = PlaceX(*g);
-            const double ty = PlaceY(*g);
-            double a = angle_ * -kRadiansPerDegree - (tx + middle) / r;
+            // The arc angle of the glyph's ink middle, in radians, counter-clockwise.
+            double a = angle_ * -kRadiansPerDegree - (PlaceX(*g) + middle) / r;
             if (justification_ == CZM_TextJustification::Centre)
                 a += half;
             else if (justification_ == CZM_TextJustification::Right)
                 a += total;
-            double theta = a;
-            double pathAngle = a * kDegreesPerRadian;
-            double d = (r - ty) / fs;
-            CZM_Matrix t1 = CZM_Matrix::Translation(-middle / fs, -d);
-            CZM_Matrix t2 = CZM_Matrix::Translation(0.0, d);
-            if (inside) {
-                pathAngle = -(a * kDegreesPerRadian);
-                theta = (a * kDegreesPerRadian) * -kRadiansPerDegree;
-                d = (r + ty) / fs;
-                t1 = CZM_Matrix::Translation(-middle / fs, d);
-                t2 = CZM_Matrix::Translation(0.0, -d);
-            }
-            CZM_Matrix rot;
-            rot.m[0][0] = std::cos(theta);
-            rot.m[0][1] = -std::sin(theta);
-            rot.m[1][0] = std::sin(theta);
-            rot.m[1][1] = std::cos(theta);
-            CZM_Matrix first;
-            CZM_Matrix turn;
-            CZM_Matrix::Multiply(t1, rot, first);
-            CZM_Matrix::Multiply(first, t2, turn);
-            g->PlaceOnArc(turn, pathAngle);
+            place(*g, a, middle, r);
         }
         ShowTextMatrix();
     }
     if (CZM_TalvoObject* parent = GetParent())
         parent->RefreshGeometry(CZM_TransformFlags::None);
+}
+
+void CZM_TalvoObjectGroupTextArch::LayoutOb()
+{
+    // The centre lies below the glyphs' feet: each turns about a point r - y under its middle.
+    LayAlongArc([](CZM_TalvoObjectGlyph& g, double a, double middle, double r) {
+        const double fs = g.GetSize();
+        g.PlaceOnArc(TurnAbout(middle / fs, (r - PlaceY(g)) / fs, a), a * kDegreesPerRadian);
+    });
+}
+
+void CZM_TalvoObjectGroupTextArch::LayoutIb()
+{
+    // The centre lies above the glyphs' heads and the turn runs the other way, so the text reads
+    // upright along the bottom of the circle.
+    LayAlongArc([](CZM_TalvoObjectGlyph& g, double a, double middle, double r) {
+        const double fs = g.GetSize();
+        g.PlaceOnArc(TurnAbout(middle / fs, -(r + PlaceY(g)) / fs, -a), -(a * kDegreesPerRadian));
+    });
 }
 
 bool CZM_TalvoObjectGroupTextArch::Insert(std::unique_ptr<CZM_TalvoObjectGlyph> glyph,

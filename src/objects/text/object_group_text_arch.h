@@ -53,7 +53,13 @@ public:
 private:
     /// Insertion as typing does it; `typed` also gives the glyph the text's appearance.
     bool Insert(std::unique_ptr<CZM_TalvoObjectGlyph> glyph, CZM_TalvoGlyphUndo* undo, bool typed);
-    void LayoutOnArc(bool inside);
+    /// Over the top ("ob") and along the bottom ("ib"): the straight line, then each glyph turned
+    /// onto the circle.
+    void LayoutOb();
+    void LayoutIb();
+    /// Lays the straight line and hands each glyph, with its arc angle (radians), the middle of its
+    /// ink and the radius (both in drawing units), to `place`.
+    template <typename Place> void LayAlongArc(Place place);
     /// Applies `change` to the range; later glyphs move by (dx, dy) factors of the advance change.
     template <typename Change> bool ChangeGlyphs(bool wholeText, double fx, double fy, Change change);
 

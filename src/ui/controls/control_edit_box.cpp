@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -228,6 +229,22 @@ std::size_t CZM_ControlEditBox::GetText(CZM_String& text) const
 {
     text = CZM_String(GetFullText());
     return text.str().size();
+}
+
+std::size_t CZM_ControlEditBox::GetTextBuffer(std::span<char> buffer) const
+{
+    if (buffer.empty())
+        return 0;
+    const std::string text = GetFullText();
+    std::size_t count = std::min(text.size(), buffer.size() - 1);
+    // Back off over continuation bytes so a cut never leaves half a UTF-8 sequence.
+    if (count < text.size()) {
+        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
+            --count;
+    }
+    text.copy(buffer.data(), count);
+    buffer[count] = '\0';
+    return count;
 }
 
 std::size_t CZM_ControlEditBox::GetTextLength() const

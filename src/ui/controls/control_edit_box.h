@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,9 @@ public:
     bool ClearText(bool redraw);
     /// The whole text; the result is its byte count.
     std::size_t GetText(CZM_String& text) const;
+    /// Copies as much of the text as fits into `buffer` with its terminating zero, never
+    /// splitting a character; the result is the byte count copied (an empty text without a field).
+    std::size_t GetTextBuffer(std::span<char> buffer) const;
     std::string GetFullText() const;
     std::size_t GetTextLength() const;
     bool TextEqualsNoCase(std::string_view text) const;

@@ -122,7 +122,7 @@ bool CZM_ControlTree::OnAttach()
     return OnTreeAttached();
 }
 
-void CZM_ControlTree::ShowItem(const ZM_TVITEM& record, QTreeWidgetItem& row) const
+void CZM_ControlTree::GetItemData(const ZM_TVITEM& record, QTreeWidgetItem& row) const
 {
     row.setText(0, record.text != nullptr ? QString::fromStdString(record.ownText) : QString());
     row.setIcon(0,
@@ -162,7 +162,7 @@ ZM_TVITEM* CZM_ControlTree::InsertItem(const ZM_TVINSERT& insert)
     ZM_TVITEM* handle = record.get();
     const bool top = reinterpret_cast<std::uintptr_t>(insert.parent) <= 3;
     auto* row = new QTreeWidgetItem;
-    ShowItem(*handle, *row);
+    GetItemData(*handle, *row);
     const bool wasUpdating = std::exchange(updating_, true);
     if (top) {
         top_.push_back(std::move(record));
@@ -194,7 +194,7 @@ bool CZM_ControlTree::SetItem(const ZM_TVITEM& item)
         record->param = item.param;
     }
     if (QTreeWidgetItem* row = RowOf(record)) {
-        ShowItem(*record, *row);
+        GetItemData(*record, *row);
     }
     return true;
 }

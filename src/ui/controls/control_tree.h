@@ -95,7 +95,8 @@ private:
     void OnSelectionChanged(std::int32_t id);
     QTreeWidgetItem* RowOf(const ZM_TVITEM* record) const;
     void Forget(ZM_TVITEM& record);
-    void ShowItem(const ZM_TVITEM& record, QTreeWidgetItem& row) const;
+    /// Gives the row the record's text and icon (none when its image index is out of range).
+    void GetItemData(const ZM_TVITEM& record, QTreeWidgetItem& row) const;
 
     std::vector<std::unique_ptr<ZM_TVITEM>> top_;
     std::unordered_map<std::int32_t, ZM_TVITEM*> byId_;

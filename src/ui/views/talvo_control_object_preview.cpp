@@ -242,10 +242,15 @@ void CZM_TalvoControlObjectPreview::Paint()
     if (widget->width() != width_ || widget->height() != height_) {
         UpdateIfResized();
     }
+    QPainter painter(widget);
+    DrawBackgroundLayer(painter);
+}
+
+void CZM_TalvoControlObjectPreview::DrawBackgroundLayer(QPainter& painter)
+{
     context_.Flush();
     const std::span<std::uint8_t> pixels = context_.GetPixels();
     const QImage picture(pixels.data(), context_.GetWidth(), context_.GetHeight(), context_.GetStride(),
                          QImage::Format_RGB32);
-    QPainter painter(widget);
     painter.drawImage(QPoint(0, 0), picture);
 }

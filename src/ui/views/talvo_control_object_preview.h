@@ -13,6 +13,7 @@
 
 class CZM_TalvoObject;
 class QObject;
+class QPainter;
 
 class CZM_TalvoControlObjectPreview : public CZM_Control {
 public:
@@ -46,6 +47,9 @@ public:
     virtual void FitToObjects(int flags);
     /// The tile previews draw their tiles here.
     virtual void DrawOverlay() { }
+    /// Paints the rendered surface into the control at its top-left corner; previews that follow
+    /// the pointer draw their guide lines over it.
+    virtual void DrawBackgroundLayer(QPainter& painter);
     /// In inches: one object's size; several: their union; none: 1 x 1.
     void GetObjectsSize(double& width, double& height) const;
     void GetSelectionOrigin(double& left, double& top) const;

@@ -50,7 +50,8 @@ TEST(WorkspaceLayoutTest, HundredthsConvertBothWays)
         double value;
         std::int32_t hundredths;
     };
-    for (const Back& c : {Back {12.345, 1234}, Back {-1.239, -123}, Back {0.999, 99}, Back {1e12, INT32_MAX},
+    for (const Back& c : {Back {12.345, 1234}, Back {-1.239, -123}, Back {0.999, 99}, Back {8.2, 820},
+                          Back {-8.2, -820}, Back {1199.99, 119999}, Back {0.29, 29}, Back {1e12, INT32_MAX},
                           Back {-1e12, INT32_MIN}, Back {std::nan(""), 0}}) {
         EXPECT_EQ(DoubleTimes100(c.value), c.hundredths) << c.value;
     }

@@ -37,13 +37,13 @@ protected:
 TEST_F(CharacterMapTest, DistinctGlyphsSkipBlanksAndRepeatsOfThePreviousOutline)
 {
     // The font's own characters: the blank goes; "b" shares "B"'s outline but follows "a";
-    // U+1F600 is listed as U+F600, which the font draws with its missing-glyph box.
+    // U+1F600 has no 16-bit code and is not listed (never as U+F600, a missing-glyph box).
     ASSERT_TRUE(font_.LoadCharacterSet(nullptr, true));
     CZM_TalvoFontCharacterMap* map = font_.GetCharacterMap();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(DistinctCodes(*map), (std::vector<std::uint16_t> {'A', 'B', 'a', 'b', 0xF600}));
-    EXPECT_EQ(map->GetSlotCount(), 6);
-    EXPECT_EQ(map->GetCount(), 5);
+    EXPECT_EQ(DistinctCodes(*map), (std::vector<std::uint16_t> {'A', 'B', 'a', 'b'}));
+    EXPECT_EQ(map->GetSlotCount(), 5);
+    EXPECT_EQ(map->GetCount(), 4);
     EXPECT_EQ(std::string_view(map->GetGlyphAt(1)->GetName()), "Marlo Test Regular");
     std::uint32_t fill = 0;
     ASSERT_EQ(map->GetGlyphAt(1)->GetFillColor(fill), CZM_QueryAnswer::Same);

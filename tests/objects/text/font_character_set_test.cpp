@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<std::uint16_t> ParseFcRanges(const std::string& text, std::size_t li
     return codes;
 }
 
-TEST(FontCharacterSet, FileFontListsItsCharacterMapTruncatedTo16Bits)
+TEST(FontCharacterSet, FileFontListsItsCharacterMapBelow65536)
 {
     TempDir dir;
     const auto path = MakeTestFont(dir.path(), "test.ttf", "Marlo Test");
@@ -50,11 +51,11 @@ TEST(FontCharacterSet, FileFontListsItsCharacterMapTruncatedTo16Bits)
     const std::int32_t count = set.Load(font);
 
     const std::vector<std::uint16_t> expected = ParseCodes(
-        RunFontTools(path, "print(' '.join(str(c & 0xFFFF) for c in sorted(font.getBestCmap())))"));
-    ASSERT_EQ(expected.size(), 6u);
+        RunFontTools(path, "print(' '.join(str(c) for c in sorted(font.getBestCmap()) if c <= 0xFFFF))"));
+    ASSERT_EQ(expected.size(), 5u) << "U+1F600 has no 16-bit code";
     EXPECT_EQ(set.GetCodes(), expected);
-    EXPECT_EQ(count, 6);
-    EXPECT_EQ(set.GetCode(5), 0xF600);  // U+1F600 kept in 16 bits
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(std::count(set.GetCodes().begin(), set.GetCodes().end(), 0xF600), 0) << "never wrapped";
     EXPECT_EQ(set.GetCode(-1), 0);
     EXPECT_EQ(set.GetCode(count), 0);
     EXPECT_EQ(std::string_view(set.GetFontName()), "Marlo Test Regular");
@@ -77,7 +78,7 @@ TEST(FontCharacterSet, UnreadableFontFileListsCodesBelow255AndASecondLoadReplace
 
     CZM_TalvoFont good;
     ASSERT_TRUE(good.SetFromFile(MakeTestFont(dir.path(), "good.ttf", "Second")));
-    EXPECT_EQ(set.Load(good), 6);
+    EXPECT_EQ(set.Load(good), 5);
     EXPECT_EQ(set.GetCode(0), 0x20);
     EXPECT_EQ(std::string_view(set.GetFontName()), "Second Regular");
 }
@@ -91,14 +92,15 @@ TEST(FontCharacterSet, SystemFontMatchesTheSetFontconfigReportsUpToItsGlyphCount
 
     CZM_TalvoFontCharacterSet set;
     const std::int32_t count = set.Load(font);
-    EXPECT_EQ(count, face->GetGlyphCount());
+    EXPECT_EQ(count, set.GetCount()) << "the codes listed, not the glyphs";
+    EXPECT_LE(count, face->GetGlyphCount());
 
     std::string ranges;
     ASSERT_EQ(marlo::test::RunProgram({"fc-query", "-i", std::to_string(face->GetFaceIndex()), "-f",
                                        "%{charset}", face->GetFilePath().string()},
                                       &ranges),
               0);
-    const auto expected = ParseFcRanges(ranges, static_cast<std::size_t>(count));
+    const auto expected = ParseFcRanges(ranges, static_cast<std::size_t>(face->GetGlyphCount()));
     ASSERT_GT(expected.size(), 200u);
     EXPECT_EQ(set.GetCodes(), expected);
 }

@@ -280,7 +280,7 @@ TEST_F(FontTest, CachedFacesOutliveTheFontsThatOpenedThem)
     CZM_TalvoFont later;
     ASSERT_TRUE(later.SetFromFile(fontPath_));
     CZM_TalvoFontCharacterSet set;
-    EXPECT_EQ(set.Load(later), 6);  // walks the cached face's character map
+    EXPECT_EQ(set.Load(later), 5);  // walks the cached face's character map
     double ascent = 0, descent = 0, leading = 0;
     EXPECT_TRUE(later.GetMetrics(ascent, descent, leading, nullptr));
     EXPECT_DOUBLE_EQ(ascent, 76.8);

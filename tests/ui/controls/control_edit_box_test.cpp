@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 namespace {
 
 constexpr std::uint32_t kField = FourCharCode("eVal");
@@ -149,6 +152,31 @@ TEST_F(EditBoxTest, NumbersReadAndWriteWithoutTheLocale)
     EXPECT_EQ(field.GetText(whole), 2000u);
     field.SetText("?", false);
     EXPECT_TRUE(field.TextEqualsNoCase("?"));
+}
+
+TEST_F(EditBoxTest, TextBufferTakesWhatFitsWithoutSplittingACharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t size;  // buffer bytes, the terminating zero included
+        const char* read;
+    };
+    for (const Case& c : {Case {"Mat 12", 16, "Mat 12"}, Case {"Mat 12", 4, "Mat"},
+                          Case {"a\xC3\xA9"
+                                "b",
+                                3, "a"},
+                          Case {"a\xC3\xA9"
+                                "b",
+                                4, "a\xC3\xA9"},
+                          Case {"", 8, ""}}) {
+        field.SetText(c.text, false);
+        std::array<char, 16> buffer {};
+        buffer.fill('#');
+        const std::size_t count = field.GetTextBuffer(std::span(buffer.data(), c.size));
+        EXPECT_EQ(std::string(buffer.data()), c.read) << c.text << " into " << c.size;
+        EXPECT_EQ(count, std::string_view(c.read).size());
+    }
+    EXPECT_EQ(field.GetTextBuffer({}), 0u) << "no room, nothing written";
 }
 
 }  // namespace

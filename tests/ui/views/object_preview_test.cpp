@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 
 using marlo::test::MakeGroup;
@@ -89,6 +92,36 @@ TEST_F(ObjectPreviewTest, HiddenGroupsAreLeftOutAndTheSceneStartsAfreshEachTime)
     EXPECT_EQ(Pixel(16, 5), 0xEEEEEEu) << "grid lines at 16 and 32";
     EXPECT_EQ(Pixel(32, 5), 0xEEEEEEu);
     EXPECT_EQ(Pixel(24, 5), 0xFFFFFFu);
+}
+
+/// A preview that draws a guide line across the copied picture, as the pointer-following ones do.
+class GuidedPreview final : public CZM_TalvoControlObjectPreview {
+public:
+    void DrawBackgroundLayer(QPainter& painter) override
+    {
+        CZM_TalvoControlObjectPreview::DrawBackgroundLayer(painter);
+        painter.setPen(QColor(255, 0, 0));
+        painter.drawLine(0, 20, Width() - 1, 20);
+    }
+};
+
+TEST(ObjectPreviewPaint, PaintingCopiesTheRenderedSurfaceAndSubclassesDrawOverIt)
+{
+    CZM_Dialog window;
+    ASSERT_TRUE(window.CreateWindow(0, 0, 400, 300, WindowFlag::ShowNow, nullptr));
+    auto* pane = new QWidget(window.GetWindowRef());
+    pane->setGeometry(0, 0, 40, 40);
+    pane->show();
+    GuidedPreview preview;
+    ASSERT_TRUE(preview.SetControlRef(pane));
+    ASSERT_TRUE(preview.OnAttach());
+    const std::vector<CZM_TalvoObject*> none;
+    preview.SetObjects(&none, 0);
+
+    const QImage shown = pane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(16, 5), QColor(0xEE, 0xEE, 0xEE)) << "the grid of the surface";
+    EXPECT_EQ(shown.pixelColor(24, 5), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(24, 20), QColor(255, 0, 0)) << "the subclass's line over it";
 }
 
 TEST(PreviewView, TilesSpanTheFitAndOverlapLinesStayInside)
