@@ -41,6 +41,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
+#include "app/workspace/modal_focus.h"
 #include "app/workspace/network_server_host.h"
 #include "app/workspace/settings_commands.h"
 #include "app/workspace/stone_shapes.h"
@@ -167,6 +168,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
 {
     ReleaseLibraries();
     commands_ = CZM_CommandTable {};
+    modalFocus_.reset();
     previewMode_.reset();
     networkServer_.reset();
     cutFlow_.reset();
@@ -223,6 +225,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
                            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setWindowIcon(QIcon(FindIconFile("marlo.svg")));
     EnableDragAndDrop(true);
+    modalFocus_ = std::make_unique<CZM_ModalFocusKeeper>(window);
 
     CZM_DocumentWindowDialogs::Hooks hooks;
     hooks.setTitle = [this](std::string_view title) { SetTitle(title); };

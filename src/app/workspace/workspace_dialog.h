@@ -43,6 +43,7 @@ class CZM_TalvoWorkspaceDocuments;
 class CZM_XAppSplashScreen;
 class CZM_DebugLog;
 class CZM_LibraryWindowCommands;
+class CZM_ModalFocusKeeper;
 class CZM_TalvoOnlineAccount;
 struct CZM_LibraryDragRecord;
 class CZM_TalvoFileEntry;
@@ -267,6 +268,7 @@ private:
     std::unique_ptr<CZM_TalvoCutUI> cutFlow_;  // the one cut flow every cut command hands to
     std::unique_ptr<CZM_NetworkServerHost> networkServer_;  // cut jobs from the mobile app
     std::unique_ptr<CZM_CutPreviewMode> previewMode_;  // the canvas's cut preview; ended before any edit
+    std::unique_ptr<CZM_ModalFocusKeeper> modalFocus_;  // the keyboard back here after a dialog
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
     std::pair<double, double> pointerPosition_ {0.0, 0.0};

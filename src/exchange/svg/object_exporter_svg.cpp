@@ -37,6 +37,18 @@ std::string_view CutSuffix(const CZM_TalvoObject& object)
     }
 }
 
+// Every other reader takes a px as 1/96 in. At any other resolution a size in px would come in
+// at the wrong size elsewhere, so it is written in inches; the view box keeps the user units.
+constexpr double kCssPixelsPerInch = 96.0;
+
+CZM_ExportSizeUnit SizeUnitFor(CZM_ExportSizeUnit chosen, double resolution)
+{
+    if (chosen == CZM_ExportSizeUnit::Pixels && resolution != kCssPixelsPerInch) {
+        return CZM_ExportSizeUnit::Inches;
+    }
+    return chosen;
+}
+
 double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
 {
     switch (unit) {
@@ -245,9 +257,10 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
     const double widthInches = extent.Width() / kUnits;
     const double heightInches = extent.Height() / kUnits;
     svgtk::CZM_SvgHeader header;
-    const double perInch = UnitsPerInch(options.sizeUnit, scale);
+    const CZM_ExportSizeUnit sizeUnit = SizeUnitFor(options.sizeUnit, scale);
+    const double perInch = UnitsPerInch(sizeUnit, scale);
     header.SetSize(widthInches * perInch, heightInches * perInch,
-                   static_cast<svgtk::CZM_SvgSizeUnit>(options.sizeUnit));
+                   static_cast<svgtk::CZM_SvgSizeUnit>(sizeUnit));
     header.SetViewBox(0, 0, widthInches * scale, heightInches * scale);
     svgtk::CZM_SvgWriter writer;
     if (!writer.Open(path, header)) {

@@ -136,6 +136,24 @@ TEST_F(ArrangeCommands, HidingMakesNoStepButAsksToSave)
     EXPECT_TRUE(a.IsVisible());
 }
 
+TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageMakesNoStepButAsksToSave)
+{
+    CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
+    CZM_TalvoObject& b = AddRect(2, 2, 3, 3);
+    Select({&a});
+    Send("mObl");
+    EXPECT_TRUE(a.IsLocked());
+    EXPECT_FALSE(b.IsLocked());
+    EXPECT_TRUE(Page().GetSelection().IsEmpty());
+    EXPECT_TRUE(session.HasUnsavedChanges());
+
+    Send("mObL");
+    EXPECT_TRUE(a.IsLocked() && b.IsLocked());
+    Send("mObk");
+    EXPECT_FALSE(a.IsLocked() || b.IsLocked());
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
 TEST_F(ArrangeCommands, FlipKeepsTheSelectionInPlace)
 {
     CZM_TalvoObject& a = AddRect(1, 1, 2, 2);

@@ -13,6 +13,7 @@
 #include "properties/dialogs/talvo_object_scale_dialog.h"
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
+#include "ui/dialogs/file_dialog.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -67,6 +68,26 @@ TEST(DialogFactoriesTest, SelectionDialogsNeedAnOpenPageAndTheOthersAreAlwaysBui
     const Built with = BuildAll(open);
     EXPECT_TRUE(with.lattice && with.rhinestone && with.shadow && with.simplify && with.duplicate && with.move
                 && with.scale && with.rotate && with.trace);
+}
+
+TEST(DialogFactoriesTest, TheChoosersAreBuiltWithOrWithoutADocumentEachWithItsOwnFilters)
+{
+    ClosedWorkspace closed;
+    auto open = NewChooseFileUI(closed);
+    auto save = NewSaveFileUI(closed);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(open->AddImageFilters());
+    ASSERT_TRUE(save->AddExportFilters());
+    EXPECT_GT(open->Options().filters.GetCount(), 0);
+    EXPECT_GT(save->Options().filters.GetCount(), 0);
+
+    // A second chooser starts empty: the first one's filters are not shared.
+    CZM_FakeWorkspace workspace;
+    auto again = NewChooseFileUI(workspace);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Options().filters.GetCount(), 0);
+    EXPECT_EQ(NewSaveFileUI(workspace)->Options().filters.GetCount(), 0);
 }
 
 TEST(DialogFactoriesTest, ShowDialogRunsABuiltDialogModallyAndLeavesNoneAlone)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using marlo::test::CommandFixture;
@@ -67,6 +70,44 @@ TEST_F(Exports, SelectionOnlyWritesTheSelectedObjects)
         return count;
     };
     EXPECT_EQ(paths(ReadFileBytes(all)), 2 * paths(ReadFileBytes(selected)));
+}
+
+TEST_F(Exports, TheChooserOpensWhereTheLastExportWentElseBesideTheDocument)
+{
+    AddRect(1, 1, 2, 3);
+    const std::filesystem::path projects = temp / "projects";
+    const std::filesystem::path exports = temp / "exports";
+    std::filesystem::create_directories(projects);
+    std::filesystem::create_directories(exports);
+    session.GetDocument()->SetFilePath(CZM_FilePath(projects / "card.mq4"));
+
+    // Before any export: the document's folder.
+    window.saveChoice = exports / "card.svg";
+    Send("mExp");
+    ASSERT_TRUE(std::filesystem::exists(exports / "card.svg"));
+    // After one: where it went, also when the next chooser is cancelled.
+    window.saveChoice.reset();
+    Send("mExp");
+    // A failed export does not move it.
+    window.saveChoice = temp / "no such folder" / "card.svg";
+    Send("mExp");
+    Send("mExp");
+    ASSERT_EQ(window.startFolders.size(), 4u);
+    EXPECT_EQ(window.startFolders[0], projects);
+    EXPECT_EQ(window.startFolders[1], exports);
+    EXPECT_EQ(window.startFolders[3], exports);
+}
+
+TEST_F(Exports, AnUnsavedDocumentStartsInTheDocumentsFolderNeverTheWorkingFolder)
+{
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("HOME", temp.path().c_str(), 1);
+    AddRect(1, 1, 2, 3);
+    EXPECT_FALSE(exporter.CmdExportImage(false));
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(window.startFolders.size(), 1u);
+    EXPECT_EQ(std::filesystem::weakly_canonical(window.startFolders[0]),
+              std::filesystem::weakly_canonical(temp / "Documents"));
 }
 
 TEST_F(Exports, CancelWritesNothing)

@@ -103,6 +103,8 @@ public:
     {
         lastFilters = options.filters.Names();
         proposedNames.emplace_back(std::string_view(options.fileName));
+        const bool hasStart = (options.flags & FileDialogFlag::StartFolder) != 0;
+        startFolders.push_back(hasStart ? options.startFolder.GetFsPath() : std::filesystem::path());
         return saveChoice;
     }
     std::optional<std::filesystem::path> ChooseProjectToOpen() override
@@ -130,6 +132,7 @@ public:
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
+    std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
     std::string title;
     int prompts = 0;
     int recoveryQuestions = 0;

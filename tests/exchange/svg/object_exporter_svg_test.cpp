@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "foundation/images/png_image.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
@@ -102,6 +103,48 @@ TEST(SvgExport, RoundTripKeepsEveryNodeAndCutMode)
             read[i]->GetCutDrawType(after);
             EXPECT_EQ(after, before) << i;
         }
+    }
+}
+
+TEST(SvgExport, AnotherRendererShowsTheDrawingAtItsTrueSizeAtEveryResolution)
+{
+    if (!marlo::test::HasProgram("rsvg-convert")) {
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    }
+    Fixture f;
+    const double widthInches = f.page.GetRoot().GetTightBox().Width() / kUnits;
+    struct Case {
+        double resolution;
+        bool at72;
+        CZM_ExportSizeUnit unit;
+    };
+    const Case cases[] = {
+        {72.0, false, CZM_ExportSizeUnit::Pixels}, {300.0, true, CZM_ExportSizeUnit::Pixels},
+        {90.0, false, CZM_ExportSizeUnit::Pixels}, {96.0, false, CZM_ExportSizeUnit::Pixels},
+        {72.0, false, CZM_ExportSizeUnit::Inches}, {72.0, false, CZM_ExportSizeUnit::Millimetres},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoExportOptions options;
+        options.resolution = c.resolution;
+        options.svgAt72Dpi = c.at72;
+        options.sizeUnit = c.unit;
+        const auto file = f.dir / "sized.svg";
+        const auto picture = f.dir / "sized.png";
+        ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, file, options));
+        // rsvg-convert draws at 96 pixels an inch, as browsers and drawing programs read a file.
+        ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "-o", picture.string(), file.string()}), 0);
+        CZM_ImagePng png;
+        ASSERT_TRUE(png.LoadFile(picture));
+        EXPECT_NEAR(png.GetWidth(), widthInches * 96.0, 1.0)
+            << c.resolution << " " << static_cast<int>(c.unit);
+        // Our own reader brings it back at the same size; px at 96 it reads at the user's own
+        // import resolution, which this reader is not set to.
+        if (c.resolution == 96.0 && c.unit == CZM_ExportSizeUnit::Pixels) {
+            continue;
+        }
+        auto back = f.ReadBack(file);
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR(back->GetWidth(), widthInches, 1e-3) << c.resolution;
     }
 }
 
@@ -315,8 +358,10 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
         const auto want = leaves[i]->GetDashStyle()->GetDash();
         const auto got = read[i]->GetDashStyle()->GetDash();
         ASSERT_EQ(got.size(), want.size());
+        // The size is written in inches to six decimals, so the scale read back is good to about
+        // one part in a million.
         for (std::size_t d = 0; d < want.size(); ++d) {
-            EXPECT_NEAR(got[d], want[d], 1e-6) << i;
+            EXPECT_NEAR(got[d], want[d], 1e-5) << i;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "app/workspace/document_session.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/layout/reg_marks.h"
+#include "document/document.h"
 #include "document/page.h"
 #include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
@@ -22,10 +23,14 @@
 
 namespace {
 
-CZM_FileDialogOptions ExportChooserOptions()
+CZM_FileDialogOptions ExportChooserOptions(const std::filesystem::path& startFolder)
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
+    if (!startFolder.empty()) {
+        options.flags |= FileDialogFlag::StartFolder;
+        options.startFolder = CZM_FilePath(startFolder);
+    }
     options.fileName = CZM_String(CZM_FileExport::kProposedName);
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
@@ -76,7 +81,8 @@ CZM_FileExport::CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_Do
 
 bool CZM_FileExport::CmdExportImage(bool selectionOnly)
 {
-    const std::optional<std::filesystem::path> path = window_.ChooseFileToSave(ExportChooserOptions());
+    const std::optional<std::filesystem::path> path
+        = window_.ChooseFileToSave(ExportChooserOptions(StartFolder()));
     if (!path)
         return false;
     (void)ExportTo(*path, selectionOnly);
@@ -104,10 +110,29 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         AddRegistrationMarks(*document, *page, options);
     std::unique_ptr<CZM_TalvoObjectExporter> exporter
         = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
-    if (exporter->Export(document, page, path, options))
+    if (exporter->Export(document, page, path, options)) {
+        lastFolder_ = path.parent_path();
         return true;
+    }
     window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.string()});
     return false;
+}
+
+std::filesystem::path CZM_FileExport::StartFolder() const
+{
+    std::error_code error;
+    if (!lastFolder_.empty() && std::filesystem::is_directory(lastFolder_, error))
+        return lastFolder_;
+    if (const CZM_TalvoDocument* document = context_.session.GetDocument(); document != nullptr) {
+        const CZM_FilePath& file = document->GetFilePath();
+        const std::filesystem::path folder
+            = file.IsEmpty() ? std::filesystem::path() : file.GetFsPath().parent_path();
+        if (!folder.empty() && std::filesystem::is_directory(folder, error))
+            return folder;
+    }
+    CZM_FilePath documents;
+    (void)documents.SetToSpecialFolderFile("", SpecialFolder::Documents);
+    return documents.GetFsPath();
 }
 
 void RegisterExportCommands(CZM_CommandTable& table, CZM_FileExport& exporter)

@@ -21,10 +21,14 @@ public:
     /// Writes the current page to the file; on failure an error names the file. The options come
     /// from the preferences; `selectionOnly` restricts the drawing to the selected objects.
     bool ExportTo(const std::filesystem::path& path, bool selectionOnly);
+    /// Where the chooser opens: the folder last exported to, else the document's own folder,
+    /// else the user's documents folder.
+    std::filesystem::path StartFolder() const;
 
 private:
     const CZM_DocumentCommandContext& context_;
     CZM_DocumentWindowServices& window_;
+    std::filesystem::path lastFolder_;  // of the last export that was written; empty before one
 };
 
 /// Registers 'mExp' (the whole page, or the selection when the preferences say so).

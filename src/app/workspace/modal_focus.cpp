@@ -1,0 +1,74 @@
+#include "app/workspace/modal_focus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+CZM_ModalFocusKeeper::CZM_ModalFocusKeeper(QWidget* fallback)
+    : fallback_(fallback)
+{
+    qApp->installEventFilter(this);
+    // A chooser followed at once by an options window leaves no focus worth keeping at the time
+    // the second opens, so each window's own last control is what comes back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Remember(now); });
+    Remember(QApplication::focusWidget());
+}
+
+CZM_ModalFocusKeeper::~CZM_ModalFocusKeeper()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool CZM_ModalFocusKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            ReturnFocus(widget);
+        }
+    }
+    return false;
+}
+
+void CZM_ModalFocusKeeper::Remember(QWidget* control)
+{
+    std::erase_if(lastFocus_, [](const LastFocus& last) { return last.window == nullptr; });
+    if (control == nullptr) {
+        return;
+    }
+    QWidget* window = control->window();
+    const auto known = std::find_if(lastFocus_.begin(), lastFocus_.end(),
+                                    [window](const LastFocus& last) { return last.window == window; });
+    if (known != lastFocus_.end()) {
+        known->control = control;
+    } else {
+        lastFocus_.push_back({window, control});
+    }
+}
+
+void CZM_ModalFocusKeeper::ReturnFocus(QWidget* modal)
+{
+    QWidget* parent = modal->parentWidget();
+    const QPointer<QWidget> opener = parent != nullptr ? parent->window() : fallback_.data();
+    if (opener == nullptr) {
+        return;
+    }
+    const auto known = std::find_if(lastFocus_.begin(), lastFocus_.end(),
+                                    [&opener](const LastFocus& last) { return last.window == opener; });
+    const QPointer<QWidget> control = known != lastFocus_.end() ? known->control : QPointer<QWidget>();
+    // After the modal window has gone: while it is still being hidden the opener is blocked.
+    QTimer::singleShot(0, this, [opener, control] {
+        // Another modal window opened meanwhile keeps the keyboard.
+        const QWidget* active = QApplication::activeModalWidget();
+        if (opener == nullptr || !opener->isVisible() || (active != nullptr && active != opener)) {
+            return;
+        }
+        opener->activateWindow();
+        if (control != nullptr && control->window() == opener && control->isVisible()) {
+            control->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    });
+}
