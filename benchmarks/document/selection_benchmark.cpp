@@ -47,7 +47,7 @@ void BM_BuildPageOfLayers(benchmark::State& state)
 }
 BENCHMARK(BM_BuildPageOfLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
-void BM_SelectAllAndMove(benchmark::State& state)
+void BM_SelectAllLayersAndMove(benchmark::State& state)
 {
     CZM_TalvoDocument document;
     (void)document.AppendPage(document.CreatePage());
@@ -62,7 +62,7 @@ void BM_SelectAllAndMove(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SelectAllAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SelectAllLayersAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_NudgeSelection(benchmark::State& state)
 {

@@ -50,7 +50,7 @@ void BM_BuildPage(benchmark::State& state)
 }
 BENCHMARK(BM_BuildPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_SelectAllAndMove(benchmark::State& state)
+void BM_SelectAllLeavesAndMove(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     auto root = BuildPage(n);
@@ -64,7 +64,7 @@ void BM_SelectAllAndMove(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SelectAllAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllLeavesAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_HitTest(benchmark::State& state)
 {

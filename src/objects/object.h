@@ -858,6 +858,19 @@ protected:
     CZM_TalvoObject* parent_ = nullptr;
     std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
     CZM_TalvoPathList paths_ {this};
+    // Read or written by every move, select and refresh: kept beside the boxes and the outline.
+    CZM_Matrix matrix_;
+    bool modified_ = true;
+    CZM_TalvoObject* decorationOwner_ = nullptr;
+    std::unique_ptr<CZM_TalvoObject> pattern_;
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
+    std::unique_ptr<CZM_TalvoObject> shadow_;
+    std::unique_ptr<CZM_TalvoObject> linkedPath_;
+    std::unique_ptr<CZM_TalvoObject> dash_;
+    std::unique_ptr<CZM_TalvoObject> rhinestone_;
+    std::unique_ptr<CZM_TalvoObject> lattice_;
+    std::unique_ptr<CZM_TalvoObject> lineFill_;
+    std::unique_ptr<CZM_TalvoObject> pierce_;
 
     CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
     CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
@@ -877,7 +890,6 @@ protected:
     CZM_String name_;
     CZM_String libraryName_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
-    CZM_Matrix matrix_;
     CZM_Matrix work1_;  // local-frame work matrices of the transform in the local frame
     CZM_Matrix work2_;
     CZM_Matrix work3_;
@@ -897,23 +909,12 @@ protected:
     int layersPanelRow_ = 0;
     CZM_TalvoPage* page_ = nullptr;
     int orderIndex_ = 0;
-    bool modified_ = true;
     CZM_ClipType clipType_ = CZM_ClipType::None;
     bool permanentGroup_ = false;
-    std::unique_ptr<CZM_TalvoObject> pattern_;
-    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
-    std::unique_ptr<CZM_TalvoObject> shadow_;
-    std::unique_ptr<CZM_TalvoObject> linkedPath_;
-    std::unique_ptr<CZM_TalvoObject> dash_;
-    std::unique_ptr<CZM_TalvoObject> rhinestone_;
-    std::unique_ptr<CZM_TalvoObject> lattice_;
-    std::unique_ptr<CZM_TalvoObject> lineFill_;
-    std::unique_ptr<CZM_TalvoObject> pierce_;
     std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
     std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
     std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
-    CZM_TalvoObject* decorationOwner_ = nullptr;
     CZM_TalvoObject* pathLink_ = nullptr;
     CZM_TalvoObject* clipChild_ = nullptr;
     double shadowSize_;  // inches

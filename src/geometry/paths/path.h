@@ -261,15 +261,16 @@ private:
     /// Deletes the nodes after the pen's cursor (the rubber band).
     void DropAfterCursor();
 
-    std::uint32_t color_ = 0xffffff;  // packed 0x00BBGGRR
+    // What a transform reads and writes comes first, on as few cache lines as it can.
     NodeVector nodes_;
+    CZM_Bounds hullBounds_;
+    CZM_Bounds tightBounds_;
+    std::uint32_t color_ = 0xffffff;  // packed 0x00BBGGRR
     CZM_Containment containment_;
     int editingMark_ = 0;  // 1 on an object's first path while the node tool drags it
     bool closed_ = false;
     bool pierce_ = false;  // output as a pierce path
     double ratio_ = 1.0;
-    CZM_Bounds hullBounds_;
-    CZM_Bounds tightBounds_;
     CZM_TalvoPathList* ownerList_ = nullptr;  // the list that owns this path
     CZM_TalvoPathList* referenceList_ = nullptr;  // a reference list that also holds it
     CZM_TalvoPathNode* cursorNode_ = nullptr;  // the pen's last fixed anchor

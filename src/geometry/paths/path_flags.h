@@ -31,13 +31,13 @@ template <CZM_FlagSet E> constexpr bool Has(E set, E bit)
 }
 
 /// What a node of a path is: a point on the curve, or a Bezier control point.
-enum class CZM_NodeType : int {
+enum class CZM_NodeType : std::uint8_t {
     Anchor = 0,
     Control = 2,
 };
 
 /// How an anchor treats its two handles.
-enum class CZM_NodeKind : int {
+enum class CZM_NodeKind : std::uint8_t {
     Cusp = 0,  // two independent handles
     Corner = 1,  // no handles: the control points sit on the anchor and are hidden
     Smooth = 2,  // collinear handles of independent lengths

@@ -1,6 +1,35 @@
 #include "geometry/paths/path_node.h"
 
+#include "geometry/paths/node_pool.h"
+
 #include <cmath>
+#include <new>
+
+static_assert(sizeof(CZM_TalvoPathNode) <= CZM_NodePool::kSlotSize, "a node fills one pool slot");
+
+// Sanitizer builds give every node a heap block of its own, so that a stale node pointer is caught
+// at its first use rather than when the slot is reused.
+#if defined(__SANITIZE_ADDRESS__)
+void* CZM_TalvoPathNode::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void CZM_TalvoPathNode::operator delete(void* node) noexcept
+{
+    ::operator delete(node);
+}
+#else
+void* CZM_TalvoPathNode::operator new(std::size_t)
+{
+    return CZM_NodePool::Allocate();
+}
+
+void CZM_TalvoPathNode::operator delete(void* node) noexcept
+{
+    CZM_NodePool::Release(node);
+}
+#endif
 
 CZM_TalvoPathNode::CZM_TalvoPathNode(double px, double py, CZM_NodeType nodeType, CZM_NodeKind nodeKind)
     : x(px)

@@ -1,18 +1,20 @@
 // CZM_TalvoPathNode: one node of an outline path. Every node carries two points: the current
 // point, which is drawn, cut and hit-tested, and the original point, from which the owning
 // object's transform recomputes the current point. Nodes are owned by their path's node vector
-// and chained by non-owning prev/next links in the same order.
+// and chained by non-owning prev/next links in the same order. A node fills one cache line and
+// lives in the node pool (node_pool.h), so the nodes of a path lie side by side.
 #pragma once
 
 #include "geometry/math/point.h"
 #include "geometry/paths/path_flags.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 class CZM_TalvoPath;
 
-struct CZM_TalvoPathNode {
+struct CZM_TalvoPathNode final {
     double x = 0.0;  // current point
     double y = 0.0;
     double originalX = 0.0;  // original point
@@ -22,10 +24,10 @@ struct CZM_TalvoPathNode {
     bool selected = false;  // in the node selection, or the pen's cursor
     bool handleMark = false;  // accepted by node searches that want marked handles only
     bool visible = true;  // false for the control points around a corner anchor
+    CZM_NodeKind kind = CZM_NodeKind::Cusp;  // meaningful for anchors
     CZM_TalvoPathNode* prev = nullptr;
     CZM_TalvoPathNode* next = nullptr;
     CZM_TalvoPath* path = nullptr;
-    CZM_NodeKind kind = CZM_NodeKind::Cusp;  // meaningful for anchors
 
     CZM_TalvoPathNode() = default;
     /// Both points at (x, y); marks clear, visible, unlinked.
@@ -34,6 +36,10 @@ struct CZM_TalvoPathNode {
     // Copying a node would copy its links; Copy and InitFromNode make unlinked copies.
     CZM_TalvoPathNode(const CZM_TalvoPathNode&) = delete;
     CZM_TalvoPathNode& operator=(const CZM_TalvoPathNode&) = delete;
+
+    /// Nodes made with new come from the node pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node) noexcept;
 
     /// An unlinked copy with the source's current point as both points, unless `bake` is false, in
     /// which case the original point is the source's original point. Marks clear, visible.

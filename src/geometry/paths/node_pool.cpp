@@ -1,0 +1,178 @@
+#include "geometry/paths/node_pool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MARLO_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define MARLO_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define MARLO_POISON(address, size) ((void)(address), (void)(size))
+#define MARLO_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace {
+
+constexpr std::size_t kSlotSize = CZM_NodePool::kSlotSize;
+constexpr std::size_t kChunkSize = CZM_NodePool::kChunkSize;
+constexpr std::size_t kSlotsPerChunk = kChunkSize / kSlotSize;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+/// The first slot of every chunk holds its bookkeeping; the other slots are handed out.
+struct Chunk {
+    Chunk* prev = nullptr;  // neighbours in the pool's list of chunks with room
+    Chunk* next = nullptr;
+    FreeSlot* released = nullptr;  // slots given back, most recent first
+    std::size_t fresh = 1;  // index of the first slot never handed out
+    std::size_t used = 0;  // slots handed out and not given back
+    bool listed = false;  // in the list of chunks with room
+
+    std::byte* SlotAt(std::size_t index) { return reinterpret_cast<std::byte*>(this) + index * kSlotSize; }
+    bool IsFull() const { return released == nullptr && fresh == kSlotsPerChunk; }
+};
+static_assert(sizeof(Chunk) <= kSlotSize);
+constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - 1;
+
+Chunk* ChunkOf(void* slot)
+{
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkSize - 1));
+}
+
+class Pool {
+public:
+    void* Allocate()
+    {
+        const std::lock_guard lock(mutex_);
+        Chunk* chunk = first_ != nullptr ? first_ : NewChunk();
+        // Untouched slots first, so that nodes made in a row lie in a row; the gaps that freed
+        // nodes left are filled when the chunk has no untouched slot left.
+        void* slot = nullptr;
+        if (chunk->fresh < kSlotsPerChunk) {
+            slot = chunk->SlotAt(chunk->fresh++);
+            MARLO_UNPOISON(slot, kSlotSize);
+        } else {
+            FreeSlot* taken = chunk->released;
+            MARLO_UNPOISON(taken, kSlotSize);
+            chunk->released = taken->next;
+            slot = taken;
+        }
+        ++chunk->used;
+        if (chunk->IsFull())
+            Unlist(chunk);
+        return slot;
+    }
+
+    void Release(void* slot) noexcept
+    {
+        Chunk* chunk = ChunkOf(slot);
+        const std::lock_guard lock(mutex_);
+        auto* freed = static_cast<FreeSlot*>(slot);
+        freed->next = chunk->released;
+        chunk->released = freed;
+        MARLO_POISON(slot, kSlotSize);
+        --chunk->used;
+        if (!chunk->listed) {
+            // A chunk that was full goes behind the others, so new nodes keep filling the chunk
+            // they were filling, next to their neighbours.
+            ListLast(chunk);
+        }
+        if (chunk->used == 0) {
+            if (chunk->prev != nullptr || chunk->next != nullptr) {
+                Unlist(chunk);
+                std::free(chunk);
+                --chunkCount_;
+            } else {
+                // The last chunk with room stays, its slots all untouched again.
+                chunk->released = nullptr;
+                chunk->fresh = 1;
+            }
+        }
+    }
+
+    std::size_t ChunkCount()
+    {
+        const std::lock_guard lock(mutex_);
+        return chunkCount_;
+    }
+
+private:
+    Chunk* NewChunk()
+    {
+        void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        Chunk* chunk = new (memory) Chunk;
+        MARLO_POISON(chunk->SlotAt(1), kChunkSize - kSlotSize);
+        ++chunkCount_;
+        // The newest chunk is filled first: the nodes made from now on stay together.
+        chunk->next = first_;
+        if (first_ != nullptr)
+            first_->prev = chunk;
+        else
+            last_ = chunk;
+        first_ = chunk;
+        chunk->listed = true;
+        return chunk;
+    }
+
+    void ListLast(Chunk* chunk)
+    {
+        chunk->prev = last_;
+        chunk->next = nullptr;
+        if (last_ != nullptr)
+            last_->next = chunk;
+        else
+            first_ = chunk;
+        last_ = chunk;
+        chunk->listed = true;
+    }
+
+    void Unlist(Chunk* chunk)
+    {
+        (chunk->prev != nullptr ? chunk->prev->next : first_) = chunk->next;
+        (chunk->next != nullptr ? chunk->next->prev : last_) = chunk->prev;
+        chunk->prev = chunk->next = nullptr;
+        chunk->listed = false;
+    }
+
+    std::mutex mutex_;
+    Chunk* first_ = nullptr;  // chunks with room: new slots come from the first
+    Chunk* last_ = nullptr;
+    std::size_t chunkCount_ = 0;
+};
+
+/// Never destroyed: objects with static storage may free their nodes after it would be.
+Pool& ThePool()
+{
+    static Pool* const pool = new Pool;
+    return *pool;
+}
+
+}  // namespace
+
+void* CZM_NodePool::Allocate()
+{
+    return ThePool().Allocate();
+}
+
+void CZM_NodePool::Release(void* slot) noexcept
+{
+    if (slot != nullptr)
+        ThePool().Release(slot);
+}
+
+std::size_t CZM_NodePool::ChunkCount()
+{
+    return ThePool().ChunkCount();
+}
+
+std::size_t CZM_NodePool::SlotsPerChunk()
+{
+    return kSlotsToHandOut;
+}

@@ -1,0 +1,32 @@
+// CZM_NodePool: the storage of path nodes. A drawing holds hundreds of thousands of nodes, and
+// every move, refresh and repaint walks them all. Each in its own heap block, they lie scattered
+// among the blocks of paths, vectors and objects, so such a walk reads several times the memory
+// the nodes fill and defeats the processor's prefetching. The pool hands out slots of one cache
+// line from large aligned chunks instead: nodes made one after another, as a path is built or
+// copied, sit side by side in the order they were made.
+//
+// Thread-safe: nodes are made by worker jobs too, and may be freed on another thread than the one
+// that made them. A chunk whose slots are all free goes back to the system, unless it is the last
+// chunk with room, which stays for the next nodes.
+#pragma once
+
+#include <cstddef>
+
+class CZM_NodePool {
+public:
+    /// The size and alignment of a slot: one cache line.
+    static constexpr std::size_t kSlotSize = 64;
+    /// The size and alignment of a chunk of slots.
+    static constexpr std::size_t kChunkSize = 32 * 1024;
+
+    /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
+    /// no memory for a new chunk.
+    [[nodiscard]] static void* Allocate();
+    /// Gives back a slot that Allocate handed out. Null does nothing.
+    static void Release(void* slot) noexcept;
+
+    /// How many chunks the pool holds now.
+    static std::size_t ChunkCount();
+    /// How many slots fit in one chunk.
+    static std::size_t SlotsPerChunk();
+};

@@ -1,0 +1,100 @@
+#include "geometry/paths/node_pool.h"
+
+#include "geometry/paths/path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::uintptr_t Address(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+}  // namespace
+
+TEST(NodePoolTest, SlotsAreAlignedDistinctAndKeepTheirContents)
+{
+    std::vector<void*> slots;
+    const std::size_t count = CZM_NodePool::SlotsPerChunk() * 2 + 7;  // spills into a third chunk
+    for (std::size_t i = 0; i < count; ++i) {
+        void* slot = CZM_NodePool::Allocate();
+        ASSERT_EQ(Address(slot) % CZM_NodePool::kSlotSize, 0U);
+        std::memset(slot, static_cast<int>(i & 0xff), CZM_NodePool::kSlotSize);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* bytes = static_cast<const unsigned char*>(slots[i]);
+        ASSERT_EQ(bytes[0], i & 0xff);
+        ASSERT_EQ(bytes[CZM_NodePool::kSlotSize - 1], i & 0xff);
+    }
+    for (void* slot : slots)
+        CZM_NodePool::Release(slot);
+    CZM_NodePool::Release(nullptr);
+}
+
+TEST(NodePoolTest, EmptiedChunksGoBackToTheSystem)
+{
+    const std::size_t before = CZM_NodePool::ChunkCount();
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < CZM_NodePool::SlotsPerChunk() * 5; ++i)
+        slots.push_back(CZM_NodePool::Allocate());
+    EXPECT_GE(CZM_NodePool::ChunkCount(), before + 3);
+    // Freed out of order, every other slot first: the chunks empty only at the end.
+    for (std::size_t i = 0; i < slots.size(); i += 2)
+        CZM_NodePool::Release(slots[i]);
+    for (std::size_t i = 1; i < slots.size(); i += 2)
+        CZM_NodePool::Release(slots[i]);
+    EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+}
+
+TEST(NodePoolTest, NodesOfAPathBuiltInOneGoLieSideBySide)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds give every node its own heap block";
+#endif
+    CZM_TalvoPath path;
+    path.StartAt(0, 0);
+    for (int i = 1; i < 40; ++i)
+        path.LineTo(i, i % 2);
+    std::size_t adjacent = 0;
+    for (std::size_t i = 1; i < path.Nodes().size(); ++i) {
+        if (Address(path.Nodes()[i].get()) == Address(path.Nodes()[i - 1].get()) + CZM_NodePool::kSlotSize)
+            ++adjacent;
+    }
+    // Other tests' freed slots may be reused, but a run of fresh nodes is mostly contiguous.
+    EXPECT_GE(adjacent, path.Nodes().size() / 2);
+}
+
+TEST(NodePoolTest, NodesMadeOnOneThreadMayDieOnAnother)
+{
+    const std::size_t before = CZM_NodePool::ChunkCount();
+    std::vector<std::unique_ptr<CZM_TalvoPath>> paths(4);
+    std::vector<std::thread> makers;
+    for (auto& path : paths) {
+        makers.emplace_back([&path] {
+            path = std::make_unique<CZM_TalvoPath>();
+            path->StartAt(0, 0);
+            for (int i = 1; i < 5000; ++i)
+                path->LineTo(i, 0);
+        });
+    }
+    for (auto& maker : makers)
+        maker.join();
+    for (const auto& path : paths)
+        EXPECT_EQ(path->GetNodeCount(), 5000);
+    std::vector<std::thread> breakers;
+    for (auto& path : paths)
+        breakers.emplace_back([&path] { path.reset(); });
+    for (auto& breaker : breakers)
+        breaker.join();
+    EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+}
