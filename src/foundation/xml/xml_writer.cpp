@@ -9,6 +9,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/strings/string.h"
+#include "foundation/xml/xml_writer_escape.h"
 
 #include <utf8.h>
 
@@ -16,19 +17,6 @@ namespace {
 
 constexpr std::string_view kFileHeader = "<xml version=\"1.0\" encoding=\"UTF-8\">\n";
 constexpr std::string_view kFileDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-
-void AppendCharacterReference(std::string& out, std::uint32_t codePoint)
-{
-    // Two lower-case digits at least, as "&#x0a;".
-    std::array<char, 8> digits {};
-    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), codePoint, 16);
-    out += "&#x";
-    if (end - digits.data() < 2) {
-        out += '0';
-    }
-    out.append(digits.data(), end);
-    out += ';';
-}
 
 /// Reals as "%g" with the given precision in the C locale, or fixed with that many decimals.
 std::string FormatReal(double value, std::chars_format format, int precision)
@@ -264,11 +252,8 @@ CZM_XmlWriter& CZM_XmlWriter::WriteColor(const CZM_Color& color)
 
 std::string CZM_XmlWriter::Escape(std::string_view text, bool keepUtf8)
 {
-    std::string valid;
-    if (!utf8::is_valid(text.begin(), text.end())) {
-        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), 0xFFFD);
-        text = valid;
-    }
+    std::string repaired;
+    text = markup::ValidUtf8(text, repaired);
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (auto it = text.begin(); it != text.end();) {
@@ -279,31 +264,20 @@ std::string CZM_XmlWriter::Escape(std::string_view text, bool keepUtf8)
             if (keepUtf8) {
                 out.append(start, it);
             } else {
-                AppendCharacterReference(out, codePoint);
+                markup::AppendCharacterReference(out, codePoint);
             }
             continue;
         }
         ++it;
+        if (const char* entity = markup::ReservedCharacterEntity(byte)) {
+            out += entity;
+            continue;
+        }
         switch (byte) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         case '\t':
         case '\n':
         case '\r':
-            AppendCharacterReference(out, byte);
+            markup::AppendCharacterReference(out, byte);
             break;
         default:
             if (byte >= 0x20) {

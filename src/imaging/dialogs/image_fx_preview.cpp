@@ -1,5 +1,6 @@
 #include "imaging/dialogs/image_fx_preview.h"
 
+#include "imaging/dialogs/scroll_frame_size.h"
 #include "imaging/effects/image_fx.h"
 #include "objects/object.h"
 
@@ -99,6 +100,7 @@ void CZM_TalvoControlImageFxPreview::GetContentSize(int& width, int& height) con
 
 void CZM_TalvoControlImageFxPreview::FitZoom()
 {
+    fittedFrame_ = ScrollFrameSize(*this);
     int width = 0;
     int height = 0;
     ViewSize(width, height);
@@ -125,16 +127,11 @@ void CZM_TalvoControlImageFxPreview::ScrollBy(int dx, int dy)
     SetScrollPosition(x + dx, y + dy);
 }
 
-void CZM_TalvoControlImageFxPreview::ShowScrollBars()
+void CZM_TalvoControlImageFxPreview::UpdateScrollBars()
 {
-    CZM_ControlScrollView* view = GetScrollView();
-    if (view == nullptr || relayingOut_) {
-        return;
+    if (CZM_ControlScrollView* view = GetScrollView()) {
+        view->UpdateScrollInfo();
     }
-    // The bars come and go with the content's size; the room they take is no new view size to fit.
-    relayingOut_ = true;
-    view->SetContent(this);
-    relayingOut_ = false;
 }
 
 void CZM_TalvoControlImageFxPreview::ResetView()
@@ -149,7 +146,7 @@ void CZM_TalvoControlImageFxPreview::ResetView()
         surface_.Flush();
     }
     FitZoom();
-    ShowScrollBars();
+    UpdateScrollBars();
     SetScrollPosition(0, 0);
 }
 
@@ -164,7 +161,7 @@ void CZM_TalvoControlImageFxPreview::SetContent(bool redraw)
         minX_ = minY_ = maxX_ = maxY_ = 0.0;
     }
     FitZoom();
-    ShowScrollBars();
+    UpdateScrollBars();
     SetScrollPosition(0, 0);
     if (redraw) {
         Refresh();
@@ -195,7 +192,7 @@ void CZM_TalvoControlImageFxPreview::SetZoom(ZoomMode mode, double step, bool re
         y = static_cast<int>(contentY * zoom_);
     }
     // The bars take the new content size before the origin is clamped to it.
-    ShowScrollBars();
+    UpdateScrollBars();
     SetScrollPosition(x, y);
     if (redraw) {
         Refresh();
@@ -221,10 +218,11 @@ void CZM_TalvoControlImageFxPreview::Render()
         if (!surface_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale)) {
             return;
         }
-        if (!relayingOut_) {
-            // A new window size shows the whole content again, from the origin.
+        // A new window size shows the whole content again, from the origin; the room that scroll
+        // bars take when they come and go is no new window size.
+        if (ScrollFrameSize(*this) != fittedFrame_) {
             FitZoom();
-            ShowScrollBars();
+            UpdateScrollBars();
             SetScrollPosition(0, 0);
         }
     }

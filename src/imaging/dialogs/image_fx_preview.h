@@ -8,6 +8,8 @@
 #include "objects/draw/draw_context.h"
 #include "ui/controls/control_scroll_view.h"
 
+#include <QSize>
+
 #include <memory>
 
 class CZM_TalvoImageFx;
@@ -67,8 +69,8 @@ private:
     /// The scroll origin as the scroll view holds it (clamped to the content).
     void ScrollOrigin(int& x, int& y) const;
     void ScrollBy(int dx, int dy);
-    /// Lays the scroll view out again, so that its bars show exactly when the content overflows.
-    void ShowScrollBars();
+    /// The content's extent changed: the scroll view shows its bars exactly when it overflows.
+    void UpdateScrollBars();
     void Paint();
 
     const CZM_TalvoImageFx* effect_ = nullptr;  // not owned
@@ -87,5 +89,5 @@ private:
     int pressY_ = 0;
     int lastX_ = 0;
     int lastY_ = 0;
-    bool relayingOut_ = false;
+    QSize fittedFrame_;  // the frame size the zoom was last fitted to
 };

@@ -1,6 +1,7 @@
 #include "imaging/dialogs/scan_cut_preview.h"
 
 #include "foundation/images/image.h"
+#include "imaging/dialogs/scroll_frame_size.h"
 
 #include <QEvent>
 #include <QImage>
@@ -33,8 +34,9 @@ void PaintSurface(const CZM_DrawContext& surface, QWidget& widget, QImage::Forma
 {
     auto& writable = const_cast<CZM_DrawContext&>(surface);
     const std::span<std::uint8_t> pixels = writable.GetPixels();
-    if (pixels.empty())
+    if (pixels.empty()) {
         return;
+    }
     QImage image(pixels.data(), surface.GetPixelWidth(), surface.GetPixelHeight(), writable.GetStride(),
                  format);
     image.setDevicePixelRatio(surface.GetDeviceScale());
@@ -46,8 +48,9 @@ bool MakeScreenSurface(CZM_DrawContext& surface, const QWidget& widget)
 {
     const int width = std::max(widget.width(), 1);
     const int height = std::max(widget.height(), 1);
-    if (surface.IsValid() && surface.GetWidth() == width && surface.GetHeight() == height)
+    if (surface.IsValid() && surface.GetWidth() == width && surface.GetHeight() == height) {
         return true;
+    }
     const double scale = std::max(widget.devicePixelRatioF(), 1.0);
     return surface.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
 }
@@ -109,8 +112,9 @@ public:
             control_.Paint();
             return true;
         }
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
             control_.ResizeSurface();
+        }
         return false;
     }
 
@@ -122,17 +126,20 @@ CZM_TalvoControlScanCutZoomPreview::CZM_TalvoControlScanCutZoomPreview() = defau
 
 CZM_TalvoControlScanCutZoomPreview::~CZM_TalvoControlScanCutZoomPreview()
 {
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
         widget->removeEventFilter(filter_.get());
+    }
 }
 
 bool CZM_TalvoControlScanCutZoomPreview::OnAttach()
 {
     QWidget* widget = GetWidget();
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return false;
-    if (!filter_)
+    }
+    if (!filter_) {
         filter_ = std::make_unique<ScanCutZoomFilter>(*this);
+    }
     widget->removeEventFilter(filter_.get());
     widget->installEventFilter(filter_.get());
     ResizeSurface();
@@ -142,8 +149,9 @@ bool CZM_TalvoControlScanCutZoomPreview::OnAttach()
 void CZM_TalvoControlScanCutZoomPreview::ResizeSurface()
 {
     const QWidget* widget = GetWidget();
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     const bool resized = !surface_.IsValid() || surface_.GetWidth() != std::max(widget->width(), 1)
         || surface_.GetHeight() != std::max(widget->height(), 1);
     if (resized && MakeScreenSurface(surface_, *widget)) {
@@ -157,8 +165,9 @@ void CZM_TalvoControlScanCutZoomPreview::Update(const CZM_DrawContext* picture,
                                                 const CZM_TalvoScanCutPoints& points, CZM_PointD at)
 {
     ResizeSurface();
-    if (!surface_.IsValid())
+    if (!surface_.IsValid()) {
         return;
+    }
     surface_.Save();
     surface_.PaintColor(kWhite);
     if (picture != nullptr && picture->IsValid()) {
@@ -175,8 +184,9 @@ void CZM_TalvoControlScanCutZoomPreview::Update(const CZM_DrawContext* picture,
 
 void CZM_TalvoControlScanCutZoomPreview::Paint()
 {
-    if (QWidget* widget = GetWidget(); widget != nullptr && surface_.IsValid())
+    if (QWidget* widget = GetWidget(); widget != nullptr && surface_.IsValid()) {
         PaintSurface(surface_, *widget, QImage::Format_RGB32);
+    }
 }
 
 // ---- The preview
@@ -203,12 +213,13 @@ public:
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             const bool shift = (mouse->modifiers() & Qt::ShiftModifier) != 0;
-            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
                 control_.OnMouseDown(at.x(), at.y());
-            else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) != 0)
+            } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) != 0) {
                 control_.DragMark(at.x(), at.y(), shift);
-            else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
                 control_.OnMouseUp();
+            }
             return true;
         }
         default:
@@ -224,17 +235,20 @@ CZM_TalvoControlScanCutPreview::CZM_TalvoControlScanCutPreview() = default;
 
 CZM_TalvoControlScanCutPreview::~CZM_TalvoControlScanCutPreview()
 {
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
+    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
         widget->removeEventFilter(filter_.get());
+    }
 }
 
 bool CZM_TalvoControlScanCutPreview::OnAttach()
 {
     QWidget* widget = GetWidget();
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return false;
-    if (!filter_)
+    }
+    if (!filter_) {
         filter_ = std::make_unique<ScanCutPreviewFilter>(*this);
+    }
     widget->removeEventFilter(filter_.get());
     widget->installEventFilter(filter_.get());
     widget->setCursor(Qt::CrossCursor);
@@ -262,8 +276,9 @@ void CZM_TalvoControlScanCutPreview::GetContentSize(int& width, int& height) con
 
 double CZM_TalvoControlScanCutPreview::FitZoom() const
 {
-    if (!picture_.IsValid())
+    if (!picture_.IsValid()) {
         return 1.0 - kFitMargin;
+    }
     int width = 0;
     int height = 0;
     ViewSize(width, height);
@@ -273,14 +288,20 @@ double CZM_TalvoControlScanCutPreview::FitZoom() const
     return std::max(fit, kSmallestFit);
 }
 
-void CZM_TalvoControlScanCutPreview::ShowScrollBars()
+void CZM_TalvoControlScanCutPreview::FitToFrame()
 {
-    CZM_ControlScrollView* view = GetScrollView();
-    if (view == nullptr || relayingOut_)
-        return;
-    relayingOut_ = true;
-    view->SetContent(this);
-    relayingOut_ = false;
+    fittedFrame_ = ScrollFrameSize(*this);
+    zoom_ = FitZoom();
+}
+
+void CZM_TalvoControlScanCutPreview::MoveView(int x, int y)
+{
+    movingView_ = true;
+    if (CZM_ControlScrollView* view = GetScrollView()) {
+        view->UpdateScrollInfo();
+    }
+    SetScrollPosition(x, y);
+    movingView_ = false;
 }
 
 void CZM_TalvoControlScanCutPreview::SetImage(const CZM_Image* picture)
@@ -326,7 +347,7 @@ void CZM_TalvoControlScanCutPreview::SetZoom(ZoomMode mode, double step, bool re
         zoom_ = 1.0;
         break;
     case ZoomMode::Fit:
-        zoom_ = FitZoom();
+        FitToFrame();
         x = y = 0;
         break;
     case ZoomMode::In:
@@ -343,21 +364,21 @@ void CZM_TalvoControlScanCutPreview::SetZoom(ZoomMode mode, double step, bool re
         y = Truncate(y / old * zoom_);
     }
     // The bars take the new content size before the origin is clamped to it.
-    ShowScrollBars();
-    relayingOut_ = true;
-    SetScrollPosition(x, y);
-    relayingOut_ = false;
-    if (redraw)
+    MoveView(x, y);
+    if (redraw) {
         Refresh();
+    }
 }
 
 void CZM_TalvoControlScanCutPreview::OnScrollChanged(bool redraw)
 {
-    if (relayingOut_)
+    if (movingView_) {
         return;
+    }
     Redraw();
-    if (redraw)
+    if (redraw) {
         Invalidate();
+    }
 }
 
 void CZM_TalvoControlScanCutPreview::Refresh()
@@ -369,20 +390,20 @@ void CZM_TalvoControlScanCutPreview::Refresh()
 void CZM_TalvoControlScanCutPreview::Redraw()
 {
     const QWidget* widget = GetWidget();
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     const bool resized = !surface_.IsValid() || surface_.GetWidth() != std::max(widget->width(), 1)
         || surface_.GetHeight() != std::max(widget->height(), 1);
     if (resized) {
-        if (!MakeScreenSurface(surface_, *widget))
+        if (!MakeScreenSurface(surface_, *widget)) {
             return;
-        if (!relayingOut_) {
-            // A new window size shows the whole picture again.
-            zoom_ = FitZoom();
-            ShowScrollBars();
-            relayingOut_ = true;
-            SetScrollPosition(0, 0);
-            relayingOut_ = false;
+        }
+        // A new window size shows the whole picture again; the room that scroll bars take when
+        // they come and go is no new window size.
+        if (ScrollFrameSize(*this) != fittedFrame_) {
+            FitToFrame();
+            MoveView(0, 0);
         }
     }
     if (!picture_.IsValid()) {
@@ -407,8 +428,9 @@ void CZM_TalvoControlScanCutPreview::Redraw()
     surface_.Translate(originX_, originY_);
     surface_.Scale(zoom_, zoom_);
     picture_.PaintOnto(0.0, 0.0, surface_);
-    if (points_ != nullptr)
+    if (points_ != nullptr) {
         DrawScanCutPoints(surface_, *points_, zoom_, kMarkSize, kMarkSize / 2.0);
+    }
     surface_.Restore();
     surface_.Flush();
 }
@@ -416,13 +438,16 @@ void CZM_TalvoControlScanCutPreview::Redraw()
 void CZM_TalvoControlScanCutPreview::Paint()
 {
     QWidget* widget = GetWidget();
-    if (widget == nullptr)
+    if (widget == nullptr) {
         return;
+    }
     if (!surface_.IsValid() || surface_.GetWidth() != std::max(widget->width(), 1)
-        || surface_.GetHeight() != std::max(widget->height(), 1))
+        || surface_.GetHeight() != std::max(widget->height(), 1)) {
         Redraw();
-    if (surface_.IsValid())
+    }
+    if (surface_.IsValid()) {
         PaintSurface(surface_, *widget, QImage::Format_RGB32);
+    }
 }
 
 CZM_PointD CZM_TalvoControlScanCutPreview::ToPicture(double x, double y) const
@@ -432,16 +457,18 @@ CZM_PointD CZM_TalvoControlScanCutPreview::ToPicture(double x, double y) const
 
 void CZM_TalvoControlScanCutPreview::UpdateMagnifier(CZM_PointD at)
 {
-    if (magnifier_ != nullptr && points_ != nullptr)
+    if (magnifier_ != nullptr && points_ != nullptr) {
         magnifier_->Update(&picture_, *points_, at);
+    }
 }
 
 void CZM_TalvoControlScanCutPreview::OnMouseDown(int x, int y)
 {
     held_ = 0;
     dragging_ = false;
-    if (points_ == nullptr || !picture_.IsValid())
+    if (points_ == nullptr || !picture_.IsValid()) {
         return;
+    }
     const CZM_PointD mouse = ToPicture(x, y);
     press_ = lastMouse_ = {x, y};
     const double reach = (kMarkSize / 2.0) / zoom_;
@@ -460,11 +487,13 @@ void CZM_TalvoControlScanCutPreview::OnMouseDown(int x, int y)
 
 void CZM_TalvoControlScanCutPreview::DragMark(int x, int y, bool shift)
 {
-    if (held_ == 0 || points_ == nullptr)
+    if (held_ == 0 || points_ == nullptr) {
         return;
+    }
     if (!dragging_) {
-        if (std::abs(x - press_.x) <= kDragSlop && std::abs(y - press_.y) <= kDragSlop)
+        if (std::abs(x - press_.x) <= kDragSlop && std::abs(y - press_.y) <= kDragSlop) {
             return;
+        }
         dragging_ = true;
     }
     CZM_PointD point;

@@ -16,6 +16,8 @@
 #include "ui/controls/control.h"
 #include "ui/controls/control_scroll_view.h"
 
+#include <QSize>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -124,7 +126,10 @@ private:
     double PictureHeight() const { return picture_.IsValid() ? picture_.GetHeight() : 0.0; }
     double FitZoom() const;
     void ViewSize(int& width, int& height) const;
-    void ShowScrollBars();
+    /// Zooms to fit the frame it now has.
+    void FitToFrame();
+    /// Gives the scroll view the new extent and moves its origin, drawing nothing until done.
+    void MoveView(int x, int y);
     void UpdateMagnifier(CZM_PointD at);
     void Paint();
 
@@ -143,5 +148,6 @@ private:
     CZM_Point<int> press_ {};
     CZM_Point<int> lastMouse_ {};  // at the last plain move
     CZM_PointD lastPoint_ {};
-    bool relayingOut_ = false;
+    bool movingView_ = false;  // the zoom and origin change together: one draw, after
+    QSize fittedFrame_;  // the frame size the zoom was last fitted to
 };

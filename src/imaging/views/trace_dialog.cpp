@@ -129,18 +129,6 @@ CZM_Image Swatch(const CZM_Control& control, std::uint32_t color)
     return image;
 }
 
-int NodeCount(const CZM_TalvoObject* object)
-{
-    if (object == nullptr) {
-        return 0;
-    }
-    int count = object->GetOwnNodeCount();
-    for (const auto& child : object->Children()) {
-        count += NodeCount(child.get());
-    }
-    return count;
-}
-
 }  // namespace
 
 CZM_TalvoTrace4Dialog::CZM_TalvoTrace4Dialog(CZM_TalvoWorkspaceUI& workspace,
@@ -481,7 +469,7 @@ CZM_TraceStatus CZM_TalvoTrace4Dialog::TracePrepared(const CZM_FilePath& svgPath
             nodes += layer.paths ? layer.paths->GetNodeCount() : 0;
         }
         if (status == CZM_TraceStatus::Ok) {
-            result = MakeColorLayerGroup(std::move(layers));
+            result = MakeColorLayerGroup(layers);
         }
     } else {
         CZM_TraceBitmap4 tracer;
@@ -521,7 +509,7 @@ void CZM_TalvoTrace4Dialog::UpdateTracePreview()
             traced->SetStrokeColor(kPreviewStroke);
             if (settings_.current.removeInnerPaths != 0) {
                 traced->DeleteInnerPaths();
-                nodes = NodeCount(traced.get());
+                nodes = CountTraceNodes(traced.get());
             }
         }
         if (cropOn_) {
@@ -833,10 +821,6 @@ bool CZM_TalvoTrace4Dialog::CreateTraceObjects()
         return false;
     }
     const CZM_TraceSettings& s = settings_.current;
-    const std::string fileName = imagePath_.GetFileName(false);
-    result->SetLibraryName(fileName);
-    result->SetName(fileName);
-
     ZM_TraceSource source;
     source.kind = sourceKind_;
     source.object = sourceObject_;
@@ -850,22 +834,12 @@ bool CZM_TalvoTrace4Dialog::CreateTraceObjects()
     finish.removeInnerPaths = s.removeInnerPaths != 0;
     finish.breakApart = breakApart_.IsChecked();
     finish.keepImage = s.keepImage != 0;
-    CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition;
-    result = FinishTraceResult(std::move(result), source, finish, flags);
-    if (!result) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PictureUnreadable);
-        return false;
-    }
-    return workspace_.PlaceObject(std::move(result), flags, 0.0, 0.0);
+    return PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish);
 }
 
 void CZM_TalvoTrace4Dialog::SaveSvgAs()
 {
-    std::string name = imagePath_.GetFileName(true);
-    if (name.empty()) {
-        name = "trace";
-    }
-    const std::optional<CZM_FilePath> path = AskSvgPath(name + ".svg");
+    const std::optional<CZM_FilePath> path = AskSvgPath(ProposedSvgName(imagePath_));
     if (path && !WriteSvg(*path)) {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceSvgNotWritten);
     }

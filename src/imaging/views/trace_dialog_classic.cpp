@@ -17,6 +17,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -53,18 +54,6 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 // is sized.
 constexpr auto kImportFlags = CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96;
 constexpr double kPointsToPixels = 72.0 / 96.0;
-
-int NodeCount(const CZM_TalvoObject* object)
-{
-    if (object == nullptr) {
-        return 0;
-    }
-    int count = object->GetOwnNodeCount();
-    for (const auto& child : object->Children()) {
-        count += NodeCount(child.get());
-    }
-    return count;
-}
 
 std::unique_ptr<CZM_TalvoObject> ImportSvg(const std::filesystem::path& path)
 {
@@ -174,7 +163,7 @@ void CZM_TalvoTraceDialog::ShowLevel(bool colorMode)
         // The outline mode's level is the brightness threshold in percent.
         (void)levelLabel_.SetTextById(strings::TraceLevelLabel, true);
         level_.SetSpinRange(0, 100, 1);
-        (void)level_.SetInt(static_cast<int>(s.threshold * 100.0 + 0.5), true);
+        (void)level_.SetInt(static_cast<int>(std::lround(s.threshold * 100.0)), true);
     }
 }
 
@@ -351,7 +340,7 @@ void CZM_TalvoTraceDialog::UpdateTracePreview()
             traced->DeleteInnerPaths();
         }
     }
-    (void)nodeCount_.SetInt(NodeCount(traced.get()), true);
+    (void)nodeCount_.SetInt(CountTraceNodes(traced.get()), true);
     (void)preview_.SetResult(std::move(traced), PreviewFlags());
 }
 
@@ -414,10 +403,6 @@ bool CZM_TalvoTraceDialog::CreateTraceObjects()
         result->SetStrokeType(CZM_StrokeType::Color);
         result->SetFillType(CZM_FillType::Color);
     }
-    const std::string fileName = imagePath_.GetFileName(false);
-    result->SetLibraryName(fileName);
-    result->SetName(fileName);
-
     ZM_TraceSource source;
     source.kind = sourceKind_;
     source.object = sourceObject_;
@@ -429,13 +414,7 @@ bool CZM_TalvoTraceDialog::CreateTraceObjects()
     finish.removeInnerPaths = settings_.current.removeInnerPaths != 0;
     finish.breakApart = breakApart_.IsChecked();
     finish.keepImage = settings_.current.keepImage != 0;
-    CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition;
-    result = FinishTraceResult(std::move(result), source, finish, flags);
-    if (!result) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::PictureUnreadable);
-        return false;
-    }
-    return workspace_.PlaceObject(std::move(result), flags, 0.0, 0.0);
+    return PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish);
 }
 
 std::optional<CZM_FilePath> CZM_TalvoTraceDialog::AskImageFile()
@@ -450,11 +429,7 @@ std::optional<CZM_FilePath> CZM_TalvoTraceDialog::AskSvgPath(const std::string& 
 
 void CZM_TalvoTraceDialog::SaveSvgAs()
 {
-    std::string name = imagePath_.GetFileName(true);
-    if (name.empty()) {
-        name = "trace";
-    }
-    const std::optional<CZM_FilePath> path = AskSvgPath(name + ".svg");
+    const std::optional<CZM_FilePath> path = AskSvgPath(ProposedSvgName(imagePath_));
     if (!path || !source_.HasData()) {
         return;
     }

@@ -63,6 +63,15 @@ std::optional<CZM_FilePath> AskTracePictureFile(QWidget* parent)
     return reply.firstPath;
 }
 
+std::string ProposedSvgName(const CZM_FilePath& imagePath)
+{
+    std::string name = imagePath.GetFileName(true);
+    if (name.empty()) {
+        name = "trace";
+    }
+    return name + ".svg";
+}
+
 std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& proposedName)
 {
     CZM_FileDialogOptions options;

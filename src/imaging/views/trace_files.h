@@ -18,6 +18,8 @@ class QWidget;
 
 /// The open dialog for a picture file, of the types the importers read; none when cancelled.
 std::optional<CZM_FilePath> AskTracePictureFile(QWidget* parent);
+/// The name a trace's SVG file is first offered under: the picture's name, or "trace", as .svg.
+std::string ProposedSvgName(const CZM_FilePath& imagePath);
 /// The save dialog for an SVG file, proposing the name; none when cancelled.
 std::optional<CZM_FilePath> AskTraceSvgFile(QWidget* parent, const std::string& proposedName);
 

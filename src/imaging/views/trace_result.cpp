@@ -10,7 +10,9 @@
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "string_ids/cut_presets.h"
+#include "string_ids/framework.h"
 #include "string_ids/trace_dialogs.h"
+#include "ui/dialogs/message_box.h"
 
 #include <algorithm>
 
@@ -95,13 +97,13 @@ std::unique_ptr<CZM_TalvoObject> MakeTraceShape(const CZM_TalvoPathList* paths, 
     return shape;
 }
 
-std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(std::vector<CZM_TraceLayer> layers)
+std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(const std::vector<CZM_TraceLayer>& layers)
 {
     if (layers.empty()) {
         return nullptr;
     }
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    for (CZM_TraceLayer& layer : layers) {
+    for (const CZM_TraceLayer& layer : layers) {
         if (std::unique_ptr<CZM_TalvoObject> shape = MakeTraceShape(layer.paths.get(), layer.color)) {
             shape->SetName(layer.name);
             group->AddChild(std::move(shape));
@@ -176,4 +178,31 @@ std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObje
     group->AddChild(std::move(result));
     group->UpdateBounds();
     return group;
+}
+
+bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent, std::unique_ptr<CZM_TalvoObject> result,
+                      const ZM_TraceSource& source, const ZM_TraceFinish& finish)
+{
+    const std::string fileName = source.imagePath.GetFileName(false);
+    result->SetLibraryName(fileName);
+    result->SetName(fileName);
+    CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition;
+    result = FinishTraceResult(std::move(result), source, finish, flags);
+    if (!result) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, strings::PictureUnreadable);
+        return false;
+    }
+    return host.PlaceObject(std::move(result), flags, 0.0, 0.0);
+}
+
+int CountTraceNodes(const CZM_TalvoObject* object)
+{
+    if (object == nullptr) {
+        return 0;
+    }
+    int count = object->GetOwnNodeCount();
+    for (const auto& child : object->Children()) {
+        count += CountTraceNodes(child.get());
+    }
+    return count;
 }

@@ -17,6 +17,7 @@
 class CZM_Image;
 class CZM_TalvoObject;
 class CZM_TalvoPathList;
+class QWidget;
 
 /// Where the traced picture came from.
 enum class CZM_TraceSourceKind : int { None = 0, File = 1, Selection = 2 };
@@ -43,7 +44,7 @@ struct ZM_TraceFinish {
 /// A shape of the outline, filled and stroked with the colour (0xAABBGGRR); null without paths.
 std::unique_ptr<CZM_TalvoObject> MakeTraceShape(const CZM_TalvoPathList* paths, std::uint32_t color);
 /// A group of one filled shape per colour layer, bottom layer first; null without layers.
-std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(std::vector<CZM_TraceLayer> layers);
+std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(const std::vector<CZM_TraceLayer>& layers);
 
 /// Sizes and places the result on the picture, applies the finishing choices and names it.
 /// Without a selected picture one image pixel becomes 1/resolution inch; on a selected picture the
@@ -53,3 +54,13 @@ std::unique_ptr<CZM_TalvoObject> MakeColorLayerGroup(std::vector<CZM_TraceLayer>
 std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObject> result,
                                                    const ZM_TraceSource& source, const ZM_TraceFinish& finish,
                                                    CZM_PlaceFlags& flags);
+
+/// Names the result after the picture's file, finishes it as FinishTraceResult does and puts it on
+/// the page. False when the page does not take it, and false with a message shown over `parent`
+/// when the picture copy cannot be made.
+[[nodiscard]] bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent,
+                                    std::unique_ptr<CZM_TalvoObject> result, const ZM_TraceSource& source,
+                                    const ZM_TraceFinish& finish);
+
+/// The nodes the result shows: the object's own and all its children's.
+int CountTraceNodes(const CZM_TalvoObject* object);

@@ -8,24 +8,15 @@
 #include "foundation/images/image.h"
 #include "objects/object_codes.h"
 #include "objects/styles/gradient.h"
-#include "ui/controls/control.h"
-
-#include <QImage>
+#include "properties/appearance/swatch_button.h"
 
 #include <cstdint>
 
-class CZM_TalvoSwatchOwner;
-
-class CZM_TalvoControlFillButton4 : public CZM_Control {
+class CZM_TalvoControlFillButton4 : public CZM_TalvoSwatchButton {
 public:
     /// The owner is not owned and may be null (then pattern and gradient clicks do nothing more).
     explicit CZM_TalvoControlFillButton4(CZM_TalvoSwatchOwner* owner);
     ~CZM_TalvoControlFillButton4() override;
-
-    bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
-                std::string_view title) override;
-    /// Clears the mixed mark and shows the colour swatch.
-    bool OnAttach() override;
 
     void SetNone(bool mixed);
     void SetColor(std::uint32_t color, bool mixed);
@@ -39,29 +30,15 @@ public:
     /// Stores the kind only.
     void SetKind(CZM_FillType kind) { kind_ = kind; }
     CZM_FillType GetKind() const { return kind_; }
-    std::uint32_t GetColor() const { return color_; }
-    /// Clears the mixed flag, stores the colour and shows it whatever the kind; with redraw the
-    /// button is repainted at once when it is visible.
-    void SetColorAndRedraw(std::uint32_t color, bool redraw);
-    bool IsMixed() const { return mixed_; }
     const CZM_TalvoGradient& GetGradient() const { return gradient_; }
-    void EnableClicks(bool enabled) { clicksEnabled_ = enabled; }
 
-    /// The face shown now (for the window gallery and tests).
-    const QImage& GetPicture() const { return picture_; }
-    /// What a click does before the hit reaches the section (the picker, or the owner's dialog).
-    void HandleClick();
+    /// The colour picker, or the owner's pattern or gradient dialog.
+    void HandleClick() override;
 
 private:
-    enum class Face { Content, ColourOnly };
-    void Draw(Face face = Face::Content);
+    void Draw();
 
-    CZM_TalvoSwatchOwner* owner_;
     CZM_FillType kind_ = CZM_FillType::Color;
     CZM_TalvoGradient gradient_;
     CZM_Image image_;
-    std::uint32_t color_ = 0;
-    bool clicksEnabled_ = true;
-    bool mixed_ = false;
-    QImage picture_;
 };
