@@ -52,7 +52,7 @@ void BM_LayersPaint(benchmark::State& state)
     QImage image(280, 700, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        list.PaintRows(painter, 280, 700);
+        list.RenderRows(painter, 280, 700);
     }
     state.counters["rows"] = list.GetRowCount();
 }

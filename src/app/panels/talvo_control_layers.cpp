@@ -209,5 +209,5 @@ void CZM_TalvoControlLayers::Paint()
 {
     QWidget* widget = GetWidget();
     QPainter painter(widget);
-    PaintRows(painter, widget->width(), widget->height());
+    RenderRows(painter, widget->width(), widget->height());
 }

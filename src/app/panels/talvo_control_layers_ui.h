@@ -69,7 +69,7 @@ public:
     int GetDrawMode() const { return drawMode_; }
     /// Paints the visible rows from the top row into a view of that size; a top row past the
     /// end moves back by one screen first.
-    void PaintRows(QPainter& painter, int width, int height);
+    void RenderRows(QPainter& painter, int width, int height);
 
     // ---- Scrolling (the view answers)
     /// The first visible row.

@@ -50,7 +50,7 @@
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
 #include "canvas/optionbar/footer_ui.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"

@@ -239,7 +239,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseMoved(int vx, int vy, std::uint32_t /*mod
 void CZM_TalvoToolUI_ArrowNode::MoveSelectedNodes(CZM_PointD point)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (page == nullptr || (point.x == drag.current.x && point.y == drag.current.y)) {
         return;
@@ -262,7 +262,7 @@ void CZM_TalvoToolUI_ArrowNode::MoveSelectedNodes(CZM_PointD point)
 void CZM_TalvoToolUI_ArrowNode::MoveSegmentHandle(CZM_PointD point)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (page == nullptr || (point.x == drag.current.x && point.y == drag.current.y)) {
         return;
@@ -283,7 +283,7 @@ void CZM_TalvoToolUI_ArrowNode::MoveSegmentHandle(CZM_PointD point)
 void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const CZM_Bounds old {std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
                           std::max(drag.start.x, drag.current.x), std::max(drag.start.y, drag.current.y)};
     drag.current = point;
@@ -364,7 +364,7 @@ void CZM_TalvoToolUI_ArrowNode::FinishNodeMarquee()
     if (page == nullptr || workspace == nullptr) {
         return;
     }
-    const CZM_TalvoDragState& drag = canvas.GetDragState();
+    const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const double left = std::min(drag.start.x, drag.current.x);
     const double top = std::min(drag.start.y, drag.current.y);
     const double right = std::max(drag.start.x, drag.current.x);

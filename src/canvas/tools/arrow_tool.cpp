@@ -1,7 +1,7 @@
 #include "canvas/tools/arrow_tool.h"
 
 #include "canvas/tools/canvas_tools.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/page_hit_test.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/object_clipboard.h"
@@ -322,7 +322,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseMoved(int vx, int vy, std::uint32_t modifiers
 void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     double x = 0.0;
     double y = 0.0;
@@ -372,7 +372,7 @@ void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
 void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
@@ -441,7 +441,7 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         return;
     }
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     if (!(duplicate && moveDrag && drag.moved && DuplicateDraggedSelection())) {
@@ -451,7 +451,7 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
         if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
             selection.AddTransformUndoItems(*action);
-            (void)drag.Commit();
+            (void)drag.CommitUndo();
         }
     }
     canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
@@ -476,7 +476,7 @@ bool CZM_TalvoToolUI_Arrow::DuplicateDraggedSelection()
     }
     selection.RestoreTransform();
     selection.ForEachSetFlag(CZM_LatticeUpdate::None);
-    Canvas().GetDragState().Discard();
+    Canvas().GetDragState().DiscardUndo();
     CZM_TalvoObject::ResetChangeCount();
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace->NewUndoAction(CZM_String(strings::UndoDuplicate), 0);
@@ -495,7 +495,7 @@ bool CZM_TalvoToolUI_Arrow::DuplicateDraggedSelection()
 void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const double left = std::min(drag.start.x, drag.current.x);
     const double top = std::min(drag.start.y, drag.current.y);
     const double right = std::max(drag.start.x, drag.current.x);
@@ -516,11 +516,11 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
 bool CZM_TalvoToolUI_Arrow::OnCancel()
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const int mode = drag.mode;
     CZM_TalvoPage* page = Page();
     if (IsGripMode(mode) && page != nullptr) {
-        drag.Discard();
+        drag.DiscardUndo();
         page->GetSelection().RestoreTransform();
         canvas.GetWorkspace()->RefreshProperties(false);
         FinishTransform(false);  // never a copy: Escape with Option held only cancels

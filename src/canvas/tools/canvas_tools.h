@@ -10,7 +10,6 @@
 #include "canvas/tools/crop_tool.h"
 #include "canvas/tools/cut_tool.h"
 #include "canvas/tools/distort_tool.h"
-#include "canvas/tools/drag_state.h"
 #include "canvas/tools/draw_brush_tool.h"
 #include "canvas/tools/draw_freehand_tool.h"
 #include "canvas/tools/draw_tool.h"
@@ -18,6 +17,7 @@
 #include "canvas/tools/eyedropper_tool.h"
 #include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/ruler_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
@@ -107,7 +107,7 @@ public:
     CZM_TalvoToolUI_Ruler ruler;
     CZM_TalvoToolUI_ShapeSpiral shapeSpiral;
     CZM_TalvoToolUI_Distort distort;
-    CZM_TalvoDragState drag;
+    CZM_TalvoMatDragState drag;
 
     // Selection drags (the canvas's transform operations and the arrow tool).
     CZM_PointD moveOffset;  // selection origin minus the pointer at drag start, inches

@@ -1,7 +1,7 @@
 #include "canvas/tools/crop_tool.h"
 
 #include "canvas/tools/canvas_tools.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/operations/object_utils_chop.h"
 #include "document/page.h"
@@ -216,7 +216,7 @@ void CZM_TalvoToolUI_Crop::DragHandle(int handle, int x, int y)
 void CZM_TalvoToolUI_Crop::DragNewFrame(int x, int y)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     if (!hasFrame_) {
         double sx = 0.0;
         double sy = 0.0;

@@ -1,7 +1,7 @@
 #include "canvas/tools/distort_tool.h"
 
 #include "canvas/tools/canvas_tools.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/operations/object_utils_path.h"
@@ -284,7 +284,7 @@ void CZM_TalvoToolUI_Distort::DragCorner(int corner, CZM_PointD point)
 
 void CZM_TalvoToolUI_Distort::MoveQuad(CZM_PointD point)
 {
-    CZM_TalvoDragState& drag = Canvas().GetDragState();
+    CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     const CZM_PointD delta = point - drag.current;
     for (CZM_PointD& corner : corners_) {
         corner = corner + delta;
@@ -420,7 +420,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
 void CZM_TalvoToolUI_Distort::TrackRubberBand(CZM_PointD point)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     drag.current = point;
     CZM_DrawContext& composed = canvas.GetComposedView();
     canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
@@ -445,7 +445,7 @@ void CZM_TalvoToolUI_Distort::FinishBand()
     if (page == nullptr || workspace == nullptr) {
         return;
     }
-    const CZM_TalvoDragState& drag = Canvas().GetDragState();
+    const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     page->ClearSelection();
     page->SelectTouchingRect(
         std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
@@ -663,7 +663,7 @@ bool CZM_TalvoToolUI_Distort::OnRotateGesture(int, int, double amount, std::uint
 bool CZM_TalvoToolUI_Distort::EndRotation(bool cancelled)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (drag.mode != kModeRotate || page == nullptr) {
         return false;
@@ -671,12 +671,12 @@ bool CZM_TalvoToolUI_Distort::EndRotation(bool cancelled)
     CZM_TalvoSelection& selection = page->GetSelection();
     if (cancelled) {
         selection.RestoreTransform();
-        drag.Discard();
+        drag.DiscardUndo();
     } else {
         selection.ForEachSetFlag(CZM_LatticeUpdate::None);
         if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
             selection.AddTransformUndoItems(*action);
-            static_cast<void>(drag.Commit());
+            static_cast<void>(drag.CommitUndo());
         }
     }
     selection.EndTransform();

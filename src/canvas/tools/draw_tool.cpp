@@ -1,7 +1,7 @@
 #include "canvas/tools/draw_tool.h"
 
 #include "canvas/tools/canvas_tools.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/page_hit_test.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
@@ -454,7 +454,7 @@ void CZM_TalvoToolUI_Draw::DragStep(int vx, int vy)
         return;
     }
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
@@ -604,7 +604,7 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
 bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoObject* shape = drag.mode == kModePlaceNode ? LiveShape() : nullptr;
     if (shape == nullptr) {
         if (drag.mode == kModePlaceNode) {

@@ -1,6 +1,6 @@
 #include "canvas/tools/eyedropper_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"

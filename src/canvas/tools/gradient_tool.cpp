@@ -1,6 +1,6 @@
 #include "canvas/tools/gradient_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -63,7 +63,7 @@ bool CZM_TalvoToolUI_Gradient::OnMouseDown(int x, int y, std::uint32_t /*modifie
 void CZM_TalvoToolUI_Gradient::TrackGradientLine(int x, int y)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double ex = 0.0;
     double ey = 0.0;
     canvas.ViewToDocument(x, y, ex, ey);
@@ -102,7 +102,7 @@ void CZM_TalvoToolUI_Gradient::ApplyGradientLine()
         return;
     }
     CZM_TalvoSelection& selection = page->GetSelection();
-    const CZM_TalvoDragState& drag = Canvas().GetDragState();
+    const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     {
         CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoGradientLine), CZM_UndoMode::WholePage);
         selection.SetGradientRect(drag.start.x, drag.start.y, drag.current.x, drag.current.y);

@@ -1,6 +1,6 @@
 #include "canvas/tools/hand_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"

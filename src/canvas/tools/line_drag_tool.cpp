@@ -1,6 +1,6 @@
 #include "canvas/tools/line_drag_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
@@ -124,7 +124,7 @@ bool CZM_TalvoLineDragTool::OnOtherMouseUp(int x, int y, std::uint32_t modifiers
 void CZM_TalvoLineDragTool::ErasePreview()
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    const CZM_TalvoDragState& drag = canvas.GetDragState();
+    const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;
@@ -141,7 +141,7 @@ void CZM_TalvoLineDragTool::ErasePreview()
 void CZM_TalvoLineDragTool::TrackTo(int x, int y, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);
     if (Shift(modifiers)) {

@@ -1,6 +1,6 @@
 #include "canvas/tools/ruler_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 
 namespace {
@@ -38,7 +38,7 @@ void CZM_TalvoToolUI_Ruler::TrackTo(int x, int y, std::uint32_t modifiers)
 {
     CZM_TalvoLineDragTool::TrackTo(x, y, modifiers);
     if (readout_ != nullptr) {
-        const CZM_TalvoDragState& drag = Canvas().GetDragState();
+        const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
         readout_->ShowMeasurement(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
     }
 }

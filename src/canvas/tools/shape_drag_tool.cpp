@@ -1,6 +1,6 @@
 #include "canvas/tools/shape_drag_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
@@ -208,7 +208,7 @@ bool CZM_TalvoShapeDragTool::KeepsShape(const CZM_TalvoObjectShape&, const CZM_P
 void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_PointD point;
     canvas.ViewToDocument(vx, vy, point.x, point.y);
     drag.current = point;
@@ -243,7 +243,7 @@ void CZM_TalvoShapeDragTool::FinishDrag()
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(shape_);
     // A click, or a drag back to the press point, leaves nothing on the page.
-    const CZM_TalvoDragState& drag = canvas.GetDragState();
+    const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const bool hasArea = shape != nullptr && moved_ && KeepsShape(*shape, drag.start, drag.current);
     if (hasArea && workspace != nullptr) {
         const int id = shape->GetId();

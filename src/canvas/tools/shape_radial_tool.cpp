@@ -1,6 +1,6 @@
 #include "canvas/tools/shape_radial_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "objects/object_shape.h"
 
@@ -33,7 +33,7 @@ void CZM_TalvoRadialShapeTool::RebuildOutline(CZM_TalvoObjectShape& shape)
 
 void CZM_TalvoRadialShapeTool::BuildOutline(CZM_TalvoObjectShape& shape)
 {
-    const CZM_TalvoDragState& drag = Canvas().GetDragState();
+    const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     centre_ = drag.start;
     radius_ = 0.01;
     turn_ = 0.0;

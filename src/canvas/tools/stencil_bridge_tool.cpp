@@ -1,6 +1,6 @@
 #include "canvas/tools/stencil_bridge_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/operations/object_utils_stencil_bridge.h"
 #include "document/page.h"

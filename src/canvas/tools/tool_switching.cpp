@@ -223,7 +223,7 @@ CZM_TalvoToolUI* CZM_TalvoControlMatUI::GetTool(CZM_ToolKind kind) const
     return tools_ != nullptr ? tools_->Get(kind) : nullptr;
 }
 
-CZM_TalvoDragState& CZM_TalvoControlMatUI::GetDragState()
+CZM_TalvoMatDragState& CZM_TalvoControlMatUI::GetDragState()
 {
     return tools_->drag;
 }
@@ -373,7 +373,7 @@ void CZM_TalvoControlMatUI::SelectZoomOutTool()
 bool CZM_TalvoControlMatUI::PopTemporaryTool()
 {
     PopTool();
-    CZM_TalvoDragState& drag = GetDragState();
+    CZM_TalvoMatDragState& drag = GetDragState();
     if (drag.stepCount > 0) {
         drag.stepCount = 0;
     }

@@ -1,6 +1,6 @@
 #include "canvas/tools/zoom_tool.h"
 
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/view/control_mat_ui.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
@@ -159,7 +159,7 @@ bool CZM_TalvoToolUI_Zoom::OnCancel()
 void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_TalvoDragState& drag = canvas.GetDragState();
+    CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const ZM_RECT oldArea = canvas.DocumentRectToView(Ordered(drag.start, drag.current));
 
     CZM_PointD point;
@@ -201,7 +201,7 @@ void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
 void CZM_TalvoToolUI_Zoom::FinishZoomRect(bool commit, std::uint32_t modifiers)
 {
     CZM_TalvoControlMatUI& canvas = Canvas();
-    const CZM_TalvoDragState& drag = canvas.GetDragState();
+    const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (commit && bandActive_) {
         const CZM_Bounds inches = Ordered(drag.start, drag.current);

@@ -48,7 +48,7 @@ class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoToolUI;
-class CZM_TalvoDragState;
+class CZM_TalvoMatDragState;
 class CZM_UndoAction_Talvo;
 class CZM_Cursor;
 class CZM_Icon;
@@ -447,7 +447,7 @@ public:
     void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo);
     void EndDragTracking(bool popTool);
     [[nodiscard]] bool GetSelectionViewRect(ZM_RECT& rect) const;
-    CZM_TalvoDragState& GetDragState();
+    CZM_TalvoMatDragState& GetDragState();
 
     // ---- Cursors, grip icons and context menus (canvas/tools/canvas_cursors.cpp) ---------------
 

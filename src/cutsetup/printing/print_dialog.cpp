@@ -55,6 +55,6 @@ bool CZM_TalvoPrintDialog::Run(QWidget* parent)
         options_.outlines = outlines->isChecked();
     }
     printer.setFullPage(true);
-    printer_.UpdateFromPageLayout();
+    printer_.UpdateFromPageFormat();
     return true;
 }

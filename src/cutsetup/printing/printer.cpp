@@ -10,7 +10,7 @@ CZM_Printer::CZM_Printer()
 {
     printer_->setFullPage(true);
     (void)UpdateFromCurrentPrinter();
-    UpdateFromPageLayout();
+    UpdateFromPageFormat();
 }
 
 CZM_Printer::~CZM_Printer() = default;
@@ -20,7 +20,7 @@ bool CZM_Printer::PageSetup(QWidget* parent)
     QPageSetupDialog dialog(printer_.get(), parent);
     (void)dialog.exec();
     printer_->setFullPage(true);
-    UpdateFromPageLayout();
+    UpdateFromPageFormat();
     return true;
 }
 
@@ -32,11 +32,11 @@ bool CZM_Printer::UpdateFromCurrentPrinter()
     printer_->setPrinterName(current.printerName());
     printer_->setFullPage(true);
     printerName_ = current.printerName().toStdString();
-    UpdateFromPageLayout();
+    UpdateFromPageFormat();
     return true;
 }
 
-void CZM_Printer::UpdateFromPageLayout()
+void CZM_Printer::UpdateFromPageFormat()
 {
     const QPageLayout layout = printer_->pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Inch);

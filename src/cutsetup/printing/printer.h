@@ -34,7 +34,7 @@ public:
     /// Takes the printer the system names as its default (its name only; the choice stays ours).
     bool UpdateFromCurrentPrinter();
     /// Reads the paper size, margins and orientation from the printer's page layout.
-    void UpdateFromPageLayout();
+    void UpdateFromPageFormat();
 
     QPrinter& GetPrinter() { return *printer_; }
     const std::string& GetPrinterName() const { return printerName_; }

@@ -1,10 +1,10 @@
-// ZM_FileCreateOptions: how a new file is made. Type and creator codes travel with the record for
+// CZM_FileCreateOptions: how a new file is made. Type and creator codes travel with the record for
 // callers that keep them; on this platform only the two flags have an effect.
 #pragma once
 
 #include <cstdint>
 
-struct ZM_FileCreateOptions {
+struct CZM_FileCreateOptions {
     static constexpr std::uint32_t kUnknownCode = 0x3F3F3F3F;  // "????"
 
     std::uint32_t fileType = kUnknownCode;

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-struct ZM_FileCreateOptions;
+struct CZM_FileCreateOptions;
 class CZM_FilePath;
 
 /// Owned path list: the order is the order of adding unless sorted.
@@ -194,7 +194,7 @@ public:
     // ---- Changing the file system ----
 
     /// Creates an empty file. False over a folder, and over a file unless overwrite is set.
-    [[nodiscard]] bool CreateFile(const ZM_FileCreateOptions* options, bool overwrite);
+    [[nodiscard]] bool CreateFile(const CZM_FileCreateOptions* options, bool overwrite);
     /// Creates one private (0700) folder inside an existing parent; true when it exists already.
     /// On success the path ends with one slash.
     [[nodiscard]] bool CreateFolder();
@@ -258,7 +258,7 @@ void SetLastFileError(int error);
 
 /// Hides (listed in the folder's ".hidden") and locks (no write permission) the file as the
 /// options ask; true when what they ask for was done.
-bool ApplyFileCreateOptions(const std::filesystem::path& file, const ZM_FileCreateOptions& options);
+bool ApplyFileCreateOptions(const std::filesystem::path& file, const CZM_FileCreateOptions& options);
 
 /// An empty text stays empty (false); otherwise every trailing slash and backslash is replaced
 /// by one slash (true).

@@ -401,7 +401,7 @@ std::optional<std::string> ClaimTrashName(const fs::path& info, const std::strin
 
 // ---- CZM_FilePath ----
 
-bool CZM_FilePath::CreateFile(const ZM_FileCreateOptions* options, bool overwrite)
+bool CZM_FilePath::CreateFile(const CZM_FileCreateOptions* options, bool overwrite)
 {
     if (IsEmpty()) {
         SetLastFileError(EINVAL);
@@ -610,7 +610,7 @@ bool CZM_FilePath::ResolveAlias(CZM_FilePath& out) const
 
 // ---- Free operations ----
 
-bool ApplyFileCreateOptions(const fs::path& file, const ZM_FileCreateOptions& options)
+bool ApplyFileCreateOptions(const fs::path& file, const CZM_FileCreateOptions& options)
 {
     bool ok = true;
     if (options.makeInvisible && !HideInFolder(file)) {

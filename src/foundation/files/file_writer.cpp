@@ -14,7 +14,7 @@ CZM_FileWriter::~CZM_FileWriter()
     }
 }
 
-bool CZM_FileWriter::Open(const CZM_FilePath& path, const ZM_FileCreateOptions* options, bool overwrite)
+bool CZM_FileWriter::Open(const CZM_FilePath& path, const CZM_FileCreateOptions* options, bool overwrite)
 {
     writer_.reset();
     failed_ = false;

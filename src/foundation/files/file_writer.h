@@ -14,7 +14,7 @@ class CZM_SafeFileWriter;
 class CZM_FileWriter {
 public:
     /// The options used when Open is given none: a plain text file.
-    static constexpr ZM_FileCreateOptions kTextFileOptions {0x74746578, 0x54455854, false, false};
+    static constexpr CZM_FileCreateOptions kTextFileOptions {0x74746578, 0x54455854, false, false};
 
     CZM_FileWriter();
     /// Closes the file when it is still open: what was written takes its place unless a write
@@ -25,7 +25,7 @@ public:
 
     /// Starts the file. False when a folder is in the way, the file exists and overwrite is
     /// false, or the folder cannot take the file.
-    [[nodiscard]] virtual bool Open(const CZM_FilePath& path, const ZM_FileCreateOptions* options,
+    [[nodiscard]] virtual bool Open(const CZM_FilePath& path, const CZM_FileCreateOptions* options,
                                     bool overwrite);
     /// Puts the written file in place and applies the options; true only when every write and
     /// the save succeeded. Without an open file nothing happens and the result is true.
@@ -41,6 +41,6 @@ public:
 
 private:
     std::unique_ptr<CZM_SafeFileWriter> writer_;
-    ZM_FileCreateOptions options_;
+    CZM_FileCreateOptions options_;
     bool failed_ = false;
 };

@@ -455,7 +455,7 @@ CZM_PointD CZM_TalvoControlScanCutPreview::ToPicture(double x, double y) const
     return {(x - originX_) / zoom_, (y - originY_) / zoom_};
 }
 
-void CZM_TalvoControlScanCutPreview::UpdateMagnifier(CZM_PointD at)
+void CZM_TalvoControlScanCutPreview::UpdateZoomPreview(CZM_PointD at)
 {
     if (magnifier_ != nullptr && points_ != nullptr) {
         magnifier_->Update(&picture_, *points_, at);
@@ -479,7 +479,7 @@ void CZM_TalvoControlScanCutPreview::OnMouseDown(int x, int y)
             held_ = index + 1;
             grab_ = mouse - point;
             lastPoint_ = point;
-            UpdateMagnifier(mouse);
+            UpdateZoomPreview(mouse);
             return;
         }
     }
@@ -506,7 +506,7 @@ void CZM_TalvoControlScanCutPreview::DragMark(int x, int y, bool shift)
         lastPoint_ = point;
     }
     points_->Current()[held_ - 1] = point;
-    UpdateMagnifier(point);
+    UpdateZoomPreview(point);
     Refresh();
 }
 

@@ -130,7 +130,7 @@ private:
     void FitToFrame();
     /// Gives the scroll view the new extent and moves its origin, drawing nothing until done.
     void MoveView(int x, int y);
-    void UpdateMagnifier(CZM_PointD at);
+    void UpdateZoomPreview(CZM_PointD at);
     void Paint();
 
     CZM_TalvoScanCutPoints* points_ = nullptr;  // the wizard's

@@ -688,7 +688,7 @@ void CZM_TalvoPublishDialog::OnSaveMenuCommand(unsigned long command)
     (void)OnCommand(static_cast<std::uint32_t>(command));
 }
 
-void CZM_TalvoPublishDialog::NewPublishSet()
+void CZM_TalvoPublishDialog::AskNewPublishSet()
 {
     BringToFront();
     std::int32_t answer = DialogResult::Cancel;
@@ -836,7 +836,7 @@ bool CZM_TalvoPublishDialog::OnCommand(std::uint32_t command)
         ChangeOutputType();
         return true;
     case PublishSetCommand::New:
-        NewPublishSet();
+        AskNewPublishSet();
         return true;
     case PublishSetCommand::Open:
         OpenPublishSet();

@@ -133,7 +133,7 @@ public:
     void ChangeOutputType();
 
     // ---- Publish set files
-    void NewPublishSet();
+    void AskNewPublishSet();
     void OpenPublishSet();
     /// Opens the file; an alert and false when it cannot be read, the set then as it was.
     bool LoadPublishSet(const CZM_FilePath& path);

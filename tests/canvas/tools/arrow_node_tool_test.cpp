@@ -1,5 +1,5 @@
 #include "canvas/tools/arrow_node_tool.h"
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
 #include "tool_fixture.h"
 

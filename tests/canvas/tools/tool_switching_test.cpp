@@ -1,4 +1,4 @@
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "tool_fixture.h"
 
 #include "canvas/tools/tool_ui.h"

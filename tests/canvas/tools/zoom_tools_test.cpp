@@ -1,4 +1,4 @@
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "tool_fixture.h"
@@ -76,7 +76,7 @@ TEST_F(ZoomToolTest, SpaceMovesTheBandAndKeepsTheZoomTool)
     Canvas().OnMouseMoved(V(4), V(3), 0);
     EXPECT_FALSE(Canvas().OnSpaceKey());  // the band has moved: no hand tool now
     SetSpace(false);
-    const CZM_TalvoDragState& drag = Canvas().GetDragState();
+    const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     EXPECT_NEAR(drag.start.x, 2.0, 0.011);
     EXPECT_NEAR(drag.start.y, 2.0, 0.011);
     EXPECT_NEAR(drag.current.x, 4.0, 0.011);

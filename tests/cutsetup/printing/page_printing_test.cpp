@@ -158,7 +158,7 @@ TEST(PrintableArea, AHorizontalMatTurnsThePaperOntoIt)
     printer.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
     printer.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
     printer.GetPrinter().setPageOrientation(QPageLayout::Portrait);
-    printer.UpdateFromPageLayout();
+    printer.UpdateFromPageFormat();
     EXPECT_NEAR(printer.GetPaperWidth(), 8.5, 1e-6);
     EXPECT_NEAR(printer.GetPaperHeight(), 11.0, 1e-6);
     CZM_TalvoDocument document;
@@ -182,7 +182,7 @@ TEST_F(PagePrintingTest, MarksBeyondThePaperDoNotFitItsPrintableArea)
     letter.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
     letter.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
     letter.GetPrinter().setPageOrientation(QPageLayout::Portrait);
-    letter.UpdateFromPageLayout();
+    letter.UpdateFromPageFormat();
     CZM_TalvoCutter_Ostral cutter;
     ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
     CZM_TalvoRegMarks marks(&cutter);

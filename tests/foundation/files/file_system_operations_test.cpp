@@ -52,7 +52,7 @@ TEST(FileSystemOperationsTest, CreatesFilesOnlyWhereAllowed)
     ASSERT_TRUE(old.CreateFile(nullptr, true));
     EXPECT_EQ(ReadFileBytes(dir / "old.txt"), "");
 
-    ZM_FileCreateOptions options;
+    CZM_FileCreateOptions options;
     EXPECT_EQ(options.fileType, 0x3F3F3F3FU);
     options.makeInvisible = true;
     options.lock = true;

@@ -43,7 +43,7 @@ TEST(FileWriterTest, ADestroyedWriterKeepsItsTextAndAppliesTheOptions)
     const CZM_FilePath notes(dir / "notes.txt");
     {
         CZM_FileWriter writer;
-        ZM_FileCreateOptions options = CZM_FileWriter::kTextFileOptions;
+        CZM_FileCreateOptions options = CZM_FileWriter::kTextFileOptions;
         options.lock = true;
         ASSERT_TRUE(writer.Open(notes, &options, false));
         writer.WriteText("kept");

@@ -1,16 +1,17 @@
-#include "canvas/tools/drag_state.h"
+#include "canvas/tools/mat_drag_state.h"
 
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "workspace/workspace_ui.h"
 
-CZM_TalvoDragState::CZM_TalvoDragState(CZM_TalvoWorkspaceUI* workspace)
+CZM_TalvoMatDragState::CZM_TalvoMatDragState(CZM_TalvoWorkspaceUI* workspace)
     : workspace_(workspace)
 { }
 
-CZM_TalvoDragState::~CZM_TalvoDragState() = default;
+CZM_TalvoMatDragState::~CZM_TalvoMatDragState() = default;
 
-void CZM_TalvoDragState::Begin(double x, double y, int dragMode, std::unique_ptr<CZM_UndoAction_Talvo> action)
+void CZM_TalvoMatDragState::Begin(double x, double y, int dragMode,
+                                  std::unique_ptr<CZM_UndoAction_Talvo> action)
 {
     action_.reset();
     if (action != nullptr) {
@@ -27,14 +28,14 @@ void CZM_TalvoDragState::Begin(double x, double y, int dragMode, std::unique_ptr
     mode = dragMode;
 }
 
-void CZM_TalvoDragState::End()
+void CZM_TalvoMatDragState::End()
 {
     mode = 0;
     dragging = false;
     action_.reset();
 }
 
-bool CZM_TalvoDragState::Commit()
+bool CZM_TalvoMatDragState::CommitUndo()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
     if (action == nullptr || workspace_ == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
@@ -47,7 +48,7 @@ bool CZM_TalvoDragState::Commit()
     return true;
 }
 
-void CZM_TalvoDragState::Discard()
+void CZM_TalvoMatDragState::DiscardUndo()
 {
     action_.reset();
 }

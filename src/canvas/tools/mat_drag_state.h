@@ -1,4 +1,4 @@
-// CZM_TalvoDragState: the canvas's record of the pointer drag in progress: where it started and
+// CZM_TalvoMatDragState: the canvas's record of the pointer drag in progress: where it started and
 // where it is now, which drag it is, and the undo action it holds until the tool commits or drops
 // it. A drag that changed nothing never leaves an undo step: Commit adds the action only when the
 // program-wide change counter moved since Begin.
@@ -14,12 +14,12 @@
 class CZM_TalvoWorkspaceUI;
 class CZM_UndoAction_Talvo;
 
-class CZM_TalvoDragState {
+class CZM_TalvoMatDragState {
 public:
-    explicit CZM_TalvoDragState(CZM_TalvoWorkspaceUI* workspace);
-    ~CZM_TalvoDragState();
-    CZM_TalvoDragState(const CZM_TalvoDragState&) = delete;
-    CZM_TalvoDragState& operator=(const CZM_TalvoDragState&) = delete;
+    explicit CZM_TalvoMatDragState(CZM_TalvoWorkspaceUI* workspace);
+    ~CZM_TalvoMatDragState();
+    CZM_TalvoMatDragState(const CZM_TalvoMatDragState&) = delete;
+    CZM_TalvoMatDragState& operator=(const CZM_TalvoMatDragState&) = delete;
 
     /// Starts a drag at the point: drops an action still held, resets the change counter and, for
     /// a given action, saves its undo snapshot (item mode) and keeps it.
@@ -28,9 +28,9 @@ public:
     void End();
     /// Hands the held action to the workspace when the change counter moved (after saving its
     /// redo snapshot); otherwise drops it. False when nothing was added.
-    bool Commit();
+    bool CommitUndo();
     /// Drops the held action.
-    void Discard();
+    void DiscardUndo();
 
     CZM_UndoAction_Talvo* GetAction() const { return action_.get(); }
     bool HasAction() const { return action_ != nullptr; }
