@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <set>
 
 namespace {
@@ -160,10 +161,13 @@ public:
         }
         current_ = start_;
     }
+    /// Ends the last subpath. One that returns to its start without a closing command, as some
+    /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
+    /// its fill is drawn.
     void Finish()
     {
         if (open_) {
-            paths_.EndPath(CZM_PathEnd::AsIs);
+            paths_.EndPath(CZM_PathEnd::CloseIfEndsMeet);
             open_ = false;
         }
     }
@@ -266,11 +270,17 @@ public:
         }
         viewportWidth_ = box ? box->width : width;
         viewportHeight_ = box ? box->height : height;
+        if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
+            page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
+        }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
         WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
         return !overflow_;
     }
+
+    /// The file's page in internal units, where it gives a size.
+    const std::optional<CZM_Bounds>& Page() const { return page_; }
 
 private:
     void CollectStyleSheets(const CZM_SvgElement& e)
@@ -788,6 +798,7 @@ private:
     std::size_t shapeCount_ = 0;
     std::size_t visits_ = 0;
     bool overflow_ = false;
+    std::optional<CZM_Bounds> page_;
 };
 
 }  // namespace
@@ -862,6 +873,7 @@ std::unique_ptr<CZM_SvgDocument> CZM_TalvoObjectImporterSvg::Parse(std::span<con
 {
     error_.clear();
     registrationMarks_.reset();
+    page_.reset();
     resolution_ = Has(flags, CZM_ImportFlags::Resolution96) ? 96.0
         : Has(flags, CZM_ImportFlags::Resolution72)         ? 72.0
                                                             : GetSvgImportDpi();
@@ -886,9 +898,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
 {
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    if (!Builder(document, resolution_, strokeStyles_).Build(*root, *marks)) {
+    Builder builder(document, resolution_, strokeStyles_);
+    if (!builder.Build(*root, *marks)) {
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
+    page_ = builder.Page();
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {
@@ -900,6 +914,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
         const CZM_Bounds box = root->GetTightBox();
         ShiftLeaves(*root, -box.left, -box.top);
         ShiftLeaves(*marks, -box.left, -box.top);
+        if (page_) {
+            page_->Translate(-box.left, -box.top);
+        }
         root->UpdateBoundsFromChildren();
         marks->UpdateBoundsFromChildren();
     }
