@@ -333,12 +333,43 @@ private:
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
+        const bool isSwitch = e.name == "switch";
         for (const auto& child : e.children) {
+            if (isSwitch && !MeetsConditions(*child)) {
+                continue;
+            }
             Walk(*child, ctm, style, parent, cut, marks);
-            if (e.name == "switch" && IsRenderable(child->name)) {
+            if (isSwitch && IsRenderable(child->name)) {
                 break;  // a switch draws its first child it can show
             }
         }
+    }
+
+    /// The test a switch puts to its children: this reader has no extensions, and its language is
+    /// English.
+    static bool MeetsConditions(const CZM_SvgElement& e)
+    {
+        if (e.Find("requiredExtensions")) {
+            return false;
+        }
+        const std::string* languages = e.Find("systemLanguage");
+        if (!languages) {
+            return true;
+        }
+        std::string_view rest = *languages;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            std::string_view tag = rest.substr(0, comma);
+            while (!tag.empty() && tag.front() == ' ') {
+                tag.remove_prefix(1);
+            }
+            if (tag.size() >= 2 && (tag[0] == 'e' || tag[0] == 'E') && (tag[1] == 'n' || tag[1] == 'N')
+                && (tag.size() == 2 || tag[2] == '-')) {
+                return true;
+            }
+            rest = comma == std::string_view::npos ? std::string_view {} : rest.substr(comma + 1);
+        }
+        return false;
     }
 
     static bool IsRenderable(std::string_view name)
