@@ -4,6 +4,7 @@
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default); the other
 // picture formats (.jpg, .bmp, .tif) are rendered as Export renders them, cropped to the artwork.
+// An SVG drawing that gives its size is shown as its whole page instead, as other renderers show it.
 // Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
 // other SVG renderers make of the same file.
 #include "document/document.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,11 +58,12 @@ const char* DescribeError(CZM_DrelmError error)
 
 /// Fills the document from IN: a drawing becomes the only layer of its first page, a project is
 /// opened as it was saved.
-bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& document)
+bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& document,
+               std::optional<CZM_Bounds>& pageBox)
 {
     if (IsImportedDrawing(in)) {
-        auto root = ImportDrawing(in, "convert",
-                                  CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement, pdfPage);
+        auto root = ImportDrawing(
+            in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement, pdfPage, &pageBox);
         if (!root) {
             return false;
         }
@@ -82,15 +85,19 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
     return true;
 }
 
-bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dpi)
+bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dpi,
+              const std::optional<CZM_Bounds>& pageBox)
 {
     const double s = dpi / CZM_TalvoObject::kUnitsPerInch;
-    // What painting covers, strokes included and clipped content cut to its clips.
-    const CZM_Bounds box = DrawnBounds(root).value_or(CZM_Bounds {});
-    const double left = std::floor(box.left * s);
-    const double top = std::floor(box.top * s);
-    const double right = std::ceil(box.right * s);
-    const double bottom = std::ceil(box.bottom * s);
+    // A drawing's page where the file gives one, as other renderers show it; otherwise what
+    // painting covers, strokes included and clipped content cut to its clips.
+    const CZM_Bounds box = pageBox ? *pageBox : DrawnBounds(root).value_or(CZM_Bounds {});
+    // A page of 4 in at 96 dpi is 384 pixels, not 385 for a rounding error.
+    constexpr double kSlack = 1e-6;
+    const double left = std::floor(box.left * s + kSlack);
+    const double top = std::floor(box.top * s + kSlack);
+    const double right = std::ceil(box.right * s - kSlack);
+    const double bottom = std::ceil(box.bottom * s - kSlack);
     const double width = std::max(1.0, right - left);
     const double height = std::max(1.0, bottom - top);
     if (width * height > 400e6) {
@@ -147,13 +154,14 @@ int RunConvert(std::span<const std::string> arguments)
         return 2;
     }
     CZM_TalvoDocument document;
-    if (!OpenInput(files[0], pdfPage, document)) {
+    std::optional<CZM_Bounds> pageBox;
+    if (!OpenInput(files[0], pdfPage, document, pageBox)) {
         return 1;
     }
     CZM_TalvoPage* page = document.GetCurrentPage();
     const std::string outExtension = LowerExtension(files[1]);
     if (outExtension == ".png") {
-        return page != nullptr && WritePng(page->GetRoot(), files[1], dpi) ? 0 : 1;
+        return page != nullptr && WritePng(page->GetRoot(), files[1], dpi, pageBox) ? 0 : 1;
     }
     if (outExtension == ".svg") {
         CZM_TalvoExportOptions options;

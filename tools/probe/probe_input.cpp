@@ -37,8 +37,12 @@ bool IsImportedDrawing(const std::filesystem::path& path)
 }
 
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
-                                               CZM_ImportFlags flags, int page)
+                                               CZM_ImportFlags flags, int page,
+                                               std::optional<CZM_Bounds>* pageBox)
 {
+    if (pageBox) {
+        pageBox->reset();
+    }
     if (!IsImportedDrawing(path)) {
         std::fprintf(stderr, "probe %.*s: cannot read %s files\n", static_cast<int>(command.size()),
                      command.data(), LowerExtension(path).c_str());
@@ -73,6 +77,8 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
                      path.c_str(), importer.GetLastError().c_str());
+    } else if (pageBox) {
+        *pageBox = importer.GetPage();
     }
     return root;
 }

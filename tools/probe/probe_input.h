@@ -2,9 +2,11 @@
 #pragma once
 
 #include "exchange/object_importer.h"
+#include "geometry/math/bounds.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,8 @@ void LoadInstalledStones();
 bool IsImportedDrawing(const std::filesystem::path& path);
 
 /// Imports a drawing (of a PDF, page `page`, counted from 1) into a new root group. On failure
-/// prints "probe COMMAND: why" on standard error and answers null.
+/// prints "probe COMMAND: why" on standard error and answers null. With `pageBox`, an SVG file's
+/// page (its size) is stored there, in the objects' coordinates; other files leave it empty.
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
-                                               CZM_ImportFlags flags, int page = 1);
+                                               CZM_ImportFlags flags, int page = 1,
+                                               std::optional<CZM_Bounds>* pageBox = nullptr);

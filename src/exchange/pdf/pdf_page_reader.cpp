@@ -446,7 +446,8 @@ CZM_TalvoPathList& CZM_PdfPageReader::Impl::Paths()
 void CZM_PdfPageReader::Impl::MoveTo(CZM_PointD p)
 {
     const CZM_PointD q = gs.ctm.Map(p);
-    Paths().MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
+    // A subpath that returns to its start is closed, whatever paints it.
+    Paths().MoveTo(q.x, q.y, CZM_PathEnd::CloseIfEndsMeet);
     open = true;
     start = p;
     current = p;
@@ -763,8 +764,10 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     if (close)
         ClosePath();
     if (open) {
-        // A fill closes every subpath; a stroke leaves open ones open.
-        Paths().EndPath(fill && !stroke ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+        // A fill or a clip alone closes its subpath; a stroke leaves an open one open unless it
+        // returns to its start, as drawing programs write their circles.
+        const bool area = (fill || pendingClip != 0) && !stroke;
+        Paths().EndPath(area ? CZM_PathEnd::Close : CZM_PathEnd::CloseIfEndsMeet);
         open = false;
     }
     std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(path);

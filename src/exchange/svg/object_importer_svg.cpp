@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <set>
 
 namespace {
@@ -160,10 +161,13 @@ public:
         }
         current_ = start_;
     }
+    /// Ends the last subpath. One that returns to its start without a closing command, as some
+    /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
+    /// its fill is drawn.
     void Finish()
     {
         if (open_) {
-            paths_.EndPath(CZM_PathEnd::AsIs);
+            paths_.EndPath(CZM_PathEnd::CloseIfEndsMeet);
             open_ = false;
         }
     }
@@ -266,11 +270,17 @@ public:
         }
         viewportWidth_ = box ? box->width : width;
         viewportHeight_ = box ? box->height : height;
+        if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
+            page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
+        }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
         WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
         return !overflow_;
     }
+
+    /// The file's page in internal units, where it gives a size.
+    const std::optional<CZM_Bounds>& Page() const { return page_; }
 
 private:
     void CollectStyleSheets(const CZM_SvgElement& e)
@@ -323,12 +333,43 @@ private:
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
+        const bool isSwitch = e.name == "switch";
         for (const auto& child : e.children) {
+            if (isSwitch && !MeetsConditions(*child)) {
+                continue;
+            }
             Walk(*child, ctm, style, parent, cut, marks);
-            if (e.name == "switch" && IsRenderable(child->name)) {
+            if (isSwitch && IsRenderable(child->name)) {
                 break;  // a switch draws its first child it can show
             }
         }
+    }
+
+    /// The test a switch puts to its children: this reader has no extensions, and its language is
+    /// English.
+    static bool MeetsConditions(const CZM_SvgElement& e)
+    {
+        if (e.Find("requiredExtensions")) {
+            return false;
+        }
+        const std::string* languages = e.Find("systemLanguage");
+        if (!languages) {
+            return true;
+        }
+        std::string_view rest = *languages;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            std::string_view tag = rest.substr(0, comma);
+            while (!tag.empty() && tag.front() == ' ') {
+                tag.remove_prefix(1);
+            }
+            if (tag.size() >= 2 && (tag[0] == 'e' || tag[0] == 'E') && (tag[1] == 'n' || tag[1] == 'N')
+                && (tag.size() == 2 || tag[2] == '-')) {
+                return true;
+            }
+            rest = comma == std::string_view::npos ? std::string_view {} : rest.substr(comma + 1);
+        }
+        return false;
     }
 
     static bool IsRenderable(std::string_view name)
@@ -788,6 +829,7 @@ private:
     std::size_t shapeCount_ = 0;
     std::size_t visits_ = 0;
     bool overflow_ = false;
+    std::optional<CZM_Bounds> page_;
 };
 
 }  // namespace
@@ -862,6 +904,7 @@ std::unique_ptr<CZM_SvgDocument> CZM_TalvoObjectImporterSvg::Parse(std::span<con
 {
     error_.clear();
     registrationMarks_.reset();
+    page_.reset();
     resolution_ = Has(flags, CZM_ImportFlags::Resolution96) ? 96.0
         : Has(flags, CZM_ImportFlags::Resolution72)         ? 72.0
                                                             : GetSvgImportDpi();
@@ -886,9 +929,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
 {
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    if (!Builder(document, resolution_, strokeStyles_).Build(*root, *marks)) {
+    Builder builder(document, resolution_, strokeStyles_);
+    if (!builder.Build(*root, *marks)) {
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
+    page_ = builder.Page();
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {
@@ -900,6 +945,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
         const CZM_Bounds box = root->GetTightBox();
         ShiftLeaves(*root, -box.left, -box.top);
         ShiftLeaves(*marks, -box.left, -box.top);
+        if (page_) {
+            page_->Translate(-box.left, -box.top);
+        }
         root->UpdateBoundsFromChildren();
         marks->UpdateBoundsFromChildren();
     }

@@ -8,6 +8,9 @@
 #pragma once
 
 #include "exchange/object_importer.h"
+#include "geometry/math/bounds.h"
+
+#include <optional>
 
 class CZM_TalvoObjectGroup;
 class CZM_TalvoStrokeStyleList;
@@ -40,6 +43,10 @@ public:
     /// Hands the registration marks to the caller.
     std::unique_ptr<CZM_TalvoObjectGroup> TakeRegistrationMarks();
 
+    /// The page of the last import in internal units, in the objects' own coordinates (its width
+    /// and height as the file gives them, or its viewBox's); none when the file gives no size.
+    const std::optional<CZM_Bounds>& GetPage() const { return page_; }
+
 private:
     /// The element tree of the bytes, or null with the error kept.
     std::unique_ptr<CZM_SvgDocument> Parse(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags);
@@ -48,4 +55,5 @@ private:
 
     std::unique_ptr<CZM_TalvoObjectGroup> registrationMarks_;
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
+    std::optional<CZM_Bounds> page_;
 };

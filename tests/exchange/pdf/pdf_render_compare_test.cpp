@@ -19,7 +19,8 @@
 namespace {
 
 /// Two pages: paths, curves, strokes with caps and dashes, CMYK-free colours with opacity, a turned
-/// rectangle and a picture with transparency; the second page is landscape and holds a JPEG.
+/// rectangle and a picture with transparency; the second page is landscape and holds a JPEG; the
+/// third holds circles as cairo writes them.
 void WriteFixture(const std::filesystem::path& path)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 200, 150);
@@ -96,6 +97,28 @@ void WriteFixture(const std::filesystem::path& path)
     cairo_restore(cr);
     cairo_surface_destroy(photo);
     cairo_show_page(cr);
+
+    // cairo writes a full circle as four curves that end where they start, with no closing
+    // operator: filled and stroked at once, and as the clip of a radial shading.
+    cairo_pdf_surface_set_size(surface, 200, 100);
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_scale(cr, 1.6, 1.0);
+    cairo_arc(cr, 0, 0, 25, 0, 2 * std::numbers::pi);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.8, 0.2, 0.1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_pattern_t* radial = cairo_pattern_create_radial(145, 45, 4, 150, 50, 35);
+    cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
+    cairo_arc(cr, 150, 50, 35, 0, 2 * std::numbers::pi);
+    cairo_set_source(cr, radial);
+    cairo_fill(cr);
+    cairo_pattern_destroy(radial);
+    cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
@@ -137,8 +160,8 @@ TEST(PdfRenderCompare, CairoPagesMatchPoppler)
     CZM_TalvoStrokeStyleList styles(0);
     CZM_TalvoObjectImporterPdf importer;
     importer.SetStrokeStyleList(&styles);
-    ASSERT_EQ(importer.GetPageCount(source), 2) << importer.GetLastError();
-    for (int page = 1; page <= 2; ++page) {
+    ASSERT_EQ(importer.GetPageCount(source), 3) << importer.GetLastError();
+    for (int page = 1; page <= 3; ++page) {
         const auto prefix = dir / ("reference-" + std::to_string(page));
         ASSERT_EQ(marlo::test::RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", "-f",
                                            std::to_string(page), "-l", std::to_string(page), source.string(),
@@ -147,7 +170,7 @@ TEST(PdfRenderCompare, CairoPagesMatchPoppler)
         CZM_ImagePng expected;
         ASSERT_TRUE(expected.LoadFile(prefix.string() + ".png"));
         // The page's true size: 200 x 150 points at 96 per inch.
-        EXPECT_EQ(expected.GetWidth(), page == 1 ? 267 : 200);
+        EXPECT_EQ(expected.GetWidth(), page == 2 ? 200 : 267);
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
         EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;

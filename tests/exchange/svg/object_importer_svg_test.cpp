@@ -376,6 +376,34 @@ TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
     EXPECT_LT(root->GetWidth(), 1.0);
 }
 
+TEST(SvgImport, ASwitchDrawsItsFirstChildWhoseConditionsHold)
+{
+    // Each case's chosen child is known by its width in inches (96 user units to the inch).
+    const struct {
+        const char* children;
+        double width;
+    } cases[] = {
+        {"<rect width=\"96\" height=\"9\"/><rect width=\"192\" height=\"9\"/>", 1.0},
+        {"<foreignObject requiredExtensions=\"http://ns.example.org/x\"><p/></foreignObject>"
+         "<g><rect width=\"192\" height=\"9\"/></g>",
+         2.0},
+        {"<rect requiredExtensions=\"http://ns.example.org/x\" width=\"96\" height=\"9\"/>"
+         "<rect width=\"192\" height=\"9\"/>",
+         2.0},
+        {"<rect systemLanguage=\"de, fr\" width=\"96\" height=\"9\"/>"
+         "<rect systemLanguage=\"fr,en-GB\" width=\"288\" height=\"9\"/><rect width=\"192\" height=\"9\"/>",
+         3.0},
+        {"<rect systemLanguage=\"eno\" width=\"96\" height=\"9\"/><rect width=\"192\" height=\"9\"/>", 2.0},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("", std::string("<switch>") + c.children + "</switch>"),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.children;
+        EXPECT_NEAR(root->GetWidth(), c.width, 1e-6) << c.children;
+    }
+}
+
 TEST(SvgImport, CombineEnclosedShapesMakesCountersIntoHoles)
 {
     const std::string file = Svg("",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
@@ -15,7 +16,10 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
         GTEST_SKIP() << "rsvg-convert is not installed";
     }
     marlo::test::TempDir dir;
-    for (const char* name : {"shapes.svg", "gradients.svg", "clipped.svg"}) {
+    // Beside our own drawings: nested transforms, symbols and uses, units, arcs and compact path
+    // data, a prefixed namespace, a fitted viewBox, and cairo's circles that end where they start.
+    for (const char* name : {"shapes.svg", "gradients.svg", "clipped.svg", "transforms.svg", "symbols.svg",
+                             "units.svg", "arcs.svg", "prefixed.svg", "aspect.svg", "open_ends.svg"}) {
         const auto source = marlo::test::SourcePath(std::string("tests/exchange/svg/fixtures/") + name);
         const auto reference = dir / "reference.png";
         ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "--background-color=white", "-o",
@@ -27,6 +31,12 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
         CZM_TalvoObjectImporterSvg importer;
         auto root = importer.Import(source, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
+        // The page comes in at the size the other renderer gives it.
+        const auto page = importer.GetPage();
+        ASSERT_TRUE(page.has_value()) << name;
+        const double pixels = 96.0 / CZM_TalvoObject::kUnitsPerInch;
+        EXPECT_EQ(std::ceil(page->right * pixels - 1e-6), expected.GetWidth()) << name;
+        EXPECT_EQ(std::ceil(page->bottom * pixels - 1e-6), expected.GetHeight()) << name;
         CZM_DrawContext context;
         ASSERT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
         context.PaintColor(0xFFFFFFFF);
