@@ -988,7 +988,7 @@ void CZM_TalvoCutSettingsMaterialControls4::OnSpeedChanged()
     }
     Tool().speed = value;
     if (M* custom = SwitchToCustomMaterial()) {
-        custom->Set(M::kSpeed, &M::speed, value, true);
+        custom->SetSpeed(value, true);
     }
     OnSettingsChanged();
 }
@@ -1006,7 +1006,7 @@ void CZM_TalvoCutSettingsMaterialControls4::OnMoveSpeedChanged()
     }
     Tool().moveSpeed = value;
     if (M* custom = SwitchToCustomMaterial()) {
-        custom->Set(M::kMoveSpeed, &M::moveSpeed, value, true);
+        custom->SetMoveSpeed(value, true);
     }
     OnSettingsChanged();
 }
@@ -1024,7 +1024,7 @@ void CZM_TalvoCutSettingsMaterialControls4::OnPressureChanged()
     }
     Tool().pressure = value;
     if (M* custom = SwitchToCustomMaterial()) {
-        custom->Set(M::kPressure, &M::pressure, value, true);
+        custom->SetPressure(value, true);
     }
     OnSettingsChanged();
 }
@@ -1039,7 +1039,7 @@ void CZM_TalvoCutSettingsMaterialControls4::OnQualityChanged()
     const M* current = MaterialStore() != nullptr ? MaterialStore()->GetCurrentPreset() : nullptr;
     if (current != nullptr && current->Has(M::kQuality) && current->quality != choice) {
         if (M* custom = SwitchToCustomMaterial()) {
-            custom->Set(M::kQuality, &M::quality, choice, true);
+            custom->SetQuality(choice, true);
         }
     }
     OnSettingsChanged();
@@ -1056,7 +1056,7 @@ void CZM_TalvoCutSettingsMaterialControls4::OnPassesChanged()
     const M* current = MaterialStore() != nullptr ? MaterialStore()->GetCurrentPreset() : nullptr;
     if (current != nullptr && current->Has(M::kPasses) && current->passes != passes) {
         if (M* custom = SwitchToCustomMaterial()) {
-            custom->Set(M::kPasses, &M::passes, passes, true);
+            custom->SetPasses(passes, true);
         }
     }
     if (HasFeature(feature::kDepths)) {
@@ -1307,28 +1307,28 @@ void CZM_TalvoCutSettingsMaterialControls4::OnHolderChanged()
         if (Has(cap::kOffsetEdit) && blade->Has(B::kHasOffset)) {
             ShowSteps(offsetField_, blade->offset);
             if (const M* m = material(); m != nullptr && m->Has(M::kOffset) && m->offset != blade->offset) {
-                SwitchToCustomMaterial()->Set(M::kOffset, &M::offset, blade->offset, true);
+                SwitchToCustomMaterial()->SetBladeOffset(blade->offset, true);
             }
         } else if (Has(cap::kOffsetList) && blade->Has(B::kOffsetIsIndex)) {
             Select(offsetList_, blade->offsetIndex);
             if (const M* m = material();
                 m != nullptr && m->Has(M::kOffsetIndex) && m->offsetIndex != blade->offsetIndex) {
                 SwitchMaterialKind(false);
-                material()->Set(M::kOffsetIndex, &M::offsetIndex, blade->offsetIndex, true);
+                material()->SetBladeOffsetIndex(blade->offsetIndex, true);
             }
         }
         if (Has(cap::kOvercutEdit) && blade->Has(B::kHasOvercut)) {
             ShowSteps(overcutField_, blade->overcut);
             if (const M* m = material();
                 m != nullptr && m->Has(M::kOvercut) && m->overcut != blade->overcut) {
-                SwitchToCustomMaterial()->Set(M::kOvercut, &M::overcut, blade->overcut, true);
+                SwitchToCustomMaterial()->SetOverCut(blade->overcut, true);
             }
         } else if (Has(cap::kOvercutList) && blade->Has(B::kOvercutIsIndex)) {
             Select(overcutList_, blade->overcutIndex);
             if (const M* m = material();
                 m != nullptr && m->Has(M::kOvercutIndex) && m->overcutIndex != blade->overcutIndex) {
                 SwitchMaterialKind(false);
-                material()->Set(M::kOvercutIndex, &M::overcutIndex, blade->overcutIndex, true);
+                material()->SetOverCutIndex(blade->overcutIndex, true);
             }
         }
     }

@@ -230,8 +230,8 @@ bool CZM_TalvoCutMaterialPresetManager::AddPreset(std::unique_ptr<CZM_TalvoCutMa
     Refresh();
     if (makeCurrent) {
         SetCurrentPreset(added);
-        custom_.Set(P::kSpeed, &P::speed, added->speed, true);
-        custom_.Set(P::kPressure, &P::pressure, added->pressure, true);
+        custom_.SetSpeed(added->speed, true);
+        custom_.SetPressure(added->pressure, true);
     }
     return true;
 }

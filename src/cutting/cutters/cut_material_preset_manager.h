@@ -48,6 +48,55 @@ public:
     bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
     /// Stores the value and marks it present; with `on` false only clears the mark.
     void Set(Bit bit, std::int32_t CZM_TalvoCutMaterialPreset::*field, std::int32_t value, bool on);
+    void SetSpeed(std::int32_t value, bool on) { Set(kSpeed, &CZM_TalvoCutMaterialPreset::speed, value, on); }
+    void SetPressure(std::int32_t value, bool on)
+    {
+        Set(kPressure, &CZM_TalvoCutMaterialPreset::pressure, value, on);
+    }
+    void SetBladeOffset(std::int32_t value, bool on)
+    {
+        Set(kOffset, &CZM_TalvoCutMaterialPreset::offset, value, on);
+    }
+    void SetBladeOffsetIndex(std::int32_t value, bool on)
+    {
+        Set(kOffsetIndex, &CZM_TalvoCutMaterialPreset::offsetIndex, value, on);
+    }
+    void SetOverCut(std::int32_t value, bool on)
+    {
+        Set(kOvercut, &CZM_TalvoCutMaterialPreset::overcut, value, on);
+    }
+    void SetOverCutIndex(std::int32_t value, bool on)
+    {
+        Set(kOvercutIndex, &CZM_TalvoCutMaterialPreset::overcutIndex, value, on);
+    }
+    void SetPasses(std::int32_t value, bool on)
+    {
+        Set(kPasses, &CZM_TalvoCutMaterialPreset::passes, value, on);
+    }
+    void SetQuality(std::int32_t value, bool on)
+    {
+        Set(kQuality, &CZM_TalvoCutMaterialPreset::quality, value, on);
+    }
+    void SetStartDepth(std::int32_t value, bool on)
+    {
+        Set(kStartDepth, &CZM_TalvoCutMaterialPreset::startDepth, value, on);
+    }
+    void SetEndDepth(std::int32_t value, bool on)
+    {
+        Set(kEndDepth, &CZM_TalvoCutMaterialPreset::endDepth, value, on);
+    }
+    void SetMoveSpeed(std::int32_t value, bool on)
+    {
+        Set(kMoveSpeed, &CZM_TalvoCutMaterialPreset::moveSpeed, value, on);
+    }
+    void SetPlungeSpeed(std::int32_t value, bool on)
+    {
+        Set(kPlungeSpeed, &CZM_TalvoCutMaterialPreset::plungeSpeed, value, on);
+    }
+    void SetLiftSpeed(std::int32_t value, bool on)
+    {
+        Set(kLiftSpeed, &CZM_TalvoCutMaterialPreset::liftSpeed, value, on);
+    }
     /// The holder takes the blade preset's name and built-in flag; null or `on` false clears it.
     void SetHolder(const CZM_TalvoBladePreset* blade, bool on);
     /// Kind, speed, pressure, name, the holder (when carried) and every value this preset carries

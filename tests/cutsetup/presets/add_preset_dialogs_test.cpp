@@ -103,7 +103,7 @@ TEST(AddMaterialPresetDialog, KeepsOnlyTheTickedValuesAndSavesTheStore)
     auto preset = std::make_unique<M>("Vinyle", 7, 90, PresetKind::Cut);
     preset->offeredFields = M::kSpeed | M::kPressure | M::kStartDepth;
     preset->startDepth = 4;
-    preset->Set(M::kStartDepth, &M::startDepth, 4, true);
+    preset->SetStartDepth(4, true);
     CZM_TalvoCutAddPreset4Dialog dialog(nullptr, cutter, store, std::move(preset));
     dialog.SetPresetsFolder(folder.path());
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {

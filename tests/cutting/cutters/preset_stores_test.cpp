@@ -271,3 +271,39 @@ TEST(PresetPreferences, BothPresetKindsKeepNameValuesAndTypeUnderTheirPrefix)
     EXPECT_EQ(untouched.name, "keep");
     unsetenv("XDG_CONFIG_HOME");
 }
+
+// Each setter stores its value and marks it carried; turned off it only drops the mark.
+TEST(CutMaterialPreset, EachSetterMarksItsValueAndTurnedOffKeepsTheValue)
+{
+    using M = CZM_TalvoCutMaterialPreset;
+    struct Case {
+        void (M::*set)(std::int32_t, bool);
+        std::int32_t M::*field;
+        std::uint32_t bit;
+    };
+    const Case cases[] = {
+        {&M::SetSpeed, &M::speed, 0x1},
+        {&M::SetPressure, &M::pressure, 0x2},
+        {&M::SetBladeOffset, &M::offset, 0x8},
+        {&M::SetBladeOffsetIndex, &M::offsetIndex, 0x10},
+        {&M::SetOverCut, &M::overcut, 0x20},
+        {&M::SetOverCutIndex, &M::overcutIndex, 0x40},
+        {&M::SetPasses, &M::passes, 0x80},
+        {&M::SetQuality, &M::quality, 0x100},
+        {&M::SetStartDepth, &M::startDepth, 0x400},
+        {&M::SetEndDepth, &M::endDepth, 0x800},
+        {&M::SetMoveSpeed, &M::moveSpeed, 0x1000},
+        {&M::SetPlungeSpeed, &M::plungeSpeed, 0x2000},
+        {&M::SetLiftSpeed, &M::liftSpeed, 0x4000},
+    };
+    for (const Case& c : cases) {
+        M preset;
+        preset.flags = 0x8000'0000;  // a mark no setter owns stays
+        (preset.*c.set)(42, true);
+        EXPECT_EQ(preset.*c.field, 42) << c.bit;
+        EXPECT_EQ(preset.flags, 0x8000'0000 | c.bit);
+        (preset.*c.set)(7, false);
+        EXPECT_EQ(preset.*c.field, 42) << c.bit;
+        EXPECT_EQ(preset.flags, 0x8000'0000u) << c.bit;
+    }
+}
