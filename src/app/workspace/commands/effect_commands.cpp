@@ -19,28 +19,20 @@
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
-#include <optional>
 #include <type_traits>
 
 namespace {
 
 template <typename Dialog> void RunEffect(CZM_TalvoWorkspaceUI& workspace)
 {
-    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
-        return;
-    }
-    std::optional<CZM_CanvasOverlayAdapter> overlay;
-    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
-        // A tool in the middle of its work finishes before the outlines are taken.
-        canvas->ReleaseCurrentTools();
-        overlay.emplace(*canvas);
-    }
-    Dialog dialog(workspace, overlay ? &*overlay : nullptr);
-    if constexpr (std::is_base_of_v<CZM_TalvoFxDialog, Dialog>) {
-        (void)OpenShapeEffectDialog(dialog);
-    } else {
-        (void)dialog.Run();
-    }
+    WithCanvasOverlay(workspace, [&workspace](CZM_CanvasOverlay* overlay) {
+        Dialog dialog(workspace, overlay);
+        if constexpr (std::is_base_of_v<CZM_TalvoFxDialog, Dialog>) {
+            (void)OpenShapeEffectDialog(dialog);
+        } else {
+            (void)dialog.Run();
+        }
+    });
 }
 
 }  // namespace

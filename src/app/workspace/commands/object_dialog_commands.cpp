@@ -20,7 +20,6 @@
 #include "workspace/workspace_ui.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -40,15 +39,7 @@ template <typename Factory> void RunObjectDialog(CZM_TalvoWorkspaceUI& workspace
 /// The same for a dialog that previews over the canvas; the preview leaves with it.
 template <typename Factory> void RunOverlayDialog(CZM_TalvoWorkspaceUI& workspace, Factory make)
 {
-    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
-        return;
-    }
-    std::optional<CZM_CanvasOverlayAdapter> overlay;
-    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
-        canvas->ReleaseCurrentTools();
-        overlay.emplace(*canvas);
-    }
-    ShowDialog(make(workspace, overlay ? &*overlay : nullptr));
+    WithCanvasOverlay(workspace, [&](CZM_CanvasOverlay* overlay) { ShowDialog(make(workspace, overlay)); });
 }
 
 /// Builds an overlay dialog that only this command opens.

@@ -7,23 +7,14 @@
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
-#include <optional>
-
 namespace {
 
 void RunObjectOnPath(CZM_TalvoWorkspaceUI& workspace)
 {
-    if (workspace.GetDocument() == nullptr || workspace.GetCurrentPage() == nullptr) {
-        return;
-    }
-    std::optional<CZM_CanvasOverlayAdapter> overlay;
-    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
-        // A tool in the middle of its work finishes before the objects are copied.
-        canvas->ReleaseCurrentTools();
-        overlay.emplace(*canvas);
-    }
-    CZM_TalvoObjectOnPathDialog dialog(workspace, overlay ? &*overlay : nullptr);
-    (void)dialog.Run();
+    WithCanvasOverlay(workspace, [&workspace](CZM_CanvasOverlay* overlay) {
+        CZM_TalvoObjectOnPathDialog dialog(workspace, overlay);
+        (void)dialog.Run();
+    });
 }
 
 }  // namespace
