@@ -5,27 +5,13 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clipping_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-std::unique_ptr<CZM_TalvoObjectShape> Circle(double cx, double cy)
-{
-    constexpr double k = 0.5522847498;
-    constexpr double r = 20.0;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(cx + r, cy, CZM_PathEnd::AsIs);
-    paths.CurveTo(cx + r, cy + k * r, cx + k * r, cy + r, cx, cy + r);
-    paths.CurveTo(cx - k * r, cy + r, cx - r, cy + k * r, cx - r, cy);
-    paths.CurveTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
-    paths.CurveTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
 
 void BM_UniteSelectedLayers(benchmark::State& state)
 {
@@ -36,7 +22,8 @@ void BM_UniteSelectedLayers(benchmark::State& state)
         (void)document->AppendPage(document->CreatePage());
         CZM_TalvoPage& page = *document->GetCurrentPage();
         for (int i = 0; i < count; ++i)
-            (void)page.AddLayer(Circle(25.0 * (i % 40), 25.0 * (i / 40)), CZM_LayerFlags::None, nullptr);
+            (void)page.AddLayer(marlo::test::MakeCircle(25.0 * (i % 40), 25.0 * (i / 40), 20.0),
+                                CZM_LayerFlags::None, nullptr);
         page.SetAllSelected(true);
         state.ResumeTiming();
 

@@ -6,6 +6,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/operations/clipping_fixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -17,22 +18,9 @@ namespace {
 
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> Circles(int count)
 {
-    constexpr double k = 0.5522847498;
-    constexpr double r = 20.0;
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> circles;
-    for (int i = 0; i < count; ++i) {
-        const double cx = 25.0 * (i % 40);
-        const double cy = 25.0 * (i / 40);
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        paths.MoveTo(cx + r, cy, CZM_PathEnd::AsIs);
-        paths.CurveTo(cx + r, cy + k * r, cx + k * r, cy + r, cx, cy + r);
-        paths.CurveTo(cx - k * r, cy + r, cx - r, cy + k * r, cx - r, cy);
-        paths.CurveTo(cx - r, cy - k * r, cx - k * r, cy - r, cx, cy - r);
-        paths.CurveTo(cx + k * r, cy - r, cx + r, cy - k * r, cx + r, cy);
-        paths.EndPath(CZM_PathEnd::Close);
-        circles.push_back(std::move(shape));
-    }
+    for (int i = 0; i < count; ++i)
+        circles.push_back(marlo::test::MakeCircle(25.0 * (i % 40), 25.0 * (i / 40), 20.0));
     return circles;
 }
 
