@@ -1,9 +1,9 @@
 // probe gallery DIR: opens every window of the program through its real class, saves a PNG of
 // each into DIR, and fails on a missing control, string or icon.
-#include "app/workspace/stone_shapes.h"
 #include "foundation/files/file_path.h"
 #include "foundation/strings/localization.h"
 #include "probe_command.h"
+#include "probe_input.h"
 #include "ui/testing/window_gallery.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ int RunGallery(std::span<const std::string> arguments)
         return 1;
     }
     // The rhinestone windows show the installed stone pictures, as they do in the program.
-    LoadStoneShapes(resources.GetFsPath() / "rhinestones");
+    LoadInstalledStones();
     const CZM_GalleryReport report = RunWindowGallery(arguments[0]);
     for (const std::string& note : report.notes) {
         std::printf("note: %s\n", note.c_str());
