@@ -139,6 +139,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     codec.WriteObject(*held_, writer);
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
+    ReleaseHeldObject();
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
+{
     held_ = nullptr;
     owned_.reset();
 }
@@ -178,8 +183,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
     }
-    owned_.reset();
-    held_ = nullptr;
+    ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
 }
 
@@ -410,6 +414,13 @@ bool CZM_UndoActionItem_Talvo_EditLayer::ReadXml(const CZM_XmlNode& element, CZM
     return true;
 }
 
+void CZM_UndoActionItem_Talvo_EditLayer::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
+}
+
 void CZM_UndoActionItem_Talvo_EditLayer::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder)
 {
     if (!holder)
@@ -462,6 +473,11 @@ void CZM_UndoActionItem_Talvo_AddGlyph::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     else
         codec.WriteObject(*held_, writer);
     writer.WriteText("</item>\n");
+    ReleaseHeldObject();
+}
+
+void CZM_UndoActionItem_Talvo_AddGlyph::ReleaseHeldObject()
+{
     held_ = nullptr;
     owned_.reset();
 }

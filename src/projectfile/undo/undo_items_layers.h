@@ -32,6 +32,8 @@ public:
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 
+    void ReleaseHeldObject() override;
+
     int GetParentId() const { return parentId_; }
     int GetIndexInParent() const { return index_; }
 
@@ -140,6 +142,7 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override;
 
 private:
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
@@ -165,6 +168,8 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    /// A typed glyph is its text's: only a removed glyph or a copy read back is freed.
+    void ReleaseHeldObject() override;
 
 protected:
     explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_UndoItemKind kind)

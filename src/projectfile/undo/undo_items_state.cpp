@@ -301,6 +301,13 @@ void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObje
             CopyPropertiesTree(*child, *found->second);
 }
 
+void CZM_UndoActionItem_Talvo_EditObject::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
+}
+
 void CZM_UndoActionItem_Talvo_EditObject::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* copy)
 {
     if (!copy)
@@ -412,6 +419,13 @@ bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadXml(const CZM_XmlN
     return true;
 }
 
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
+}
+
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
                                                                 const CZM_TalvoObject* holder)
 {
@@ -478,6 +492,13 @@ bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadXml(const CZM_XmlNo
         (void)context.Codec().ReadLayerAttributes(**slot, child);
     });
     return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyContext& context,

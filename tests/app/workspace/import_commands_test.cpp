@@ -281,7 +281,8 @@ TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThe
     EXPECT_TRUE(window.errors.empty());
     EXPECT_EQ(UndoSteps(), 3);
 
-    const std::vector<std::string> filters = CZM_FileChoosers::ProjectOpenOptions().filters.Names();
+    std::vector<std::string> filters;
+    CZM_FileChoosers::ProjectOpenOptions().filters.FillNameArray(filters);
     EXPECT_EQ(filters.front(), "All Readable Files");
     EXPECT_NE(std::find(filters.begin(), filters.end(), "HPGL Plot File (*.plt)"), filters.end());
 }

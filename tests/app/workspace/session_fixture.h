@@ -96,12 +96,14 @@ public:
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
-        lastFilters = options.filters.Names();
+        lastFilters.clear();
+        options.filters.FillNameArray(lastFilters);
         return fileChoice;
     }
     std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
     {
-        lastFilters = options.filters.Names();
+        lastFilters.clear();
+        options.filters.FillNameArray(lastFilters);
         proposedNames.emplace_back(std::string_view(options.fileName));
         const bool hasStart = (options.flags & FileDialogFlag::StartFolder) != 0;
         startFolders.push_back(hasStart ? options.startFolder.GetFsPath() : std::filesystem::path());
