@@ -193,6 +193,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // Recorded before the text is named after its new content: undo gives back the name it had.
+    if (undo && !newText)
+        undo->RecordAddGlyph(*inserted);
     // The text lays its glyphs out under its own matrix only; a group it sits in shows them
     // under the group's too.
     text->RefreshTopGroup();
@@ -209,12 +212,8 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     } else if (onPath) {
         hooks->Rebuild(*text);
     }
-    if (undo) {
-        if (newText)
-            undo->RecordAddLayer(*text);
-        else
-            undo->RecordAddGlyph(*inserted);
-    }
+    if (undo && newText)
+        undo->RecordAddLayer(*text);
     return true;
 }
 
