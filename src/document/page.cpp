@@ -2,9 +2,13 @@
 
 #include "document/document.h"
 #include "document/undo_recorder.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -422,7 +426,19 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     CZM_ObjectList operands {eraser};
     for (CZM_TalvoObject* object : touched)
         CollectEraseOperands(*object, eraserBox, operands);
+    // The eraser replaces the paths it cuts, and a text running along one loses its baseline
+    // with it: each such group is linked again, from where its text started.
+    std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
+    for (CZM_TalvoObject* operand : operands) {
+        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(operand->GetParent());
+        if (group && group->GetPathObject() == operand && group->GetTextObject()
+            && std::ranges::find(onPaths, group, &std::pair<CZM_TalvoObjectGroupPath*, double>::first)
+                == onPaths.end())
+            onPaths.emplace_back(group, group->GetTextObject()->GetPathOffset());
+    }
     operations->Erase(operands, flag ? 7 : 15, 0.2);
+    for (const auto& [group, startLength] : onPaths)
+        (void)group->RelinkChildren(startLength);
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());
