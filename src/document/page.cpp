@@ -2,9 +2,13 @@
 
 #include "document/document.h"
 #include "document/undo_recorder.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -193,6 +197,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // Recorded before the text is named after its new content: undo gives back the name it had.
+    if (undo && !newText)
+        undo->RecordAddGlyph(*inserted);
     // The text lays its glyphs out under its own matrix only; a group it sits in shows them
     // under the group's too.
     text->RefreshTopGroup();
@@ -209,12 +216,8 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     } else if (onPath) {
         hooks->Rebuild(*text);
     }
-    if (undo) {
-        if (newText)
-            undo->RecordAddLayer(*text);
-        else
-            undo->RecordAddGlyph(*inserted);
-    }
+    if (undo && newText)
+        undo->RecordAddLayer(*text);
     return true;
 }
 
@@ -423,7 +426,19 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     CZM_ObjectList operands {eraser};
     for (CZM_TalvoObject* object : touched)
         CollectEraseOperands(*object, eraserBox, operands);
+    // The eraser replaces the paths it cuts, and a text running along one loses its baseline
+    // with it: each such group is linked again, from where its text started.
+    std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
+    for (CZM_TalvoObject* operand : operands) {
+        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(operand->GetParent());
+        if (group && group->GetPathObject() == operand && group->GetTextObject()
+            && std::ranges::find(onPaths, group, &std::pair<CZM_TalvoObjectGroupPath*, double>::first)
+                == onPaths.end())
+            onPaths.emplace_back(group, group->GetTextObject()->GetPathOffset());
+    }
     operations->Erase(operands, flag ? 7 : 15, 0.2);
+    for (const auto& [group, startLength] : onPaths)
+        (void)group->RelinkChildren(startLength);
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());

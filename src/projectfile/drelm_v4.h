@@ -211,6 +211,8 @@ public:
     /// read nothing is built here: its objects only reach their places when the page's geometry
     /// is refreshed at its end, so the page builds them all then.
     void BuildReadDecorations(CZM_TalvoObject& object);
+    /// Builds them at once, where the object's outline stands now.
+    void BuildDecorationsNow(CZM_TalvoObject& object);
     /// BuildReadDecorations on every object of the tree below (and with) `top`.
     void BuildReadDecorationsBelow(CZM_TalvoObject& top);
 
