@@ -149,6 +149,14 @@ TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
     CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
     EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Stop)
         << "closing the window stops the cut";
+    const std::pair<int, CZM_ColorJobResult> keys[] = {
+        {Qt::Key_Return, CZM_ColorJobResult::Cut},  // the focused default button
+        {Qt::Key_Escape, CZM_ColorJobResult::Skip},  // Cancel passes over this job only
+    };
+    for (const auto& [key, result] : keys) {
+        CZM_DialogDriver::WhenModalOpens([key = key](CZM_DialogDriver& d) { d.PressKey(key); });
+        EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), result) << key;
+    }
 }
 
 }  // namespace

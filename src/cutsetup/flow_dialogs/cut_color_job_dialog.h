@@ -36,6 +36,10 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
+    /// The window's OK and Cancel (Escape) pass over this job: only Cut cuts it, and only Stop or
+    /// the close box ends the cut.
+    virtual void OnOK();
+    virtual void OnCancel();
 
     /// The preview of the sub-job; null without the flow.
     CZM_TalvoControlCutPreview* GetPreview() const { return preview_.get(); }
