@@ -122,9 +122,9 @@ TEST(SetOriginDialog, ThePadsCentreActsAsOk)
 {
     RecordingDevice device;
     CZM_TalvoHpglSetOriginDialog dialog(device);
-    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver&) {
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         EXPECT_EQ(dialog.Pad().GetMode(), Mode::Ok);
-        dialog.Pad().FireConfirm();
+        EXPECT_TRUE(d.Click(kPad));  // the pad's centre, pressed with the mouse
     });
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
     EXPECT_TRUE(Contains(device.calls, "finish here"));
