@@ -142,7 +142,7 @@ bool CZM_TalvoCutColorJobDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoCutColorJobDialog::OnOK()
 {
-    result_ = CZM_ColorJobResult::Skip;
+    result_ = CZM_ColorJobResult::Cut;
     (void)EndDialog(DialogResult::Ok);
 }
 

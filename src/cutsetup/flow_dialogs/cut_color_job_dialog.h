@@ -36,9 +36,9 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
-    /// The window's OK and Cancel (Escape) pass over this job: only Cut cuts it, and only Stop or
-    /// the close box ends the cut.
+    /// The window's OK (Return) cuts this job, as its default button Cut does.
     virtual void OnOK();
+    /// The window's Cancel (Escape) passes over this job only; Stop or the close box ends the cut.
     virtual void OnCancel();
 
     /// The preview of the sub-job; null without the flow.
