@@ -1,4 +1,4 @@
-#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/control_blade_mover_hpgl.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
 #include "cutsetup/controller/hpgl_set_origin_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/control_blade_mover_hpgl.h"
 
 #include "cutting/devices/hpgl_device.h"
 #include "ui/dialogs/dialog.h"
