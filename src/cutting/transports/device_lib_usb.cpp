@@ -97,11 +97,12 @@ int BulkReadSome(const ZM_BulkInTransfer& transfer, std::span<std::uint8_t> buff
             if (slice <= 0)
                 return LIBUSB_ERROR_TIMEOUT;
         }
+        // A slice that ends with part of a transfer keeps it; the next one goes on after it.
         int moved = 0;
-        const int result
-            = transfer(buffer.data(), static_cast<int>(buffer.size()), moved, static_cast<unsigned>(slice));
-        read = static_cast<std::size_t>(std::max(moved, 0));
-        if (result != LIBUSB_ERROR_TIMEOUT || read > 0)
+        const int result = transfer(buffer.data() + read, static_cast<int>(buffer.size() - read), moved,
+                                    static_cast<unsigned>(slice));
+        read += static_cast<std::size_t>(std::max(moved, 0));
+        if (result != LIBUSB_ERROR_TIMEOUT || read == buffer.size())
             return result;
     }
 }

@@ -71,11 +71,11 @@ int BulkWriteAll(libusb_device_handle* handle, std::uint8_t endpoint, std::span<
 /// as no limit at all).
 using ZM_BulkInTransfer = std::function<int(unsigned char* data, int length, int& moved, unsigned timeoutMs)>;
 
-/// A bulk read shared by the raw USB transports: waits in slices of at most 250 ms, polling
-/// `cancelled` between them, until bytes came, the time limit passed or the job was cancelled
+/// A bulk read shared by the raw USB transports: one transfer into the buffer, waited for in slices
+/// of at most 250 ms with `cancelled` polled between them, until it completes, the time limit
+/// passes (LIBUSB_ERROR_TIMEOUT, `read` holding what came) or the job is cancelled
 /// (LIBUSB_ERROR_INTERRUPTED). A limit of 0 waits for the device's reply as long as the job runs,
-/// so Cancel still ends a read from a cutter that never answers. Returns the last library result;
-/// a slice that timed out after some bytes came returns LIBUSB_ERROR_TIMEOUT with `read` set.
+/// so Cancel still ends a read from a cutter that never answers. Returns the last library result.
 int BulkReadSome(const ZM_BulkInTransfer& transfer, std::span<std::uint8_t> buffer, std::size_t& read,
                  int timeoutMs, const std::function<bool()>& cancelled);
 

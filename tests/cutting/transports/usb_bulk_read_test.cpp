@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -12,11 +13,14 @@
 namespace {
 
 /// A device that stays silent for `silentCalls` transfers (each one waits its whole timeout, as
-/// the library does), then answers `reply`. Records every timeout it was given.
+/// the library does), then answers `reply`; with `partial` set, the first silent transfer ends
+/// with that much of the reply. Records every timeout it was given.
 struct SilentDevice {
     int silentCalls = 0;
     std::vector<std::uint8_t> reply;
+    int partial = 0;
     std::vector<unsigned> timeouts;
+    std::size_t sent = 0;
 
     int operator()(unsigned char* data, int length, int& moved, unsigned timeoutMs)
     {
@@ -24,11 +28,20 @@ struct SilentDevice {
         moved = 0;
         if (static_cast<int>(timeouts.size()) <= silentCalls) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 5u)));
+            if (timeouts.size() == 1 && partial > 0) {
+                moved = Send(data, std::min(length, partial));
+            }
             return LIBUSB_ERROR_TIMEOUT;
         }
-        moved = std::min(length, static_cast<int>(reply.size()));
-        std::memcpy(data, reply.data(), static_cast<std::size_t>(moved));
+        moved = Send(data, std::min(length, static_cast<int>(reply.size() - sent)));
         return 0;
+    }
+
+    int Send(unsigned char* data, int count)
+    {
+        std::memcpy(data, reply.data() + sent, static_cast<std::size_t>(count));
+        sent += static_cast<std::size_t>(count);
+        return count;
     }
 };
 
@@ -55,23 +68,25 @@ TEST(UsbBulkRead, RepliesComeThroughWhateverTheLimit)
     struct Case {
         int timeoutMs;
         int silentCalls;
+        int partial;
         int expected;
         std::size_t bytes;
     };
     const Case cases[] = {
-        {0, 3, 0, 2},  // no limit: waits past silent slices for the reply
-        {500, 0, 0, 2},  // a reply at once
-        {2, 1000, LIBUSB_ERROR_TIMEOUT, 0},  // a limit ends a silent read
+        {0, 3, 0, 0, 2},  // no limit: waits past silent slices for the reply
+        {500, 0, 0, 0, 2},  // a reply at once
+        {0, 3, 1, 0, 2},  // a reply split across slices arrives whole, in order
+        {2, 1000, 0, LIBUSB_ERROR_TIMEOUT, 0},  // a limit ends a silent read
+        {2, 1000, 1, LIBUSB_ERROR_TIMEOUT, 1},  // ... and keeps what came before it
     };
     for (const Case& c : cases) {
-        SilentDevice device {.silentCalls = c.silentCalls, .reply = {0x11, 0x00}};
+        SilentDevice device {.silentCalls = c.silentCalls, .reply = {0x11, 0x22}, .partial = c.partial};
         std::array<std::uint8_t, 8> buffer {};
         std::size_t read = 0;
         EXPECT_EQ(BulkReadSome(std::ref(device), buffer, read, c.timeoutMs, {}), c.expected) << c.timeoutMs;
         EXPECT_EQ(read, c.bytes) << c.timeoutMs;
-        if (c.bytes > 0) {
-            EXPECT_EQ(buffer[0], 0x11);
-        }
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(c.bytes),
+                               device.reply.begin()));
         for (const unsigned timeout : device.timeouts) {
             EXPECT_GT(timeout, 0u);
             EXPECT_LE(timeout, static_cast<unsigned>(c.timeoutMs > 0 ? c.timeoutMs : 250));
