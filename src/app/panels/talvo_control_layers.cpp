@@ -209,5 +209,5 @@ void CZM_TalvoControlLayers::Paint()
 {
     QWidget* widget = GetWidget();
     QPainter painter(widget);
-    RenderRows(painter, widget->width(), widget->height());
+    SyncWithPage(painter, widget->width(), widget->height());
 }

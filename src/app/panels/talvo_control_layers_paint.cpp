@@ -63,7 +63,7 @@ void CZM_TalvoControlLayersUI::LoadIcons()
     expanded_.LoadFromFile("layer_arrow2.icns", 0);
 }
 
-void CZM_TalvoControlLayersUI::RenderRows(QPainter& painter, int width, int height)
+void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int height)
 {
     LoadIcons();
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();

@@ -67,9 +67,9 @@ public:
     /// 0 shows the rows, 1 the rows with the drop marker of a drag.
     virtual void Invalidate(int mode);
     int GetDrawMode() const { return drawMode_; }
-    /// Paints the visible rows from the top row into a view of that size; a top row past the
-    /// end moves back by one screen first.
-    void RenderRows(QPainter& painter, int width, int height);
+    /// Rebuilds the rows from the current page and paints the visible ones from the top row into
+    /// a view of that size; a top row past the end moves back by one screen first.
+    void SyncWithPage(QPainter& painter, int width, int height);
 
     // ---- Scrolling (the view answers)
     /// The first visible row.

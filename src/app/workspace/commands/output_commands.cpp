@@ -71,7 +71,10 @@ void AddExportOptionsWindows(CZM_FormatRegistry& registry, CZM_TalvoWorkspaceUI&
     std::vector<CZM_ExportFormat> updated;
     for (const CZM_ExportFormat& format : registry.Exporters()) {
         CZM_ExportFormat copy = format;
-        if (PictureFormatForExtension(format.extension)) {
+        // An extension a drawing exporter has taken over (".eps") keeps no picture options.
+        const bool picture = PictureFormatForExtension(format.extension)
+            && dynamic_cast<CZM_TalvoObjectExporterImage*>(format.make().get()) != nullptr;
+        if (picture) {
             // Only PNG keeps a see-through background.
             const bool transparency = format.extension == "png";
             copy.chooseOptions = [&workspace, transparency](CZM_TalvoExportOptions& options) {
