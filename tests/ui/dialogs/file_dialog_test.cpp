@@ -121,8 +121,7 @@ TEST(FileDialog, SaveNamesGetTheDefaultExtensionAndExportSwapsItByFormat)
         auto* dialog = qobject_cast<QFileDialog*>(d.Window());
         dialog->setDirectory(QString::fromStdString(folder.path().string()));
         auto* formats = dialog->findChild<QComboBox*>("fileTypeCombo");
-        formats->setCurrentIndex(3);
-        emit formats->activated(3);
+        Choose(*formats, 3);
         shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
         static_cast<QDialog*>(dialog)->accept();
     });
