@@ -548,6 +548,11 @@ CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranc
     return root_->FindObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
 }
 
+CZM_TalvoObject* CZM_TalvoPage::HitTestTopObject(double x, double y, double toleranceX, double toleranceY)
+{
+    return root_->PickObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
+}
+
 CZM_TalvoObject* CZM_TalvoPage::PickObjectAt(double x, double y, CZM_TalvoSelection* selection,
                                              bool clearFirst, double toleranceX, double toleranceY,
                                              CZM_PickFlags flags)

@@ -252,6 +252,9 @@ private:
     /// The number pair under the cursor; false (damage noted) for a malformed one.
     bool ReadPointPair(PointPair& pair);
     bool ReadPointNumber(double& value);
+    /// Ends the path being read at its "Z": closed with a closing node on the first point, unless
+    /// its ends already meet (within 0.5 units), as a path closed for that reason is kept.
+    static void CloseReadPath(CZM_TalvoPathList& paths);
     void NoteDamage() { State().damage = CZM_DrelmDamage::PointText; }
     std::uint32_t DrawSeed(std::uint32_t limit);
 

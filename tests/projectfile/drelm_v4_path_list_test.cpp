@@ -123,6 +123,42 @@ TEST_P(PathListRoundTrip, KeepsNodesKindsAndContainment)
 
 INSTANTIATE_TEST_SUITE_P(Locales, PathListRoundTrip, ::testing::Values("C", "de_DE.UTF-8"));
 
+// A path closed because its ends met (a knife's piece, a traced outline) ends short of its first
+// point. It must read back node for node, or every undo and reopening grows it by a closing line.
+TEST(PathListCodec, PathsClosedWhereTheirEndsMeetReadBackNodeForNode)
+{
+    struct Case {
+        const char* what;
+        CZM_PointD last;
+        int nodesRead;
+    };
+    const Case cases[] = {
+        {"ends 0.3 apart", {0.3, 0.2}, 4},
+        {"ends on the first point", {0, 0}, 4},
+        {"ends far apart: a closing line is added", {0, 10}, 5},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoPathList paths;
+        paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+        paths.LineTo(100, 0);
+        paths.LineTo(100, 100);
+        paths.LineTo(c.last.x, c.last.y);
+        CZM_TalvoPath* path = paths.EndPath(CZM_PathEnd::AsIs);
+        path->SetClosed(true);
+        CZM_TalvoDrelmV4 codec;
+        CZM_TalvoPathList read;
+        ZM_EmSize em;
+        ASSERT_TRUE(ReadList(codec, WriteList(codec, paths, {}), read, em)) << c.what;
+        ASSERT_EQ(read.GetPathCount(), 1) << c.what;
+        const CZM_TalvoPath& back = *read.GetPath(0);
+        EXPECT_TRUE(back.IsClosed()) << c.what;
+        ASSERT_EQ(back.GetNodeCount(), c.nodesRead) << c.what;
+        ExpectNear6(back.GetNode(3)->originalX, c.last.x);
+        ExpectNear6(back.GetNode(3)->originalY, c.last.y);
+        ExpectNear6(back.GetLastNode()->originalY, c.nodesRead == 5 ? 0.0 : c.last.y);
+    }
+}
+
 TEST(PathListCodec, StoredNumbersChangeFromSaveToSaveAndHoldNoExponent)
 {
     CZM_TalvoPathList paths;
