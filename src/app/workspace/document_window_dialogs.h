@@ -42,6 +42,9 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList& files) override;
     void SetBusy(bool busy) override;
 
+    /// The main window to the front and active, as before a question asked as its sheet.
+    void BringToFrontForPrompt();
+
 private:
     bool AskYesNo(StringId title, StringId message, std::initializer_list<std::string_view> arguments,
                   bool sheet);

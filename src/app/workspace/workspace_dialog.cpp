@@ -329,6 +329,11 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     if (canvas_ && canvas_->GetWidget() != nullptr) {
         canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
     }
+    // The layout applied while the window was built placed the library window; it shows over
+    // the main window now that both are there.
+    if (libraryWindow_) {
+        libraryWindow_->ApplyWaitingPlacement();
+    }
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FitMatToView();
@@ -715,10 +720,7 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
 
 void CZM_TalvoWorkspaceDialog::SaveWorkspace()
 {
-    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
-    if (properties_) {
-        properties_->SaveLayout(*layout);
-    }
+    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.CaptureWorkspaceLayout();
     CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
     if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
         RebuildWorkspacesMenu();
@@ -803,13 +805,7 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
     if (session_) {
         preferences_.recentProjects = session_->GetRecentFiles();
     }
-    if (QWidget* window = GetWindowRef(); window != nullptr && preferences_.currentWorkspace >= 100) {
-        if (CZM_WorkspaceLayout* layout = preferences_.GetWorkspaceLayout(
-                preferences_.currentWorkspace - CZM_WorkspaceLayouts::kFirstSaved)) {
-            layout->mainFrame = MainFrame();
-            layout->mainMaximised = IsMainMaximised();
-        }
-    }
+    // A saved workspace keeps what the user saved in it: moving the windows changes none.
     (void)preferences_.Save();
     if (quit) {
         quitting_ = true;
@@ -1030,6 +1026,30 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
     if (maximised) {
         window->showMaximized();
+    }
+}
+
+CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const
+{
+    return libraryWindow_ ? libraryWindow_->GetLibraryFrame() : CZM_WindowFrame {};
+}
+
+bool CZM_TalvoWorkspaceDialog::IsLibraryShown() const
+{
+    return libraryWindow_ && libraryWindow_->IsLibraryWindowShown();
+}
+
+void CZM_TalvoWorkspaceDialog::SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate)
+{
+    if (libraryWindow_) {
+        libraryWindow_->PlaceLibraryWindow(frame, visible, activate);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::CaptureSideBar(CZM_WorkspaceLayout& layout) const
+{
+    if (properties_) {
+        properties_->SaveLayout(layout);
     }
 }
 

@@ -202,6 +202,10 @@ private:
     CZM_WindowFrame MainFrame() const override;
     bool IsMainMaximised() const override;
     void SetMainFrame(const CZM_WindowFrame& frame, bool maximised) override;
+    CZM_WindowFrame LibraryFrame() const override;
+    bool IsLibraryShown() const override;
+    void SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate) override;
+    void CaptureSideBar(CZM_WorkspaceLayout& layout) const override;
     CZM_TalvoDocument* LayoutDocument() const override { return GetDocument(); }
     void OnLayoutApplied() override;
 
