@@ -150,7 +150,7 @@ public:
     bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags);
     bool SaveProjectTo(const std::filesystem::path& path);
     /// The save chooser, then the write; false when cancelled or not written.
-    bool SaveProjectAs(std::string_view proposedName);
+    bool SaveProjectAsDialog(std::string_view proposedName);
     bool NewDocument();
     /// Empties the view state for a document the session did not load itself (start-up with
     /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.

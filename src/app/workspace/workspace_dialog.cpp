@@ -63,6 +63,7 @@
 #include "document/selection/selection.h"
 #include "document/workspace_documents.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/images/media_importer_registry.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
 #include "foundation/preferences/mat_size_limits.h"
@@ -238,20 +239,13 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
-    if (!places_.userFolder.empty()) {
-        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
-        LoadCutterPresets(folders);
-        LoadPenSets(folders, places_.resources);
-        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
-                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
-    }
-    LoadStoneShapes(places_.resources / "rhinestones");
+    (void)LoadLibraries();
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
         return false;
     }
     SetSplashStatus(strings::SplashLoadingMenus);
-    if (!menuBar_.Load(*window)) {
+    if (!InitMenus()) {
         return false;
     }
     std::filesystem::path cutterSettings;
@@ -271,17 +265,48 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         });
     RegisterCommands();
     RegisterRanges();
+    FinishInit();
+    return true;
+}
 
+bool CZM_TalvoWorkspaceDialog::LoadLibraries()
+{
+    (void)RegisterMediaImporters();
+    if (!places_.userFolder.empty()) {
+        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
+        LoadCutterPresets(folders);
+        LoadPenSets(folders, places_.resources);
+        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
+                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
+    }
+    LoadStoneShapes(places_.resources / "rhinestones");
+    return true;
+}
+
+const CZM_MediaImporterRegistry* CZM_TalvoWorkspaceDialog::RegisterMediaImporters()
+{
+    mediaImporters_ = RegisterDefaultMediaImporters();
+    return mediaImporters_;
+}
+
+bool CZM_TalvoWorkspaceDialog::InitMenus()
+{
+    QWidget* window = GetWindowRef();
+    return window != nullptr && menuBar_.Load(*window);
+}
+
+void CZM_TalvoWorkspaceDialog::FinishInit()
+{
     ApplyObjectSettings(preferences_);
     SetSplashStatus(strings::SplashLoadingTools);
     SelectToolById(CZM_ToolKind::Arrow);
-    SetStatusText(UiText(strings::StatusReady));
+    SetStatusMessage(UiText(strings::StatusReady));
     session_->ReloadRecentFiles(preferences_.recentProjects);
     ApplyStartupDocument();
 
     SetSplashStatus(strings::SplashOpeningWorkspace);
     RebuildWorkspacesMenu();
-    RebuildCutterMenu();
+    UpdateCutterMenu();
     RebuildLanguageMenu();
     RebuildMatSizeMenu();
     const bool builtin = layouts_.ApplyCurrent();
@@ -297,7 +322,6 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
-    return true;
 }
 
 void CZM_TalvoWorkspaceDialog::FitMatToView()
@@ -659,19 +683,19 @@ void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
     if (list == nullptr || !list->SetCurrentCutter(list->GetCutterAt(index))) {
         return;
     }
-    RebuildCutterMenu();
+    UpdateCutterMenu();
 }
 
 void CZM_TalvoWorkspaceDialog::ManageCutters()
 {
     CZM_TalvoCutterManagerDialog dialog(preferences_, [this] {
-        RebuildCutterMenu();
+        UpdateCutterMenu();
         UpdateMenus();
     });
     (void)dialog.Run(GetWindowRef());
 }
 
-void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
+void CZM_TalvoWorkspaceDialog::UpdateCutterMenu()
 {
     QMenu* menu = menuBar_.FindSubmenuByTitleId(strings::MenuCutters);
     const CZM_TalvoCutterGroup* list = CutterList();
@@ -689,6 +713,19 @@ void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
             action->setChecked(current != nullptr && list->GetCutterAt(index) == current);
         }
     }
+    UpdateCutItemTitle();
+    UpdateMenus();
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateCutItemTitle()
+{
+    const CZM_TalvoCutterGroup* list = CutterList();
+    const CZM_TalvoCutter* current = list != nullptr ? list->GetCurrentCutter() : nullptr;
+    // The document's cut area and the flags its files open with follow the cutter.
+    if (CZM_TalvoDocument* document = GetDocument()) {
+        document->SetOpenFlags(current != nullptr ? current->GetOpenFlags() : 0);
+        document->UpdateCutArea();
+    }
     // The cut item names the cutter it cuts on.
     std::string title = UiText(strings::MenuCutDesign);
     if (current != nullptr) {
@@ -700,7 +737,12 @@ void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
     if (CZM_Menu* cutterMenu = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Cutter)) {
         (void)cutterMenu->SetItemText(title, Cmd::CutDesign, false);
     }
-    UpdateMenus();
+    if (properties_) {
+        properties_->Panel().NotifyCutterChanged();
+    }
+    if (initialised_) {
+        RedrawCanvas(true);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
@@ -845,6 +887,7 @@ bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
     if (width == 0 || height == 0) {
         return false;
     }
+    RefreshMatScrollInfo();
     RedrawCanvas(true);
     return true;
 }
@@ -958,11 +1001,68 @@ void CZM_TalvoWorkspaceDialog::RefreshPageBar()
     }
 }
 
-void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
+void CZM_TalvoWorkspaceDialog::SetStatusMessage(std::string_view text)
 {
     statusText_ = std::string(text);
     if (statusBar_) {
         (void)statusBar_->SetFieldTextUtf8(kHintField, text);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SetStatusPositionText(std::string_view text)
+{
+    if (statusBar_) {
+        (void)statusBar_->SetFieldTextUtf8(kPositionField, text);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SaveStatusText()
+{
+    savedStatusText_ = statusText_;
+    if (statusBar_) {
+        statusBar_->SaveFieldText(kHintField);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RestoreStatusText()
+{
+    statusText_ = savedStatusText_;
+    if (statusBar_) {
+        statusBar_->RestoreFieldText(kHintField);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::GetMatScrollPosition(int& x, int& y) const
+{
+    x = canvas_ ? canvas_->GetScrollX() : 0;
+    y = canvas_ ? canvas_->GetScrollY() : 0;
+}
+
+void CZM_TalvoWorkspaceDialog::SetMatScrollPosition(int x, int y)
+{
+    if (canvas_) {
+        // The canvas keeps the position at 0 or more and brings the scroll bars along.
+        canvas_->SetScrollPosition(x, y);
+        canvas_->UpdateAfterScroll();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateMatScrollInfo()
+{
+    if (canvas_) {
+        canvas_->PostScrollInfoChanged();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshMatScrollInfo()
+{
+    if (canvas_) {
+        // The range follows the mat's layout at the present zoom; the scroll bars read it again.
+        int width = 1;
+        int height = 1;
+        canvas_->GetScrollRange(width, height);
+        canvas_->SetScrollRange(std::max(1, width), std::max(1, height));
+        UpdateMatScrollInfo();
     }
 }
 
@@ -1027,6 +1127,21 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     if (maximised) {
         window->showMaximized();
     }
+}
+
+CZM_TalvoMyLibraryDialog* CZM_TalvoWorkspaceDialog::GetLibraryDialog() const
+{
+    return libraryWindow_ ? libraryWindow_->GetWindow() : nullptr;
+}
+
+CZM_TalvoPropertiesUI4* CZM_TalvoWorkspaceDialog::GetPropertiesUI() const
+{
+    return properties_ ? &properties_->Panel() : nullptr;
+}
+
+CZM_TalvoPropSideBarUI* CZM_TalvoWorkspaceDialog::GetPropSideBar() const
+{
+    return properties_ ? &properties_->SideBar() : nullptr;
 }
 
 CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const

@@ -94,7 +94,7 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
     if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
         return false;
     }
-    workspace_->SetStatusText("");
+    workspace_->SetStatusMessage("");
     // Keys typed after a click on the canvas go to the window, not to the field that had them.
     if (QWidget* focused = QApplication::focusWidget();
         focused != nullptr && view_ != nullptr && focused->window() == view_->window()) {

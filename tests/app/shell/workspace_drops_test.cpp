@@ -80,11 +80,11 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
 {
     DropFixture f;
     EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
-    EXPECT_FALSE(f.window.GetLibraryWindow()->ShowLibraryWindow());
+    EXPECT_FALSE(f.window.GetLibraryWindowCommands()->ShowLibraryWindow());
     f.OpenTheLibraries();
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->enabled);
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
-    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
@@ -93,7 +93,7 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
     library->Close();
     EXPECT_FALSE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
-    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), library);
+    EXPECT_EQ(f.window.GetLibraryDialog(), library);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
     EXPECT_FALSE(library->IsVisible());
@@ -104,7 +104,7 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
     QApplication::sendEvent(library->GetWindowRef(), &escape);
     EXPECT_FALSE(library->IsVisible());
     f.window.ReleaseLibraries();
-    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), nullptr);
+    EXPECT_EQ(f.window.GetLibraryDialog(), nullptr);
     EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
 }
 
@@ -113,7 +113,7 @@ TEST(LibraryWindowCommand, TheQuickBarButtonTogglesTheSameWindowAndActivatesIt)
     DropFixture f;
     f.OpenTheLibraries();
     f.window.ShowWorkspace();
-    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kLibraryButton));
@@ -141,10 +141,10 @@ TEST(LibraryWindowLayouts, TheFirstStartShowsTheLibraryWindowAtTheBottomRightOfT
     // The window was built with layout A before the libraries were open; the library window
     // shows once the main window does.
     ASSERT_EQ(ThePreferences().currentWorkspace, CZM_WorkspaceLayouts::kLayoutA);
-    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), nullptr);
+    EXPECT_EQ(f.window.GetLibraryDialog(), nullptr);
     f.OpenTheLibraries();
     f.window.ShowWorkspace();
-    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
@@ -164,7 +164,7 @@ TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcr
     DropFixture f;
     f.OpenTheLibraries();
     f.window.ShowWorkspace();
-    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
     const CZM_WindowFrame placed = LibraryFrame(*library);

@@ -36,7 +36,7 @@ public:
     }
     void UpdateMenuItems(CZM_Menu&) override { ++menuUpdates; }
     void ShowSelectionPosition(double, double) override { }
-    void SetStatusText(std::string_view text) override { status = std::string(text); }
+    void SetStatusMessage(std::string_view text) override { status = std::string(text); }
     void ShowPointerPosition(double, double) override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
