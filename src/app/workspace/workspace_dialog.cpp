@@ -38,6 +38,7 @@
 #include "app/workspace/commands/text_commands.h"
 #include "app/workspace/commands/trace_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
+#include "app/workspace/dialog_factories.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
@@ -308,7 +309,7 @@ void CZM_TalvoWorkspaceDialog::FinishInit()
     RebuildWorkspacesMenu();
     UpdateCutterMenu();
     RebuildLanguageMenu();
-    RebuildMatSizeMenu();
+    BuildMatSizeMenu();
     const bool builtin = layouts_.ApplyCurrent();
     if (builtin) {
         if (CZM_TalvoDocument* document = GetDocument()) {
@@ -642,7 +643,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
         (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
     };
-    actions.rebuildMatSizeMenu = [this] { RebuildMatSizeMenu(); };
+    actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
     CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
     const std::int32_t result = dialog.Run();
     // Saved sizes outlive a crash as well as a restart.
@@ -651,7 +652,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     }
 }
 
-void CZM_TalvoWorkspaceDialog::RebuildMatSizeMenu()
+void CZM_TalvoWorkspaceDialog::BuildMatSizeMenu()
 {
     QMenu* menu = menuBar_.FindSubmenuWith(FourCharCode("mSz5"));
     if (menu == nullptr) {
@@ -688,11 +689,10 @@ void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
 
 void CZM_TalvoWorkspaceDialog::ManageCutters()
 {
-    CZM_TalvoCutterManagerDialog dialog(preferences_, [this] {
+    (void)NewCutterManagerDialog(preferences_, [this] {
         UpdateCutterMenu();
         UpdateMenus();
-    });
-    (void)dialog.Run(GetWindowRef());
+    })->Run(GetWindowRef());
 }
 
 void CZM_TalvoWorkspaceDialog::UpdateCutterMenu()

@@ -282,7 +282,7 @@ private:
     void ApplyCustomMatSize(int index);
     void ShowCustomMatSize();
     /// The mat-size menu lists the user's own sizes after the standard ones.
-    void RebuildMatSizeMenu();
+    void BuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
 

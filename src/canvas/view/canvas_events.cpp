@@ -1,7 +1,7 @@
 // Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here,
 // and the keyboard is asked for its state.
 #include "canvas/tools/tool_ui.h"
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"

@@ -1,3 +1,4 @@
+#include "app/panels/talvo_quickbar_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -293,6 +295,29 @@ TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentI
         EXPECT_NE(cutItemText().find(cutter->GetCompanyName()), std::string::npos);
     }
     DeleteCutterGroups();
+}
+
+TEST(WorkspaceDialogTest, EveryQuickBarButtonReachesAHandler)
+{
+    WindowFixture f;
+    ASSERT_NE(f.window.GetQuickBar(), nullptr);
+    QWidget* bar = f.window.GetQuickBar()->GetPaneView();
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+        const QString code = button->property("sig").toString();
+        if (code.size() != 4) {
+            continue;
+        }
+        ++buttons;
+        const std::string text = code.toStdString();
+        std::uint32_t command = 0;
+        for (const char c : text) {
+            command = (command << 8) | static_cast<unsigned char>(c);
+        }
+        EXPECT_TRUE(f.window.Commands().Contains(command)) << text;
+    }
+    EXPECT_GE(buttons, 13);
 }
 
 }  // namespace
