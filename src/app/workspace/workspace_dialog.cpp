@@ -74,6 +74,7 @@
 #include "library/libraries.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
@@ -349,15 +350,16 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    // The layout applied while the window was built placed the library window; it shows over
+    // the main window now that both are there. The main window is shown last of the two, as it
+    // always was, so it keeps the keyboard: the menus' shortcuts work from the first key.
+    if (libraryWindow_) {
+        libraryWindow_->ApplyWaitingPlacement();
+    }
     Activate(true);
     // Keys go to the canvas first (tool letters, nudges), not to the first field of a panel.
     if (canvas_ && canvas_->GetWidget() != nullptr) {
         canvas_->GetWidget()->setFocus(Qt::OtherFocusReason);
-    }
-    // The layout applied while the window was built placed the library window; it shows over
-    // the main window now that both are there.
-    if (libraryWindow_) {
-        libraryWindow_->ApplyWaitingPlacement();
     }
     // The canvas knows its real size only once the window is on screen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -500,7 +502,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
-    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
+    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }});
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
@@ -687,7 +689,7 @@ void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
     UpdateCutterMenu();
 }
 
-void CZM_TalvoWorkspaceDialog::ManageCutters()
+void CZM_TalvoWorkspaceDialog::ShowCutterManager()
 {
     (void)NewCutterManagerDialog(preferences_, [this] {
         UpdateCutterMenu();
@@ -990,8 +992,31 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
         layers->OnLayersChanged();
     }
-    properties_->Panel().NotifySelectionChanged();
+    RefreshSelectionProperties();
     properties_->SideBar().UpdateDocumentIcon();
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshSelectionProperties()
+{
+    if (properties_) {
+        properties_->Panel().NotifySelectionChanged();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdatePositionFields()
+{
+    if (CZM_TalvoPropertiesSectionUI4* position
+        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Position) : nullptr) {
+        position->UpdateFromSelection();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshPanels()
+{
+    if (CZM_TalvoPropertiesSectionUI4* document
+        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Document) : nullptr) {
+        document->UpdateFromSelection();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()

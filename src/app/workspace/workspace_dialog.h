@@ -183,6 +183,13 @@ public:
     /// (with the remembered mat for a built-in one), the fitted mat and the network server.
     void FinishInit();
 
+    /// The tool's option bar; null when the window has no place for it.
+    CZM_TalvoFooterUI4* GetFooterBar() const { return footer_.get(); }
+    /// The properties panel follows the selection; its position or its document section only.
+    void RefreshSelectionProperties();
+    void UpdatePositionFields();
+    void RefreshPanels();
+
     /// The library window, or null before it was first shown.
     CZM_TalvoMyLibraryDialog* GetLibraryDialog() const;
     /// The properties panel and its side bar; null when the window has no place for them.
@@ -277,7 +284,7 @@ private:
     void RebuildLanguageMenu();
     void SelectCutter(int index);
     /// Runs the cutter manager over the window.
-    void ManageCutters();
+    void ShowCutterManager();
     /// The user's mat size i becomes the document's mat.
     void ApplyCustomMatSize(int index);
     void ShowCustomMatSize();

@@ -148,6 +148,11 @@ TEST(LibraryWindowLayouts, TheFirstStartShowsTheLibraryWindowAtTheBottomRightOfT
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
+    // The main window keeps the keyboard, so that its shortcuts work from the first key; the
+    // layout chosen from the menu gives it to the library window.
+    EXPECT_EQ(QApplication::activeWindow(), f.window.GetWindowRef());
+    EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWka")));
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), library->GetWindowRef());
     // Too small a screen for its 300 pixels' height at its minimum size: it keeps to the
     // display's bottom right corner.

@@ -171,10 +171,9 @@ bool CZM_LibraryWindowCommands::OpenProject(const std::filesystem::path& path, b
 
 std::vector<std::filesystem::path> CZM_LibraryWindowCommands::ChooseFilesToAdd()
 {
-    const CZM_FileDialogOptions options
-        = CZM_FileChoosers::FilesToOpenOptions(CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg);
     QWidget* parent = window_ ? window_->GetWindowRef() : workspace_.GetWindowRef();
-    return CZM_FileChoosers::RunOpen(options, parent).value_or(std::vector<std::filesystem::path> {});
+    return CZM_FileChoosers::ChooseFilesToOpen(CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg, parent)
+        .value_or(std::vector<std::filesystem::path> {});
 }
 
 void CZM_LibraryWindowCommands::AddFontFiles()
