@@ -69,6 +69,7 @@ public:
     void Quit() override { }
     void RecentFilesChanged(const CZM_RecentFileList&) override { }
     void SetBusy(bool) override { }
+    void RefreshLibraryWindow() override { }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)

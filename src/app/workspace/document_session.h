@@ -101,6 +101,8 @@ public:
     virtual void RecentFilesChanged(const CZM_RecentFileList& files) = 0;
     /// Shows the busy cursor while a project loads (false: the arrow again).
     virtual void SetBusy(bool busy) = 0;
+    /// A project was written: the library window lists it.
+    virtual void RefreshLibraryWindow() = 0;
 };
 
 class CZM_DocumentSession final : public CZM_DocumentHost {

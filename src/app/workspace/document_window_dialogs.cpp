@@ -110,6 +110,12 @@ void CZM_DocumentWindowDialogs::Quit()
         hooks_.quit();
 }
 
+void CZM_DocumentWindowDialogs::RefreshLibraryWindow()
+{
+    if (hooks_.refreshLibraryWindow)
+        hooks_.refreshLibraryWindow();
+}
+
 void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
 {
     if (hooks_.recentFilesChanged)

@@ -72,6 +72,7 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
 #include "library/libraries.h"
+#include "library/views/library_dialog.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
@@ -238,6 +239,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         RebuildRecentMenu();
     };
     hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
+    hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
@@ -1151,6 +1153,14 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
     if (maximised) {
         window->showMaximized();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshLibraryWindow()
+{
+    // A saved project shows among the library's projects; nothing before the window was made.
+    if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {
+        (void)library->ReloadProjects();
     }
 }
 

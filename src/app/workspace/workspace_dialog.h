@@ -190,6 +190,8 @@ public:
     void UpdatePositionFields();
     void RefreshPanels();
 
+    /// A project was written: the library window's projects pane reads its folder again.
+    void RefreshLibraryWindow();
     /// The library window, or null before it was first shown.
     CZM_TalvoMyLibraryDialog* GetLibraryDialog() const;
     /// The properties panel and its side bar; null when the window has no place for them.

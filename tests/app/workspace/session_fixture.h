@@ -121,6 +121,7 @@ public:
     void Quit() override { ++quits; }
     void RecentFilesChanged(const CZM_RecentFileList& files) override { recentCount = files.GetCount(); }
     void SetBusy(bool busy) override { busyNow = busy; }
+    void RefreshLibraryWindow() override { ++libraryRefreshes; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
@@ -145,6 +146,7 @@ public:
     int quits = 0;
     std::size_t recentCount = 0;
     bool busyNow = false;
+    int libraryRefreshes = 0;
 };
 
 /// A canvas that counts what the commands ask of it.
