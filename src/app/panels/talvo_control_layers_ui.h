@@ -128,6 +128,9 @@ private:
     /// After a change that makes no undo step.
     void AfterFlagChange(bool selectionCleared);
     void PickLayerColor(CZM_TalvoObject& object);
+    /// The row's ground (light blue when selected), its rules and the raised left column with
+    /// the eye and lock marks.
+    void DrawRowBackground(QPainter& painter, int top, int width, bool selected);
     void PaintRow(QPainter& painter, CZM_TalvoObject& object, int top, int width);
     void LoadIcons();
 

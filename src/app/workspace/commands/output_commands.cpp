@@ -1,6 +1,7 @@
 #include "app/workspace/commands/output_commands.h"
 
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/dialog_factories.h"
 #include "cutsetup/printing/print_command.h"
 #include "cutsetup/printing/printer.h"
 #include "cutting/cutters/cutter.h"
@@ -54,8 +55,7 @@ bool ChooseDrawingOptions(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoExportOption
     CZM_TalvoImageExportSettings settings = CZM_TalvoImageExportSettings::FromPreferences(ThePreferences());
     settings.offers = CZM_ImageExportOffer::SelectionOnly | CZM_ImageExportOffer::SvgAt72Dpi;
     settings.selectionOnly = settings.selectionOnly || options.selectionOnly;
-    CZM_TalvoExportImageOptionsDialog dialog(settings);
-    if (dialog.Run(workspace.GetWindowRef()) != DialogResult::Ok)
+    if (NewExportImageOptionsDialog(settings)->Run(workspace.GetWindowRef()) != DialogResult::Ok)
         return false;
     options.resolution = settings.resolution;
     options.registrationMarks = settings.registrationMarks;
