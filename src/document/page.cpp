@@ -436,9 +436,22 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
                 == onPaths.end())
             onPaths.emplace_back(group, group->GetTextObject()->GetPathOffset());
     }
+    // A text whose letters the eraser took closes up around the rest, as a text read from a file
+    // does.
+    std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
+    for (CZM_TalvoObject* operand : operands) {
+        auto* text = CZM_TalvoObjectGroupText::FromObject(operand->GetParent());
+        if (text
+            && std::ranges::find(texts, text, &std::pair<CZM_TalvoObjectGroupText*, int>::first)
+                == texts.end())
+            texts.emplace_back(text, text->GetGlyphCount());
+    }
     operations->Erase(operands, flag ? 7 : 15, 0.2);
     for (const auto& [group, startLength] : onPaths)
         (void)group->RelinkChildren(startLength);
+    for (const auto& [text, glyphs] : texts)
+        if (text->GetGlyphCount() != glyphs)
+            text->RelayoutOnPath();
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());

@@ -361,8 +361,8 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
         if (text->InsertGlyphAsIs(std::move(glyph)))
             context.NoteInserted(*inserted);
     }
+    // The copy gave back the text's name with its other properties.
     text->RelayoutOnPath();
-    text->UpdateNameFromContent();
     context.RefreshTop(*text);
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using marlo::test::MakeRectInches;
@@ -179,6 +181,30 @@ TEST_F(TextUngrouping, ErasingATextsPathLaysTheTextAlongWhatIsLeft)
     const double laid = typed->GetGlyph(0)->GetLeft();
     placed->RefitTextToPath();
     EXPECT_NEAR(typed->GetGlyph(0)->GetLeft(), laid, 1e-9);
+}
+
+// Erasing a whole letter of a text on an arc closes the arc up around the other letters, as the
+// text read back by undo and redo lays them.
+TEST_F(TextUngrouping, ErasingALetterOfAnArcTextLaysTheRestAlongTheArc)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupTextArch>(3.0, CZM_ArchType::OverTop);
+    Type(*made, "ABA");
+    auto* text = static_cast<CZM_TalvoObjectGroupTextArch*>(f.Add(std::move(made)));
+    const CZM_Bounds first = text->GetGlyph(0)->GetTightBox();
+    const double oldLeft = text->GetGlyph(1)->GetLeft();
+
+    auto eraser = std::make_unique<CZM_TalvoObjectShape>();
+    eraser->GetPathList().AddRectangle(
+        CZM_Bounds {first.left - 10, first.top - 10, first.right + 1, first.bottom + 10});
+    eraser->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_EQ(text->GetGlyphCount(), 2);
+    const double left = text->GetGlyph(0)->GetLeft();
+    EXPECT_GT(std::abs(left - oldLeft), 1e-3);
+    text->RelayoutOnPath();
+    EXPECT_NEAR(text->GetGlyph(0)->GetLeft(), left, 1e-9);
 }
 
 }  // namespace

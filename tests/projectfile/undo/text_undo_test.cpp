@@ -105,8 +105,8 @@ TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
 }
 
 // A pasted or renamed text has a name of its own; typing names it after its content, a deletion
-// keeps its name, and undo and redo give back the name each edit left.
-TEST_F(TextUndoTest, TypingAndDeletingGiveBackTheTextsOwnName)
+// or a setting keeps its name, and undo and redo give back the name each edit left.
+TEST_F(TextUndoTest, TextEditsGiveBackTheTextsOwnName)
 {
     UndoFixture f;
     TypeKey(f, 'A');
@@ -121,6 +121,12 @@ TEST_F(TextUndoTest, TypingAndDeletingGiveBackTheTextsOwnName)
     ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
         ASSERT_TRUE(f.Command(
             [&](CZM_UndoAction_Talvo& a) { ASSERT_TRUE(f.page().DeleteInSelectedText(true, &a)); }));
+    });
+    EXPECT_EQ(std::string_view(text->GetName()), "Label (2)");
+
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
     });
     EXPECT_EQ(std::string_view(text->GetName()), "Label (2)");
 }
