@@ -96,25 +96,6 @@ CZM_TalvoGradient BlackToWhite()
     return gradient;
 }
 
-QIcon DashIcon(const CZM_TalvoStrokeStyle& style, double scale)
-{
-    CZM_DrawContext context;
-    if (!context.Create(kDashIconWidth, kDashIconHeight, CZM_SurfaceKind::Argb32, scale)) {
-        return {};
-    }
-    context.ClearAll();
-    context.SetColor(0x000000);
-    context.SetLineWidth(1.0);
-    DrawDashLine(&style, context, ZM_ImageRect {0, 0, kDashIconWidth, kDashIconHeight});
-    context.Flush();
-    const std::span<std::uint8_t> pixels = context.GetPixels();
-    QImage image(pixels.data(), context.GetPixelWidth(), context.GetPixelHeight(), context.GetStride(),
-                 QImage::Format_ARGB32_Premultiplied);
-    QImage copy = image.copy();
-    copy.setDevicePixelRatio(scale);
-    return QIcon(QPixmap::fromImage(copy));
-}
-
 }  // namespace
 
 CZM_TalvoPropertiesSectionUI4Appearance::CZM_TalvoPropertiesSectionUI4Appearance(
@@ -235,13 +216,37 @@ void CZM_TalvoPropertiesSectionUI4Appearance::FillLineStyleList()
     if (combo == nullptr) {
         return;
     }
-    const CZM_TalvoStrokeStyleList& styles = StrokeStyles();
-    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    const int count = StrokeStyles().GetCount();
     combo->setIconSize(QSize(kDashIconWidth, kDashIconHeight));
-    for (int i = 0; i < styles.GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         lineStyles_.AddItem("", true);
-        combo->setItemIcon(i, DashIcon(*styles.GetAt(i), scale));
+        DrawLineStyleMenuItem(i);
     }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::DrawLineStyleMenuItem(int item)
+{
+    QComboBox* combo = lineStyles_.GetMenuHandle();
+    const CZM_TalvoStrokeStyle* style = StrokeStyles().GetAt(item);
+    if (combo == nullptr || style == nullptr || item >= combo->count()) {
+        return;
+    }
+    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    CZM_DrawContext context;
+    if (!context.Create(kDashIconWidth, kDashIconHeight, CZM_SurfaceKind::Argb32, scale)) {
+        return;
+    }
+    context.ClearAll();
+    context.SetColor(0x000000);
+    context.SetLineWidth(1.0);
+    DrawDashLine(style, context, ZM_ImageRect {0, 0, kDashIconWidth, kDashIconHeight});
+    context.Flush();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    const QImage image(pixels.data(), context.GetPixelWidth(), context.GetPixelHeight(), context.GetStride(),
+                       QImage::Format_ARGB32_Premultiplied);
+    QImage copy = image.copy();  // the surface goes when this returns
+    copy.setDevicePixelRatio(scale);
+    combo->setItemIcon(item, QIcon(QPixmap::fromImage(copy)));
 }
 
 // ---- Showing

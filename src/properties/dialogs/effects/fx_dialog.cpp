@@ -153,8 +153,28 @@ void CZM_TalvoFxDialog::SetDocumentUnits()
 void CZM_TalvoFxDialog::WatchField(CZM_ControlEditBox& field)
 {
     field.SetTabNotify(*this, 0xFFFFFFFF);
-    const std::uint32_t signature = field.GetSignature();
-    field.StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { (void)OnValueChanged(signature); });
+    field.StepEvent().Subscribe([this](CZM_ControlEditBox* control) {
+        if (control != nullptr) {
+            OnControlChanged(*control);
+        }
+    });
+}
+
+void CZM_TalvoFxDialog::OnControlChanged(CZM_ControlEditBox& control)
+{
+    (void)OnValueChanged(control.GetSignature());
+}
+
+void CZM_TalvoFxDialog::ReadAutoUpdate()
+{
+    ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
+}
+
+bool CZM_TalvoFxDialog::RefreshCanvas()
+{
+    ClearPreview();
+    workspace_.RedrawCanvas(false);
+    return true;
 }
 
 bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
@@ -167,12 +187,14 @@ bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == kLiveUpdate) {
-        ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
+        ReadAutoUpdate();
         PreviewIfLive();
         return true;
     }
     if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
+        if (RefreshCanvas()) {
+            CloseWithResult(CommonCommand::Cancel);
+        }
         return true;
     }
     if (command == CommonCommand::Ok) {
