@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/undo_bracket.h"
@@ -208,15 +209,5 @@ void CZM_TalvoDuplicateDialogBase::CloseWithResult(std::int32_t code)
     }
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        if (code == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            undo_->Cancel();
-        }
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(code);
+    CloseObjectDialog(*this, workspace_, undo_, code);
 }

@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -252,24 +253,12 @@ void CZM_TalvoOffsetDistanceDialog::FinishOk()
 {
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        (void)undo_->Commit();
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(CommonCommand::Ok);
+    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Ok);
 }
 
 void CZM_TalvoOffsetDistanceDialog::FinishCancel()
 {
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        undo_->Cancel();
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(CommonCommand::Cancel);
+    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Cancel);
 }
