@@ -12,6 +12,7 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/mixed_marker.h"
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
 #include "properties/appearance/talvo_gradient_dialog.h"
 #include "properties/panel/talvo_properties_ui4.h"
@@ -501,20 +502,12 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillMixedMarker(bool mixed)
 {
-    if (mixed && fillKind_.GetCount() <= kFillMixedIndex) {
-        fillKind_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && fillKind_.GetCount() > kFillMixedIndex) {
-        fillKind_.RemoveLast();
-    }
+    ShowMixedMarker(fillKind_, kFillMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowStrokeMixedMarker(bool mixed)
 {
-    if (mixed && strokeKind_.GetCount() <= kStrokeMixedIndex) {
-        strokeKind_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && strokeKind_.GetCount() > kStrokeMixedIndex) {
-        strokeKind_.RemoveLast();
-    }
+    ShowMixedMarker(strokeKind_, kStrokeMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::EnableSelectionControls(bool enabled)
