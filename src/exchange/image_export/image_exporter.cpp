@@ -386,10 +386,10 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     bool written = false;
     switch (format) {
     case CZM_PictureFormat::Png:
-        written = SavePngFile(width_, height_, depth, pixels, path);
+        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
         break;
     case CZM_PictureFormat::Bmp:
-        written = SaveBmpFile(width_, height_, depth, pixels, path);
+        written = SaveBmpFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
         break;
     case CZM_PictureFormat::Jpeg:
         written = SaveJpegFile({80, dpiX, dpiY}, width_, height_, depth, pixels, path);
