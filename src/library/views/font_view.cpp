@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,8 +77,14 @@ void DrawGlyphInCell(CZM_TalvoObjectGlyph& glyph, CZM_DrawContext& context, cons
     const double cellHeight = frame.GetHeight();
     const double side = std::max(cellWidth, cellHeight);
     const double room = std::min(rect.Width(), rect.Height()) / kUnits;  // inches at scale 1
-    if (!(side > 0.0) || !(room > 0.0))
+    if (!(room > 0.0))
         return;
+    constexpr CZM_DrawFlags kFlags
+        = CZM_DrawFlags::Fill | CZM_DrawFlags::Contents | CZM_DrawFlags::GivenFillColor;
+    if (!(side > 0.0) || !std::isfinite(side)) {
+        glyph.DrawFittedInRect(context, rect, kFlags, 0, 0);  // no character cell to measure by
+        return;
+    }
     const double s = room / side;
     // The square's top-left corner, inches: centred on the cell, whichever side is the longer.
     const CZM_PointD cell = frame.GetPosition();
@@ -90,7 +97,7 @@ void DrawGlyphInCell(CZM_TalvoObjectGlyph& glyph, CZM_DrawContext& context, cons
     context.Translate(-left * kUnits + (rect.left + (rect.Width() - room * kUnits) / 2.0) / s,
                       -top * kUnits + (rect.top + (rect.Height() - room * kUnits) / 2.0) / s);
     context.SetLineWidth(1.0 / s);
-    glyph.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Contents | CZM_DrawFlags::GivenFillColor, 0, 0);
+    glyph.Draw(context, kFlags, 0, 0);
     context.Restore();
     context.SetScale(previousScale);
 }
