@@ -855,6 +855,11 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
     (void)preferences_.Save();
     if (quit) {
         quitting_ = true;
+        // The library window closes first: its close box only hides it, and a window that
+        // refuses to close when the program quits keeps the program running.
+        if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {
+            library->Hide();
+        }
         QApplication::quit();
     }
     return true;

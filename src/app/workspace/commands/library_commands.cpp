@@ -33,6 +33,10 @@ bool CZM_LibraryWindowCommands::MakeWindow()
     if (!window->Create(workspace_.GetWindowRef()))
         return false;
     window_ = std::move(window);
+    // Showing it never takes the keyboard from the main window; the toggle and layout A activate
+    // it on purpose.
+    if (QWidget* shown = window_->GetWindowRef())
+        shown->setAttribute(Qt::WA_ShowWithoutActivating, true);
     // The menu item's shortcut reaches the main window from the library window as well.
     if (QWidget* main = workspace_.GetWindowRef(); main != nullptr && window_->GetWindowRef() != nullptr) {
         for (QAction* action : main->findChildren<QAction*>()) {
@@ -91,7 +95,9 @@ void CZM_LibraryWindowCommands::PlaceLibraryWindow(const CZM_WindowFrame& frame,
 void CZM_LibraryWindowCommands::ApplyWaitingPlacement()
 {
     if (waiting_ && CanPlaceNow()) {
-        const Placement placement = *waiting_;
+        // At start the main window, shown with it, keeps the keyboard.
+        Placement placement = *waiting_;
+        placement.activate = false;
         waiting_.reset();
         Apply(placement);
     }

@@ -35,7 +35,8 @@ public:
     /// shows or hides it; a shown window comes to the front and, with `activate`, takes the
     /// keyboard. Until the libraries are open and the main window shows, the placement waits.
     void PlaceLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate);
-    /// Applies a placement that waited, if any (the main window has just been shown).
+    /// Applies a placement that waited, if any (the main window has just been shown), leaving
+    /// the keyboard with the main window.
     void ApplyWaitingPlacement();
     /// The window's frame; before it is made, the frame it will take.
     CZM_WindowFrame GetLibraryFrame() const;
