@@ -40,7 +40,6 @@ public:
     const CZM_DrawContext& Picture() const { return surface_; }
 
 private:
-    friend class ControlPreviewFilter;
     /// Makes the surface the control's size; true when it had to change.
     bool ResizeSurface();
     void UpdateIfResized();

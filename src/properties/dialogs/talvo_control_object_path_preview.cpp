@@ -3,9 +3,9 @@
 #include "geometry/paths/path_command.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -69,36 +69,9 @@ void DrawPathCommand(const CZM_TalvoPathCommand& command, CZM_DrawContext& conte
     }
 }
 
-class ObjectPathPreviewFilter final : public QObject {
-public:
-    explicit ObjectPathPreviewFilter(CZM_TalvoControlObjectPathPreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            control_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            control_.Rebuild();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlObjectPathPreview& control_;
-};
-
 CZM_TalvoControlObjectPathPreview::CZM_TalvoControlObjectPathPreview() = default;
 
-CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview() = default;
 
 bool CZM_TalvoControlObjectPathPreview::OnAttach()
 {
@@ -106,11 +79,8 @@ bool CZM_TalvoControlObjectPathPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<ObjectPathPreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Rebuild(); });
     Rebuild();
     return true;
 }

@@ -1,0 +1,27 @@
+// CZM_PaintResizeFilter: the event filter of a self-drawn picture (the dialogs' previews). It hands
+// the widget's paint events to the control's painter and tells the control when the widget changes
+// size, so that it can lay its surface out again; every other event passes on. It installs itself
+// on the widget and takes itself off again when it goes.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CZM_PaintResizeFilter final : public QObject {
+public:
+    /// Watches `widget` (not owned): `paint` draws it, `resized` runs after each change of size.
+    CZM_PaintResizeFilter(QWidget& widget, std::function<void()> paint, std::function<void()> resized);
+    ~CZM_PaintResizeFilter() override;
+    CZM_PaintResizeFilter(const CZM_PaintResizeFilter&) = delete;
+    CZM_PaintResizeFilter& operator=(const CZM_PaintResizeFilter&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> widget_;
+    std::function<void()> paint_;
+    std::function<void()> resized_;
+};
