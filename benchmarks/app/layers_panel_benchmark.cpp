@@ -4,9 +4,9 @@
 #include "document/page.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -15,17 +15,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 /// A page of `folders` open folders of 100 shapes each.
 void FillPage(CZM_TalvoPage& page, int folders)
@@ -45,7 +34,7 @@ void FillPage(CZM_TalvoPage& page, int folders)
 
 void BM_LayersPaint(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     CZM_FakeWorkspace workspace;
     FillPage(*workspace.GetCurrentPage(), int(state.range(0)) / 100);
     CZM_TalvoControlLayersUI list(workspace);
@@ -60,7 +49,7 @@ BENCHMARK(BM_LayersPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_LayersClick(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     CZM_FakeWorkspace workspace;
     FillPage(*workspace.GetCurrentPage(), int(state.range(0)) / 100);
     CZM_TalvoControlLayersUI list(workspace);

@@ -8,9 +8,9 @@
 #include "foundation/strings/localization.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,17 +21,6 @@ namespace {
 constexpr int kViewWidth = 1366;
 constexpr int kViewHeight = 768;
 constexpr int kSide = 100;  // objects per row and column: 10,000 in all
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top, double side)
 {
@@ -52,7 +41,7 @@ std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top, double sid
 struct Scene {
     explicit Scene(bool fitted)
     {
-        EnsureApplication();
+        marlo::test::EnsureOffscreenApplication();
         workspace.matControl = &canvas;
         workspace.GetDocument()->SetMatOrientation(CZM_MatOrientation::Horizontal, false);
         (void)workspace.GetDocument()->SetMatSizeMilli(24000, 24000);

@@ -6,9 +6,9 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -17,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
-}
 
 /// A 12 x 12 inch page of `count` squares of 0.08 inch in a grid.
 void FillPage(CZM_TalvoPage& page, int count)
@@ -46,7 +35,7 @@ void FillPage(CZM_TalvoPage& page, int count)
 struct Scene {
     Scene()
     {
-        EnsureApplication();
+        marlo::test::EnsureOffscreenApplication();
         ThePreferences().snapObjects = false;
         canvas = std::make_unique<CZM_TalvoControlMat>(&workspace);
         workspace.matControl = canvas.get();

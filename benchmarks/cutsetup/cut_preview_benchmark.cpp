@@ -6,8 +6,8 @@
 #include "document/document.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -17,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 /// A star of 24 points, r inches across, at (x, y).
 std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
@@ -55,7 +44,7 @@ std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
 struct Scene {
     Scene()
     {
-        EnsureApplication();
+        marlo::test::EnsureOffscreenApplication();
         (void)document.SetMatSizeInches(24, 24);
         for (int i = 0; i < 200; ++i)
             shapes.push_back(Star(0.1 + (i % 20) * 0.1, 0.1 + (i / 20) * 0.1, 0.05));

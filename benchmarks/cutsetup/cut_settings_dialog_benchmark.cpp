@@ -10,9 +10,9 @@
 #include "document/page.h"
 #include "foundation/strings/localization.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -24,13 +24,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
+    marlo::test::EnsureOffscreenApplication();
     static const bool texts = OpenDefaultLocalization(std::filesystem::path(MARLO_SOURCE_DIR) / "resources");
     (void)texts;
 }

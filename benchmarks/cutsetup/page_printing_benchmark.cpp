@@ -5,8 +5,8 @@
 #include "document/page.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 
-#include <QApplication>
 #include <QPageSize>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
@@ -19,17 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 /// A 12 x 12 grid of one-inch squares in alternating colours over the whole mat.
 void FillMat(CZM_TalvoPage& page)
@@ -56,7 +45,7 @@ void FillMat(CZM_TalvoPage& page)
 
 void BM_PrintMatAt1200Dpi(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     CZM_TalvoDocument document;
     (void)document.SetMatSizeInches(12.0, 12.0);
     CZM_TalvoPage page(document);

@@ -6,8 +6,8 @@
 #include "document/tiling_data.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
+#include "support/offscreen_application.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -19,17 +19,6 @@
 namespace {
 
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
 {
@@ -55,7 +44,7 @@ std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
 struct Scene {
     Scene()
     {
-        EnsureApplication();
+        marlo::test::EnsureOffscreenApplication();
         for (int i = 0; i < 2000; ++i) {
             shapes.push_back(Star(0.5 + (i % 50) * 0.45, 0.5 + (i / 50) * 0.3, 0.2));
             objects.push_back(shapes.back().get());

@@ -6,26 +6,15 @@
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);  // lives as long as the process
-    }
-}
 
 /// `count` small squares, every second one blue (so the fill colour is mixed), all selected.
 void FillAndSelect(CZM_TalvoPage& page, int count)
@@ -48,7 +37,7 @@ void FillAndSelect(CZM_TalvoPage& page, int count)
 
 void BM_AppearanceAndStyleRefresh(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     CZM_FakeWorkspace workspace;
     FillAndSelect(*workspace.GetCurrentPage(), int(state.range(0)));
     CZM_TalvoPropertiesUI4 panel(workspace);

@@ -1,9 +1,9 @@
 // Filling the list view and the tree: both keep every row of their own, so a full list (a font list,
 // a library folder) must fill in time that grows with its length only.
+#include "support/offscreen_application.h"
 #include "ui/controls/control_list_view.h"
 #include "ui/controls/control_tree.h"
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -13,21 +13,9 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "benchmarks";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
-
 void ListViewAddRows(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     const int rows = int(state.range(0));
     const std::string text = "Liberation Sans Narrow";
     for (auto _ : state) {
@@ -54,7 +42,7 @@ BENCHMARK(ListViewAddRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 void TreeInsertAndFind(benchmark::State& state)
 {
-    EnsureApplication();
+    marlo::test::EnsureOffscreenApplication();
     const int items = int(state.range(0));
     for (auto _ : state) {
         QTreeWidget widget;

@@ -83,11 +83,6 @@ int CZM_TalvoObjectImage::TakeNextSerial()
     return gNextSerial++;
 }
 
-int CZM_TalvoObjectImage::PeekNextSerial()
-{
-    return gNextSerial;
-}
-
 CZM_FilePath CZM_TalvoObjectImage::GetWorkingImageFolder()
 {
     return CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
@@ -197,13 +192,8 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
 {
     CZM_Image display;
     display.CopyFrom(image);
-    const double inchesWide = image.GetWidth() / static_cast<double>(std::max(1, image.GetXResolution()));
-    const double inchesHigh = image.GetHeight() / static_cast<double>(std::max(1, image.GetYResolution()));
-    if (inchesWide > displayLimit_ || inchesHigh > displayLimit_) {
-        const int side = static_cast<int>(displayLimit_ * displayResolution_);
-        if (!display.Resize(side, side, true))
-            return false;
-    }
+    if (!display.ShrinkToInches(displayLimit_, displayResolution_))
+        return false;
     const CZM_FilePath folder = GetWorkingImageFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);

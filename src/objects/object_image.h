@@ -46,7 +46,6 @@ public:
     /// The serial that the next import or read takes (then incremented); new objects take its
     /// current value. Starts at 1.
     static int TakeNextSerial();
-    static int PeekNextSerial();
     /// The folder picture files are written to: the Assets folder of working-folder set 0.
     static CZM_FilePath GetWorkingImageFolder();
 

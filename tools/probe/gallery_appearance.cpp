@@ -11,13 +11,9 @@
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 
@@ -42,38 +38,6 @@ public:
     }
 };
 
-void RunUntilClosed(QWidget* window)
-{
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
-                loop.quit();
-            }
-            return false;
-        }
-    } closer;
-    window->setWindowModality(Qt::ApplicationModal);
-    window->installEventFilter(&closer);
-    window->show();
-    closer.loop.exec();
-    window->removeEventFilter(&closer);
-}
-
-void ShowSection(CZM_TalvoPropertiesSectionUI4& section, int width, int height)
-{
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(section.GetPaneView());
-    section.GetPaneView()->show();
-    section.UpdateFromSelection();
-    host.resize(width, height);
-    RunUntilClosed(&host);
-    section.GetPaneView()->setParent(nullptr);
-}
-
 template <typename Section> void OpenSection(int height)
 {
     AppearanceWorkspace workspace;
@@ -83,7 +47,8 @@ template <typename Section> void OpenSection(int height)
     panel.InstallSection(std::move(owned));
     (void)panel.CreateSections(nullptr);
     if (panel.GetSection(section->GetKind()) == section) {
-        ShowSection(*section, 260, height);
+        section->UpdateFromSelection();
+        ShowPaneUntilClosed(*section, 260, height);
     }
 }
 

@@ -13,12 +13,9 @@
 #include "library/views/library_dialog.h"
 #include "library/views/library_window_host.h"
 #include "library/views/project_view.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,21 +91,7 @@ void OpenLibraryPane(int tab)
     CZM_TalvoMyLibraryDialog window(host, {&MakeFontsPane, &MakeProjectsPane});
     if (!window.Create(nullptr) || !window.SelectView(tab))
         return;
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-                loop.quit();
-            return false;
-        }
-    } closer;
-    QWidget* shown = window.GetWindowRef();
-    shown->setWindowModality(Qt::ApplicationModal);  // the gallery takes modal windows
-    shown->installEventFilter(&closer);
-    (void)window.Show(true);
-    closer.loop.exec();
-    shown->removeEventFilter(&closer);
+    RunUntilClosed(window.GetWindowRef());
 }
 
 const bool registered = [] {

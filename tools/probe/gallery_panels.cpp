@@ -23,13 +23,9 @@
 #include "properties/dialogs/talvo_page_dialog.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 
@@ -75,39 +71,6 @@ public:
     }
 };
 
-/// Shows a window application-modal until it is closed (the gallery closes it).
-void RunUntilClosed(QWidget* window)
-{
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
-                loop.quit();
-            }
-            return false;
-        }
-    } closer;
-    window->setWindowModality(Qt::ApplicationModal);
-    window->installEventFilter(&closer);
-    window->show();
-    closer.loop.exec();
-    window->removeEventFilter(&closer);
-}
-
-/// Shows a pane in a window of its designed size, as the main window holds it.
-void ShowPane(CZM_Dialog& pane, int width, int height)
-{
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pane.GetPaneView());
-    pane.GetPaneView()->show();
-    host.resize(width, height);
-    RunUntilClosed(&host);
-    pane.GetPaneView()->setParent(nullptr);
-}
-
 void RegisterPanelWindows()
 {
     RegisterGalleryWindow({std::string(CZM_TalvoToolsDialog::kWindowName), [] {
@@ -144,7 +107,7 @@ void RegisterPanelWindows()
                                                           CZM_TalvoQuickbarUI::kDialogNumber)) {
                                    bar.GetPasteButton().Enable(false);
                                    bar.GetRedoButton().Enable(false);
-                                   ShowPane(bar, 640, 40);
+                                   ShowPaneUntilClosed(bar, 640, 40);
                                }
                            }});
     RegisterGalleryWindow(
@@ -155,7 +118,7 @@ void RegisterPanelWindows()
                                         CZM_TalvoStatusBarUI::kDialogNumber)) {
                  bar.FormatFieldText(0, " %.2f, %.2f", 4.25, 7.5);
                  bar.SetFieldTextUtf8(1, "Drag to move the selection; hold Shift to keep it straight");
-                 ShowPane(bar, 900, 28);
+                 ShowPaneUntilClosed(bar, 900, 28);
              }
          }});
     RegisterGalleryWindow({std::string(CZM_TalvoPropertiesSectionUI4Layers::kWindowName), [] {
@@ -164,7 +127,7 @@ void RegisterPanelWindows()
                                CZM_TalvoPropertiesSectionUI4Layers section(panel);
                                workspace.layers = &section;
                                if (section.CreateDetached()) {
-                                   ShowPane(section, 280, 320);
+                                   ShowPaneUntilClosed(section, 280, 320);
                                }
                            }});
     RegisterGalleryWindow({std::string(CZM_TalvoLayerPropertiesDialog::kWindowName), [] {

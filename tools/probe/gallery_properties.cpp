@@ -13,13 +13,9 @@
 #include "properties/hints/talvo_properties_section_ui4_marlo_info.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 
@@ -43,33 +39,6 @@ public:
     }
 };
 
-/// Shows a section in a window of the panel's width until the gallery closes it.
-void ShowSection(CZM_Dialog& section, int width, int height)
-{
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
-                loop.quit();
-            }
-            return false;
-        }
-    } closer;
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(section.GetPaneView());
-    section.GetPaneView()->show();
-    host.resize(width, height);
-    host.setWindowModality(Qt::ApplicationModal);
-    host.installEventFilter(&closer);
-    host.show();
-    closer.loop.exec();
-    host.removeEventFilter(&closer);
-    section.GetPaneView()->setParent(nullptr);
-}
-
 /// A section of the panel over the sample workspace, refreshed and shown as the band shows it.
 template <typename Section> void ShowPanelSection(CZM_PropertiesEntryKind kind, int height)
 {
@@ -80,7 +49,7 @@ template <typename Section> void ShowPanelSection(CZM_PropertiesEntryKind kind, 
     if (CZM_TalvoPropertiesSectionUI4* section = panel.GetSection(kind)) {
         section->UpdateFromSelection();
         (void)section->OnShow();
-        ShowSection(*section, 240, height > 0 ? height : section->GetContentHeight());
+        ShowPaneUntilClosed(*section, 240, height > 0 ? height : section->GetContentHeight());
     }
 }
 

@@ -9,13 +9,9 @@
 #include "properties/dialogs/talvo_font_size_dialog.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/text/talvo_properties_section_ui4_text.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 
@@ -47,25 +43,6 @@ public:
     }
 };
 
-void RunUntilClosed(QWidget* window)
-{
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
-                loop.quit();
-            }
-            return false;
-        }
-    } closer;
-    window->setWindowModality(Qt::ApplicationModal);
-    window->installEventFilter(&closer);
-    window->show();
-    closer.loop.exec();
-    window->removeEventFilter(&closer);
-}
-
 void OpenTextSection()
 {
     TextWorkspace workspace;
@@ -77,15 +54,8 @@ void OpenTextSection()
     if (panel.GetSection(CZM_PropertiesEntryKind::Text) != section) {
         return;
     }
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(section->GetPaneView());
-    section->GetPaneView()->show();
     section->UpdateFromSelection();
-    host.resize(260, section->GetContentHeight());
-    RunUntilClosed(&host);
-    section->GetPaneView()->setParent(nullptr);
+    ShowPaneUntilClosed(*section, 260, section->GetContentHeight());
 }
 
 const bool registered = [] {

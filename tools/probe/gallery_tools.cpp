@@ -2,44 +2,13 @@
 // window shows it, over a document in millimetres.
 #include "canvas/optionbar/footer_ui.h"
 #include "document/document.h"
+#include "ui/testing/gallery_host.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
-
-#include <QEvent>
-#include <QEventLoop>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <string>
 
 namespace {
-
-/// Shows the pane in a window of its bar's size, modal until the gallery closes it.
-void ShowPaneUntilClosed(CZM_Dialog& pane, int width, int height)
-{
-    struct Closer : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
-                loop.quit();
-            }
-            return false;
-        }
-    } closer;
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pane.GetPaneView());
-    pane.GetPaneView()->show();
-    host.resize(width, height);
-    host.setWindowModality(Qt::ApplicationModal);
-    host.installEventFilter(&closer);
-    host.show();
-    closer.loop.exec();
-    host.removeEventFilter(&closer);
-    pane.GetPaneView()->setParent(nullptr);
-}
 
 /// The option bar as the main window holds it, showing the section of the tool.
 void ShowOptionBar(CZM_ToolKind tool)

@@ -1,48 +1,24 @@
 #include "exchange/dialogs/image_export_preview.h"
 
-#include <QEvent>
+#include "ui/controls/paint_resize_filter.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 
-/// Copies the picture on paint and notices size changes.
-class ControlPreviewFilter final : public QObject {
-public:
-    explicit ControlPreviewFilter(CZM_TalvoControlPreview& preview)
-        : preview_(preview)
-    { }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            preview_.UpdateIfResized();
-        } else if (event->type() == QEvent::Paint) {
-            preview_.BlitToView();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlPreview& preview_;
-};
-
 CZM_TalvoControlPreview::CZM_TalvoControlPreview() = default;
 
-CZM_TalvoControlPreview::~CZM_TalvoControlPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
-        widget->removeEventFilter(filter_.get());
-}
+CZM_TalvoControlPreview::~CZM_TalvoControlPreview() = default;
 
 bool CZM_TalvoControlPreview::OnAttach()
 {
     QWidget* widget = GetWidget();
     if (widget == nullptr)
         return false;
-    filter_ = std::make_unique<ControlPreviewFilter>(*this);
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { BlitToView(); }, [this] { UpdateIfResized(); });
     (void)ResizeSurface();
     surface_.PaintColor(0xFFFFFFFF);
     return true;

@@ -44,7 +44,6 @@ public:
     void GetOrigin(int& x, int& y) const { x = y = 0; }
 
 private:
-    friend class ControlPreviewFilter;
     /// Makes the surface the control's size; true when it had to change.
     bool ResizeSurface();
     void UpdateIfResized();

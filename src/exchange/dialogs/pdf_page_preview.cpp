@@ -2,8 +2,8 @@
 
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -20,42 +20,17 @@ constexpr double kMargin = 12.0;  // logical pixels around the sheet
 
 }  // namespace
 
-/// Copies the rendered picture on paint and renders afresh when the control changes size.
-class PdfPagePreviewFilter final : public QObject {
-public:
-    explicit PdfPagePreviewFilter(CZM_PdfPagePreview& preview)
-        : preview_(preview)
-    { }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            preview_.Render();
-        } else if (event->type() == QEvent::Paint) {
-            preview_.Paint();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    CZM_PdfPagePreview& preview_;
-};
-
 CZM_PdfPagePreview::CZM_PdfPagePreview() = default;
 
-CZM_PdfPagePreview::~CZM_PdfPagePreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_)
-        widget->removeEventFilter(filter_.get());
-}
+CZM_PdfPagePreview::~CZM_PdfPagePreview() = default;
 
 bool CZM_PdfPagePreview::OnAttach()
 {
     QWidget* widget = GetWidget();
     if (widget == nullptr)
         return false;
-    filter_ = std::make_unique<PdfPagePreviewFilter>(*this);
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Render(); });
     Render();
     return true;
 }

@@ -31,7 +31,6 @@ public:
     const CZM_DrawContext& Picture() const { return context_; }
 
 private:
-    friend class PdfPagePreviewFilter;
     void Render();
     void Paint();
 

@@ -159,6 +159,16 @@ bool CZM_Image::ResizeToHeight(int newHeight, bool keepAspect)
     return Resize(newWidth, newHeight, false);
 }
 
+bool CZM_Image::ShrinkToInches(double limitInches, int dpi)
+{
+    const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));
+    const double inchesHigh = height_ / static_cast<double>(std::max(1, yResolution_));
+    if (inchesWide <= limitInches && inchesHigh <= limitInches)
+        return true;
+    const int side = static_cast<int>(limitInches * dpi);
+    return Resize(side, side, true);
+}
+
 bool CZM_Image::DrawImage(const CZM_Image& source, const ZM_ImageRect& rect, double opacity)
 {
     const bool depthsFit = (source.bitsPerPixel_ == 24 || source.bitsPerPixel_ == 32)

@@ -89,6 +89,11 @@ public:
     bool Resize(int newWidth, int newHeight, bool keepAspect);
     /// Resamples to the height; with keepAspect the width follows.
     bool ResizeToHeight(int newHeight, bool keepAspect);
+    /// A picture wider or higher than `limitInches` at its own resolution is resampled to fit a
+    /// square of limitInches × dpi pixels, keeping its proportions (the small copies that stand
+    /// for large pictures on screen). True when it fits, or was made to; false, unchanged, when
+    /// resampling fails.
+    bool ShrinkToInches(double limitInches, int dpi);
 
     /// Composites the source, resampled to the rectangle's size, into this image at its top-left
     /// corner, with global opacity 0..1 (times each pixel's A for a 32-bit source). The part

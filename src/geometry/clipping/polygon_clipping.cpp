@@ -585,14 +585,6 @@ void AddContour(const CZM_IntPolygon& polygon, bool closed, CZM_TalvoPathList& l
     list.AddPath(std::move(path));
 }
 
-void AddContours(const CZM_ClipPolygons& polygons, CZM_TalvoPathList& list)
-{
-    for (const CZM_IntPolygon& polygon : polygons.closed)
-        AddContour(polygon, true, list);
-    for (const CZM_IntPolygon& polygon : polygons.open)
-        AddContour(polygon, false, list);
-}
-
 void RefitPathList(CZM_TalvoPathList& list, double tolerance)
 {
     if (list.GetPathCount() == 0)

@@ -103,8 +103,6 @@ std::optional<CZM_IntPolygons> OffsetPolygons(const CZM_ClipPolygons& input,
 /// Appends the polygon as a path of straight segments (storage units), closed when asked. An empty
 /// polygon adds nothing.
 void AddContour(const CZM_IntPolygon& polygon, bool closed, CZM_TalvoPathList& list);
-/// Appends every closed polygon as a closed path, then every polyline as an open path.
-void AddContours(const CZM_ClipPolygons& polygons, CZM_TalvoPathList& list);
 /// Rebuilds the list's paths with lines and cubics that follow them within `tolerance` (storage
 /// units), through the polygon engine's curve fitting. Current points; the copies' original
 /// points equal their current points.

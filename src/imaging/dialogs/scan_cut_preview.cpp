@@ -2,6 +2,7 @@
 
 #include "foundation/images/image.h"
 #include "imaging/dialogs/scroll_frame_size.h"
+#include "ui/controls/paint_resize_filter.h"
 
 #include <QEvent>
 #include <QImage>
@@ -99,37 +100,9 @@ void DrawScanCutPoints(CZM_DrawContext& context, const CZM_TalvoScanCutPoints& p
 
 // ---- The magnifier
 
-/// Repaints the magnifier from its surface and keeps the surface the widget's size.
-class ScanCutZoomFilter final : public QObject {
-public:
-    explicit ScanCutZoomFilter(CZM_TalvoControlScanCutZoomPreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            control_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            control_.ResizeSurface();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlScanCutZoomPreview& control_;
-};
-
 CZM_TalvoControlScanCutZoomPreview::CZM_TalvoControlScanCutZoomPreview() = default;
 
-CZM_TalvoControlScanCutZoomPreview::~CZM_TalvoControlScanCutZoomPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlScanCutZoomPreview::~CZM_TalvoControlScanCutZoomPreview() = default;
 
 bool CZM_TalvoControlScanCutZoomPreview::OnAttach()
 {
@@ -137,11 +110,8 @@ bool CZM_TalvoControlScanCutZoomPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<ScanCutZoomFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { ResizeSurface(); });
     ResizeSurface();
     return true;
 }

@@ -59,7 +59,6 @@ public:
     const CZM_DrawContext& Surface() const { return surface_; }
 
 private:
-    friend class ScanCutZoomFilter;
     void ResizeSurface();
     void Paint();
 

@@ -2,10 +2,9 @@
 
 #include "foundation/images/image.h"
 #include "imaging/trace/trace_settings.h"
+#include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -18,49 +17,11 @@ constexpr std::uint32_t kRed = 0x0000FF;
 
 }  // namespace
 
-/// Routes the widget's paint, resize and click events to the palette.
-class TracePaletteFilter final : public QObject {
-public:
-    explicit TracePaletteFilter(CZM_TalvoControlTrace4Palette& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            control_.OnResized();
-            return false;
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint at = mouse->position().toPoint();
-                (void)control_.OnClick(at.x(), at.y());
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlTrace4Palette& control_;
-};
-
 CZM_TalvoControlTrace4Palette::CZM_TalvoControlTrace4Palette(CZM_TracePaletteOwner& owner)
     : owner_(owner)
 { }
 
-CZM_TalvoControlTrace4Palette::~CZM_TalvoControlTrace4Palette()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlTrace4Palette::~CZM_TalvoControlTrace4Palette() = default;
 
 bool CZM_TalvoControlTrace4Palette::OnAttach()
 {
@@ -71,11 +32,8 @@ bool CZM_TalvoControlTrace4Palette::OnAttach()
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->SetLineHeight(kSwatchSize);  // one vertical scroll step is one row of swatches
     }
-    if (!filter_) {
-        filter_ = std::make_unique<TracePaletteFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { OnResized(); }, [this](int x, int y) { (void)OnClick(x, y); });
     OnResized();
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->UpdateScrollInfo();

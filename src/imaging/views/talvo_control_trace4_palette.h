@@ -52,7 +52,6 @@ public:
     CZM_DrawContext& GetSurface() { return surface_; }
 
 private:
-    friend class TracePaletteFilter;
     bool CreateSurface(int width, int height);
     int FirstRow() const;
     void Render();

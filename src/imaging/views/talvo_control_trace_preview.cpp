@@ -4,8 +4,8 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
+#include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -25,37 +25,9 @@ constexpr std::uint32_t kSecondColor = 0xFF00;
 
 }  // namespace
 
-/// Paints the surface when the widget asks and renders again when it grows.
-class TracePreviewPaintFilter final : public QObject {
-public:
-    explicit TracePreviewPaintFilter(CZM_TalvoControlTracePreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            control_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            control_.Render();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlTracePreview& control_;
-};
-
 CZM_TalvoControlTracePreview::CZM_TalvoControlTracePreview() = default;
 
-CZM_TalvoControlTracePreview::~CZM_TalvoControlTracePreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlTracePreview::~CZM_TalvoControlTracePreview() = default;
 
 bool CZM_TalvoControlTracePreview::OnAttach()
 {
@@ -66,11 +38,8 @@ bool CZM_TalvoControlTracePreview::OnAttach()
     width_ = std::max(widget->width(), 1);
     height_ = std::max(widget->height(), 1);
     (void)CreateSurface(width_, height_);
-    if (!filter_) {
-        filter_ = std::make_unique<TracePreviewPaintFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Render(); });
     return true;
 }
 

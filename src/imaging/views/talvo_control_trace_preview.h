@@ -49,7 +49,6 @@ public:
     CZM_DrawContext& GetSurface() { return surface_; }
 
 private:
-    friend class TracePreviewPaintFilter;
     void Render();
     void Paint();
 

@@ -329,13 +329,8 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
 {
     CZM_Image thumbnail;
     thumbnail.CopyFrom(image);
-    const double inchesWide = image.GetWidth() / static_cast<double>(std::max(1, image.GetXResolution()));
-    const double inchesHigh = image.GetHeight() / static_cast<double>(std::max(1, image.GetYResolution()));
-    if (inchesWide > thumbnailLimit_ || inchesHigh > thumbnailLimit_) {
-        const int side = static_cast<int>(thumbnailLimit_ * thumbnailResolution_);
-        if (!thumbnail.Resize(side, side, true))
-            return false;
-    }
+    if (!thumbnail.ShrinkToInches(thumbnailLimit_, thumbnailResolution_))
+        return false;
     const CZM_FilePath path = AssetFile("pat_", "_th.png");
     if (!thumbnail.SavePng(path.GetFsPath()))
         return false;

@@ -265,6 +265,11 @@ protected:
     int RemoveSelection(int u, int v, CZM_TalvoGlyphUndo* undo, bool moveInsertionPoint);
     /// Removes one glyph and closes its gap: a line break joins its next line to its own.
     void RemoveOneGlyph(int index, CZM_TalvoGlyphUndo* undo);
+    /// The deletion of the texts whose glyphs stand in one top-to-bottom stack (vertical and arc
+    /// texts): the selection, or one glyph before or after the caret, goes, and the glyphs below
+    /// move up by the sizes removed. Deleting forward at the caret leaves the caret and the
+    /// insertion point where they are. Answers how many went; no layout.
+    int DeleteStackedGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo);
     /// After a glyph went back between others: its line (and, for a break, the next) is set
     /// along again from its start, later lines renumbered, and the lines laid out.
     void RestoreLinesAround(int index);

@@ -587,3 +587,40 @@ int CZM_TalvoObjectGroupText::DeleteGlyphs(CZM_DeleteDirection direction, CZM_Ta
     SetModified();
     return result;
 }
+
+int CZM_TalvoObjectGroupText::DeleteStackedGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo)
+{
+    const int n = GetGlyphCount();
+    if (n == 0)
+        return 0;
+    GetGlyph(0)->GetCaretEdge(fallbackCaret_[0], fallbackCaret_[1], fallbackCaret_[2], fallbackCaret_[3],
+                              true);
+    int u = 0;
+    int v = 0;
+    GetSelectionRange(u, v);
+    int first = u;
+    int last = v;
+    if (u == v) {
+        if (direction == CZM_DeleteDirection::Backward && u > 0)
+            first = u - 1;
+        else if (direction == CZM_DeleteDirection::Forward && u < n)
+            last = u + 1;
+    }
+    const int result = last - first;
+    if (result > 0) {
+        double height = 0.0;
+        for (int i = first; i < last; ++i)
+            height += GetGlyph(i)->GetSize();
+        RemoveRange(first, last, undo);
+        for (int i = first; i < GetGlyphCount(); ++i)
+            GetGlyph(i)->Translate(0.0, -height, kPlace);
+        ShowTextMatrix();
+        if (u != v || direction == CZM_DeleteDirection::Backward) {
+            caret_ = first;
+            selectionEnd_ = first;
+            MoveInsertionPoint(0.0, -height);
+        }
+    }
+    SetModified();
+    return result;
+}

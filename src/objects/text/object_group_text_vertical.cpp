@@ -79,37 +79,7 @@ bool CZM_TalvoObjectGroupTextVertical::InsertGlyphAsIs(std::unique_ptr<CZM_Talvo
 
 int CZM_TalvoObjectGroupTextVertical::DeleteGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo)
 {
-    const int n = GetGlyphCount();
-    if (n == 0)
-        return 0;
-    GetGlyph(0)->GetCaretEdge(fallbackCaret_[0], fallbackCaret_[1], fallbackCaret_[2], fallbackCaret_[3],
-                              true);
-    int u = 0;
-    int v = 0;
-    GetSelectionRange(u, v);
-    int first = u;
-    int last = v;
-    if (u == v) {
-        if (direction == CZM_DeleteDirection::Backward && u > 0)
-            first = u - 1;
-        else if (direction == CZM_DeleteDirection::Forward && u < n)
-            last = u + 1;
-    }
-    int result = last - first;
-    if (result > 0) {
-        const double height = SizeSum(first, last);
-        RemoveRange(first, last, undo);
-        ShiftBelow(first - 1, -height);
-        ShowTextMatrix();
-        // Deleting forward at the caret leaves the caret and the insertion point where they are.
-        if (u != v || direction == CZM_DeleteDirection::Backward) {
-            caret_ = first;
-            selectionEnd_ = first;
-            MoveInsertionPoint(0.0, -height);
-        }
-    }
-    SetModified();
-    return result;
+    return DeleteStackedGlyphs(direction, undo);
 }
 
 void CZM_TalvoObjectGroupTextVertical::GetCaretRect(double& x1, double& y1, double& x2, double& y2) const

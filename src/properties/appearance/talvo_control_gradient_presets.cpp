@@ -3,11 +3,12 @@
 #include "foundation/images/image.h"
 #include "objects/styles/gradient.h"
 #include "properties/appearance/talvo_gradient_preset_list.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -20,50 +21,13 @@ constexpr std::uint32_t kBlack = 0x000000;
 
 }  // namespace
 
-class PresetsFilter final : public QObject {
-public:
-    explicit PresetsFilter(CZM_TalvoControlGradientPresets& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            control_.Refresh(true);
-            return false;
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint at = mouse->position().toPoint();
-                control_.SelectAtPointer(at.x(), at.y());
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlGradientPresets& control_;
-};
-
 CZM_TalvoControlGradientPresets::CZM_TalvoControlGradientPresets(
     CZM_TalvoGradientPresetList& presets, std::function<void(CZM_TalvoGradient*)> onPick)
     : presets_(presets)
     , onPick_(std::move(onPick))
 { }
 
-CZM_TalvoControlGradientPresets::~CZM_TalvoControlGradientPresets()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlGradientPresets::~CZM_TalvoControlGradientPresets() = default;
 
 bool CZM_TalvoControlGradientPresets::OnAttach()
 {
@@ -71,11 +35,8 @@ bool CZM_TalvoControlGradientPresets::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<PresetsFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Refresh(true); }, [this](int x, int y) { SelectAtPointer(x, y); });
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->SetLineHeight(kRowHeight);
     }

@@ -40,7 +40,6 @@ public:
     static int VisibleRows(int height);
 
 private:
-    friend class PresetsFilter;
     void Paint();
     int FirstRow() const;
 

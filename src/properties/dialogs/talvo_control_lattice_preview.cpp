@@ -2,44 +2,19 @@
 
 #include "objects/draw/draw_flags.h"
 #include "objects/object_shape.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <limits>
 
-class LatticePreviewFilter final : public QObject {
-public:
-    explicit LatticePreviewFilter(CZM_TalvoControlLatticePreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            control_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            control_.Render();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlLatticePreview& control_;
-};
-
 CZM_TalvoControlLatticePreview::CZM_TalvoControlLatticePreview() = default;
 
-CZM_TalvoControlLatticePreview::~CZM_TalvoControlLatticePreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlLatticePreview::~CZM_TalvoControlLatticePreview() = default;
 
 bool CZM_TalvoControlLatticePreview::OnAttach()
 {
@@ -47,11 +22,8 @@ bool CZM_TalvoControlLatticePreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<LatticePreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Render(); });
     Render();
     return true;
 }

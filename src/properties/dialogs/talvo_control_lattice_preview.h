@@ -31,7 +31,6 @@ public:
     void Render();
 
 private:
-    friend class LatticePreviewFilter;
     void Paint();
 
     CZM_DrawContext surface_;

@@ -2,9 +2,11 @@
 
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,36 +19,10 @@ constexpr int kGridStep = 16;
 
 }  // namespace
 
-class ObjectPathPreviewFilter final : public QObject {
-public:
-    explicit ObjectPathPreviewFilter(CZM_TalvoControlObjectPathPreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            control_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            control_.Rebuild();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoControlObjectPathPreview& control_;
-};
 
 CZM_TalvoControlObjectPathPreview::CZM_TalvoControlObjectPathPreview() = default;
 
-CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview() = default;
 
 bool CZM_TalvoControlObjectPathPreview::OnAttach()
 {
@@ -54,11 +30,8 @@ bool CZM_TalvoControlObjectPathPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<ObjectPathPreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Rebuild(); });
     Rebuild();
     return true;
 }

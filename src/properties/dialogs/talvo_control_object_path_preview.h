@@ -31,7 +31,6 @@ public:
     const CZM_DrawContext& Surface() const { return surface_; }
 
 private:
-    friend class ObjectPathPreviewFilter;
     ZM_ImageRect ObjectsRect() const;
     void DrawBackground();
     void Paint();

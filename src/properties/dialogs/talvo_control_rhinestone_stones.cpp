@@ -2,10 +2,12 @@
 
 #include "foundation/images/image.h"
 #include "objects/decorations/rhinestone_set.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,48 +19,11 @@ constexpr std::uint32_t kBlue = 0xFF0000;  // packed blue, green, red
 
 }  // namespace
 
-class StonesFilter final : public QObject {
-public:
-    explicit StonesFilter(CZM_TalvoControlRhinestoneStones& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            control_.Refresh();
-            return false;
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint at = mouse->position().toPoint();
-                (void)control_.SelectAt(at.x(), at.y());
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlRhinestoneStones& control_;
-};
-
 CZM_TalvoControlRhinestoneStones::CZM_TalvoControlRhinestoneStones(const CZM_TalvoRhinestoneSet* stones)
     : stones_(stones)
 { }
 
-CZM_TalvoControlRhinestoneStones::~CZM_TalvoControlRhinestoneStones()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlRhinestoneStones::~CZM_TalvoControlRhinestoneStones() = default;
 
 const CZM_TalvoRhinestoneSet* CZM_TalvoControlRhinestoneStones::Stones() const
 {
@@ -71,11 +36,8 @@ bool CZM_TalvoControlRhinestoneStones::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<StonesFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Refresh(); }, [this](int x, int y) { (void)SelectAt(x, y); });
     Refresh();
     return true;
 }

@@ -38,7 +38,6 @@ public:
     void Refresh() override;
 
 private:
-    friend class StonesFilter;
     const CZM_TalvoRhinestoneSet* Stones() const;
     int FirstRow() const;
     void Render();

@@ -1,8 +1,8 @@
 #include "properties/sidebar/talvo_properties_parent_view.h"
 
 #include "properties/sidebar/talvo_properties_group_list.h"
+#include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
@@ -14,39 +14,11 @@ const QColor kTitleBottom(178, 202, 251);
 
 }  // namespace
 
-/// Paints the titles and follows the view's size.
-class ParentViewFilter final : public QObject {
-public:
-    explicit ParentViewFilter(CZM_TalvoPropertiesParentView& view)
-        : view_(view)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            view_.Paint();
-            return true;
-        }
-        if (event->type() == QEvent::Resize) {
-            view_.Resized();
-        }
-        return false;
-    }
-
-private:
-    CZM_TalvoPropertiesParentView& view_;
-};
-
 CZM_TalvoPropertiesParentView::CZM_TalvoPropertiesParentView(CZM_TalvoPropertiesGroupList& groups)
     : groups_(groups)
 { }
 
-CZM_TalvoPropertiesParentView::~CZM_TalvoPropertiesParentView()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoPropertiesParentView::~CZM_TalvoPropertiesParentView() = default;
 
 bool CZM_TalvoPropertiesParentView::OnAttach()
 {
@@ -61,11 +33,8 @@ bool CZM_TalvoPropertiesParentView::OnAttach()
         }
         delete layout;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<ParentViewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Resized(); });
     return true;
 }
 

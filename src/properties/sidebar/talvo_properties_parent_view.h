@@ -26,7 +26,6 @@ public:
     void Refresh() override;
 
 private:
-    friend class ParentViewFilter;
     void Paint();
     void Resized();
 

@@ -107,6 +107,31 @@ TEST(ImageTest, ResizeRefusesAnEmptyResult)
     EXPECT_FALSE(empty.Resize(5, 5, false));
 }
 
+TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
+{
+    // Pictures at 100 dpi against a 2-inch limit shown at 50 dpi: a 100-pixel square.
+    struct Case {
+        int width, height, expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {200, 150, 200, 150},  // 2 x 1.5 inches: it fits and stays as it is
+        {400, 200, 100, 50},  // 4 inches wide
+        {100, 300, 33, 100},  // 3 inches high
+    };
+    for (const Case& c : cases) {
+        CZM_Image image;
+        ASSERT_TRUE(image.Create(c.width, c.height, 24));
+        image.SetResolution(100, 100);
+        EXPECT_TRUE(image.ShrinkToInches(2.0, 50));
+        EXPECT_EQ(image.GetWidth(), c.expectWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(image.GetHeight(), c.expectHeight) << c.width << "x" << c.height;
+    }
+    CZM_Image sliver;
+    ASSERT_TRUE(sliver.Create(1000, 1, 24));
+    EXPECT_FALSE(sliver.ShrinkToInches(2.0, 50));  // its height would round to nothing
+    EXPECT_EQ(sliver.GetWidth(), 1000);
+}
+
 TEST(ImageTest, ShrinkingUsesTheWidenedTent)
 {
     // a, b, c, d shrunk to two samples: (2a + b) / 3 and (b + 2c + d) / 4, rounded.

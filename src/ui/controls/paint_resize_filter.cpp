@@ -1,0 +1,50 @@
+#include "ui/controls/paint_resize_filter.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+CZM_PaintResizeFilter::CZM_PaintResizeFilter(QWidget& widget, std::function<void()> paint,
+                                             std::function<void()> resized,
+                                             std::function<void(int, int)> leftPress)
+    : widget_(&widget)
+    , paint_(std::move(paint))
+    , resized_(std::move(resized))
+    , leftPress_(std::move(leftPress))
+{
+    widget.installEventFilter(this);
+}
+
+CZM_PaintResizeFilter::~CZM_PaintResizeFilter()
+{
+    if (widget_) {
+        widget_->removeEventFilter(this);
+    }
+}
+
+bool CZM_PaintResizeFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != widget_.data()) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Paint:
+        paint_();
+        return true;
+    case QEvent::Resize:
+        resized_();
+        return false;
+    case QEvent::MouseButtonPress: {
+        if (!leftPress_) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint at = mouse->position().toPoint();
+            leftPress_(at.x(), at.y());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
