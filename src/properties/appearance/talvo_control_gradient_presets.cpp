@@ -36,7 +36,8 @@ bool CZM_TalvoControlGradientPresets::OnAttach()
         return false;
     }
     filter_ = std::make_unique<CZM_PaintResizeFilter>(
-        *widget, [this] { Paint(); }, [this] { Refresh(true); }, [this](int x, int y) { SelectAtPointer(x, y); });
+        *widget, [this] { Paint(); }, [this] { Refresh(true); },
+        [this](int x, int y) { SelectAtPointer(x, y); });
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->SetLineHeight(kRowHeight);
     }

@@ -19,7 +19,6 @@ constexpr int kGridStep = 16;
 
 }  // namespace
 
-
 CZM_TalvoControlObjectPathPreview::CZM_TalvoControlObjectPathPreview() = default;
 
 CZM_TalvoControlObjectPathPreview::~CZM_TalvoControlObjectPathPreview() = default;
