@@ -31,7 +31,7 @@ public:
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override { return true; }
     void UpdateMenuItems(CZM_Menu&) override { }
     void ShowSelectionPosition(double, double) override { }
-    void SetStatusText(std::string_view) override { }
+    void SetStatusMessage(std::string_view) override { }
     void ShowPointerPosition(double, double) override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind) override { }
@@ -69,6 +69,7 @@ public:
     void Quit() override { }
     void RecentFilesChanged(const CZM_RecentFileList&) override { }
     void SetBusy(bool) override { }
+    void RefreshLibraryWindow() override { }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)

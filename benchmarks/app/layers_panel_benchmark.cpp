@@ -52,7 +52,7 @@ void BM_LayersPaint(benchmark::State& state)
     QImage image(280, 700, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        list.RenderRows(painter, 280, 700);
+        list.SyncWithPage(painter, 280, 700);
     }
     state.counters["rows"] = list.GetRowCount();
 }

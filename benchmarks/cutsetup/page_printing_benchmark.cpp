@@ -69,8 +69,7 @@ void BM_PrintMatAt1200Dpi(benchmark::State& state)
     printer.setResolution(1200);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     for (auto _ : state) {
-        if (PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, nullptr)
-            != CZM_PrintError::None)
+        if (PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr) != CZM_PrintError::None)
             state.SkipWithError("printing failed");
     }
     rusage usage {};

@@ -93,7 +93,7 @@ void BM_TilePreviewLayoutDrawsTheDesign(benchmark::State& state)
 {
     Scene scene;
     for (auto _ : state) {
-        scene.preview.Layout();
+        scene.preview.LayoutSurface();
         benchmark::DoNotOptimize(scene.preview.GetSurface().IsValid());
     }
 }

@@ -18,7 +18,7 @@ std::string MakeFile(int paths)
         const int y = i / 100 % 100 * 10;
         file += "<path fill=\"#" + std::to_string(100000 + i % 899999) + "\" stroke=\"#000\" d=\"M"
             + std::to_string(x) + "," + std::to_string(y);
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 8; ++k) {
             file += " c0.25,-1.5 1.75,-1.5 2.125,0.125 s1.5,1.25 0.375,2.25";
         }
         file += " l-1.5,0.5 h-0.25 v-0.125 z\"/>\n";
@@ -37,7 +37,7 @@ void BM_SvgImport(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
-BENCHMARK(BM_SvgImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgImport)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_SvgImportAndPaint(benchmark::State& state)
 {
@@ -56,6 +56,6 @@ void BM_SvgImportAndPaint(benchmark::State& state)
         benchmark::DoNotOptimize(context.GetPixels().data());
     }
 }
-BENCHMARK(BM_SvgImportAndPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgImportAndPaint)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "document/page.h"
 #include "document/undo_recorder.h"
 #include "objects/object.h"
+#include "objects/text/font_manager.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -169,6 +170,25 @@ bool CZM_TalvoDocument::AppendPage(std::unique_ptr<CZM_TalvoPage> page)
     pages_.push_back(std::move(page));
     CZM_TalvoObject::AddToChangeCount(1);
     return true;
+}
+
+namespace {
+
+/// A text's glyphs carry no fonts of their own below the text, so they are not walked.
+void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
+{
+    fonts.AddUsedFonts(&object);
+    for (const auto& child : object.Children())
+        if (child->GetKind() != CZM_ObjectKind::Glyph)
+            AddUsedFontsBelow(fonts, *child);
+}
+
+}  // namespace
+
+void CZM_TalvoDocument::ApplyToAllRoots(CZM_TalvoFontManager& fonts) const
+{
+    for (const auto& page : pages_)
+        AddUsedFontsBelow(fonts, page->GetRoot());
 }
 
 bool CZM_TalvoDocument::InsertPageAt(std::unique_ptr<CZM_TalvoPage> page, int index)

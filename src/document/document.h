@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+class CZM_TalvoFontManager;
 class CZM_TalvoPage;
 class CZM_TalvoUndoRecorder;
 
@@ -108,6 +109,9 @@ public:
     std::unique_ptr<CZM_TalvoPage> CreatePage();
     /// Appends and makes it current. Null: false.
     bool AppendPage(std::unique_ptr<CZM_TalvoPage> page);
+    /// Every page in order adds the fonts of the texts below its root to the manager's fonts in
+    /// use.
+    void ApplyToAllRoots(CZM_TalvoFontManager& fonts) const;
     /// Puts `page` back at `index` (clamped to the list); undo of a page deletion.
     bool InsertPageAt(std::unique_ptr<CZM_TalvoPage> page, int index);
     /// The new page takes the place of the first page with the id, which is destroyed.
@@ -176,6 +180,9 @@ public:
     void SetUndoInsertionPoint(double x, double y) { undoInsertionPoint_ = {x, y}; }
     int GetCutterFamily() const { return cutterFamily_; }
     void SetCutterFamily(int code) { cutterFamily_ = code; }
+    /// What the current cutter asks of opened files (its open flags); 0 without a cutter.
+    int GetOpenFlags() const { return openFlags_; }
+    void SetOpenFlags(int flags) { openFlags_ = flags; }
 
     double GetCutAreaLeft() const { return cutLeft_; }
     double GetCutAreaRight() const { return cutRight_; }
@@ -202,6 +209,7 @@ private:
     CZM_DisplayUnits units_ = CZM_DisplayUnits::Inches;
     CZM_TalvoToolData toolData_;
     int cutterFamily_ = 0;
+    int openFlags_ = 0;
     CZM_FilePath autosaveFolder_;
     bool keepAutosaveFolder_ = false;
     CZM_TalvoProjectInfo projectInfo_;

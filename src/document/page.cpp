@@ -2,9 +2,13 @@
 
 #include "document/document.h"
 #include "document/undo_recorder.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -193,6 +197,9 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     CZM_TalvoObject* inserted = hooks->InsertGlyph(*text, std::move(glyph), undo);
     if (!inserted)
         return false;
+    // Recorded before the text is named after its new content: undo gives back the name it had.
+    if (undo && !newText)
+        undo->RecordAddGlyph(*inserted);
     // The text lays its glyphs out under its own matrix only; a group it sits in shows them
     // under the group's too.
     text->RefreshTopGroup();
@@ -209,12 +216,8 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     } else if (onPath) {
         hooks->Rebuild(*text);
     }
-    if (undo) {
-        if (newText)
-            undo->RecordAddLayer(*text);
-        else
-            undo->RecordAddGlyph(*inserted);
-    }
+    if (undo && newText)
+        undo->RecordAddLayer(*text);
     return true;
 }
 
@@ -423,7 +426,32 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     CZM_ObjectList operands {eraser};
     for (CZM_TalvoObject* object : touched)
         CollectEraseOperands(*object, eraserBox, operands);
+    // The eraser replaces the paths it cuts, and a text running along one loses its baseline
+    // with it: each such group is linked again, from where its text started.
+    std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
+    for (CZM_TalvoObject* operand : operands) {
+        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(operand->GetParent());
+        if (group && group->GetPathObject() == operand && group->GetTextObject()
+            && std::ranges::find(onPaths, group, &std::pair<CZM_TalvoObjectGroupPath*, double>::first)
+                == onPaths.end())
+            onPaths.emplace_back(group, group->GetTextObject()->GetPathOffset());
+    }
+    // A text whose letters the eraser took closes up around the rest, as a text read from a file
+    // does.
+    std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
+    for (CZM_TalvoObject* operand : operands) {
+        auto* text = CZM_TalvoObjectGroupText::FromObject(operand->GetParent());
+        if (text
+            && std::ranges::find(texts, text, &std::pair<CZM_TalvoObjectGroupText*, int>::first)
+                == texts.end())
+            texts.emplace_back(text, text->GetGlyphCount());
+    }
     operations->Erase(operands, flag ? 7 : 15, 0.2);
+    for (const auto& [group, startLength] : onPaths)
+        (void)group->RelinkChildren(startLength);
+    for (const auto& [text, glyphs] : texts)
+        if (text->GetGlyphCount() != glyphs)
+            text->RelayoutOnPath();
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());
@@ -531,6 +559,11 @@ void CZM_TalvoPage::SetAllSelected(bool selected)
 CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranceX, double toleranceY)
 {
     return root_->FindObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
+}
+
+CZM_TalvoObject* CZM_TalvoPage::HitTestTopObject(double x, double y, double toleranceX, double toleranceY)
+{
+    return root_->PickObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
 }
 
 CZM_TalvoObject* CZM_TalvoPage::PickObjectAt(double x, double y, CZM_TalvoSelection* selection,

@@ -151,6 +151,9 @@ public:
     /// Selects every visible, unlocked layer, top-most first.
     void SetAllSelected(bool selected);
     CZM_TalvoObject* FindObjectAt(double x, double y, double toleranceX, double toleranceY);
+    /// The top-most visible, unlocked object whose bounds, widened by the tolerances, hold the
+    /// point, as PickObjectAt finds it; nothing is selected.
+    CZM_TalvoObject* HitTestTopObject(double x, double y, double toleranceX, double toleranceY);
     CZM_TalvoObject* PickObjectAt(double x, double y, CZM_TalvoSelection* selection, bool clearFirst,
                                   double toleranceX, double toleranceY, CZM_PickFlags flags);
     int SelectTouchingRect(double left, double top, double right, double bottom,

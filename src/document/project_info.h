@@ -23,4 +23,19 @@ struct CZM_TalvoProjectInfo {
     std::uint32_t id = 0;
 
     void Clear() { *this = CZM_TalvoProjectInfo(); }
+
+    // The setters the project reader and the project dialogs fill the record through; each copies
+    // its argument.
+    void SetTitle(const CZM_String& text) { title = text; }
+    void SetAuthor(const CZM_String& text) { author = text; }
+    void SetCategory(const CZM_String& text) { category = text; }
+    void SetKeyword1(const CZM_String& text) { keywords[0] = text; }
+    void SetKeyword2(const CZM_String& text) { keywords[1] = text; }
+    void SetKeyword3(const CZM_String& text) { keywords[2] = text; }
+    void SetKeyword4(const CZM_String& text) { keywords[3] = text; }
+    void SetDescription(const CZM_String& text) { description = text; }
+    void SetId(std::uint32_t value) { id = value; }
+    void SetCutType(int value) { cutType = value; }
+    void SetHelpType(int value) { helpKind = value; }
+    void SetHelpText(const CZM_String& text) { helpContent = text; }
 };

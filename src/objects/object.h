@@ -807,6 +807,7 @@ protected:
     static void ShareId(const CZM_TalvoObject& from, CZM_TalvoObject& to) { to.id_ = from.id_; }
     /// Copies the outline in use's boxes into this object.
     void TakeBoxesFromOutline();
+    class ChildBoxUnion;
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
     /// This object's boxes grew: each ancestor grows by its child's, as long as they change.

@@ -50,25 +50,41 @@ void CZM_TalvoObject::GetBoundsRaw(double& left, double& right, double& top, dou
     bottom = tightBox_.bottom;
 }
 
-void CZM_TalvoObject::UniteChildBoxes()
-{
-    bool any = false;
-    for (const auto& child : children_) {
-        if (child->hullBox_.IsAllZero())
-            continue;
-        if (!any) {
-            hullBox_ = child->hullBox_;
-            tightBox_ = child->tightBox_;
-            any = true;
+/// The union of the boxes of a container's non-empty children, gathered one child at a time.
+class CZM_TalvoObject::ChildBoxUnion {
+public:
+    void Add(const CZM_TalvoObject& child)
+    {
+        if (child.hullBox_.IsAllZero())
+            return;
+        if (!any_) {
+            hull_ = child.hullBox_;
+            tight_ = child.tightBox_;
+            any_ = true;
         } else {
-            hullBox_.Unite(child->hullBox_);
-            tightBox_.Unite(child->tightBox_);
+            hull_.Unite(child.hullBox_);
+            tight_.Unite(child.tightBox_);
         }
     }
-    if (!any) {
-        hullBox_ = {};
-        tightBox_ = {};
+    /// The container's boxes become the union; zero when no child had a box.
+    void StoreIn(CZM_TalvoObject& container) const
+    {
+        container.hullBox_ = hull_;
+        container.tightBox_ = tight_;
     }
+
+private:
+    CZM_Bounds hull_;
+    CZM_Bounds tight_;
+    bool any_ = false;
+};
+
+void CZM_TalvoObject::UniteChildBoxes()
+{
+    ChildBoxUnion boxes;
+    for (const auto& child : children_)
+        boxes.Add(*child);
+    boxes.StoreIn(*this);
 }
 
 void CZM_TalvoObject::UpdateBounds()
@@ -81,9 +97,14 @@ void CZM_TalvoObject::UpdateBoundsFromChildren()
 {
     if (children_.empty())
         return;
-    for (auto& child : children_)
+    // Each child joins the union right after its own update, while its boxes are at hand: a
+    // container of many children is read once, not twice.
+    ChildBoxUnion boxes;
+    for (auto& child : children_) {
         child->UpdateBoundsFromChildren();
-    UniteChildBoxes();
+        boxes.Add(*child);
+    }
+    boxes.StoreIn(*this);
 }
 
 void CZM_TalvoObject::UpdateParentBounds()

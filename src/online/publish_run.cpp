@@ -13,132 +13,12 @@
 
 namespace {
 
-/// Every way a run ends: status and result are written before the window hears of it.
-void Finish(CZM_TalvoPublishRun& run, CZM_PublishRunStatus status, int result = 0)
-{
-    run.status = status;
-    run.result = result;
-    if (run.progress != nullptr) {
-        run.progress->SetFinished(true);
-    }
-}
-
-bool Cancelled(const CZM_TalvoPublishRun& run)
-{
-    return run.progress != nullptr && run.progress->IsCancelled();
-}
-
-std::vector<CZM_TalvoPublishItem*>* ChosenItems(const CZM_TalvoPublishRun& run,
-                                                std::vector<CZM_TalvoPublishItem*>& storage)
-{
-    if (run.items == nullptr) {
-        return nullptr;
-    }
-    storage = run.items->GetItems();
-    return &storage;
-}
-
 /// A failed write always reports a code: a set that names none counts as a write failure.
 int WriteError(const CZM_TalvoPublishSet& set)
 {
     const auto error = set.GetError();
     return error == CZM_PublishError::None ? static_cast<int>(CZM_PublishError::WriteFailed)
                                            : static_cast<int>(error);
-}
-
-void SendTitleCheck(CZM_TalvoPublishRun& run);
-void BuildAndSendUpload(CZM_TalvoPublishRun& run);
-
-void OnSignInAgainReply(CZM_TalvoPublishRun& run, const CZM_TalvoOnlineAccountReply& reply)
-{
-    if (reply.result != 0) {
-        Finish(run, CZM_PublishRunStatus::SignInNeeded);
-    } else if (Cancelled(run)) {
-        Finish(run, CZM_PublishRunStatus::Cancelled);
-    } else if ((run.mode & PublishRunMode::Replace) != 0) {
-        // A replace run was confirmed after its own title check; it does not ask again.
-        BuildAndSendUpload(run);
-    } else {
-        SendTitleCheck(run);
-    }
-}
-
-void SendTitleCheck(CZM_TalvoPublishRun& run)
-{
-    if (run.progress != nullptr) {
-        run.progress->SetStatusTextById(strings::PublishCheckingTitles);
-    }
-    CZM_TalvoOnlineAccountSession& session = run.account->GetSession();
-    session.UploadCheckEvent().Subscribe([&run](const CZM_TalvoOnlineAccountReply& reply) {
-        if (reply.result != 0) {
-            Finish(run, CZM_PublishRunStatus::TitlesRefused, reply.result);
-        } else if (Cancelled(run)) {
-            Finish(run, CZM_PublishRunStatus::Cancelled);
-        } else {
-            BuildAndSendUpload(run);
-        }
-    });
-    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::TitleCheck, 0);
-    if (!session.RequestUploadCheck(*run.set, run.items, std::move(reply))) {
-        session.UploadCheckEvent().RemoveSubscribers();
-        Finish(run, CZM_PublishRunStatus::TitleCheckNotSent);
-    }
-}
-
-void BuildAndSendUpload(CZM_TalvoPublishRun& run)
-{
-    CleanOutputFolder(run.folder);
-    std::error_code error;
-    std::filesystem::create_directories(run.folder.GetFsPath(), error);
-    std::vector<CZM_TalvoPublishItem*> chosen;
-    if (!run.set->WriteOutput(run.folder, PublishRunMode::Upload, ChosenItems(run, chosen), run.progress)) {
-        // Sending half a set, or an archive of an earlier run, is worse than sending nothing.
-        Finish(run, CZM_PublishRunStatus::WriteFailed, WriteError(*run.set));
-        return;
-    }
-    if (Cancelled(run)) {
-        Finish(run, CZM_PublishRunStatus::Cancelled);
-        return;
-    }
-    const CZM_FilePath archive = run.set->GetUploadArchivePath();
-    if (run.progress != nullptr) {
-        run.progress->SetStatusTextById(strings::PublishUploading);
-    }
-    CZM_TalvoOnlineAccountSession& session = run.account->GetSession();
-    session.UploadEvent().Subscribe([&run, archive](const CZM_TalvoOnlineAccountReply& reply) {
-        std::error_code ignored;
-        std::filesystem::remove(archive.GetFsPath(), ignored);
-        Finish(run,
-               reply.result == ToCode(CZM_AccountError::UploadCancelled) ? CZM_PublishRunStatus::Cancelled
-                                                                         : CZM_PublishRunStatus::Done,
-               reply.result);
-    });
-    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::Upload, 0);
-    if (!session.RequestUpload(archive, run.upload, run.progress, std::move(reply))) {
-        session.UploadEvent().RemoveSubscribers();
-        Finish(run, CZM_PublishRunStatus::UploadNotSent);
-    }
-}
-
-void RunOnline(CZM_TalvoPublishRun& run)
-{
-    CZM_TalvoOnlineAccountSession& session = run.account->GetSession();
-    run.upload.replace = (run.mode & PublishRunMode::Replace) != 0;
-    if (session.IsSignedIn()) {
-        if (run.upload.replace) {
-            BuildAndSendUpload(run);
-        } else {
-            SendTitleCheck(run);
-        }
-        return;
-    }
-    session.SignInEvent().Subscribe(
-        [&run](const CZM_TalvoOnlineAccountReply& reply) { OnSignInAgainReply(run, reply); });
-    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::SignInAgain, 0);
-    if (!session.SignInAgain(std::move(reply))) {
-        session.SignInEvent().RemoveSubscribers();
-        Finish(run, CZM_PublishRunStatus::SignInNeeded);
-    }
 }
 
 bool IsPublishOutput(const std::filesystem::path& file)
@@ -177,29 +57,158 @@ void CleanFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
-std::thread StartPublishRun(CZM_TalvoPublishRun& run)
+std::thread CZM_TalvoPublishRun::StartWorker()
 {
-    run.result = 0;
-    return std::thread([&run] { RunPublishWorker(run); });
+    result = 0;
+    return std::thread([this] { WorkerMain(); });
 }
 
-void RunPublishWorker(CZM_TalvoPublishRun& run)
+void CZM_TalvoPublishRun::WorkerMain()
 {
-    run.result = 0;
-    run.status = CZM_PublishRunStatus::Done;
-    if (run.progress != nullptr) {
-        run.progress->SetCancelEnabled(true);
+    result = 0;
+    status = CZM_PublishRunStatus::Done;
+    if (progress != nullptr) {
+        progress->SetCancelEnabled(true);
     }
-    if (run.online) {
-        RunOnline(run);
+    if (online) {
+        RunOnline();
         return;
     }
     std::vector<CZM_TalvoPublishItem*> chosen;
-    if (!run.set->WriteOutput(run.folder, run.mode, ChosenItems(run, chosen), run.progress)) {
-        Finish(run, CZM_PublishRunStatus::WriteFailed, WriteError(*run.set));
+    if (!set->WriteOutput(folder, mode, ChosenItems(chosen), progress)) {
+        Finish(CZM_PublishRunStatus::WriteFailed, WriteError(*set));
         return;
     }
-    Finish(run, Cancelled(run) ? CZM_PublishRunStatus::Cancelled : CZM_PublishRunStatus::Done);
+    Finish(Cancelled() ? CZM_PublishRunStatus::Cancelled : CZM_PublishRunStatus::Done);
+}
+
+void CZM_TalvoPublishRun::Finish(CZM_PublishRunStatus finalStatus, int finalResult)
+{
+    // Every way a run ends: status and result are written before the window hears of it.
+    status = finalStatus;
+    result = finalResult;
+    if (progress != nullptr) {
+        progress->SetFinished(true);
+    }
+}
+
+bool CZM_TalvoPublishRun::Cancelled() const
+{
+    return progress != nullptr && progress->IsCancelled();
+}
+
+std::vector<CZM_TalvoPublishItem*>*
+CZM_TalvoPublishRun::ChosenItems(std::vector<CZM_TalvoPublishItem*>& out) const
+{
+    if (items == nullptr) {
+        return nullptr;
+    }
+    out = items->GetItems();
+    return &out;
+}
+
+void CZM_TalvoPublishRun::RunOnline()
+{
+    CZM_TalvoOnlineAccountSession& session = account->GetSession();
+    upload.replace = (mode & PublishRunMode::Replace) != 0;
+    if (session.IsSignedIn()) {
+        if (!upload.replace) {
+            SendTitleCheck();
+        } else if (BuildUploadPackage()) {
+            SendUpload();
+        }
+        return;
+    }
+    session.SignInEvent().Subscribe(
+        [this](const CZM_TalvoOnlineAccountReply& reply) { OnSignInAgainReply(reply); });
+    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::SignInAgain, 0);
+    if (!session.SignInAgain(std::move(reply))) {
+        session.SignInEvent().RemoveSubscribers();
+        Finish(CZM_PublishRunStatus::SignInNeeded);
+    }
+}
+
+void CZM_TalvoPublishRun::OnSignInAgainReply(const CZM_TalvoOnlineAccountReply& reply)
+{
+    if (reply.result != 0) {
+        Finish(CZM_PublishRunStatus::SignInNeeded);
+    } else if (Cancelled()) {
+        Finish(CZM_PublishRunStatus::Cancelled);
+    } else if ((mode & PublishRunMode::Replace) == 0) {
+        SendTitleCheck();
+    } else if (BuildUploadPackage()) {
+        // A replace run was confirmed after its own title check; it does not ask again.
+        SendUpload();
+    }
+}
+
+void CZM_TalvoPublishRun::SendTitleCheck()
+{
+    if (progress != nullptr) {
+        progress->SetStatusTextById(strings::PublishCheckingTitles);
+    }
+    CZM_TalvoOnlineAccountSession& session = account->GetSession();
+    session.UploadCheckEvent().Subscribe(
+        [this](const CZM_TalvoOnlineAccountReply& reply) { OnTitleCheckReply(reply); });
+    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::TitleCheck, 0);
+    if (!session.RequestUploadCheck(*set, items, std::move(reply))) {
+        session.UploadCheckEvent().RemoveSubscribers();
+        Finish(CZM_PublishRunStatus::TitleCheckNotSent);
+    }
+}
+
+void CZM_TalvoPublishRun::OnTitleCheckReply(const CZM_TalvoOnlineAccountReply& reply)
+{
+    if (reply.result != 0) {
+        Finish(CZM_PublishRunStatus::TitlesRefused, reply.result);
+    } else if (Cancelled()) {
+        Finish(CZM_PublishRunStatus::Cancelled);
+    } else if (BuildUploadPackage()) {
+        SendUpload();
+    }
+}
+
+bool CZM_TalvoPublishRun::BuildUploadPackage()
+{
+    CleanOutputFolder(folder);
+    std::error_code error;
+    std::filesystem::create_directories(folder.GetFsPath(), error);
+    std::vector<CZM_TalvoPublishItem*> chosen;
+    if (!set->WriteOutput(folder, PublishRunMode::Upload, ChosenItems(chosen), progress)) {
+        // Sending half a set, or an archive of an earlier run, is worse than sending nothing.
+        Finish(CZM_PublishRunStatus::WriteFailed, WriteError(*set));
+        return false;
+    }
+    if (Cancelled()) {
+        Finish(CZM_PublishRunStatus::Cancelled);
+        return false;
+    }
+    return true;
+}
+
+void CZM_TalvoPublishRun::SendUpload()
+{
+    const CZM_FilePath archive = set->GetUploadArchivePath();
+    if (progress != nullptr) {
+        progress->SetStatusTextById(strings::PublishUploading);
+    }
+    CZM_TalvoOnlineAccountSession& session = account->GetSession();
+    session.UploadEvent().Subscribe(
+        [this, archive](const CZM_TalvoOnlineAccountReply& reply) { OnUploadReply(reply, archive); });
+    auto reply = std::make_unique<CZM_TalvoOnlineAccountReply>(CZM_AccountReplyKind::Upload, 0);
+    if (!session.RequestUpload(archive, upload, progress, std::move(reply))) {
+        session.UploadEvent().RemoveSubscribers();
+        Finish(CZM_PublishRunStatus::UploadNotSent);
+    }
+}
+
+void CZM_TalvoPublishRun::OnUploadReply(const CZM_TalvoOnlineAccountReply& reply, const CZM_FilePath& archive)
+{
+    std::error_code ignored;
+    std::filesystem::remove(archive.GetFsPath(), ignored);
+    Finish(reply.result == ToCode(CZM_AccountError::UploadCancelled) ? CZM_PublishRunStatus::Cancelled
+                                                                     : CZM_PublishRunStatus::Done,
+           reply.result);
 }
 
 void CleanOutputFolder(const CZM_FilePath& folder)

@@ -1,7 +1,7 @@
 // A publishing run: a test publish into a test folder, an export into a folder the user chose, or
 // an upload that signs in again when needed, asks the store whether the titles are free, packs the
 // set into the upload archive and sends it. CZM_TalvoPublishRun is the record one run fills in;
-// StartPublishRun runs it on a worker thread, whose chain goes on on the session's request threads
+// StartWorker runs it on a worker thread, whose chain goes on on the session's request threads
 // when the store answers. The run's last act is always SetFinished(true) on its progress, after
 // the status and result are written: that is how its window learns that it may close.
 #pragma once
@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 class CZM_TalvoOnlineAccount;
+class CZM_TalvoPublishItem;
 class CZM_TalvoPublishProgress;
 class CZM_TalvoPublishSelection;
 class CZM_TalvoPublishSet;
@@ -48,14 +50,29 @@ struct CZM_TalvoPublishRun {
     int result = 0;  // the store's code, or the set's error code after a failed write
     CZM_PublishRunStatus status = CZM_PublishRunStatus::Done;
     bool online = false;
+
+    /// Runs the record on a new thread; the caller keeps the thread and joins it before the
+    /// record goes (the chain's request threads belong to the account's session).
+    std::thread StartWorker();
+    /// The thread body: result and status back to 0, then the run's steps.
+    void WorkerMain();
+
+private:
+    void RunOnline();
+    void OnSignInAgainReply(const CZM_TalvoOnlineAccountReply& reply);
+    /// Asks the store whether the titles are free; the answer goes on in OnTitleCheckReply.
+    void SendTitleCheck();
+    void OnTitleCheckReply(const CZM_TalvoOnlineAccountReply& reply);
+    /// Writes the upload archive into the run's folder, emptied first; false when the run ended.
+    [[nodiscard]] bool BuildUploadPackage();
+    /// Sends the archive; the answer ends the run in OnUploadReply.
+    void SendUpload();
+    void OnUploadReply(const CZM_TalvoOnlineAccountReply& reply, const CZM_FilePath& archive);
+    void Finish(CZM_PublishRunStatus finalStatus, int finalResult = 0);
+    bool Cancelled() const;
+    /// The items the run writes: the upload list's, or null for the whole set.
+    std::vector<CZM_TalvoPublishItem*>* ChosenItems(std::vector<CZM_TalvoPublishItem*>& out) const;
 };
-
-/// Runs the record on a new thread; the caller keeps the thread and joins it before the record
-/// goes (the chain's request threads belong to the account's session).
-std::thread StartPublishRun(CZM_TalvoPublishRun& run);
-
-/// The thread body: result and status back to 0, then the run's steps.
-void RunPublishWorker(CZM_TalvoPublishRun& run);
 
 /// Empties an output folder of what publishing writes: ".talvo", ".talvoz" and ".zip" files,
 /// letter case ignored, in subfolders too; other files stay. The folder itself goes when that left

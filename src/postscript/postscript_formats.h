@@ -1,5 +1,5 @@
-// The drawing formats of the PostScript interpreter (EPS, PS and Illustrator), entered in the
-// format registry.
+// The drawing formats of the PostScript interpreter (EPS, PS and Illustrator) and the EPS drawing
+// export, entered in the format registry.
 #pragma once
 
 class CZM_FormatRegistry;

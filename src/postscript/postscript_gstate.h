@@ -55,6 +55,11 @@ public:
     /// Closes the subpath with a line to its start, which becomes the current point.
     void ClosePath();
     void NewPath() { path.Clear(); }
+    /// Illustrator's "*u": the paths painted from here on make one compound shape. The subpaths
+    /// are not touched.
+    void BeginCompoundPath() { path.SetCompoundCounter(1); }
+    /// Illustrator's "*U": every paint from here on makes a shape of its own.
+    void EndCompoundPath() { path.SetCompoundCounter(0); }
     /// Inside an Illustrator compound path every paint counts: the painter joins the paints after
     /// the first to the first one's shape.
     void NextCompoundPaint()

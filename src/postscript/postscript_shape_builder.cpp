@@ -41,17 +41,17 @@ bool IsSoundSubPath(const CZM_PostscriptVM_SubPath& subpath)
 CZM_PostscriptShapeBuilder::CZM_PostscriptShapeBuilder() = default;
 CZM_PostscriptShapeBuilder::~CZM_PostscriptShapeBuilder() = default;
 
-void CZM_PostscriptShapeBuilder::SetColor(double red, double green, double blue)
+void CZM_PostscriptShapeBuilder::SetRgbColor(double red, double green, double blue)
 {
     color_ = PackColor(red, green, blue);
 }
 
-void CZM_PostscriptShapeBuilder::StrokePath(const CZM_PostscriptVM_Path& path, double lineWidth)
+void CZM_PostscriptShapeBuilder::PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth)
 {
     Paint(path, false, lineWidth);
 }
 
-void CZM_PostscriptShapeBuilder::FillPath(const CZM_PostscriptVM_Path& path)
+void CZM_PostscriptShapeBuilder::PaintPathList2(const CZM_PostscriptVM_Path& path)
 {
     Paint(path, true, 0.0);
 }

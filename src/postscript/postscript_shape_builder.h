@@ -28,9 +28,9 @@ public:
     CZM_PostscriptShapeBuilder& operator=(const CZM_PostscriptShapeBuilder&) = delete;
 
     // ---- CZM_PostscriptVM_Painter: the interpreter's paints
-    void SetColor(double red, double green, double blue) override;
-    void StrokePath(const CZM_PostscriptVM_Path& path, double lineWidth) override;
-    void FillPath(const CZM_PostscriptVM_Path& path) override;
+    void SetRgbColor(double red, double green, double blue) override;
+    void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
+    void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
 
     // ---- Direct drawing: one shape at a time, with the shape's default style
     /// Starts a subpath at (x, y), making a shape when none is being drawn; a subpath under way

@@ -27,10 +27,12 @@
 class CZM_PostscriptVM_Painter {
 public:
     virtual ~CZM_PostscriptVM_Painter() = default;
-    virtual void SetColor(double red, double green, double blue) = 0;
-    /// `lineWidth` is in device units (the line width mapped through the matrix).
-    virtual void StrokePath(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
-    virtual void FillPath(const CZM_PostscriptVM_Path& path) = 0;
+    /// The colour of the paints that follow, components 0..1.
+    virtual void SetRgbColor(double red, double green, double blue) = 0;
+    /// Strokes the path; `lineWidth` is in device units (the line width mapped through the matrix).
+    virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
+    /// Fills the path.
+    virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
 };
 
 class CZM_PostscriptVM {

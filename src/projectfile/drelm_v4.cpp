@@ -234,27 +234,27 @@ void CZM_TalvoDrelmV4::WriteProjectNotes(const CZM_TalvoProjectInfo& info, CZM_X
 bool CZM_TalvoDrelmV4::ReadProjectNotes(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element)
 {
     info.Clear();
-    info.id = 0;
-    const auto take = [&element](std::string_view name, CZM_String& field) {
+    const auto take = [&element](std::string_view name, auto set) {
         if (const auto text = TextAttribute(element, name))
-            field = CZM_String(*text);
+            set(CZM_String(*text));
     };
-    take("title", info.title);
-    take("author", info.author);
-    take("email", info.email);
-    take("website", info.website);
-    take("notes", info.notes);
-    take("category", info.category);
-    for (std::size_t i = 0; i < info.keywords.size(); ++i)
-        take("keyword" + std::to_string(i + 1), info.keywords[i]);
-    take("description", info.description);
+    take("title", [&info](const CZM_String& text) { info.SetTitle(text); });
+    take("author", [&info](const CZM_String& text) { info.SetAuthor(text); });
+    take("email", [&info](const CZM_String& text) { info.email = text; });
+    take("website", [&info](const CZM_String& text) { info.website = text; });
+    take("notes", [&info](const CZM_String& text) { info.notes = text; });
+    take("category", [&info](const CZM_String& text) { info.SetCategory(text); });
+    take("keyword1", [&info](const CZM_String& text) { info.SetKeyword1(text); });
+    take("keyword2", [&info](const CZM_String& text) { info.SetKeyword2(text); });
+    take("keyword3", [&info](const CZM_String& text) { info.SetKeyword3(text); });
+    take("keyword4", [&info](const CZM_String& text) { info.SetKeyword4(text); });
+    take("description", [&info](const CZM_String& text) { info.SetDescription(text); });
     if (const auto id = Attribute(element, "id"))
-        info.id = id->GetUInt(0);
+        info.SetId(id->GetUInt(0));
     if (const auto cutType = TextAttribute(element, "cut_type"))
-        info.cutType = std::max(IndexOfWord(kCutTypes, *cutType), 0);
-    info.helpKind = 0;
-    if (const auto help = TextAttribute(element, "help"))
-        info.helpKind = *help == "text" ? 1 : *help == "html" ? 2 : 0;
+        info.SetCutType(std::max(IndexOfWord(kCutTypes, *cutType), 0));
+    const auto help = TextAttribute(element, "help");
+    info.SetHelpType(!help ? 0 : *help == "text" ? 1 : *help == "html" ? 2 : 0);
     return true;
 }
 
@@ -281,14 +281,14 @@ void CZM_TalvoDrelmV4::WriteProjectHelp(const CZM_TalvoProjectInfo& info, CZM_Xm
 bool CZM_TalvoDrelmV4::ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element)
 {
     const auto type = TextAttribute(element, "type");
-    info.helpKind = !type ? 0 : *type == "text" ? 1 : *type == "html" ? 2 : 0;
+    info.SetHelpType(!type ? 0 : *type == "text" ? 1 : *type == "html" ? 2 : 0);
     if (info.helpKind == 1) {
-        info.helpContent = CZM_String(TextAttribute(element, "txt").value_or(std::string()));
+        info.SetHelpText(CZM_String(TextAttribute(element, "txt").value_or(std::string())));
     } else if (info.helpKind == 2) {
         const auto data = Attribute(element, "data");
         const std::vector<std::uint8_t> package = data ? data->GetBinary() : std::vector<std::uint8_t>();
-        info.helpContent
-            = CZM_String(std::string_view(reinterpret_cast<const char*>(package.data()), package.size()));
+        info.SetHelpText(
+            CZM_String(std::string_view(reinterpret_cast<const char*>(package.data()), package.size())));
     }
     return true;
 }

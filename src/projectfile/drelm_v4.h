@@ -211,6 +211,8 @@ public:
     /// read nothing is built here: its objects only reach their places when the page's geometry
     /// is refreshed at its end, so the page builds them all then.
     void BuildReadDecorations(CZM_TalvoObject& object);
+    /// Builds them at once, where the object's outline stands now.
+    void BuildDecorationsNow(CZM_TalvoObject& object);
     /// BuildReadDecorations on every object of the tree below (and with) `top`.
     void BuildReadDecorationsBelow(CZM_TalvoObject& top);
 
@@ -250,6 +252,9 @@ private:
     /// The number pair under the cursor; false (damage noted) for a malformed one.
     bool ReadPointPair(PointPair& pair);
     bool ReadPointNumber(double& value);
+    /// Ends the path being read at its "Z": closed with a closing node on the first point, unless
+    /// its ends already meet (within 0.5 units), as a path closed for that reason is kept.
+    static void CloseReadPath(CZM_TalvoPathList& paths);
     void NoteDamage() { State().damage = CZM_DrelmDamage::PointText; }
     std::uint32_t DrawSeed(std::uint32_t limit);
 

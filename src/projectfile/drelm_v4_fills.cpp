@@ -575,8 +575,12 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
 
 void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
 {
-    if (readingPage_)
-        return;
+    if (!readingPage_)
+        BuildDecorationsNow(object);
+}
+
+void CZM_TalvoDrelmV4::BuildDecorationsNow(CZM_TalvoObject& object)
+{
     // A template on the object, or a rhinestone object standing in the tree itself, is laid out
     // again on the outline just read.
     const bool standing = object.GetKind() == CZM_ObjectKind::Rhinestone;

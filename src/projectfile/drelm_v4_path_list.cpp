@@ -16,6 +16,8 @@ namespace {
 
 /// Internal units; far below any distance a user draws.
 constexpr double kClosingNoise = 1e-6;
+/// Internal units: ends this close on both axes close a path without a line between them.
+constexpr double kEndsMeet = 0.5;
 
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
@@ -257,16 +259,7 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             return result;
         }
         if (command == 'Z') {
-            // Removing the stored offsets leaves rounding noise: a last node that was the first
-            // one again must not turn into one more closing line at every open.
-            if (CZM_TalvoPath* path = paths.GetEditPath()) {
-                CZM_TalvoPathNode* first = path->GetFirstNode();
-                CZM_TalvoPathNode* last = path->GetLastNode();
-                if (first && last && first != last && last->IsAnchor()
-                    && std::hypot(last->x - first->x, last->y - first->y) < kClosingNoise)
-                    last->SetBothPoints(first->Point());
-            }
-            paths.EndPath(CZM_PathEnd::Close);
+            CloseReadPath(paths);
             return result;
         }
         if (command != 'M' && command != 'L' && command != 'C')
@@ -296,6 +289,29 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             paths.LineToNode(std::move(node));
     }
     return result;
+}
+
+void CZM_TalvoDrelmV4::CloseReadPath(CZM_TalvoPathList& paths)
+{
+    CZM_TalvoPath* path = paths.GetEditPath();
+    CZM_TalvoPathNode* first = path != nullptr ? path->GetFirstNode() : nullptr;
+    CZM_TalvoPathNode* last = path != nullptr ? path->GetLastNode() : nullptr;
+    if (first != nullptr && last != nullptr && first != last && last->IsAnchor()) {
+        const double dx = last->x - first->x;
+        const double dy = last->y - first->y;
+        if (std::hypot(dx, dy) < kClosingNoise) {
+            // Removing the stored offsets leaves rounding noise: a last node that was the first
+            // one again must not turn into one more closing line at every open.
+            last->SetBothPoints(first->Point());
+        } else if (std::fabs(dx) < kEndsMeet && std::fabs(dy) < kEndsMeet) {
+            // A path closed because its ends met keeps its last node where it was, short of the
+            // first: it reads back as it was written, without a closing line of its own.
+            path->SetClosed(true);
+            paths.EndPath(CZM_PathEnd::AsIs);
+            return;
+        }
+    }
+    paths.EndPath(CZM_PathEnd::Close);
 }
 
 bool CZM_TalvoDrelmV4::ReadPointNumber(double& value)

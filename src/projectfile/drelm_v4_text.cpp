@@ -500,6 +500,10 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     if (members.size() == 2 && text != members.end() && (*text)->IsTextOnPath()) {
         std::unique_ptr<CZM_TalvoObject> words = std::move(*text);
         std::unique_ptr<CZM_TalvoObject> path = std::move(members[text == members.begin() ? 1 : 0]);
+        // The text follows its path's outline in use, a lattice's or fill's where it has one, as
+        // when it was typed: that decoration is built before the baseline is taken (and again with
+        // the page's, where the groups above place it).
+        BuildDecorationsNow(*path);
         group.AddChild(std::move(path));
         group.AddChild(std::move(words));
         (void)group.RelinkChildren(startLength);

@@ -42,7 +42,7 @@ public:
     /// hints (0 for a plain change). True when a panel took notice.
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
     /// Puts a hint into the status bar.
-    virtual void SetStatusText(std::string_view text) = 0;
+    virtual void SetStatusMessage(std::string_view text) = 0;
     /// Shows the pointer's position, already in the document's display units, in the status
     /// bar's position field (" %.2f, %.2f").
     virtual void ShowPointerPosition(double x, double y) = 0;

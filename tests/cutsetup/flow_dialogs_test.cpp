@@ -149,6 +149,19 @@ TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
     CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.CloseBox(); });
     EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Stop)
         << "closing the window stops the cut";
+    // Return and Escape, whether the focus is on a button or on the window itself.
+    const std::pair<std::uint32_t, CZM_ColorJobResult> commands[] = {
+        {CommonCommand::Ok, CZM_ColorJobResult::Cut},
+        {CommonCommand::Cancel, CZM_ColorJobResult::Skip},  // passes over this job only
+    };
+    for (const auto& [command, result] : commands) {
+        CZM_TalvoCutColorJobDialog dialog(subJob, 2, 3);
+        CZM_DialogDriver::WhenModalOpens(
+            [&, command = command](CZM_DialogDriver&) { EXPECT_TRUE(dialog.SendCommand(command)); });
+        EXPECT_EQ(dialog.Run(nullptr), result) << command;
+    }
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.PressKey(Qt::Key_Return); });
+    EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Cut);
 }
 
 }  // namespace

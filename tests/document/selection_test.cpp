@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
 using marlo::test::RecordingUndo;
@@ -167,6 +169,57 @@ TEST(Selection, MovesPlaceTheSelectionAsOnePiece)
     f.selection().MoveLeft(0.25);
     ExpectNear(f.Lefts(), {4.75, 0.75, 7.75}, "nudged left");
     ExpectNear(f.Tops(), {4.5, 0.5, 2.5}, "nudged down");
+}
+
+namespace {
+
+/// The box of the current points of every node of the object's own outline, in inches.
+CZM_CornerRect NodeBoxInches(const CZM_TalvoObject& object)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_CornerRect box {1e9, 1e9, -1e9, -1e9};
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths())
+        for (const auto& node : path->Nodes()) {
+            box.x1 = std::min(box.x1, node->x / k);
+            box.y1 = std::min(box.y1, node->y / k);
+            box.x2 = std::max(box.x2, node->x / k);
+            box.y2 = std::max(box.y2, node->y / k);
+        }
+    return box;
+}
+
+}  // namespace
+
+TEST(Selection, AMovePlacesEveryNodeOfGroupsAndPreviewedShapes)
+{
+    // A group whose matrix holds an earlier move, and a shape showing a preview that was never
+    // stored: the move starts from the stored placement of each, and every node and box follows.
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inner = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    groupRaw->Translate(2, 0, CZM_TransformFlags::Store);
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(4, 0, 5, 1));
+    shape->Translate(0, 3, CZM_TransformFlags::None);
+    f.page().GetSelection().Add(groupRaw, false, false);
+    f.page().GetSelection().Add(shape, false, false);
+
+    // The selection spans x 2..5 and y 0..4 (the preview's box), so the move is by (-1, +1).
+    f.page().GetSelection().MoveTo(1, 1);
+    const struct {
+        const char* name;
+        const CZM_TalvoObject* object;
+        std::vector<double> box;
+    } expected[] = {{"grouped", inner, {1, 1, 2, 2}}, {"previewed", shape, {3, 1, 4, 2}}};
+    for (const auto& e : expected) {
+        const CZM_CornerRect nodes = NodeBoxInches(*e.object);
+        ExpectNear({nodes.x1, nodes.y1, nodes.x2, nodes.y2}, e.box, e.name);
+        ExpectNear({e.object->GetLeft(), e.object->GetTop(), e.object->GetLeft() + e.object->GetWidth(),
+                    e.object->GetTop() + e.object->GetHeight()},
+                   e.box, e.name);
+    }
+    ExpectNear({groupRaw->GetLeft(), groupRaw->GetTop()}, {1, 1}, "group box");
+    ExpectNear({f.page().GetRoot().GetLeft(), f.page().GetRoot().GetWidth()}, {1, 3}, "page box");
 }
 
 TEST(Selection, AlignsEachObjectWithinTheRectangle)

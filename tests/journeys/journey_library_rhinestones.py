@@ -1,8 +1,8 @@
 """A shape from the library, filled with rhinestones, the fill undone and done again.
 
-The user opens the library window, double-clicks the heart of the basic shapes to place it, moves
-the library window aside, fills the heart with rhinestones, and saves; then undoes the fill and
-saves, and redoes it and saves; then exports the design to SVG.
+The library window shows at the first start; the user double-clicks the heart of the basic
+shapes to place it, moves the library window aside, fills the heart with rhinestones, and saves;
+then undoes the fill and saves, and redoes it and saves; then exports the design to SVG.
 
 Checked on the three saved projects: the heart from the library is on the page each time; the
 first and the last carry the same stone fill (1.5 mm stones, 2 mm apart, filling the shape), the
@@ -32,8 +32,7 @@ def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
         s.start_program()
-        s.focus(r"^Marlo - ", "the main window")
-        s.key("ctrl+l")
+        # A first start shows the library window along the bottom right of the screen.
         library = s.focus(r"^Library$", "the library window")
         left, top = s.window_origin(library)
         s.wait_until("the heart's picture in the library",

@@ -90,7 +90,7 @@ TEST(PublishRun, APackingFailureStopsTheUploadAndIsReported)
         run.account = &account;
         run.mode = mode;
         run.online = true;
-        std::thread worker = StartPublishRun(run);
+        std::thread worker = run.StartWorker();
         worker.join();
         for (int i = 0; i < 500 && !progress.IsFinished(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -108,7 +108,7 @@ TEST(PublishRun, APackingFailureStopsTheUploadAndIsReported)
     offline.set = &set;
     offline.folder = CZM_FilePath(root / "not-a-folder");
     offline.mode = PublishRunMode::TestPublish;
-    RunPublishWorker(offline);
+    offline.WorkerMain();
     EXPECT_EQ(offline.status, CZM_PublishRunStatus::WriteFailed);
     EXPECT_NE(offline.result, 0);
 }

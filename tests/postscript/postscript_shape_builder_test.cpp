@@ -78,7 +78,7 @@ TEST(PostscriptShapeBuilder, ACompoundPathGathersItsPaintsUntilThePaintStateIsRe
         path.AddLine(x + 10, 0);
         path.AddLine(x + 10, 10);
         path.CloseSubPath();
-        builder.FillPath(path);
+        builder.PaintPathList2(path);
         path.Clear();
         path.SetCompoundCounter(path.GetCompoundCounter() + 1);
     };

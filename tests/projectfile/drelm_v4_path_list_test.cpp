@@ -22,7 +22,8 @@ std::unique_ptr<CZM_TalvoPathNode> Node(double x, double y, CZM_NodeType type = 
     return std::make_unique<CZM_TalvoPathNode>(x, y, type, kind);
 }
 
-/// Two paths: an open move-line-curve with every node kind, and a closed triangle marked as a hole.
+/// Three paths: an open move-line-curve with every node kind, a closed triangle marked as a hole,
+/// and a curved loop closed where its ends met.
 void BuildSample(CZM_TalvoPathList& paths)
 {
     paths.MoveToNode(Node(10.5, 20.25), CZM_PathEnd::AsIs);
@@ -37,6 +38,11 @@ void BuildSample(CZM_TalvoPathList& paths)
     paths.LineTo(0, 0);
     paths.EndPath(CZM_PathEnd::Close);
     triangle->SetContainment(CZM_Containment::Inner);
+    // Closed where its ends met, over a gap too small for a closing line.
+    paths.MoveTo(200, 200, CZM_PathEnd::AsIs);
+    paths.CurveTo(250, 150, 300, 150, 300, 200);
+    paths.CurveTo(300, 250, 250, 250, 200.3, 200.2);
+    ASSERT_TRUE(paths.EndPath(CZM_PathEnd::CloseIfEndsMeet)->IsClosed());
 }
 
 std::string WriteList(CZM_TalvoDrelmV4& codec, const CZM_TalvoPathList& paths, const ZM_EmSize& em)
@@ -101,8 +107,8 @@ TEST_P(PathListRoundTrip, KeepsNodesKindsAndContainment)
     EXPECT_EQ(em.width, 2.5);
     EXPECT_EQ(em.height, 0.75);
     EXPECT_EQ(readerCodec.State().damage, CZM_DrelmDamage::None);
-    ASSERT_EQ(read.GetPathCount(), 2);
-    for (int p = 0; p < 2; ++p) {
+    ASSERT_EQ(read.GetPathCount(), 3);
+    for (int p = 0; p < 3; ++p) {
         const CZM_TalvoPath& expected = *paths.GetPath(p);
         const CZM_TalvoPath& actual = *read.GetPath(p);
         EXPECT_EQ(actual.IsClosed(), expected.IsClosed()) << p;
@@ -122,6 +128,42 @@ TEST_P(PathListRoundTrip, KeepsNodesKindsAndContainment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PathListRoundTrip, ::testing::Values("C", "de_DE.UTF-8"));
+
+// A path closed because its ends met (a knife's piece, a traced outline) ends short of its first
+// point. It must read back node for node, or every undo and reopening grows it by a closing line.
+TEST(PathListCodec, PathsClosedWhereTheirEndsMeetReadBackNodeForNode)
+{
+    struct Case {
+        const char* what;
+        CZM_PointD last;
+        int nodesRead;
+    };
+    const Case cases[] = {
+        {"ends 0.3 apart", {0.3, 0.2}, 4},
+        {"ends on the first point", {0, 0}, 4},
+        {"ends far apart: a closing line is added", {0, 10}, 5},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoPathList paths;
+        paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+        paths.LineTo(100, 0);
+        paths.LineTo(100, 100);
+        paths.LineTo(c.last.x, c.last.y);
+        CZM_TalvoPath* path = paths.EndPath(CZM_PathEnd::AsIs);
+        path->SetClosed(true);
+        CZM_TalvoDrelmV4 codec;
+        CZM_TalvoPathList read;
+        ZM_EmSize em;
+        ASSERT_TRUE(ReadList(codec, WriteList(codec, paths, {}), read, em)) << c.what;
+        ASSERT_EQ(read.GetPathCount(), 1) << c.what;
+        const CZM_TalvoPath& back = *read.GetPath(0);
+        EXPECT_TRUE(back.IsClosed()) << c.what;
+        ASSERT_EQ(back.GetNodeCount(), c.nodesRead) << c.what;
+        ExpectNear6(back.GetNode(3)->originalX, c.last.x);
+        ExpectNear6(back.GetNode(3)->originalY, c.last.y);
+        ExpectNear6(back.GetLastNode()->originalY, c.nodesRead == 5 ? 0.0 : c.last.y);
+    }
+}
 
 TEST(PathListCodec, StoredNumbersChangeFromSaveToSaveAndHoldNoExponent)
 {

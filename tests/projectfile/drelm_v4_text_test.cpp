@@ -293,3 +293,44 @@ TEST_F(DrelmV4TextTest, ArcSettingsReadAsStoredOrKeepTheirDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+// A text on a path follows the outline its path shows, a lattice's when it has one; an open
+// file lays the text along the same outline, flipped or not, though the page builds its
+// decorations after its groups are read.
+TEST_F(DrelmV4TextTest, ATextOnALatticedPathOpensWhereItWasTyped)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().AddRectangle(CZM_Bounds {96, 96, 120, 120});
+    source->SetTransform(CZM_Matrix::Translation(-30, -40), CZM_TransformFlags::None);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    const CZM_TalvoLatticeSettings lattice;
+    ASSERT_TRUE(source->SetLattice(&lattice, true));
+    ASSERT_EQ(source->GetOutlineInUse().GetPathCount(), 1);
+    ASSERT_NE(&source->GetOutlineInUse(), &source->GetPathList());
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    group->AddChild(std::move(source));
+    Type(*static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath))), "BAB", 0.5);
+    CZM_TalvoObject* placed = page.GetRoot().AddChild(std::move(group));
+    for (const bool flipped : {false, true}) {
+        if (flipped) {
+            placed->FlipHorizontal(true, 1.0);
+            placed->RefreshGeometry(CZM_TransformFlags::None);
+        }
+        const std::string expected = DescribePage(page);
+        const std::filesystem::path file = dir_.path() / "latticed.drelm";
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+        CZM_TalvoDocument opened;
+        CZM_TalvoDrelmV4 codec;
+        ASSERT_TRUE(codec.Load(file, opened, 0)) << static_cast<int>(codec.Error());
+        EXPECT_EQ(DescribePage(*opened.GetPageAt(0)), expected) << flipped;
+    }
+}
+
+}  // namespace

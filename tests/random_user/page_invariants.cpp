@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace marlo::test {
@@ -123,6 +124,7 @@ private:
 void WriteObject(const CZM_TalvoObject& object, int depth, TreeSnapshot& snapshot)
 {
     std::string& text = snapshot.text;
+    snapshot.lines.push_back({text.size(), snapshot.numbers.size()});
     text.append(static_cast<std::size_t>(depth) * 2, ' ');
     text += "kind " + std::to_string(static_cast<int>(object.GetKind())) + " \"" + object.GetName().str()
         + "\"";
@@ -198,7 +200,18 @@ std::optional<std::string> TreeSnapshot::DifferenceFrom(const TreeSnapshot& othe
         const double a = numbers[i];
         const double b = other.numbers[i];
         if (std::abs(a - b) > kTolerance * std::max({1.0, std::abs(a), std::abs(b)})) {
-            return "coordinate " + std::to_string(i) + " is " + std::to_string(a) + " against "
+            const auto line
+                = std::upper_bound(lines.begin(), lines.end(), i,
+                                   [](std::size_t number, const Line& l) { return number < l.firstNumber; });
+            std::string where;
+            if (line != lines.begin()) {
+                const Line& of = *std::prev(line);
+                where = " (number " + std::to_string(i - of.firstNumber) + " of "
+                    + text.substr(of.textAt,
+                                  std::min<std::size_t>(text.find('\n', of.textAt) - of.textAt, 60))
+                    + ")";
+            }
+            return "coordinate " + std::to_string(i) + where + " is " + std::to_string(a) + " against "
                 + std::to_string(b);
         }
     }

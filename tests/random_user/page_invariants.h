@@ -3,6 +3,7 @@
 // hangs in, and the selection and the pen's path point only into their page's tree.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ struct TreeSnapshot {
 
     std::string text;
     std::vector<double> numbers;
+    /// For each object's line, where it starts in the text and the index of its first number, so
+    /// that a coordinate that differs names its object.
+    struct Line {
+        std::size_t textAt;
+        std::size_t firstNumber;
+    };
+    std::vector<Line> lines;
 
     /// Where the two first differ, in words; nothing when they agree.
     std::optional<std::string> DifferenceFrom(const TreeSnapshot& other) const;

@@ -7,9 +7,15 @@
 #include "legacy/legacy_codecs.h"
 #include "postscript/postscript_formats.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -34,6 +40,24 @@ int PrintUsage(std::FILE* out)
     return out == stdout ? 0 : 2;
 }
 
+#ifdef MARLO_PROBE_FULL
+/// Runs the full probe, which lies beside this program, in this process's place with the same
+/// arguments: this program holds only the commands that read and write files.
+int RunFullProbe(char** argv)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        std::fprintf(stderr, "probe: cannot find where it was started from: %s\n", error.message().c_str());
+        return 2;
+    }
+    const std::filesystem::path full = self.parent_path() / MARLO_PROBE_FULL;
+    ::execv(full.c_str(), argv);
+    std::fprintf(stderr, "probe: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
+    return 2;
+}
+#endif
+
 }  // namespace
 
 bool RegisterProbeCommand(const ProbeCommand& command)
@@ -45,6 +69,11 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");  // numbers in files never follow the user's locale
+#ifdef MARLO_PROBE_FULL
+    if (argc < 2 || Commands().find(argv[1]) == Commands().end()) {
+        return RunFullProbe(argv);
+    }
+#endif
     if (argc < 2) {
         return PrintUsage(stderr);
     }

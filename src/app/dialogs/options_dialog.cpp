@@ -151,10 +151,15 @@ void CZM_TalvoOptionsEditPane::StoreValues(CZM_PreferenceSettings& record) const
 
 void CZM_TalvoOptionsEditPane::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    CZM_ControlEditBoxMeasure* field = previousControl == kNudge ? &nudge_
-        : previousControl == kArrowKeys                          ? &arrowKeys_
-        : previousControl == kShadowSize                         ? &shadowSize_
-                                                                 : nullptr;
+    OnFieldLeft(previousControl);
+}
+
+void CZM_TalvoOptionsEditPane::OnFieldLeft(std::uint32_t control)
+{
+    CZM_ControlEditBoxMeasure* field = control == kNudge ? &nudge_
+        : control == kArrowKeys                          ? &arrowKeys_
+        : control == kShadowSize                         ? &shadowSize_
+                                                         : nullptr;
     double value = 0.0;
     if (field != nullptr && !field->GetFullText().empty() && field->GetDoubleChecked(value)) {
         (void)field->SetDouble(value, 0, kDecimals, true);

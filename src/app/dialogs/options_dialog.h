@@ -44,6 +44,9 @@ public:
     bool OnInitDialog() override;
     /// A distance field that the user left shows its value again, with three decimals and its unit.
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+    /// A number typed into the nudge, arrow-key or shadow field shows again with three decimals
+    /// and the unit once the field is left; other fields, and text that is no number, stay.
+    void OnFieldLeft(std::uint32_t control);
     void SetUnits(CZM_OptionsUnits units);
     void ShowValues(const CZM_PreferenceSettings& record);
     /// The numbers are stored only where their field holds one.

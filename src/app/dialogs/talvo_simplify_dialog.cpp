@@ -57,7 +57,7 @@ CZM_TalvoSimplifyDialog::~CZM_TalvoSimplifyDialog()
 {
     // The previews point into the copies: they let go first.
     (void)sourcePreview_.SetObjects(nullptr, 0);
-    (void)resultPreview_.SetObjects(nullptr, 0);
+    FreeCopies();
 }
 
 std::int32_t CZM_TalvoSimplifyDialog::Run()
@@ -131,7 +131,7 @@ bool CZM_TalvoSimplifyDialog::ReadValues()
     return true;
 }
 
-void CZM_TalvoSimplifyDialog::ShowPreviews()
+void CZM_TalvoSimplifyDialog::OnShowNodesChanged()
 {
     const bool nodes = showNodes_.IsChecked();
     sourcePreview_.SetShowNodes(nodes);
@@ -141,11 +141,16 @@ void CZM_TalvoSimplifyDialog::ShowPreviews()
     (void)resultPreview_.SetObjects(&copyList_, 0);
 }
 
-void CZM_TalvoSimplifyDialog::UpdatePreview()
+void CZM_TalvoSimplifyDialog::FreeCopies()
 {
     (void)resultPreview_.SetObjects(nullptr, 0);
     copyList_.clear();
     copies_.clear();
+}
+
+void CZM_TalvoSimplifyDialog::CopyInputs()
+{
+    FreeCopies();
     for (CZM_TalvoObject* input : Inputs()) {
         std::unique_ptr<CZM_TalvoObject> copy = input->Clone(CZM_CloneFlags::Geometry, kEveryProperty);
         if (copy != nullptr) {
@@ -154,9 +159,14 @@ void CZM_TalvoSimplifyDialog::UpdatePreview()
             copies_.push_back(std::move(copy));
         }
     }
+}
+
+void CZM_TalvoSimplifyDialog::UpdatePreview()
+{
+    CopyInputs();
     // The copies take their simplified outlines; the page is not touched.
     previewSet_.Build(copyList_, ToleranceOf(strength_), true);
-    ShowPreviews();
+    OnShowNodesChanged();
     (void)resultCount_.SetText(std::to_string(CountNodes(copyList_)), true);
 }
 
@@ -197,7 +207,7 @@ bool CZM_TalvoSimplifyDialog::OnCommand(std::uint32_t command)
         }
         return true;
     case kShowNodes:
-        ShowPreviews();
+        OnShowNodesChanged();
         return true;
     case CommonCommand::Ok:
         if (ReadValues()) {

@@ -25,6 +25,7 @@ class CZM_TalvoWorkspaceUI;
 class CZM_TalvoNodesPreview : public CZM_TalvoControlObjectPreview {
 public:
     void SetShowNodes(bool show) { showNodes_ = show; }
+    bool GetShowNodes() const { return showNodes_; }
     void DrawOverlay() override;
 
 private:
@@ -58,13 +59,21 @@ public:
     /// How far an outline may move: the strength / 100, in 1/96 inch.
     static double ToleranceOf(int strength) { return strength / 100.0; }
     int GetStrength() const { return strength_; }
+    /// The previews of the selection as it is and as it would become.
+    const CZM_TalvoNodesPreview& GetSourcePreview() const { return sourcePreview_; }
+    const CZM_TalvoNodesPreview& GetResultPreview() const { return resultPreview_; }
 
 private:
     /// Reads the strength and the show-nodes box into the preferences; out of range, a message.
     bool ReadValues();
     void FillValues();
     void UpdatePreview();
-    void ShowPreviews();
+    /// Both previews show their objects again with the show-nodes box's state; nothing is rebuilt.
+    void OnShowNodesChanged();
+    /// Fresh copies of the inputs, geometry refreshed, for the result preview to simplify.
+    void CopyInputs();
+    /// Lets the result preview go of the copies, then frees them.
+    void FreeCopies();
     /// Simplifies the selected objects in place as one undo step.
     void Apply();
     void CloseWithResult(std::int32_t code);

@@ -1,10 +1,10 @@
 #include "app/panels/properties_panel_place.h"
 
 #include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "app/workspace/dialog_factories.h"
 #include "cutsetup/presets/pen_color_dialog.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
-#include "objects/pens/pen_set_group.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/appearance/talvo_properties_section_ui4_style.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
@@ -35,11 +35,8 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Text>(panel_));
     auto appearance = std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_);
     appearance->SetPenColorOpener([&workspace](const CZM_TalvoPenColor* current) {
-        CZM_TalvoPenSetGroup* group = FindPenSetGroup(0);
-        if (group == nullptr)
-            return;
-        CZM_TalvoPenColorDialog dialog(*group, current, CZM_TalvoPenColorDialog::ApplyToSelection(workspace));
-        (void)dialog.Run(workspace.GetMainDialog().GetWindowRef());
+        if (std::unique_ptr<CZM_TalvoPenColorDialog> dialog = NewPenColorDialog(workspace, current))
+            (void)dialog->Run(workspace.GetMainDialog().GetWindowRef());
     });
     panel_.InstallSection(std::move(appearance));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));

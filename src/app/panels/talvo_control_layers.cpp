@@ -193,7 +193,21 @@ int CZM_TalvoControlLayers::GetViewWidth() const
 void CZM_TalvoControlLayers::Refresh(bool post)
 {
     CZM_TalvoControlLayersUI::Refresh(post);
-    if (post && GetScrollView() != nullptr) {
+    if (post) {
+        PostScrollChanged();
+    }
+}
+
+void CZM_TalvoControlLayers::RefreshIf(bool refresh)
+{
+    if (refresh) {
+        Refresh(false);
+    }
+}
+
+void CZM_TalvoControlLayers::PostScrollChanged()
+{
+    if (GetScrollView() != nullptr) {
         GetScrollView()->UpdateScrollInfo();
     }
 }
@@ -209,5 +223,5 @@ void CZM_TalvoControlLayers::Paint()
 {
     QWidget* widget = GetWidget();
     QPainter painter(widget);
-    RenderRows(painter, widget->width(), widget->height());
+    SyncWithPage(painter, widget->width(), widget->height());
 }

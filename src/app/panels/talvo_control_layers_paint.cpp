@@ -63,7 +63,7 @@ void CZM_TalvoControlLayersUI::LoadIcons()
     expanded_.LoadFromFile("layer_arrow2.icns", 0);
 }
 
-void CZM_TalvoControlLayersUI::RenderRows(QPainter& painter, int width, int height)
+void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int height)
 {
     LoadIcons();
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
@@ -107,17 +107,13 @@ void CZM_TalvoControlLayersUI::RenderRows(QPainter& painter, int width, int heig
     }
 }
 
-void CZM_TalvoControlLayersUI::PaintRow(QPainter& painter, CZM_TalvoObject& object, int top, int width)
+void CZM_TalvoControlLayersUI::DrawRowBackground(QPainter& painter, int top, int width, bool selected)
 {
     const int bottom = top + kRowHeight;
-    const int depth = DepthOf(object);
-    const int indent = kIndent * depth;
-    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    const bool selected = page != nullptr && page->GetSelection().Contains(&object);
-
     painter.fillRect(0, top, width, kRowHeight, selected ? QColor(181, 213, 255) : Grey(200));
     painter.setPen(Grey(128));
     painter.drawLine(0, bottom - 1, width, bottom - 1);
+    // The left column is a raised button: white at its top and left, dark at its right and foot.
     painter.setPen(Qt::white);
     painter.drawLine(0, bottom - 1, 0, top);
     painter.drawLine(0, top, kLeftColumn - 1, top);
@@ -126,8 +122,20 @@ void CZM_TalvoControlLayersUI::PaintRow(QPainter& painter, CZM_TalvoObject& obje
     painter.drawLine(kLeftColumn - 1, bottom - 1, 1, bottom - 1);
     painter.setPen(Qt::black);
     painter.drawLine(kLeftColumn, top, kLeftColumn, bottom - 1);
+    // The marks of a hidden eye and an open lock; their icons cover them when drawn.
     PaintCross(painter, 12, top + 16);
     PaintCross(painter, 28, top + 16);
+}
+
+void CZM_TalvoControlLayersUI::PaintRow(QPainter& painter, CZM_TalvoObject& object, int top, int width)
+{
+    const int bottom = top + kRowHeight;
+    const int depth = DepthOf(object);
+    const int indent = kIndent * depth;
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const bool selected = page != nullptr && page->GetSelection().Contains(&object);
+
+    DrawRowBackground(painter, top, width, selected);
 
     if (object.IsVisible()) {
         painter.fillRect(4, top + 8, kIconSize, kIconSize, Grey(200));

@@ -67,9 +67,9 @@ public:
     /// 0 shows the rows, 1 the rows with the drop marker of a drag.
     virtual void Invalidate(int mode);
     int GetDrawMode() const { return drawMode_; }
-    /// Paints the visible rows from the top row into a view of that size; a top row past the
-    /// end moves back by one screen first.
-    void RenderRows(QPainter& painter, int width, int height);
+    /// Rebuilds the rows from the current page and paints the visible ones from the top row into
+    /// a view of that size; a top row past the end moves back by one screen first.
+    void SyncWithPage(QPainter& painter, int width, int height);
 
     // ---- Scrolling (the view answers)
     /// The first visible row.
@@ -128,6 +128,9 @@ private:
     /// After a change that makes no undo step.
     void AfterFlagChange(bool selectionCleared);
     void PickLayerColor(CZM_TalvoObject& object);
+    /// The row's ground (light blue when selected), its rules and the raised left column with
+    /// the eye and lock marks.
+    void DrawRowBackground(QPainter& painter, int top, int width, bool selected);
     void PaintRow(QPainter& painter, CZM_TalvoObject& object, int top, int width);
     void LoadIcons();
 

@@ -1,7 +1,11 @@
 #include "app/workspace/dialog_factories.h"
 
 #include "app/dialogs/talvo_simplify_dialog.h"
+#include "cutsetup/cutter_manager_dialog.h"
+#include "cutsetup/presets/pen_color_dialog.h"
+#include "exchange/dialogs/export_options_dialog.h"
 #include "imaging/views/trace_dialog_classic.h"
+#include "objects/pens/pen_set_group.h"
 #include "online/dialogs/publish_editor.h"
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
@@ -77,6 +81,29 @@ std::unique_ptr<CZM_TalvoSimplifyDialog> NewSimplifyDialog(CZM_TalvoWorkspaceUI&
         return nullptr;
     }
     return std::make_unique<CZM_TalvoSimplifyDialog>(workspace);
+}
+
+std::unique_ptr<CZM_TalvoExportImageOptionsDialog>
+NewExportImageOptionsDialog(CZM_TalvoImageExportSettings& settings)
+{
+    return std::make_unique<CZM_TalvoExportImageOptionsDialog>(settings);
+}
+
+std::unique_ptr<CZM_TalvoPenColorDialog> NewPenColorDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                           const CZM_TalvoPenColor* current)
+{
+    CZM_TalvoPenSetGroup* group = FindPenSetGroup(0);
+    if (group == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CZM_TalvoPenColorDialog>(*group, current,
+                                                     CZM_TalvoPenColorDialog::ApplyToSelection(workspace));
+}
+
+std::unique_ptr<CZM_TalvoCutterManagerDialog> NewCutterManagerDialog(CZM_Preferences& preferences,
+                                                                     std::function<void()> listChanged)
+{
+    return std::make_unique<CZM_TalvoCutterManagerDialog>(preferences, std::move(listChanged));
 }
 
 std::unique_ptr<CZM_TalvoTraceDialog> NewTraceDialog(CZM_TalvoWorkspaceUI& workspace,

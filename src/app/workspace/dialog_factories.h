@@ -5,9 +5,16 @@
 // rotate and duplicate dialogs read the document themselves and are always built.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class CZM_CanvasOverlay;
+class CZM_Preferences;
+class CZM_TalvoCutterManagerDialog;
+class CZM_TalvoExportImageOptionsDialog;
+struct CZM_TalvoPenColor;
+class CZM_TalvoPenColorDialog;
+class CZM_TalvoImageExportSettings;
 class CZM_TalvoDuplicateDialog;
 class CZM_TalvoLatticeDialog;
 class CZM_TalvoObjectMoveDialog;
@@ -46,6 +53,17 @@ NewShadowLayerDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay
 /// and sign-in.
 [[nodiscard]] std::unique_ptr<CZM_TalvoPublishDialog> NewPublishEditor(CZM_TalvoWorkspaceUI& workspace,
                                                                        CZM_TalvoOnlineAccount* account);
+
+/// The image export options over the settings (not owned, must outlive the dialog).
+[[nodiscard]] std::unique_ptr<CZM_TalvoExportImageOptionsDialog>
+NewExportImageOptionsDialog(CZM_TalvoImageExportSettings& settings);
+/// The pen colour chooser of the program's pen sets (group 0) with the selection's pen (may be
+/// null); null when the pen sets were not loaded. A pen chosen goes to the selected objects.
+[[nodiscard]] std::unique_ptr<CZM_TalvoPenColorDialog> NewPenColorDialog(CZM_TalvoWorkspaceUI& workspace,
+                                                                         const CZM_TalvoPenColor* current);
+/// The cutter manager over the preferences' cutter list; `listChanged` runs after each change.
+[[nodiscard]] std::unique_ptr<CZM_TalvoCutterManagerDialog>
+NewCutterManagerDialog(CZM_Preferences& preferences, std::function<void()> listChanged);
 
 /// The open and save choosers with their filter sets, empty until the caller adds the sets it
 /// offers; the caller runs the chooser and lets go of it.

@@ -58,15 +58,6 @@ CZM_OpenFlags Without(CZM_OpenFlags flags, CZM_OpenFlags bit)
     return static_cast<CZM_OpenFlags>(static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(bit));
 }
 
-/// Counts the fonts of every text below the object as in use.
-void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
-{
-    fonts.AddUsedFonts(&object);
-    for (const auto& child : object.Children())
-        if (child->GetKind() != CZM_ObjectKind::Glyph)
-            AddUsedFontsBelow(fonts, *child);
-}
-
 /// The fonts in use become those of the document's texts.
 void CountDocumentFonts(const CZM_TalvoDocument& document)
 {
@@ -74,8 +65,7 @@ void CountDocumentFonts(const CZM_TalvoDocument& document)
     if (!fonts)
         return;
     fonts->ClearUsedFonts();
-    for (int i = 0; i < document.GetPageCount(); ++i)
-        AddUsedFontsBelow(*fonts, document.GetPageAt(i)->GetRoot());
+    document.ApplyToAllRoots(*fonts);
 }
 
 std::string ErrorNumber(int code)
@@ -408,7 +398,7 @@ bool CZM_DocumentSession::CmdSave()
         RunPendingAction();
         return true;
     }
-    (void)SaveProjectAs(kUntitledName);
+    (void)SaveProjectAsDialog(kUntitledName);
     return true;
 }
 
@@ -424,11 +414,11 @@ bool CZM_DocumentSession::CmdSaveAs()
         if (name.size() <= kMaxProposedNameLength)
             proposed = name;
     }
-    (void)SaveProjectAs(proposed);
+    (void)SaveProjectAsDialog(proposed);
     return true;
 }
 
-bool CZM_DocumentSession::SaveProjectAs(std::string_view proposedName)
+bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName)
 {
     const std::optional<std::filesystem::path> chosen = window_.ChooseProjectSavePath(proposedName);
     if (!chosen) {
@@ -464,6 +454,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
     (void)AddRecentFile(CZM_FilePath(path));
+    window_.RefreshLibraryWindow();
     view_.UpdateMenus();
     return true;
 }

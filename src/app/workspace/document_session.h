@@ -101,6 +101,8 @@ public:
     virtual void RecentFilesChanged(const CZM_RecentFileList& files) = 0;
     /// Shows the busy cursor while a project loads (false: the arrow again).
     virtual void SetBusy(bool busy) = 0;
+    /// A project was written: the library window lists it.
+    virtual void RefreshLibraryWindow() = 0;
 };
 
 class CZM_DocumentSession final : public CZM_DocumentHost {
@@ -150,7 +152,7 @@ public:
     bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags);
     bool SaveProjectTo(const std::filesystem::path& path);
     /// The save chooser, then the write; false when cancelled or not written.
-    bool SaveProjectAs(std::string_view proposedName);
+    bool SaveProjectAsDialog(std::string_view proposedName);
     bool NewDocument();
     /// Empties the view state for a document the session did not load itself (start-up with
     /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.

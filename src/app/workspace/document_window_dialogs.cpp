@@ -14,12 +14,19 @@ CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window, Hooks hook
     , hooks_(std::move(hooks))
 { }
 
-CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
+void CZM_DocumentWindowDialogs::BringToFrontForPrompt()
 {
     if (window_) {
         window_->raise();
         window_->activateWindow();
     }
+}
+
+CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
+{
+    // The question is a sheet of the main window: the window comes up from behind the library
+    // window or another program first.
+    BringToFrontForPrompt();
     std::int32_t answer = DialogResult::Cancel;
     auto box = std::make_unique<CZM_MessageBox>(
         window_, MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet);
@@ -101,6 +108,12 @@ void CZM_DocumentWindowDialogs::Quit()
 {
     if (hooks_.quit)
         hooks_.quit();
+}
+
+void CZM_DocumentWindowDialogs::RefreshLibraryWindow()
+{
+    if (hooks_.refreshLibraryWindow)
+        hooks_.refreshLibraryWindow();
 }
 
 void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)

@@ -17,6 +17,7 @@ public:
         std::function<void(std::string_view)> setTitle;
         std::function<void()> quit;
         std::function<void(const CZM_RecentFileList&)> recentFilesChanged;
+        std::function<void()> refreshLibraryWindow;
         /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
         std::function<CZM_FilePath()> projectsFolder;
     };
@@ -41,6 +42,10 @@ public:
     void Quit() override;
     void RecentFilesChanged(const CZM_RecentFileList& files) override;
     void SetBusy(bool busy) override;
+    void RefreshLibraryWindow() override;
+
+    /// The main window to the front and active, as before a question asked as its sheet.
+    void BringToFrontForPrompt();
 
 private:
     bool AskYesNo(StringId title, StringId message, std::initializer_list<std::string_view> arguments,

@@ -130,6 +130,11 @@ CZM_FileDialogOptions LibraryPackageOptions()
     return options;
 }
 
+std::optional<std::vector<std::filesystem::path>> ChooseFilesToOpen(CZM_OpenFileKinds kinds, QWidget* parent)
+{
+    return RunOpen(FilesToOpenOptions(kinds), parent);
+}
+
 std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
                                                           QWidget* parent)
 {

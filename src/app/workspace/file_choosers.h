@@ -44,6 +44,9 @@ CZM_FileDialogOptions LibraryPackageOptions();
 /// Runs an open chooser; the chosen paths, first first, or nothing when cancelled.
 std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
                                                           QWidget* parent);
+/// The chooser of FilesToOpenOptions over the window: the chosen files, or nothing when
+/// cancelled.
+std::optional<std::vector<std::filesystem::path>> ChooseFilesToOpen(CZM_OpenFileKinds kinds, QWidget* parent);
 /// Runs a save chooser; the chosen path, or nothing when cancelled.
 std::optional<std::filesystem::path> RunSave(const CZM_FileDialogOptions& options, QWidget* parent);
 

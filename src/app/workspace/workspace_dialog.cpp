@@ -38,6 +38,7 @@
 #include "app/workspace/commands/text_commands.h"
 #include "app/workspace/commands/trace_commands.h"
 #include "app/workspace/cutter_list_preferences.h"
+#include "app/workspace/dialog_factories.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/document_window_dialogs.h"
 #include "app/workspace/help_commands.h"
@@ -63,6 +64,7 @@
 #include "document/selection/selection.h"
 #include "document/workspace_documents.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/images/media_importer_registry.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/install_settings.h"
 #include "foundation/preferences/mat_size_limits.h"
@@ -70,8 +72,10 @@
 #include "foundation/strings/localization.h"
 #include "foundation/strings/string.h"
 #include "library/libraries.h"
+#include "library/views/library_dialog.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
@@ -235,23 +239,17 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         RebuildRecentMenu();
     };
     hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
+    hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
-    if (!places_.userFolder.empty()) {
-        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
-        LoadCutterPresets(folders);
-        LoadPenSets(folders, places_.resources);
-        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
-                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
-    }
-    LoadStoneShapes(places_.resources / "rhinestones");
+    (void)LoadLibraries();
     SetSplashStatus(strings::SplashLoadingControls);
     if (!AttachPanes()) {
         return false;
     }
     SetSplashStatus(strings::SplashLoadingMenus);
-    if (!menuBar_.Load(*window)) {
+    if (!InitMenus()) {
         return false;
     }
     std::filesystem::path cutterSettings;
@@ -271,19 +269,50 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         });
     RegisterCommands();
     RegisterRanges();
+    FinishInit();
+    return true;
+}
 
+bool CZM_TalvoWorkspaceDialog::LoadLibraries()
+{
+    (void)RegisterMediaImporters();
+    if (!places_.userFolder.empty()) {
+        const CZM_AppFolders& folders = CreateUserFolders(places_.userFolder);
+        LoadCutterPresets(folders);
+        LoadPenSets(folders, places_.resources);
+        LoadAppearanceLibraries(folders.GetFolder(CZM_AppFolders::Folder::LineStyles).GetFsPath(),
+                                folders.GetFolder(CZM_AppFolders::Folder::Gradients).GetFsPath());
+    }
+    LoadStoneShapes(places_.resources / "rhinestones");
+    return true;
+}
+
+const CZM_MediaImporterRegistry* CZM_TalvoWorkspaceDialog::RegisterMediaImporters()
+{
+    mediaImporters_ = RegisterDefaultMediaImporters();
+    return mediaImporters_;
+}
+
+bool CZM_TalvoWorkspaceDialog::InitMenus()
+{
+    QWidget* window = GetWindowRef();
+    return window != nullptr && menuBar_.Load(*window);
+}
+
+void CZM_TalvoWorkspaceDialog::FinishInit()
+{
     ApplyObjectSettings(preferences_);
     SetSplashStatus(strings::SplashLoadingTools);
     SelectToolById(CZM_ToolKind::Arrow);
-    SetStatusText(UiText(strings::StatusReady));
+    SetStatusMessage(UiText(strings::StatusReady));
     session_->ReloadRecentFiles(preferences_.recentProjects);
     ApplyStartupDocument();
 
     SetSplashStatus(strings::SplashOpeningWorkspace);
     RebuildWorkspacesMenu();
-    RebuildCutterMenu();
+    UpdateCutterMenu();
     RebuildLanguageMenu();
-    RebuildMatSizeMenu();
+    BuildMatSizeMenu();
     const bool builtin = layouts_.ApplyCurrent();
     if (builtin) {
         if (CZM_TalvoDocument* document = GetDocument()) {
@@ -297,7 +326,6 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
-    return true;
 }
 
 void CZM_TalvoWorkspaceDialog::FitMatToView()
@@ -324,6 +352,12 @@ void CZM_TalvoWorkspaceDialog::ShowZoom()
 void CZM_TalvoWorkspaceDialog::ShowWorkspace()
 {
     Show();
+    // The layout applied while the window was built placed the library window; it shows over
+    // the main window now that both are there. The main window is shown last of the two, as it
+    // always was, so it keeps the keyboard: the menus' shortcuts work from the first key.
+    if (libraryWindow_) {
+        libraryWindow_->ApplyWaitingPlacement();
+    }
     Activate(true);
     // Keys go to the canvas first (tool letters, nudges), not to the first field of a panel.
     if (canvas_ && canvas_->GetWidget() != nullptr) {
@@ -470,7 +504,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
-    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ManageCutters(); }});
+    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }});
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
@@ -613,7 +647,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
         (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
     };
-    actions.rebuildMatSizeMenu = [this] { RebuildMatSizeMenu(); };
+    actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
     CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
     const std::int32_t result = dialog.Run();
     // Saved sizes outlive a crash as well as a restart.
@@ -622,7 +656,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     }
 }
 
-void CZM_TalvoWorkspaceDialog::RebuildMatSizeMenu()
+void CZM_TalvoWorkspaceDialog::BuildMatSizeMenu()
 {
     QMenu* menu = menuBar_.FindSubmenuWith(FourCharCode("mSz5"));
     if (menu == nullptr) {
@@ -654,19 +688,18 @@ void CZM_TalvoWorkspaceDialog::SelectCutter(int index)
     if (list == nullptr || !list->SetCurrentCutter(list->GetCutterAt(index))) {
         return;
     }
-    RebuildCutterMenu();
+    UpdateCutterMenu();
 }
 
-void CZM_TalvoWorkspaceDialog::ManageCutters()
+void CZM_TalvoWorkspaceDialog::ShowCutterManager()
 {
-    CZM_TalvoCutterManagerDialog dialog(preferences_, [this] {
-        RebuildCutterMenu();
+    (void)NewCutterManagerDialog(preferences_, [this] {
+        UpdateCutterMenu();
         UpdateMenus();
-    });
-    (void)dialog.Run(GetWindowRef());
+    })->Run(GetWindowRef());
 }
 
-void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
+void CZM_TalvoWorkspaceDialog::UpdateCutterMenu()
 {
     QMenu* menu = menuBar_.FindSubmenuByTitleId(strings::MenuCutters);
     const CZM_TalvoCutterGroup* list = CutterList();
@@ -684,6 +717,19 @@ void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
             action->setChecked(current != nullptr && list->GetCutterAt(index) == current);
         }
     }
+    UpdateCutItemTitle();
+    UpdateMenus();
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateCutItemTitle()
+{
+    const CZM_TalvoCutterGroup* list = CutterList();
+    const CZM_TalvoCutter* current = list != nullptr ? list->GetCurrentCutter() : nullptr;
+    // The document's cut area and the flags its files open with follow the cutter.
+    if (CZM_TalvoDocument* document = GetDocument()) {
+        document->SetOpenFlags(current != nullptr ? current->GetOpenFlags() : 0);
+        document->UpdateCutArea();
+    }
     // The cut item names the cutter it cuts on.
     std::string title = UiText(strings::MenuCutDesign);
     if (current != nullptr) {
@@ -695,7 +741,12 @@ void CZM_TalvoWorkspaceDialog::RebuildCutterMenu()
     if (CZM_Menu* cutterMenu = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Cutter)) {
         (void)cutterMenu->SetItemText(title, Cmd::CutDesign, false);
     }
-    UpdateMenus();
+    if (properties_) {
+        properties_->Panel().NotifyCutterChanged();
+    }
+    if (initialised_) {
+        RedrawCanvas(true);
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
@@ -715,10 +766,7 @@ void CZM_TalvoWorkspaceDialog::RebuildRecentMenu()
 
 void CZM_TalvoWorkspaceDialog::SaveWorkspace()
 {
-    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.Capture();
-    if (properties_) {
-        properties_->SaveLayout(*layout);
-    }
+    std::unique_ptr<CZM_WorkspaceLayout> layout = layouts_.CaptureWorkspaceLayout();
     CZM_TalvoSaveWorkspaceDialog dialog(*this, preferences_, *layout);
     if (dialog.Run() == DialogResult::Ok && layouts_.Add(std::move(layout))) {
         RebuildWorkspacesMenu();
@@ -803,13 +851,7 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
     if (session_) {
         preferences_.recentProjects = session_->GetRecentFiles();
     }
-    if (QWidget* window = GetWindowRef(); window != nullptr && preferences_.currentWorkspace >= 100) {
-        if (CZM_WorkspaceLayout* layout = preferences_.GetWorkspaceLayout(
-                preferences_.currentWorkspace - CZM_WorkspaceLayouts::kFirstSaved)) {
-            layout->mainFrame = MainFrame();
-            layout->mainMaximised = IsMainMaximised();
-        }
-    }
+    // A saved workspace keeps what the user saved in it: moving the windows changes none.
     (void)preferences_.Save();
     if (quit) {
         quitting_ = true;
@@ -849,6 +891,7 @@ bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
     if (width == 0 || height == 0) {
         return false;
     }
+    RefreshMatScrollInfo();
     RedrawCanvas(true);
     return true;
 }
@@ -951,8 +994,31 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
         layers->OnLayersChanged();
     }
-    properties_->Panel().NotifySelectionChanged();
+    RefreshSelectionProperties();
     properties_->SideBar().UpdateDocumentIcon();
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshSelectionProperties()
+{
+    if (properties_) {
+        properties_->Panel().NotifySelectionChanged();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdatePositionFields()
+{
+    if (CZM_TalvoPropertiesSectionUI4* position
+        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Position) : nullptr) {
+        position->UpdateFromSelection();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshPanels()
+{
+    if (CZM_TalvoPropertiesSectionUI4* document
+        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Document) : nullptr) {
+        document->UpdateFromSelection();
+    }
 }
 
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
@@ -962,11 +1028,68 @@ void CZM_TalvoWorkspaceDialog::RefreshPageBar()
     }
 }
 
-void CZM_TalvoWorkspaceDialog::SetStatusText(std::string_view text)
+void CZM_TalvoWorkspaceDialog::SetStatusMessage(std::string_view text)
 {
     statusText_ = std::string(text);
     if (statusBar_) {
         (void)statusBar_->SetFieldTextUtf8(kHintField, text);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SetStatusPositionText(std::string_view text)
+{
+    if (statusBar_) {
+        (void)statusBar_->SetFieldTextUtf8(kPositionField, text);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::SaveStatusText()
+{
+    savedStatusText_ = statusText_;
+    if (statusBar_) {
+        statusBar_->SaveFieldText(kHintField);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RestoreStatusText()
+{
+    statusText_ = savedStatusText_;
+    if (statusBar_) {
+        statusBar_->RestoreFieldText(kHintField);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::GetMatScrollPosition(int& x, int& y) const
+{
+    x = canvas_ ? canvas_->GetScrollX() : 0;
+    y = canvas_ ? canvas_->GetScrollY() : 0;
+}
+
+void CZM_TalvoWorkspaceDialog::SetMatScrollPosition(int x, int y)
+{
+    if (canvas_) {
+        // The canvas keeps the position at 0 or more and brings the scroll bars along.
+        canvas_->SetScrollPosition(x, y);
+        canvas_->UpdateAfterScroll();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateMatScrollInfo()
+{
+    if (canvas_) {
+        canvas_->PostScrollInfoChanged();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshMatScrollInfo()
+{
+    if (canvas_) {
+        // The range follows the mat's layout at the present zoom; the scroll bars read it again.
+        int width = 1;
+        int height = 1;
+        canvas_->GetScrollRange(width, height);
+        canvas_->SetScrollRange(std::max(1, width), std::max(1, height));
+        UpdateMatScrollInfo();
     }
 }
 
@@ -1030,6 +1153,53 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
     if (maximised) {
         window->showMaximized();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshLibraryWindow()
+{
+    // A saved project shows among the library's projects; nothing before the window was made.
+    if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {
+        (void)library->ReloadProjects();
+    }
+}
+
+CZM_TalvoMyLibraryDialog* CZM_TalvoWorkspaceDialog::GetLibraryDialog() const
+{
+    return libraryWindow_ ? libraryWindow_->GetWindow() : nullptr;
+}
+
+CZM_TalvoPropertiesUI4* CZM_TalvoWorkspaceDialog::GetPropertiesUI() const
+{
+    return properties_ ? &properties_->Panel() : nullptr;
+}
+
+CZM_TalvoPropSideBarUI* CZM_TalvoWorkspaceDialog::GetPropSideBar() const
+{
+    return properties_ ? &properties_->SideBar() : nullptr;
+}
+
+CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const
+{
+    return libraryWindow_ ? libraryWindow_->GetLibraryFrame() : CZM_WindowFrame {};
+}
+
+bool CZM_TalvoWorkspaceDialog::IsLibraryShown() const
+{
+    return libraryWindow_ && libraryWindow_->IsLibraryWindowShown();
+}
+
+void CZM_TalvoWorkspaceDialog::SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate)
+{
+    if (libraryWindow_) {
+        libraryWindow_->PlaceLibraryWindow(frame, visible, activate);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::CaptureSideBar(CZM_WorkspaceLayout& layout) const
+{
+    if (properties_) {
+        properties_->SaveLayout(layout);
     }
 }
 

@@ -44,6 +44,10 @@ class CZM_XAppSplashScreen;
 class CZM_DebugLog;
 class CZM_LibraryWindowCommands;
 class CZM_ModalFocusKeeper;
+class CZM_MediaImporterRegistry;
+class CZM_TalvoMyLibraryDialog;
+class CZM_TalvoPropSideBarUI;
+class CZM_TalvoPropertiesUI4;
 class CZM_TalvoOnlineAccount;
 struct CZM_LibraryDragRecord;
 class CZM_TalvoFileEntry;
@@ -111,7 +115,12 @@ public:
     void ShowSelectionPosition(double x, double y) override;
     /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
-    void SetStatusText(std::string_view text) override;
+    void SetStatusMessage(std::string_view text) override;
+    /// The status bar's position field shows the text.
+    void SetStatusPositionText(std::string_view text);
+    /// The hint is kept aside while something else shows there, and later put back.
+    void SaveStatusText();
+    void RestoreStatusText();
     void ShowPointerPosition(double x, double y) override;
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
@@ -122,6 +131,14 @@ public:
     CZM_TalvoQuickbarUI* GetQuickBar() const override;
     CZM_TalvoStatusBarUI* GetStatusBar() const override;
     CZM_TalvoLayersUI* GetLayersControl() const override;
+    /// The canvas's scroll position, view pixels from the top left of its content.
+    void GetMatScrollPosition(int& x, int& y) const;
+    /// Scrolls the canvas there (negative values become 0) and repaints it.
+    void SetMatScrollPosition(int x, int y);
+    /// The scroll bars read the canvas's content size and position again.
+    void UpdateMatScrollInfo();
+    /// As UpdateMatScrollInfo, after the canvas's scroll range was taken again.
+    void RefreshMatScrollInfo();
     /// The canvas zooms keeping the point in the middle; the status bar shows the zoom.
     void SetZoomAt(double zoom, double x, double y) override;
 
@@ -152,6 +169,35 @@ public:
     bool PickStrokeFromObject(CZM_TalvoObject* object, CZM_PickMode mode,
                               CZM_TalvoUndoRecorder* undo) override;
 
+    // ---- Start-up steps of OnInitDialog, in their order
+    /// The registries and lists the commands use: picture importers, cutter presets, pen sets,
+    /// line styles, gradients and rhinestone shapes, from the user's folders and the program's
+    /// own. Always true.
+    bool LoadLibraries();
+    /// The importers that read picture files (BMP, GIF, PNG, JPEG, TIFF), made once.
+    const CZM_MediaImporterRegistry* RegisterMediaImporters();
+    /// Builds the menu bar from its data file; false when it cannot be read.
+    bool InitMenus();
+    /// The tail of start-up, once the commands are registered: the arrow tool, the recent files,
+    /// the new document, the menus that list saved things, the layout `current_workspace` names
+    /// (with the remembered mat for a built-in one), the fitted mat and the network server.
+    void FinishInit();
+
+    /// The tool's option bar; null when the window has no place for it.
+    CZM_TalvoFooterUI4* GetFooterBar() const { return footer_.get(); }
+    /// The properties panel follows the selection; its position or its document section only.
+    void RefreshSelectionProperties();
+    void UpdatePositionFields();
+    void RefreshPanels();
+
+    /// A project was written: the library window's projects pane reads its folder again.
+    void RefreshLibraryWindow();
+    /// The library window, or null before it was first shown.
+    CZM_TalvoMyLibraryDialog* GetLibraryDialog() const;
+    /// The properties panel and its side bar; null when the window has no place for them.
+    CZM_TalvoPropertiesUI4* GetPropertiesUI() const;
+    CZM_TalvoPropSideBarUI* GetPropSideBar() const;
+
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
@@ -171,7 +217,7 @@ public:
     /// Closes the library window and then the libraries.
     void ReleaseLibraries();
     CZM_TalvoLibraries* GetLibraries() const { return libraries_.get(); }
-    CZM_LibraryWindowCommands* GetLibraryWindow() const { return libraryWindow_.get(); }
+    CZM_LibraryWindowCommands* GetLibraryWindowCommands() const { return libraryWindow_.get(); }
     /// Places dragged library entries: the first at the global point (x, y), the others beside
     /// it; projects are read into the current document. False without entries.
     bool PlaceDraggedEntries(const std::vector<CZM_TalvoFileEntry*>& entries, int x, int y);
@@ -202,6 +248,10 @@ private:
     CZM_WindowFrame MainFrame() const override;
     bool IsMainMaximised() const override;
     void SetMainFrame(const CZM_WindowFrame& frame, bool maximised) override;
+    CZM_WindowFrame LibraryFrame() const override;
+    bool IsLibraryShown() const override;
+    void SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate) override;
+    void CaptureSideBar(CZM_WorkspaceLayout& layout) const override;
     CZM_TalvoDocument* LayoutDocument() const override { return GetDocument(); }
     void OnLayoutApplied() override;
 
@@ -229,16 +279,19 @@ private:
     void RebuildWorkspacesMenu();
     /// Names the current arrangement and keeps it as a saved workspace.
     void SaveWorkspace();
-    void RebuildCutterMenu();
+    /// The cutter menu lists the cutters, the current one checked.
+    void UpdateCutterMenu();
+    /// The cut item names the current cutter; the document takes its cut area and open flags.
+    void UpdateCutItemTitle();
     void RebuildLanguageMenu();
     void SelectCutter(int index);
     /// Runs the cutter manager over the window.
-    void ManageCutters();
+    void ShowCutterManager();
     /// The user's mat size i becomes the document's mat.
     void ApplyCustomMatSize(int index);
     void ShowCustomMatSize();
     /// The mat-size menu lists the user's own sizes after the standard ones.
-    void RebuildMatSizeMenu();
+    void BuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
 
@@ -254,6 +307,7 @@ private:
     std::unique_ptr<CZM_DocumentSession> session_;
     std::unique_ptr<CZM_DocumentCommands> documentCommands_;
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
+    const CZM_MediaImporterRegistry* mediaImporters_ = nullptr;  // program-wide registry
     CZM_ControlPlaceholder canvasPlace_;
     std::unique_ptr<CZM_TalvoControlMat> canvas_;
     std::unique_ptr<CZM_TalvoToolsPanel> toolsPanel_;  // null when the window has no place for it
@@ -271,6 +325,7 @@ private:
     std::unique_ptr<CZM_ModalFocusKeeper> modalFocus_;  // the keyboard back here after a dialog
     // What the status bar shows: the hint, and positions in the document's display units.
     std::string statusText_;
+    std::string savedStatusText_;  // SaveStatusText
     std::pair<double, double> pointerPosition_ {0.0, 0.0};
     std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;

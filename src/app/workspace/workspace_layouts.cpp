@@ -4,6 +4,8 @@
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
 
+#include <algorithm>
+
 CZM_WorkspaceLayouts::CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences)
     : target_(target)
     , preferences_(preferences)
@@ -19,6 +21,13 @@ void CZM_WorkspaceLayouts::ApplyBuiltinLayoutB()
     ApplyBuiltin(kLayoutB);
 }
 
+CZM_WindowFrame CZM_WorkspaceLayouts::BuiltinLibraryFrame(const CZM_WindowFrame& display)
+{
+    const std::int32_t left = display.x + display.width / 2;
+    return {left, display.y + display.height - kBuiltinLibraryHeight, display.x + display.width - left,
+            kBuiltinLibraryHeight};
+}
+
 void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
 {
     preferences_.currentWorkspace = which;
@@ -26,7 +35,10 @@ void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
         document->SetUnits(CZM_DisplayUnits::Inches);
         document->SetMatOrientation(CZM_MatOrientation::Vertical, false);
     }
-    target_.SetMainFrame(target_.DisplayArea(), false);
+    const CZM_WindowFrame display = target_.DisplayArea();
+    target_.SetMainFrame(display, false);
+    // After the main window, so that the library window lies over it.
+    target_.SetLibraryWindow(BuiltinLibraryFrame(display), true, which == kLayoutA);
     target_.OnLayoutApplied();
 }
 
@@ -37,6 +49,7 @@ bool CZM_WorkspaceLayouts::ApplyWorkspace(int index)
         return false;
     }
     target_.SetMainFrame(layout->mainFrame, layout->mainMaximised);
+    target_.SetLibraryWindow(layout->shapesFrame, layout->shapesVisible, layout->shapesVisible);
     target_.OnLayoutApplied();
     return true;
 }
@@ -55,7 +68,7 @@ bool CZM_WorkspaceLayouts::ApplyCurrent()
     return true;
 }
 
-std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::Capture() const
+std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::CaptureWorkspaceLayout() const
 {
     auto layout = std::make_unique<CZM_WorkspaceLayout>();
     if (const CZM_TalvoDocument* document = target_.LayoutDocument()) {
@@ -65,16 +78,19 @@ std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::Capture() const
         layout->matWidth = DoubleTimes100(size.first);
         layout->matHeight = DoubleTimes100(size.second);
     }
+    layout->shapesFrame = target_.LibraryFrame();
+    layout->shapesVisible = target_.IsLibraryShown();
     layout->mainFrame = target_.MainFrame();
     layout->mainMaximised = target_.IsMainMaximised();
     layout->sectionIds.clear();
     layout->sectionHeights.clear();
+    target_.CaptureSideBar(*layout);
     return layout;
 }
 
 bool CZM_WorkspaceLayouts::SaveCurrent(std::string_view name)
 {
-    std::unique_ptr<CZM_WorkspaceLayout> layout = Capture();
+    std::unique_ptr<CZM_WorkspaceLayout> layout = CaptureWorkspaceLayout();
     layout->name = CZM_String(name);
     return Add(std::move(layout));
 }
@@ -124,4 +140,18 @@ std::vector<std::pair<std::uint32_t, std::string>> CZM_WorkspaceLayouts::MenuIte
                            preferences_.workspaceLayouts[static_cast<std::size_t>(i)]->name.str());
     }
     return items;
+}
+
+CZM_WindowFrame KeepOnDisplay(CZM_WindowFrame frame, std::int32_t minimumWidth, std::int32_t minimumHeight,
+                              const CZM_WindowFrame& display)
+{
+    frame.width = std::max(frame.width, minimumWidth);
+    frame.height = std::max(frame.height, minimumHeight);
+    // Back from the right and bottom edges first, so that a window larger than the display keeps
+    // its title bar and left edge on it.
+    frame.x = std::min(frame.x, display.x + display.width - frame.width);
+    frame.y = std::min(frame.y, display.y + display.height - frame.height);
+    frame.x = std::max(frame.x, display.x);
+    frame.y = std::max(frame.y, display.y);
+    return frame;
 }

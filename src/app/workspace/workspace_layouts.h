@@ -1,7 +1,8 @@
-// CZM_WorkspaceLayouts: the arrangements of the main window. Two are built in (A and B: the window
-// over the whole display, inches, a vertical mat); the user saves more under a name, and the
-// preferences keep them. `current_workspace` remembers the last one applied: 1 for A, 0 for B and
-// 100 + i for saved layout i.
+// CZM_WorkspaceLayouts: the arrangements of the main window and the library window. Two are built
+// in (A and B: the main window over the whole display, the library window along the bottom right,
+// inches, a vertical mat); the user saves more under a name, and the preferences keep them.
+// `current_workspace` remembers the last one applied: 1 for A, 0 for B and 100 + i for saved
+// layout i.
 #pragma once
 
 #include "foundation/preferences/workspace_layout.h"
@@ -25,6 +26,14 @@ public:
     virtual CZM_WindowFrame MainFrame() const = 0;
     virtual bool IsMainMaximised() const = 0;
     virtual void SetMainFrame(const CZM_WindowFrame& frame, bool maximised) = 0;
+    /// The library window's frame, title bar included; where it will go while it has no window.
+    virtual CZM_WindowFrame LibraryFrame() const = 0;
+    virtual bool IsLibraryShown() const = 0;
+    /// Places the library window and shows or hides it; a shown one comes to the front, and with
+    /// `activate` takes the keyboard.
+    virtual void SetLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate) = 0;
+    /// The properties side bar's open sections and their heights go into the layout's lists.
+    virtual void CaptureSideBar(CZM_WorkspaceLayout& layout) const = 0;
     /// The current document; null when none is open.
     virtual CZM_TalvoDocument* LayoutDocument() const = 0;
     /// The arrangement changed: panels, orientation display and menus follow.
@@ -39,10 +48,16 @@ public:
 
     CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences);
 
-    /// The window over the whole display; the document in inches with a vertical mat.
+    /// The library window's height in the built-in layouts, pixels.
+    static constexpr std::int32_t kBuiltinLibraryHeight = 300;
+
+    /// The main window over the whole display, the library window shown along the bottom of its
+    /// right half; the document in inches with a vertical mat. A also makes the library window
+    /// the active one.
     void ApplyBuiltinLayoutA();
     void ApplyBuiltinLayoutB();
-    /// The saved layout's window frame; its mat is not applied. False for a missing index.
+    /// The saved layout's window frames and the library window's shown state; its mat is not
+    /// applied. False for a missing index.
     bool ApplyWorkspace(int index);
     /// Applies what `current_workspace` names (layout A when the saved one is gone). True when
     /// it was a built-in layout.
@@ -59,8 +74,11 @@ public:
     /// After layouts were deleted elsewhere: a current layout that is gone becomes layout A.
     void ForgetMissingCurrent();
 
-    /// The current arrangement: the document's mat and units, the main window's frame.
-    std::unique_ptr<CZM_WorkspaceLayout> Capture() const;
+    /// The current arrangement: the document's mat and units, both windows' frames, whether the
+    /// library window shows, the side bar's sections. The name is left at its default.
+    std::unique_ptr<CZM_WorkspaceLayout> CaptureWorkspaceLayout() const;
+    /// Where the built-in layouts put the library window on a display area.
+    static CZM_WindowFrame BuiltinLibraryFrame(const CZM_WindowFrame& display);
     /// The items of the saved-workspaces menu: command 6000 + i and the layout's name.
     std::vector<std::pair<std::uint32_t, std::string>> MenuItems() const;
     int Count() const;
@@ -71,3 +89,10 @@ private:
     CZM_LayoutTarget& target_;
     CZM_Preferences& preferences_;
 };
+
+/// The frame, grown to the smallest size the window takes and moved as little as needed to lie
+/// on the display area: a layout saved on a larger screen, or one that asks for less than the
+/// window's minimum, still gives a window the user can reach. A display too small for the
+/// window keeps the window's top-left corner on it.
+CZM_WindowFrame KeepOnDisplay(CZM_WindowFrame frame, std::int32_t minimumWidth, std::int32_t minimumHeight,
+                              const CZM_WindowFrame& display);

@@ -109,7 +109,7 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
         properties_->ShowHintForTool(tool);
     }
     if (const std::optional<StringId> hint = ToolHint(tool)) {
-        SetStatusText(UiText(*hint));
+        SetStatusMessage(UiText(*hint));
     }
 }
 

@@ -339,11 +339,7 @@ bool CZM_TalvoToolUI_Crop::OnEnterKey()
     if (ThePreferences().cropSelection) {
         chop.AddObjects(page->GetSelection().Objects(), CZM_LeafFilter::All);
     } else {
-        CZM_ObjectList all;
-        for (const auto& child : page->GetRoot().Children()) {
-            all.push_back(child.get());
-        }
-        chop.AddObjects(all, CZM_LeafFilter::All);
+        chop.AddPageObjects(page->GetRoot(), CZM_LeafFilter::All);
     }
     {
         CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoCrop), CZM_UndoMode::WholePage);

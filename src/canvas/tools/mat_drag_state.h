@@ -32,6 +32,8 @@ public:
     /// Drops the held action.
     void DiscardUndo();
 
+    /// The drag moves or reshapes objects: the kinds 2 to 8.
+    bool IsObjectDrag() const { return mode >= 2 && mode <= 8; }
     CZM_UndoAction_Talvo* GetAction() const { return action_.get(); }
     bool HasAction() const { return action_ != nullptr; }
 

@@ -198,7 +198,8 @@ bool CZM_TalvoNodeFinder::FindNodeInSelection(double x, double y, CZM_TalvoPage&
         return true;
     }
     const double tolerance = (CZM_TalvoObject::GetHitTestExtra() + 6.0) * reachScale;
-    CZM_TalvoObject* top = page.FindObjectAt(x, y, tolerance, tolerance);
+    // Hidden and locked objects keep their nodes: only what the user sees and may edit is found.
+    CZM_TalvoObject* top = page.HitTestTopObject(x, y, tolerance, tolerance);
     if (top == nullptr) {
         hit.object = nullptr;
         return false;

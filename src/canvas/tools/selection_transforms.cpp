@@ -385,7 +385,7 @@ void CZM_TalvoControlMatUI::RotateSelectionTo(double vx, double vy, std::uint32_
     }
     if (workspace_ != nullptr) {
         const CZM_String format(strings::StatusRotateAngle);
-        workspace_->SetStatusText(FillFormat(format.GetText(), {Fixed(shown, 2)}));
+        workspace_->SetStatusMessage(FillFormat(format.GetText(), {Fixed(shown, 2)}));
     }
     ReportPosition(*this, selection);
 }

@@ -50,7 +50,8 @@ bool CZM_TalvoToolUI_TextPath::OnMouseDown(int vx, int vy, std::uint32_t modifie
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
-    CZM_TalvoObject* hit = page->FindObjectAt(x, y, kHitTolerance, kHitTolerance);
+    // A hidden or locked outline cannot take a text: it is not what the user clicked.
+    CZM_TalvoObject* hit = page->HitTestTopObject(x, y, kHitTolerance, kHitTolerance);
     if (TextOfHit(hit) != nullptr) {
         // Texts are edited as with the text tool.
         return CZM_TalvoToolUI_Text::OnMouseDown(vx, vy, modifiers);

@@ -1,7 +1,7 @@
 // Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here,
 // and the keyboard is asked for its state.
 #include "canvas/tools/tool_ui.h"
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -94,7 +94,7 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
     if (workspace_ == nullptr || workspace_->GetCurrentPage() == nullptr) {
         return false;
     }
-    workspace_->SetStatusText("");
+    workspace_->SetStatusMessage("");
     // Keys typed after a click on the canvas go to the window, not to the field that had them.
     if (QWidget* focused = QApplication::focusWidget();
         focused != nullptr && view_ != nullptr && focused->window() == view_->window()) {

@@ -4,7 +4,7 @@
 // Objects are culled by their boxes against the visible part of the document, so a redraw costs
 // what is on screen, not what is on the page.
 #include "canvas/tools/tool_ui.h"
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
 #include "document/document.h"

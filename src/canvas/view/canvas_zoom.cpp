@@ -1,7 +1,7 @@
 // Zoom and scrolling of the canvas. The canvas keeps its own scroll position; its scroll view only
 // shows it and reports the user's scrolling back (canvas_view.cpp).
 #include "canvas/tools/tool_ui.h"
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"

@@ -2,7 +2,7 @@
 
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/tool_ui.h"
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/cut_preview.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -62,7 +62,7 @@ bool CZM_TalvoControlMatUI::Create(CZM_Dialog& dialog, std::uint32_t signature, 
     if (!IsUnbound()) {
         return false;
     }
-    auto* view = new CZM_CanvasView(*this);  // owned by its Qt parent once bound
+    auto* view = new CZM_TalvoControlMatScrollView(*this);  // owned by its Qt parent once bound
     view->setGeometry(bounds.left, bounds.top, bounds.Width(), bounds.Height());
     if (!BindCreated(dialog, signature, view)) {
         delete view;
@@ -77,7 +77,7 @@ bool CZM_TalvoControlMatUI::CreateDetached(int width, int height, CZM_CanvasView
     if (!IsUnbound()) {
         return false;
     }
-    auto* view = new CZM_CanvasView(*this);
+    auto* view = new CZM_TalvoControlMatScrollView(*this);
     view->resize(std::max(width, 1), std::max(height, 1));
     if (kind == CZM_CanvasViewKind::Offscreen) {
         // Laid out at its size but never on screen, and without bars: the whole size is the view.

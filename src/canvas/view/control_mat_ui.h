@@ -56,7 +56,7 @@ class CZM_Menu;
 class CZM_CutPreviewHost;
 class CZM_CutPreviewJob;
 class CZM_CanvasTools;
-class CZM_CanvasView;
+class CZM_TalvoControlMatScrollView;
 class QPainter;
 class QRect;
 class QTimer;
@@ -507,7 +507,7 @@ private:
     void RecreateSurfaces(int width, int height);
 
     CZM_TalvoWorkspaceUI* workspace_ = nullptr;
-    CZM_CanvasView* view_ = nullptr;  // owned by its Qt parent once bound
+    CZM_TalvoControlMatScrollView* view_ = nullptr;  // owned by its Qt parent once bound
     CZM_Point<int> lastEvent_;  // view point of the last forwarded click or gesture
 
     // Layout, pixels unless noted.

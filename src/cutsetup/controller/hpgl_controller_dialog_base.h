@@ -5,7 +5,7 @@
 // subclasses connect and finish it, and the device is closed whenever a dialog ends.
 #pragma once
 
-#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/control_blade_mover_hpgl.h"
 #include "ui/controls/control.h"
 #include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"

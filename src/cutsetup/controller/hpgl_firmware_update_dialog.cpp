@@ -111,7 +111,7 @@ void CZM_TalvoHpglFirmwareUpdateDialog::ChooseFile()
     Tell(GetWindowRef(), MessageBoxFlag::StopIcon, strings::AlertTitleError, strings::FirmwareRefused);
 }
 
-bool CZM_TalvoHpglFirmwareUpdateDialog::Transfer()
+bool CZM_TalvoHpglFirmwareUpdateDialog::UploadThreadMain()
 {
     CZM_TalvoCutterSettings* settings = cutter_.GetSettings();
     if (settings == nullptr) {
@@ -145,7 +145,7 @@ void CZM_TalvoHpglFirmwareUpdateDialog::Upload()
     InitProgressHudParams(params);
     params.ownerWindow = GetWindowRef();
     CZM_ProgressHUD hud;
-    hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = Transfer(); });
+    hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = UploadThreadMain(); });
     // The cutter restarts after a transfer; the window keeps drawing meanwhile.
     if (settleMs_ > 0) {
         QEventLoop settle;

@@ -47,7 +47,7 @@ public:
 
 private:
     /// The worker's part: loosen the port settings, connect, transfer, close, restore.
-    bool Transfer();
+    bool UploadThreadMain();
     void TellOutcome(bool succeeded);
 
     CZM_TalvoCutter& cutter_;

@@ -118,6 +118,12 @@ bool CZM_TalvoCutColorJobDialog::OnCommand(std::uint32_t command)
         return true;
     }
     switch (command) {
+    case CommonCommand::Ok:
+        OnOK();
+        return true;
+    case CommonCommand::Cancel:
+        OnCancel();
+        return true;
     case kCut:
         result_ = CZM_ColorJobResult::Cut;
         break;
@@ -132,4 +138,16 @@ bool CZM_TalvoCutColorJobDialog::OnCommand(std::uint32_t command)
     }
     (void)EndDialog(DialogResult::Ok);
     return true;
+}
+
+void CZM_TalvoCutColorJobDialog::OnOK()
+{
+    result_ = CZM_ColorJobResult::Cut;
+    (void)EndDialog(DialogResult::Ok);
+}
+
+void CZM_TalvoCutColorJobDialog::OnCancel()
+{
+    result_ = CZM_ColorJobResult::Skip;
+    (void)EndDialog(DialogResult::Cancel);
 }

@@ -36,6 +36,10 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
+    /// The window's OK (Return) cuts this job, as its default button Cut does.
+    virtual void OnOK();
+    /// The window's Cancel (Escape) passes over this job only; Stop or the close box ends the cut.
+    virtual void OnCancel();
 
     /// The preview of the sub-job; null without the flow.
     CZM_TalvoControlCutPreview* GetPreview() const { return preview_.get(); }

@@ -78,14 +78,9 @@ bool CZM_TalvoCutSettings2Pane_Weed::InitValues()
     (void)down_.AttachSpinArrows(1, 1000, 1);
     (void)gapAcross_.AttachSpinArrows(0, 100, 0.1);
     (void)gapDown_.AttachSpinArrows(0, 100, 0.1);
-    // A step of a field's arrows commits it at once, as leaving the field does.
-    const std::pair<CZM_ControlEditBox*, std::uint32_t> fields[] = {
-        {&mediaWidth_, kMediaWidth}, {&mediaHeight_, kMediaHeight}, {&across_, kAcross}, {&down_, kDown},
-        {&gapAcross_, kGapAcross},   {&gapDown_, kGapDown},
-    };
-    for (const auto& [field, signature] : fields) {
-        field->StepEvent().Subscribe(
-            [this, signature = signature](CZM_ControlEditBox*) { Commit(signature); });
+    for (CZM_ControlEditBox* field :
+         {&mediaWidth_, &mediaHeight_, &across_, &down_, &gapAcross_, &gapDown_}) {
+        field->StepEvent().Subscribe([this](CZM_ControlEditBox* changed) { OnEditChanged(changed); });
     }
     return true;
 }
@@ -230,6 +225,13 @@ bool CZM_TalvoCutSettings2Pane_Weed::OnCommand(std::uint32_t command)
 void CZM_TalvoCutSettings2Pane_Weed::OnFocusChange(std::uint32_t, std::uint32_t previousControl)
 {
     Commit(previousControl);
+}
+
+void CZM_TalvoCutSettings2Pane_Weed::OnEditChanged(CZM_ControlEditBox* field)
+{
+    if (field != nullptr) {
+        OnFocusChange(0, field->GetSignature());
+    }
 }
 
 void CZM_TalvoCutSettings2Pane_Weed::Commit(std::uint32_t signature)

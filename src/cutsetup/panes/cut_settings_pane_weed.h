@@ -34,6 +34,8 @@ public:
     bool OnCommand(std::uint32_t command) override;
     /// Commits the edit box the user left.
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
+    /// A step of a field's arrows commits the field at once, as leaving it does.
+    void OnEditChanged(CZM_ControlEditBox* field);
 
     /// Shows the job's repeat values and switches repeating off.
     void LoadFromSettings();

@@ -437,7 +437,7 @@ bool CZM_TalvoControlCutPreview::DesignBox(CZM_Bounds& box) const
     return true;
 }
 
-std::uint32_t CZM_TalvoControlCutPreview::RenderFlags() const
+std::uint32_t CZM_TalvoControlCutPreview::GetRenderFlags() const
 {
     return kRenderFlags | (data_ != nullptr && data_->IsSelectionOnly() ? kSelectedOnlyFlag : 0);
 }
@@ -479,7 +479,7 @@ void CZM_TalvoControlCutPreview::ComputeCopies()
     }
 }
 
-void CZM_TalvoControlCutPreview::DrawDesign(CZM_DrawContext& context, std::uint32_t flags) const
+void CZM_TalvoControlCutPreview::DrawObjects(CZM_DrawContext& context, std::uint32_t flags) const
 {
     for (CZM_TalvoObject* object : data_->GetObjects()) {
         object->Draw(context, static_cast<CZM_DrawFlags>(flags), kObjectColor, kObjectColor);
@@ -510,7 +510,7 @@ bool CZM_TalvoControlCutPreview::FillCopyCache()
     copyCache_.Translate(2, 2);
     copyCache_.Scale(zoom_, zoom_);
     copyCache_.Translate(-cacheBox_.left, -cacheBox_.top);
-    DrawDesign(copyCache_, RenderFlags());
+    DrawObjects(copyCache_, GetRenderFlags());
     copyCache_.Restore();
     return true;
 }
@@ -549,7 +549,7 @@ void CZM_TalvoControlCutPreview::DrawCopies()
             surface_.Translate(kPixelsPerInch * machineOffsetX_, kPixelsPerInch * machineOffsetY_);
             surface_.Translate(copy.offsetX, copy.offsetY);
             surface_.Scale(copy.scaleX, copy.scaleY);
-            DrawDesign(surface_, RenderFlags());
+            DrawObjects(surface_, GetRenderFlags());
             surface_.Restore();
         }
         surface_.Restore();
@@ -608,7 +608,24 @@ void CZM_TalvoControlCutPreview::DrawHead()
     surface_.Stroke();
 }
 
-void CZM_TalvoControlCutPreview::DrawFeedArrows(bool end)
+void CZM_TalvoControlCutPreview::DrawFeedArrowsEnd()
+{
+    DrawFeedArrowRow(true);
+}
+
+void CZM_TalvoControlCutPreview::DrawFeedArrowsStart()
+{
+    DrawFeedArrowRow(false);
+}
+
+void CZM_TalvoControlCutPreview::DrawMachineForeground()
+{
+    if (hook_) {
+        hook_->DrawForeground(surface_);
+    }
+}
+
+void CZM_TalvoControlCutPreview::DrawFeedArrowRow(bool end)
 {
     const int a = Truncate(10 / zoom_);
     const double gap = 4 / zoom_;
@@ -749,13 +766,11 @@ void CZM_TalvoControlCutPreview::Paint(int flags)
     }
 
     EnterPageSpace();
-    if (hook_) {
-        hook_->DrawForeground(surface_);
-    }
+    DrawMachineForeground();
     if ((feedArrows_ & 1) != 0) {
-        DrawFeedArrows(true);
+        DrawFeedArrowsEnd();
     } else if ((feedArrows_ & 2) != 0) {
-        DrawFeedArrows(false);
+        DrawFeedArrowsStart();
     }
     surface_.Restore();
     DrawRulers(client);

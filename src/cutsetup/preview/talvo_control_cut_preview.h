@@ -133,17 +133,25 @@ private:
     /// Page space: the translation and zoom of the page under the current scroll.
     void EnterPageSpace();
     void DrawPage();
-    void DrawFeedArrows(bool end);
+    /// The feed arrows along the edge the media leaves by (bottom, or right when horizontal).
+    void DrawFeedArrowsEnd();
+    /// The feed arrows along the edge the media enters by (top, or left when horizontal).
+    void DrawFeedArrowsStart();
+    void DrawFeedArrowRow(bool end);
+    /// The machine drawing's parts in front of the mat.
+    void DrawMachineForeground();
     void DrawRulers(const ZM_RECT& client);
     void DrawHead();
     void ComputeCopies();
     void DrawCopies();
     /// Draws one copy of the design at the zoom into the cache; false when too large to cache.
     bool FillCopyCache();
-    void DrawDesign(CZM_DrawContext& context, std::uint32_t flags) const;
+    /// Every object of the data, drawn in the preview's colours.
+    void DrawObjects(CZM_DrawContext& context, std::uint32_t flags) const;
     /// The design's box in document units; false without objects.
     bool DesignBox(CZM_Bounds& box) const;
-    std::uint32_t RenderFlags() const;
+    /// The flags the objects draw with; selection-only data adds the selected-only flag.
+    std::uint32_t GetRenderFlags() const;
     bool IsHorizontal() const;
 
     const CZM_TalvoDocument& document_;

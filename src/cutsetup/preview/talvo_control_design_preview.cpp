@@ -34,7 +34,7 @@ public:
             preview_.PaintToScreen();
             return true;
         case QEvent::Resize:
-            preview_.Layout();
+            preview_.LayoutSurface();
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -93,7 +93,7 @@ bool CZM_TalvoControlDesignPreview::OnAttach()
     widget->installEventFilter(filter_.get());
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
     widget->setMouseTracking(true);
-    Layout();
+    LayoutSurface();
     return true;
 }
 
@@ -109,10 +109,10 @@ void CZM_TalvoControlDesignPreview::SetDesign(const CZM_ObjectList* objects)
     if (objects != nullptr) {
         view_.AddObjectList(*objects, false);
     }
-    Layout();
+    LayoutSurface();
 }
 
-void CZM_TalvoControlDesignPreview::Layout()
+void CZM_TalvoControlDesignPreview::LayoutSurface()
 {
     PrepareScene();
     ZM_RECT client;
@@ -129,12 +129,19 @@ void CZM_TalvoControlDesignPreview::Layout()
     if (grid_) {
         DrawGrid();
     }
-    if (HasScene()) {
-        const int inset = static_cast<int>(kMargin * width_);
-        view_.Draw(design_, {inset, inset, width_ - inset, height_ - inset}, flags_, 0, 0);
-        ++designDraws_;
-    }
+    DrawContent();
     Repaint();
+}
+
+void CZM_TalvoControlDesignPreview::DrawContent()
+{
+    if (!HasScene()) {
+        return;
+    }
+    // The same inset, a share of the width, on all four sides.
+    const int inset = static_cast<int>(kMargin * width_);
+    view_.Draw(design_, {inset, inset, width_ - inset, height_ - inset}, flags_, 0, 0);
+    ++designDraws_;
 }
 
 void CZM_TalvoControlDesignPreview::DrawGrid()

@@ -32,7 +32,7 @@ public:
     /// The design (not owned; null for none), drawn anew.
     void SetDesign(const CZM_ObjectList* objects);
     /// Draws the design again at the control's size, then the overlay.
-    void Layout();
+    void LayoutSurface();
     /// The overlay again over the kept design, and a redisplay.
     void Repaint();
 
@@ -69,6 +69,8 @@ private:
     friend class DesignPreviewFilter;
     void PaintToScreen();
     void DrawGrid();
+    /// The scene fitted into the kept picture inside the margin; nothing without a scene.
+    void DrawContent();
 
     CZM_DrawFlags flags_;
     bool grid_;

@@ -25,9 +25,8 @@ std::array<double, 4> PrintableAreaOnMat(const CZM_Printer& printer, const CZM_T
     return {top, matHeight - right, bottom, matHeight - left};
 }
 
-CZM_PrintError PrintPagePicture(QPrinter& printer, const CZM_TalvoDocument& document, CZM_TalvoPage& page,
-                                CZM_PrintFlags flags, const CZM_TalvoRegMarksBase* marks,
-                                std::size_t bandBytes)
+CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, CZM_TalvoPage& page,
+                          CZM_PrintFlags flags, const CZM_TalvoRegMarksBase* marks, std::size_t bandBytes)
 {
     const double dpi = printer.resolution();
     CZM_TalvoImageExportOptions options;

@@ -47,7 +47,7 @@ std::array<double, 4> PrintableAreaOnMat(const CZM_Printer& printer, const CZM_T
 
 /// Prints one sheet with the page's picture. `marks` are drawn when the flags ask for them; they
 /// must already be built around the page. Rows of `bandBytes` at most are rendered at a time.
-[[nodiscard]] CZM_PrintError PrintPagePicture(QPrinter& printer, const CZM_TalvoDocument& document,
-                                              CZM_TalvoPage& page, CZM_PrintFlags flags,
-                                              const CZM_TalvoRegMarksBase* marks,
-                                              std::size_t bandBytes = 16u << 20);
+[[nodiscard]] CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document,
+                                        CZM_TalvoPage& page, CZM_PrintFlags flags,
+                                        const CZM_TalvoRegMarksBase* marks,
+                                        std::size_t bandBytes = 16u << 20);

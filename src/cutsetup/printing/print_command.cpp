@@ -44,8 +44,10 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
     CZM_TalvoRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
     CZM_TalvoPrintOptions options;
     options.registrationMarks = marks != nullptr && marks->GetShow() != 0;
-    if (!CZM_TalvoPrintDialog(printer, options).Run(parent))
+    CZM_TalvoPrintDialog dialog(printer, options);
+    if (!dialog.Run(parent))
         return false;
+    options = dialog.TakeJob().value_or(CZM_TalvoPrintJob {options}).choices;
 
     CZM_PrintFlags flags = CZM_PrintFlags::PageImage;
     flags = flags | (options.outlines ? CZM_PrintFlags::Outlines : CZM_PrintFlags::NoOutlines);
@@ -61,7 +63,7 @@ bool PrintDocument(CZM_Printer& printer, CZM_TalvoWorkspaceUI& workspace, CZM_Ta
     if (cutter != nullptr && cutter->GetSettings() != nullptr)
         cutter->GetSettings()->cutSelectionOnly = options.selection;
 
-    const CZM_PrintError error = PrintPagePicture(printer.GetPrinter(), *document, *page, flags, marks);
+    const CZM_PrintError error = PrintPages(printer.GetPrinter(), *document, *page, flags, marks);
     if (error == CZM_PrintError::None)
         return true;
     (void)MessageBoxById(parent, strings::AlertTitleError, ErrorText(error));

@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,13 +24,14 @@ QCheckBox* FindBox(QWidget& tab, const char* signature)
 
 }  // namespace
 
-CZM_TalvoPrintDialog::CZM_TalvoPrintDialog(CZM_Printer& printer, CZM_TalvoPrintOptions& options)
+CZM_TalvoPrintDialog::CZM_TalvoPrintDialog(CZM_Printer& printer, const CZM_TalvoPrintOptions& options)
     : printer_(printer)
     , options_(options)
 { }
 
 bool CZM_TalvoPrintDialog::Run(QWidget* parent)
 {
+    job_.reset();
     QPrinter& printer = printer_.GetPrinter();
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, parent);
@@ -49,12 +51,19 @@ bool CZM_TalvoPrintDialog::Run(QWidget* parent)
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    CZM_TalvoPrintJob job {options_};
     if (marks && selection && outlines) {
-        options_.registrationMarks = marks->isChecked();
-        options_.selection = selection->isChecked();
-        options_.outlines = outlines->isChecked();
+        job.choices.registrationMarks = marks->isChecked();
+        job.choices.selection = selection->isChecked();
+        job.choices.outlines = outlines->isChecked();
     }
+    job_ = job;
     printer.setFullPage(true);
     printer_.UpdateFromPageFormat();
     return true;
+}
+
+std::optional<CZM_TalvoPrintJob> CZM_TalvoPrintDialog::TakeJob()
+{
+    return std::exchange(job_, std::nullopt);
 }

@@ -138,7 +138,7 @@ void CZM_TalvoControlTilePreview::OnRelease(int x, int y)
     }
     // A drag of an outer edge changes the tiled area, which the picture is fitted to.
     if (tiling.GetBounds() != area) {
-        Layout();
+        LayoutSurface();
     } else {
         Repaint();
     }

@@ -21,7 +21,7 @@ public:
     /// Shows the objects (not owned; null for none) and the box over them.
     void SetContent(const CZM_ObjectList* objects, CZM_TalvoObjectWeedBox* box);
     /// Draws everything again, after the box or its lines changed.
-    void Refresh() override { Layout(); }
+    void Refresh() override { LayoutSurface(); }
     /// Removes every line; the box stays.
     void ResetLines();
 

@@ -1,13 +1,7 @@
 #include "cutsetup/weeding/talvo_weed_dialog.h"
 
-#include "foundation/files/file_path.h"
-#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
-
-#include <QTextBrowser>
-#include <QUrl>
-
-#include <filesystem>
+#include "ui/controls/hint_page.h"
 
 namespace {
 constexpr std::uint32_t kMargin = FourCharCode("eOff");
@@ -90,17 +84,7 @@ bool CZM_TalvoWeedDialog::OnInitDialog()
     ShowMargin();
     preview_.SetContent(&objects_, box_.get());
 
-    if (auto* view = qobject_cast<QTextBrowser*>(hints_.GetWidget())) {
-        CZM_FilePath resources;
-        (void)resources.SetToResourcesFolder();
-        CZM_FilePath page;
-        GetLocalizedHelpPage(ThePreferences(), "weeding",
-                             CZM_FilePath(resources.GetFsPath() / "Hints" / "Weeding"), page);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(page.GetFsPath(), error)) {
-            view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.GetFsPath().string())));
-        }
-    }
+    (void)ShowHintPage(hints_, "weeding", "Weeding");
     return all;
 }
 

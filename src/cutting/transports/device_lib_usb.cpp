@@ -81,6 +81,32 @@ int BulkWriteAll(libusb_device_handle* handle, std::uint8_t endpoint, std::span<
     return 0;
 }
 
+int BulkReadSome(const ZM_BulkInTransfer& transfer, std::span<std::uint8_t> buffer, std::size_t& read,
+                 int timeoutMs, const std::function<bool()>& cancelled)
+{
+    read = 0;
+    const Clock::time_point start = Clock::now();
+    while (true) {
+        if (cancelled && cancelled())
+            return LIBUSB_ERROR_INTERRUPTED;
+        int slice = kSliceMs;
+        if (timeoutMs > 0) {
+            const auto used
+                = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            slice = static_cast<int>(std::min<std::int64_t>(slice, timeoutMs - used));
+            if (slice <= 0)
+                return LIBUSB_ERROR_TIMEOUT;
+        }
+        // A slice that ends with part of a transfer keeps it; the next one goes on after it.
+        int moved = 0;
+        const int result = transfer(buffer.data() + read, static_cast<int>(buffer.size() - read), moved,
+                                    static_cast<unsigned>(slice));
+        read += static_cast<std::size_t>(std::max(moved, 0));
+        if (result != LIBUSB_ERROR_TIMEOUT || read == buffer.size())
+            return result;
+    }
+}
+
 bool CZM_DeviceLibUsb::EnsureContext()
 {
     if (context_ != nullptr)
@@ -230,10 +256,10 @@ bool CZM_DeviceLibUsb::Read(std::span<std::uint8_t> buffer, std::size_t& read)
     if (handle_ == nullptr)
         return false;
     std::fill(buffer.begin(), buffer.end(), std::uint8_t {0});
-    int moved = 0;
-    lastStatus_ = libusb_bulk_transfer(handle_, inEndpoint_, buffer.data(), static_cast<int>(buffer.size()),
-                                       &moved, static_cast<unsigned>(std::max(readTimeoutMs_, 0)));
-    read = static_cast<std::size_t>(std::max(moved, 0));
+    const auto transfer = [this](unsigned char* data, int length, int& moved, unsigned timeoutMs) {
+        return libusb_bulk_transfer(handle_, inEndpoint_, data, length, &moved, timeoutMs);
+    };
+    lastStatus_ = BulkReadSome(transfer, buffer, read, readTimeoutMs_, [this] { return IsCancelled(); });
     return lastStatus_ == 0 || (lastStatus_ == LIBUSB_ERROR_TIMEOUT && read > 0);
 }
 

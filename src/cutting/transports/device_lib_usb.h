@@ -66,6 +66,19 @@ int BulkWriteAll(libusb_device_handle* handle, std::uint8_t endpoint, std::span<
                  std::size_t& written, int timeoutMs, std::chrono::milliseconds stallLimit,
                  const std::function<bool()>& cancelled);
 
+/// One bulk transfer from the in endpoint into `data` (at most `length` bytes): sets `moved` and
+/// returns the library's result, waiting at most `timeoutMs`, which is never 0 (the library takes 0
+/// as no limit at all).
+using ZM_BulkInTransfer = std::function<int(unsigned char* data, int length, int& moved, unsigned timeoutMs)>;
+
+/// A bulk read shared by the raw USB transports: one transfer into the buffer, waited for in slices
+/// of at most 250 ms with `cancelled` polled between them, until it completes, the time limit
+/// passes (LIBUSB_ERROR_TIMEOUT, `read` holding what came) or the job is cancelled
+/// (LIBUSB_ERROR_INTERRUPTED). A limit of 0 waits for the device's reply as long as the job runs,
+/// so Cancel still ends a read from a cutter that never answers. Returns the last library result.
+int BulkReadSome(const ZM_BulkInTransfer& transfer, std::span<std::uint8_t> buffer, std::size_t& read,
+                 int timeoutMs, const std::function<bool()>& cancelled);
+
 /// The device's manufacturer, product and serial-number strings ("" when unreadable).
 struct ZM_UsbStrings {
     std::string manufacturer;

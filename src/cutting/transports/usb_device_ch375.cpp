@@ -126,10 +126,10 @@ bool CZM_UsbDeviceCh375::BulkRead(std::span<std::uint8_t> buffer, std::size_t& r
     read = 0;
     if (handle_ == nullptr)
         return false;
-    int moved = 0;
-    lastStatus_ = libusb_bulk_transfer(handle_, inEndpoint_, buffer.data(), static_cast<int>(buffer.size()),
-                                       &moved, static_cast<unsigned>(std::max(readTimeoutMs_, 0)));
-    read = static_cast<std::size_t>(std::max(moved, 0));
+    const auto transfer = [this](unsigned char* data, int length, int& moved, unsigned timeoutMs) {
+        return libusb_bulk_transfer(handle_, inEndpoint_, data, length, &moved, timeoutMs);
+    };
+    lastStatus_ = BulkReadSome(transfer, buffer, read, readTimeoutMs_, [this] { return IsCancelled(); });
     return lastStatus_ == 0;
 }
 

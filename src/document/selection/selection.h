@@ -310,6 +310,10 @@ private:
 
     void Unlist(CZM_TalvoObject* object);
     void TranslateEach(double dx, double dy);
+    /// RefreshTopLevelObjects(None) before a move of every listed object. When each listed object
+    /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
+    /// only the matrices are brought up to date here and every node is touched once, by the move.
+    void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);

@@ -30,6 +30,14 @@ CZM_ObjectList TopLevelObjects(const CZM_ObjectList& objects)
     return tops;
 }
 
+/// True when every object is a child of the page root, or has no parent.
+bool AllTopLevel(const CZM_ObjectList& objects)
+{
+    return std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
+        return object->GetTopLevelAncestor() == nullptr;
+    });
+}
+
 /// Unites the boxes of every ancestor of the changed objects once, deepest first.
 void RefreshAncestorBoxes(const CZM_ObjectList& changed)
 {
@@ -74,6 +82,18 @@ void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
     RefreshAncestorBoxes(tops);
 }
 
+void CZM_TalvoSelection::RefreshBeforeMovingAll()
+{
+    if (!AllTopLevel(objects_)) {
+        RefreshTopLevelObjects(CZM_TransformFlags::None);
+        return;
+    }
+    // A refresh of the matrices alone leaves the objects' boxes as they are (an object whose
+    // refresh must read its outline does so all the same), and the move re-unites the ancestors.
+    for (CZM_TalvoObject* object : objects_)
+        object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+}
+
 void CZM_TalvoSelection::PushTopLevelTransforms()
 {
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))
@@ -110,7 +130,7 @@ void CZM_TalvoSelection::MoveTo(double x, double y)
     if (objects_.empty())
         return;
     if (!transforming_)
-        RefreshTopLevelObjects(CZM_TransformFlags::None);
+        RefreshBeforeMovingAll();
     const CZM_CornerRect r = GetBoundsInUnits();
     TranslateEach(x - r.x1, y - r.y1);
 }
@@ -121,7 +141,7 @@ void CZM_TalvoSelection::SetLeft(double x)
         return;
     const CZM_CornerRect before = GetBoundsInUnits();
     if (!transforming_)
-        RefreshTopLevelObjects(CZM_TransformFlags::None);
+        RefreshBeforeMovingAll();
     const CZM_CornerRect after = GetBoundsInUnits();
     TranslateEach(x - after.x1, before.y1 - after.y1);
 }
@@ -132,21 +152,21 @@ void CZM_TalvoSelection::SetTop(double y)
         return;
     const CZM_CornerRect before = GetBoundsInUnits();
     if (!transforming_)
-        RefreshTopLevelObjects(CZM_TransformFlags::None);
+        RefreshBeforeMovingAll();
     const CZM_CornerRect after = GetBoundsInUnits();
     TranslateEach(before.x1 - after.x1, y - after.y1);
 }
 
 void CZM_TalvoSelection::Nudge(double dx, double dy)
 {
-    RefreshTopLevelObjects(CZM_TransformFlags::None);
+    RefreshBeforeMovingAll();
     TranslateEach(dx, dy);
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
 {
-    RefreshTopLevelObjects(CZM_TransformFlags::None);
+    RefreshBeforeMovingAll();
     ChangeEach(objects_, [&place](CZM_TalvoObject& object) {
         const CZM_PointD target = place(object.GetPosition(), object.GetWidth(), object.GetHeight());
         PlaceAt(object, target.x, target.y);

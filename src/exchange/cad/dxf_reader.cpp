@@ -1,7 +1,9 @@
 #include "exchange/cad/dxf_reader.h"
 
+#include "exchange/cad/dxf_binary_reader.h"
+#include "exchange/cad/dxf_nurbs.h"
+#include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
-#include "geometry/editing/bulge_arc.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -20,10 +23,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-constexpr double kArcStep = kPi / 16.0;  // pieces of ARC entities
-constexpr double kQuarter = kPi / 2.0;  // pieces of circles, ellipses and bulges
-constexpr int kSplineSteps = 30;  // samples per knot span
-constexpr unsigned kMaxSplineDegree = 25;
+constexpr double kQuarter = kPi / 2.0;  // pieces of circles and ellipses
 // The longest line the library reads at once; a longer one reaches it in pieces.
 constexpr std::size_t kLibraryLineBytes = DL_DXF_MAXLINE - 1;
 
@@ -112,73 +112,6 @@ bool Finite(CZM_PointD p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-/// A rational B-spline evaluated by de Boor's algorithm in homogeneous coordinates.
-class Nurbs {
-public:
-    Nurbs(unsigned degree, std::vector<CZM_PointD> points, std::vector<double> weights,
-          std::vector<double> knots)
-        : p_(degree)
-        , points_(std::move(points))
-        , weights_(std::move(weights))
-        , knots_(std::move(knots))
-    { }
-
-    /// The point at t within the span [knot[span], knot[span + 1]).
-    CZM_PointD At(std::size_t span, double t) const
-    {
-        struct H {
-            double x, y, w;
-        };
-        std::vector<H> d(p_ + 1);
-        for (unsigned j = 0; j <= p_; ++j) {
-            const std::size_t i = span - p_ + j;
-            const double w = weights_[i];
-            d[j] = {points_[i].x * w, points_[i].y * w, w};
-        }
-        for (unsigned r = 1; r <= p_; ++r) {
-            for (unsigned j = p_; j >= r; --j) {
-                const std::size_t i = span - p_ + j;
-                const double denominator = knots_[i + p_ + 1 - r] - knots_[i];
-                const double a = denominator > 0.0 ? (t - knots_[i]) / denominator : 0.0;
-                d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
-                        (1 - a) * d[j - 1].w + a * d[j].w};
-            }
-        }
-        const H& h = d[p_];
-        return h.w != 0.0 ? CZM_PointD {h.x / h.w, h.y / h.w} : points_[span];
-    }
-
-    /// The curve sampled kSplineSteps times per non-empty knot span, ends included.
-    CZM_CadOutline Sample() const
-    {
-        CZM_CadOutline outline;
-        const std::size_t n = points_.size();
-        std::size_t last = p_;
-        for (std::size_t span = p_; span < n; ++span) {
-            const double a = knots_[span];
-            const double b = knots_[span + 1];
-            if (!(b > a)) {
-                continue;
-            }
-            for (int s = 0; s < kSplineSteps; ++s) {
-                const CZM_PointD point = At(span, a + (b - a) * s / kSplineSteps);
-                outline.nodes.empty() ? outline.MoveTo(point) : outline.LineTo(point);
-            }
-            last = span;
-        }
-        if (!outline.Empty()) {
-            outline.LineTo(At(last, knots_[last + 1]));
-        }
-        return outline;
-    }
-
-private:
-    unsigned p_;
-    std::vector<CZM_PointD> points_;
-    std::vector<double> weights_;
-    std::vector<double> knots_;
-};
-
 struct Insert {
     std::string block;
     CZM_PointD scale {1.0, 1.0};
@@ -258,27 +191,12 @@ public:
     void addArc(const DL_ArcData& d) override
     {
         Flush();
-        double a = d.angle1 * kPi / 180.0;
-        double b = d.angle2 * kPi / 180.0;
-        if (b == 0.0) {
-            b = 2.0 * kPi;
-        }
-        a = std::fmod(a, 2.0 * kPi);
-        b = std::fmod(b, 2.0 * kPi) == 0.0 && b != 0.0 ? 2.0 * kPi : std::fmod(b, 2.0 * kPi);
-        if (a < 0.0) {
-            a += 2.0 * kPi;
-        }
-        if (b < 0.0) {
-            b += 2.0 * kPi;
-        }
-        const double sweep = a <= b ? b - a : 2.0 * kPi - a + b;
-        if (!(sweep > 1e-5) || !(d.radius > 0.0)) {
-            return;
-        }
         CZM_CadOutline outline;
-        AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, a, sweep, kArcStep);
-        outline.Transform(PlaneMatrix(getExtrusion()));
-        Keep(std::move(outline));
+        if (CZM_TalvoObjectImporterDxf::AddArc(outline, {d.cx, d.cy}, d.radius, d.angle1 * kPi / 180.0,
+                                               d.angle2 * kPi / 180.0, true)) {
+            outline.Transform(PlaneMatrix(getExtrusion()));
+            Keep(std::move(outline));
+        }
     }
 
     void addCircle(const DL_CircleData& d) override
@@ -353,7 +271,7 @@ public:
             return;
         }
         controls_.push_back({d.x, d.y});
-        weights_.push_back(d.w > 0.0 && std::isfinite(d.w) ? d.w : 1.0);
+        weights_.push_back(d.w);
     }
     void addKnot(const DL_KnotData& d) override
     {
@@ -394,11 +312,6 @@ public:
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
 
-    struct Vertex {
-        CZM_PointD point;
-        double bulge;
-    };
-
     void Keep(CZM_CadOutline outline)
     {
         for (const CZM_CadNode& node : outline.nodes) {
@@ -411,63 +324,41 @@ private:
         }
     }
 
-    static void AppendBulge(CZM_CadOutline& outline, CZM_PointD from, CZM_PointD to, double bulge)
-    {
-        const std::optional<CZM_BulgeArc> arc = BulgeToArc(bulge, from.x, from.y, to.x, to.y);
-        if (!arc || !std::isfinite(arc->radius)) {
-            outline.LineTo(to);
-            return;
-        }
-        const double start = std::atan2(from.y - arc->centre.y, from.x - arc->centre.x);
-        const double sweep = 4.0 * std::atan(bulge);  // signed: positive runs counter-clockwise
-        const double radius = std::hypot(from.x - arc->centre.x, from.y - arc->centre.y);
-        AppendEllipticalArc(outline, arc->centre, radius, radius, 0.0, start, sweep, kQuarter);
-        outline.nodes.back().point = to;  // the vertex itself, not its rounding
-    }
-
     void FlushPolyline()
     {
         if (vertices_.empty()) {
             return;
         }
         CZM_CadOutline outline;
-        outline.MoveTo(vertices_.front().point);
+        CZM_TalvoObjectImporterDxf::BeginPolyline(outline, vertices_.front());
         for (std::size_t i = 1; i < vertices_.size(); ++i) {
-            AppendBulge(outline, vertices_[i - 1].point, vertices_[i].point, vertices_[i - 1].bulge);
+            CZM_TalvoObjectImporterDxf::AddPolylineSegment(outline, vertices_[i - 1], vertices_[i].point);
         }
-        outline.closed = (polyFlags_ & 1) != 0;
-        if (outline.closed && vertices_.size() > 1 && vertices_.back().bulge != 0.0) {
-            AppendBulge(outline, vertices_.back().point, vertices_.front().point, vertices_.back().bulge);
-        }
+        CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
         outline.Transform(plane_);
         Keep(std::move(outline));
     }
 
     void FlushSpline()
     {
-        const std::size_t n = controls_.size();
-        if (degree_ < 1 || degree_ > kMaxSplineDegree || n < degree_ + 1
-            || knots_.size() != n + degree_ + 1) {
+        CZM_DxfNurbs curve(degree_, std::exchange(controls_, {}), std::exchange(knots_, {}));
+        curve.FillWeights(weights_);
+        weights_.clear();
+        if (!curve.IsValid())
             return;
+        CZM_CadOutline outline;
+        for (CZM_DxfNurbsSampler sampler(curve); sampler.HasNext();) {
+            const CZM_PointD point = sampler.Next();
+            outline.Empty() ? outline.MoveTo(point) : outline.LineTo(point);
         }
-        for (std::size_t i = 1; i < knots_.size(); ++i) {
-            if (!std::isfinite(knots_[i]) || knots_[i] < knots_[i - 1]) {
-                return;
-            }
-        }
-        const Nurbs curve(degree_, std::move(controls_), std::move(weights_), std::move(knots_));
-        CZM_CadOutline outline = curve.Sample();
         outline.closed = (splineFlags_ & 1) != 0;
         Keep(std::move(outline));
-        controls_.clear();
-        weights_.clear();
-        knots_.clear();
     }
 
     Pending pending_ = Pending::None;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
-    std::vector<Vertex> vertices_;
+    std::vector<CZM_DxfVertex> vertices_;
     unsigned degree_ = 0;
     int splineFlags_ = 0;
     std::vector<CZM_PointD> controls_;
@@ -531,9 +422,6 @@ private:
 std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
 {
     const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (whole.starts_with("AutoCAD Binary DXF")) {
-        return "This is a binary DXF file, which cannot be imported. Save the drawing as a text DXF.";
-    }
     // Some writers pad the file with NUL or end-of-file bytes, which the library reads past as
     // empty lines. Before them a text drawing holds no NUL: the library would end a line at one
     // and lose its pairing of codes and values.
@@ -617,7 +505,18 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
         error_ = "The file cannot be read.";
         return false;
     }
-    error_ = CheckText(file.bytes);
+    // A binary drawing is read as the text it stands for; its lines are all short, so the library
+    // may read that text from memory.
+    std::optional<std::string> converted;
+    if (CZM_DxfBinaryReader::IsBinary(file.bytes)) {
+        converted = CZM_DxfBinaryReader::ToText(file.bytes, error_);
+        if (!converted) {
+            return false;
+        }
+        error_ = CheckText({reinterpret_cast<const std::uint8_t*>(converted->data()), converted->size()});
+    } else {
+        error_ = CheckText(file.bytes);
+    }
     if (!error_.empty()) {
         return false;
     }
@@ -626,7 +525,12 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     Sink sink(drawing_);
     try {
         DL_Dxf dxf;
-        (void)dxf.in(path.string(), &sink);
+        if (converted) {
+            std::istringstream stream(std::move(*converted));
+            (void)dxf.in(stream, &sink);
+        } else {
+            (void)dxf.in(path.string(), &sink);
+        }
         sink.Flush();
     } catch (const std::exception&) {
         error_ = "The DXF file is damaged and cannot be read.";

@@ -1,11 +1,12 @@
-// CZM_DxfReader: reads a text DXF drawing into outlines in drawing units, y up. Lines, arcs,
+// CZM_DxfReader: reads a text or binary DXF drawing into outlines in drawing units, y up. Lines, arcs,
 // circles, ellipses, light-weight and old-style polylines (with their bulges) and splines (with
 // their weights) become one outline each; block definitions are drawn only where an INSERT
 // places them, with its scale, rotation and array. Entity planes (extrusion) are applied.
 // Construction lines, rays, text, hatches and dimensions draw nothing.
 //
-// The parsing itself is the DXF library's; before it sees the file the reader checks that it is
-// a complete text DXF whose counts fit its size, since the library trusts both.
+// The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
+// Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
+// since the library trusts both.
 #pragma once
 
 #include "exchange/cad/cad_outline.h"
@@ -25,7 +26,7 @@ struct CZM_DxfDrawing {
 
 class CZM_DxfReader {
 public:
-    /// False with a message when the file is missing, not a complete text DXF, damaged, or
+    /// False with a message when the file is missing, not a complete DXF, damaged, or
     /// places its blocks beyond any real drawing.
     [[nodiscard]] bool ReadFile(const std::filesystem::path& path);
 

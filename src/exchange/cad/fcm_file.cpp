@@ -200,10 +200,19 @@ void CZM_FcmPath::SetStart(double x, double y)
 
 void CZM_FcmPath::AddPoint(CZM_FcmSegment::Kind kind, double x, double y)
 {
-    if (segments.empty() || segments.back().kind != kind) {
-        segments.push_back({kind, {}});
-    }
-    segments.back().points.push_back(Convert(x, y));
+    CZM_FcmSegment* last = GetLastSegment();
+    CZM_FcmSegment& segment = last != nullptr && last->kind == kind ? *last : AddSegment(kind);
+    segment.points.push_back(Convert(x, y));
+}
+
+CZM_FcmSegment& CZM_FcmPath::AddSegment(CZM_FcmSegment::Kind kind)
+{
+    return segments.emplace_back(CZM_FcmSegment {kind, {}});
+}
+
+CZM_FcmSegment* CZM_FcmPath::GetLastSegment()
+{
+    return segments.empty() ? nullptr : &segments.back();
 }
 
 void CZM_FcmPath::SetMarker(double radius)
@@ -221,12 +230,12 @@ CZM_FcmPath& CZM_FcmPiece::AddPath(std::uint32_t flags)
     return *paths.back();
 }
 
-CZM_FcmPiece& CZM_FcmFile::AddPiece(double minX, double minY, double maxX, double maxY)
+CZM_FcmPiece* CZM_FcmContent::AddPiece(std::unique_ptr<CZM_FcmPiece> piece)
 {
-    auto piece = std::make_unique<CZM_FcmPiece>();
-    piece->minX = minX, piece->minY = minY, piece->maxX = maxX, piece->maxY = maxY;
-    pieces_.push_back(std::move(piece));
-    return *pieces_.back();
+    if (!piece) {
+        return nullptr;
+    }
+    return pieces.emplace_back(std::move(piece)).get();
 }
 
 std::string CZM_FcmFile::PieceName(int m)
@@ -237,12 +246,8 @@ std::string CZM_FcmFile::PieceName(int m)
     return name;
 }
 
-std::vector<std::uint8_t> CZM_FcmFile::Encode() const
+void CZM_FcmFile::WriteHeaderBlock(CZM_BitStreamLittleEndian& out) const
 {
-    CZM_BitStreamLittleEndian out;
-    out.WriteBlock(reinterpret_cast<const std::uint8_t*>("#FCM0100"), 8);
-    out.WriteUInt32(400000001);
-
     CZM_BitStreamLittleEndian header;
     std::string nameBytes = NameBytes(name_);
     nameBytes.resize(8, '\0');
@@ -262,17 +267,25 @@ std::vector<std::uint8_t> CZM_FcmFile::Encode() const
     header.WriteUInt32(100);
     out.WriteUInt32(static_cast<std::uint32_t>(header.GetSize()));
     Append(out, header);
+}
+
+std::vector<std::uint8_t> CZM_FcmFile::WriteStream() const
+{
+    CZM_BitStreamLittleEndian out;
+    out.WriteBlock(reinterpret_cast<const std::uint8_t*>("#FCM0100"), 8);
+    out.WriteUInt32(400000001);
+    WriteHeaderBlock(out);
 
     for (const std::uint32_t v : {16u, 0u, 29667u, 29880u, 700u}) {
         out.WriteUInt32(v);
     }
-    const auto count = static_cast<std::uint32_t>(pieces_.size());
+    const auto count = static_cast<std::uint32_t>(content_.pieces.size());
     out.WriteUInt32(count);
     out.WriteUInt32(0);
-    std::vector<CZM_BitStreamLittleEndian> records(pieces_.size());
+    std::vector<CZM_BitStreamLittleEndian> records(content_.pieces.size());
     std::uint32_t total = 0;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        WritePiece(records[i], *pieces_[i], static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < content_.pieces.size(); ++i) {
+        WritePiece(records[i], *content_.pieces[i], static_cast<int>(i) + 1);
         total += static_cast<std::uint32_t>(records[i].GetSize());
         out.WriteUInt32(total);
     }
@@ -288,12 +301,12 @@ std::vector<std::uint8_t> CZM_FcmFile::Encode() const
 
 bool CZM_FcmFile::Save(const std::filesystem::path& path) const
 {
-    const std::vector<std::uint8_t> bytes = Encode();
+    const std::vector<std::uint8_t> bytes = WriteStream();
     return CZM_SafeFileWriter::WriteWholeFile(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
+bool CZM_FcmFile::ReadStream(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
 {
     CZM_CadCursor in(bytes);
     if (!in.Need(4) || in.U8() != '#' || in.U8() != 'F' || in.U8() != 'C' || in.U8() != 'M') {
@@ -336,5 +349,5 @@ bool CZM_FcmFile::Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink)
 bool CZM_FcmFile::Load(const std::filesystem::path& path, CZM_FcmSink& sink)
 {
     const CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
-    return file.Ok() && Decode(file.bytes, sink);
+    return file.Ok() && ReadStream(file.bytes, sink);
 }

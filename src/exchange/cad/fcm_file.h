@@ -62,14 +62,25 @@ struct CZM_FcmPath {
     bool IsClosed() const { return (flags & 1) == 0; }
     /// Takes a point in inches in the drawing frame; the path must belong to its piece.
     void SetStart(double x, double y);
-    /// Appends a point in inches to the last segment of that kind, or a new one.
+    /// Appends a point in inches to the last segment when it is of that kind, else to a new one.
     void AddPoint(CZM_FcmSegment::Kind kind, double x, double y);
+    /// Appends an empty segment of the kind.
+    CZM_FcmSegment& AddSegment(CZM_FcmSegment::Kind kind);
+    /// The segment points are added to, null before the first.
+    CZM_FcmSegment* GetLastSegment();
     /// Makes the path a marker of `radius` millimetres centred at its start point.
     void SetMarker(double radius);
     CZM_FcmPoint Convert(double x, double y) const;
 };
 
 struct CZM_FcmPiece {
+    CZM_FcmPiece(double left, double top, double right, double bottom)
+        : minX(left)
+        , minY(top)
+        , maxX(right)
+        , maxY(bottom)
+    { }
+
     double minX = 0, minY = 0, maxX = 0, maxY = 0;  // millimetres, y down
     std::vector<std::unique_ptr<CZM_FcmPath>> paths;
 
@@ -78,22 +89,32 @@ struct CZM_FcmPiece {
     CZM_FcmPath& AddPath(std::uint32_t flags);
 };
 
+/// The pieces a file holds, in the order they are written and named.
+struct CZM_FcmContent {
+    std::vector<std::unique_ptr<CZM_FcmPiece>> pieces;
+
+    /// Adds the piece at the end and answers it; a null piece adds nothing and answers null.
+    CZM_FcmPiece* AddPiece(std::unique_ptr<CZM_FcmPiece> piece);
+};
+
+class CZM_BitStreamLittleEndian;
+
 class CZM_FcmFile {
 public:
     /// The file's title (the file name without extension) and its preview, a whole BMP file.
     void SetName(std::string name) { name_ = std::move(name); }
     void SetPreview(std::vector<std::uint8_t> bmp) { preview_ = std::move(bmp); }
-    CZM_FcmPiece& AddPiece(double minX, double minY, double maxX, double maxY);
-    const std::vector<std::unique_ptr<CZM_FcmPiece>>& Pieces() const { return pieces_; }
+    CZM_FcmContent& Content() { return content_; }
+    const CZM_FcmContent& Content() const { return content_; }
 
     /// The whole file.
-    std::vector<std::uint8_t> Encode() const;
+    std::vector<std::uint8_t> WriteStream() const;
     /// Written aside and renamed over the target; false when any step fails.
     [[nodiscard]] bool Save(const std::filesystem::path& path) const;
 
     /// Reads the file and reports its pieces; false (after the pieces read so far) when the file
     /// is not an FCM file, is damaged or ends early.
-    [[nodiscard]] static bool Decode(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink);
+    [[nodiscard]] static bool ReadStream(std::span<const std::uint8_t> bytes, CZM_FcmSink& sink);
     [[nodiscard]] static bool Load(const std::filesystem::path& path, CZM_FcmSink& sink);
 
     /// The three-character name of the piece numbered m (from 1): A01 ... A99, B00, ...
@@ -102,7 +123,11 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
 private:
+    /// The header block and the length before it: the name's first bytes, the title, the fixed
+    /// bytes and the preview.
+    void WriteHeaderBlock(CZM_BitStreamLittleEndian& out) const;
+
     std::string name_;
     std::vector<std::uint8_t> preview_;
-    std::vector<std::unique_ptr<CZM_FcmPiece>> pieces_;
+    CZM_FcmContent content_;
 };

@@ -1,14 +1,97 @@
 #include "exchange/cad/object_importer_dxf.h"
 
 #include "document/operations/object_utils_break_apart.h"
+#include "exchange/cad/dxf_binary_reader.h"
 #include "exchange/cad/dxf_reader.h"
+#include "geometry/editing/bulge_arc.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+constexpr double kArcPiece = std::numbers::pi / 16.0;  // pieces of ARC entities
+constexpr double kBulgePiece = std::numbers::pi / 2.0;  // pieces of bulge arcs
+
+/// The angle brought into [0, 2π).
+double Normalised(double angle)
+{
+    angle = std::fmod(angle, kTurn);
+    return angle < 0.0 ? angle + kTurn : angle;
+}
+
+}  // namespace
+
+bool CZM_TalvoObjectImporterDxf::AddArc(CZM_CadOutline& outline, CZM_PointD centre, double radius,
+                                        double start, double end, bool counterclockwise)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end))
+        return false;
+    // An end of 0 is a full turn from 0, and from any other start the way round to 0.
+    const double a = Normalised(start);
+    const double b = counterclockwise && end == 0.0 ? kTurn : Normalised(end);
+    const double sweep
+        = counterclockwise ? (a <= b ? b - a : kTurn - a + b) : (b <= a ? a - b : kTurn - b + a);
+    if (!(sweep > 1e-5))
+        return false;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(sweep / kArcPiece - 1e-9)));
+    const double step = (counterclockwise ? sweep : -sweep) / pieces;
+    for (int i = 0; i < pieces; ++i)
+        AddArcStep(outline, centre, radius, a + step * i, a + step * (i + 1));
+    return true;
+}
+
+void CZM_TalvoObjectImporterDxf::AddArcStep(CZM_CadOutline& outline, CZM_PointD centre, double radius,
+                                            double a0, double a1)
+{
+    const auto at = [&](double angle) {
+        return CZM_PointD {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+    };
+    if (outline.Empty())
+        outline.MoveTo(at(a0));
+    const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4.0) * radius;
+    const CZM_PointD p0 = at(a0), p1 = at(a1);
+    // The handles run along the tangents: (−sin, cos) at each end, scaled by k.
+    outline.CurveTo({p0.x - k * std::sin(a0), p0.y + k * std::cos(a0)},
+                    {p1.x + k * std::sin(a1), p1.y - k * std::cos(a1)}, p1);
+}
+
+void CZM_TalvoObjectImporterDxf::BeginPolyline(CZM_CadOutline& outline, const CZM_DxfVertex& first)
+{
+    outline = {};
+    outline.MoveTo(first.point);
+}
+
+void CZM_TalvoObjectImporterDxf::AddPolylineSegment(CZM_CadOutline& outline, const CZM_DxfVertex& from,
+                                                    CZM_PointD to)
+{
+    const std::optional<CZM_BulgeArc> arc
+        = from.bulge != 0.0 ? BulgeToArc(from.bulge, from.point.x, from.point.y, to.x, to.y) : std::nullopt;
+    if (!arc || !std::isfinite(arc->radius)) {
+        outline.LineTo(to);
+        return;
+    }
+    const double start = std::atan2(from.point.y - arc->centre.y, from.point.x - arc->centre.x);
+    const double sweep = 4.0 * std::atan(from.bulge);  // signed: positive runs counter-clockwise
+    const double radius = std::hypot(from.point.x - arc->centre.x, from.point.y - arc->centre.y);
+    AppendEllipticalArc(outline, arc->centre, radius, radius, 0.0, start, sweep, kBulgePiece);
+    outline.nodes.back().point = to;  // the vertex itself, not its rounding
+}
+
+void CZM_TalvoObjectImporterDxf::EndPolyline(CZM_CadOutline& outline, std::span<const CZM_DxfVertex> vertices,
+                                             bool closed)
+{
+    outline.closed = closed;
+    if (closed && vertices.size() > 1 && vertices.back().bulge != 0.0)
+        AddPolylineSegment(outline, vertices.back(), vertices.front().point);
+}
 
 double CZM_TalvoObjectImporterDxf::UnitFactor(int unitCode)
 {
@@ -34,6 +117,12 @@ double CZM_TalvoObjectImporterDxf::UnitFactor(int unitCode)
 bool CZM_TalvoObjectImporterDxf::Validate(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
+    std::string head(CZM_DxfBinaryReader::kSentinel.size(), '\0');
+    if (in.read(head.data(), static_cast<std::streamsize>(head.size()))
+        && head == CZM_DxfBinaryReader::kSentinel)
+        return true;
+    in.clear();
+    in.seekg(0);
     std::string code, value;
     if (!std::getline(in, code) || !std::getline(in, value))
         return false;

@@ -74,7 +74,8 @@ CZM_FcmPiece& NewPiece(const CZM_TalvoObject& object, CZM_FcmFile& file)
 {
     const CZM_Bounds& box = object.GetTightBox();
     constexpr double mm = 25.4 / CZM_TalvoObject::kUnitsPerInch;
-    return file.AddPiece(box.left * mm, box.top * mm, box.right * mm, box.bottom * mm);
+    return *file.Content().AddPiece(
+        std::make_unique<CZM_FcmPiece>(box.left * mm, box.top * mm, box.right * mm, box.bottom * mm));
 }
 
 void WriteOutline(const CZM_TalvoPath& path, CZM_FcmPath& out)
@@ -124,7 +125,7 @@ CZM_TalvoObjectImporterFcm::ImportFromMemory(std::span<const std::uint8_t> bytes
     resolution_ = 2540.0;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     ShapeSink sink(*group);
-    if (!CZM_FcmFile::Decode(bytes, sink)) {
+    if (!CZM_FcmFile::ReadStream(bytes, sink)) {
         return Fail("The file is not an FCM cutting file, or it is damaged.");
     }
     if (!group->HasChildren()) {
@@ -189,7 +190,7 @@ void CZM_TalvoObjectExporterFcm::AddObjects(std::span<CZM_TalvoObject* const> ob
     }
 }
 
-std::vector<std::uint8_t> CZM_TalvoObjectExporterFcm::PreviewPicture(const CZM_TalvoPage* page)
+std::vector<std::uint8_t> CZM_TalvoObjectExporterFcm::WritePreview(const CZM_TalvoPage* page)
 {
     constexpr int w = kPreviewWidth, h = kPreviewHeight;
     CZM_DrawContext picture;
@@ -232,9 +233,9 @@ bool CZM_TalvoObjectExporterFcm::Export(const CZM_TalvoDocument*, const CZM_Talv
     }
     CZM_FcmFile file;
     file.SetName(path.stem().string());
-    file.SetPreview(PreviewPicture(page));
+    file.SetPreview(WritePreview(page));
     AddObjects(objects, file);
-    if (file.Pieces().empty()) {
+    if (file.Content().pieces.empty()) {
         return false;
     }
     return file.Save(path);

@@ -38,7 +38,7 @@ public:
     /// One object into `piece` (a new piece of `file` when null). False for hidden objects.
     static bool WriteObject(const CZM_TalvoObject& object, CZM_FcmPiece* piece, CZM_FcmFile& file);
     /// A whole two-colour BMP of the page, 92 x 100 pixels; blank when it cannot be drawn.
-    static std::vector<std::uint8_t> PreviewPicture(const CZM_TalvoPage* page);
+    static std::vector<std::uint8_t> WritePreview(const CZM_TalvoPage* page);
 
     static constexpr int kPreviewWidth = 92;
     static constexpr int kPreviewHeight = 100;

@@ -44,15 +44,38 @@ std::vector<double> Numbers(std::string_view text)
 
 }  // namespace
 
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::string_view text)
+void CZM_TalvoObjectImporterPlt::RunInstruction(std::string_view instruction, Pen& pen,
+                                                CZM_TalvoPathList& paths)
 {
     constexpr double f = CZM_TalvoObject::kUnitsPerInch / kPlotterUnitsPerInch;
+    const bool down = instruction.starts_with("PD");
+    const std::vector<double> numbers = Numbers(instruction.substr(2));
+    for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
+        if (down) {
+            if (!pen.downSinceMove) {
+                paths.MoveTo(pen.x * f, pen.y * f, CZM_PathEnd::CloseIfEndsMeet);
+                pen.downSinceMove = true;
+            }
+            paths.LineTo(numbers[k] * f, numbers[k + 1] * f);
+            ++pen.drawn;
+        } else {
+            pen.downSinceMove = false;
+        }
+        // A later pen-up without pairs starts the next line here.
+        pen.x = numbers[k];
+        pen.y = numbers[k + 1];
+    }
+    if (!down && numbers.empty()) {
+        pen.downSinceMove = false;
+    }
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::string_view text)
+{
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
     paths.BeginPath();
-    double penX = 0.0, penY = 0.0;  // the last pen-up point, plotter units
-    bool penDownSinceMove = false;
-    std::size_t drawn = 0;
+    Pen pen;
     std::size_t i = 0;
     while (i < text.size()) {
         // An instruction is two capital letters and its parameters, up to a ';' or the next
@@ -75,34 +98,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPlt::ReadPlot(std::strin
             continue;
         }
         if (c == 'P' && (second == 'U' || second == 'D')) {
-            const std::vector<double> numbers = Numbers(text.substr(i + 2, end - i - 2));
-            for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
-                if (second == 'U') {
-                    penX = numbers[k];
-                    penY = numbers[k + 1];
-                    penDownSinceMove = false;
-                    continue;
-                }
-                if (!penDownSinceMove) {
-                    paths.MoveTo(penX * f, penY * f, CZM_PathEnd::CloseIfEndsMeet);
-                    penDownSinceMove = true;
-                }
-                paths.LineTo(numbers[k] * f, numbers[k + 1] * f);
-                // A later pen-up without pairs starts the next line here.
-                penX = numbers[k];
-                penY = numbers[k + 1];
-                ++drawn;
-            }
-            if (second == 'U' && numbers.empty()) {
-                penDownSinceMove = false;
-            }
+            RunInstruction(text.substr(i, end - i), pen, paths);
         } else if (!(second >= 'A' && second <= 'Z')) {
             end = i + 1;
         }
         i = end;
     }
     paths.EndPath(CZM_PathEnd::CloseIfEndsMeet);
-    if (drawn == 0) {
+    if (pen.drawn == 0) {
         return nullptr;
     }
     shape->RecomputePathBounds();

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+class CZM_TalvoPathList;
+
 class CZM_TalvoObjectImporterPlt : public CZM_TalvoObjectImporter {
 public:
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
@@ -22,4 +24,18 @@ public:
     static constexpr double kPlotterUnitsPerInch = 1016.0;
     /// Files larger than this are refused rather than read.
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+private:
+    /// The pen between instructions: its last point in plotter units, whether it has drawn since
+    /// it was last lifted, and how many lines it has drawn.
+    struct Pen {
+        double x = 0.0;
+        double y = 0.0;
+        bool downSinceMove = false;
+        std::size_t drawn = 0;
+    };
+    /// Runs one pen instruction, "PU" or "PD" and its parameter text, on the paths: PU moves to
+    /// its last pair (or merely lifts the pen without one), PD draws a line to each of its pairs,
+    /// starting a path from the pen's point when it was lifted.
+    static void RunInstruction(std::string_view instruction, Pen& pen, CZM_TalvoPathList& paths);
 };

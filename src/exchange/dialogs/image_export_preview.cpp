@@ -18,7 +18,7 @@ public:
         if (event->type() == QEvent::Resize) {
             preview_.UpdateIfResized();
         } else if (event->type() == QEvent::Paint) {
-            preview_.Paint();
+            preview_.BlitToView();
             return true;
         }
         return false;
@@ -138,7 +138,7 @@ bool CZM_TalvoControlPreview::Invalidate()
     return true;
 }
 
-void CZM_TalvoControlPreview::Paint()
+void CZM_TalvoControlPreview::BlitToView()
 {
     QWidget* widget = GetWidget();
     if (widget == nullptr || !surface_.IsValid())

@@ -262,13 +262,10 @@ void CZM_TalvoImageExporter::DrawMarks(CZM_DrawContext& context) const
         options_.markLayout->DrawMarksOnPaper(context);
 }
 
-bool CZM_TalvoImageExporter::PaintShadow(std::span<CZM_TalvoObject* const> objects,
-                                         const ZM_ImageRect& region, CZM_DrawContext& target, int originX,
-                                         int originY)
+void CZM_TalvoImageExporter::DrawShadowLayer(CZM_DrawContext& layer,
+                                             std::span<CZM_TalvoObject* const> objects,
+                                             const ZM_ImageRect& region)
 {
-    CZM_DrawContext layer;
-    if (!layer.Create(region.Width(), region.Height(), CZM_SurfaceKind::Argb32))
-        return Fail(CZM_ImageExportError::NoSurface);
     layer.ClearAll();
     layer.SetResolution(options_.resolutionX, options_.resolutionY);
     layer.SetScale(options_.resolutionX / kUnits);
@@ -288,14 +285,29 @@ bool CZM_TalvoImageExporter::PaintShadow(std::span<CZM_TalvoObject* const> objec
     layer.Restore();
     layer.Flush();
 
-    const std::span<std::uint8_t> pixels = layer.GetPixels();
     if (options_.shadowOpacity != 1.0)
-        TintCovered(pixels, options_.shadowColor, options_.shadowOpacity);
+        TintCovered(layer.GetPixels(), options_.shadowColor, options_.shadowOpacity);
+    BlurShadowLayer(layer);
+}
+
+void CZM_TalvoImageExporter::BlurShadowLayer(CZM_DrawContext& layer)
+{
+    const std::span<std::uint8_t> pixels = layer.GetPixels();
     const ZM_PixelBlock block {pixels, layer.GetPixelWidth(), layer.GetPixelHeight(), layer.GetStride()};
     blurScratch_.resize(pixels.size());
     BlurPixels(block, {blurScratch_, block.width, block.height, block.stride},
                ComputeBlurBoxes(options_.shadowBlur));
     layer.MarkDirty();
+}
+
+bool CZM_TalvoImageExporter::PaintShadow(std::span<CZM_TalvoObject* const> objects,
+                                         const ZM_ImageRect& region, CZM_DrawContext& target, int originX,
+                                         int originY)
+{
+    CZM_DrawContext layer;
+    if (!layer.Create(region.Width(), region.Height(), CZM_SurfaceKind::Argb32))
+        return Fail(CZM_ImageExportError::NoSurface);
+    DrawShadowLayer(layer, objects, region);
     layer.PaintOnto(region.left - originX, region.top - originY, target);
     return true;
 }
@@ -386,10 +398,10 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     bool written = false;
     switch (format) {
     case CZM_PictureFormat::Png:
-        written = SavePngFile(width_, height_, depth, pixels, path);
+        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
         break;
     case CZM_PictureFormat::Bmp:
-        written = SaveBmpFile(width_, height_, depth, pixels, path);
+        written = SaveBmpFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
         break;
     case CZM_PictureFormat::Jpeg:
         written = SaveJpegFile({80, dpiX, dpiY}, width_, height_, depth, pixels, path);

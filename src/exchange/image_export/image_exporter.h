@@ -97,8 +97,14 @@ private:
     ZM_ImageRect ShadowRect(const CZM_TalvoObject& object) const;
     void DrawObject(CZM_DrawContext& context, CZM_TalvoObject& object) const;
     void DrawMarks(CZM_DrawContext& context) const;
-    /// Draws, tints and blurs the shadow of the objects over the picture area `region` and paints it
-    /// onto target, whose pixel (0, 0) is the picture's (originX, originY).
+    /// Draws the objects' shadow over the picture area `region` into the layer (a surface of the
+    /// region's size), tinted to the shadow's opacity, and blurs it.
+    void DrawShadowLayer(CZM_DrawContext& layer, std::span<CZM_TalvoObject* const> objects,
+                         const ZM_ImageRect& region);
+    /// The shadow blur: a Gaussian of the options' sigma as three box passes each way.
+    void BlurShadowLayer(CZM_DrawContext& layer);
+    /// Draws the shadow layer of the objects over the picture area `region` and paints it onto
+    /// target, whose pixel (0, 0) is the picture's (originX, originY).
     [[nodiscard]] bool PaintShadow(std::span<CZM_TalvoObject* const> objects, const ZM_ImageRect& region,
                                    CZM_DrawContext& target, int originX, int originY);
     bool Fail(CZM_ImageExportError error);

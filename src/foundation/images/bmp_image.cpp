@@ -350,7 +350,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 // The two headers; the size fields stay 0, as thumbnails in cutting-machine files expect.
 void PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
-                std::uint32_t dataOffset, std::uint32_t colours)
+                std::uint32_t dataOffset, std::uint32_t colours, int xResolution = 0, int yResolution = 0)
 {
     out.push_back('B');
     out.push_back('M');
@@ -365,8 +365,8 @@ void PutHeaders(std::vector<std::uint8_t>& out, int width, int height, int bitsP
     PutU16(out, static_cast<std::uint32_t>(bitsPerPixel));
     PutU32(out, 0);  // compression
     PutU32(out, 0);  // image size, filled in by PutSizes
-    PutU32(out, 0);
-    PutU32(out, 0);
+    PutU32(out, marlo::images::PixelsPerMetre(xResolution));
+    PutU32(out, marlo::images::PixelsPerMetre(yResolution));
     PutU32(out, colours);
     PutU32(out, colours);
 }
@@ -402,7 +402,8 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 
 std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
-                                        std::span<const std::uint8_t> palette)
+                                        std::span<const std::uint8_t> palette, int xResolution,
+                                        int yResolution)
 {
     if (!WriterInputFits(width, height, bitsPerPixel, pixels) || palette.size() % 4 != 0)
         return {};
@@ -412,7 +413,8 @@ std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
     out.reserve(kFileHeaderBytes + kInfoHeaderBytes + palette.size()
                 + (3 * static_cast<std::size_t>(width) + padding) * height);
     PutHeaders(out, width, height, 24,
-               static_cast<std::uint32_t>(kFileHeaderBytes + kInfoHeaderBytes + palette.size()), 0);
+               static_cast<std::uint32_t>(kFileHeaderBytes + kInfoHeaderBytes + palette.size()), 0,
+               xResolution, yResolution);
     out.insert(out.end(), palette.begin(), palette.end());
     for (int row = height - 1; row >= 0; --row) {
         const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(row) * width * step;
@@ -460,9 +462,11 @@ std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bit
 }
 
 bool SaveBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
-                 const std::filesystem::path& path, std::span<const std::uint8_t> palette)
+                 const std::filesystem::path& path, std::span<const std::uint8_t> palette, int xResolution,
+                 int yResolution)
 {
-    return WriteBytes(path, EncodeBmpData(width, height, bitsPerPixel, pixels, palette));
+    return WriteBytes(path,
+                      EncodeBmpData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution));
 }
 
 bool SaveMonochromeBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,

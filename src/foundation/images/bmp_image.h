@@ -39,9 +39,11 @@ struct ZM_BmpPlanes {
 [[nodiscard]] bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes);
 
 /// Writes a 24-bit BMP of an 8-bit (grey), 24- or 32-bit (alpha dropped) picture, with an optional
-/// palette block (4 bytes per entry) after the headers. The size fields are written as 0.
+/// palette block (4 bytes per entry) after the headers. A resolution in dots per inch above 0 is
+/// recorded as pixels per metre; without one those fields are 0.
 [[nodiscard]] bool SaveBmpFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
-                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {});
+                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {},
+                               int xResolution = 0, int yResolution = 0);
 /// Writes a 1-bit BMP: white where any of R, G, B (or the grey sample) is above 179, else black.
 [[nodiscard]] bool SaveMonochromeBmpFile(int width, int height, int bitsPerPixel,
                                          std::span<const std::uint8_t> pixels,
@@ -50,6 +52,7 @@ struct ZM_BmpPlanes {
 /// The BMP file bytes the two writers produce.
 std::vector<std::uint8_t> EncodeBmpData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
-                                        std::span<const std::uint8_t> palette = {});
+                                        std::span<const std::uint8_t> palette = {}, int xResolution = 0,
+                                        int yResolution = 0);
 std::vector<std::uint8_t> EncodeMonochromeBmpData(int width, int height, int bitsPerPixel,
                                                   std::span<const std::uint8_t> pixels);

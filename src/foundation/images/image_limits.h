@@ -1,4 +1,5 @@
-// Size limits shared by every image decoder and by CZM_Image itself. A file header can claim any
+// Size limits shared by every image decoder and by CZM_Image itself, and the unit conversion the
+// encoders share. A file header can claim any
 // size; these bounds keep a forged header from asking for more memory than a picture on a cutting
 // mat could ever need, and keep every byte count inside the range of the types that hold it.
 #pragma once
@@ -22,6 +23,15 @@ inline std::optional<std::size_t> ImageByteCount(std::int64_t width, std::int64_
     if (pixels > kMaxImagePixels)
         return std::nullopt;
     return static_cast<std::size_t>(pixels * static_cast<std::uint64_t>(bytesPerPixel));
+}
+
+/// A resolution in dots per inch as the pixels per metre that PNG and BMP headers record, rounded;
+/// 0 for none.
+inline std::uint32_t PixelsPerMetre(int dotsPerInch)
+{
+    if (dotsPerInch <= 0)
+        return 0;
+    return static_cast<std::uint32_t>(static_cast<double>(dotsPerInch) / 0.0254 + 0.5);
 }
 
 }  // namespace marlo::images

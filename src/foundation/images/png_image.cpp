@@ -236,7 +236,8 @@ public:
 };
 
 bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
-                const std::uint8_t* pixels, std::span<const std::uint8_t> palette, std::uint8_t* rowBuffer)
+                const std::uint8_t* pixels, std::span<const std::uint8_t> palette, std::uint8_t* rowBuffer,
+                int xResolution, int yResolution)
 {
     png_structp png = writer.png_;
     png_infop info = writer.info_;
@@ -258,6 +259,9 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
     }
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (xResolution > 0 && yResolution > 0)
+        png_set_pHYs(png, info, marlo::images::PixelsPerMetre(xResolution),
+                     marlo::images::PixelsPerMetre(yResolution), PNG_RESOLUTION_METER);
     png_write_info(png, info);
 
     const std::size_t sourceRowBytes = static_cast<std::size_t>(width) * (bitsPerPixel / 8);
@@ -280,7 +284,8 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
 
 std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
-                                        std::span<const std::uint8_t> palette)
+                                        std::span<const std::uint8_t> palette, int xResolution,
+                                        int yResolution)
 {
     const bool paletteFits
         = palette.empty() || (bitsPerPixel == 8 && palette.size() % 4 == 0 && palette.size() <= 256 * 4);
@@ -300,15 +305,18 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
         return {};
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(width) * 4);
-    if (!EncodeInto(writer, out, width, height, bitsPerPixel, pixels.data(), palette, rowBuffer.data()))
+    if (!EncodeInto(writer, out, width, height, bitsPerPixel, pixels.data(), palette, rowBuffer.data(),
+                    xResolution, yResolution))
         return {};
     return out;
 }
 
 bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
-                 const std::filesystem::path& path, std::span<const std::uint8_t> palette)
+                 const std::filesystem::path& path, std::span<const std::uint8_t> palette, int xResolution,
+                 int yResolution)
 {
-    const std::vector<std::uint8_t> bytes = EncodePngData(width, height, bitsPerPixel, pixels, palette);
+    const std::vector<std::uint8_t> bytes
+        = EncodePngData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution);
     if (bytes.empty())
         return false;
     return CZM_SafeFileWriter::WriteWholeFile(

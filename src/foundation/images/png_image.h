@@ -70,11 +70,15 @@ private:
 
 /// Encodes a PNG in memory, compression level 9, 8 bits per sample, not interlaced: 32-bit pictures
 /// as RGBA, 24-bit as RGB, 8-bit as RGB grey, or, with a palette (4 bytes per entry: B, G, R, unused;
-/// at most 256 entries), 8-bit index pictures as a palette PNG. Empty on failure.
+/// at most 256 entries), 8-bit index pictures as a palette PNG. A resolution in dots per inch above
+/// 0 is recorded in a pHYs chunk (pixels per metre), so that other programs open the picture at its
+/// size; without one the file has no pHYs. Empty on failure.
 std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
-                                        std::span<const std::uint8_t> palette = {});
+                                        std::span<const std::uint8_t> palette = {}, int xResolution = 0,
+                                        int yResolution = 0);
 
 /// Writes a PNG file as EncodePngData makes it, aside and renamed into place.
 [[nodiscard]] bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
-                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {});
+                               const std::filesystem::path& path, std::span<const std::uint8_t> palette = {},
+                               int xResolution = 0, int yResolution = 0);

@@ -170,7 +170,7 @@ bool RowOrder(const EngineGridPoint& a, const EngineGridPoint& b)
 
 }  // namespace
 
-void EngineShapeBuilder::SetHotEnds()
+void EngineShapeBuilder::SortPointsRounded()
 {
     // Every source end, sorted once; equal points share one index.
     std::vector<std::pair<EngineGridPoint, int>> ends;
@@ -190,7 +190,7 @@ void EngineShapeBuilder::SetHotEnds()
     }
 }
 
-bool EngineShapeBuilder::AddHotPoints(std::vector<EngineGridPoint>& points)
+bool EngineShapeBuilder::AssemblePoints(std::vector<EngineGridPoint>& points)
 {
     std::sort(points.begin(), points.end(), RowOrder);
     points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -343,7 +343,7 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     result.Reset(0);
     result.hasBackReferences_ = backReferences_;
     const std::vector<Piece> pieces = SnapRounded();
-    MergePieces(pieces, result);
+    AssembleEdges(pieces, result);
     return KeepByRule(result, rule);
 }
 
@@ -353,7 +353,7 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
     std::int64_t total = 0;
     for (const SourceEdge& edge : sources_)
         total += std::max(std::llabs(edge.b.x - edge.a.x), std::llabs(edge.b.y - edge.a.y));
-    SetHotEnds();
+    SortPointsRounded();
     // No more than a few thousand cells across, whatever the mix of edge lengths.
     std::int64_t extent = 0;
     for (const EngineGridPoint& p : hot_)
@@ -369,14 +369,14 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
         // Each operand of a boolean is clean, so its own source edges never cross; the pieces after
         // a snapping round are all checked.
         std::vector<EngineGridPoint> crossings = FindCrossings(pieces, round == 0 && onlyDifferentOperands_);
-        if (!AddHotPoints(crossings) && round > 0)
+        if (!AssemblePoints(crossings) && round > 0)
             break;
         SnapEdges(pieces);
     }
     return pieces;
 }
 
-void EngineShapeBuilder::MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const
+void EngineShapeBuilder::AssembleEdges(const std::vector<Piece>& pieces, EngineShape& result) const
 {
     // The hot points are already row by row; coinciding pieces become one weighted edge.
     result.points_.reserve(hot_.size());
@@ -435,7 +435,7 @@ EngineResult EngineShapeBuilder::KeepByRule(EngineShape& result, const Rule& rul
 {
     std::vector<int> left;
     std::vector<int> right;
-    ComputeWindings(result, left, right);
+    GetWindings(result, left, right);
     std::vector<int> verdict(result.edges_.size());
     for (std::size_t e = 0; e < verdict.size(); ++e)
         verdict[e] = rule(left[e], right[e]);
@@ -455,7 +455,7 @@ EngineResult EngineShapeBuilder::KeepByRule(EngineShape& result, const Rule& rul
     return EngineResult::Done;
 }
 
-void EngineShapeBuilder::ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right)
+void EngineShapeBuilder::GetWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right)
 {
     shape.SortEdges();
     const auto& points = shape.points_;

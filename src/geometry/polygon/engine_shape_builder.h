@@ -60,9 +60,9 @@ private:
     };
 
     /// The hot set := the source ends, sorted by y, then x; each source learns its ends' indices.
-    void SetHotEnds();
+    void SortPointsRounded();
     /// Merges points into the hot set and renumbers the source ends; false when none was new.
-    bool AddHotPoints(std::vector<EngineGridPoint>& points);
+    bool AssemblePoints(std::vector<EngineGridPoint>& points);
     /// Grid points of the proper crossings between the pieces.
     std::vector<EngineGridPoint> FindCrossings(const std::vector<Piece>& pieces, bool skipSameOperand) const;
     /// Every source edge split at the hot points it passes through.
@@ -71,12 +71,12 @@ private:
     /// Hot points and the source edges split at them, until no two pieces cross.
     std::vector<Piece> SnapRounded();
     /// The result's points (the hot points) and one weighted edge per set of coinciding pieces.
-    void MergePieces(const std::vector<Piece>& pieces, EngineShape& result) const;
+    void AssembleEdges(const std::vector<Piece>& pieces, EngineShape& result) const;
     /// Keeps, reverses or removes every edge by its windings; NotPolygon (emptied) when the kept
     /// edges do not form a polygon.
     static EngineResult KeepByRule(EngineShape& result, const Rule& rule);
     /// Winding numbers left and right of every edge of the merged graph.
-    static void ComputeWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
+    static void GetWindings(EngineShape& shape, std::vector<int>& left, std::vector<int>& right);
     std::int64_t cellSize_ = 16;
 
     std::vector<SourceEdge> sources_;

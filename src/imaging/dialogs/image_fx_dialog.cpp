@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kPreview = FourCharCode("uPrv");
@@ -28,6 +31,17 @@ constexpr std::uint32_t kAutoUpdate = FourCharCode("cUpd");
 constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
 // The undo step's name is the effect family's own word, whatever the language.
 constexpr std::string_view kUndoName = "FX";
+
+/// The object and those below it that keep a transform apart from their points.
+void CollectTransformed(const CZM_TalvoObject& object, std::vector<const CZM_TalvoObject*>& out)
+{
+    if (!CZM_Matrix::IsIdentity(object.GetMatrix())) {
+        out.push_back(&object);
+    }
+    for (const auto& child : object.Children()) {
+        CollectTransformed(*child, out);
+    }
+}
 
 }  // namespace
 
@@ -119,7 +133,18 @@ void CZM_TalvoImageFxDialog::SetEffect(std::unique_ptr<CZM_TalvoImageFx> effect)
         return;
     }
     (void)effect_->SetSource(page_->GetSelection());
+    // Baking the transforms into the points changes no shape, but the undo steps before this one
+    // hold those transforms: a bake belongs to this step, which OK keeps and Cancel takes back.
+    std::vector<const CZM_TalvoObject*> transformed;
+    for (const CZM_TalvoObject* object : page_->GetSelection().Objects()) {
+        CollectTransformed(*object, transformed);
+    }
     page_->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    if (std::any_of(transformed.begin(), transformed.end(), [](const CZM_TalvoObject* object) {
+            return CZM_Matrix::IsIdentity(object->GetMatrix());
+        })) {
+        CZM_TalvoObject::AddToChangeCount(1);
+    }
     preview_.SetEffect(effect_.get());
 }
 

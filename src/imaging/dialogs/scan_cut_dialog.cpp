@@ -448,8 +448,7 @@ bool CZM_TalvoScanCutDialog::OnCommand(std::uint32_t command)
 
 bool CZM_TalvoScanCutDialog::OnSize(int, int)
 {
-    if (CZM_ControlScrollView* view = preview_.GetScrollView())
-        view->UpdateScrollInfo();
+    preview_.NotifyScrollInfoChanged();
     return true;
 }
 

@@ -214,7 +214,7 @@ public:
             const QPoint at = mouse->position().toPoint();
             const bool shift = (mouse->modifiers() & Qt::ShiftModifier) != 0;
             if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-                control_.OnMouseDown(at.x(), at.y());
+                control_.TrackMark(at.x(), at.y());
             } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) != 0) {
                 control_.DragMark(at.x(), at.y(), shift);
             } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
@@ -294,12 +294,31 @@ void CZM_TalvoControlScanCutPreview::FitToFrame()
     zoom_ = FitZoom();
 }
 
-void CZM_TalvoControlScanCutPreview::MoveView(int x, int y)
+void CZM_TalvoControlScanCutPreview::NotifyScrollInfoChanged()
 {
-    movingView_ = true;
     if (CZM_ControlScrollView* view = GetScrollView()) {
         view->UpdateScrollInfo();
     }
+}
+
+void CZM_TalvoControlScanCutPreview::SnapScrollPosition()
+{
+    int x = 0;
+    int y = 0;
+    GetScrollOrigin(x, y);
+    // The picture pixel the origin lies in, back in view pixels; the small allowance keeps an origin
+    // that is already on a pixel's edge from falling into the pixel before it.
+    const auto snap = [this](int coordinate) {
+        return static_cast<int>(std::lround(std::floor(coordinate / zoom_ + 1e-9) * zoom_));
+    };
+    MoveView(snap(x), snap(y));
+    Refresh();
+}
+
+void CZM_TalvoControlScanCutPreview::MoveView(int x, int y)
+{
+    movingView_ = true;
+    NotifyScrollInfoChanged();
     SetScrollPosition(x, y);
     movingView_ = false;
 }
@@ -462,7 +481,7 @@ void CZM_TalvoControlScanCutPreview::UpdateZoomPreview(CZM_PointD at)
     }
 }
 
-void CZM_TalvoControlScanCutPreview::OnMouseDown(int x, int y)
+void CZM_TalvoControlScanCutPreview::TrackMark(int x, int y)
 {
     held_ = 0;
     dragging_ = false;

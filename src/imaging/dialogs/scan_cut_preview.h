@@ -113,8 +113,14 @@ public:
     /// Where a preview pixel lies on the picture.
     CZM_PointD ToPicture(double x, double y) const;
 
-    /// The left button, in preview pixels: press, each move (Shift for fine moves), release.
-    void OnMouseDown(int x, int y);
+    /// The scroll bars take the content size and origin the preview has now.
+    void NotifyScrollInfoChanged();
+    /// Moves the scroll origin back onto a whole picture pixel at the current zoom and draws again.
+    void SnapScrollPosition();
+
+    /// The left button, in preview pixels: the press picks the point under it (TrackMark), each
+    /// move drags it (Shift for fine moves), the release lets it go.
+    void TrackMark(int x, int y);
     void DragMark(int x, int y, bool shift);
     void OnMouseUp();
     /// The point being dragged: 0 none, else 1 + its index.

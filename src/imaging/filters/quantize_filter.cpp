@@ -97,13 +97,13 @@ public:
     {
         while (root_ >= 0
                && nodes_[static_cast<std::size_t>(root_)].leafCount > static_cast<std::uint64_t>(limit)) {
-            Prune(root_, nodes_[static_cast<std::size_t>(root_)].cost);
+            PruneTree(root_, nodes_[static_cast<std::size_t>(root_)].cost);
         }
         return root_ >= 0;
     }
 
     /// Leaf averages, depth first with children in index order.
-    std::vector<std::uint32_t> LeafColors() const
+    std::vector<std::uint32_t> CollectLeafColors() const
     {
         std::vector<std::uint32_t> colors;
         Collect(root_, colors);
@@ -164,7 +164,9 @@ private:
         return node.pixelCount << (2 * nodes_[static_cast<std::size_t>(node.parent)].level);
     }
 
-    void Prune(int& slot, std::uint64_t limit)
+    /// One pruning pass below the slot: leaves that cost at most limit go, an inner node left with
+    /// one leaf becomes a leaf, and costs are computed where they were not yet.
+    void PruneTree(int& slot, std::uint64_t limit)
     {
         if (slot < 0) {
             return;
@@ -187,7 +189,7 @@ private:
         node.cost = 0;
         int lastChild = -1;
         for (std::size_t i = 0; i < 8; ++i) {
-            Prune(node.children[i], limit);
+            PruneTree(node.children[i], limit);
             const int child = node.children[i];
             if (child < 0) {
                 continue;
@@ -400,7 +402,7 @@ std::optional<ZM_IndexedImage> CZM_ImageFilterQuantize2::ReduceColors(std::span<
     ZM_IndexedImage result;
     result.width = width;
     result.height = height;
-    result.palette = tree.LeafColors();
+    result.palette = tree.CollectLeafColors();
     std::stable_sort(result.palette.begin(), result.palette.end(),
                      [](std::uint32_t a, std::uint32_t b) { return ChannelSum(a) < ChannelSum(b); });
 

@@ -1,7 +1,5 @@
 #include "imaging/trace/bilevel_map.h"
 
-#include "geometry/paths/path_list.h"
-
 #include <limits>
 #include <new>
 
@@ -44,40 +42,4 @@ ZM_PotraceState CZM_BilevelMap::Trace(const CZM_TraceSettings& settings) const
         return nullptr;
     }
     return state;
-}
-
-namespace {
-
-void AddCurve(CZM_TalvoPathList& paths, const potrace_curve_t& curve, double s)
-{
-    if (curve.n <= 0) {
-        return;
-    }
-    const potrace_dpoint_t& start = curve.c[curve.n - 1][2];
-    paths.MoveTo(s * start.x, s * start.y, CZM_PathEnd::CloseIfEndsMeet);
-    for (int i = 0; i < curve.n; ++i) {
-        const potrace_dpoint_t* c = curve.c[i];
-        if (curve.tag[i] == POTRACE_CORNER) {
-            paths.LineTo(s * c[1].x, s * c[1].y);
-            paths.LineTo(s * c[2].x, s * c[2].y);
-        } else {
-            paths.CurveTo(s * c[0].x, s * c[0].y, s * c[1].x, s * c[1].y, s * c[2].x, s * c[2].y);
-        }
-    }
-    paths.EndPath(CZM_PathEnd::Close);
-}
-
-}  // namespace
-
-void AddCurveTree(CZM_TalvoPathList& paths, const potrace_path_t* tree, double scale)
-{
-    for (const potrace_path_t* outline = tree; outline != nullptr; outline = outline->sibling) {
-        AddCurve(paths, outline->curve, scale);
-        for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
-            AddCurve(paths, hole->curve, scale);
-        }
-        for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
-            AddCurveTree(paths, hole->childlist, scale);
-        }
-    }
 }

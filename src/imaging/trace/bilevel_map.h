@@ -1,6 +1,6 @@
 // CZM_BilevelMap: the black-and-white map that the outline tracer reads, in the tracing library's
 // own layout (lines of machine words, leftmost pixel in the most significant bit, set = black),
-// and the calls that trace it and turn its curve tree into paths. Line 0 is whatever row the
+// and the call that traces it. Line 0 is whatever row the
 // caller puts there; coordinates come back in map pixels, y growing with the line number.
 #pragma once
 
@@ -10,8 +10,6 @@
 
 #include <memory>
 #include <vector>
-
-class CZM_TalvoPathList;
 
 struct ZM_PotraceStateDeleter {
     void operator()(potrace_state_t* state) const { potrace_state_free(state); }
@@ -53,7 +51,3 @@ private:
     std::vector<potrace_word> words_;
     potrace_bitmap_t bitmap_ {0, 0, 0, nullptr};
 };
-
-/// Adds every curve of the tree as one closed path, coordinates times scale: each outline, then its
-/// holes, then (recursively) the islands within each hole, then the next outline.
-void AddCurveTree(CZM_TalvoPathList& paths, const potrace_path_t* tree, double scale);

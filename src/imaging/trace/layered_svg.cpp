@@ -37,27 +37,6 @@ std::string HexColor(std::uint32_t color)
     return text;
 }
 
-void AppendCurve(std::string& out, const potrace_curve_t& curve)
-{
-    if (curve.n <= 0) {
-        return;
-    }
-    const potrace_dpoint_t& start = curve.c[curve.n - 1][2];
-    AppendPoint(out, 'M', start.x, start.y);
-    for (int i = 0; i < curve.n; ++i) {
-        const potrace_dpoint_t* c = curve.c[i];
-        if (curve.tag[i] == POTRACE_CORNER) {
-            AppendPoint(out, 'L', c[1].x, c[1].y);
-            AppendPoint(out, 'L', c[2].x, c[2].y);
-        } else {
-            AppendPoint(out, 'C', c[0].x, c[0].y);
-            AppendPoint(out, 0, c[1].x, c[1].y);
-            AppendPoint(out, 0, c[2].x, c[2].y);
-        }
-    }
-    out += "Z ";
-}
-
 }  // namespace
 
 std::string FormatLayeredSvg(int width, int height, std::span<const ZM_SvgLayer> layers, bool groupPerLayer)
@@ -128,12 +107,23 @@ std::string PathListToSvgData(const CZM_TalvoPathList& paths)
     return out;
 }
 
-std::string CurveTreeToSvgData(const potrace_path_t* tree)
+void AppendCurveSvgData(std::string& out, const potrace_curve_t& curve)
 {
-    std::string out;
-    for (const potrace_path_t* curve = tree; curve != nullptr; curve = curve->sibling) {
-        AppendCurve(out, curve->curve);
-        out += CurveTreeToSvgData(curve->childlist);
+    if (curve.n <= 0) {
+        return;
     }
-    return out;
+    const potrace_dpoint_t& start = curve.c[curve.n - 1][2];
+    AppendPoint(out, 'M', start.x, start.y);
+    for (int i = 0; i < curve.n; ++i) {
+        const potrace_dpoint_t* c = curve.c[i];
+        if (curve.tag[i] == POTRACE_CORNER) {
+            AppendPoint(out, 'L', c[1].x, c[1].y);
+            AppendPoint(out, 'L', c[2].x, c[2].y);
+        } else {
+            AppendPoint(out, 'C', c[0].x, c[0].y);
+            AppendPoint(out, 0, c[1].x, c[1].y);
+            AppendPoint(out, 0, c[2].x, c[2].y);
+        }
+    }
+    out += "Z ";
 }

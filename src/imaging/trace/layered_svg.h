@@ -27,6 +27,6 @@ std::string FormatLayeredSvg(int width, int height, std::span<const ZM_SvgLayer>
 /// Path data of a path list: a move to each path's first anchor, lines to anchors, cubics through
 /// each pair of control points, a close for closed paths. A cubic short of nodes ends its path.
 std::string PathListToSvgData(const CZM_TalvoPathList& paths);
-/// Path data of a curve tree in the tracer's own coordinates, depth first: a curve, its children's
-/// subtrees, then its next sibling.
-std::string CurveTreeToSvgData(const potrace_path_t* tree);
+/// Appends one traced curve in the tracer's own coordinates: a move to its start, lines through
+/// each corner, cubics for the smooth segments, a close.
+void AppendCurveSvgData(std::string& out, const potrace_curve_t& curve);

@@ -51,6 +51,27 @@ CZM_TraceStatus CZM_TraceBitmap::Trace(const CZM_Image& image, const std::filesy
     return CZM_TraceStatus::Ok;
 }
 
+std::optional<ZM_IndexedImage> CZM_TraceBitmapColor::QuantizeImage(const CZM_Image& image,
+                                                                   const CZM_TraceSettings& settings)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    std::vector<std::uint32_t> matrix
+        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, ZM_ImageRect {0, 0, width, height});
+    if (settings.smoothColors != 0) {
+        matrix = CZM_ImageFilterQuantize2::Blur(std::move(matrix), width, height);
+    }
+    return CZM_ImageFilterQuantize2::ReduceColors(matrix, width, height, settings.colorCount);
+}
+
+void CZM_TraceBitmapColor::AddCurvesToSvgPath(std::string& pathData, const potrace_path_s* tree)
+{
+    for (const potrace_path_t* curve = tree; curve != nullptr; curve = curve->sibling) {
+        AppendCurveSvgData(pathData, curve->curve);
+        AddCurvesToSvgPath(pathData, curve->childlist);
+    }
+}
+
 CZM_TraceStatus CZM_TraceBitmapColor::Trace(const CZM_Image& image, const std::filesystem::path& svgPath,
                                             const CZM_TraceSettings& settings)
 {
@@ -62,13 +83,7 @@ CZM_TraceStatus CZM_TraceBitmapColor::Trace(const CZM_Image& image, const std::f
     }
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    std::vector<std::uint32_t> matrix
-        = CZM_ImageFilterQuantize2::BuildPixelMatrix(image, ZM_ImageRect {0, 0, width, height});
-    if (settings.smoothColors != 0) {
-        matrix = CZM_ImageFilterQuantize2::Blur(std::move(matrix), width, height);
-    }
-    const std::optional<ZM_IndexedImage> indexed
-        = CZM_ImageFilterQuantize2::ReduceColors(matrix, width, height, settings.colorCount);
+    const std::optional<ZM_IndexedImage> indexed = QuantizeImage(image, settings);
     if (!indexed) {
         return CZM_TraceStatus::NoInput;
     }
@@ -102,8 +117,8 @@ CZM_TraceStatus CZM_TraceBitmapColor::Trace(const CZM_Image& image, const std::f
         const ZM_PotraceState state = map.Trace(settings);
         // A layer that fails to trace or holds no curve is left out; the others keep their places.
         if (state && state->plist != nullptr) {
-            traced.push_back(
-                {(indexed->palette[k] & 0xFFFFFF) | 0xFF000000u, CurveTreeToSvgData(state->plist)});
+            traced.push_back({(indexed->palette[k] & 0xFFFFFF) | 0xFF000000u, std::string()});
+            AddCurvesToSvgPath(traced.back().pathData, state->plist);
         }
     }
     if (traced.size() > 1 && settings.removeBackground != 0) {

@@ -8,7 +8,11 @@
 #include "imaging/trace/trace_bitmap4.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
+
+struct ZM_IndexedImage;
 
 struct potrace_path_s;
 
@@ -53,5 +57,13 @@ public:
     const std::vector<CZM_TraceLayerFile>& GetLayers() const { return layers_; }
 
 private:
+    /// The picture's colours, smoothed first with smoothColors, reduced to at most colorCount;
+    /// nothing when the picture cannot be reduced.
+    static std::optional<ZM_IndexedImage> QuantizeImage(const CZM_Image& image,
+                                                        const CZM_TraceSettings& settings);
+    /// Appends the curves of the tree to the path data, depth first: a curve, its children's
+    /// subtrees, then its next sibling.
+    static void AddCurvesToSvgPath(std::string& pathData, const potrace_path_s* tree);
+
     std::vector<CZM_TraceLayerFile> layers_;
 };

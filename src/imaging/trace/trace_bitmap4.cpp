@@ -10,6 +10,42 @@
 #include <algorithm>
 #include <system_error>
 
+namespace {
+
+void AddCurve(CZM_TalvoPathList& paths, const potrace_curve_t& curve, double s)
+{
+    if (curve.n <= 0) {
+        return;
+    }
+    const potrace_dpoint_t& start = curve.c[curve.n - 1][2];
+    paths.MoveTo(s * start.x, s * start.y, CZM_PathEnd::CloseIfEndsMeet);
+    for (int i = 0; i < curve.n; ++i) {
+        const potrace_dpoint_t* c = curve.c[i];
+        if (curve.tag[i] == POTRACE_CORNER) {
+            paths.LineTo(s * c[1].x, s * c[1].y);
+            paths.LineTo(s * c[2].x, s * c[2].y);
+        } else {
+            paths.CurveTo(s * c[0].x, s * c[0].y, s * c[1].x, s * c[1].y, s * c[2].x, s * c[2].y);
+        }
+    }
+    paths.EndPath(CZM_PathEnd::Close);
+}
+
+}  // namespace
+
+void CZM_TraceBitmap4::AddPathTree(CZM_TalvoPathList& paths, const potrace_path_s* tree, double scale)
+{
+    for (const potrace_path_t* outline = tree; outline != nullptr; outline = outline->sibling) {
+        AddCurve(paths, outline->curve, scale);
+        for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
+            AddCurve(paths, hole->curve, scale);
+        }
+        for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
+            AddPathTree(paths, hole->childlist, scale);
+        }
+    }
+}
+
 bool PixelDataCovers(std::span<const std::uint8_t> pixels, int width, int height, int rowBytes)
 {
     if (width <= 0 || height <= 0) {
@@ -83,7 +119,7 @@ CZM_TraceStatus CZM_TraceBitmap4::Trace(std::span<const std::uint8_t> pixels, in
         return CZM_TraceStatus::TraceFailed;
     }
     auto shape = std::make_unique<CZM_TalvoPathList>();
-    AddCurveTree(*shape, state->plist, Scale());
+    AddPathTree(*shape, state->plist, Scale());
     if (settings.duplicateTolerance > 0) {
         RemoveDuplicateOutlines(*shape, static_cast<double>(settings.duplicateTolerance));
     }

@@ -60,6 +60,9 @@ public:
 
 protected:
     double Scale() const { return resolution_ / 72.0; }
+    /// Adds every curve of the tree as one closed path, coordinates times scale: each outline, then
+    /// its holes, then (recursively) the islands within each hole, then the next outline.
+    static void AddPathTree(CZM_TalvoPathList& paths, const potrace_path_s* tree, double scale);
 
     double resolution_ = 72.0;
     std::unique_ptr<CZM_TalvoPathList> result_;

@@ -40,8 +40,13 @@ std::unique_ptr<CZM_TalvoPathList> CZM_TraceBitmap4Color::TraceLayer(const std::
         return nullptr;
     }
     auto paths = std::make_unique<CZM_TalvoPathList>();
-    AddCurveTree(*paths, state->plist, Scale());
+    AddPathTree(*paths, state->plist, Scale());
     return paths;
+}
+
+void CZM_TraceBitmap4Color::AddShapeToSvgGroup(const CZM_TraceLayer& layer, std::vector<ZM_SvgLayer>& group)
+{
+    group.push_back({"", layer.color & 0xFFFFFF, PathListToSvgData(*layer.paths)});
 }
 
 CZM_TraceStatus CZM_TraceBitmap4Color::TraceImage(const CZM_Image& image,
@@ -126,7 +131,7 @@ CZM_TraceStatus CZM_TraceBitmap4Color::TraceImage(const CZM_Image& image,
     if (settings.writeSvg != 0) {
         std::vector<ZM_SvgLayer> svg;
         for (const CZM_TraceLayer& layer : layers_) {
-            svg.push_back({"", layer.color & 0xFFFFFF, PathListToSvgData(*layer.paths)});
+            AddShapeToSvgGroup(layer, svg);
         }
         std::error_code ignored;
         std::filesystem::remove(svgPath, ignored);

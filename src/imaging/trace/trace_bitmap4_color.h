@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct ZM_SvgLayer;
+
 /// One traced colour: its outline, filled and stroked with its colour.
 struct CZM_TraceLayer {
     std::string name;  // "1" for the bottom layer, counting up
@@ -36,6 +38,8 @@ private:
     std::unique_ptr<CZM_TalvoPathList> TraceLayer(const std::vector<std::uint8_t>& inLayer, int width,
                                                   int height, const CZM_TraceSettings& settings,
                                                   bool& failed) const;
+    /// The layer's paths as one path of its colour in the SVG file's group.
+    static void AddShapeToSvgGroup(const CZM_TraceLayer& layer, std::vector<ZM_SvgLayer>& group);
 
     std::vector<CZM_TraceLayer> layers_;
 };

@@ -34,20 +34,20 @@ std::string CZM_TracedCurveSvg::Format(const potrace_path_t* tree, double width,
         out += "scale(1.000000,1.000000)";
     }
     out += "\"\nfill=\"#000000\" stroke=\"none\">\n<path d=\"";
-    writer.WriteTree(tree);
+    writer.WriteSvgPathTree(tree);
     out += "\"/>\n</g>\n</svg>\n";
     return std::move(writer.out_);
 }
 
-void CZM_TracedCurveSvg::WriteTree(const potrace_path_t* tree)
+void CZM_TracedCurveSvg::WriteSvgPathTree(const potrace_path_t* tree)
 {
     for (const potrace_path_t* outline = tree; outline != nullptr; outline = outline->sibling) {
-        WriteCurve(outline->curve, true);
+        WriteSvgCurve(outline->curve, true);
         for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
-            WriteCurve(hole->curve, false);
+            WriteSvgCurve(hole->curve, false);
         }
         for (const potrace_path_t* hole = outline->childlist; hole != nullptr; hole = hole->sibling) {
-            WriteTree(hole->childlist);
+            WriteSvgPathTree(hole->childlist);
         }
     }
 }
@@ -63,7 +63,7 @@ void CZM_TracedCurveSvg::WritePoint(char letter, const potrace_dpoint_t& point)
     out_ += ' ';
 }
 
-void CZM_TracedCurveSvg::WriteCurve(const potrace_curve_t& curve, bool absolute)
+void CZM_TracedCurveSvg::WriteSvgCurve(const potrace_curve_t& curve, bool absolute)
 {
     if (curve.n <= 0) {
         return;

@@ -24,8 +24,8 @@ private:
     explicit CZM_TracedCurveSvg(double scale)
         : scale_(scale)
     { }
-    void WriteTree(const potrace_path_t* tree);
-    void WriteCurve(const potrace_curve_t& curve, bool absolute);
+    void WriteSvgPathTree(const potrace_path_t* tree);
+    void WriteSvgCurve(const potrace_curve_t& curve, bool absolute);
     void WritePoint(char letter, const potrace_dpoint_t& point);
 
     std::string out_;

@@ -67,41 +67,43 @@ std::string Elided(cairo_t* cairo, std::string_view text, double width)
 
 }  // namespace
 
-/// Routes the widget's paint, resize, click and wheel events to the grid.
+/// Hands the widget's events to the grid.
 class FontPreviewFilter final : public QObject {
 public:
     explicit FontPreviewFilter(CZM_TalvoControlFontPreview& control)
         : control_(control)
     { }
 
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            (void)control_.OnResize();
-            return false;
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint at = mouse->position().toPoint();
-                control_.ToggleFontAt(at.x(), at.y());
-            }
-            return true;
-        }
-        case QEvent::Wheel:
-            control_.Wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return control_.HandleEvent(*event); }
 
 private:
     CZM_TalvoControlFontPreview& control_;
 };
+
+bool CZM_TalvoControlFontPreview::HandleEvent(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::Paint:
+        Paint();
+        return true;
+    case QEvent::Resize:
+        (void)OnResize();
+        return false;
+    case QEvent::MouseButtonPress: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() == Qt::LeftButton) {
+            const QPoint at = mouse.position().toPoint();
+            ToggleFontAt(at.x(), at.y());
+        }
+        return true;
+    }
+    case QEvent::Wheel:
+        Wheel(static_cast<const QWheelEvent&>(event).angleDelta().y());
+        return true;
+    default:
+        return false;
+    }
+}
 
 CZM_TalvoControlFontPreview::CZM_TalvoControlFontPreview(CZM_TalvoWorkspaceUI& workspace,
                                                          CZM_TalvoFontPreviewDialog* dialog)

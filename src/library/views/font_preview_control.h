@@ -20,6 +20,7 @@ class CZM_TalvoFont;
 class CZM_TalvoFontPreviewDialog;
 class CZM_TalvoObject;
 class CZM_TalvoWorkspaceUI;
+class QEvent;
 class QObject;
 
 class CZM_TalvoControlFontPreview : public CZM_ControlScrollViewContent {
@@ -54,6 +55,9 @@ public:
     void OnScrollChanged(bool redraw) override;
     void Refresh() override;
 
+    /// The widget's events: paint, resize, a left click picks or drops the font under it, the
+    /// wheel scrolls. True when the event was taken.
+    bool HandleEvent(QEvent& event);
     /// Moves the scroll origin (clamped by the scroll view) and repaints.
     void ScrollTo(int x, int y);
     /// The number of cells or their size changed: the scroll view follows, then the grid repaints.
@@ -101,8 +105,6 @@ public:
     CZM_DrawContext& GetSurface() { return surface_; }
 
 private:
-    friend class FontPreviewFilter;
-
     void Paint();
     void Wheel(int delta);
     void ClearSamples();

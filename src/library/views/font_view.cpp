@@ -7,6 +7,7 @@
 #include "library/views/library_window_host.h"
 #include "objects/text/font_character_map.h"
 #include "objects/text/font_manager.h"
+#include "objects/text/hilite_box.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/text_format.h"
 #include "string_ids/library_fonts.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +64,42 @@ std::string Shortened(std::string_view name, std::size_t limit)
 CZM_TalvoWorkspaceUI& WorkspaceOf(CZM_TalvoMyLibraryViewUI& pane)
 {
     return pane.GetWorkspace();
+}
+
+/// Draws the glyph into the cell (device pixels) at its font's size rather than its own: the
+/// frame is its character cell (advance by line height) made square about its middle, so every
+/// glyph of a font shares one scale and one baseline, and "." stays small beside "W".
+void DrawGlyphInCell(CZM_TalvoObjectGlyph& glyph, CZM_DrawContext& context, const ZM_ImageRect& rect)
+{
+    constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
+    const CZM_TalvoObjectHiliteBox& frame = glyph.GetHiliteBox();
+    const double cellWidth = frame.GetWidth();
+    const double cellHeight = frame.GetHeight();
+    const double side = std::max(cellWidth, cellHeight);
+    const double room = std::min(rect.Width(), rect.Height()) / kUnits;  // inches at scale 1
+    if (!(room > 0.0))
+        return;
+    constexpr CZM_DrawFlags kFlags
+        = CZM_DrawFlags::Fill | CZM_DrawFlags::Contents | CZM_DrawFlags::GivenFillColor;
+    if (!(side > 0.0) || !std::isfinite(side)) {
+        glyph.DrawFittedInRect(context, rect, kFlags, 0, 0);  // no character cell to measure by
+        return;
+    }
+    const double s = room / side;
+    // The square's top-left corner, inches: centred on the cell, whichever side is the longer.
+    const CZM_PointD cell = frame.GetPosition();
+    const double left = cell.x + (cellWidth - side) / 2.0;
+    const double top = cell.y + (cellHeight - side) / 2.0;
+    const double previousScale = context.GetScale();
+    context.Save();
+    context.Scale(s, s);
+    context.SetScale(s);
+    context.Translate(-left * kUnits + (rect.left + (rect.Width() - room * kUnits) / 2.0) / s,
+                      -top * kUnits + (rect.top + (rect.Height() - room * kUnits) / 2.0) / s);
+    context.SetLineWidth(1.0 / s);
+    glyph.Draw(context, kFlags, 0, 0);
+    context.Restore();
+    context.SetScale(previousScale);
 }
 
 }  // namespace
@@ -462,9 +500,7 @@ void CZM_TalvoControlMyLibraryThumbnails_Fonts::Render()
         surface_.FillRect(box, kCellBackground);
         surface_.StrokeRect(box, index == hover_ ? kHoverFrame : kCellFrame);
         glyph->SetFillColor(0);
-        glyph->DrawFittedInRect(surface_, {box.left + 6, box.top + 6, box.right - 6, box.bottom - 6},
-                                CZM_DrawFlags::Fill | CZM_DrawFlags::Contents | CZM_DrawFlags::GivenFillColor,
-                                0, 0);
+        DrawGlyphInCell(*glyph, surface_, {box.left + 6, box.top + 6, box.right - 6, box.bottom - 6});
     }
     surface_.Flush();
     widget->update();

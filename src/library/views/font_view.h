@@ -131,6 +131,8 @@ public:
     /// Highlights the cell under the point; -1, -1 when the mouse left.
     void OnHover(int x, int y);
     int GetHoverIndex() const { return hover_; }
+    /// What the grid shows, device pixels from the visible area's top left.
+    CZM_DrawContext& GetSurface() { return surface_; }
 
 private:
     friend class GlyphGridFilter;

@@ -192,10 +192,16 @@ bool CZM_TalvoMyLibraryDialog::Close()
     return false;
 }
 
+bool CZM_TalvoMyLibraryDialog::PlaceFrame(const ZM_RECT& frame)
+{
+    placed_ = true;
+    return SetStructureRect(frame);
+}
+
 bool CZM_TalvoMyLibraryDialog::Show(bool visible)
 {
-    if (visible && !shownOnce_) {
-        shownOnce_ = true;
+    if (visible && !placed_) {
+        placed_ = true;
         (void)CenterOnMainScreen();
     }
     CZM_Dialog::Show(visible);

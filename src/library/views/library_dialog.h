@@ -52,6 +52,9 @@ public:
     bool OnCommand(std::uint32_t command) override;
     /// The close box hides the window; it stays for the next time.
     bool Close() override;
+    /// Puts the window's frame (title bar included) at the rectangle, screen pixels. A window
+    /// placed so is not centred on the screen when it is first shown.
+    bool PlaceFrame(const ZM_RECT& frame);
 
     // ---- CZM_TalvoMyLibraryUI
     bool Show(bool visible) override;
@@ -71,5 +74,5 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoMyLibraryViewUI>> panes_;
     CZM_ControlTab tabs_;
     CZM_TalvoMenuButton menuButton_;
-    bool shownOnce_ = false;
+    bool placed_ = false;  // centred when first shown, unless PlaceFrame put it somewhere
 };

@@ -1,10 +1,12 @@
 #include "objects/draw/preview_view.h"
 
+#include "geometry/paths/path_command.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -215,4 +217,53 @@ void CZM_PreviewView::DrawTiles(CZM_DrawContext& context) const
     }
     context.Stroke();
     context.Restore();
+}
+
+namespace {
+
+void AddMarker(CZM_DrawContext& context, CZM_PointD at)
+{
+    const double s = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const double reach = std::floor(6.0 / s);
+    const double size = std::floor(10.0 / s);
+    context.AddRect(std::trunc(at.x - reach), std::trunc(at.y - reach), size, size);
+}
+
+void StrokeWithMarkers(CZM_DrawContext& context, CZM_PointD start, CZM_PointD end)
+{
+    context.Stroke();
+    AddMarker(context, start);
+    AddMarker(context, end);
+    context.Fill();
+}
+
+}  // namespace
+
+void CZM_PreviewView::DrawCommand(CZM_DrawContext& context, const ZM_ImageRect& rect,
+                                  const CZM_TalvoPathCommand& command)
+{
+    Fit(context, rect, false);
+    context.SetColor(kCommandColor);
+    switch (command.GetKind()) {
+    case CZM_TalvoPathCommand::Kind::Move:
+        AddMarker(context, static_cast<const CZM_TalvoPathCommandMove&>(command).point);
+        context.Fill();
+        break;
+    case CZM_TalvoPathCommand::Kind::Line: {
+        const auto& line = static_cast<const CZM_TalvoPathCommandLine&>(command);
+        context.MoveTo(line.start.x, line.start.y);
+        context.LineTo(line.end.x, line.end.y);
+        StrokeWithMarkers(context, line.start, line.end);
+        break;
+    }
+    case CZM_TalvoPathCommand::Kind::Cubic: {
+        const auto& cubic = static_cast<const CZM_TalvoPathCommandCubic&>(command);
+        context.MoveTo(cubic.start.x, cubic.start.y);
+        context.CurveTo(cubic.control1.x, cubic.control1.y, cubic.control2.x, cubic.control2.y, cubic.end.x,
+                        cubic.end.y);
+        StrokeWithMarkers(context, cubic.start, cubic.end);
+        break;
+    }
+    }
+    EndFit(context);
 }

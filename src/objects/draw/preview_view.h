@@ -10,6 +10,7 @@
 
 class CZM_DrawContext;
 class CZM_TalvoObject;
+class CZM_TalvoPathCommand;
 enum class CZM_DrawFlags : std::uint32_t;
 
 /// The tiles a tiling preview outlines: rectangles in internal units, and the overlaps in inches.
@@ -32,6 +33,8 @@ struct CZM_PreviewTiling {
 
 class CZM_PreviewView {
 public:
+    static constexpr std::uint32_t kCommandColor = 0x0000FF;  // packed blue, green, red: red
+
     /// Appends the visible leaves (every leaf with `force`); containers give their children.
     void AddObjectList(const std::vector<CZM_TalvoObject*>& objects, bool force);
     void AddObject(CZM_TalvoObject* object, bool force);
@@ -46,7 +49,11 @@ public:
     /// Fits the scene into the rectangle and draws it.
     void Draw(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags, std::uint32_t a,
               std::uint32_t b);
-    /// Fits as Draw does, then lets the painter draw in red instead of the objects.
+    /// Fits as Draw does, then draws one drawing command of the scene's outlines over it, in red
+    /// and one pixel wide: the line or curve stroked from its start, and a filled marker at each
+    /// end (at the point itself for a move), 10 pixels wide and reaching 6 towards smaller x and y.
+    void DrawCommand(CZM_DrawContext& context, const ZM_ImageRect& rect, const CZM_TalvoPathCommand& command);
+    /// Fits as Draw does, then lets the painter draw instead of the objects.
     template <typename Painter>
     void DrawWithCallback(Painter& painter, CZM_DrawContext& context, const ZM_ImageRect& rect)
     {

@@ -26,6 +26,12 @@ void CZM_TalvoObjectUtilsBase::Reset()
     changed_ = true;
 }
 
+void CZM_TalvoObjectUtilsBase::AddPageObjects(const CZM_TalvoObject& pageRoot, CZM_LeafFilter filter)
+{
+    for (const auto& layer : pageRoot.Children())
+        AddObject(layer.get(), filter);
+}
+
 void CZM_TalvoObjectUtilsBase::AddObjects(std::span<CZM_TalvoObject* const> objects, CZM_LeafFilter filter)
 {
     for (CZM_TalvoObject* object : objects)

@@ -25,6 +25,9 @@ public:
 
     /// Empties the input and leaf lists and marks the inputs changed.
     virtual void Reset();
+    /// Every object of a page: AddObject for each of its layers, the children of the page's root,
+    /// in drawing order.
+    virtual void AddPageObjects(const CZM_TalvoObject& pageRoot, CZM_LeafFilter filter);
     /// AddObject for each object in order.
     virtual void AddObjects(std::span<CZM_TalvoObject* const> objects, CZM_LeafFilter filter);
     /// Appends the object when it yields at least one leaf under the filter (see CountLeaves).

@@ -215,8 +215,7 @@ void CZM_TalvoPublishExtrasPane::RemoveAllCategories()
 {
     if (item_ == nullptr || !Confirm(CZM_String(strings::PublishExtraRemoveAllMessage).str()))
         return;
-    while (item_->GetExtraCategoryCount() > 0)
-        (void)item_->RemoveExtraCategory(item_->GetExtraCategoryCount() - 1);
+    item_->ClearExtraCategories();
     FillCategories();
     MakeCategoryCurrent(nullptr);
     removeCategory_.Enable(false);

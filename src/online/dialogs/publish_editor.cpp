@@ -600,7 +600,7 @@ void CZM_TalvoPublishDialog::AddFilePaths(std::vector<CZM_FilePath> paths)
     ShowSelectionInPanes();
 }
 
-bool CZM_TalvoPublishDialog::Confirm(std::string_view title, std::string_view message)
+std::int32_t CZM_TalvoPublishDialog::AskToRemove(std::string_view title, std::string_view message)
 {
     std::int32_t answer = DialogResult::Cancel;
     auto box = std::make_unique<CZM_MessageBox>(GetWindowRef(),
@@ -609,7 +609,7 @@ bool CZM_TalvoPublishDialog::Confirm(std::string_view title, std::string_view me
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
     (void)CZM_MessageBox::Show(std::move(box), title, message);
-    return answer == DialogResult::Ok;
+    return answer;
 }
 
 void CZM_TalvoPublishDialog::RemoveSelected()
@@ -620,7 +620,12 @@ void CZM_TalvoPublishDialog::RemoveSelected()
     std::vector<int> rows(static_cast<std::size_t>(count));
     (void)list_.GetSelectedRows(rows.data());
     const std::string message = FillFormat(CZM_String(strings::PublishRemoveMessage).str(), {IntText(count)});
-    if (!Confirm(CZM_String(strings::PublishRemoveTitle).str(), message))
+    OnRemoveAnswer(AskToRemove(CZM_String(strings::PublishRemoveTitle).str(), message), rows);
+}
+
+void CZM_TalvoPublishDialog::OnRemoveAnswer(std::int32_t answer, const std::vector<int>& rows)
+{
+    if (answer != DialogResult::Ok)
         return;
     selection_.Reset();
     ShowSelectionInPanes();
@@ -636,8 +641,13 @@ void CZM_TalvoPublishDialog::RemoveSelected()
 
 void CZM_TalvoPublishDialog::RemoveAll()
 {
-    if (!Confirm(CZM_String(strings::PublishRemoveAllTitle).str(),
-                 CZM_String(strings::PublishRemoveAllMessage).str()))
+    OnRemoveAllAnswer(AskToRemove(CZM_String(strings::PublishRemoveAllTitle).str(),
+                                  CZM_String(strings::PublishRemoveAllMessage).str()));
+}
+
+void CZM_TalvoPublishDialog::OnRemoveAllAnswer(std::int32_t answer)
+{
+    if (answer != DialogResult::Ok)
         return;
     selection_.Reset();
     set_.RemoveAllItems();
@@ -698,8 +708,19 @@ void CZM_TalvoPublishDialog::AskNewPublishSet()
                      &answer);
     (void)CZM_MessageBox::ShowById(std::move(box), strings::PublishNewSetTitle,
                                    strings::PublishNewSetMessage);
+    OnNewSetAnswer(answer);
+}
+
+void CZM_TalvoPublishDialog::OnNewSetAnswer(std::int32_t answer)
+{
+    // Save keeps the set when the saving is cancelled or fails; Don't Save drops it.
     if (answer == DialogResult::Cancel || (answer == DialogResult::Ok && !SavePublishSet()))
         return;
+    ClearPublishSet();
+}
+
+void CZM_TalvoPublishDialog::ClearPublishSet()
+{
     setFile_.New(set_);
     selection_.Reset();
     RefreshAll();

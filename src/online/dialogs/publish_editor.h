@@ -126,14 +126,23 @@ public:
     void AddFilePaths(std::vector<CZM_FilePath> paths);
     /// Asks, then removes the items of the selected rows.
     void RemoveSelected();
+    /// The answer to RemoveSelected's question: OK removes the items of the rows.
+    void OnRemoveAnswer(std::int32_t answer, const std::vector<int>& rows);
+    /// Asks, then removes every item.
     void RemoveAll();
+    void OnRemoveAllAnswer(std::int32_t answer);
     void ReplaceSourceFromFile();
     void ReplaceSourceFromCanvas();
     /// Applies the output type list's choice.
     void ChangeOutputType();
 
     // ---- Publish set files
+    /// Asks whether to save the set, then starts an empty one.
     void AskNewPublishSet();
+    /// Save (when the set was saved), or Don't Save: the set is cleared. Cancel keeps it.
+    void OnNewSetAnswer(std::int32_t answer);
+    /// An empty set with no file, nothing selected.
+    void ClearPublishSet();
     void OpenPublishSet();
     /// Opens the file; an alert and false when it cannot be read, the set then as it was.
     bool LoadPublishSet(const CZM_FilePath& path);
@@ -175,7 +184,8 @@ private:
     void UpdateRemoveButton();
     void ShowSignInLine();
     void OnSaveMenuCommand(unsigned long command);
-    bool Confirm(std::string_view title, std::string_view message);
+    /// The answer to a caution alert whose default button is "Remove".
+    std::int32_t AskToRemove(std::string_view title, std::string_view message);
     bool WriteSetFile(const CZM_FilePath& path);
 
     CZM_TalvoWorkspaceUI& workspace_;

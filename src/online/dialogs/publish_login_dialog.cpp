@@ -87,7 +87,7 @@ bool CZM_TalvoPublishLoginDialog::OnInitDialog()
 bool CZM_TalvoPublishLoginDialog::OnCommand(std::uint32_t command)
 {
     if (command == kNewAccount) {
-        OpenStorePage(kSignUpPath);
+        OpenSignUpPage();
         return true;
     }
     if (command == CommonCommand::Ok) {
@@ -186,6 +186,11 @@ void CZM_TalvoPublishLoginDialog::ShowWaiting(bool waiting)
 
 void CZM_TalvoPublishLoginDialog::OnSignInSucceeded()
 {
+    OnSignedIn();
+}
+
+void CZM_TalvoPublishLoginDialog::OnSignedIn()
+{
     (void)account_.RememberSignIn();
     if (hooks_.refreshLibraryViews) {
         hooks_.refreshLibraryViews();
@@ -194,6 +199,11 @@ void CZM_TalvoPublishLoginDialog::OnSignInSucceeded()
     if (hooks_.onLoginClosed) {
         hooks_.onLoginClosed(DialogResult::Ok);
     }
+}
+
+void CZM_TalvoPublishLoginDialog::OpenSignUpPage()
+{
+    OpenStorePage(kSignUpPath);
 }
 
 void CZM_TalvoPublishLoginDialog::OpenStorePage(std::string_view path)

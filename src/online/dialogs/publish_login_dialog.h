@@ -50,8 +50,12 @@ protected:
 private:
     void SignIn();
     void OnSignInReply(const CZM_TalvoOnlineAccountReply& reply);
+    /// Remembers the sign-in, refreshes the library's views and ends the window with OK.
+    void OnSignedIn();
     void ShowWaiting(bool waiting);
     void Cancel();
+    /// The store's page for a new account, in the browser.
+    void OpenSignUpPage();
     void OpenStorePage(std::string_view path);
 
     CZM_TalvoOnlineAccount& account_;

@@ -21,7 +21,7 @@ std::string Text(StringId id)
 
 }  // namespace
 
-void ShowPublishValidationError(QWidget* window, const CZM_TalvoPublishSet& set, int code)
+void ShowValidationError(QWidget* window, const CZM_TalvoPublishSet& set, int code)
 {
     switch (static_cast<CZM_PublishError>(code)) {
     case CZM_PublishError::NoTitle:
@@ -50,7 +50,7 @@ void ShowPublishValidationError(QWidget* window, const CZM_TalvoPublishSet& set,
     }
 }
 
-void ShowPublishRunError(QWidget* window, int kind)
+void ShowRunError(QWidget* window, int kind)
 {
     StringId text {};
     switch (kind) {
@@ -69,7 +69,7 @@ void ShowPublishRunError(QWidget* window, int kind)
     (void)MessageBoxText(window, Text(strings::PublishRunErrorTitle), Text(text));
 }
 
-void ShowPublishUploadResult(QWidget* window, int code)
+void ShowUploadResult(QWidget* window, int code)
 {
     if (code == 0) {
         auto box = std::make_unique<CZM_MessageBox>(window, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);

@@ -7,9 +7,9 @@ class QWidget;
 
 /// Why the set failed (its error code): title, length, category, price, a repeated title, or the
 /// file that could not be written.
-void ShowPublishValidationError(QWidget* window, const CZM_TalvoPublishSet& set, int code);
+void ShowValidationError(QWidget* window, const CZM_TalvoPublishSet& set, int code);
 /// Kinds 1 (the upload archive could not be made), 7 and 8 (a request could not be sent); other
 /// kinds show nothing.
-void ShowPublishRunError(QWidget* window, int kind);
+void ShowRunError(QWidget* window, int kind);
 /// 0: the upload was taken. 1 to 38: the store's reason. Other codes: the code itself.
-void ShowPublishUploadResult(QWidget* window, int code);
+void ShowUploadResult(QWidget* window, int code);

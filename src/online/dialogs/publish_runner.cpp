@@ -101,7 +101,7 @@ bool CZM_TalvoPublishRunner::PrepareRun(bool selectedOnly)
         return false;
     }
     if (!set_.ValidateAll()) {
-        ShowPublishValidationError(GetAlertWindow(), set_, static_cast<int>(set_.GetError()));
+        ShowValidationError(GetAlertWindow(), set_, static_cast<int>(set_.GetError()));
         return false;
     }
     return true;
@@ -115,7 +115,7 @@ void CZM_TalvoPublishRunner::RunWithProgress()
     progress_ = std::make_unique<CZM_TalvoPublishProgressDialog>([this] {
         run_.set = &set_;
         run_.progress = progress_.get();
-        worker_ = StartPublishRun(run_);
+        worker_ = run_.StartWorker();
     });
     (void)progress_->Run();
     if (worker_.joinable()) {
@@ -139,7 +139,7 @@ void CZM_TalvoPublishRunner::TestPublish()
     run_.account = &account_;
     RunWithProgress();
     if (run_.status == CZM_PublishRunStatus::WriteFailed) {
-        ShowPublishValidationError(GetAlertWindow(), set_, run_.result);
+        ShowValidationError(GetAlertWindow(), set_, run_.result);
     } else if (run_.status == CZM_PublishRunStatus::Done) {
         progress_.reset();
         if (host_.showLibraryFolder) {
@@ -168,7 +168,7 @@ void CZM_TalvoPublishRunner::Export()
     run_.account = &account_;
     RunWithProgress();
     if (run_.status == CZM_PublishRunStatus::WriteFailed) {
-        ShowPublishValidationError(GetAlertWindow(), set_, run_.result);
+        ShowValidationError(GetAlertWindow(), set_, run_.result);
     } else if (run_.status == CZM_PublishRunStatus::Done) {
         progress_.reset();
     }
@@ -247,10 +247,10 @@ bool CZM_TalvoPublishRunner::OnAccountEvent(std::uint32_t kind, std::uint32_t va
 {
     switch (kind) {
     case kRunErrorKind:
-        ShowPublishRunError(GetAlertWindow(), static_cast<int>(value));
+        ShowRunError(GetAlertWindow(), static_cast<int>(value));
         return true;
     case kUploadResultKind:
-        ShowPublishUploadResult(GetAlertWindow(), static_cast<int>(value));
+        ShowUploadResult(GetAlertWindow(), static_cast<int>(value));
         return true;
     case kReplaceKind:
         ShowReplaceDialog();

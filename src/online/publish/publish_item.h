@@ -235,6 +235,8 @@ public:
     /// A new empty category; null when one of that name exists (letter case ignored).
     CZM_TalvoPublishExtraCategory* AddExtraCategory(std::string_view name);
     [[nodiscard]] bool RemoveExtraCategory(int index);
+    /// Removes every extra category with its designs.
+    void ClearExtraCategories() { extras_.clear(); }
     CZM_TalvoPublishExtraCategory* GetExtraCategory(int index) const;
     int GetExtraCategoryCount() const { return static_cast<int>(extras_.size()); }
 

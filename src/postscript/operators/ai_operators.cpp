@@ -92,13 +92,13 @@ bool OpClosePath(CZM_PostscriptVM& vm)
 
 bool OpCompoundBegin(CZM_PostscriptVM& vm)
 {
-    vm.GState().path.SetCompoundCounter(1);
+    vm.GState().BeginCompoundPath();
     return true;
 }
 
 bool OpCompoundEnd(CZM_PostscriptVM& vm)
 {
-    vm.GState().path.SetCompoundCounter(0);
+    vm.GState().EndCompoundPath();
     return true;
 }
 
@@ -111,12 +111,13 @@ template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
     }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         if (Fill) {
-            painter->SetColor(state.aiFillColor.r, state.aiFillColor.g, state.aiFillColor.b);
-            painter->FillPath(state.path);
+            painter->SetRgbColor(state.aiFillColor.r, state.aiFillColor.g, state.aiFillColor.b);
+            painter->PaintPathList2(state.path);
         }
         if (Stroke) {
-            painter->SetColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-            painter->StrokePath(state.path, state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant())));
+            painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+            painter->PaintPathList(state.path,
+                                   state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant())));
         }
     }
     if (Fill || Stroke) {

@@ -229,8 +229,8 @@ bool OpStroke(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
-        painter->SetColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-        painter->StrokePath(state.path, DeviceLineWidth(state));
+        painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+        painter->PaintPathList(state.path, DeviceLineWidth(state));
     }
     state.NextCompoundPaint();
     state.NewPath();
@@ -241,8 +241,8 @@ bool OpFill(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
-        painter->SetColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-        painter->FillPath(state.path);
+        painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+        painter->PaintPathList2(state.path);
     }
     state.NextCompoundPaint();
     state.NewPath();
@@ -332,8 +332,8 @@ bool OpShFill(CZM_PostscriptVM& vm)
     }
     CZM_PsRgb color = state.currentColor;
     (void)ShadingColor(*dict, color);
-    painter->SetColor(color.r, color.g, color.b);
-    painter->FillPath(state.clipPath);
+    painter->SetRgbColor(color.r, color.g, color.b);
+    painter->PaintPathList2(state.clipPath);
     return true;
 }
 

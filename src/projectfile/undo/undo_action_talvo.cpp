@@ -14,7 +14,9 @@
 #include "projectfile/undo/undo_items_state.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -304,16 +306,22 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     const std::string_view selectTag = direction == CZM_UndoDirection::Undo ? "select0" : "select1";
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
+    // The other direction's selection list is never built.
+    const std::array<std::string_view, 2> wanted {"item", selectTag};
     const bool whole = CZM_XmlStreamReader::ForEachInSection(
-        file.GetFsPath(), "talvo_undo", [&](const CZM_XmlNode& child, const std::string& name) {
+        file.GetFsPath(), "talvo_undo", wanted, [&](const CZM_XmlNode& child, const std::string& name) {
             if (!ok)
                 return;
             if (name == "item") {
                 // An item without a kind holds nothing that could be applied.
-                if (!undo_xml::HasAttr(child, "t"))
-                    return;
-                std::unique_ptr<CZM_UndoActionItem_Talvo> item
-                    = CZM_UndoActionItem_Talvo::CreateOfKind(IntAttr(child, "t", -1));
+                constexpr int kNoKind = std::numeric_limits<int>::min();
+                int kind = IntAttr(child, "t", kNoKind);
+                if (kind == kNoKind) {
+                    if (!undo_xml::HasAttr(child, "t"))
+                        return;
+                    kind = -1;  // an empty kind is no kind this program knows
+                }
+                std::unique_ptr<CZM_UndoActionItem_Talvo> item = CZM_UndoActionItem_Talvo::CreateOfKind(kind);
                 ok = item && item->ReadXml(child, context);
                 if (ok)
                     read.push_back(std::move(item));

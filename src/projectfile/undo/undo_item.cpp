@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -230,8 +231,25 @@ void Text(CZM_XmlWriter& writer, std::string_view name, std::string_view value)
 
 int IntAttr(const CZM_XmlNode& element, std::string_view name, int fallback)
 {
-    const auto value = drelm_v4::Attribute(element, name);
-    return value ? value->GetInt(fallback) : fallback;
+    // One pass over the attributes, reading the value where it lies: every item of a large step
+    // reads its ids through here.
+    CZM_XmlAttributes attributes;
+    if (!element.GetAttributes(attributes))
+        return fallback;
+    int value = fallback;
+    attributes.ForEach([&](std::string_view attribute, std::string_view text) {
+        if (attribute != name || text.empty())
+            return;
+        // Read as the foundation's GetInt reads: base 0, what follows the number ignored.
+        std::array<char, 32> digits {};
+        if (text.size() < digits.size()) {
+            std::copy(text.begin(), text.end(), digits.begin());
+            value = static_cast<int>(std::strtol(digits.data(), nullptr, 0));
+        } else {
+            value = CZM_String(text).ToInt();
+        }
+    });
+    return value;
 }
 
 std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::uint32_t fallback)

@@ -114,6 +114,9 @@ public:
     virtual void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) = 0;
     /// Reads the element written by WriteXml; false when what it holds cannot be rebuilt.
     virtual bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) = 0;
+    /// Frees the object copies the item holds and forgets the live object it points at; the item
+    /// then writes and applies nothing. Kinds that hold no object have nothing to release.
+    virtual void ReleaseHeldObject() { }
 
 protected:
     void SetPageId(int id) { pageId_ = id; }

@@ -139,6 +139,11 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     codec.WriteObject(*held_, writer);
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
+    ReleaseHeldObject();
+}
+
+void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
+{
     held_ = nullptr;
     owned_.reset();
 }
@@ -178,8 +183,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
     }
-    owned_.reset();
-    held_ = nullptr;
+    ReleaseHeldObject();
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
 }
 
@@ -410,6 +414,13 @@ bool CZM_UndoActionItem_Talvo_EditLayer::ReadXml(const CZM_XmlNode& element, CZM
     return true;
 }
 
+void CZM_UndoActionItem_Talvo_EditLayer::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
+}
+
 void CZM_UndoActionItem_Talvo_EditLayer::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder)
 {
     if (!holder)
@@ -432,6 +443,7 @@ CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(CZM_TalvoOb
     if (CZM_TalvoObject* text = glyph.GetParent()) {
         textId_ = text->GetId();
         index_ = text->IndexOfChild(&glyph);
+        textName_ = std::string(std::string_view(text->GetName()));
     }
 }
 
@@ -442,6 +454,7 @@ CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(std::unique
     , owned_(std::move(removed))
     , textId_(text.GetId())
     , index_(formerIndex)
+    , textName_(std::string(std::string_view(text.GetName())))
 {
     SetPageId(PageIdOf(text));
 }
@@ -456,12 +469,19 @@ void CZM_UndoActionItem_Talvo_AddGlyph::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     undo_xml::Int(writer, "pg", TextPageId());
     undo_xml::Int(writer, "p", textId_);
     undo_xml::Int(writer, "i", index_);
+    if (textName_)
+        undo_xml::Text(writer, "n", *textName_);
     writer.WriteText(">\n");
     if (const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(held_))
         codec.WriteGlyph(*glyph, writer);
     else
         codec.WriteObject(*held_, writer);
     writer.WriteText("</item>\n");
+    ReleaseHeldObject();
+}
+
+void CZM_UndoActionItem_Talvo_AddGlyph::ReleaseHeldObject()
+{
     held_ = nullptr;
     owned_.reset();
 }
@@ -475,6 +495,7 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_
         SetPageId(page);
     textId_ = IntAttr(element, "p", -1);
     index_ = IntAttr(element, "i", -1);
+    textName_ = TextAttribute(element, "n");
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (name != "glyph" || owned_ || !ok)
@@ -488,7 +509,15 @@ bool CZM_UndoActionItem_Talvo_AddGlyph::ReadXml(const CZM_XmlNode& element, CZM_
     return ok && owned_ != nullptr;
 }
 
-void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context)
+void CZM_UndoActionItem_Talvo_AddGlyph::NameText(CZM_TalvoObjectGroupText& text, TextName name) const
+{
+    if (name == TextName::AsRecorded && textName_)
+        text.SetName(*textName_);
+    else
+        text.UpdateNameFromContent();
+}
+
+void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context, TextName name)
 {
     CZM_TalvoObject* text = context.FindObject(TextPageId(), textId_);
     CZM_TalvoObjectGroupText* glyphs = CZM_TalvoObjectGroupText::FromObject(text);
@@ -500,11 +529,11 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context)
     context.NoteRemoved(*glyph);
     glyphs->SetCaret(index_);
     (void)glyphs->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
-    glyphs->UpdateNameFromContent();
+    NameText(*glyphs, name);
     context.RefreshTop(*text);
 }
 
-void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
+void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context, TextName name)
 {
     CZM_TalvoObjectGroupText* text
         = CZM_TalvoObjectGroupText::FromObject(context.FindObject(TextPageId(), textId_));
@@ -517,7 +546,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context)
     if (!text->InsertGlyphAsIs(std::move(glyph)))
         return;
     text->RelayoutOnPath();
-    text->UpdateNameFromContent();
+    NameText(*text, name);
     context.NoteInserted(*inserted);
     context.RefreshTop(*text);
 }

@@ -15,8 +15,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class CZM_TalvoObject;
+class CZM_TalvoObjectGroupText;
 class CZM_TalvoPage;
 
 /// Kind 4; DeleteLayer (kind 6) is the same record applied the other way round.
@@ -31,6 +34,8 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+    void ReleaseHeldObject() override;
 
     int GetParentId() const { return parentId_; }
     int GetIndexInParent() const { return index_; }
@@ -140,6 +145,7 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override;
 
 private:
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
@@ -155,16 +161,22 @@ private:
 /// A typed glyph keeps its page in a field of its own, so it brings no selection lists.
 class CZM_UndoActionItem_Talvo_AddGlyph : public CZM_UndoActionItem_Talvo {
 public:
+    /// What the text is called after a glyph goes in or out: the name it had when the edit was
+    /// recorded, or one taken from its new content.
+    enum class TextName { AsRecorded, FromContent };
+
     CZM_UndoActionItem_Talvo_AddGlyph();
     /// The glyph has just been inserted into its text.
     explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_TalvoObject& glyph);
     ~CZM_UndoActionItem_Talvo_AddGlyph() override;
 
     int GetChangedPageId() const override { return glyphPageId_; }
-    void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
-    void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
+    void Undo(CZM_UndoApplyContext& context) override { Remove(context, TextName::AsRecorded); }
+    void Redo(CZM_UndoApplyContext& context) override { Insert(context, TextName::FromContent); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    /// A typed glyph is its text's: only a removed glyph or a copy read back is freed.
+    void ReleaseHeldObject() override;
 
 protected:
     explicit CZM_UndoActionItem_Talvo_AddGlyph(CZM_UndoItemKind kind)
@@ -174,16 +186,22 @@ protected:
                                       int formerIndex);
     int TextPageId() const { return GetKind() == CZM_UndoItemKind::AddGlyph ? glyphPageId_ : GetPageId(); }
     /// Takes the glyph at the index out of the text.
-    void Remove(CZM_UndoApplyContext& context);
+    void Remove(CZM_UndoApplyContext& context, TextName name);
     /// Puts the held glyph back into the text at the index.
-    void Insert(CZM_UndoApplyContext& context);
+    void Insert(CZM_UndoApplyContext& context, TextName name);
 
 private:
+    void NameText(CZM_TalvoObjectGroupText& text, TextName name) const;
+
     CZM_TalvoObject* held_ = nullptr;
     std::unique_ptr<CZM_TalvoObject> owned_;
     int glyphPageId_ = -1;
     int textId_ = -1;
     int index_ = -1;
+    /// The text's name when the edit was recorded: before typing renamed it after its content,
+    /// and what a deletion left it (a deletion keeps the name), so a pasted or renamed text gets
+    /// its own name back.
+    std::optional<std::string> textName_;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteGlyph : public CZM_UndoActionItem_Talvo_AddGlyph {
@@ -194,6 +212,6 @@ public:
                                          int formerIndex);
 
     int GetChangedPageId() const override { return GetPageId(); }
-    void Undo(CZM_UndoApplyContext& context) override { Insert(context); }
-    void Redo(CZM_UndoApplyContext& context) override { Remove(context); }
+    void Undo(CZM_UndoApplyContext& context) override { Insert(context, TextName::AsRecorded); }
+    void Redo(CZM_UndoApplyContext& context) override { Remove(context, TextName::AsRecorded); }
 };

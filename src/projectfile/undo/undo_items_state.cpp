@@ -301,6 +301,13 @@ void CZM_UndoActionItem_Talvo_EditObject::CopyPropertiesTree(const CZM_TalvoObje
             CopyPropertiesTree(*child, *found->second);
 }
 
+void CZM_UndoActionItem_Talvo_EditObject::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
+}
+
 void CZM_UndoActionItem_Talvo_EditObject::Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* copy)
 {
     if (!copy)
@@ -354,8 +361,8 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
         if (text->InsertGlyphAsIs(std::move(glyph)))
             context.NoteInserted(*inserted);
     }
+    // The copy gave back the text's name with its other properties.
     text->RelayoutOnPath();
-    text->UpdateNameFromContent();
     context.RefreshTop(*text);
 }
 
@@ -410,6 +417,13 @@ bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadXml(const CZM_XmlN
         (void)context.Codec().ReadObjectAttributes(**slot, child);
     });
     return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
@@ -478,6 +492,13 @@ bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadXml(const CZM_XmlNo
         (void)context.Codec().ReadLayerAttributes(**slot, child);
     });
     return true;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReleaseHeldObject()
+{
+    live_ = nullptr;
+    before_.reset();
+    after_.reset();
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyContext& context,

@@ -65,6 +65,7 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override;
 
     /// The copy's properties onto the object, then onto its children matched by id, recursively.
     static void CopyPropertiesTree(const CZM_TalvoObject& copy, CZM_TalvoObject& object);
@@ -102,6 +103,7 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override;
 
 private:
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
@@ -128,6 +130,7 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override;
 
 private:
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -40,7 +39,7 @@ public:
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 const QPoint at = mouse->position().toPoint();
-                control_.SelectAt(at.x(), at.y());
+                control_.SelectAtPointer(at.x(), at.y());
             }
             return true;
         }
@@ -146,16 +145,7 @@ void CZM_TalvoControlGradientPresets::Render()
 
 void CZM_TalvoControlGradientPresets::Paint()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Render();
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Render(); });
 }
 
 void CZM_TalvoControlGradientPresets::Refresh(bool notify)
@@ -175,7 +165,7 @@ void CZM_TalvoControlGradientPresets::Select(const CZM_TalvoGradient* preset)
     Refresh(true);
 }
 
-bool CZM_TalvoControlGradientPresets::SelectAt(int, int y)
+bool CZM_TalvoControlGradientPresets::SelectAtPointer(int, int y)
 {
     if (y < 0) {
         return false;

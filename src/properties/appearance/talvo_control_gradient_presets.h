@@ -34,8 +34,8 @@ public:
     /// The selected preset (shown in light blue), or null; the editor's gradient is not touched.
     void Select(const CZM_TalvoGradient* preset);
     const CZM_TalvoGradient* GetSelected() const { return selected_; }
-    /// Picks the row under (x, y) in control pixels; false when no preset is there.
-    bool SelectAt(int x, int y);
+    /// Picks the row under the pointer at (x, y), control pixels; false when no preset is there.
+    bool SelectAtPointer(int x, int y);
     /// Rows shown whole in a control of that height (a partly shown row does not count).
     static int VisibleRows(int height);
 

@@ -12,6 +12,7 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/mixed_marker.h"
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
 #include "properties/appearance/talvo_gradient_dialog.h"
 #include "properties/panel/talvo_properties_ui4.h"
@@ -94,25 +95,6 @@ CZM_TalvoGradient BlackToWhite()
     CZM_TalvoGradient gradient;
     gradient.SetTwoStops(kBlackToWhiteStart, 1.0f, kBlackToWhiteEnd, 1.0f);
     return gradient;
-}
-
-QIcon DashIcon(const CZM_TalvoStrokeStyle& style, double scale)
-{
-    CZM_DrawContext context;
-    if (!context.Create(kDashIconWidth, kDashIconHeight, CZM_SurfaceKind::Argb32, scale)) {
-        return {};
-    }
-    context.ClearAll();
-    context.SetColor(0x000000);
-    context.SetLineWidth(1.0);
-    DrawDashLine(&style, context, ZM_ImageRect {0, 0, kDashIconWidth, kDashIconHeight});
-    context.Flush();
-    const std::span<std::uint8_t> pixels = context.GetPixels();
-    QImage image(pixels.data(), context.GetPixelWidth(), context.GetPixelHeight(), context.GetStride(),
-                 QImage::Format_ARGB32_Premultiplied);
-    QImage copy = image.copy();
-    copy.setDevicePixelRatio(scale);
-    return QIcon(QPixmap::fromImage(copy));
 }
 
 }  // namespace
@@ -235,13 +217,37 @@ void CZM_TalvoPropertiesSectionUI4Appearance::FillLineStyleList()
     if (combo == nullptr) {
         return;
     }
-    const CZM_TalvoStrokeStyleList& styles = StrokeStyles();
-    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    const int count = StrokeStyles().GetCount();
     combo->setIconSize(QSize(kDashIconWidth, kDashIconHeight));
-    for (int i = 0; i < styles.GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         lineStyles_.AddItem("", true);
-        combo->setItemIcon(i, DashIcon(*styles.GetAt(i), scale));
+        DrawLineStyleMenuItem(i);
     }
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::DrawLineStyleMenuItem(int item)
+{
+    QComboBox* combo = lineStyles_.GetMenuHandle();
+    const CZM_TalvoStrokeStyle* style = StrokeStyles().GetAt(item);
+    if (combo == nullptr || style == nullptr || item >= combo->count()) {
+        return;
+    }
+    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    CZM_DrawContext context;
+    if (!context.Create(kDashIconWidth, kDashIconHeight, CZM_SurfaceKind::Argb32, scale)) {
+        return;
+    }
+    context.ClearAll();
+    context.SetColor(0x000000);
+    context.SetLineWidth(1.0);
+    DrawDashLine(style, context, ZM_ImageRect {0, 0, kDashIconWidth, kDashIconHeight});
+    context.Flush();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    const QImage image(pixels.data(), context.GetPixelWidth(), context.GetPixelHeight(), context.GetStride(),
+                       QImage::Format_ARGB32_Premultiplied);
+    QImage copy = image.copy();  // the surface goes when this returns
+    copy.setDevicePixelRatio(scale);
+    combo->setItemIcon(item, QIcon(QPixmap::fromImage(copy)));
 }
 
 // ---- Showing
@@ -496,20 +502,12 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillMixedMarker(bool mixed)
 {
-    if (mixed && fillKind_.GetCount() <= kFillMixedIndex) {
-        fillKind_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && fillKind_.GetCount() > kFillMixedIndex) {
-        fillKind_.RemoveLast();
-    }
+    ShowMixedMarker(fillKind_, kFillMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowStrokeMixedMarker(bool mixed)
 {
-    if (mixed && strokeKind_.GetCount() <= kStrokeMixedIndex) {
-        strokeKind_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && strokeKind_.GetCount() > kStrokeMixedIndex) {
-        strokeKind_.RemoveLast();
-    }
+    ShowMixedMarker(strokeKind_, kStrokeMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::EnableSelectionControls(bool enabled)

@@ -90,6 +90,9 @@ public:
     bool ApplyStrokeFromObject(CZM_TalvoObject* object, int flags, CZM_TalvoUndoRecorder* undo);
     /// One item per style of the stroke-style list, drawn as its dash line.
     void FillLineStyleList();
+    /// Paints the line-style list's item `item` as the dash line of its style; an item without a
+    /// style keeps no picture.
+    void DrawLineStyleMenuItem(int item);
     void UpdateFillFromSelection(CZM_TalvoSelection& selection);
     void UpdateStrokeFromSelection(CZM_TalvoSelection& selection);
     void OnFillKindChanged();

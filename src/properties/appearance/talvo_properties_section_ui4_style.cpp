@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "objects/styles/style_record.h"
+#include "properties/appearance/mixed_marker.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
 #include "workspace/undo_bracket.h"
@@ -306,29 +307,17 @@ void CZM_TalvoPropertiesSectionUI4Style::UpdateFromSelection()
 
 void CZM_TalvoPropertiesSectionUI4Style::ShowStyleMixedMarker(bool mixed)
 {
-    if (mixed && style_.GetCount() <= kStyleMixedIndex) {
-        style_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && style_.GetCount() > kStyleMixedIndex) {
-        style_.RemoveLast();
-    }
+    ShowMixedMarker(style_, kStyleMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Style::ShowCutTypeMixedMarker(bool mixed)
 {
-    if (mixed && cutType_.GetCount() <= kCutTypeMixedIndex) {
-        cutType_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && cutType_.GetCount() > kCutTypeMixedIndex) {
-        cutType_.RemoveLast();
-    }
+    ShowMixedMarker(cutType_, kCutTypeMixedIndex, mixed);
 }
 
 void CZM_TalvoPropertiesSectionUI4Style::ShowToolMixedMarker(bool mixed)
 {
-    if (mixed && toolCount_ >= tool_.GetCount()) {
-        tool_.AddItemById(strings::MixedMarker);
-    } else if (!mixed && toolCount_ < tool_.GetCount()) {
-        tool_.RemoveLast();
-    }
+    ShowMixedMarker(tool_, toolCount_, mixed);
 }
 
 // ---- Edits

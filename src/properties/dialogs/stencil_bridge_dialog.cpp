@@ -1,14 +1,9 @@
 #include "properties/dialogs/stencil_bridge_dialog.h"
 
-#include "foundation/files/file_path.h"
-#include "foundation/preferences/preferences.h"
+#include "ui/controls/hint_page.h"
 #include "workspace/workspace_ui.h"
 
-#include <QTextBrowser>
-#include <QUrl>
-
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -84,25 +79,8 @@ bool CZM_TalvoStencilBridgeDialog::OnInitDialog()
 
     SetMode(HorizontalInvert);
     preview_.SetContent(&selection_, box_.get());
-    LoadHelpPage();
+    (void)ShowHintPage(help_, "weeding", "Weeding");
     return all;
-}
-
-void CZM_TalvoStencilBridgeDialog::LoadHelpPage()
-{
-    auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget());
-    if (view == nullptr) {
-        return;
-    }
-    CZM_FilePath resources;
-    (void)resources.SetToResourcesFolder();
-    CZM_FilePath page;
-    GetLocalizedHelpPage(ThePreferences(), "weeding",
-                         CZM_FilePath(resources.GetFsPath() / "Hints" / "Weeding"), page);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(page.GetFsPath(), error)) {
-        view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.GetFsPath().string())));
-    }
 }
 
 void CZM_TalvoStencilBridgeDialog::SetMode(int mode)

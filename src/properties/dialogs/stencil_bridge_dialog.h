@@ -93,7 +93,6 @@ private:
     void SetMode(int mode);
     /// Takes the field's value as the bridge width when it reads as one.
     void ReadWidth();
-    void LoadHelpPage();
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_ObjectList selection_;

@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -171,16 +170,7 @@ void CZM_TalvoControlStencilBridgePreview::DrawGuide()
 
 void CZM_TalvoControlStencilBridgePreview::PaintToScreen()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Render();
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Render(); });
 }
 
 void CZM_TalvoControlStencilBridgePreview::PixelToDocument(int x, int y, double& inchX, double& inchY) const

@@ -5,7 +5,6 @@
 #include "ui/controls/screen_surface.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -119,14 +118,5 @@ void CZM_TalvoControlLatticePreview::Render()
 
 void CZM_TalvoControlLatticePreview::Paint()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Render();
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Render(); });
 }

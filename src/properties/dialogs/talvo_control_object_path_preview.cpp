@@ -1,16 +1,13 @@
 #include "properties/dialogs/talvo_control_object_path_preview.h"
 
-#include "geometry/paths/path_command.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object.h"
 #include "ui/controls/screen_surface.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -18,56 +15,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kOutline = 0x000000;
 constexpr int kGridStep = 16;
 
-void AddMarker(CZM_DrawContext& context, CZM_PointD at)
-{
-    const double s = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
-    const double reach = std::floor(6.0 / s);
-    const double size = std::floor(10.0 / s);
-    context.AddRect(std::trunc(at.x - reach), std::trunc(at.y - reach), size, size);
-}
-
-/// Paints the command in red, as the list's chosen row.
-struct CommandPainter {
-    const CZM_TalvoPathCommand& command;
-    void Draw(CZM_DrawContext& context) const
-    {
-        context.SetColor(CZM_TalvoControlObjectPathPreview::kCommandColor);
-        DrawPathCommand(command, context);
-    }
-};
-
 }  // namespace
-
-void DrawPathCommand(const CZM_TalvoPathCommand& command, CZM_DrawContext& context)
-{
-    switch (command.GetKind()) {
-    case CZM_TalvoPathCommand::Kind::Move:
-        AddMarker(context, static_cast<const CZM_TalvoPathCommandMove&>(command).point);
-        context.Fill();
-        return;
-    case CZM_TalvoPathCommand::Kind::Line: {
-        const auto& line = static_cast<const CZM_TalvoPathCommandLine&>(command);
-        context.MoveTo(line.start.x, line.start.y);
-        context.LineTo(line.end.x, line.end.y);
-        context.Stroke();
-        AddMarker(context, line.start);
-        AddMarker(context, line.end);
-        context.Fill();
-        return;
-    }
-    case CZM_TalvoPathCommand::Kind::Cubic: {
-        const auto& cubic = static_cast<const CZM_TalvoPathCommandCubic&>(command);
-        context.MoveTo(cubic.start.x, cubic.start.y);
-        context.CurveTo(cubic.control1.x, cubic.control1.y, cubic.control2.x, cubic.control2.y, cubic.end.x,
-                        cubic.end.y);
-        context.Stroke();
-        AddMarker(context, cubic.start);
-        AddMarker(context, cubic.end);
-        context.Fill();
-        return;
-    }
-    }
-}
 
 class ObjectPathPreviewFilter final : public QObject {
 public:
@@ -188,8 +136,7 @@ void CZM_TalvoControlObjectPathPreview::ShowCommand(const CZM_TalvoPathCommand* 
     }
     clean_.PaintOnto(0, 0, surface_);
     if (command != nullptr && !view_.Objects().empty()) {
-        CommandPainter painter {*command};
-        view_.DrawWithCallback(painter, surface_, ObjectsRect());
+        view_.DrawCommand(surface_, ObjectsRect(), *command);
     }
     surface_.Flush();
     Invalidate();
@@ -197,14 +144,5 @@ void CZM_TalvoControlObjectPathPreview::ShowCommand(const CZM_TalvoPathCommand* 
 
 void CZM_TalvoControlObjectPathPreview::Paint()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Rebuild();
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Rebuild(); });
 }

@@ -17,7 +17,6 @@ class QObject;
 class CZM_TalvoControlObjectPathPreview : public CZM_Control {
 public:
     static constexpr std::uint32_t kGridColor = 0xEEEEEE;
-    static constexpr std::uint32_t kCommandColor = 0x0000FF;  // packed blue, green, red: red
 
     CZM_TalvoControlObjectPathPreview();
     ~CZM_TalvoControlObjectPathPreview() override;
@@ -43,8 +42,3 @@ private:
     const CZM_TalvoPathCommand* command_ = nullptr;
     std::unique_ptr<QObject> filter_;
 };
-
-/// Draws the command in the context's current transform: a line or curve stroked from its start,
-/// and a filled marker at each end (at the point itself for a move). Markers reach 6 / scale
-/// pixels towards smaller x and y and are 10 / scale wide.
-void DrawPathCommand(const CZM_TalvoPathCommand& command, CZM_DrawContext& context);

@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -143,16 +142,7 @@ void CZM_TalvoControlRhinestoneStones::Render()
 
 void CZM_TalvoControlRhinestoneStones::Paint()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Render();
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Render(); });
 }
 
 void CZM_TalvoControlRhinestoneStones::Refresh()

@@ -49,3 +49,7 @@ private:
     CZM_DrawContext surface_;
     std::unique_ptr<QObject> filter_;
 };
+
+/// The scroll view the palette sits in. Scrolling by whole rows is the palette's own work
+/// (OnScrollChanged); the view adds nothing to a plain scroll view.
+class CZM_TalvoControlRhinestoneStonesScrollView final : public CZM_ControlScrollView { };

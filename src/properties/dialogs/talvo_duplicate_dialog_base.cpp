@@ -5,6 +5,8 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "properties/dialogs/length_unit.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/undo_bracket.h"
@@ -88,23 +90,12 @@ bool CZM_TalvoDuplicateDialogBase::OnInitDialog()
 
 void CZM_TalvoDuplicateDialogBase::SetUnits(int units)
 {
-    int unit = MeasureUnit::Inch;
-    double limit = 100.0;
-    double step = 0.2;
-    unitFactor_ = 1.0;
-    if (units == 1) {
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-        limit = 400.0;
-        step = 5.0;
-    } else if (units == 2) {
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-        limit = 200.0;
-        step = 1.0;
-    }
+    const CZM_LengthUnit unit = LengthUnitFor(units);
+    const double limit = PerUnit(units, 100.0, 400.0, 200.0);
+    const double step = PerUnit(units, 0.2, 5.0, 1.0);
+    unitFactor_ = unit.factor;
     for (CZM_ControlEditBoxMeasure* box : {&horizontalBox_, &verticalBox_}) {
-        box->SetUnit(unit, true);
+        box->SetUnit(unit.measureUnit, true);
         box->SetSpinRange(-limit, limit, step);
     }
 }
@@ -208,15 +199,5 @@ void CZM_TalvoDuplicateDialogBase::CloseWithResult(std::int32_t code)
     }
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        if (code == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            undo_->Cancel();
-        }
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(code);
+    CloseObjectDialog(*this, workspace_, undo_, code);
 }

@@ -1,20 +1,15 @@
 #include "properties/dialogs/talvo_font_size_dialog.h"
 
 #include "objects/text/text_format.h"
+#include "properties/dialogs/length_unit.h"
 
 #include <cmath>
 
 CZM_TalvoFontSizeDialog::CZM_TalvoFontSizeDialog(CZM_TalvoTextFormat& format, int units)
     : format_(format)
-{
-    if (units == 1) {
-        unitFactor_ = 25.4;
-        unit_ = MeasureUnit::Millimetre;
-    } else if (units == 2) {
-        unitFactor_ = 2.54;
-        unit_ = MeasureUnit::Centimetre;
-    }
-}
+    , unitFactor_(LengthUnitFor(units).factor)
+    , unit_(LengthUnitFor(units).measureUnit)
+{ }
 
 CZM_TalvoFontSizeDialog::~CZM_TalvoFontSizeDialog() = default;
 

@@ -6,6 +6,8 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "properties/dialogs/length_unit.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -78,25 +80,12 @@ void CZM_TalvoKnockoutDialog::SetUnits()
 {
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
-    int unit = MeasureUnit::Inch;
-    unitFactor_ = 1.0;
-    double low = -10.0;
-    double high = 99.0;
-    double step = 0.05;
-    if (units == 1) {
-        unit = MeasureUnit::Millimetre;
-        unitFactor_ = 25.4;
-        low = -20.0;
-        high = 200.0;
-        step = 1.0;
-    } else if (units == 2) {
-        unit = MeasureUnit::Centimetre;
-        unitFactor_ = 2.54;
-        low = -20.0;
-        high = 20.0;
-        step = 0.1;
-    }
-    distanceBox_.SetUnit(unit, true);
+    const CZM_LengthUnit unit = LengthUnitFor(units);
+    const double low = PerUnit(units, -10.0, -20.0, -20.0);
+    const double high = PerUnit(units, 99.0, 200.0, 20.0);
+    const double step = PerUnit(units, 0.05, 1.0, 0.1);
+    unitFactor_ = unit.factor;
+    distanceBox_.SetUnit(unit.measureUnit, true);
     (void)distanceBox_.AttachSpinArrows(low, high, step);
     (void)distanceBox_.SetDouble(distance_ * unitFactor_, 0, 2, true);
 }
@@ -187,17 +176,7 @@ void CZM_TalvoKnockoutDialog::CloseWithResult(std::int32_t code)
     }
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        if (code == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            undo_->Cancel();
-        }
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(code);
+    CloseObjectDialog(*this, workspace_, undo_, code);
 }
 
 bool CZM_TalvoKnockoutDialog::OnCommand(std::uint32_t command)

@@ -4,7 +4,7 @@
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
-#include "properties/dialogs/decoration_units.h"
+#include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
@@ -150,9 +150,9 @@ bool CZM_TalvoLatticeDialog::OnInitDialog()
 {
     (void)InitControls();
     (void)InitValues();
-    CZM_DecorationUnit unit;
+    CZM_LengthUnit unit;
     if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
-        unit = DecorationUnitFor(static_cast<int>(document->GetUnits()));
+        unit = LengthUnitFor(static_cast<int>(document->GetUnits()));
     }
     unitFactor_ = unit.factor;
     const LengthArrows arrows = ArrowsFor(unit.measureUnit);

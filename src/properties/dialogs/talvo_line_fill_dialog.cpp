@@ -2,7 +2,7 @@
 
 #include "document/document.h"
 #include "document/selection/selection.h"
-#include "properties/dialogs/decoration_units.h"
+#include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
@@ -59,7 +59,7 @@ bool CZM_TalvoLineFillDialog::OnInitDialog()
     (void)InitControls();
     (void)InitValues();
     if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
-        const CZM_DecorationUnit unit = DecorationUnitFor(static_cast<int>(document->GetUnits()));
+        const CZM_LengthUnit unit = LengthUnitFor(static_cast<int>(document->GetUnits()));
         unitFactor_ = unit.factor;
         spacing_.SetUnit(unit.measureUnit, false);
     }

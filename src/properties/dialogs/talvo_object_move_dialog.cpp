@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/selection/selection.h"
+#include "properties/dialogs/length_unit.h"
 #include "properties/dialogs/object_dialog_memory.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
@@ -68,20 +69,11 @@ bool CZM_TalvoObjectMoveDialog::OnInitDialog()
 
 void CZM_TalvoObjectMoveDialog::SetUnits(int units)
 {
-    int unit = MeasureUnit::Inch;
-    double step = 0.25;
-    unitFactor_ = 1.0;
-    if (units == 1) {
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-        step = 1.0;
-    } else if (units == 2) {
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-        step = 0.5;
-    }
+    const CZM_LengthUnit unit = LengthUnitFor(units);
+    const double step = PerUnit(units, 0.25, 1.0, 0.5);
+    unitFactor_ = unit.factor;
     for (CZM_ControlEditBoxMeasure* box : {&xBox_, &yBox_}) {
-        box->SetUnit(unit, true);
+        box->SetUnit(unit.measureUnit, true);
         box->SetSpinRange(-kLimit * unitFactor_, kLimit * unitFactor_, step);
     }
 }

@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "operations/object_utils_object_on_path.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -305,17 +306,7 @@ void CZM_TalvoObjectOnPathDialog::CloseWithResult(std::int32_t code)
     }
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        if (code == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            undo_->Cancel();
-        }
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(code);
+    CloseObjectDialog(*this, workspace_, undo_, code);
 }
 
 bool CZM_TalvoObjectOnPathDialog::OnCommand(std::uint32_t command)

@@ -4,6 +4,8 @@
 #include "document/page.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "properties/dialogs/length_unit.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -102,22 +104,11 @@ bool CZM_TalvoOffsetDistanceDialog::InitValues()
 
 void CZM_TalvoOffsetDistanceDialog::SetUnits(int units)
 {
-    int unit = MeasureUnit::Inch;
-    double maximum = 10.0;
-    double step = 0.1;
-    unitFactor_ = 1.0;
-    if (units == 1) {
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-        maximum = 200.0;
-        step = 5.0;
-    } else if (units == 2) {
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-        maximum = 20.0;
-        step = 0.2;
-    }
-    sizeBox_.SetUnit(unit, true);
+    const CZM_LengthUnit unit = LengthUnitFor(units);
+    const double maximum = PerUnit(units, 10.0, 200.0, 20.0);
+    const double step = PerUnit(units, 0.1, 5.0, 0.2);
+    unitFactor_ = unit.factor;
+    sizeBox_.SetUnit(unit.measureUnit, true);
     sizeBox_.SetSpinRange(kMinDistance, maximum, step);
 }
 
@@ -252,24 +243,12 @@ void CZM_TalvoOffsetDistanceDialog::FinishOk()
 {
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        (void)undo_->Commit();
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(CommonCommand::Ok);
+    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Ok);
 }
 
 void CZM_TalvoOffsetDistanceDialog::FinishCancel()
 {
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        undo_->Cancel();
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(CommonCommand::Cancel);
+    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Cancel);
 }

@@ -67,7 +67,7 @@ private:
     CZM_ControlEditBoxMeasure size_;
     CZM_ControlEditBoxMeasure spacing_;
     CZM_ControlCheckBox fill_;
-    CZM_ControlScrollView paletteView_;
+    CZM_TalvoControlRhinestoneStonesScrollView paletteView_;
     CZM_TalvoControlRhinestoneStones palette_;
     CZM_ControlStaticText countLabel_;
     CZM_ControlStaticText count_;

@@ -3,15 +3,9 @@
 #include "foundation/preferences/preferences.h"
 #include "properties/hints/hint_pages_folder.h"
 #include "ui/base/four_char_code.h"
-#include "ui/resources/cursor.h"
-
-#include "string_ids/properties.h"
 
 namespace {
 
-constexpr std::uint32_t kHome = FourCharCode("bHom");
-constexpr std::uint32_t kBack = FourCharCode("bBak");
-constexpr std::uint32_t kForward = FourCharCode("bFor");
 constexpr std::uint32_t kView = FourCharCode("uHlp");
 
 constexpr std::array<std::string_view, CZM_TalvoPropertiesSectionUI4Hints::kPageCount> kBaseNames {
@@ -37,20 +31,12 @@ void CZM_TalvoPropertiesSectionUI4Hints::SetPagesFolder(const std::filesystem::p
 bool CZM_TalvoPropertiesSectionUI4Hints::CreateControls()
 {
     SetContentHeight(GetClientHeight());
-    bool all = AttachControl(kHome, homeButton_);
-    all = AttachControl(kBack, backButton_) && all;
-    all = AttachControl(kForward, forwardButton_) && all;
-    (void)SetControlHelpTag(homeButton_, strings::HintsHomeTip);
-    (void)SetControlHelpTag(backButton_, strings::HintsBackTip);
-    (void)SetControlHelpTag(forwardButton_, strings::HintsForwardTip);
-    return all;
+    return buttons_.Attach(*this);
 }
 
 bool CZM_TalvoPropertiesSectionUI4Hints::LayoutControls()
 {
-    (void)homeButton_.SetIcon("browser_home", 0);
-    (void)backButton_.SetIcon("browser_back", 0);
-    (void)forwardButton_.SetIcon("browser_forward", 0);
+    buttons_.SetIcons();
     view_.SetFolder(folder_);
     BuildPageNames();
     currentPage_ = kIndex;
@@ -118,17 +104,12 @@ bool CZM_TalvoPropertiesSectionUI4Hints::OnHide()
 
 bool CZM_TalvoPropertiesSectionUI4Hints::OnCommand(std::uint32_t command)
 {
-    switch (command) {
-    case kBack:
-        (void)view_.GoBack();
+    if (CZM_PageViewButtons::GoInHistory(command, view_)) {
         return true;
-    case kForward:
-        (void)view_.GoForward();
-        return true;
-    case kHome:
-        ShowPage(kIndex, true);
-        return true;
-    default:
+    }
+    if (command != CZM_PageViewButtons::kHome) {
         return false;
     }
+    ShowPage(kIndex, true);
+    return true;
 }

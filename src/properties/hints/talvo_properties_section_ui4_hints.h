@@ -4,9 +4,9 @@
 // interface's language when a translation exists ("weld_DE.html"), else in English ("weld.html").
 #pragma once
 
+#include "properties/hints/page_view_buttons.h"
 #include "properties/hints/talvo_control_page_view.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
-#include "ui/controls/control_button.h"
 
 #include <array>
 #include <string>
@@ -56,9 +56,7 @@ public:
     CZM_TalvoControlPageView& GetPageView() { return view_; }
 
 private:
-    CZM_ControlButton homeButton_;
-    CZM_ControlButton backButton_;
-    CZM_ControlButton forwardButton_;
+    CZM_PageViewButtons buttons_;
     CZM_TalvoControlPageView view_;
     std::array<std::string, kPageCount> localizedPages_;
     std::array<std::string, kPageCount> plainPages_;

@@ -2,15 +2,9 @@
 
 #include "properties/hints/hint_pages_folder.h"
 #include "ui/base/four_char_code.h"
-#include "ui/resources/cursor.h"
-
-#include "string_ids/properties.h"
 
 namespace {
 
-constexpr std::uint32_t kHome = FourCharCode("bHom");
-constexpr std::uint32_t kBack = FourCharCode("bBak");
-constexpr std::uint32_t kForward = FourCharCode("bFor");
 constexpr std::uint32_t kView = FourCharCode("uHlp");
 
 }  // namespace
@@ -32,20 +26,12 @@ void CZM_TalvoPropertiesSectionUI4MarloInfo::SetPagesFolder(const std::filesyste
 bool CZM_TalvoPropertiesSectionUI4MarloInfo::CreateControls()
 {
     SetContentHeight(GetClientHeight());
-    bool all = AttachControl(kHome, homeButton_);
-    all = AttachControl(kBack, backButton_) && all;
-    all = AttachControl(kForward, forwardButton_) && all;
-    (void)SetControlHelpTag(homeButton_, strings::HintsHomeTip);
-    (void)SetControlHelpTag(backButton_, strings::HintsBackTip);
-    (void)SetControlHelpTag(forwardButton_, strings::HintsForwardTip);
-    return all;
+    return buttons_.Attach(*this);
 }
 
 bool CZM_TalvoPropertiesSectionUI4MarloInfo::LayoutControls()
 {
-    (void)homeButton_.SetIcon("browser_home", 0);
-    (void)backButton_.SetIcon("browser_back", 0);
-    (void)forwardButton_.SetIcon("browser_forward", 0);
+    buttons_.SetIcons();
     return true;
 }
 
@@ -72,17 +58,12 @@ bool CZM_TalvoPropertiesSectionUI4MarloInfo::OnHide()
 
 bool CZM_TalvoPropertiesSectionUI4MarloInfo::OnCommand(std::uint32_t command)
 {
-    switch (command) {
-    case kBack:
-        (void)view_.GoBack();
+    if (CZM_PageViewButtons::GoInHistory(command, view_)) {
         return true;
-    case kForward:
-        (void)view_.GoForward();
-        return true;
-    case kHome:
-        LoadHome();
-        return true;
-    default:
+    }
+    if (command != CZM_PageViewButtons::kHome) {
         return false;
     }
+    LoadHome();
+    return true;
 }

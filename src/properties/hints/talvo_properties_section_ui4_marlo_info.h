@@ -3,9 +3,9 @@
 // home, back and forward buttons.
 #pragma once
 
+#include "properties/hints/page_view_buttons.h"
 #include "properties/hints/talvo_control_page_view.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
-#include "ui/controls/control_button.h"
 
 class CZM_TalvoPropertiesSectionUI4MarloInfo : public CZM_TalvoPropertiesSectionUI4 {
 public:
@@ -30,9 +30,7 @@ public:
 private:
     void LoadHome();
 
-    CZM_ControlButton homeButton_;
-    CZM_ControlButton backButton_;
-    CZM_ControlButton forwardButton_;
+    CZM_PageViewButtons buttons_;
     CZM_TalvoControlPageView view_;
     std::filesystem::path folder_;
 };

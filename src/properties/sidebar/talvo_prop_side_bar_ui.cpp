@@ -372,10 +372,18 @@ void CZM_TalvoPropSideBarUI::OnDoubleClickEntry(int x, int y)
 
 void CZM_TalvoPropSideBarUI::OnTrackMouse(int y)
 {
-    if (dragHandle_ != nullptr && dragHandle_->GetGroup() != nullptr) {
-        groups_.ResizeGroup(*dragHandle_->GetGroup(), dragStartHeight_ + (y - dragStartY_));
+    if (ResizeDraggedGroup(y)) {
         Changed();
     }
+}
+
+bool CZM_TalvoPropSideBarUI::ResizeDraggedGroup(int y)
+{
+    if (dragHandle_ == nullptr || dragHandle_->GetGroup() == nullptr) {
+        return false;
+    }
+    groups_.ResizeGroup(*dragHandle_->GetGroup(), dragStartHeight_ + (y - dragStartY_));
+    return true;
 }
 
 void CZM_TalvoPropSideBarUI::OnMouseLeft()

@@ -81,6 +81,9 @@ private:
 
     /// The band layout changed: the parent view paints its titles, the side bar repaints.
     void Changed();
+    /// The dragged handle's group takes its height at the press plus how far the mouse moved;
+    /// false when no handle is dragged.
+    bool ResizeDraggedGroup(int y);
     void Paint();
     /// Draws the icons at the list's icon size; does nothing when they already are.
     void LoadImages();

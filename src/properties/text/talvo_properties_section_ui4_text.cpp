@@ -180,17 +180,20 @@ bool CZM_TalvoPropertiesSectionUI4Text::CreateControls()
     }
     if (ThePreferences().fontPreviewsInMenus) {
         if (QComboBox* list = fontList_.GetMenuHandle()) {
-            // Menu rows are the placeholder (when shown) and then the fonts in list order.
             list->setItemDelegate(new CZM_FontMenuDelegate(
-                [this](int row, int height, double scale) {
-                    return samples_.GetSample(row - (placeholderShown_ ? 1 : 0), height, scale, nullptr);
-                },
+                [this](int row, int height, double scale) { return DrawFontMenuItem(row, height, scale); },
                 list));
         }
     }
     GetWorkspace().GetFontLists().AddListener(*this);
     listening_ = true;
     return all;
+}
+
+CZM_DrawContext* CZM_TalvoPropertiesSectionUI4Text::DrawFontMenuItem(int row, int height, double deviceScale)
+{
+    // Menu rows are the placeholder (when shown) and then the fonts in list order.
+    return samples_.GetSample(row - (placeholderShown_ ? 1 : 0), height, deviceScale, nullptr);
 }
 
 void CZM_TalvoPropertiesSectionUI4Text::BindField(Field field)

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 
+class CZM_DrawContext;
 class CZM_TalvoFont;
 class CZM_TalvoSelection;
 class CZM_TalvoUndoRecorder;
@@ -70,6 +71,9 @@ public:
     void ApplyItalic();
     /// From the three justification buttons' signatures.
     void ApplyJustification(std::uint32_t button);
+    /// The picture of the font menu's row `row`, `height` logical pixels high at `deviceScale`: the
+    /// font's name in its own letters. Null for the mixed-fonts row, which shows as plain text.
+    CZM_DrawContext* DrawFontMenuItem(int row, int height, double deviceScale);
     void ApplyField(Field field);
     /// Reads the field as the value the settings keep (inches, fractions, degrees).
     [[nodiscard]] bool ReadField(Field field, double& value) const;

@@ -23,3 +23,16 @@ void PaintSurface(QPainter& painter, CZM_DrawContext& surface)
     picture.setDevicePixelRatio(surface.GetDeviceScale());
     painter.drawImage(QPoint(0, 0), picture);
 }
+
+void PaintSurfaceOnWidget(QWidget* widget, CZM_DrawContext& surface, const std::function<void()>& render)
+{
+    if (widget == nullptr) {
+        return;
+    }
+    if (!surface.IsValid() || surface.GetWidth() != widget->width()
+        || surface.GetHeight() != widget->height()) {
+        render();
+    }
+    QPainter painter(widget);
+    PaintSurface(painter, surface);
+}

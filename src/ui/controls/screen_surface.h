@@ -5,6 +5,8 @@
 
 #include "objects/draw/draw_context.h"
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 
@@ -13,3 +15,7 @@ class QWidget;
                                        CZM_SurfaceKind kind = CZM_SurfaceKind::Rgb24Screen);
 /// Draws the surface with its top-left corner at the painter's origin.
 void PaintSurface(QPainter& painter, CZM_DrawContext& surface);
+/// The paint event of a control that keeps its picture in `surface`: renders it first when it is
+/// missing or no longer has the widget's size, then draws it over the whole widget. A null widget
+/// paints nothing.
+void PaintSurfaceOnWidget(QWidget* widget, CZM_DrawContext& surface, const std::function<void()>& render);

@@ -182,6 +182,8 @@ public:
     // --- Geometry (pixels; window rectangles are global, pane ones local) ------------------------
 
     bool GetContentRect(ZM_RECT& rect) const;
+    /// Where the mouse is now, in the coordinates of the window's content; false without a window.
+    bool GetMouseLocation(int& x, int& y) const;
     bool GetPosition(int& left, int& top) const;
     bool MoveTo(int left, int top);
     bool SetLeft(int left);

@@ -3,6 +3,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/resources/interface_file.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -159,6 +160,17 @@ bool CZM_Dialog::GetContentRect(ZM_RECT& rect) const
 {
     rect = window_ ? ToRect(window_->geometry()) : ZM_RECT {};
     return window_ != nullptr;
+}
+
+bool CZM_Dialog::GetMouseLocation(int& x, int& y) const
+{
+    if (!window_) {
+        return false;
+    }
+    const QPoint local = window_->mapFromGlobal(QCursor::pos(window_->screen()));
+    x = local.x();
+    y = local.y();
+    return true;
 }
 
 bool CZM_Dialog::GetPosition(int& left, int& top) const

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 
 #include <algorithm>
 #include <cctype>
@@ -23,20 +25,6 @@ bool EqualNoCase(std::string_view a, std::string_view b)
                return std::tolower(static_cast<unsigned char>(x))
                    == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-/// A pattern and its aliases as bare extensions: "*.jpg" gives {"jpg", "jpeg"}, "*.*" gives {"*"}.
-std::vector<std::string> PatternGroup(std::string_view pattern)
-{
-    const std::string expanded = ExpandExtensionMask(pattern.substr(0, 255), true);
-    std::vector<std::string> group;
-    std::string_view rest = expanded;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find(';'), rest.size());
-        group.push_back(NormalizeExtensionMask(rest.substr(0, end), false));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return group;
 }
 
 void SetupDialog(QFileDialog& dialog, const CZM_FileDialogOptions& options, bool popup)
@@ -101,33 +89,45 @@ void CollectReply(QFileDialog& dialog, int filterIndex, CZM_FileDialogReply& rep
 
 }  // namespace
 
+CZM_FilePatternGroup::CZM_FilePatternGroup(std::string_view pattern)
+{
+    const std::string expanded = ExpandExtensionMask(pattern.substr(0, 255), true);
+    std::string_view rest = expanded;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        extensions_.push_back(NormalizeExtensionMask(rest.substr(0, end), false));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+}
+
+bool CZM_FilePatternGroup::Matches(std::string_view extension) const
+{
+    return std::any_of(extensions_.begin(), extensions_.end(), [extension](const std::string& accepted) {
+        return accepted.empty() || accepted == "*" || EqualNoCase(accepted, extension);
+    });
+}
+
 CZM_FileFilter::CZM_FileFilter(std::string name, const std::vector<std::string>& patterns)
     : name_(std::move(name))
 {
     for (const std::string& pattern : patterns) {
-        groups_.push_back(PatternGroup(pattern));
+        groups_.emplace_back(pattern);
     }
 }
 
 std::vector<std::string> CZM_FileFilter::Extensions() const
 {
     std::vector<std::string> all;
-    for (const auto& group : groups_) {
-        all.insert(all.end(), group.begin(), group.end());
+    for (const CZM_FilePatternGroup& group : groups_) {
+        all.insert(all.end(), group.Extensions().begin(), group.Extensions().end());
     }
     return all;
 }
 
 bool CZM_FileFilter::MatchesExtension(std::string_view extension) const
 {
-    for (const auto& group : groups_) {
-        for (const std::string& accepted : group) {
-            if (accepted.empty() || accepted == "*" || EqualNoCase(accepted, extension)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [extension](const CZM_FilePatternGroup& group) { return group.Matches(extension); });
 }
 
 std::string QtFilterText(const CZM_FileFilter& filter)
@@ -189,13 +189,23 @@ const CZM_FileFilter* CZM_FileFilterList::GetFilter(int index) const
     return index >= 0 && index < GetCount() ? &filters_[std::size_t(index)] : nullptr;
 }
 
-std::vector<std::string> CZM_FileFilterList::Names() const
+void CZM_FileFilterList::FillNameArray(std::vector<std::string>& names) const
 {
-    std::vector<std::string> names;
+    std::vector<std::string> ours;
     for (const CZM_FileFilter& filter : filters_) {
-        names.push_back(filter.Name());
+        ours.push_back(filter.Name());
     }
-    return names;
+    names.insert(names.begin(), ours.begin(), ours.end());
+}
+
+std::string CZM_FileFilterList::GetExtension(int index) const
+{
+    const CZM_FileFilter* filter = GetFilter(index);
+    if (filter == nullptr) {
+        return {};
+    }
+    const std::vector<std::string> extensions = filter->Extensions();
+    return extensions.empty() || extensions.front() == "*" ? std::string() : extensions.front();
 }
 
 void CZM_FileDialogReply::GetPaths(std::vector<CZM_FilePath>& paths) const
@@ -216,10 +226,80 @@ std::string ReplaceNameExtension(std::string_view name, std::string_view extensi
     return extension.empty() ? std::string(name) : std::string(name) + "." + std::string(extension);
 }
 
+std::string CZM_FileDialog::ApplyFilterExtension(int index, std::string_view typedName)
+{
+    currentFilter_ = index;
+    if (options_ == nullptr) {
+        return std::string(typedName);
+    }
+    std::string extension;
+    if (index < 0) {
+        if (options_->flags & FileDialogFlag::DefaultExtension) {
+            extension = std::string(std::string_view(options_->defaultExtension));
+        }
+    } else if (options_->flags & FileDialogFlag::Filters) {
+        extension = options_->filters.GetExtension(index);
+    }
+    return extension.empty() ? std::string(typedName) : ReplaceNameExtension(typedName, extension);
+}
+
+bool CZM_FileDialog::FilterItem(const CZM_FilePath& item) const
+{
+    if (options_ == nullptr || !(options_->flags & FileDialogFlag::Filters)) {
+        return true;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(item.GetFsPath(), error)) {
+        return true;
+    }
+    const CZM_FileFilter* filter = options_->filters.GetFilter(currentFilter_);
+    if (filter == nullptr) {
+        return false;
+    }
+    const std::string name = item.GetFsPath().filename().string();
+    const std::size_t dot = name.rfind('.');
+    return filter->MatchesExtension(dot == std::string::npos ? std::string_view()
+                                                             : std::string_view(name).substr(dot + 1));
+}
+
+namespace {
+
+/// Lists in an open dialog only what CZM_FileDialog::FilterItem accepts.
+class ItemFilterModel : public QSortFilterProxyModel {
+public:
+    explicit ItemFilterModel(const CZM_FileDialog& files, QObject* parent)
+        : QSortFilterProxyModel(parent)
+        , files_(files)
+    { }
+    /// The chosen filter changed: ask again for every item.
+    void Refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (model == nullptr) {
+            return true;
+        }
+        return files_.FilterItem(CZM_FilePath(model->filePath(model->index(row, 0, parent)).toStdString()));
+    }
+
+private:
+    const CZM_FileDialog& files_;
+};
+
+}  // namespace
+
 bool CZM_FileDialog::Run(const CZM_FileDialogOptions& options, CZM_FileDialogReply& reply, QWidget* parent)
 {
     reply.hasResult = false;
     currentFilter_ = 0;
+    options_ = &options;
+    // The options are the caller's: forget them however the run ends.
+    struct Forget {
+        const CZM_FileDialogOptions*& held;
+        ~Forget() { held = nullptr; }
+    } forget {options_};
     QFileDialog dialog(parent);
     switch (kind_) {
     case Kind::Save:
@@ -243,8 +323,25 @@ bool CZM_FileDialog::Run(const CZM_FileDialogOptions& options, CZM_FileDialogRep
         break;
     }
     SetupDialog(dialog, options, kind_ != Kind::ChooseFolder);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [this, &dialog](const QString&) { currentFilter_ = PopupIndex(dialog); });
+    ItemFilterModel* listed = nullptr;
+    if ((kind_ == Kind::OpenFiles || kind_ == Kind::ChooseFile)
+        && (options.flags & FileDialogFlag::Filters)) {
+        listed = new ItemFilterModel(*this, &dialog);  // the dialog owns it
+        dialog.setProxyModel(listed);
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog, listed](const QString&) {
+        const int index = PopupIndex(dialog);
+        if (kind_ == Kind::Save) {
+            if (auto* field = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+                const std::string typed = field->text().toStdString();
+                field->setText(QString::fromStdString(ApplyFilterExtension(index, typed)));
+            }
+        }
+        currentFilter_ = index;
+        if (listed != nullptr) {
+            listed->Refilter();
+        }
+    });
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

@@ -28,19 +28,32 @@ inline constexpr std::uint32_t Several = 0x100;
 inline constexpr std::uint32_t DefaultExtension = 0x200;
 }  // namespace FileDialogFlag
 
-/// One entry of the pop-up: a name and the extensions it accepts ("*" for any).
+/// The bare extensions one pattern stands for: the pattern's own and its aliases ("*.jpg" gives
+/// jpg and jpeg, "*.*" gives "*", which accepts any).
+class CZM_FilePatternGroup {
+public:
+    explicit CZM_FilePatternGroup(std::string_view pattern);
+    const std::vector<std::string>& Extensions() const { return extensions_; }
+    /// True when any extension is empty or "*" or equals this one ignoring case.
+    bool Matches(std::string_view extension) const;
+
+private:
+    std::vector<std::string> extensions_;
+};
+
+/// One entry of the pop-up: a name and the pattern groups it accepts.
 class CZM_FileFilter {
 public:
     CZM_FileFilter(std::string name, const std::vector<std::string>& patterns);
     const std::string& Name() const { return name_; }
-    /// Every accepted extension, patterns and their aliases ("*.jpg" gives jpg and jpeg).
+    /// Every accepted extension, patterns and their aliases, in pattern order.
     std::vector<std::string> Extensions() const;
-    /// True when any extension is empty or "*" or equals this one ignoring case.
+    /// True when any of the filter's groups accepts the extension.
     bool MatchesExtension(std::string_view extension) const;
 
 private:
     std::string name_;
-    std::vector<std::vector<std::string>> groups_;  // one group per pattern: it and its aliases
+    std::vector<CZM_FilePatternGroup> groups_;  // one group per pattern
 };
 
 class CZM_FileFilterList {
@@ -59,7 +72,11 @@ public:
 
     int GetCount() const { return int(filters_.size()); }
     const CZM_FileFilter* GetFilter(int index) const;
-    std::vector<std::string> Names() const;
+    /// Puts the filter names, in list order, in front of what the array holds.
+    void FillNameArray(std::vector<std::string>& names) const;
+    /// The extension a save dialog gives the typed name when the filter is chosen: the filter's
+    /// first pattern's own; "" for an index outside the list or a filter of any file.
+    std::string GetExtension(int index) const;
 
 private:
     std::vector<CZM_FileFilter> filters_;
@@ -103,9 +120,19 @@ public:
     bool Run(const CZM_FileDialogOptions& options, CZM_FileDialogReply& reply, QWidget* parent);
     int CurrentFilter() const { return currentFilter_; }
 
+    /// A save dialog's answer to a choice in its pop-up: records the filter index and gives the
+    /// typed name back with the extension the choice stands for. A filter gives its own
+    /// extension (with the filters flag), index -1, a choice that is no filter, the default
+    /// extension (with the default-extension flag); without an extension the name stays as typed.
+    std::string ApplyFilterExtension(int index, std::string_view typedName);
+    /// Whether an open dialog lists the item: everything without the filters flag, folders
+    /// always, and files whose extension the current filter accepts.
+    bool FilterItem(const CZM_FilePath& item) const;
+
 private:
     Kind kind_ = Kind::OpenFiles;
     int currentFilter_ = 0;
+    const CZM_FileDialogOptions* options_ = nullptr;  // the caller's, while Run runs
 };
 
 /// The save dialog of the Export command: its pop-up of formats switches the name's extension.

@@ -44,7 +44,7 @@ public:
     void UpdateMenuItems(CZM_Menu&) override { ++menuItemUpdates; }
     void ShowSelectionPosition(double x, double y) override { selectionPositions.push_back({x, y}); }
     bool OnSelectionChanged(CZM_TalvoSelection*, int) override;
-    void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void SetStatusMessage(std::string_view text) override { statusTexts.emplace_back(text); }
     void ShowPointerPosition(double x, double y) override { pointerPositions.push_back({x, y}); }
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     void SetZoomAt(double zoom, double x, double y) override { zooms.push_back({zoom, x, y}); }

@@ -101,6 +101,33 @@ TEST_F(SimplifyDialogTest, CancelLeavesPageAndHistoryAsTheyWere)
     EXPECT_EQ(workspace.undoStepsAdded, steps);
 }
 
+TEST_F(SimplifyDialogTest, ShowNodesMarksBothPreviewsWithoutRebuilding)
+{
+    Dialog dialog(workspace);
+    bool markedBefore = true;
+    bool sourceMarked = false;
+    bool resultMarked = false;
+    std::string countBefore;
+    std::string countAfter;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        markedBefore = dialog.GetSourcePreview().GetShowNodes() || dialog.GetResultPreview().GetShowNodes();
+        countBefore = d.Text(Dialog::kResultCount);
+        // A new strength alone rebuilds nothing: the count stays the stored strength's.
+        d.Type(Dialog::kStrength, "90");
+        d.Click(Dialog::kShowNodes);
+        sourceMarked = dialog.GetSourcePreview().GetShowNodes();
+        resultMarked = dialog.GetResultPreview().GetShowNodes();
+        countAfter = d.Text(Dialog::kResultCount);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(), DialogResult::Cancel);
+    EXPECT_FALSE(markedBefore);
+    EXPECT_TRUE(sourceMarked);
+    EXPECT_TRUE(resultMarked);
+    EXPECT_EQ(countAfter, countBefore);
+    EXPECT_EQ(circle->GetOwnNodeCount(), before);
+}
+
 TEST_F(SimplifyDialogTest, AStrengthAbove100IsRefusedAndTheDialogStaysOpen)
 {
     bool stayedOpen = false;

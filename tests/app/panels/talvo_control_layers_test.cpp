@@ -68,7 +68,7 @@ TEST_F(LayersListTest, AnEmptyPagePaintsOnlyTheDarkGround)
     page.RemoveAllLayers();
     QImage image(300, 100, QImage::Format_RGB32);
     QPainter painter(&image);
-    list.RenderRows(painter, 300, 100);
+    list.SyncWithPage(painter, 300, 100);
     painter.end();
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(image.pixel(150, 50), qRgb(50, 50, 50));

@@ -48,6 +48,23 @@ TEST(OptionsDialogTest, DistancesShowInTheDocumentsUnitsAndComeBackInInches)
     EXPECT_TRUE(preferences.keepProportionsFreeTransform);
 }
 
+TEST(OptionsDialogTest, ANumberTypedIntoADistanceFieldShowsAgainWithThreeDecimalsOnceLeft)
+{
+    CZM_Preferences preferences;
+    std::string nudge;
+    std::string arrows;
+    (void)RunDialog(preferences, 1, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Type(FourCharCode("eNud"), ".5"));
+        EXPECT_TRUE(d.Type(FourCharCode("eArr"), "two"));
+        EXPECT_TRUE(d.Type(FourCharCode("eAng"), "3"));  // the arrow field is left too
+        nudge = d.Text(FourCharCode("eNud"));
+        arrows = d.Text(FourCharCode("eArr"));
+        EXPECT_TRUE(d.Click(FourCharCode("not!")));
+    });
+    EXPECT_EQ(nudge.rfind("0.500", 0), 0u) << nudge;
+    EXPECT_EQ(arrows, "two");
+}
+
 TEST(OptionsDialogTest, CancelKeepsEveryPreferenceEvenAfterShowingTheDefaults)
 {
     CZM_Preferences preferences;

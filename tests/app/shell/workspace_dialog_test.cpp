@@ -1,6 +1,10 @@
+#include "app/panels/talvo_quickbar_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
+#include "cutting/cutters/cutter.h"
+#include "cutting/cutters/cutter_group.h"
+#include "cutting/cutters/cutter_ostral.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -9,11 +13,13 @@
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
+#include "ui/menus/menu.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -226,6 +232,92 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
     std::snprintf(expected, sizeof expected, "%.2f,%.2f", origin.x * 25.4, origin.y * 25.4);
     EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), expected);
     EXPECT_NE(std::string(expected), "0.00,0.00");
+}
+
+TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
+{
+    WindowFixture f;
+    CZM_TalvoStatusBarUI* status = f.window.GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    f.window.SetStatusMessage("Drag to move the view.");
+    f.window.SaveStatusText();
+    f.window.SetStatusMessage("Rotate (15.00)");
+    f.window.SetStatusPositionText("1.00,2.00");
+    EXPECT_EQ(status->GetFieldText(0).str(), "1.00,2.00");
+    EXPECT_EQ(status->GetFieldText(1).str(), "Rotate (15.00)");
+    f.window.RestoreStatusText();
+    EXPECT_EQ(status->GetFieldText(1).str(), "Drag to move the view.");
+    EXPECT_EQ(f.window.GetStatusText(), "Drag to move the view.");
+}
+
+TEST(WorkspaceDialogTest, TheMatScrollsToNoLessThanItsTopLeftCorner)
+{
+    WindowFixture f;
+    f.window.GetWindowRef()->resize(1000, 700);
+    f.window.SetZoomAt(4.0, 6.0, 6.0);
+    f.window.SetMatScrollPosition(40, 30);
+    int x = -1;
+    int y = -1;
+    f.window.GetMatScrollPosition(x, y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+    f.window.SetMatScrollPosition(-25, -1);
+    f.window.GetMatScrollPosition(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlags)
+{
+    CZM_TalvoCutterGroup* list = CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+    CZM_TalvoCutterGroup* catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(catalogue, nullptr);
+    catalogue->InsertSorted(std::make_unique<CZM_TalvoCutter_Ostral>());
+    CZM_TalvoCutter* cutter = catalogue->GetCutterAt(0);
+    ASSERT_TRUE(list->AddCutter(cutter));
+    {
+        WindowFixture f;
+        const auto cutItemText = [&f] {
+            for (QAction* action : f.window.GetWindowRef()->findChildren<QAction*>()) {
+                if (MenuItemCommand(action) == FourCharCode("mCut")) {
+                    return action->text().toStdString();
+                }
+            }
+            return std::string();
+        };
+        EXPECT_EQ(f.window.GetDocument()->GetOpenFlags(), 0);
+        EXPECT_EQ(cutItemText().find(cutter->GetCompanyName()), std::string::npos);
+        EXPECT_TRUE(f.window.OnCommand(CZM_CommandRanges::kCutters));
+        EXPECT_EQ(list->GetCurrentCutter(), cutter);
+        EXPECT_EQ(f.window.GetDocument()->GetOpenFlags(), cutter->GetOpenFlags());
+        EXPECT_NE(f.window.GetDocument()->GetOpenFlags(), 0);
+        EXPECT_NE(cutItemText().find(cutter->GetCompanyName()), std::string::npos);
+    }
+    DeleteCutterGroups();
+}
+
+TEST(WorkspaceDialogTest, EveryQuickBarButtonReachesAHandler)
+{
+    WindowFixture f;
+    ASSERT_NE(f.window.GetQuickBar(), nullptr);
+    QWidget* bar = f.window.GetQuickBar()->GetPaneView();
+    ASSERT_NE(bar, nullptr);
+    int buttons = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+        const QString code = button->property("sig").toString();
+        if (code.size() != 4) {
+            continue;
+        }
+        ++buttons;
+        const std::string text = code.toStdString();
+        std::uint32_t command = 0;
+        for (const char c : text) {
+            command = (command << 8) | static_cast<unsigned char>(c);
+        }
+        EXPECT_TRUE(f.window.Commands().Contains(command)) << text;
+    }
+    EXPECT_GE(buttons, 13);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,6 +34,7 @@ namespace fs = std::filesystem;
 using marlo::test::TempDir;
 
 constexpr std::uint32_t kShowLibrary = FourCharCode("mWlb");
+constexpr std::uint32_t kLibraryButton = FourCharCode("mWns");
 
 /// The main window with the program's own built-in library.
 struct DropFixture {
@@ -77,11 +80,11 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
 {
     DropFixture f;
     EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
-    EXPECT_FALSE(f.window.GetLibraryWindow()->ShowLibraryWindow());
+    EXPECT_FALSE(f.window.GetLibraryWindowCommands()->ShowLibraryWindow());
     f.OpenTheLibraries();
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->enabled);
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
-    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryWindow()->GetWindow();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
@@ -90,7 +93,7 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
     library->Close();
     EXPECT_FALSE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
-    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), library);
+    EXPECT_EQ(f.window.GetLibraryDialog(), library);
     EXPECT_TRUE(library->IsVisible());
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
     EXPECT_FALSE(library->IsVisible());
@@ -101,8 +104,107 @@ TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
     QApplication::sendEvent(library->GetWindowRef(), &escape);
     EXPECT_FALSE(library->IsVisible());
     f.window.ReleaseLibraries();
-    EXPECT_EQ(f.window.GetLibraryWindow()->GetWindow(), nullptr);
+    EXPECT_EQ(f.window.GetLibraryDialog(), nullptr);
     EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->enabled);
+}
+
+TEST(LibraryWindowCommand, TheQuickBarButtonTogglesTheSameWindowAndActivatesIt)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    f.window.ShowWorkspace();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->IsVisible());
+    EXPECT_TRUE(f.window.OnCommand(kLibraryButton));
+    EXPECT_FALSE(library->IsVisible());
+    EXPECT_FALSE(f.window.Commands().StateOf(kShowLibrary)->checked);
+    f.window.Activate(true);
+    EXPECT_TRUE(f.window.OnCommand(kLibraryButton));
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_TRUE(f.window.Commands().StateOf(kLibraryButton)->checked);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), library->GetWindowRef());
+}
+
+/// The library window's frame, title bar included.
+CZM_WindowFrame LibraryFrame(const CZM_TalvoMyLibraryDialog& library)
+{
+    ZM_RECT rect;
+    EXPECT_TRUE(library.GetStructureRect(rect));
+    return {rect.left, rect.top, rect.Width(), rect.Height()};
+}
+
+TEST(LibraryWindowLayouts, TheFirstStartShowsTheLibraryWindowAtTheBottomRightOfTheDisplay)
+{
+    DropFixture f;
+    // The window was built with layout A before the libraries were open; the library window
+    // shows once the main window does.
+    ASSERT_EQ(ThePreferences().currentWorkspace, CZM_WorkspaceLayouts::kLayoutA);
+    EXPECT_EQ(f.window.GetLibraryDialog(), nullptr);
+    f.OpenTheLibraries();
+    f.window.ShowWorkspace();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_TRUE(f.window.Commands().StateOf(kShowLibrary)->checked);
+    // The main window keeps the keyboard, so that its shortcuts work from the first key; the
+    // layout chosen from the menu gives it to the library window.
+    EXPECT_EQ(QApplication::activeWindow(), f.window.GetWindowRef());
+    EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWka")));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), library->GetWindowRef());
+    // Too small a screen for its 300 pixels' height at its minimum size: it keeps to the
+    // display's bottom right corner.
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    const CZM_WindowFrame frame = LibraryFrame(*library);
+    EXPECT_EQ(frame.x + frame.width, display.x() + display.width());
+    EXPECT_EQ(frame.y + frame.height, display.y() + display.height());
+    EXPECT_GE(frame.x, display.x());
+    EXPECT_GE(frame.y, display.y());
+}
+
+TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcrossARestart)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    f.window.ShowWorkspace();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
+    const CZM_WindowFrame placed = LibraryFrame(*library);
+    ASSERT_TRUE(f.window.Layouts().SaveCurrent("Shown"));
+    EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
+    ASSERT_FALSE(library->IsVisible());
+    ASSERT_TRUE(f.window.Layouts().SaveCurrent("Hidden"));
+
+    // Layout B shows it again; the saved workspaces put it back or keep it hidden.
+    EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWkb")));
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_NE(LibraryFrame(*library), placed);
+    EXPECT_TRUE(f.window.OnCommand(CZM_CommandRanges::kSavedWorkspaces + 1));
+    EXPECT_FALSE(library->IsVisible());
+    EXPECT_TRUE(f.window.OnCommand(CZM_CommandRanges::kSavedWorkspaces));
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_EQ(LibraryFrame(*library), placed);
+    EXPECT_EQ(ThePreferences().currentWorkspace, CZM_WorkspaceLayouts::kFirstSaved);
+
+    // The next run reads the same records back.
+    ASSERT_TRUE(ThePreferences().Save());
+    CZM_Preferences next;
+    ASSERT_TRUE(next.Load());
+    ASSERT_EQ(next.workspaceLayouts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CZM_WorkspaceLayout& saved = *ThePreferences().workspaceLayouts[i];
+        const CZM_WorkspaceLayout& read = *next.workspaceLayouts[i];
+        EXPECT_EQ(read.name, saved.name);
+        EXPECT_EQ(read.shapesFrame, placed);
+        EXPECT_EQ(read.shapesVisible, i == 0);
+        EXPECT_EQ(read.mainFrame, saved.mainFrame);
+        EXPECT_EQ(read.sectionIds, saved.sectionIds);
+        EXPECT_EQ(read.sectionHeights, saved.sectionHeights);
+    }
+    EXPECT_EQ(next.currentWorkspace, CZM_WorkspaceLayouts::kFirstSaved);
 }
 
 TEST(LibraryDrops, DraggedShapesArePlacedFirstAtTheDropPointAndTheRestInARow)

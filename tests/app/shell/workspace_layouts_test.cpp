@@ -16,12 +16,28 @@ public:
         frame = f;
         maximised = m;
     }
+    CZM_WindowFrame LibraryFrame() const override { return libraryFrame; }
+    bool IsLibraryShown() const override { return libraryShown; }
+    void SetLibraryWindow(const CZM_WindowFrame& f, bool visible, bool activate) override
+    {
+        libraryFrame = f;
+        libraryShown = visible;
+        libraryActive = visible && activate;
+    }
+    void CaptureSideBar(CZM_WorkspaceLayout& layout) const override
+    {
+        layout.sectionIds = {2, 8};
+        layout.sectionHeights = {120, 300};
+    }
     CZM_TalvoDocument* LayoutDocument() const override { return document.get(); }
     void OnLayoutApplied() override { ++applied; }
 
     std::unique_ptr<CZM_TalvoDocument> document = std::make_unique<CZM_TalvoDocument>();
     CZM_WindowFrame frame {10, 20, 800, 600};
     bool maximised = false;
+    CZM_WindowFrame libraryFrame {30, 40, 500, 450};
+    bool libraryShown = false;
+    bool libraryActive = false;
     int applied = 0;
 };
 
@@ -44,6 +60,66 @@ TEST(WorkspaceLayoutsTest, BuiltInLayoutsFillTheDisplayInInchesWithAVerticalMat)
     f.layouts.ApplyBuiltinLayoutA();
     EXPECT_EQ(f.preferences.currentWorkspace, CZM_WorkspaceLayouts::kLayoutA);
     EXPECT_EQ(f.target.applied, 2);
+}
+
+TEST(WorkspaceLayoutsTest, BuiltInLayoutsShowTheLibraryAlongTheBottomRightAndOnlyAActivatesIt)
+{
+    LayoutsFixture f;
+    f.layouts.ApplyBuiltinLayoutB();
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {720, 600, 720, 300}));
+    EXPECT_TRUE(f.target.libraryShown);
+    EXPECT_FALSE(f.target.libraryActive);
+
+    f.target.libraryShown = false;
+    f.layouts.ApplyBuiltinLayoutA();
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {720, 600, 720, 300}));
+    EXPECT_TRUE(f.target.libraryShown);
+    EXPECT_TRUE(f.target.libraryActive);
+    // A display area below a top panel and right of a dock keeps the window inside it.
+    EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame({64, 27, 1301, 741}),
+              (CZM_WindowFrame {714, 468, 651, 300}));
+}
+
+TEST(WorkspaceLayoutsTest, ASavedLayoutKeepsTheLibraryWindowsPlaceAndShownState)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        LayoutsFixture f;
+        f.target.libraryShown = shown;
+        ASSERT_TRUE(f.layouts.SaveCurrent("Mine"));
+        const CZM_WorkspaceLayout& saved = *f.preferences.workspaceLayouts[0];
+        EXPECT_EQ(saved.shapesFrame, (CZM_WindowFrame {30, 40, 500, 450}));
+        EXPECT_EQ(saved.shapesVisible, shown);
+        EXPECT_EQ(saved.sectionIds, (std::vector<std::int32_t> {2, 8}));
+        EXPECT_EQ(saved.sectionHeights, (std::vector<std::int32_t> {120, 300}));
+
+        f.layouts.ApplyBuiltinLayoutA();
+        ASSERT_TRUE(f.layouts.ApplyWorkspace(0));
+        EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {30, 40, 500, 450}));
+        EXPECT_EQ(f.target.libraryShown, shown);
+        EXPECT_EQ(f.target.libraryActive, shown);
+    }
+}
+
+TEST(WorkspaceLayoutsTest, AWindowIsGrownToItsMinimumAndKeptOnTheDisplay)
+{
+    const CZM_WindowFrame display {0, 0, 1366, 768};
+    struct Case {
+        CZM_WindowFrame frame;
+        int minimumWidth;
+        int minimumHeight;
+        CZM_WindowFrame expected;
+    };
+    const Case cases[] = {
+        {{683, 468, 683, 300}, 640, 420, {683, 348, 683, 420}},  // too short: up from the bottom
+        {{100, 100, 400, 300}, 200, 200, {100, 100, 400, 300}},  // fits: unchanged
+        {{1800, 900, 500, 400}, 0, 0, {866, 368, 500, 400}},  // saved on a larger screen
+        {{-300, -50, 500, 400}, 0, 0, {0, 0, 500, 400}},  // off the top left
+        {{10, 10, 2000, 1000}, 0, 0, {0, 0, 2000, 1000}},  // larger than the display
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeepOnDisplay(c.frame, c.minimumWidth, c.minimumHeight, display), c.expected);
+    }
 }
 
 TEST(WorkspaceLayoutsTest, ASavedLayoutRestoresTheWindowButNotTheMat)

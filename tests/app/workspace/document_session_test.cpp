@@ -92,6 +92,7 @@ TEST_F(UnsavedSession, OpenWithSaveOnAnUntitledDocumentSavesThenOpensTheChooser)
     EXPECT_TRUE(session.CmdOpen());
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Untitled.mq4"});
     EXPECT_EQ(window.openChoosers, 1);
+    EXPECT_EQ(window.libraryRefreshes, 1);  // the library lists the saved project
 }
 
 TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
@@ -104,6 +105,7 @@ TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0], strings::DocumentSaveFailed);
     EXPECT_TRUE(session.HasUnsavedChanges());
+    EXPECT_EQ(window.libraryRefreshes, 0);
 }
 
 TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)

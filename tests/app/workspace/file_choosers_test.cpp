@@ -25,7 +25,9 @@ TEST(FileChoosers, ProjectsAndDrawingsComeInTheirOrder)
 {
     const CZM_FileDialogOptions options = CZM_FileChoosers::FilesToOpenOptions(
         CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg | CZM_OpenFileKinds::Projects);
-    EXPECT_EQ(options.filters.Names(),
+    std::vector<std::string> names;
+    options.filters.FillNameArray(names);
+    EXPECT_EQ(names,
               (std::vector<std::string> {"All Readable Files", "All Scalable Vector Graphic (*.svg, *.svgz)",
                                          "All Zorvek Project (*.drelm, *.drelm2, *.drelm3, *.drelm4)"}));
     EXPECT_NE(options.flags & FileDialogFlag::Several, 0u);

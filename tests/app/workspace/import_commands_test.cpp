@@ -9,6 +9,7 @@
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
 #include "objects/object_image.h"
+#include "postscript/postscript_formats.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -120,6 +121,21 @@ TEST_F(Imports, APdfOfOnePageIsPlacedAtOnceAndOneOfSeveralThroughTheChooser)
     EXPECT_TRUE(import.ImportByType(Write("set.pdf", two.Build())));
     ASSERT_EQ(ObjectCount(), 2);
     EXPECT_NEAR(ObjectAt(1).GetWidth(), 2.0, 1e-6);
+}
+
+TEST_F(Imports, AnIllustratorFileThePostScriptReaderRefusesComesInAsItsFirstPdfPage)
+{
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
+    marlo::test::TestPdf saved;
+    saved.AddPage("0 0 144 72 re f");
+    EXPECT_TRUE(import.ImportByType(Write("logo.ai", saved.Build())));
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 2.0, 1e-6);
+    EXPECT_EQ(UndoSteps(), 1);
+
+    EXPECT_FALSE(import.OnDropFile(Write("broken.ai", "%!PS-Adobe-3.0\n/x {")));
+    EXPECT_EQ(window.errorTexts.size(), 1u);
+    EXPECT_EQ(ObjectCount(), 1);
 }
 
 TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
@@ -281,7 +297,8 @@ TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThe
     EXPECT_TRUE(window.errors.empty());
     EXPECT_EQ(UndoSteps(), 3);
 
-    const std::vector<std::string> filters = CZM_FileChoosers::ProjectOpenOptions().filters.Names();
+    std::vector<std::string> filters;
+    CZM_FileChoosers::ProjectOpenOptions().filters.FillNameArray(filters);
     EXPECT_EQ(filters.front(), "All Readable Files");
     EXPECT_NE(std::find(filters.begin(), filters.end(), "HPGL Plot File (*.plt)"), filters.end());
 }

@@ -116,6 +116,18 @@ TEST_F(MatAndPages, TurningTheObjectsWithTheMatLeavesNoStepThatWouldUndoThemUntu
     EXPECT_TRUE(session.CanUndo());
 }
 
+TEST_F(MatAndPages, TheCanvasFinishesItsToolsBeforeTheMatTurns)
+{
+    marlo::test::RecordingCanvas canvas;
+    context.canvas = &canvas;
+    AddRect(1, 2, 3, 3);
+    window.turnAnswer = true;
+    Send("mMoH");
+    EXPECT_EQ(canvas.releases, 1);
+    Send("mMoH");  // already horizontal: nothing to finish
+    EXPECT_EQ(canvas.releases, 1);
+}
+
 TEST_F(MatAndPages, UnitsAreCheckedAndMarkTheDocument)
 {
     Send("mRu3");

@@ -9,6 +9,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object_shape.h"
+#include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,33 @@ TEST_F(PathCombinations, BreakApartAndJoinAreOneStepEach)
     ASSERT_TRUE(session.GetUndoManager()->Undo());
     ASSERT_EQ(ObjectCount(), 1);
     EXPECT_EQ(ObjectAt(0).GetPathList().GetPathCount(), 2);
+}
+
+// Join bakes the selection's transforms into its points before it looks for ends. When it finds
+// none, the bake must still be a step: the scale before it gives back a matrix, and undoing that
+// over baked points would scale the square twice.
+TEST_F(PathCombinations, AJoinThatFindsNothingStillKeepsTheBakedScaleUndoable)
+{
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    Select({square});
+    {
+        CZM_UndoBracket undo(session, CZM_String("Scale"), CZM_UndoMode::Items);
+        Page().GetSelection().BeginTransform();
+        square->Scale(2.0, 1.0, CZM_TransformFlags::Store);
+        Page().GetSelection().EndTransform();
+        Page().GetSelection().AddTransformUndoItems(*undo.Recorder());
+    }
+    ASSERT_EQ(UndoSteps(), 1);
+    ASSERT_NEAR(square->GetWidth(), 2.0, 1e-9);
+    Send("mNjn");  // a closed square has no ends to join
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 2.0, 1e-9);
+    while (session.CanUndo())
+        ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 1e-9) << "undone to the square as drawn";
+    while (session.CanRedo())
+        ASSERT_TRUE(session.GetUndoManager()->Redo());
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 2.0, 1e-9) << "redone to the square as scaled";
 }
 
 TEST_F(PathCombinations, SplitIsOneStepAndAFailureChangesNothing)

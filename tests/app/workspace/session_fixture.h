@@ -36,7 +36,7 @@ public:
     }
     void UpdateMenuItems(CZM_Menu&) override { ++menuUpdates; }
     void ShowSelectionPosition(double, double) override { }
-    void SetStatusText(std::string_view text) override { status = std::string(text); }
+    void SetStatusMessage(std::string_view text) override { status = std::string(text); }
     void ShowPointerPosition(double, double) override { }
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
@@ -96,12 +96,14 @@ public:
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
-        lastFilters = options.filters.Names();
+        lastFilters.clear();
+        options.filters.FillNameArray(lastFilters);
         return fileChoice;
     }
     std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
     {
-        lastFilters = options.filters.Names();
+        lastFilters.clear();
+        options.filters.FillNameArray(lastFilters);
         proposedNames.emplace_back(std::string_view(options.fileName));
         const bool hasStart = (options.flags & FileDialogFlag::StartFolder) != 0;
         startFolders.push_back(hasStart ? options.startFolder.GetFsPath() : std::filesystem::path());
@@ -121,6 +123,7 @@ public:
     void Quit() override { ++quits; }
     void RecentFilesChanged(const CZM_RecentFileList& files) override { recentCount = files.GetCount(); }
     void SetBusy(bool busy) override { busyNow = busy; }
+    void RefreshLibraryWindow() override { ++libraryRefreshes; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
@@ -145,6 +148,7 @@ public:
     int quits = 0;
     std::size_t recentCount = 0;
     bool busyNow = false;
+    int libraryRefreshes = 0;
 };
 
 /// A canvas that counts what the commands ask of it.

@@ -57,6 +57,27 @@ TEST_F(NodeToolTest, DraggingANodeMovesOnlyThatCornerAsOneUndoStep)
     EXPECT_NEAR(Inches(AnchorNear(Only(), 4, 2.5)).x, 4.0, 0.011);
 }
 
+// An object that cannot be selected cannot have its nodes dragged either. Its outline may hold a
+// transform that only a selected object has committed before its nodes move.
+TEST_F(NodeToolTest, HiddenAndLockedObjectsKeepTheirNodes)
+{
+    for (const bool hide : {true, false}) {
+        Page().RemoveAllLayers();
+        CZM_TalvoObject* rect = AddRect(1, 1, 3, 2);
+        rect->Scale(1.5, 1.0, CZM_TransformFlags::Store);  // the corner is now at x = 4.5
+        if (hide) {
+            rect->SetVisible(false);
+        } else {
+            rect->SetLocked(true);
+        }
+        Drag(4.5, 2, 5, 3);
+        const CZM_PointD corner = Inches(AnchorNear(Only(), 4.5, 2));
+        EXPECT_NEAR(corner.x, 4.5, 1e-9) << (hide ? "hidden" : "locked");
+        EXPECT_NEAR(corner.y, 2.0, 1e-9) << (hide ? "hidden" : "locked");
+        EXPECT_EQ(UndoSteps(), 0) << (hide ? "hidden" : "locked");
+    }
+}
+
 TEST_F(NodeToolTest, DraggingAStraightSegmentMovesBothItsEnds)
 {
     AddRect(1, 1, 3, 2);

@@ -106,4 +106,25 @@ TEST_F(TextPathToolTest, AClickOnEmptyMatSaysWhatTheToolNeeds)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
+TEST_F(TextPathToolTest, AHiddenOrLockedOutlineTakesNoText)
+{
+    for (const bool hide : {true, false}) {
+        Page().RemoveAllLayers();
+        CZM_TalvoObject* rect = AddRect(1, 1, 3, 2);
+        if (hide) {
+            rect->SetVisible(false);
+        } else {
+            rect->SetLocked(true);
+        }
+        bool told = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            told = true;
+            d.Click(CommonCommand::Ok);
+        });
+        Click(2 - 8.0 / 96, 1 - 8.0 / 96);
+        EXPECT_TRUE(told) << (hide ? "hidden" : "locked");
+        EXPECT_EQ(rect->GetLinkedPathObject(), nullptr) << (hide ? "hidden" : "locked");
+    }
+}
+
 }  // namespace

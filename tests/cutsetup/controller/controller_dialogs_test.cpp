@@ -1,4 +1,4 @@
-#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/control_blade_mover_hpgl.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
 #include "cutsetup/controller/hpgl_set_origin_dialog.h"
 
@@ -38,6 +38,8 @@ TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
 {
     RecordingDevice device;
     CZM_TalvoControlBladeMoverHpgl pad(&device);
+    int moves = 0;
+    pad.SetMoveHandler([&] { ++moves; });
     struct Case {
         int key;
         std::uint32_t modifiers;
@@ -57,6 +59,7 @@ TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
     pad.SetPadEnabled(false);
     EXPECT_TRUE(pad.OnPadKeyDown(Qt::Key_Left, 0)) << "consumed";
     EXPECT_EQ(device.GetHeadStepsY(), 1000) << "but the head stays";
+    EXPECT_EQ(moves, 4) << "the handler hears each move of the head, and nothing else";
 }
 
 TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
@@ -70,7 +73,7 @@ TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
     pad.OnPadMouseDown(middle, 30, 0);  // on the up arrow
     EXPECT_EQ(pad.GetPressedPart(), Part::Up);
     EXPECT_EQ(device.GetHeadStepsX(), 50);
-    pad.OnPadMouseUp();
+    pad.OnPadMouseUp(0, 0);
     pad.OnPadMouseDown(2, 2, 0);  // the transparent corner
     EXPECT_EQ(pad.GetPressedPart(), Part::None);
     EXPECT_EQ(device.GetHeadStepsX(), 50);
@@ -81,7 +84,7 @@ TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
     pad.SetMode(Mode::Ok);
     pad.OnPadMouseDown(middle, middle, 0);
     EXPECT_EQ(pad.GetPressedPart(), Part::Centre);
-    pad.OnPadMouseUp();
+    pad.OnPadMouseUp(0, 0);
     EXPECT_EQ(confirms, 1) << "the release confirms nothing more";
     EXPECT_EQ(pad.GetPressedPart(), Part::None);
 }
@@ -119,9 +122,9 @@ TEST(SetOriginDialog, ThePadsCentreActsAsOk)
 {
     RecordingDevice device;
     CZM_TalvoHpglSetOriginDialog dialog(device);
-    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver&) {
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         EXPECT_EQ(dialog.Pad().GetMode(), Mode::Ok);
-        dialog.Pad().FireConfirm();
+        EXPECT_TRUE(d.Click(kPad));  // the pad's centre, pressed with the mouse
     });
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);
     EXPECT_TRUE(Contains(device.calls, "finish here"));

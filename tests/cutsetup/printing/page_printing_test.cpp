@@ -109,7 +109,7 @@ TEST_F(PagePrintingTest, ThePagePrintsAtFullSizeFromTheSheetCornerInBands)
 {
     AddSquare(page, 1.0, 2.0, 1.0);
     // Bands of a few rows each show that the bands meet without a seam.
-    ASSERT_EQ(PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, nullptr, 850 * 4 * 7),
+    ASSERT_EQ(PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr, 850 * 4 * 7),
               CZM_PrintError::None);
     const CZM_ImagePng sheet = Sheet();
     EXPECT_EQ(sheet.GetWidth(), 850);
@@ -129,8 +129,8 @@ TEST_F(PagePrintingTest, MarksPrintWhereTheCutterExpectsThem)
     CZM_TalvoRegMarks marks(&cutter);
     ASSERT_TRUE(marks.Build(document, page));
     const auto [left, top, right, bottom] = marks.GetMarkRect();
-    ASSERT_EQ(PrintPagePicture(printer, document, page,
-                               CZM_PrintFlags::PageImage | CZM_PrintFlags::RegistrationMarks, &marks),
+    ASSERT_EQ(PrintPages(printer, document, page,
+                         CZM_PrintFlags::PageImage | CZM_PrintFlags::RegistrationMarks, &marks),
               CZM_PrintError::None);
     const CZM_ImagePng sheet = Sheet();
     // Each corner mark's arms run along the mark rectangle's edges, into the rectangle.
@@ -139,8 +139,7 @@ TEST_F(PagePrintingTest, MarksPrintWhereTheCutterExpectsThem)
     EXPECT_TRUE(DarkNear(sheet, right - 0.3, bottom));
     EXPECT_FALSE(DarkNear(sheet, left + 0.3, top + 0.1));
     // Without the flag the same marks stay off the sheet.
-    ASSERT_EQ(PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, &marks),
-              CZM_PrintError::None);
+    ASSERT_EQ(PrintPages(printer, document, page, CZM_PrintFlags::PageImage, &marks), CZM_PrintError::None);
     EXPECT_FALSE(DarkNear(Sheet(), left + 0.3, top));
 }
 
@@ -148,7 +147,7 @@ TEST_F(PagePrintingTest, AFileThatCannotBeWrittenIsReported)
 {
     AddSquare(page, 1.0, 1.0, 1.0);
     printer.setOutputFileName(QString::fromStdString((dir / "missing" / "sheet.pdf").string()));
-    EXPECT_EQ(PrintPagePicture(printer, document, page, CZM_PrintFlags::PageImage, nullptr),
+    EXPECT_EQ(PrintPages(printer, document, page, CZM_PrintFlags::PageImage, nullptr),
               CZM_PrintError::CannotStart);
 }
 

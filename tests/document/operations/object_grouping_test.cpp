@@ -7,8 +7,12 @@
 #include "document/operations/object_utils_path.h"
 #include "objects/groups/object_root.h"
 #include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_path.h"
+#include "objects/text/object_path.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -149,6 +153,58 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     EXPECT_EQ(converted->GetChild(0)->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
     EXPECT_NE(converted->GetChild(1), rect);  // the shape was rebuilt as plain paths
     EXPECT_EQ(converted->GetChild(1)->GetPathList().GetPathCount(), 1);
+}
+
+// Erasing part of the path a text runs along lays the text out on what is left of the path, as
+// the page read back by undo and redo lays it.
+TEST_F(TextUngrouping, ErasingATextsPathLaysTheTextAlongWhatIsLeft)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBA", 0.5);
+    auto* placed = static_cast<CZM_TalvoObjectGroupPath*>(f.Add(std::move(group)));
+
+    // The eraser cuts a notch in the rectangle's left side, away from the letters.
+    auto eraser = MakeRectInches(-0.5, 0.4, 0.5, 0.8);
+    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_NE(placed->GetPathObject(), nullptr);
+    EXPECT_GT(placed->GetPathObject()->GetPathList().GetNodeCount(), 5);
+    ASSERT_NE(typed->GetPathObject(), nullptr);
+    EXPECT_EQ(typed->GetPathObject(), placed->GetPathObject()->GetLinkedPathObject());
+    const double laid = typed->GetGlyph(0)->GetLeft();
+    placed->RefitTextToPath();
+    EXPECT_NEAR(typed->GetGlyph(0)->GetLeft(), laid, 1e-9);
+}
+
+// Erasing a whole letter of a text on an arc closes the arc up around the other letters, as the
+// text read back by undo and redo lays them.
+TEST_F(TextUngrouping, ErasingALetterOfAnArcTextLaysTheRestAlongTheArc)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupTextArch>(3.0, CZM_ArchType::OverTop);
+    Type(*made, "ABA");
+    auto* text = static_cast<CZM_TalvoObjectGroupTextArch*>(f.Add(std::move(made)));
+    const CZM_Bounds first = text->GetGlyph(0)->GetTightBox();
+    const double oldLeft = text->GetGlyph(1)->GetLeft();
+
+    auto eraser = std::make_unique<CZM_TalvoObjectShape>();
+    eraser->GetPathList().AddRectangle(
+        CZM_Bounds {first.left - 10, first.top - 10, first.right + 1, first.bottom + 10});
+    eraser->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_EQ(text->GetGlyphCount(), 2);
+    const double left = text->GetGlyph(0)->GetLeft();
+    EXPECT_GT(std::abs(left - oldLeft), 1e-3);
+    text->RelayoutOnPath();
+    EXPECT_NEAR(text->GetGlyph(0)->GetLeft(), left, 1e-9);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """Writes a DXF drawing of curved entities with ezdxf and prints ezdxf's own flattening of it.
 
-Usage: dxf_reference.py OUT.dxf. Every printed line is "x y" in millimetres, drawing frame (y up),
+Usage: dxf_reference.py OUT.dxf [OUT-BINARY.dxf]. The second file, when named, holds the same
+drawing in binary DXF. Every printed line is "x y" in millimetres, drawing frame (y up),
 of a point on the true curve of one entity; the importer's outlines must pass through them all.
 """
 import sys
@@ -26,6 +27,8 @@ block.add_circle((3, 1), 2)
 block.add_lwpolyline([(1, 1, 0.8), (6, 1)], format="xyb")
 insert = msp.add_blockref("FLOWER", (-30, 30), dxfattribs={"xscale": 2, "yscale": 0.5, "rotation": 35})
 doc.saveas(sys.argv[1])
+if len(sys.argv) > 2:
+    doc.saveas(sys.argv[2], fmt="bin")
 
 entities = shapes + list(insert.virtual_entities())
 for entity in entities:

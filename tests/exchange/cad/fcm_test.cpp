@@ -78,7 +78,7 @@ CZM_FcmFile TwoPieces()
     CZM_FcmFile file;
     file.SetName("star");
     file.SetPreview({'B', 'M', 1, 2, 3});
-    CZM_FcmPiece& square = file.AddPiece(10, 10, 30, 30);
+    CZM_FcmPiece& square = *file.Content().AddPiece(std::make_unique<CZM_FcmPiece>(10, 10, 30, 30));
     CZM_FcmPath& outline = square.AddPath(static_cast<std::uint32_t>(CZM_FcmPathKind::CutClosed));
     const auto in = [](double mm) { return mm / 25.4; };
     outline.SetStart(in(10), in(10));
@@ -86,7 +86,7 @@ CZM_FcmFile TwoPieces()
     for (double mm : {30.0, 20.0, 10.0})
         outline.AddPoint(CZM_FcmSegment::Kind::Curves, in(mm), in(30));
     outline.AddPoint(CZM_FcmSegment::Kind::Lines, in(10), in(10));
-    CZM_FcmPiece& stones = file.AddPiece(40, 40, 44, 44);
+    CZM_FcmPiece& stones = *file.Content().AddPiece(std::make_unique<CZM_FcmPiece>(40, 40, 44, 44));
     CZM_FcmPath& stone = stones.AddPath(static_cast<std::uint32_t>(CZM_FcmPathKind::CutClosed));
     stone.SetStart(in(42), in(42));
     stone.SetMarker(1.5);
@@ -95,7 +95,7 @@ CZM_FcmFile TwoPieces()
 
 TEST(FcmFile, WritesTheLayoutByteForByte)
 {
-    const std::vector<std::uint8_t> data = TwoPieces().Encode();
+    const std::vector<std::uint8_t> data = TwoPieces().WriteStream();
     Bytes b {data};
     EXPECT_EQ(b.Text(8), "#FCM0100");
     EXPECT_EQ(b.U(4), 400000001u);
@@ -163,7 +163,7 @@ TEST(FcmFile, WritesTheLayoutByteForByte)
 TEST(FcmFile, ReadsWhatItWrites)
 {
     Recorder r;
-    ASSERT_TRUE(CZM_FcmFile::Decode(TwoPieces().Encode(), r));
+    ASSERT_TRUE(CZM_FcmFile::ReadStream(TwoPieces().WriteStream(), r));
     const std::vector<std::string> expected {"begin",      "M1001,1001",     "L3000,1001",
                                              "C1001,3000", "L1001,1001",     "end",
                                              "begin",      "R150@4200,4200", "end"};
@@ -175,40 +175,51 @@ TEST(FcmFile, NamesPiecesAndRoundsPoints)
     for (const auto& [m, name] : {std::pair {1, "A01"}, {9, "A09"}, {10, "A10"}, {100, "B00"}, {105, "B05"}})
         EXPECT_EQ(CZM_FcmFile::PieceName(m), name);
     CZM_FcmFile file;
-    CZM_FcmPath& path = file.AddPiece(0, 0, 20, 20).AddPath(2);
+    EXPECT_EQ(file.Content().AddPiece(nullptr), nullptr);
+    EXPECT_TRUE(file.Content().pieces.empty());
+    CZM_FcmPath& path = file.Content().AddPiece(std::make_unique<CZM_FcmPiece>(0, 0, 20, 20))->AddPath(2);
     const auto x = [&](double mm) { return path.Convert(mm / 25.4, 10 / 25.4).x; };
     EXPECT_EQ(x(10), 0);
     EXPECT_EQ(x(10.006), 1);
     EXPECT_EQ(x(9.994), 0);
+
+    // Points of one kind run on in one segment; a change of kind starts the next.
+    EXPECT_EQ(path.GetLastSegment(), nullptr);
+    path.AddPoint(CZM_FcmSegment::Kind::Lines, 0, 0);
+    path.AddPoint(CZM_FcmSegment::Kind::Lines, 1, 0);
+    path.AddPoint(CZM_FcmSegment::Kind::Curves, 1, 1);
+    ASSERT_EQ(path.segments.size(), 2u);
+    EXPECT_EQ(path.segments[0].points.size(), 2u);
+    EXPECT_EQ(path.GetLastSegment(), &path.segments[1]);
 }
 
 TEST(FcmFile, DamagedFilesFailWithoutHanging)
 {
-    const std::vector<std::uint8_t> good = TwoPieces().Encode();
+    const std::vector<std::uint8_t> good = TwoPieces().WriteStream();
     for (std::size_t length = 0; length < good.size(); ++length) {
         Recorder r;
-        EXPECT_FALSE(CZM_FcmFile::Decode(std::span(good).first(length), r)) << length;
+        EXPECT_FALSE(CZM_FcmFile::ReadStream(std::span(good).first(length), r)) << length;
     }
     std::vector<std::uint8_t> magic = good;
     magic[3] = 'X';
     Recorder r;
-    EXPECT_FALSE(CZM_FcmFile::Decode(magic, r));
+    EXPECT_FALSE(CZM_FcmFile::ReadStream(magic, r));
     EXPECT_TRUE(r.calls.empty());
     // A piece count of four billion, and a segment of kind 2.
     std::vector<std::uint8_t> count = good;
     const std::size_t pieces = 8 + 4 + 4 + 29 + 8 + 5 + 4 * 5;
     count[pieces] = count[pieces + 1] = count[pieces + 2] = count[pieces + 3] = 0xFF;
-    EXPECT_FALSE(CZM_FcmFile::Decode(count, r));
+    EXPECT_FALSE(CZM_FcmFile::ReadStream(count, r));
     std::vector<std::uint8_t> kind = good;
     const std::size_t firstSegment = pieces + 4 + 4 + 8 + 4 + 2 * 2 + 65 + 4 + 4 + 4 * 4 + 4 + 8;
     ASSERT_EQ(kind[firstSegment], 0);
     kind[firstSegment] = 2;
-    EXPECT_FALSE(CZM_FcmFile::Decode(kind, r));
+    EXPECT_FALSE(CZM_FcmFile::ReadStream(kind, r));
     // A second fixed byte of 4 reads the same.
     std::vector<std::uint8_t> variant = good;
     variant[8 + 4 + 4 + 8 + 1 + 8 + 7] = 0x04;
     Recorder same;
-    EXPECT_TRUE(CZM_FcmFile::Decode(variant, same));
+    EXPECT_TRUE(CZM_FcmFile::ReadStream(variant, same));
 }
 
 struct Page {
@@ -319,8 +330,8 @@ TEST(FcmExport, BlackoutDropsHolesAndRhinestonesBecomeMarkers)
     ASSERT_GT(stones, 4);
     CZM_FcmFile file;
     CZM_TalvoObjectExporterFcm::AddObjects(std::vector<CZM_TalvoObject*> {owner}, file);
-    ASSERT_EQ(file.Pieces().size(), 1u);
-    const auto& paths = file.Pieces().front()->paths;
+    ASSERT_EQ(file.Content().pieces.size(), 1u);
+    const auto& paths = file.Content().pieces.front()->paths;
     ASSERT_EQ(static_cast<int>(paths.size()), stones);
     EXPECT_TRUE(paths.front()->IsMarker());
     EXPECT_NEAR(paths.front()->markerRadius, 75, 2) << "1.5 mm stones";
@@ -330,7 +341,7 @@ TEST(FcmExport, PreviewIsATwoColourPictureOfTheExportedPage)
 {
     Page p;
     p.Add(Page::Square(0, 0, 96));
-    const std::vector<std::uint8_t> bmp = CZM_TalvoObjectExporterFcm::PreviewPicture(&p.page);
+    const std::vector<std::uint8_t> bmp = CZM_TalvoObjectExporterFcm::WritePreview(&p.page);
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -36,6 +39,49 @@ std::string Dxf(const std::string& entities, int units = 4)
     header += Group(0, "ENDSEC");
     return header + Group(0, "SECTION") + Group(2, "ENTITIES") + entities + Group(0, "ENDSEC")
         + Group(0, "EOF");
+}
+
+/// The drawing of a text DXF written as a binary DXF, as writers do it: the sentinel, then each
+/// group's code (two bytes, or one for drawings older than release 13) and its value in the type
+/// the code's range gives. Knows the codes the fixtures here use.
+std::string ToBinary(const std::string& text, bool wideCodes = true)
+{
+    std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    std::istringstream lines(text);
+    std::string codeLine, value;
+    const auto put = [&out](auto number) {
+        for (std::size_t k = 0; k < sizeof number; ++k)
+            out += static_cast<char>(std::bit_cast<std::array<std::uint8_t, sizeof number>>(number)[k]);
+    };
+    while (std::getline(lines, codeLine) && std::getline(lines, value)) {
+        const int code = std::stoi(codeLine);
+        if (wideCodes)
+            put(static_cast<std::int16_t>(code));
+        else
+            out += static_cast<char>(code);
+        if (code >= 10 && code <= 59)
+            put(std::stod(value));
+        else if (code >= 60 && code <= 79)
+            put(static_cast<std::int16_t>(std::stoi(value)));
+        else if (code >= 90 && code <= 99)
+            put(static_cast<std::int32_t>(std::stol(value)));
+        else
+            out += value + '\0';
+    }
+    return out;
+}
+
+/// Every node of every path of the object's leaves, in order.
+std::vector<std::pair<double, double>> Nodes(const CZM_TalvoObject& object)
+{
+    std::vector<std::pair<double, double>> nodes;
+    for (const CZM_TalvoObject* leaf : marlo::test::Leaves(object)) {
+        for (const CZM_TalvoPath* path : leaf->GetPathList().Paths()) {
+            for (const auto& node : path->Nodes())
+                nodes.emplace_back(node->x, node->y);
+        }
+    }
+    return nodes;
 }
 
 class DxfImport : public ::testing::Test {
@@ -180,6 +226,77 @@ TEST_F(DxfImport, ArcsAreCutInSixteenthsOfACircle)
         EXPECT_EQ(object->GetPathList().GetPath(0)->GetNodeCount(), 1 + 3 * c.cubics);
     }
     EXPECT_EQ(Import(Dxf(arc(30, 30))), nullptr);
+}
+
+TEST_F(DxfImport, BinaryDrawingsReadAsTheirText)
+{
+    const std::string polyline = Group(0, "LWPOLYLINE") + Group(8, "0") + Group(90, "3") + Group(70, "1")
+        + Group(10, "0") + Group(20, "0") + Group(42, "0.5") + Group(10, "20") + Group(20, "0")
+        + Group(10, "20") + Group(20, "15");
+    const std::string spline = Group(0, "SPLINE") + Group(8, "0") + Group(70, "8") + Group(71, "3")
+        + Group(72, "8") + Group(73, "4") + Group(40, "0") + Group(40, "0") + Group(40, "0") + Group(40, "0")
+        + Group(40, "1") + Group(40, "1") + Group(40, "1") + Group(40, "1") + Group(10, "30") + Group(20, "0")
+        + Group(10, "35") + Group(20, "20") + Group(10, "45") + Group(20, "20") + Group(10, "50")
+        + Group(20, "0");
+    const std::string text = Dxf(Line(0, 0, 10, 5.25) + polyline + spline, 1);
+    const auto expected = Import(text, "text.dxf");
+    ASSERT_TRUE(expected) << importer.GetLastError();
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "two-byte codes" : "one-byte codes");
+        const auto object = Import(ToBinary(text, wide), "binary.dxf");
+        ASSERT_TRUE(object) << importer.GetLastError();
+        EXPECT_EQ(object->GetChildCount(), 3);
+        EXPECT_EQ(Nodes(*object), Nodes(*expected));
+        EXPECT_TRUE(importer.Validate(dir / "binary.dxf"));
+    }
+}
+
+TEST_F(DxfImport, EzdxfsBinaryDrawingReadsAsItsText)
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "no Python";
+    const auto text = dir / "curves.dxf";
+    const auto binary = dir / "curves-binary.dxf";
+    std::string ignored;
+    if (marlo::test::RunProgram({"/usr/bin/python3",
+                                 marlo::test::SourcePath("tests/exchange/cad/dxf_reference.py").string(),
+                                 text.string(), binary.string()},
+                                &ignored)
+        != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    const auto expected = importer.Import(text, CZM_ImportFlags::None);
+    ASSERT_TRUE(expected) << importer.GetLastError();
+    const auto object = importer.Import(binary, CZM_ImportFlags::None);
+    ASSERT_TRUE(object) << importer.GetLastError();
+    const auto a = Nodes(*expected), b = Nodes(*object);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // The text form rounds its numbers; the binary one keeps every bit.
+        EXPECT_NEAR(a[i].first, b[i].first, 1e-6) << i;
+        EXPECT_NEAR(a[i].second, b[i].second, 1e-6) << i;
+    }
+}
+
+TEST_F(DxfImport, DamagedBinaryDrawingsFailWithAMessage)
+{
+    const std::string good = ToBinary(Dxf(Line(0, 0, 10, 0)));
+    ASSERT_NE(Import(good), nullptr) << importer.GetLastError();
+    std::string notFinite = ToBinary(Dxf(Line(0, 0, 10, 0)));
+    const double nan = std::nan("");
+    const std::string tenAsBytes = ToBinary("10\n10\n").substr(24);
+    notFinite.replace(notFinite.find(tenAsBytes), 8, reinterpret_cast<const char*>(&nan), 8);
+    std::string unknownCode = good;
+    unknownCode.insert(22, std::string("\x88\x13", 2) + "x" + std::string(1, '\0'));  // code 5000
+    struct Case {
+        std::string bytes;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case {good.substr(0, good.size() - 30), "incomplete"}, Case {good.substr(0, 22), "not a DXF"},
+          Case {notFinite, "not finite"}, Case {unknownCode, "group code"}}) {
+        EXPECT_EQ(Import(c.bytes), nullptr);
+        EXPECT_NE(importer.GetLastError().find(c.says), std::string::npos) << importer.GetLastError();
+    }
 }
 
 }  // namespace

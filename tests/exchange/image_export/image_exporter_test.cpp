@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "exchange/image_export/image_export_formats.h"
 #include "exchange/image_export/shadow_blur.h"
+#include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_tiff.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
@@ -271,7 +272,7 @@ TEST(ImageExport, FilesCarryTheirFormatDepthAndResolution)
         {CZM_PictureFormat::Jpeg, "c.jpg", false, 72.0, "\xFF\xD8\xFF"},
         {CZM_PictureFormat::Jpeg, "d.jpg", false, 300.0, "\xFF\xD8\xFF"},
         {CZM_PictureFormat::Tiff, "e.tif", false, 150.0, "II*"},
-        {CZM_PictureFormat::Bmp, "f.bmp", false, 50.0, "BM"},
+        {CZM_PictureFormat::Bmp, "f.bmp", false, 300.0, "BM"},
     };
     for (const Case& c : cases) {
         CZM_TalvoImageExportOptions options = At(c.dpi);
@@ -288,6 +289,23 @@ TEST(ImageExport, FilesCarryTheirFormatDepthAndResolution)
     // PNG colour type: 2 (RGB) on a painted background, 6 (RGBA) on a transparent one.
     EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "a.png")[25], 2);
     EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "b.png")[25], 6);
+    // PNG and BMP record the resolution too, so other programs open the picture at its size.
+    CZM_MediaImporterPng png;
+    ASSERT_TRUE(png.Open(f.dir / "b.png"));
+    int pngDpiX = 0;
+    int pngDpiY = 0;
+    ASSERT_TRUE(png.GetResolution(pngDpiX, pngDpiY));
+    EXPECT_EQ(pngDpiX, 50);
+    EXPECT_EQ(pngDpiY, 50);
+    const std::string bmp = marlo::test::ReadFileBytes(f.dir / "f.bmp");
+    const auto u32At = [&bmp](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= std::uint32_t(std::uint8_t(bmp[at + i])) << (8 * i);
+        return value;
+    };
+    EXPECT_EQ(u32At(38), 11811u);  // 300 dpi in pixels per metre, across and down
+    EXPECT_EQ(u32At(42), 11811u);
     // JFIF density: unit 1 (dpi) and 300 × 300, or the library's default at 72 dpi.
     const std::string jpeg = marlo::test::ReadFileBytes(f.dir / "d.jpg");
     EXPECT_EQ(jpeg[13], 1);

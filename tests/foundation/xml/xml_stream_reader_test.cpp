@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -56,4 +57,24 @@ TEST(XmlStreamReaderTest, RefusesWhatTheWholeTreeReaderRefuses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Records(c.text), "refused") << c.name;
+}
+
+TEST(XmlStreamReaderTest, HandsOutOnlyTheWantedRecordsButChecksTheOthers)
+{
+    const std::array<std::string_view, 2> wanted {"item", "keep"};
+    std::string seen;
+    const auto read = [&](std::string_view text) {
+        seen.clear();
+        return CZM_XmlStreamReader::ForEachInSectionOfText(
+            text, "items", wanted, [&seen](const CZM_XmlNode& element, const std::string& name) {
+                CZM_XmlNodeList children;
+                seen += name + "/" + std::to_string(element.GetChildren(children) ? children.GetCount() : -1)
+                    + " ";
+            });
+    };
+    EXPECT_TRUE(read("<xml><items>\n<skip><item/><item/></skip>\n<item><p/>\n</item>\n<keep/>\n"
+                     "<other a=\"1\">text</other>\n</items></xml>"));
+    EXPECT_EQ(seen, "item/1 keep/0 ");
+    // A record that is never built must still be well-formed.
+    EXPECT_FALSE(read("<xml><items><skip><a></b></skip><item/></items></xml>"));
 }

@@ -3,10 +3,12 @@
 // values are taken while they are typed, the rows follow the chosen method, and the preview
 // zooms, centres and pans.
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "foundation/images/image.h"
 #include "foundation/preferences/preferences.h"
 #include "imaging/dialogs/image_fx_dialog_panes.h"
 #include "objects/object_image.h"
+#include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -144,6 +146,37 @@ TEST_F(ImageFxDialogTest, CancelAndTheCloseBoxAfterUpdatesLeavePageAndHistoryUnt
         });
         EXPECT_EQ(StepsAdded(), 0) << closeBox;
         EXPECT_TRUE(SamePixels(Stored(*image), original)) << closeBox;
+    }
+}
+
+// Taking the selection bakes the transforms of its shapes into their points: Cancel takes that
+// back, and OK keeps it in its own step, so that the steps before it still find their transforms.
+TEST_F(ImageFxDialogTest, TheTransformsTheDialogBakesComeBackOnCancelAndWithItsUndo)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->GetPathList().AddRectangle(CZM_Bounds {0, 0, 96, 96});
+    CZM_Matrix stretched = CZM_Matrix::Scaling(3.0, 2.0);
+    stretched.m[2][0] = 300.0;
+    shape->StoreMatrix(stretched);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoObject* placedShape = shape.get();
+    ASSERT_TRUE(workspace.PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0, 0));
+    placed = workspace.undoStepsAdded;
+    using Dialog = CZM_TalvoImageFxDialog_BlackWhite;
+    for (const std::uint32_t button : {kCancel, kOk}) {
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(placedShape, false, false);
+        Run<Dialog>([button](CZM_DialogDriver& d, Dialog&) { d.Click(button); });
+        if (button == kOk) {
+            EXPECT_EQ(StepsAdded(), 1);
+            EXPECT_TRUE(CZM_Matrix::IsIdentity(placedShape->GetMatrix()));
+            ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+            placedShape = workspace.GetCurrentPage()->GetRoot().Children().back().get();
+        } else {
+            EXPECT_EQ(StepsAdded(), 0);
+        }
+        EXPECT_EQ(placedShape->GetMatrix(), stretched) << FourCharText(button);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
+#include "ui/controls/control_scroll_view.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -255,10 +256,10 @@ TEST_F(ScanCutPreviewTest, DragsAPointOnlyPastTheSlopAndFinelyWithShift)
     const CZM_Point<int> at = toView(start);
 
     // Eight view pixels away grabs nothing at zoom 1 is 16 picture pixels at zoom 0.5: still nothing.
-    preview.OnMouseDown(at.x + 8, at.y);
+    preview.TrackMark(at.x + 8, at.y);
     EXPECT_EQ(preview.GetHeldPoint(), 0);
 
-    preview.OnMouseDown(at.x, at.y);
+    preview.TrackMark(at.x, at.y);
     ASSERT_EQ(preview.GetHeldPoint(), 1);
     preview.DragMark(at.x + 1, at.y - 1, false);
     EXPECT_EQ(points.Current()[0], start) << "a one-pixel wobble";
@@ -279,6 +280,39 @@ TEST_F(ScanCutPreviewTest, APictureThatFailedShowsBlack)
     EXPECT_EQ(pixels[0], 0);
     EXPECT_EQ(pixels[1], 0);
     EXPECT_EQ(pixels[2], 0);
+}
+
+TEST(ScanCutPreviewScrolling, SnapsTheOriginOntoWholePicturePixels)
+{
+    CZM_Dialog window;
+    ASSERT_TRUE(window.CreateWindow(0, 0, 400, 300, WindowFlag::ShowNow, nullptr));
+    auto* frame = new QWidget(window.GetWindowRef());  // the window owns it
+    frame->setGeometry(0, 0, 200, 100);
+    frame->show();
+    CZM_ControlScrollView view;
+    ASSERT_TRUE(view.SetControlRef(frame));
+    CZM_TalvoControlScanCutPreview preview;
+    ASSERT_TRUE(preview.SetControlRef(new QWidget(frame)));
+    preview.SetScrollView(&view);
+    ASSERT_TRUE(preview.OnAttach());
+    CZM_Image picture;
+    ASSERT_TRUE(picture.Create(1000, 1000, 24));
+    preview.SetImage(&picture);
+    preview.SetZoom(CZM_TalvoControlScanCutPreview::ZoomMode::Actual, 0.0, false);
+    preview.SetZoom(CZM_TalvoControlScanCutPreview::ZoomMode::In, 1.5, false);
+    ASSERT_DOUBLE_EQ(preview.GetZoom(), 2.5);
+
+    view.ScrollTo(101, 57);
+    preview.SnapScrollPosition();
+    int x = 0;
+    int y = 0;
+    view.GetOrigin(x, y);
+    EXPECT_EQ(x, 100);  // 40 picture pixels of 2.5 view pixels each
+    EXPECT_EQ(y, 55);  // 22 of them
+    preview.SnapScrollPosition();
+    view.GetOrigin(x, y);
+    EXPECT_EQ(x, 100) << "a snapped origin stays where it is";
+    EXPECT_EQ(y, 55);
 }
 
 }  // namespace

@@ -107,6 +107,48 @@ TEST_F(FontsPane, APressOnACharacterTypesItInTheShownFont)
     EXPECT_EQ(Page().GetRoot().GetChildCount(), 1);
 }
 
+TEST_F(FontsPane, CharactersKeepTheirFontsSizesAndShareOneBaseline)
+{
+    pane_->GetFontsTree().ChooseRow(0);
+    const int cell = Glyphs().GetCellSize();
+    CZM_DrawContext& surface = Glyphs().GetSurface();
+    ASSERT_TRUE(surface.IsValid());
+    surface.Flush();
+    const double scale = surface.GetDeviceScale();
+    // The rows of dark pixels in the cell of the character: its ink, device pixels.
+    const auto inkRows = [&](std::uint16_t code) -> std::pair<int, int> {
+        for (int index = 0; index < Glyphs().GetCount(); ++index) {
+            const int left = (index % Glyphs().GetColumns()) * cell;
+            const int top = (index / Glyphs().GetColumns()) * cell;
+            const CZM_TalvoObjectGlyph* glyph = Glyphs().GlyphAt(left + cell / 2, top + cell / 2);
+            if (glyph == nullptr || glyph->GetCode() != code)
+                continue;
+            const std::span<std::uint8_t> pixels = surface.GetPixels();
+            int first = -1;
+            int last = -1;
+            for (int y = static_cast<int>(top * scale); y < static_cast<int>((top + cell) * scale); ++y) {
+                for (int x = static_cast<int>((left + 8) * scale);
+                     x < static_cast<int>((left + cell - 8) * scale); ++x) {
+                    if (pixels[static_cast<std::size_t>(y) * surface.GetStride() + x * 4u + 1] < 64) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+                }
+            }
+            return {first, last};
+        }
+        return {-1, -1};
+    };
+    // In the test font "B" is 700 units tall and "a" 400, both standing on the baseline.
+    const auto [bTop, bBottom] = inkRows(u'B');
+    const auto [aTop, aBottom] = inkRows(u'a');
+    ASSERT_GE(bTop, 0);
+    ASSERT_GE(aTop, 0);
+    EXPECT_NEAR(aBottom, bBottom, 1.5);
+    EXPECT_NEAR(static_cast<double>(aBottom - aTop) / (bBottom - bTop), 4.0 / 7.0, 0.06);
+}
+
 TEST_F(FontsPane, TheRowsFollowAReloadOfTheFontsAndKeepTheShownFont)
 {
     pane_->GetFontsTree().ChooseRow(1);

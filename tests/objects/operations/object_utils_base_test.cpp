@@ -37,6 +37,22 @@ TEST(ObjectUtilsBase, FoldersAreInputsAndTheirChildrenLeaves)
     EXPECT_EQ(filtered.GetReferenceObject(), nullptr);
 }
 
+TEST(ObjectUtilsBase, APagesObjectsAreItsLayersThatHoldLeaves)
+{
+    auto root = MakeGroup();
+    CZM_TalvoObject* shape = root->AddChild(MakeRect(0, 0, 10, 10));
+    CZM_TalvoObject* folder = root->AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    CZM_TalvoObject* inFolder = folder->AddChild(MakeRect(20, 0, 30, 10));
+    root->AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());  // an empty layer gives nothing
+    CZM_TalvoObject* hidden = root->AddChild(MakeRect(40, 0, 50, 10));
+    hidden->SetVisible(false);
+
+    CZM_TalvoObjectUtilsBase page;
+    page.AddPageObjects(*root, CZM_LeafFilter::SkipHidden);
+    EXPECT_EQ(page.GetInputObjects(), (CZM_ObjectList {shape, folder}));
+    EXPECT_EQ(page.GetLeafObjects(), (CZM_ObjectList {shape, inFolder}));
+}
+
 TEST(ObjectUtilsBase, ResultTakesTheReferencePlaceAndInputsGo)
 {
     auto root = MakeGroup();

@@ -70,7 +70,7 @@ TEST(AccountErrorHandler, EachAccountErrorHasItsOwnWordsAndTheResultIsAnnounced)
 
 TEST(PublishRunMessages, TheStoresAnswersAndTheRunsFailuresReadAsTheyShould)
 {
-    const auto upload = [](int code) { return AlertOf([code] { ShowPublishUploadResult(nullptr, code); }); };
+    const auto upload = [](int code) { return AlertOf([code] { ShowUploadResult(nullptr, code); }); };
     EXPECT_EQ(upload(0), std::pair(Text(strings::PublishUploadDoneTitle), Text(strings::PublishUploadDone)));
     EXPECT_EQ(upload(12), std::pair(std::string("Upload Error: 12"), std::string("File already exists")));
     EXPECT_EQ(upload(1), std::pair(std::string("Upload Error: 1"), std::string("No file set")));
@@ -78,15 +78,14 @@ TEST(PublishRunMessages, TheStoresAnswersAndTheRunsFailuresReadAsTheyShould)
               std::pair(Text(strings::PublishUploadFailedTitle),
                         std::string("The design store did not take the "
                                     "upload (error 104).")));
-    const auto run = [](int kind) { return AlertOf([kind] { ShowPublishRunError(nullptr, kind); }).second; };
+    const auto run = [](int kind) { return AlertOf([kind] { ShowRunError(nullptr, kind); }).second; };
     EXPECT_EQ(run(1), "Failed to create file for uploading");
     EXPECT_EQ(run(7), "Failed to send title check request to server");
     EXPECT_EQ(run(8), "Failed to send upload request to server");
 
     CZM_TalvoPublishSet set;
-    const auto invalid = [&set](int code) {
-        return AlertOf([&set, code] { ShowPublishValidationError(nullptr, set, code); });
-    };
+    const auto invalid
+        = [&set](int code) { return AlertOf([&set, code] { ShowValidationError(nullptr, set, code); }); };
     EXPECT_EQ(invalid(1).second, Text(strings::PublishNoTitle));
     EXPECT_EQ(invalid(2).second, Text(strings::PublishTitleTooLong));
     EXPECT_EQ(invalid(5),

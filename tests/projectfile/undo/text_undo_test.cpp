@@ -104,6 +104,33 @@ TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
     ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'a'); });
 }
 
+// A pasted or renamed text has a name of its own; typing names it after its content, a deletion
+// or a setting keeps its name, and undo and redo give back the name each edit left.
+TEST_F(TextUndoTest, TextEditsGiveBackTheTextsOwnName)
+{
+    UndoFixture f;
+    TypeKey(f, 'A');
+    CZM_TalvoObject* text = f.page().GetRoot().GetChild(0);
+    text->SetName("Label (2)");
+    f.manager.Clear();
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'B'); });
+    EXPECT_EQ(std::string_view(text->GetName()), "AB");
+
+    text->SetName("Label (2)");
+    f.manager.Clear();
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(f.Command(
+            [&](CZM_UndoAction_Talvo& a) { ASSERT_TRUE(f.page().DeleteInSelectedText(true, &a)); }));
+    });
+    EXPECT_EQ(std::string_view(text->GetName()), "Label (2)");
+
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
+    });
+    EXPECT_EQ(std::string_view(text->GetName()), "Label (2)");
+}
+
 TEST_F(TextUndoTest, TextSettingsUndo)
 {
     UndoFixture f;

@@ -1,4 +1,5 @@
 #include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "projectfile/undo/undo_items_layers.h"
 #include "projectfile/undo/undo_items_state.h"
@@ -6,6 +7,7 @@
 #include "undo_fixtures.h"
 
 #include "foundation/images/image.h"
+#include "foundation/xml/xml_writer_memory.h"
 #include "geometry/paths/path.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
@@ -14,6 +16,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
+#include "projectfile/drelm_v4.h"
 
 #include <filesystem>
 #include <functional>
@@ -703,3 +706,55 @@ TEST(UndoItems, UndoingABezierStepOfADeletedObjectDoesNothing)
 }
 
 }  // namespace
+
+TEST(UndoItems, AnItemThatReleasedItsObjectWritesNothing)
+{
+    using Make = std::function<std::unique_ptr<CZM_UndoActionItem_Talvo>(CZM_TalvoPage&, CZM_TalvoObject&)>;
+    const struct {
+        const char* name;
+        Make make;
+    } cases[] = {
+        {"add",
+         [](CZM_TalvoPage&, CZM_TalvoObject& o) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(o);
+         }},
+        {"delete",
+         [](CZM_TalvoPage& page, CZM_TalvoObject&) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(MakeRectInches(2, 2, 1, 1),
+                                                                           page.GetRoot(), 1);
+         }},
+        {"layer",
+         [](CZM_TalvoPage&, CZM_TalvoObject& o) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_EditLayer>(o);
+         }},
+        {"appearance",
+         [](CZM_TalvoPage&, CZM_TalvoObject& o) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearance>(o, 1);
+         }},
+        {"simple appearance",
+         [](CZM_TalvoPage&, CZM_TalvoObject& o) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>(o, 1);
+         }},
+        {"layer attributes",
+         [](CZM_TalvoPage&, CZM_TalvoObject& o) {
+             return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectLayerAttributes>(
+                 o, CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::kAll);
+         }},
+    };
+    UndoFixture f;
+    CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
+    for (const auto& c : cases) {
+        for (const bool release : {false, true}) {
+            std::unique_ptr<CZM_UndoActionItem_Talvo> item = c.make(f.page(), *shape);
+            if (release)
+                item->ReleaseHeldObject();
+            CZM_TalvoDrelmV4 codec(-1);
+            undo_files::PrepareCodec(codec, f.document);
+            CZM_XmlWriterMemory writer;
+            ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
+            const std::size_t header = writer.GetSize();
+            item->WriteXml(writer, codec);
+            EXPECT_EQ(writer.GetSize() == header, release) << c.name;
+        }
+    }
+}

@@ -204,6 +204,11 @@ TEST_F(AppearanceTest, DashStylesApplyAndACancelledEditorReappliesTheChosenOne)
     SelectBoth();
     const CZM_TalvoStrokeStyleList& styles = CZM_TalvoPropertiesSectionUI4Appearance::StrokeStyles();
     EXPECT_EQ(section->LineStyleList().GetCount(), styles.GetCount());
+    QComboBox* menu = section->LineStyleList().GetMenuHandle();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < menu->count(); ++i) {
+        EXPECT_FALSE(menu->itemIcon(i).isNull()) << "item " << i << " shows its dash line";
+    }
     Choose(section->LineStyleList(), 2);
     EXPECT_EQ(shapes[0]->GetDashStyle(), styles.GetAt(2));
     EXPECT_EQ(section->LinePreview().GetStyle(), styles.GetAt(2));

@@ -212,7 +212,7 @@ TEST_F(GradientDialogTest, SavedPresetsAreOwnFilesWithFreshIdsAndRemoveDeletesTh
     CZM_TalvoGradientDialog again(workspace, nullptr, nullptr);
     Run(again, [&](CZM_DialogDriver& d) {
         CZM_TalvoControlGradientPresets& list = again.PresetsPane().List();
-        ASSERT_TRUE(list.SelectAt(5, 2 * CZM_TalvoControlGradientPresets::kRowHeight + 5));
+        ASSERT_TRUE(list.SelectAtPointer(5, 2 * CZM_TalvoControlGradientPresets::kRowHeight + 5));
         EXPECT_EQ(list.GetSelected(), blue);
         EXPECT_TRUE(again.PresetsPane().RemoveButton().IsEnabled());
         again.PresetsPane().OnCommand(kRemove);

@@ -126,6 +126,9 @@ TEST_F(TextSectionTest, TextsInDifferentFontsShowTheMixedRowUntilAFontIsChosen)
 
     ASSERT_TRUE(section->IsPlaceholderShown());
     EXPECT_EQ(Row(0), Section::kMixedFontRow);
+    // The menu draws the mixed row as text and every font row as its sample.
+    EXPECT_EQ(section->DrawFontMenuItem(0, 26, 1.0), nullptr);
+    EXPECT_NE(section->DrawFontMenuItem(1, 26, 1.0), nullptr);
     EXPECT_EQ(section->GetFontList().GetCurSel(), 0);
     EXPECT_EQ(section->GetSelectedFont(), nullptr);
     // The mixed row is no font: the favourite button adds nothing.
@@ -136,6 +139,7 @@ TEST_F(TextSectionTest, TextsInDifferentFontsShowTheMixedRowUntilAFontIsChosen)
     section->GetFontList().SetCurSel(1 + 1);  // Marlo Beta, below the mixed row
     ASSERT_TRUE(section->OnCommand(FourCharCode("mTfn")));
     EXPECT_FALSE(section->IsPlaceholderShown());
+    EXPECT_NE(section->DrawFontMenuItem(0, 26, 1.0), nullptr);
     for (int t = 0; t < 2; ++t) {
         EXPECT_STREQ(TextAt(t)->GetGlyph(0)->GetFont().GetName().GetText(), "Marlo Beta Regular") << t;
     }

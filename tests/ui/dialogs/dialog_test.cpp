@@ -5,6 +5,7 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -250,3 +251,18 @@ TEST_F(DialogTest, HitsMoveTheFocusControlAndReportTheChangeOnce)
 }
 
 }  // namespace
+
+TEST_F(DialogTest, TheMouseLocationIsGivenInTheWindowsContentCoordinates)
+{
+    FormDialog form;
+    int x = -1;
+    int y = -1;
+    EXPECT_FALSE(form.GetMouseLocation(x, y)) << "no window yet";
+    ASSERT_TRUE(form.CreateModeless("IDD_TEST_FORM", nullptr, kFormNumber));
+    form.Show();
+    QWidget* window = form.GetWindowRef();
+    QCursor::setPos(window->screen(), window->mapToGlobal(QPoint(17, 23)));
+    ASSERT_TRUE(form.GetMouseLocation(x, y));
+    EXPECT_EQ(x, 17);
+    EXPECT_EQ(y, 23);
+}

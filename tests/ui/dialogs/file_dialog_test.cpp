@@ -7,7 +7,18 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
+
+/// Picks a pop-up item as a click does: both signals of a user's choice.
+void Choose(QComboBox& box, int index)
+{
+    box.setCurrentIndex(index);
+    emit box.activated(index);
+    emit box.textActivated(box.itemText(index));
+}
 
 TEST(FileFilter, PatternsAndTheirAliasesMatchWithoutRegardToCase)
 {
@@ -19,7 +30,12 @@ TEST(FileFilter, PatternsAndTheirAliasesMatchWithoutRegardToCase)
     list.AddPattern("*.png");
     list.AddPattern("*.tiff");
     list.AddPattern(nullptr);
-    EXPECT_EQ(list.Names(), (std::vector<std::string> {"First", "JPEG (*.jpg)", "All Files", "Pictures"}));
+    std::vector<std::string> names {"theirs"};
+    list.FillNameArray(names);
+    EXPECT_EQ(names, (std::vector<std::string> {"First", "JPEG (*.jpg)", "All Files", "Pictures", "theirs"}));
+    EXPECT_EQ(list.GetExtension(1), "jpg");
+    EXPECT_EQ(list.GetExtension(2), "") << "all files give no extension";
+    EXPECT_EQ(list.GetExtension(9), "");
 
     struct Case {
         int filter;
@@ -105,8 +121,7 @@ TEST(FileDialog, SaveNamesGetTheDefaultExtensionAndExportSwapsItByFormat)
         auto* dialog = qobject_cast<QFileDialog*>(d.Window());
         dialog->setDirectory(QString::fromStdString(folder.path().string()));
         auto* formats = dialog->findChild<QComboBox*>("fileTypeCombo");
-        formats->setCurrentIndex(3);
-        emit formats->activated(3);
+        Choose(*formats, 3);
         shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
         static_cast<QDialog*>(dialog)->accept();
     });
@@ -133,3 +148,71 @@ TEST(FileDialog, MainWindowFilterSets)
 }
 
 }  // namespace
+
+TEST(FileDialog, ChoosingAFilterInASaveDialogGivesTheNameItsExtension)
+{
+    marlo::test::TempDir folder;
+    CZM_TalvoSaveFileUI formats;
+    formats.AddExportFilters();  // svg, bmp, gif, jpg, png, tiff
+    CZM_FileDialogOptions& options = formats.Options();
+    options.flags
+        |= FileDialogFlag::FileName | FileDialogFlag::StartFolder | FileDialogFlag::DefaultExtension;
+    options.fileName = CZM_String("Untitled.svg");
+    options.defaultExtension = CZM_String("svg");
+    options.startFolder = CZM_FilePath(folder.path());
+    CZM_FileDialog save;
+    save.InitSave();
+    std::string shownName;
+    std::string notAFilter;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        Choose(*types, 4);
+        shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        notAFilter = save.ApplyFilterExtension(-1, "Untitled.png");
+        save.ApplyFilterExtension(4, shownName);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    CZM_FileDialogReply reply;
+    ASSERT_TRUE(save.Run(options, reply, nullptr));
+    EXPECT_EQ(shownName, "Untitled.png");
+    EXPECT_EQ(notAFilter, "Untitled.svg") << "a choice that is no filter gives the default extension";
+    EXPECT_EQ(reply.filterIndex, 4);
+    EXPECT_EQ(reply.firstPath.GetFsPath().filename(), "Untitled.png");
+}
+
+TEST(FileDialog, AnOpenDialogListsFoldersAndTheFilesOfTheChosenFilter)
+{
+    marlo::test::TempDir folder;
+    for (const char* name : {"a.JPEG", "b.png", "notes"})
+        ASSERT_TRUE(marlo::test::WriteFileBytes(folder / name, "x"));
+    std::filesystem::create_directory(folder / "sub.png.d");
+    CZM_TalvoChooseFileUI choose;
+    choose.AddImageFilters();  // readable, bmp, gif, jpg, png, tiff, all files
+    CZM_FileDialogOptions& options = choose.Options();
+    options.flags |= FileDialogFlag::StartFolder;
+    options.startFolder = CZM_FilePath(folder.path());
+    CZM_FileDialog open;
+    open.InitOpen();
+    std::string listed;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (const int filter : {3, 6}) {
+            Choose(*types, filter);
+            listed += std::to_string(filter) + ":";
+            for (const char* name : {"a.JPEG", "b.png", "notes", "sub.png.d"})
+                if (open.FilterItem(CZM_FilePath(folder / name)))
+                    listed += std::string(" ") + name;
+            listed += ";";
+        }
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("a.JPEG");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    CZM_FileDialogReply reply;
+    ASSERT_TRUE(open.Run(options, reply, nullptr));
+    EXPECT_EQ(reply.firstPath.GetFsPath().filename(), "a.JPEG");
+    EXPECT_EQ(reply.filterIndex, 6);
+    EXPECT_EQ(listed, "3: a.JPEG sub.png.d;6: a.JPEG b.png notes sub.png.d;");
+    EXPECT_TRUE(open.FilterItem(CZM_FilePath(folder / "b.png"))) << "outside a run nothing is hidden";
+}

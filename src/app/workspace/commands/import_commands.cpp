@@ -146,6 +146,8 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
         return ImportSvgFile(path);
     if (extension == "pdf")
         return ImportPdfFile(path);
+    if (extension == "ai")
+        return ImportAiFile(path);
     // A PNG chosen here becomes a print-and-cut pair; other pictures are placed as they are.
     if (extension == "png")
         return TraceImageFile(path, true);
@@ -171,6 +173,8 @@ bool CZM_FileImport::OpenByType(const std::filesystem::path& path, CZM_OpenFlags
         return ImportSvgFile(path);
     if (extension == "pdf")
         return ImportPdfFile(path);
+    if (extension == "ai")
+        return ImportAiFile(path);
     if (IsPicture(extension))
         return ImportImageFile(path);
     if (!IsProject(extension) && CZM_FormatRegistry::Get().FindImporter(extension))
@@ -252,6 +256,25 @@ bool CZM_FileImport::ImportPdfFile(const std::filesystem::path& path)
         return false;
     }
     return Place(std::move(root));
+}
+
+bool CZM_FileImport::ImportAiFile(const std::filesystem::path& path)
+{
+    if (!context_.session.GetCurrentPage())
+        return false;
+    std::string error;
+    if (const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporter("ai")) {
+        std::unique_ptr<CZM_TalvoObjectImporter> importer = format->make();
+        if (std::unique_ptr<CZM_TalvoObject> root = importer->Import(path, CZM_ImportFlags::None))
+            return Place(std::move(root));
+        error = importer->GetLastError();
+    }
+    CZM_TalvoObjectImporterPdf pdf;
+    if (std::unique_ptr<CZM_TalvoObject> root = pdf.ImportPage(path, 0))
+        return Place(std::move(root));
+    // The interpreter's message says more about an Illustrator file than the PDF reader's.
+    window_.ShowErrorText(strings::AlertTitleError, error.empty() ? pdf.GetLastError() : error);
+    return false;
 }
 
 bool CZM_FileImport::ImportRegisteredFile(const std::filesystem::path& path)

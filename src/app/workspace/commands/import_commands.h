@@ -50,8 +50,13 @@ public:
     /// Places a one-page PDF at once; for more pages the page chooser asks which. An unreadable
     /// file is reported and nothing is placed.
     bool ImportPdfFile(const std::filesystem::path& path);
-    /// Imports a file of a format entered in the format registry (other than SVG and PDF, which
-    /// have their own steps); false when no registered format reads its extension.
+    /// An Illustrator file is run as PostScript; one the interpreter cannot read (newer versions
+    /// write PDF) comes in as the first page of a PDF. Reported and nothing placed when neither
+    /// reads it.
+    bool ImportAiFile(const std::filesystem::path& path);
+    /// Imports a file of a format entered in the format registry (other than SVG, PDF and
+    /// Illustrator files, which have their own steps); false when no registered format reads its
+    /// extension.
     bool ImportRegisteredFile(const std::filesystem::path& path);
     /// Reads the project's pages into the current document; `keepPagesApart` makes each page of
     /// the file a page of its own.

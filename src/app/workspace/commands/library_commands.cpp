@@ -3,6 +3,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
+#include "app/workspace/workspace_layouts.h"
 #include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
@@ -10,7 +11,10 @@
 #include "workspace/command_table.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QWidget>
 
 CZM_LibraryWindowCommands::CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& workspace)
     : workspace_(workspace)
@@ -18,26 +22,38 @@ CZM_LibraryWindowCommands::CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& w
 
 CZM_LibraryWindowCommands::~CZM_LibraryWindowCommands() = default;
 
-bool CZM_LibraryWindowCommands::ShowLibraryWindow()
+bool CZM_LibraryWindowCommands::MakeWindow()
 {
+    if (window_)
+        return true;
     if (workspace_.GetLibraries() == nullptr)
         return false;
-    if (!window_) {
-        auto window = std::make_unique<CZM_TalvoMyLibraryDialog>(
-            *this, CZM_TalvoMyLibraryDialog::PaneMakers {&MakeFontsPane, &MakeProjectsPane});
-        if (!window->Create(workspace_.GetWindowRef()))
-            return false;
-        window_ = std::move(window);
-        // The menu item's shortcut reaches the main window from the library window as well.
-        if (QWidget* main = workspace_.GetWindowRef();
-            main != nullptr && window_->GetWindowRef() != nullptr) {
-            for (QAction* action : main->findChildren<QAction*>()) {
-                if (MenuItemCommand(action) == kCmdShowLibrary)
-                    window_->GetWindowRef()->addAction(action);
-            }
+    auto window = std::make_unique<CZM_TalvoMyLibraryDialog>(
+        *this, CZM_TalvoMyLibraryDialog::PaneMakers {&MakeFontsPane, &MakeProjectsPane});
+    if (!window->Create(workspace_.GetWindowRef()))
+        return false;
+    window_ = std::move(window);
+    // The menu item's shortcut reaches the main window from the library window as well.
+    if (QWidget* main = workspace_.GetWindowRef(); main != nullptr && window_->GetWindowRef() != nullptr) {
+        for (QAction* action : main->findChildren<QAction*>()) {
+            if (MenuItemCommand(action) == kCmdShowLibrary)
+                window_->GetWindowRef()->addAction(action);
         }
     }
-    return window_->Show(true);
+    if (hasFrame_)
+        MoveWindowTo(frame_);
+    return true;
+}
+
+bool CZM_LibraryWindowCommands::ShowLibraryWindow()
+{
+    // The user's choice wins over a layout's placement that is still waiting.
+    waiting_.reset();
+    if (!MakeWindow())
+        return false;
+    (void)window_->Show(true);
+    window_->Activate(true);
+    return true;
 }
 
 bool CZM_LibraryWindowCommands::ToggleLibraryWindow()
@@ -54,8 +70,85 @@ bool CZM_LibraryWindowCommands::IsLibraryWindowShown() const
     return window_ && window_->IsVisible();
 }
 
+bool CZM_LibraryWindowCommands::CanPlaceNow() const
+{
+    return workspace_.GetLibraries() != nullptr && workspace_.IsVisible();
+}
+
+void CZM_LibraryWindowCommands::PlaceLibraryWindow(const CZM_WindowFrame& frame, bool visible, bool activate)
+{
+    frame_ = frame;
+    hasFrame_ = true;
+    const Placement placement {frame, visible, activate};
+    if (!CanPlaceNow()) {
+        waiting_ = placement;
+        return;
+    }
+    waiting_.reset();
+    Apply(placement);
+}
+
+void CZM_LibraryWindowCommands::ApplyWaitingPlacement()
+{
+    if (waiting_ && CanPlaceNow()) {
+        const Placement placement = *waiting_;
+        waiting_.reset();
+        Apply(placement);
+    }
+}
+
+void CZM_LibraryWindowCommands::Apply(const Placement& placement)
+{
+    if (!placement.visible) {
+        if (window_) {
+            MoveWindowTo(placement.frame);
+            window_->Hide();
+        }
+        return;
+    }
+    if (!MakeWindow())
+        return;
+    MoveWindowTo(placement.frame);
+    (void)window_->Show(true);
+    // A window shown for the first time knows its title bar only now: the frame is fitted again.
+    MoveWindowTo(placement.frame);
+    if (placement.activate)
+        window_->Activate(true);
+}
+
+void CZM_LibraryWindowCommands::MoveWindowTo(const CZM_WindowFrame& frame)
+{
+    QWidget* window = window_ ? window_->GetWindowRef() : nullptr;
+    if (window == nullptr || frame.width <= 0 || frame.height <= 0)
+        return;
+    // The window's minimum counts its content; the frame adds the title bar and borders.
+    const QSize border = window->frameGeometry().size() - window->geometry().size();
+    const QSize minimum = window->minimumSize() + border.expandedTo(QSize(0, 0));
+    CZM_WindowFrame placed = frame;
+    QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        placed = KeepOnDisplay(frame, minimum.width(), minimum.height(),
+                               {area.x(), area.y(), area.width(), area.height()});
+    }
+    (void)window_->PlaceFrame({placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
+}
+
+CZM_WindowFrame CZM_LibraryWindowCommands::GetLibraryFrame() const
+{
+    ZM_RECT rect;
+    if (window_ && window_->GetStructureRect(rect))
+        return {rect.left, rect.top, rect.Width(), rect.Height()};
+    return frame_;
+}
+
 void CZM_LibraryWindowCommands::DestroyWindow()
 {
+    // The next window of this run opens where this one was.
+    if (window_) {
+        frame_ = GetLibraryFrame();
+        hasFrame_ = true;
+    }
     window_.reset();
 }
 
@@ -78,10 +171,9 @@ bool CZM_LibraryWindowCommands::OpenProject(const std::filesystem::path& path, b
 
 std::vector<std::filesystem::path> CZM_LibraryWindowCommands::ChooseFilesToAdd()
 {
-    const CZM_FileDialogOptions options
-        = CZM_FileChoosers::FilesToOpenOptions(CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg);
     QWidget* parent = window_ ? window_->GetWindowRef() : workspace_.GetWindowRef();
-    return CZM_FileChoosers::RunOpen(options, parent).value_or(std::vector<std::filesystem::path> {});
+    return CZM_FileChoosers::ChooseFilesToOpen(CZM_OpenFileKinds::Several | CZM_OpenFileKinds::Svg, parent)
+        .value_or(std::vector<std::filesystem::path> {});
 }
 
 void CZM_LibraryWindowCommands::AddFontFiles()
@@ -94,10 +186,13 @@ std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTa
 {
     auto commands = std::make_unique<CZM_LibraryWindowCommands>(workspace);
     CZM_LibraryWindowCommands* host = commands.get();
-    (void)table.Register(
-        CZM_LibraryWindowCommands::kCmdShowLibrary, [host] { (void)host->ToggleLibraryWindow(); },
-        [&workspace, host] {
-            return CZM_CommandState {workspace.GetLibraries() != nullptr, host->IsLibraryWindowShown()};
-        });
+    for (const std::uint32_t command :
+         {CZM_LibraryWindowCommands::kCmdShowLibrary, CZM_LibraryWindowCommands::kCmdLibraryButton}) {
+        (void)table.Register(
+            command, [host] { (void)host->ToggleLibraryWindow(); },
+            [&workspace, host] {
+                return CZM_CommandState {workspace.GetLibraries() != nullptr, host->IsLibraryWindowShown()};
+            });
+    }
     return commands;
 }

@@ -93,6 +93,9 @@ void SetOrientation(const CZM_DocumentCommandContext& context, CZM_MatOrientatio
     CZM_TalvoDocument* document = context.session.GetDocument();
     if (!document)
         return;
+    // A tool's open edit (a distortion, a pen path) is kept as a step of its own first: it must
+    // neither map the turned objects from where they lay nor outlive the history dropped below.
+    context.ReleaseCurrentTools();
     document->SetMatOrientation(orientation, turnObjects);
     // Turning the objects of every page with the mat is no undo step, and the steps before it
     // hold the objects as they lay on the mat's old side: undoing one would put them back unturned

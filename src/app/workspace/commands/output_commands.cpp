@@ -1,6 +1,7 @@
 #include "app/workspace/commands/output_commands.h"
 
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/dialog_factories.h"
 #include "cutsetup/printing/print_command.h"
 #include "cutsetup/printing/printer.h"
 #include "cutting/cutters/cutter.h"
@@ -54,8 +55,7 @@ bool ChooseDrawingOptions(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoExportOption
     CZM_TalvoImageExportSettings settings = CZM_TalvoImageExportSettings::FromPreferences(ThePreferences());
     settings.offers = CZM_ImageExportOffer::SelectionOnly | CZM_ImageExportOffer::SvgAt72Dpi;
     settings.selectionOnly = settings.selectionOnly || options.selectionOnly;
-    CZM_TalvoExportImageOptionsDialog dialog(settings);
-    if (dialog.Run(workspace.GetWindowRef()) != DialogResult::Ok)
+    if (NewExportImageOptionsDialog(settings)->Run(workspace.GetWindowRef()) != DialogResult::Ok)
         return false;
     options.resolution = settings.resolution;
     options.registrationMarks = settings.registrationMarks;
@@ -71,7 +71,10 @@ void AddExportOptionsWindows(CZM_FormatRegistry& registry, CZM_TalvoWorkspaceUI&
     std::vector<CZM_ExportFormat> updated;
     for (const CZM_ExportFormat& format : registry.Exporters()) {
         CZM_ExportFormat copy = format;
-        if (PictureFormatForExtension(format.extension)) {
+        // An extension a drawing exporter has taken over (".eps") keeps no picture options.
+        const bool picture = PictureFormatForExtension(format.extension)
+            && dynamic_cast<CZM_TalvoObjectExporterImage*>(format.make().get()) != nullptr;
+        if (picture) {
             // Only PNG keeps a see-through background.
             const bool transparency = format.extension == "png";
             copy.chooseOptions = [&workspace, transparency](CZM_TalvoExportOptions& options) {

@@ -17,12 +17,40 @@
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
+#include <algorithm>
+
 namespace {
 
 void Redraw(const CZM_DocumentCommandContext& context)
 {
     context.view.RedrawCanvas(false);
     context.view.RefreshProperties(false);
+}
+
+/// True when an object of the selection, or one inside it, holds a transform that committing
+/// bakes into its points.
+bool HoldsTransform(const CZM_TalvoObject& object)
+{
+    if (!CZM_Matrix::IsIdentity(object.GetMatrix()))
+        return true;
+    for (const auto& child : object.Children())
+        if (HoldsTransform(*child))
+            return true;
+    return false;
+}
+
+/// Bakes the selection's transforms into its points before a node or path edit. The earlier steps
+/// give back matrices, not points, so a bake is a change of its own: it counts towards the step
+/// even when the edit then finds nothing to do. True when anything was baked.
+bool CommitSelectionTransforms(CZM_TalvoSelection& selection)
+{
+    const CZM_ObjectList& objects = selection.Objects();
+    const bool baked = std::any_of(objects.begin(), objects.end(),
+                                   [](const CZM_TalvoObject* o) { return HoldsTransform(*o); });
+    selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    if (baked)
+        CZM_TalvoObject::AddToChangeCount(1);
+    return baked;
 }
 
 /// Runs an edit of the selected objects as one page-snapshot step.
@@ -49,9 +77,9 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
     CZM_TalvoSelection& selection = page->GetSelection();
     {
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
-        selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+        const bool baked = CommitSelectionTransforms(selection);
         const int changed = selection.GetNodeSelection().SetNodeKind(kind);
-        if (changed == 0)
+        if (changed == 0 && !baked)
             undo.Cancel();
         else
             CZM_TalvoObject::AddToChangeCount(changed);  // node edits bypass the object setters
@@ -100,7 +128,7 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
     {
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
         page->RenumberObjects();
-        page->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+        (void)CommitSelectionTransforms(page->GetSelection());
         Utility utility;
         const CZM_ObjectList selected = page->GetSelection().Objects();
         utility.AddObjects(selected, CZM_LeafFilter::All);

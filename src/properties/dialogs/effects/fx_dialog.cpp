@@ -8,6 +8,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "operations/effects/fx.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "string_ids/effects.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
@@ -153,8 +154,28 @@ void CZM_TalvoFxDialog::SetDocumentUnits()
 void CZM_TalvoFxDialog::WatchField(CZM_ControlEditBox& field)
 {
     field.SetTabNotify(*this, 0xFFFFFFFF);
-    const std::uint32_t signature = field.GetSignature();
-    field.StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { (void)OnValueChanged(signature); });
+    field.StepEvent().Subscribe([this](CZM_ControlEditBox* control) {
+        if (control != nullptr) {
+            OnControlChanged(*control);
+        }
+    });
+}
+
+void CZM_TalvoFxDialog::OnControlChanged(CZM_ControlEditBox& control)
+{
+    (void)OnValueChanged(control.GetSignature());
+}
+
+void CZM_TalvoFxDialog::ReadAutoUpdate()
+{
+    ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
+}
+
+bool CZM_TalvoFxDialog::RefreshCanvas()
+{
+    ClearPreview();
+    workspace_.RedrawCanvas(false);
+    return true;
 }
 
 bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
@@ -167,12 +188,14 @@ bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == kLiveUpdate) {
-        ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
+        ReadAutoUpdate();
         PreviewIfLive();
         return true;
     }
     if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
+        if (RefreshCanvas()) {
+            CloseWithResult(CommonCommand::Cancel);
+        }
         return true;
     }
     if (command == CommonCommand::Ok) {
@@ -244,21 +267,11 @@ void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
 {
     ClearPreview();
     open_ = false;
-    if (undo_) {
-        if (result == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            // Taking the outlines as they show may have baked transforms: the page goes back to
-            // the state it was opened in, whether or not the change counter moved (baking does
-            // not move it).
-            if (undo_->Action() != nullptr) {
-                (void)undo_->Action()->Undo();
-            }
-            undo_->Cancel();
-        }
-        undo_.reset();
+    // Taking the outlines as they show may have baked transforms: on any answer but OK the page
+    // goes back to the state it was opened in, whether or not the change counter moved (baking
+    // does not move it).
+    if (result != CommonCommand::Ok && undo_ && undo_->Action() != nullptr) {
+        (void)undo_->Action()->Undo();
     }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
+    CloseObjectDialog(*this, workspace_, undo_, static_cast<std::int32_t>(result));
 }

@@ -91,6 +91,8 @@ protected:
     CZM_TalvoPage* Page() const { return page_; }
     /// Tab notifies, and the spin arrows report as a value change.
     void WatchField(CZM_ControlEditBox& field);
+    /// A watched field's value changed: the value-changed handler with its id.
+    void OnControlChanged(CZM_ControlEditBox& control);
     /// Shows the preview when live preview is on.
     void PreviewIfLive();
     void ShowPreview();
@@ -98,6 +100,10 @@ protected:
 private:
     bool Update();
     bool Commit();
+    /// The live-preview box into the preferences.
+    void ReadAutoUpdate();
+    /// Drops the preview and redraws the canvas; true.
+    bool RefreshCanvas();
     void CloseWithResult(std::uint32_t result);
     void ClearPreview();
 

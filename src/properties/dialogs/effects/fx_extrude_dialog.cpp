@@ -7,6 +7,7 @@
 #include "objects/object.h"
 #include "objects/operations/preview_path_set.h"
 #include "properties/dialogs/effects/fx_fields.h"
+#include "properties/dialogs/object_dialog_close.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
@@ -264,15 +265,5 @@ void CZM_TalvoFxExtrudeDialog::Finish(std::uint32_t result)
         overlay_->Clear();
     }
     open_ = false;
-    if (undo_) {
-        if (result == CommonCommand::Ok) {
-            (void)undo_->Commit();
-        } else {
-            undo_->Cancel();
-        }
-        undo_.reset();
-    }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
+    CloseObjectDialog(*this, workspace_, undo_, static_cast<std::int32_t>(result));
 }

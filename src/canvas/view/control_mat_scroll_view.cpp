@@ -1,4 +1,4 @@
-#include "canvas/view/canvas_view.h"
+#include "canvas/view/control_mat_scroll_view.h"
 
 #include "canvas/view/control_mat_ui.h"
 #include "ui/dialogs/dialog.h"
@@ -40,7 +40,7 @@ std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
-CZM_CanvasView::CZM_CanvasView(CZM_TalvoControlMatUI& canvas, QWidget* parent)
+CZM_TalvoControlMatScrollView::CZM_TalvoControlMatScrollView(CZM_TalvoControlMatUI& canvas, QWidget* parent)
     : QAbstractScrollArea(parent)
     , canvas_(canvas)
 {
@@ -55,7 +55,7 @@ CZM_CanvasView::CZM_CanvasView(CZM_TalvoControlMatUI& canvas, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void CZM_CanvasView::SyncScrollBars()
+void CZM_TalvoControlMatScrollView::SyncScrollBars()
 {
     int imageWidth = 0;
     int imageHeight = 0;
@@ -77,20 +77,20 @@ void CZM_CanvasView::SyncScrollBars()
     syncing_ = false;
 }
 
-void CZM_CanvasView::paintEvent(QPaintEvent* event)
+void CZM_TalvoControlMatScrollView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     canvas_.OnDraw(painter, event->rect());
 }
 
-void CZM_CanvasView::scrollContentsBy(int /*dx*/, int /*dy*/)
+void CZM_TalvoControlMatScrollView::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     if (!syncing_) {
         canvas_.OnScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
     }
 }
 
-void CZM_CanvasView::mousePressEvent(QMouseEvent* event)
+void CZM_TalvoControlMatScrollView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
@@ -107,7 +107,7 @@ void CZM_CanvasView::mousePressEvent(QMouseEvent* event)
     event->setAccepted(handled || event->button() == Qt::LeftButton);
 }
 
-void CZM_CanvasView::mouseMoveEvent(QMouseEvent* event)
+void CZM_TalvoControlMatScrollView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
@@ -119,7 +119,7 @@ void CZM_CanvasView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CZM_CanvasView::mouseReleaseEvent(QMouseEvent* event)
+void CZM_TalvoControlMatScrollView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
@@ -132,7 +132,7 @@ void CZM_CanvasView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CZM_CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+void CZM_TalvoControlMatScrollView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -148,7 +148,7 @@ void CZM_CanvasView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CZM_CanvasView::wheelEvent(QWheelEvent* event)
+void CZM_TalvoControlMatScrollView::wheelEvent(QWheelEvent* event)
 {
     const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
     // With Alt some platforms report the wheel as horizontal.
@@ -161,14 +161,14 @@ void CZM_CanvasView::wheelEvent(QWheelEvent* event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
-void CZM_CanvasView::contextMenuEvent(QContextMenuEvent* event)
+void CZM_TalvoControlMatScrollView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint at = event->pos();
     canvas_.OnContextMenuClick(at.x(), at.y());
     event->accept();
 }
 
-void CZM_CanvasView::EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled)
+void CZM_TalvoControlMatScrollView::EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled)
 {
     const Gesture ending = gesture_;
     gesture_ = Gesture::None;
@@ -187,7 +187,7 @@ void CZM_CanvasView::EndGesture(int x, int y, std::uint32_t modifiers, bool canc
     }
 }
 
-void CZM_CanvasView::OnNativeGesture(const QNativeGestureEvent& event)
+void CZM_TalvoControlMatScrollView::OnNativeGesture(const QNativeGestureEvent& event)
 {
     const QPoint at = event.position().toPoint();
     const std::uint32_t modifiers = CanvasModifierBits(event.modifiers());
@@ -238,7 +238,7 @@ void CZM_CanvasView::OnNativeGesture(const QNativeGestureEvent& event)
     }
 }
 
-bool CZM_CanvasView::viewportEvent(QEvent* event)
+bool CZM_TalvoControlMatScrollView::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::NativeGesture:

@@ -1,7 +1,8 @@
-// CZM_CanvasView: the canvas's widget, a scroll area whose viewport shows the canvas's composed
-// picture. It keeps its scroll bars in step with the canvas's own scroll position and turns Qt's
-// pointer, wheel, gesture, paint and resize events into calls of the canvas's handlers. Keys go to
-// the main window, which hands them to the canvas: neither the area nor its viewport takes focus.
+// CZM_TalvoControlMatScrollView: the canvas's scroll container in the main window, a scroll area
+// whose viewport shows the canvas's composed picture. It keeps its scroll bars in step with the canvas's own
+// scroll position and turns Qt's pointer, wheel, gesture, paint and resize events into calls of the canvas's
+// handlers. Keys go to the main window, which hands them to the canvas: neither the area nor its viewport
+// takes focus.
 //
 // Touchpad gestures arrive as a begin, any number of zoom or rotate steps, and an end. The view
 // turns each sequence into one magnify or one rotate gesture of the canvas, whichever step comes
@@ -19,9 +20,9 @@ class QNativeGestureEvent;
 /// KeyModifier bits (ui/dialogs/dialog.h) of Qt's modifiers: Ctrl is Command, Alt is Option.
 std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers);
 
-class CZM_CanvasView final : public QAbstractScrollArea {
+class CZM_TalvoControlMatScrollView final : public QAbstractScrollArea {
 public:
-    explicit CZM_CanvasView(CZM_TalvoControlMatUI& canvas, QWidget* parent = nullptr);
+    explicit CZM_TalvoControlMatScrollView(CZM_TalvoControlMatUI& canvas, QWidget* parent = nullptr);
 
     /// Sets the bars' ranges, steps and values from the canvas (image size, view size, scroll
     /// position) without telling the canvas back.

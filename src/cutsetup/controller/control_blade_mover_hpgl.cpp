@@ -1,12 +1,8 @@
-#include "cutsetup/controller/blade_mover_pad.h"
+#include "cutsetup/controller/control_blade_mover_hpgl.h"
 
 #include "cutting/devices/hpgl_device.h"
 #include "ui/dialogs/dialog.h"
 
-#include <QEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,70 +15,12 @@ constexpr const char* kPictureFiles[] = {
 };
 constexpr QRgb kBackground = qRgb(218, 216, 197);
 
-std::uint32_t HeldModifiers()
-{
-    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
-    std::uint32_t modifiers = 0;
-    if (held & Qt::ControlModifier) {
-        modifiers |= KeyModifier::Command;
-    }
-    if (held & Qt::ShiftModifier) {
-        modifiers |= KeyModifier::Shift;
-    }
-    return modifiers;
-}
-
-/// Paints the pad and turns presses on it into pad presses.
-class PadEvents final : public QObject {
-public:
-    explicit PadEvents(CZM_TalvoControlBladeMoverHpgl& pad)
-        : pad_(pad)
-    { }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        switch (event->type()) {
-        case QEvent::Paint: {
-            QPainter painter(widget);
-            painter.drawImage(0, 0, pad_.Render());
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && widget->isEnabled()) {
-                const QPoint at = mouse->position().toPoint();
-                pad_.OnPadMouseDown(at.x(), at.y(), HeldModifiers());
-            }
-            return true;
-        }
-        case QEvent::MouseButtonDblClick:
-            return true;  // a double click is no second press
-        case QEvent::MouseButtonRelease:
-            pad_.OnPadMouseUp();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlBladeMoverHpgl& pad_;
-};
-
 }  // namespace
 
 CZM_TalvoControlBladeMoverHpgl::CZM_TalvoControlBladeMoverHpgl(CZM_TalvoDeviceHpgl* device)
     : device_(device)
 {
     LoadPadImages();
-}
-
-CZM_TalvoControlBladeMoverHpgl::~CZM_TalvoControlBladeMoverHpgl()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && events_) {
-        widget->removeEventFilter(events_.get());
-    }
 }
 
 void CZM_TalvoControlBladeMoverHpgl::LoadPadImages()
@@ -95,34 +33,12 @@ void CZM_TalvoControlBladeMoverHpgl::LoadPadImages()
     }
 }
 
-bool CZM_TalvoControlBladeMoverHpgl::OnAttach()
+bool CZM_TalvoControlBladeMoverHpgl::LayoutPad()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return false;
-    }
-    widget->setFixedSize(kSize, kSize);
-    widget->setAttribute(Qt::WA_OpaquePaintEvent);
-    events_ = std::make_unique<PadEvents>(*this);
-    widget->installEventFilter(events_.get());
-    mode_ = Mode::Plain;
+    GetWidget()->setFixedSize(kSize, kSize);
+    SetMode(Mode::Plain);
     pressed_ = Part::None;
-    widget->update();
     return true;
-}
-
-void CZM_TalvoControlBladeMoverHpgl::SetMode(Mode mode)
-{
-    if (mode != mode_) {
-        mode_ = mode;
-        Invalidate();
-    }
-}
-
-void CZM_TalvoControlBladeMoverHpgl::SetPadEnabled(bool enabled)
-{
-    enabled_ = enabled;
-    Enable(enabled);
 }
 
 int CZM_TalvoControlBladeMoverHpgl::StepKind(std::uint32_t modifiers)
@@ -142,7 +58,7 @@ bool CZM_TalvoControlBladeMoverHpgl::Hits(const QImage& picture, int x, int y)
 
 void CZM_TalvoControlBladeMoverHpgl::FireConfirm()
 {
-    if (mode_ != Mode::Plain && confirm_) {
+    if (GetMode() != Mode::Plain && confirm_) {
         const int x = device_ != nullptr ? device_->GetHeadStepsX() : 0;
         const int y = device_ != nullptr ? device_->GetHeadStepsY() : 0;
         confirm_(x, y);
@@ -152,7 +68,7 @@ void CZM_TalvoControlBladeMoverHpgl::FireConfirm()
 void CZM_TalvoControlBladeMoverHpgl::Press(Part part, int stepKind)
 {
     pressed_ = part;
-    Invalidate();
+    Redraw();
     if (device_ == nullptr) {
         return;
     }
@@ -170,17 +86,18 @@ void CZM_TalvoControlBladeMoverHpgl::Press(Part part, int stepKind)
         device_->JogRight(stepKind);  // +X
         break;
     default:
-        break;
+        return;
     }
+    NotifyMoved();
 }
 
 bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseDown(int x, int y, std::uint32_t modifiers)
 {
     const int kind = StepKind(modifiers);
     if (Hits(pictures_[kOkPressed], x, y)) {
-        if (mode_ != Mode::Plain) {
+        if (GetMode() != Mode::Plain) {
             pressed_ = Part::Centre;
-            Invalidate();
+            Redraw();
             FireConfirm();
         }
         return true;
@@ -196,18 +113,18 @@ bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseDown(int x, int y, std::uint32_t 
     return true;
 }
 
-bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseUp()
+bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseUp(int /*x*/, int /*y*/)
 {
     if (pressed_ != Part::None) {
         pressed_ = Part::None;
-        Invalidate();
+        Redraw();
     }
     return true;
 }
 
 bool CZM_TalvoControlBladeMoverHpgl::OnPadKeyDown(int key, std::uint32_t modifiers)
 {
-    if (!enabled_) {
+    if (!IsPadEnabled()) {
         return true;
     }
     const int kind = StepKind(modifiers);
@@ -231,12 +148,12 @@ bool CZM_TalvoControlBladeMoverHpgl::OnPadKeyDown(int key, std::uint32_t modifie
 
 bool CZM_TalvoControlBladeMoverHpgl::OnPadKeyUp(int /*key*/)
 {
-    if (!enabled_) {
+    if (!IsPadEnabled()) {
         return true;
     }
     if (pressed_ != Part::None && pressed_ != Part::Centre) {
         pressed_ = Part::None;
-        Invalidate();
+        Redraw();
     }
     return false;
 }
@@ -246,7 +163,8 @@ QImage CZM_TalvoControlBladeMoverHpgl::Render() const
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(kBackground);
     QPainter painter(&image);
-    const Picture face = mode_ == Mode::Cut ? kCut : mode_ == Mode::Ok ? kOk : kPad;
+    const Mode mode = GetMode();
+    const Picture face = mode == Mode::Cut ? kCut : mode == Mode::Ok ? kOk : kPad;
     painter.drawImage(0, 0, pictures_[face]);
     switch (pressed_) {
     case Part::Up:
@@ -262,14 +180,14 @@ QImage CZM_TalvoControlBladeMoverHpgl::Render() const
         painter.drawImage(0, 0, pictures_[kLeft]);
         break;
     case Part::Centre:
-        if (mode_ != Mode::Plain) {
-            painter.drawImage(0, 0, pictures_[mode_ == Mode::Cut ? kCutPressed : kOkPressed]);
+        if (GetMode() != Mode::Plain) {
+            painter.drawImage(0, 0, pictures_[mode == Mode::Cut ? kCutPressed : kOkPressed]);
         }
         break;
     case Part::None:
         break;
     }
-    if (!enabled_) {
+    if (!IsPadEnabled()) {
         painter.fillRect(image.rect(), QColor(255, 255, 255, 110));
     }
     return image;

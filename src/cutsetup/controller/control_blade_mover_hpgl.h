@@ -8,19 +8,17 @@
 // down along -X.
 #pragma once
 
-#include "ui/controls/control.h"
+#include "cutsetup/controller/control_blade_mover.h"
 
 #include <QImage>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 class CZM_TalvoDeviceHpgl;
-class QObject;
 
-class CZM_TalvoControlBladeMoverHpgl : public CZM_Control {
+class CZM_TalvoControlBladeMoverHpgl : public CZM_TalvoControlBladeMover {
 public:
     /// The part under a press.
     enum class Part : std::uint8_t { None = 0, Up = 1, Down = 2, Right = 3, Left = 4, Centre = 5 };
@@ -33,30 +31,29 @@ public:
 
     /// The device is not owned; null gives a pad that moves nothing.
     explicit CZM_TalvoControlBladeMoverHpgl(CZM_TalvoDeviceHpgl* device);
-    ~CZM_TalvoControlBladeMoverHpgl() override;
-
-    bool OnAttach() override;
 
     void SetConfirmCallback(Confirm confirm) { confirm_ = std::move(confirm); }
-    void SetMode(Mode mode);
-    Mode GetMode() const { return mode_; }
-    void SetPadEnabled(bool enabled);
-    bool IsPadEnabled() const { return enabled_; }
+    void SetMode(Mode mode) { CZM_TalvoControlBladeMover::SetMode(static_cast<int>(mode)); }
+    Mode GetMode() const { return static_cast<Mode>(GetModeValue()); }
     Part GetPressedPart() const { return pressed_; }
     /// Calls the confirm callback with the head position, outside plain mode.
     void FireConfirm();
 
     /// Pad pixels; the step kind comes from the modifiers held (KeyModifier bits).
-    bool OnPadMouseDown(int x, int y, std::uint32_t modifiers);
-    bool OnPadMouseUp();
+    bool OnPadMouseDown(int x, int y, std::uint32_t modifiers) override;
+    bool OnPadMouseUp(int x, int y) override;
     /// Qt key codes and KeyModifier bits. True when the key was the pad's.
-    bool OnPadKeyDown(int key, std::uint32_t modifiers);
-    bool OnPadKeyUp(int key);
+    bool OnPadKeyDown(int key, std::uint32_t modifiers) override;
+    bool OnPadKeyUp(int key) override;
 
     /// Step kind of the held keys: 0 Ctrl and Shift, 1 Ctrl, 2 none, 3 Shift.
     static int StepKind(std::uint32_t modifiers);
     /// Draws the pad as it is now into a picture of the pad's size.
-    QImage Render() const;
+    QImage Render() const override;
+
+protected:
+    /// A fixed square of kSize; the pad starts plain and unpressed.
+    bool LayoutPad() override;
 
 private:
     enum Picture { kPad, kCut, kCutPressed, kOk, kOkPressed, kUp, kDown, kLeft, kRight, kPictureCount };
@@ -67,9 +64,6 @@ private:
 
     CZM_TalvoDeviceHpgl* device_;  // not owned
     std::array<QImage, kPictureCount> pictures_;
-    std::unique_ptr<QObject> events_;
     Confirm confirm_;
     Part pressed_ = Part::None;
-    Mode mode_ = Mode::Plain;
-    bool enabled_ = true;
 };
