@@ -138,7 +138,7 @@ TEST_F(PatternChooser, OpensOnTheDefaultsWithTheLibraryShownAndNothingChosen)
     std::map<std::uint32_t, std::string> shown;
     bool offsetVisible = true;
     bool mirrored = true;
-    const CZM_TalvoMyPatternsViewUI* current = nullptr;
+    auto current = CZM_TalvoMyPatternsViewUI::Kind::Base;
     const CZM_TalvoFileEntry* chosen = BuiltIn("Dots");
     int gridFiles = 0;
     Run([&](CZM_TalvoMyPatternsDialog& dialog, CZM_DialogDriver& d) {
@@ -146,7 +146,8 @@ TEST_F(PatternChooser, OpensOnTheDefaultsWithTheLibraryShownAndNothingChosen)
             shown[FourCharCodeFromText(field)] = d.Text(FourCharCodeFromText(field));
         offsetVisible = d.Find(kOffset)->isVisible();
         mirrored = d.IsChecked(kMirrorH);
-        current = dialog.GetCurrentView();
+        if (const CZM_TalvoMyPatternsViewUI* view = dialog.GetCurrentView())
+            current = view->GetKind();
         chosen = dialog.GetChosenEntry();
         gridFiles = static_cast<CZM_TalvoMyPatternsView_MyLibrary*>(dialog.GetLibraryView())
                         ->GetThumbView()
@@ -163,8 +164,7 @@ TEST_F(PatternChooser, OpensOnTheDefaultsWithTheLibraryShownAndNothingChosen)
     EXPECT_EQ(shown[kName], "");
     EXPECT_FALSE(offsetVisible);
     EXPECT_FALSE(mirrored);
-    EXPECT_EQ(current != nullptr ? current->GetKind() : CZM_TalvoMyPatternsViewUI::Kind::Base,
-              CZM_TalvoMyPatternsViewUI::Kind::MyLibrary);
+    EXPECT_EQ(current, CZM_TalvoMyPatternsViewUI::Kind::MyLibrary);
     EXPECT_EQ(chosen, nullptr);
     EXPECT_EQ(gridFiles, 2);
 }

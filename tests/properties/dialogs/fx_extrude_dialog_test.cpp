@@ -106,8 +106,9 @@ TEST_F(ExtrudeTest, TheExtrusionOfASquareStandsDirectlyBelowItAsOneStep)
     EXPECT_NEAR(result->GetWidth(), 1.5, 0.05);
     EXPECT_NEAR(result->GetHeight(), 1.5, 0.05);
     EXPECT_NEAR(Area(*result), 2.0, 0.06);
+    const auto resultId = result->GetId();  // undo frees the result
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
-    EXPECT_EQ(workspace.GetCurrentPage()->FindObjectById(result->GetId()), nullptr);
+    EXPECT_EQ(workspace.GetCurrentPage()->FindObjectById(resultId), nullptr);
 }
 
 TEST_F(ExtrudeTest, RemoveFrontCutsTheSquaresOwnAreaOut)
