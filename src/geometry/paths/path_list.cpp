@@ -142,7 +142,7 @@ void CZM_TalvoPathList::RemovePaths(std::span<CZM_TalvoPath* const> doomed)
 {
     const std::unordered_set<const CZM_TalvoPath*> remove(doomed.begin(), doomed.end());
     std::vector<CZM_TalvoPath*> removed;
-    std::erase_if(paths_, [&](CZM_TalvoPath* path) {
+    erase_if(paths_, [&](CZM_TalvoPath* path) {
         if (!remove.contains(path)) {
             return false;
         }
@@ -166,7 +166,7 @@ int CZM_TalvoPathList::AppendCopies(const CZM_TalvoPathList* source, CZM_PathCop
         return 0;
     }
     // Copy from a snapshot: the source may be this list.
-    const std::vector<CZM_TalvoPath*> sourcePaths = source->paths_;
+    const std::vector<CZM_TalvoPath*> sourcePaths(source->paths_.begin(), source->paths_.end());
     for (const CZM_TalvoPath* path : sourcePaths) {
         AddPath(CZM_TalvoPath::Copy(*path, flags));
     }
@@ -202,7 +202,7 @@ void CZM_TalvoPathList::CollectOutlinePaths(CZM_TalvoPathListReference& destinat
         ClassifyIfDirty();
     }
     const std::uint32_t color = owner_ != nullptr && !isReference_ ? owner_->GetStrokeColor() : 0xffffffU;
-    for (CZM_TalvoPath* path : std::vector<CZM_TalvoPath*>(paths_)) {
+    for (CZM_TalvoPath* path : std::vector<CZM_TalvoPath*>(paths_.begin(), paths_.end())) {
         if (outerOnly && path->IsInner()) {
             continue;
         }
@@ -224,7 +224,7 @@ void CZM_TalvoPathList::RemoveContainedPaths()
 {
     ClassifyIfDirty();
     std::vector<CZM_TalvoPath*> inner;
-    std::erase_if(paths_, [&](CZM_TalvoPath* path) {
+    erase_if(paths_, [&](CZM_TalvoPath* path) {
         if (!path->IsInner()) {
             return false;
         }

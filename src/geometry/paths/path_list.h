@@ -17,6 +17,7 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
+#include "geometry/paths/inline_vector.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_flags.h"
 #include "geometry/paths/path_hit.h"
@@ -217,7 +218,8 @@ protected:
     void ClassifyIfDirty();
     void DeletePath(CZM_TalvoPath* path);
 
-    std::vector<CZM_TalvoPath*> paths_;  // owned by an owning list
+    // Owned by an owning list. Most lists hold one path, which stays inside the list.
+    CZM_InlineVector<CZM_TalvoPath*, 1> paths_;
     CZM_Bounds hullBounds_;
     CZM_Bounds tightBounds_;
     bool containmentDirty_ = true;

@@ -46,7 +46,7 @@ void CZM_TalvoPathListReference::RemovePath(CZM_TalvoPath* path)
 void CZM_TalvoPathListReference::RemovePaths(std::span<CZM_TalvoPath* const> doomed)
 {
     const std::unordered_set<const CZM_TalvoPath*> remove(doomed.begin(), doomed.end());
-    const auto erased = std::erase_if(paths_, [&](CZM_TalvoPath* path) {
+    const auto erased = erase_if(paths_, [&](CZM_TalvoPath* path) {
         if (!remove.contains(path)) {
             return false;
         }
@@ -63,5 +63,5 @@ void CZM_TalvoPathListReference::RemovePaths(std::span<CZM_TalvoPath* const> doo
 void CZM_TalvoPathListReference::RemoveContainedPaths()
 {
     ClassifyContainment();
-    std::erase_if(paths_, [](const CZM_TalvoPath* path) { return path->IsInner(); });
+    erase_if(paths_, [](const CZM_TalvoPath* path) { return path->IsInner(); });
 }
