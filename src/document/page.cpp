@@ -418,7 +418,10 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
         if (!child->IsVisible() || child->IsLocked())
             continue;
         if (child->IsInsidePath(*path, false) || BoxContains(child->GetTightBox(), eraserBox)) {
+            // The pieces the eraser leaves are built from the outlines as drawn and take their
+            // places inside the same groups: no group may still apply its matrix to them.
             child->ReapplyTransform(CZM_TransformFlags::None);
+            child->ReapplyTransform(CZM_TransformFlags::Commit);
             touched.push_back(child.get());
         }
     }

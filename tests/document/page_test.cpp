@@ -332,6 +332,27 @@ TEST(Page, DeletingAnObjectUnlistsEverythingInsideIt)
     EXPECT_EQ(selection.Objects(), (CZM_ObjectList {other}));
 }
 
+// The eraser's pieces replace leaves inside their groups, built from the outlines as drawn: a
+// group's matrix left in place would apply to them a second time when the page is read back.
+TEST(Page, EraseBakesTheTransformsOfWhatItTouches)
+{
+    PageFixture f;
+    StandInOperations operations;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* near = group->AddChild(MakeRectInches(0, 0, 2, 2));
+    CZM_TalvoObject* touchedGroup = f.Add(std::move(group));
+    touchedGroup->Scale(2.0, 2.0, CZM_TransformFlags::Store);
+    const CZM_Bounds drawn = near->GetTightBox();
+    ASSERT_NEAR(drawn.right, 4.0 * CZM_TalvoObject::kUnitsPerInch, 1e-9);
+    auto eraser = MakeRectInches(1, 1, 1.5, 1.5);
+    EXPECT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(touchedGroup->GetMatrix()));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(near->GetMatrix()));
+    const CZM_TalvoPathNode& corner = *near->GetPathList().GetPath(0)->GetNode(2);
+    EXPECT_NEAR(corner.originalX, drawn.right, 1e-9) << "the drawn outline is now the stored one";
+    EXPECT_NEAR(corner.x, drawn.right, 1e-9);
+}
+
 TEST(Page, EraseHandsTheTouchedLeavesToTheOperation)
 {
     PageFixture f;
