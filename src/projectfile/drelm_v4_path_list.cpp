@@ -16,6 +16,9 @@ namespace {
 
 /// Internal units; far below any distance a user draws.
 constexpr double kClosingNoise = 1e-6;
+/// How near its ends must be for a path to close over the gap between them, as a path that
+/// closes where its ends meet does (internal units, each axis).
+constexpr double kEndsMeet = 0.5;
 
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
@@ -262,9 +265,18 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             if (CZM_TalvoPath* path = paths.GetEditPath()) {
                 CZM_TalvoPathNode* first = path->GetFirstNode();
                 CZM_TalvoPathNode* last = path->GetLastNode();
-                if (first && last && first != last && last->IsAnchor()
-                    && std::hypot(last->x - first->x, last->y - first->y) < kClosingNoise)
-                    last->SetBothPoints(first->Point());
+                if (first && last && first != last && last->IsAnchor()) {
+                    if (std::hypot(last->x - first->x, last->y - first->y) < kClosingNoise) {
+                        last->SetBothPoints(first->Point());
+                    } else if (std::fabs(last->x - first->x) < kEndsMeet
+                               && std::fabs(last->y - first->y) < kEndsMeet) {
+                        // Closed where its ends met, over the small gap left open: it was saved
+                        // so, without a closing line, and opens so.
+                        path->SetClosed(true);
+                        paths.EndPath(CZM_PathEnd::AsIs);
+                        return result;
+                    }
+                }
             }
             paths.EndPath(CZM_PathEnd::Close);
             return result;

@@ -22,7 +22,8 @@ std::unique_ptr<CZM_TalvoPathNode> Node(double x, double y, CZM_NodeType type = 
     return std::make_unique<CZM_TalvoPathNode>(x, y, type, kind);
 }
 
-/// Two paths: an open move-line-curve with every node kind, and a closed triangle marked as a hole.
+/// Three paths: an open move-line-curve with every node kind, a closed triangle marked as a hole,
+/// and a curved loop closed where its ends met.
 void BuildSample(CZM_TalvoPathList& paths)
 {
     paths.MoveToNode(Node(10.5, 20.25), CZM_PathEnd::AsIs);
@@ -37,6 +38,11 @@ void BuildSample(CZM_TalvoPathList& paths)
     paths.LineTo(0, 0);
     paths.EndPath(CZM_PathEnd::Close);
     triangle->SetContainment(CZM_Containment::Inner);
+    // Closed where its ends met, over a gap too small for a closing line.
+    paths.MoveTo(200, 200, CZM_PathEnd::AsIs);
+    paths.CurveTo(250, 150, 300, 150, 300, 200);
+    paths.CurveTo(300, 250, 250, 250, 200.3, 200.2);
+    ASSERT_TRUE(paths.EndPath(CZM_PathEnd::CloseIfEndsMeet)->IsClosed());
 }
 
 std::string WriteList(CZM_TalvoDrelmV4& codec, const CZM_TalvoPathList& paths, const ZM_EmSize& em)
@@ -101,8 +107,8 @@ TEST_P(PathListRoundTrip, KeepsNodesKindsAndContainment)
     EXPECT_EQ(em.width, 2.5);
     EXPECT_EQ(em.height, 0.75);
     EXPECT_EQ(readerCodec.State().damage, CZM_DrelmDamage::None);
-    ASSERT_EQ(read.GetPathCount(), 2);
-    for (int p = 0; p < 2; ++p) {
+    ASSERT_EQ(read.GetPathCount(), 3);
+    for (int p = 0; p < 3; ++p) {
         const CZM_TalvoPath& expected = *paths.GetPath(p);
         const CZM_TalvoPath& actual = *read.GetPath(p);
         EXPECT_EQ(actual.IsClosed(), expected.IsClosed()) << p;
