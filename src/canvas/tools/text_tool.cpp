@@ -70,14 +70,16 @@ CZM_TalvoObjectGroupText* CZM_TalvoToolUI_Text::TextOf(CZM_TalvoObject* object)
     return nullptr;
 }
 
-void CZM_TalvoToolUI_Text::SwitchToolFor(const CZM_TalvoObjectGroupText& text)
+bool CZM_TalvoToolUI_Text::SwitchToolFor(const CZM_TalvoObjectGroupText& text)
 {
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     const CZM_TalvoDocument* document = workspace->GetDocument();
     const CZM_ToolKind wanted = ToolKindFor(text.GetTextKind());
     if (document != nullptr && document->GetToolData().currentTool != wanted) {
         workspace->SelectToolById(wanted);
+        return true;
     }
+    return false;
 }
 
 void CZM_TalvoToolUI_Text::ReleaseOldText(CZM_TalvoObject* previous, const CZM_TalvoObjectGroupText* hit)
@@ -206,7 +208,7 @@ bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
     }
     if (text != nullptr) {
         ReleaseOldText(previous, text);
-        SwitchToolFor(*text);
+        const bool handedOn = SwitchToolFor(*text);
         if (text->SetCaretFromPoint(x * kPerInch, y * kPerInch) == nullptr) {
             Canvas().SetBlinkTimer(true);
             return false;
@@ -218,7 +220,9 @@ bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
         double y1 = 0;
         text->GetCaretRect(x0, y0, x1, y1);
         Canvas().SetRubberBandRect(x0, y0, x1, y1);
-        dragText_ = text;
+        // The drag's moves and release go to the tool that now has the pointer; this one keeps no
+        // text that could be gone by the time it has the pointer again.
+        dragText_ = handedOn ? nullptr : text;
         Canvas().RestoreTextCaret();
         workspace->RedrawCanvas(false);
         return true;

@@ -75,8 +75,9 @@ private:
     void ExtendTextSelection(int x, int y);
     /// The text the tool edits: the object itself, or the text of a text-and-path group.
     static CZM_TalvoObjectGroupText* TextOf(CZM_TalvoObject* object);
-    /// Switches to the text tool of the text's kind when another one is current.
-    void SwitchToolFor(const CZM_TalvoObjectGroupText& text);
+    /// Switches to the text tool of the text's kind when another one is current; true when it
+    /// did, and that tool has the pointer from then on.
+    bool SwitchToolFor(const CZM_TalvoObjectGroupText& text);
     /// The text edited before (when it is not `hit`) leaves editing.
     static void ReleaseOldText(CZM_TalvoObject* previous, const CZM_TalvoObjectGroupText* hit);
     /// Places a new insertion point at (x, y) inches with a blinking caret.

@@ -229,4 +229,28 @@ TEST_F(TextToolTest, TheVerticalToolTypesVerticalText)
     EXPECT_EQ(OnlyText()->GetTextKind(), CZM_TextKind::Vertical);
 }
 
+// A press on a vertical text with the straight text tool hands the pointer to the vertical tool,
+// which takes the drag: the straight tool holds on to no text, which may be gone (undone, say)
+// when its next drag ends.
+TEST_F(TextToolTest, APressThatHandsOnToAnotherTextToolKeepsNoText)
+{
+    Canvas().SelectTool(CZM_ToolKind::TextVertical, true);
+    workspace_.GetDocument()->SetCurrentTool(CZM_ToolKind::TextVertical);
+    Click(2, 3);
+    Type("AB");
+    ASSERT_NE(OnlyText(), nullptr);
+    const CZM_Bounds box = OnlyText()->GetTightBox();
+    Canvas().SelectTool(CZM_ToolKind::Text, true);
+    workspace_.GetDocument()->SetCurrentTool(CZM_ToolKind::Text);
+    auto* tool = dynamic_cast<CZM_TalvoToolUI_Text*>(Canvas().GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+
+    const double x = (box.left + box.right) / 2 / CZM_TalvoObject::kUnitsPerInch;
+    const double y = (box.top + box.bottom) / 2 / CZM_TalvoObject::kUnitsPerInch;
+    workspace_.selectedTools.clear();
+    Canvas().OnMouseDown(V(x), V(y), 0);
+    EXPECT_EQ(workspace_.selectedTools, std::vector<CZM_ToolKind> {CZM_ToolKind::TextVertical});
+    EXPECT_EQ(tool->GetDragText(), nullptr);
+}
+
 }  // namespace
