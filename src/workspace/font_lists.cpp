@@ -164,7 +164,7 @@ std::int32_t CZM_FontLists::RemoveDocumentFont(const CZM_TalvoFont& font)
     return index;
 }
 
-std::int32_t CZM_FontLists::AddRecent(const CZM_TalvoFont* font)
+std::int32_t CZM_FontLists::AddRecentFont(const CZM_TalvoFont* font)
 {
     const std::int32_t index = Manager().AddRecent(font);
     if (index >= 0) {

@@ -61,7 +61,7 @@ public:
     /// Counts one use less; the index while uses remain or of the removed entry, -1 when unlisted.
     std::int32_t RemoveDocumentFont(const CZM_TalvoFont& font);
     /// Puts the font first in the recent list (cut to its limit first); -1 for a name listed.
-    std::int32_t AddRecent(const CZM_TalvoFont* font);
+    std::int32_t AddRecentFont(const CZM_TalvoFont* font);
     /// Tells the listeners about names that entered the fonts in use since the last call.
     void ReportNewDocumentFonts();
 

@@ -136,3 +136,13 @@ CZM_TalvoPropertiesSectionUI4PosSize* CZM_PropertiesPanelPlace::Position() const
 {
     return panel_.GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(CZM_PropertiesEntryKind::Position);
 }
+
+ZM_RECT CZM_PropertiesPanelPlace::GetPropertiesArea() const
+{
+    ZM_RECT split;
+    ZM_RECT side;
+    if (!splitBar_.GetFrame(split) || !sideBar_.GetFrame(side)) {
+        return {};
+    }
+    return {split.right, side.top, side.left, side.bottom};
+}

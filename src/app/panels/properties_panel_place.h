@@ -48,6 +48,9 @@ public:
 
     CZM_TalvoPropertiesUI4& Panel() { return panel_; }
     CZM_TalvoPropSideBarUI& SideBar() { return sideBar_; }
+    /// The room between the split bar and the side bar, from the side bar's top to its bottom, in
+    /// the frame coordinates of the two (the bands' area); empty while either is unbound.
+    ZM_RECT GetPropertiesArea() const;
     CZM_TalvoPropertiesSectionUI4Layers* Layers() const;
     CZM_TalvoPropertiesSectionUI4PosSize* Position() const;
 

@@ -64,19 +64,35 @@ double CZM_CanvasCommandActions::ZoomToRect(double left, double top, double righ
     return canvas_.ZoomToRect(CZM_Bounds {left, top, right, bottom});
 }
 
+void CZM_CanvasCommandActions::SetMatSizeView(double width, double height, bool repaint)
+{
+    const CZM_MatLayoutFlags flags = MatLayoutFlagsOf(CurrentDocument());
+    canvas_.SetMatSize(width, height, repaint ? flags | CZM_MatLayoutFlags::Repaint : flags);
+}
+
+void CZM_CanvasCommandActions::SetMaterialSizeView(double width, double height, bool repaint)
+{
+    const CZM_MatLayoutFlags flags = MatLayoutFlagsOf(CurrentDocument());
+    canvas_.SetMaterialSize(width, height, repaint ? flags | CZM_MatLayoutFlags::Repaint : flags);
+}
+
 void CZM_CanvasCommandActions::RelayoutMat()
 {
-    const CZM_TalvoWorkspaceUI* workspace = canvas_.GetWorkspace();
-    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
-    const CZM_MatLayoutFlags flags = MatLayoutFlagsOf(document) | CZM_MatLayoutFlags::Repaint;
-    if (document != nullptr) {
+    if (const CZM_TalvoDocument* document = CurrentDocument()) {
         // The canvas turns a vertical mat itself: it takes the sides as the document keeps them.
-        const CZM_SizePair<double> mat = document->GetMatSizeInches();
+        // The material goes first, so that the mat's repaint shows both.
         const CZM_SizePair<double> material = document->GetMaterialSizeInches();
-        canvas_.SetMaterialSize(material.first, material.second, MatLayoutFlagsOf(document));
-        canvas_.SetMatSize(mat.first, mat.second, flags);
+        const CZM_SizePair<double> mat = document->GetMatSizeInches();
+        SetMaterialSizeView(material.first, material.second, false);
+        SetMatSizeView(mat.first, mat.second, true);
     } else {
-        canvas_.ApplyLayout(flags);
+        canvas_.ApplyLayout(MatLayoutFlagsOf(nullptr) | CZM_MatLayoutFlags::Repaint);
     }
     canvas_.SetScrollPosition(0, 0);
+}
+
+const CZM_TalvoDocument* CZM_CanvasCommandActions::CurrentDocument() const
+{
+    const CZM_TalvoWorkspaceUI* workspace = canvas_.GetWorkspace();
+    return workspace != nullptr ? workspace->GetDocument() : nullptr;
 }

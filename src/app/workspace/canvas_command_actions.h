@@ -27,6 +27,14 @@ public:
     double ZoomToRect(double left, double top, double right, double bottom) override;
     void RelayoutMat() override;
 
+    /// The canvas takes the mat's size (inches, the sides as the document keeps them) in the
+    /// document's orientation; `repaint` paints the mat and redraws everything at once.
+    void SetMatSizeView(double width, double height, bool repaint);
+    /// The canvas takes the material's size (inches) in the document's orientation.
+    void SetMaterialSizeView(double width, double height, bool repaint);
+
 private:
+    const CZM_TalvoDocument* CurrentDocument() const;
+
     CZM_TalvoControlMatUI& canvas_;
 };

@@ -633,7 +633,16 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     std::vector<CZM_FilePath> sets;
     if (!undo->GetAutosave().FindRecoverable(sets))
         return false;
-    if (!window_.AskToRecoverWork()) {
+    return OnRecoveryAnswer(window_.AskToRecoverWork(), sets);
+}
+
+bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets)
+{
+    CZM_TalvoDocument* document = GetDocument();
+    CZM_UndoManager_Talvo* undo = GetUndoManager();
+    if (!document || !undo)
+        return false;
+    if (!recover) {
         for (const CZM_FilePath& set : sets)
             (void)CZM_TalvoAutosave::DiscardSet(set);
         return false;

@@ -162,6 +162,10 @@ public:
     /// into the current document, which then counts as unsaved. Answered no, the sets are
     /// discarded. True when work was restored.
     bool OfferCrashRecovery();
+    /// The answer to that question for the sets found: restoring brings back the newest set that
+    /// reads (it moves into this run's autosave; the others stay for the next start), declining
+    /// discards every set. True when work was restored.
+    bool OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets);
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,

@@ -1,7 +1,7 @@
 #include "app/workspace/help_commands.h"
 
 #include "app/startup/splash_screen.h"
-#include "app/workspace/command_ranges.h"
+#include "app/workspace/commands/page_commands.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/transports/system_report.h"
@@ -101,9 +101,7 @@ void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
     add(FourCharCode("mPgn"), QString::fromStdString(UiText(strings::PageMenuNewPage)));
     add(FourCharCode("mPgd"), QString::fromStdString(UiText(strings::PageMenuDeletePage)));
     menu.addSeparator();
-    for (const auto& [command, name] : PageMenuItems(workspace.GetDocument())) {
-        add(command, QString::fromStdString(name));
-    }
+    BuildPageMenu(menu, int(menu.actions().size()), workspace.GetDocument());
     if (const QAction* chosen = menu.exec(QCursor::pos())) {
         (void)workspace.SendCommand(MenuItemCommand(chosen));
     }
@@ -111,17 +109,20 @@ void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
 
 }  // namespace
 
-std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document)
+void BuildPageMenu(QMenu& menu, int baseCount, const CZM_TalvoDocument* document)
 {
-    std::vector<std::pair<std::uint32_t, std::string>> items;
-    // Page commands have room for the first hundred pages; beyond them lie the cutters' commands.
-    const int count
-        = document != nullptr ? std::min(document->GetPageCount(), int(CZM_CommandRanges::kRangeSize)) : 0;
-    for (int i = 0; i < count; ++i) {
-        items.emplace_back(CZM_CommandRanges::kPages + static_cast<std::uint32_t>(i),
-                           document->GetPageAt(i)->GetName().str());
+    while (menu.actions().size() > baseCount) {
+        QAction* last = menu.actions().constLast();
+        menu.removeAction(last);
+        delete last;
     }
-    return items;
+    if (document == nullptr) {
+        return;
+    }
+    for (const CZM_DocumentMenuItem& item : CZM_PageCommands::PageMenuItems(*document)) {
+        menu.addAction(QString::fromStdString(item.text))
+            ->setData(QVariant::fromValue(quint32(item.command)));
+    }
 }
 
 fs::path HelpDocumentPath(const fs::path& folder, std::string_view languageCode)

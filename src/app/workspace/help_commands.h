@@ -14,6 +14,7 @@ class CZM_CommandTable;
 class CZM_Preferences;
 class CZM_TalvoDocument;
 class CZM_TalvoWorkspaceUI;
+class QMenu;
 
 /// Where the help commands look and write.
 struct CZM_HelpPlaces {
@@ -36,8 +37,9 @@ std::filesystem::path HelpFolder(const std::filesystem::path& dataFolder,
 std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlaces& places);
 inline constexpr std::string_view kSystemInfoFileName = "TALVO_SysInfo.txt";
 
-/// The page items of the page pop-up menu: command 6500 + i and the name of page i.
-std::vector<std::pair<std::uint32_t, std::string>> PageMenuItems(const CZM_TalvoDocument* document);
+/// Rebuilds the page items of the page pop-up menu: the items past its first `baseCount` go, and
+/// one item per page of the document follows, in page order (none without a document).
+void BuildPageMenu(QMenu& menu, int baseCount, const CZM_TalvoDocument* document);
 
 /// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'.
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,

@@ -252,6 +252,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     if (!InitMenus()) {
         return false;
     }
+    RefreshFooter();
     std::filesystem::path cutterSettings;
     if (!places_.userFolder.empty()) {
         cutterSettings
@@ -297,6 +298,16 @@ bool CZM_TalvoWorkspaceDialog::InitMenus()
 {
     QWidget* window = GetWindowRef();
     return window != nullptr && menuBar_.Load(*window);
+}
+
+void CZM_TalvoWorkspaceDialog::RefreshFooter()
+{
+    if (!footer_) {
+        return;
+    }
+    (void)footer_->InitControls();
+    const ZM_RECT frame = footer_->GetFrame();
+    (void)footer_->OnSize(frame.Width(), frame.Height());
 }
 
 void CZM_TalvoWorkspaceDialog::FinishInit()
@@ -1182,6 +1193,11 @@ CZM_TalvoPropertiesUI4* CZM_TalvoWorkspaceDialog::GetPropertiesUI() const
 CZM_TalvoPropSideBarUI* CZM_TalvoWorkspaceDialog::GetPropSideBar() const
 {
     return properties_ ? &properties_->SideBar() : nullptr;
+}
+
+ZM_RECT CZM_TalvoWorkspaceDialog::GetPropertiesArea() const
+{
+    return properties_ ? properties_->GetPropertiesArea() : ZM_RECT {};
 }
 
 CZM_WindowFrame CZM_TalvoWorkspaceDialog::LibraryFrame() const

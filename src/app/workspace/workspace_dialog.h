@@ -12,6 +12,7 @@
 #include "app/workspace/menu_bar.h"
 #include "app/workspace/menu_state.h"
 #include "app/workspace/workspace_layouts.h"
+#include "ui/base/rect.h"
 #include "ui/controls/control_placeholder.h"
 #include "workspace/command_table.h"
 #include "workspace/text_typing.h"
@@ -178,6 +179,8 @@ public:
     const CZM_MediaImporterRegistry* RegisterMediaImporters();
     /// Builds the menu bar from its data file; false when it cannot be read.
     bool InitMenus();
+    /// The option bar binds its sections' controls again and lays the shown one out to its size.
+    void RefreshFooter();
     /// The tail of start-up, once the commands are registered: the arrow tool, the recent files,
     /// the new document, the menus that list saved things, the layout `current_workspace` names
     /// (with the remembered mat for a built-in one), the fitted mat and the network server.
@@ -197,6 +200,9 @@ public:
     /// The properties panel and its side bar; null when the window has no place for them.
     CZM_TalvoPropertiesUI4* GetPropertiesUI() const;
     CZM_TalvoPropSideBarUI* GetPropSideBar() const;
+    /// Where the properties' bands lie: from the split bar's right edge to the side bar's left
+    /// edge, as tall as the side bar; empty without the properties panel.
+    ZM_RECT GetPropertiesArea() const;
 
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();

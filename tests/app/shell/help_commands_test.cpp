@@ -6,10 +6,14 @@
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
+#include "ui/menus/menu.h"
 
+#include <QAction>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -77,25 +81,44 @@ TEST(HelpCommandsTest, TheSystemInformationStartsWithTheVersionAndThePaths)
     EXPECT_LT(text.find("[SYSTEM]"), text.find("[FTDI]"));
 }
 
-TEST(HelpCommandsTest, ThePageMenuNamesEachPageWithinThePageCommands)
+TEST(HelpCommandsTest, ThePageMenuKeepsItsOwnItemsAndListsThePagesWithinThePageCommands)
 {
     CZM_TalvoDocument document;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(document.AppendPage(document.CreatePage()));
     }
-    const auto items = PageMenuItems(&document);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].first, 6500u);
-    EXPECT_EQ(items[2].first, 6502u);
-    EXPECT_EQ(items[1].second, document.GetPageAt(1)->GetName().str());
-    EXPECT_TRUE(PageMenuItems(nullptr).empty());
+    QMenu menu;
+    menu.addAction("New Page");
+    menu.addSeparator();
+    const auto commands = [&menu] {
+        std::vector<std::uint32_t> found;
+        for (const QAction* action : menu.actions()) {
+            found.push_back(MenuItemCommand(action));
+        }
+        return found;
+    };
 
-    for (int i = 3; i < 120; ++i) {
+    BuildPageMenu(menu, 2, &document);
+    ASSERT_EQ(menu.actions().size(), 5);
+    EXPECT_EQ(menu.actions()[0]->text(), "New Page");
+    EXPECT_EQ(menu.actions()[3]->text().toStdString(), document.GetPageAt(1)->GetName().str());
+    const std::vector<std::uint32_t> listed = commands();
+    EXPECT_EQ(std::vector<std::uint32_t>(listed.begin() + 2, listed.end()),
+              (std::vector<std::uint32_t> {6500, 6501, 6502}));
+
+    // Building again replaces the page items instead of adding to them.
+    ASSERT_TRUE(document.DeletePageAt(2));
+    BuildPageMenu(menu, 2, &document);
+    EXPECT_EQ(menu.actions().size(), 4);
+    BuildPageMenu(menu, 2, nullptr);
+    EXPECT_EQ(menu.actions().size(), 2);
+
+    for (int i = 2; i < 120; ++i) {
         ASSERT_TRUE(document.AppendPage(document.CreatePage()));
     }
-    const auto many = PageMenuItems(&document);
-    ASSERT_EQ(many.size(), 100u);
-    EXPECT_EQ(many.back().first, 6599u);  // never 6600, the first cutter's command
+    BuildPageMenu(menu, 2, &document);
+    ASSERT_EQ(menu.actions().size(), 102);
+    EXPECT_EQ(commands().back(), 6599u);  // never 6600, the first cutter's command
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -265,6 +267,26 @@ TEST(WorkspaceDialogTest, TheMatScrollsToNoLessThanItsTopLeftCorner)
     f.window.GetMatScrollPosition(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+}
+
+TEST(WorkspaceDialogTest, ThePropertiesAreaLiesBetweenTheSplitBarAndTheSideBar)
+{
+    WindowFixture f;
+    f.window.GetWindowRef()->resize(1366, 768);
+    f.window.GetWindowRef()->show();
+    QApplication::processEvents();
+    const QWidget* split = f.window.GetWindowRef()->findChild<QWidget*>("properties_split");
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(f.window.GetPropSideBar(), nullptr);
+    ZM_RECT side;
+    ASSERT_TRUE(f.window.GetPropSideBar()->GetFrame(side));
+
+    const ZM_RECT area = f.window.GetPropertiesArea();
+    EXPECT_EQ(area.left, split->geometry().x() + split->width());
+    EXPECT_EQ(area.right, side.left);
+    EXPECT_GT(area.Width(), 0);
+    EXPECT_EQ(area.top, side.top);
+    EXPECT_EQ(area.bottom, side.bottom);
 }
 
 TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlags)

@@ -1,5 +1,6 @@
 #include "app/workspace/commands/page_commands.h"
 
+#include "app/workspace/command_ranges.h"
 #include "app/workspace/document_session.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
@@ -85,7 +86,9 @@ void ZoomToSelection(const CZM_DocumentCommandContext& context)
 std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& document)
 {
     std::vector<CZM_DocumentMenuItem> items;
-    for (int i = 0; i < document.GetPageCount(); ++i)
+    // Page commands have room for the first hundred pages; beyond them lie the cutters' commands.
+    const int count = std::min(document.GetPageCount(), int(CZM_CommandRanges::kRangeSize));
+    for (int i = 0; i < count; ++i)
         items.push_back({kFirstPageCommand + static_cast<std::uint32_t>(i),
                          std::string(std::string_view(document.GetPageAt(i)->GetName()))});
     return items;

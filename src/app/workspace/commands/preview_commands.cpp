@@ -138,11 +138,7 @@ bool CZM_CutPreviewMode::Show()
     if (CZM_TalvoRegMarksBase* marks = CurrentMarks(); marks != nullptr && marks->Build(*document, *page)) {
         flags |= kRegMarks;
     }
-    active_ = true;
-    if (enableSurroundings_) {
-        enableSurroundings_(false);
-    }
-    OpenOptionsWindow();
+    ShowPreviewOptions();
     job_ = std::make_unique<LayoutJob>();
     secondJob_ = std::make_unique<LayoutJob>();
     job_->layout.AddObjects(page);
@@ -153,8 +149,12 @@ bool CZM_CutPreviewMode::Show()
     return true;
 }
 
-void CZM_CutPreviewMode::OpenOptionsWindow()
+void CZM_CutPreviewMode::ShowPreviewOptions()
 {
+    active_ = true;
+    if (enableSurroundings_) {
+        enableSurroundings_(false);
+    }
     options_.reset();
     CZM_TalvoPreviewOptionsDialog4::Actions actions;
     actions.changed = [this] { Redraw(); };

@@ -54,7 +54,9 @@ public:
 private:
     class LayoutJob;
     class MarksHost;
-    void OpenOptionsWindow();
+    /// Enters the preview mode: what edits the page beside the canvas is disabled and the options
+    /// window opens over the main window.
+    void ShowPreviewOptions();
     void Redraw();
 
     CZM_TalvoWorkspaceUI& workspace_;
