@@ -21,6 +21,24 @@ bool CZM_Matrix::IsIdentity(const CZM_Matrix& matrix)
     return matrix == CZM_Matrix();
 }
 
+bool CZM_Matrix::InvertAffine(const CZM_Matrix& matrix, CZM_Matrix& out)
+{
+    const auto& m = matrix.m;
+    const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+    if (det == 0.0 || !std::isfinite(det)) {
+        return false;
+    }
+    CZM_Matrix inverse;
+    inverse.m[0][0] = m[1][1] / det;
+    inverse.m[0][1] = -m[0][1] / det;
+    inverse.m[1][0] = -m[1][0] / det;
+    inverse.m[1][1] = m[0][0] / det;
+    inverse.m[2][0] = -(m[2][0] * inverse.m[0][0] + m[2][1] * inverse.m[1][0]);
+    inverse.m[2][1] = -(m[2][0] * inverse.m[0][1] + m[2][1] * inverse.m[1][1]);
+    out = inverse;
+    return true;
+}
+
 CZM_Matrix CZM_Matrix::Translation(double dx, double dy)
 {
     CZM_Matrix result;

@@ -14,6 +14,9 @@ struct CZM_Matrix {
     static void Multiply(const CZM_Matrix& a, const CZM_Matrix& b, CZM_Matrix& out);
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
+    /// The inverse of the affine part (the third column is taken as 0, 0, 1); false, `out` left
+    /// alone, when the matrix has none.
+    [[nodiscard]] static bool InvertAffine(const CZM_Matrix& matrix, CZM_Matrix& out);
 
     static CZM_Matrix Translation(double dx, double dy);
     static CZM_Matrix Scaling(double sx, double sy);

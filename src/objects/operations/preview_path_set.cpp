@@ -1,6 +1,7 @@
 #include "objects/operations/preview_path_set.h"
 
 #include "geometry/clipping/polygon_clipping.h"
+#include "geometry/math/matrix.h"
 #include "geometry/paths/path.h"
 #include "objects/groups/object_group_base.h"
 #include "objects/object_shape.h"
@@ -70,7 +71,19 @@ void CZM_PreviewPathSet::Build(std::span<CZM_TalvoObject* const> objects, double
     if (!apply)
         return;
     for (const Pair& pair : pairs_) {
-        pair.leaf->SetPaths(&pair.converted->GetPathList(), CZM_PathCopy::BakeCurrent);
+        // The refitted outline lies where the leaf shows; the leaf keeps its own and its
+        // ancestors' matrices, so its new original points are that outline taken back through
+        // them. A leaf that no matrix can be undone for (flattened to a line) keeps its outline.
+        CZM_Matrix shown;
+        pair.leaf->GetFullTransform(shown);
+        CZM_Matrix back;
+        if (!CZM_Matrix::InvertAffine(shown, back)) {
+            continue;
+        }
+        CZM_TalvoPathList local;
+        local.AppendCopies(&pair.converted->GetPathList(), CZM_PathCopy::BakeCurrent);
+        local.TransformAll(back);
+        pair.leaf->SetPaths(&local, CZM_PathCopy::BakeCurrent);
         CZM_TalvoObject* top = pair.leaf->GetTopLevelAncestor();
         (top ? top : pair.leaf)->Transform(CZM_Matrix {}, CZM_TransformFlags::None);
     }

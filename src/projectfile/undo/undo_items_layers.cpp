@@ -42,23 +42,6 @@ std::unique_ptr<CZM_TalvoObject> ReadHeldObject(const CZM_XmlNode& element, CZM_
     return object;
 }
 
-/// The inverse of an affine matrix (row vectors, translation in the third row); false when it
-/// has none.
-bool InvertAffine(const CZM_Matrix& m, CZM_Matrix& out)
-{
-    const double det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
-    out.SetIdentity();
-    out.m[0][0] = m.m[1][1] / det;
-    out.m[0][1] = -m.m[0][1] / det;
-    out.m[1][0] = -m.m[1][0] / det;
-    out.m[1][1] = m.m[0][0] / det;
-    out.m[2][0] = -(m.m[2][0] * out.m[0][0] + m.m[2][1] * out.m[1][0]);
-    out.m[2][1] = -(m.m[2][0] * out.m[0][1] + m.m[2][1] * out.m[1][1]);
-    return true;
-}
-
 /// Matrix entries a hair off a whole number (what taking a transform out again leaves) become
 /// that number.
 void SnapMatrices(CZM_TalvoObject& object)
@@ -80,7 +63,7 @@ void UnfoldAncestors(CZM_TalvoObject& inserted)
     CZM_Matrix ancestors;
     inserted.GetAncestorTransform(ancestors);
     CZM_Matrix inverse;
-    if (CZM_Matrix::IsIdentity(ancestors) || !InvertAffine(ancestors, inverse))
+    if (CZM_Matrix::IsIdentity(ancestors) || !CZM_Matrix::InvertAffine(ancestors, inverse))
         return;
     inserted.Transform(inverse, CZM_TransformFlags::StoreNoPropagate);
     SnapMatrices(inserted);

@@ -55,3 +55,31 @@ TEST(PreviewPathSet, RefitsEachLeafWithinTheToleranceAndAppliesOnRequest)
     EXPECT_NE(circle->GetPathList().GetNodeCount(), 0);
     EXPECT_NEAR(square->GetTightBox().right, 10, 0.1);
 }
+
+TEST(PreviewPathSet, ApplyingKeepsATransformedLeafWhereItShows)
+{
+    auto root = MakeGroup();
+    auto group = MakeGroup();
+    CZM_TalvoObject* square = group->AddChild(MakeRect(0, 0, 10, 10));
+    CZM_TalvoObject* top = root->AddChild(std::move(group));
+    // The leaf and its group both carry matrices, as drawn and moved shapes do.
+    square->Transform(CZM_Matrix::Scaling(3, 2), CZM_TransformFlags::Store);
+    top->Transform(CZM_Matrix::Translation(40, 25), CZM_TransformFlags::Store);
+    const auto before = square->GetTightBox();
+    ASSERT_NEAR(before.left, 40, 1e-6);
+    ASSERT_NEAR(before.bottom, 45, 1e-6);
+
+    CZM_PreviewPathSet set;
+    set.Build(CZM_ObjectList {top}, 0.1, true);
+    const auto check = [&](const char* when) {
+        const auto box = square->GetTightBox();
+        EXPECT_NEAR(box.left, before.left, 0.1) << when;
+        EXPECT_NEAR(box.top, before.top, 0.1) << when;
+        EXPECT_NEAR(box.right, before.right, 0.1) << when;
+        EXPECT_NEAR(box.bottom, before.bottom, 0.1) << when;
+    };
+    check("applied");
+    // Mapped again from its original points, the outline stays put.
+    top->Transform(CZM_Matrix {}, CZM_TransformFlags::None);
+    check("mapped again");
+}
