@@ -32,7 +32,7 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
 {
     AttachControl(kName, name_);
     AttachControl(kList, fontList_);
-    FillFontChoices(FontListKind::All);
+    SetMissingFonts(FontListKind::All);
     name_.SetTextString(missing_, true);
     // Choose where the missing font would sort: the first name above it, byte by byte.
     const CZM_TalvoFontList& list = fonts_.GetFontList(FontListKind::All);
@@ -45,7 +45,7 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
     return true;
 }
 
-void CZM_TalvoFontMissingDialog::FillFontChoices(FontListKind kind)
+void CZM_TalvoFontMissingDialog::SetMissingFonts(FontListKind kind)
 {
     fontList_.RemoveAll();
     const bool previews = ThePreferences().fontPreviewsInMenus;

@@ -34,6 +34,9 @@ public:
     /// The IEEE 754 pattern: high byte first here, low byte first in the little-endian stream.
     virtual void WriteFloat(float value);
     virtual void WriteDouble(double value);
+    /// The same through the stream's own byte order, for callers holding a base reference.
+    void WriteFloatValue(float value) { WriteFloat(value); }
+    void WriteDoubleValue(double value) { WriteDouble(value); }
 
     /// The low count bits (1 to 32) of the value, most significant first; 0 or less writes
     /// nothing.

@@ -207,6 +207,11 @@ void CZM_FilePath::SetToChildOfText(std::string_view name, std::string_view fold
     path_ = std::move(text);
 }
 
+void CZM_FilePath::SetToChildOfRef(std::string_view name, const fs::directory_entry& folder)
+{
+    SetToChildOfText(name, folder.path().native());
+}
+
 void CZM_FilePath::SetToSibling(std::string_view name)
 {
     const std::string& text = GetText();
@@ -245,6 +250,11 @@ bool CZM_FilePath::Exists() const
     }
     std::error_code error;
     return fs::symlink_status(path_, error).type() != fs::file_type::not_found && !error;
+}
+
+bool CZM_FilePath::ExistsSafe() const
+{
+    return GetText().find('\0') == std::string::npos && Exists();
 }
 
 bool CZM_FilePath::IsFolder() const
@@ -349,7 +359,7 @@ std::string CZM_FilePath::GetParentPath(bool keepSlash) const
 bool CZM_FilePath::GetParentFolder(CZM_FilePath& out) const
 {
     out.SetPath(GetParentPath(false));
-    return out.Exists();
+    return out.ExistsSafe();
 }
 
 std::string CZM_FilePath::GetRelativePath(const CZM_FilePath& target) const

@@ -104,6 +104,8 @@ public:
     /// The folder's text with exactly one trailing slash, then the name.
     void SetToChild(std::string_view name, const CZM_FilePath& folder);
     void SetToChildOfText(std::string_view name, std::string_view folder);
+    /// The same inside a folder that a listing handed out.
+    void SetToChildOfRef(std::string_view name, const std::filesystem::directory_entry& folder);
     /// A file path gives the named file beside it; a folder path ending in a slash gives the named
     /// file inside it; an empty path becomes the name.
     void SetToSibling(std::string_view name);
@@ -116,6 +118,9 @@ public:
 
     /// Whether the path names an item; a link counts as an item even when its target is gone.
     bool Exists() const;
+    /// Exists, and also false for a text that no system call can take whole (one holding a NUL
+    /// byte would otherwise be cut short and name its prefix).
+    bool ExistsSafe() const;
     /// Whether the path names a folder (or a link to one). A missing item is no folder.
     bool IsFolder() const;
     /// Same text after removing one trailing slash from each; letter case counts.
@@ -139,7 +144,7 @@ public:
     /// "" for an empty path and for "/"; otherwise the path without its last component, with
     /// exactly one trailing slash when keepSlash asks for it and none otherwise.
     std::string GetParentPath(bool keepSlash = false) const;
-    /// Sets out to the parent path without slash; returns whether it exists.
+    /// Sets out to the parent path without slash; returns whether it exists (ExistsSafe).
     bool GetParentFolder(CZM_FilePath& out) const;
     /// The target relative to this base path's folder: "./sub/a.png", "../c/a.png" or ".".
     /// Without a slash in the base, the base's folder is taken as the current one.

@@ -2,7 +2,10 @@
 
 #include "foundation/images/image_limits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 bool CZM_MediaImporter::GetResolution(int& x, int& y) const
 {
@@ -12,6 +15,55 @@ bool CZM_MediaImporter::GetResolution(int& x, int& y) const
 }
 
 bool CZM_MediaImporter::TakeImage(CZM_Image&)
+{
+    return false;
+}
+
+namespace {
+
+/// Truncated toward zero and held to the 32-bit range, so a long duration at a fine time scale
+/// cannot wrap to a negative time.
+std::int32_t TruncatedTime(double value)
+{
+    constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::trunc(value), kLow, kHigh));
+}
+
+std::int32_t TimeToMs(std::int32_t time, std::int32_t scale)
+{
+    return scale == 0 ? 0 : TruncatedTime(static_cast<double>(time) / scale * 1000.0);
+}
+
+}  // namespace
+
+std::int32_t CZM_MediaImporter::MillisecondsToTime(std::int32_t ms) const
+{
+    return TruncatedTime(ms / 1000.0 * GetTimeScale());
+}
+
+std::int32_t CZM_MediaImporter::GetTimeMs() const
+{
+    return TimeToMs(GetTime(), GetTimeScale());
+}
+
+std::int32_t CZM_MediaImporter::GetDurationMs() const
+{
+    return TimeToMs(GetDuration(), GetTimeScale());
+}
+
+bool CZM_MediaImporter::GetSoundFormat(MediaSoundFormat& format) const
+{
+    format = MediaSoundFormat {};
+    return true;
+}
+
+std::vector<std::uint8_t> CZM_MediaImporter::ReadSound(std::int32_t, std::int32_t, std::int32_t&) const
+{
+    return {};
+}
+
+bool CZM_MediaImporter::GetSoundInfo(MediaSoundInfo&) const
 {
     return false;
 }

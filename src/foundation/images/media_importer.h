@@ -26,6 +26,23 @@ struct MediaVideoInfo {
     std::string codecName;
 };
 
+/// The sound a time-based importer is asked to deliver; a zero field keeps the source's own value.
+struct MediaSoundFormat {
+    double sampleRate = 0.0;  // hertz
+    std::int32_t sampleSize = 0;  // bits
+    std::int32_t channelCount = 0;
+    std::uint32_t dataFormat = 0;  // four-character code
+};
+
+/// What a time-based importer says about its sound.
+struct MediaSoundInfo {
+    std::int32_t durationMs = 0;
+    double sampleRate = 0.0;  // kilohertz
+    std::int32_t sampleSize = 0;  // bits
+    std::int32_t channelCount = 0;
+    std::string compressionName;
+};
+
 class CZM_MediaImporter {
 public:
     virtual ~CZM_MediaImporter() = default;
@@ -42,6 +59,31 @@ public:
     virtual bool GetResolution(int& x, int& y) const;
     /// Hands the pixels to the image without copying; only the JPEG importer can.
     [[nodiscard]] virtual bool TakeImage(CZM_Image& image);
+
+    // Time and sound. A still picture has video, no sound and no time: its time scale, time and
+    // duration are 0. Times are counted in units of 1 / time scale seconds.
+    virtual bool HasVideo() const { return true; }
+    virtual bool HasSound() const { return false; }
+    virtual std::int32_t GetDuration() const { return 0; }
+    virtual void SetTimeScale(std::int32_t /*unitsPerSecond*/) { }
+    virtual std::int32_t GetTimeScale() const { return 0; }
+    virtual void SetTime(std::int32_t /*time*/) { }
+    virtual std::int32_t GetTime() const { return 0; }
+    /// Conversions through the time scale, truncated toward zero and held to the 32-bit range;
+    /// 0 for a time scale of 0.
+    std::int32_t MillisecondsToTime(std::int32_t ms) const;
+    std::int32_t GetTimeMs() const;
+    std::int32_t GetDurationMs() const;
+    /// Whether the importer takes the format; a still importer ignores it.
+    virtual bool SetSoundFormat(const MediaSoundFormat& /*format*/) { return true; }
+    /// A still importer's sound format is all zero; true.
+    bool GetSoundFormat(MediaSoundFormat& format) const;
+    /// The samples of length units from start (length 0: to the end), next set to where the
+    /// following read starts; empty, next untouched, without sound.
+    virtual std::vector<std::uint8_t> ReadSound(std::int32_t start, std::int32_t length,
+                                                std::int32_t& next) const;
+    /// False without sound.
+    virtual bool GetSoundInfo(MediaSoundInfo& info) const;
 
     ZM_MediaImporterKind GetKind() const { return kind_; }
     void GetSize(int& width, int& height) const

@@ -19,6 +19,8 @@ public:
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
     /// From the pHYs chunk (pixels per metre rounded to dots per inch); 72 × 72 without one. True.
     bool GetResolution(int& x, int& y) const override;
+    /// Refuses every sound format.
+    bool SetSoundFormat(const MediaSoundFormat&) override { return false; }
 
     int GetColorType() const { return colorType_; }
     int GetChannels() const { return channels_; }

@@ -62,7 +62,13 @@ CZM_MediaImporter* CZM_MediaImporterRegistry::FindByExtension(const std::filesys
 {
     ExtensionList extension;
     extension.SetFromPath(CZM_FilePath(path));
-    for (const Entry& entry : extensionSets_[static_cast<int>(set) & 1]) {
+    return FindInExtensionMap(extension, extensionSets_[static_cast<int>(set) & 1]);
+}
+
+CZM_MediaImporter* CZM_MediaImporterRegistry::FindInExtensionMap(const ExtensionList& extension,
+                                                                 const std::vector<Entry>& map)
+{
+    for (const Entry& entry : map) {
         if (ExtensionListsIntersect(entry.extensions, extension))
             return entry.importer;
     }

@@ -59,6 +59,10 @@ private:
         CZM_MediaImporter* importer;
     };
 
+    /// The first entry of the map that shares an extension with the file's (case ignored).
+    static CZM_MediaImporter* FindInExtensionMap(const ExtensionList& extension,
+                                                 const std::vector<Entry>& map);
+
     const void* key_;
     std::vector<std::unique_ptr<CZM_MediaImporter>> importers_;
     std::vector<Entry> extensionSets_[2];

@@ -17,6 +17,8 @@ public:
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
     /// Only for a resolution in inches: x and y truncated, true; otherwise false, nothing written.
     bool GetResolution(int& x, int& y) const override;
+    /// Refuses every sound format.
+    bool SetSoundFormat(const MediaSoundFormat&) override { return false; }
 
 protected:
     const char* CodecName() const override { return "TIFF"; }

@@ -169,32 +169,34 @@ bool CZM_ImagePng::DecodeMemory(std::span<const std::uint8_t> data, int requeste
 {
     FreePixels();
     std::optional<ZM_PngDecoded> decoded = DecodePngData(data);
-    if (!decoded)
-        return false;
+    return decoded && SetPixelsFromRows(std::move(*decoded), requestedDepth);
+}
 
-    const int depth = requestedDepth == 24 || requestedDepth == 32 ? requestedDepth : decoded->channels * 8;
-    const std::size_t pixels = static_cast<std::size_t>(decoded->width) * decoded->height;
+bool CZM_ImagePng::SetPixelsFromRows(ZM_PngDecoded&& decoded, int requestedDepth)
+{
+    const int depth = requestedDepth == 24 || requestedDepth == 32 ? requestedDepth : decoded.channels * 8;
+    const std::size_t pixels = static_cast<std::size_t>(decoded.width) * decoded.height;
     std::vector<std::uint8_t> block;
-    if (depth == decoded->channels * 8) {
-        block = std::move(decoded->samples);
+    if (depth == decoded.channels * 8) {
+        block = std::move(decoded.samples);
     } else {
         block.resize(pixels * (depth / 8));
-        const std::uint8_t* s = decoded->samples.data();
+        const std::uint8_t* s = decoded.samples.data();
         std::uint8_t* d = block.data();
-        for (std::size_t i = 0; i < pixels; ++i, s += decoded->channels, d += depth / 8) {
+        for (std::size_t i = 0; i < pixels; ++i, s += decoded.channels, d += depth / 8) {
             std::memcpy(d, s, 3);
             if (depth == 32)
                 d[3] = 255;
         }
     }
-    if (!Create(decoded->width, decoded->height, depth, std::move(block)))
+    if (!Create(decoded.width, decoded.height, depth, std::move(block)))
         return false;
-    colorType_ = decoded->colorType;
-    interlaceMethod_ = decoded->interlaceMethod;
-    compressionMethod_ = decoded->compressionMethod;
-    filterMethod_ = decoded->filterMethod;
-    channels_ = decoded->channels;
-    background_ = decoded->background;
+    colorType_ = decoded.colorType;
+    interlaceMethod_ = decoded.interlaceMethod;
+    compressionMethod_ = decoded.compressionMethod;
+    filterMethod_ = decoded.filterMethod;
+    channels_ = decoded.channels;
+    background_ = decoded.background;
     return true;
 }
 

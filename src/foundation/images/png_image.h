@@ -60,6 +60,10 @@ public:
     const std::optional<std::array<std::uint8_t, 3>>& GetBackground() const { return background_; }
 
 private:
+    /// Turns the decoded rows into this image's pixels at the requested depth (0: the file's own)
+    /// and keeps the header facts.
+    [[nodiscard]] bool SetPixelsFromRows(ZM_PngDecoded&& decoded, int requestedDepth);
+
     int colorType_ = 0;
     int interlaceMethod_ = 0;
     int compressionMethod_ = 0;

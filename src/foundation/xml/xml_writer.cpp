@@ -172,6 +172,11 @@ CZM_XmlWriter& CZM_XmlWriter::WriteFloat(float value)
     return WriteDouble(static_cast<double>(value));
 }
 
+void CZM_XmlWriter::PutInt(int value)
+{
+    WriteInteger(value);
+}
+
 CZM_XmlWriter& CZM_XmlWriter::WriteDouble(double value)
 {
     if (roundTripReals_) {

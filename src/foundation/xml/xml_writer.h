@@ -74,6 +74,18 @@ public:
     /// The path's text, escaped; relative to the output file when the options ask for it.
     CZM_XmlWriter& WritePath(const std::filesystem::path& path);
 
+    /// The same conversions for callers that do not chain. PutInt writes an int in decimal.
+    void PutChar(char c) { WriteChar(c); }
+    void PutUChar(unsigned char c) { WriteUChar(c); }
+    void PutUShort(std::uint16_t value) { WriteUShort(value); }
+    void PutShort(std::int16_t value) { WriteShort(value); }
+    void PutULong(std::uint32_t value) { WriteULong(value); }
+    void PutLong(std::int32_t value) { WriteLong(value); }
+    void PutInt(int value);
+    void PutFloat(float value) { WriteFloat(value); }
+    void PutDouble(double value) { WriteDouble(value); }
+    void PutPath(const std::filesystem::path& path) { WritePath(path); }
+
     /// The text escaped for an attribute value or element content, keeping UTF-8 characters.
     CZM_XmlWriter& WriteEscapedString(const CZM_String& text);
     /// The text escaped (see Escape).

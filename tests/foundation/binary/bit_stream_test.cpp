@@ -68,6 +68,16 @@ TEST(BitStreamTest, ByteOrderOfTheTwoClasses)
     base.WriteUInt16(0x1234);
     base.WriteDouble(-2.0);
     EXPECT_EQ(Flushed(base), (Bytes {0x3F, 0x80, 0x00, 0x00, 0x34, 0x12, 0xC0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // The value writers follow the class of the stream, not of the reference.
+    CZM_BitStreamLittleEndian viaBase;
+    CZM_BitStream& stream = viaBase;
+    stream.WriteFloatValue(1.0f);
+    stream.WriteDoubleValue(-2.0);
+    EXPECT_EQ(Flushed(viaBase), (Bytes {0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0}));
+    base.Clear();
+    base.WriteFloatValue(1.0f);
+    EXPECT_EQ(Flushed(base), (Bytes {0x3F, 0x80, 0x00, 0x00}));
 }
 
 TEST(BitStreamTest, StringsAreValidUtf8AndCutAtAWholeCharacter)

@@ -71,6 +71,8 @@ TEST(FilePathTest, BuildsChildrenSiblingsAndNewExtensions)
     EXPECT_EQ(path.GetText(), "/pics/a.png");
     path.SetToChild("b.png", CZM_FilePath("/"));
     EXPECT_EQ(path.GetText(), "/b.png");
+    path.SetToChildOfRef("c.png", std::filesystem::directory_entry("/pics/"));
+    EXPECT_EQ(path.GetText(), "/pics/c.png");
 
     CZM_FilePath file("/doc/project.drelm4");
     file.SetToSibling("img_1_2.png");
@@ -245,6 +247,15 @@ TEST(FilePathTest, MissingItemsAreNeitherFoldersNorPresent)
     EXPECT_FALSE(CZM_FilePath().Exists());
     std::filesystem::create_symlink(dir / "gone", dir / "dangling");
     EXPECT_TRUE(CZM_FilePath(dir / "dangling").Exists());
+
+    // A NUL byte would cut the text short at a folder that exists.
+    const CZM_FilePath cut(dir.path().native() + std::string("\0gone", 5));
+    EXPECT_TRUE(CZM_FilePath(dir.path()).ExistsSafe());
+    EXPECT_FALSE(cut.ExistsSafe());
+    EXPECT_FALSE(CZM_FilePath().ExistsSafe());
+    CZM_FilePath parent;
+    EXPECT_FALSE(CZM_FilePath(cut.GetText() + "/a.png").GetParentFolder(parent));
+    EXPECT_TRUE(CZM_FilePath(dir / "a.png").GetParentFolder(parent));
 }
 
 TEST(FilePathTest, TemporaryFoldersArePrivateAndOnePerRunningCopy)

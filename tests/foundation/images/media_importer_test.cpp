@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <limits>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -289,6 +291,84 @@ TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
             testing::internal::GetCapturedStdout();
             testing::internal::GetCapturedStderr();
         }
+    }
+}
+
+// Answers time questions as a time-based importer would, so the base conversions can be checked.
+class ClockImporter : public CZM_MediaImporter {
+public:
+    ClockImporter(std::int32_t scale, std::int32_t time, std::int32_t duration)
+        : CZM_MediaImporter(ZM_MediaImporterKind::None)
+        , scale_(scale)
+        , time_(time)
+        , duration_(duration)
+    { }
+    bool Open(const std::filesystem::path&) override { return false; }
+    std::unique_ptr<CZM_MediaImporter> NewInstance() const override { return nullptr; }
+    bool CanOpen(const std::filesystem::path&) const override { return false; }
+    std::int32_t GetTimeScale() const override { return scale_; }
+    std::int32_t GetTime() const override { return time_; }
+    std::int32_t GetDuration() const override { return duration_; }
+
+private:
+    const char* CodecName() const override { return "clock"; }
+    std::int32_t scale_;
+    std::int32_t time_;
+    std::int32_t duration_;
+};
+
+TEST(MediaImporterTimeTest, ConversionsGoThroughTheTimeScaleAndTruncate)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t scale, time, duration, ms;
+        std::int32_t timeMs, durationMs, msAsTime;
+    };
+    const Case cases[] = {
+        {600, 300, 6000, 1500, 500, 10000, 900},
+        {1000, 1, 1, 1, 1, 1, 1},
+        {30, 1, 29, 50, 33, 966, 1},  // 33.3 ms, 966.6 ms and 1.5 units all truncate
+        {600, -300, 0, -1500, -500, 0, -900},  // toward zero, not down
+        {0, 300, 6000, 1500, 0, 0, 0},  // a still picture has no time
+        {1, kMax, kMax, kMax, kMax, kMax, kMax / 1000},  // held to the range instead of wrapping
+        {kMax, 0, 0, kMax, 0, 0, kMax},
+    };
+    for (const Case& c : cases) {
+        const ClockImporter clock(c.scale, c.time, c.duration);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", time " << c.time);
+        EXPECT_EQ(clock.GetTimeMs(), c.timeMs);
+        EXPECT_EQ(clock.GetDurationMs(), c.durationMs);
+        EXPECT_EQ(clock.MillisecondsToTime(c.ms), c.msAsTime);
+    }
+}
+
+TEST_F(MediaImporterTest, StillPicturesHaveVideoButNoTimeOrSound)
+{
+    Write(dir_ / "a.png", EncodePngData(4, 4, 24, Ramp(4, 4, 3)));
+    Write(dir_ / "a.bmp", EncodeBmpData(4, 4, 24, Ramp(4, 4, 3)));
+    const MediaSoundFormat asked {44100.0, 16, 2, 0x72617720};
+    for (const auto& [name, takesFormat] : {std::pair {"a.png", false}, std::pair {"a.bmp", true}}) {
+        auto importer = Import(dir_ / name);
+        ASSERT_NE(importer, nullptr) << name;
+        importer->SetTimeScale(600);
+        importer->SetTime(1200);
+        EXPECT_TRUE(importer->HasVideo());
+        EXPECT_FALSE(importer->HasSound());
+        EXPECT_EQ(importer->GetTimeScale(), 0);
+        EXPECT_EQ(importer->GetTime(), 0);
+        EXPECT_EQ(importer->GetDuration(), 0);
+        EXPECT_EQ(importer->GetTimeMs(), 0);
+        EXPECT_EQ(importer->MillisecondsToTime(1000), 0);
+        EXPECT_EQ(importer->SetSoundFormat(asked), takesFormat) << name;
+        MediaSoundFormat format {1.0, 1, 1, 1};
+        EXPECT_TRUE(importer->GetSoundFormat(format));
+        EXPECT_EQ(format.sampleRate, 0.0);
+        EXPECT_EQ(format.dataFormat, 0u);
+        std::int32_t next = 7;
+        EXPECT_TRUE(importer->ReadSound(0, 0, next).empty());
+        EXPECT_EQ(next, 7);
+        MediaSoundInfo info;
+        EXPECT_FALSE(importer->GetSoundInfo(info));
     }
 }
 

@@ -125,6 +125,26 @@ TEST(XmlWriterTest, TypedValuesIgnoreTheLocaleAndKeepSixDigits)
         {[&](CZM_XmlWriter& w) { w.WriteColor(cmyk); }, "cmyk;0.1000;0.2000;0.3000;0.4000"},
         {[&](CZM_XmlWriter& w) { w.WriteColor(red); }, "rgb;1.0000;0.0000;0.0000"},
         {[&](CZM_XmlWriter& w) { w.WriteColor(unknown); }, ""},
+        {[](CZM_XmlWriter& w) {
+             w.PutChar('A');
+             w.PutUChar(66);
+             w.PutShort(-5);
+             w.WriteText(",");
+             w.PutUShort(65535);
+             w.WriteText(",");
+             w.PutLong(-7);
+             w.WriteText(",");
+             w.PutULong(4294967295u);
+             w.WriteText(",");
+             w.PutInt(-2147483647 - 1);
+             w.WriteText(",");
+             w.PutFloat(0.5f);
+             w.WriteText(",");
+             w.PutDouble(1234567.0);
+             w.WriteText(",");
+             w.PutPath("/a&b.png");
+         },
+         "AB-5,65535,-7,4294967295,-2147483648,0.5,1.23457e+06,/a&amp;b.png"},
         {[](CZM_XmlWriter& w) { w.WriteElementStart("preset", true).WriteElementStart("a", false); },
          "<preset />\n<a "},
     };
