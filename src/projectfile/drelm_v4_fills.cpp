@@ -175,6 +175,11 @@ void CZM_TalvoDrelmV4::WriteGradientFill(const CZM_TalvoObject& object, CZM_XmlW
     AttributeWriter a(writer, false);
     const CZM_GradientType type = gradient->GetType();
     a.Text("type", type == CZM_GradientType::Linear ? "l" : type == CZM_GradientType::Radial ? "r" : "");
+    // Written only where it is not the default, so files of padded ramps stay as they were.
+    if (gradient->GetSpread() == CZM_GradientSpread::Reflect)
+        a.Text("spread", "reflect");
+    else if (gradient->GetSpread() == CZM_GradientSpread::Repeat)
+        a.Text("spread", "repeat");
 
     const CZM_TalvoGradient::PointSet* sets[]
         = {&gradient->GetBasePoints(), &gradient->GetCurrentPoints(), &gradient->GetPlacedPoints()};
@@ -207,6 +212,11 @@ bool CZM_TalvoDrelmV4::ReadGradientFill(CZM_TalvoGradient& gradient, const CZM_X
         else if (*type == "r")
             gradient.SetType(CZM_GradientType::Radial);
     }
+    const auto spread = TextAttribute(element, "spread");
+    gradient.SetSpread(!spread                    ? CZM_GradientSpread::Pad
+                           : *spread == "reflect" ? CZM_GradientSpread::Reflect
+                           : *spread == "repeat"  ? CZM_GradientSpread::Repeat
+                                                  : CZM_GradientSpread::Pad);
 
     PointSets sets {gradient.GetBasePoints(), gradient.GetCurrentPoints(), gradient.GetPlacedPoints()};
     for (const StoredPoint& stored : kStoredPoints) {

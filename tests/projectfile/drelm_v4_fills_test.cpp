@@ -108,6 +108,7 @@ TEST_F(DrelmV4FillsTest, GradientFillsSurviveSaveAndOpenAndFollowTheirObject)
 
     CZM_TalvoGradient radial;
     radial.SetType(CZM_GradientType::Radial);
+    radial.SetSpread(CZM_GradientSpread::Reflect);
     radial.SetTwoStops(0xFF0000FF, 1.0f, 0xFFFF0000, 0.25f);
     (void)radial.SetStop(0.5f, 0xFF00FF00, 0.75f);
     auto shape = MakeSquare(1.0, 1.0, 2.0);
@@ -134,6 +135,10 @@ TEST_F(DrelmV4FillsTest, GradientFillsSurviveSaveAndOpenAndFollowTheirObject)
 
     auto opened = SaveAndOpen(document);
     EXPECT_NE(saved_.find("<gradient_fill type=\"r\""), std::string::npos);
+    // The spread is written only where it is not padded, as an attribute older readers skip.
+    const auto spread = saved_.find(" spread=\"reflect\"");
+    EXPECT_NE(spread, std::string::npos);
+    EXPECT_EQ(saved_.find(" spread=", spread + 1), std::string::npos);
     const CZM_TalvoObject& openedRoot = opened->GetPageAt(0)->GetRoot();
     ASSERT_EQ(openedRoot.GetChildCount(), 2);
     const CZM_TalvoGradient* openedRadial = openedRoot.GetChild(0)->GetFillGradient();
@@ -162,17 +167,24 @@ TEST_F(DrelmV4FillsTest, GradientElementsFollowTheirReadingRules)
         CZM_GradientType type;
         std::vector<CZM_GradientStop> stops;
         double x1;
+        CZM_GradientSpread spread = CZM_GradientSpread::Pad;
     };
     const Case cases[] = {
         // Two stops at one offset leave one, with the second's colour and opacity.
-        {"<gradient_fill type=\"r\" x1=\"5\" ><stop o=\"0.5\" c=\"255\" a=\"1\" /><stop o=\"0.5\" "
+        {"<gradient_fill type=\"r\" spread=\"repeat\" x1=\"5\" ><stop o=\"0.5\" c=\"255\" a=\"1\" /><stop "
+         "o=\"0.5\" "
          "c=\"16711680\""
          " a=\"0.5\" /></gradient_fill>",
          CZM_GradientType::Radial,
          {{0.5f, 16711680u, 0.5f}},
-         5.0},
-        // No stops: the gradient has none; an unknown type keeps the new gradient's.
-        {"<gradient_fill type=\"R\" x1=\"2\" ></gradient_fill>", CZM_GradientType::Linear, {}, 2.0},
+         5.0,
+         CZM_GradientSpread::Repeat},
+        // No stops: the gradient has none; an unknown type keeps the new gradient's, an unknown
+        // spread pads.
+        {"<gradient_fill type=\"R\" spread=\"mirror\" x1=\"2\" ></gradient_fill>",
+         CZM_GradientType::Linear,
+         {},
+         2.0},
         // Damaged numbers keep the defaults; a missing offset is 0, a missing opacity 1.
         {"<gradient_fill type=\"l\" x1=\"nan\" a=\"inf\" ><stop c=\"-5\" /><stop o=\"1\" c=\"1e20\" "
          "a=\"0.5\" />"
@@ -187,6 +199,7 @@ TEST_F(DrelmV4FillsTest, GradientElementsFollowTheirReadingRules)
         ASSERT_NE(gradient, nullptr) << c.element;
         EXPECT_EQ(gradient->GetType(), c.type) << c.element;
         EXPECT_EQ(gradient->GetStops(), c.stops) << c.element;
+        EXPECT_EQ(gradient->GetSpread(), c.spread) << c.element;
         EXPECT_EQ(gradient->GetBasePoints().a.x, c.x1) << c.element;
         EXPECT_TRUE(std::isfinite(gradient->GetCurrentMatrix().m[0][0])) << c.element;
     }

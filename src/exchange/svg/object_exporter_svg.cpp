@@ -85,6 +85,11 @@ CZM_TalvoObjectExporterSvg::MakeGradient(const CZM_TalvoObject& object, double s
         ? svgtk::CZM_SvgGradient::Radial(x(p.b), y(p.b), gradient->GetEndRadius() * k, x(p.a), y(p.a),
                                          gradient->GetStartRadius() * k)
         : svgtk::CZM_SvgGradient::Linear(x(p.a), y(p.a), x(p.b), y(p.b));
+    if (gradient->GetSpread() == CZM_GradientSpread::Reflect) {
+        element->SetSpreadMethod("reflect");
+    } else if (gradient->GetSpread() == CZM_GradientSpread::Repeat) {
+        element->SetSpreadMethod("repeat");
+    }
     for (const CZM_GradientStop& stop : gradient->GetStops()) {
         element->AddStop(
             {stop.offset, ToRgb(stop.color), std::clamp(static_cast<double>(stop.opacity), 0.0, 1.0)});

@@ -321,9 +321,7 @@ private:
             }
         }
         if (!sheet_.IsEmpty()) {
-            const std::string* classes = e.Find("class");
-            const std::string* id = e.Find("id");
-            style.ApplyDeclarations(sheet_.LookUp(e.name, classes ? *classes : "", id ? *id : ""));
+            style.ApplyDeclarations(sheet_.LookUp(e));
         }
         if (const std::string* inline_ = e.Find("style")) {
             style.ApplyDeclarations(*inline_);

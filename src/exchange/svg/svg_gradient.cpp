@@ -154,6 +154,12 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
         return std::nullopt;
     }
 
+    if (const std::string* spread = Attribute(chain, "spreadMethod")) {
+        const std::string_view method = Trim(*spread);
+        gradient.SetSpread(method == "reflect"      ? CZM_GradientSpread::Reflect
+                               : method == "repeat" ? CZM_GradientSpread::Repeat
+                                                    : CZM_GradientSpread::Pad);
+    }
     const std::string* units = Attribute(chain, "gradientUnits");
     const bool boxUnits = units == nullptr || Trim(*units) != "userSpaceOnUse";
     const double bw = userBox.Width();

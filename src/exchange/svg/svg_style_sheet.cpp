@@ -1,17 +1,33 @@
 #include "exchange/svg/svg_style_sheet.h"
 
+#include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_numbers.h"
 
+#include <algorithm>
+
 namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsNameChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+        || u >= 0x80;
+}
 
 bool HasClass(std::string_view classAttribute, std::string_view name)
 {
     std::size_t pos = 0;
     while (pos < classAttribute.size()) {
-        svg::SkipSpaces(classAttribute, pos);
+        while (pos < classAttribute.size() && IsSpace(classAttribute[pos])) {
+            ++pos;
+        }
         const std::size_t start = pos;
-        while (pos < classAttribute.size() && classAttribute[pos] != ' ' && classAttribute[pos] != '\t'
-               && classAttribute[pos] != '\n' && classAttribute[pos] != '\r') {
+        while (pos < classAttribute.size() && !IsSpace(classAttribute[pos])) {
             ++pos;
         }
         if (pos > start && classAttribute.substr(start, pos - start) == name) {
@@ -41,7 +57,71 @@ std::string StripComments(std::string_view text)
     return out;
 }
 
+// Specificity as one number: ids outweigh classes, classes outweigh types. A selector long
+// enough to carry into the next digit group is far past anything drawing programs write.
+constexpr int kIdWeight = 10'000;
+constexpr int kClassWeight = 100;
+
 }  // namespace
+
+bool CZM_SvgStyleSheet::ParseSelector(std::string_view text, Rule& rule)
+{
+    std::size_t pos = 0;
+    bool pendingChild = false;
+    while (true) {
+        bool spaced = false;
+        while (pos < text.size() && IsSpace(text[pos])) {
+            ++pos;
+            spaced = true;
+        }
+        if (pos < text.size() && text[pos] == '>') {
+            pendingChild = true;
+            ++pos;
+            continue;
+        }
+        if (pos == text.size()) {
+            return !rule.compounds.empty() && !pendingChild;
+        }
+        if (!rule.compounds.empty()) {
+            if (!spaced && !pendingChild) {
+                return false;  // a character no compound selector holds
+            }
+            rule.combinators.push_back(pendingChild ? Combinator::Child : Combinator::Descendant);
+        } else if (pendingChild) {
+            return false;  // "> a" has nothing on its left
+        }
+        pendingChild = false;
+        Compound compound;
+        if (text[pos] == '*') {
+            ++pos;
+        } else {
+            const std::size_t start = pos;
+            while (pos < text.size() && IsNameChar(text[pos])) {
+                ++pos;
+            }
+            compound.type = std::string(text.substr(start, pos - start));
+            rule.specificity += compound.type.empty() ? 0 : 1;
+        }
+        while (pos < text.size() && (text[pos] == '.' || text[pos] == '#')) {
+            const char kind = text[pos++];
+            const std::size_t start = pos;
+            while (pos < text.size() && IsNameChar(text[pos])) {
+                ++pos;
+            }
+            if (pos == start) {
+                return false;
+            }
+            auto& names = kind == '.' ? compound.classes : compound.ids;
+            names.emplace_back(text.substr(start, pos - start));
+            rule.specificity += kind == '.' ? kClassWeight : kIdWeight;
+        }
+        const bool empty = compound.type.empty() && compound.classes.empty() && compound.ids.empty();
+        if (empty && (pos == 0 || text[pos - 1] != '*')) {
+            return false;  // sibling combinators, attributes, pseudo-classes
+        }
+        rule.compounds.push_back(std::move(compound));
+    }
+}
 
 void CZM_SvgStyleSheet::ParseRules()
 {
@@ -69,48 +149,71 @@ void CZM_SvgStyleSheet::ParseRules()
             if (comma == std::string_view::npos) {
                 comma = selectors.size();
             }
-            const std::string_view one = svg::Trim(selectors.substr(start, comma - start));
-            if (!one.empty() && one.find_first_of(" >+~:[") == std::string_view::npos) {
-                rules_.emplace_back(std::string(one), declarations);
+            Rule rule;
+            if (ParseSelector(selectors.substr(start, comma - start), rule)) {
+                rule.order = rules_.size();
+                rule.declarations = declarations;
+                rules_.push_back(std::move(rule));
             }
             start = comma + 1;
         }
     }
 }
 
-std::string CZM_SvgStyleSheet::LookUpClasses(std::string_view classAttribute) const
+bool CZM_SvgStyleSheet::Matches(const Rule& rule, std::size_t index, const CZM_SvgElement& element)
 {
-    std::string out;
-    for (const auto& [selector, declarations] : rules_) {
-        if (selector.size() > 1 && selector[0] == '.'
-            && HasClass(classAttribute, std::string_view(selector).substr(1))) {
-            out += declarations;
-            out += ';';
+    const Compound& compound = rule.compounds[index];
+    if (!compound.type.empty() && compound.type != element.name) {
+        return false;
+    }
+    if (!compound.classes.empty()) {
+        const std::string* classes = element.Find("class");
+        if (classes == nullptr) {
+            return false;
+        }
+        for (const auto& name : compound.classes) {
+            if (!HasClass(*classes, name)) {
+                return false;
+            }
         }
     }
-    return out;
+    if (!compound.ids.empty()) {
+        const std::string* id = element.Find("id");
+        for (const auto& name : compound.ids) {
+            if (id == nullptr || *id != name) {
+                return false;
+            }
+        }
+    }
+    if (index == 0) {
+        return true;
+    }
+    if (rule.combinators[index - 1] == Combinator::Child) {
+        return element.parent != nullptr && Matches(rule, index - 1, *element.parent);
+    }
+    for (const CZM_SvgElement* ancestor = element.parent; ancestor != nullptr; ancestor = ancestor->parent) {
+        if (Matches(rule, index - 1, *ancestor)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-std::string CZM_SvgStyleSheet::LookUp(std::string_view type, std::string_view classAttribute,
-                                      std::string_view id) const
+std::string CZM_SvgStyleSheet::LookUp(const CZM_SvgElement& element) const
 {
-    // Type selectors weigh least, then classes, then ids: apply in that order.
+    std::vector<const Rule*> matched;
+    for (const Rule& rule : rules_) {
+        if (Matches(rule, rule.compounds.size() - 1, element)) {
+            matched.push_back(&rule);
+        }
+    }
+    // Rules are kept in sheet order, so a stable sort by specificity keeps that order among equals.
+    std::stable_sort(matched.begin(), matched.end(),
+                     [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
     std::string out;
-    for (const auto& [selector, declarations] : rules_) {
-        if (selector == type || selector == "*") {
-            out += declarations;
-            out += ';';
-        }
-    }
-    if (!classAttribute.empty()) {
-        out += LookUpClasses(classAttribute);
-    }
-    for (const auto& [selector, declarations] : rules_) {
-        if (!id.empty() && selector.size() > 1 && selector[0] == '#'
-            && std::string_view(selector).substr(1) == id) {
-            out += declarations;
-            out += ';';
-        }
+    for (const Rule* rule : matched) {
+        out += rule->declarations;
+        out += ';';
     }
     return out;
 }

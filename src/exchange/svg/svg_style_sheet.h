@@ -1,14 +1,18 @@
 // CZM_SvgStyleSheet: the rules of a file's <style> elements. Text is gathered with AppendText,
-// split into rules once by ParseRules, then looked up per element: class selectors (".a"), type
-// selectors ("path"), id selectors ("#b") and comma-separated lists of them. Declarations of later
-// rules follow earlier ones, so a caller that applies them in order gets the cascade of equal
-// specificity; combinators and pseudo-classes are outside what the reader needs and are skipped.
+// split into rules once by ParseRules, then looked up per element. A selector is a chain of
+// compound selectors (a type or "*", classes ".a", ids "#b") joined by descendant (" ") or child
+// (">") combinators, in comma-separated lists; it is matched against the element and its
+// ancestors. LookUp returns the matching declarations in cascade order: lower specificity first,
+// sheet order among equals, so a caller that applies them in turn gets the winner last. Sibling
+// combinators, attribute selectors and pseudo-classes are outside what the reader needs: rules
+// that use them are skipped.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct CZM_SvgElement;
 
 class CZM_SvgStyleSheet {
 public:
@@ -18,14 +22,29 @@ public:
     void RestartText() { text_.clear(); }
     /// Splits the gathered text into rules (comments skipped) and empties it.
     void ParseRules();
-    /// The declarations of every class rule matching a name of the class attribute, each followed
-    /// by ";"; empty when none matches.
-    std::string LookUpClasses(std::string_view classAttribute) const;
-    /// Declarations for an element by type, classes and id, in sheet order.
-    std::string LookUp(std::string_view type, std::string_view classAttribute, std::string_view id) const;
+    /// The declarations of every rule matching the element, each followed by ";", in cascade
+    /// order; empty when none matches.
+    std::string LookUp(const CZM_SvgElement& element) const;
     bool IsEmpty() const { return rules_.empty(); }
 
 private:
+    struct Compound {
+        std::string type;  // empty or "*" for any element
+        std::vector<std::string> classes;
+        std::vector<std::string> ids;
+    };
+    enum class Combinator { Descendant, Child };
+    struct Rule {
+        std::vector<Compound> compounds;  // left to right
+        std::vector<Combinator> combinators;  // combinators[i] joins compounds[i] and compounds[i + 1]
+        int specificity = 0;
+        std::size_t order = 0;
+        std::string declarations;
+    };
+
+    static bool ParseSelector(std::string_view text, Rule& rule);
+    static bool Matches(const Rule& rule, std::size_t index, const CZM_SvgElement& element);
+
     std::string text_;
-    std::vector<std::pair<std::string, std::string>> rules_;  // simple selector, declarations
+    std::vector<Rule> rules_;  // in sheet order
 };

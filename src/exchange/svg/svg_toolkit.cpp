@@ -186,6 +186,11 @@ void CZM_SvgGradient::Print(std::string& out, int depth) const
     out += radial_ ? "<radialGradient" : "<linearGradient";
     PrintId(out);
     out += " gradientUnits=\"userSpaceOnUse\"";
+    if (spreadMethod_ != "pad") {
+        out += " spreadMethod=\"";
+        out += spreadMethod_;
+        out += '"';
+    }
     const std::span<const std::string_view> names
         = radial_ ? std::span<const std::string_view>(kRadial) : std::span<const std::string_view>(kLinear);
     for (std::size_t i = 0; i < names.size(); ++i) {

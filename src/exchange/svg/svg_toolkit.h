@@ -96,10 +96,13 @@ public:
     static std::unique_ptr<CZM_SvgGradient> Radial(double cx, double cy, double r, double fx, double fy,
                                                    double fr);
     void AddStop(const Stop& stop) { stops_.push_back(stop); }
+    /// "pad" (the default, not written), "reflect" or "repeat".
+    void SetSpreadMethod(std::string_view method) { spreadMethod_ = method; }
     void Print(std::string& out, int depth) const override;
 
 private:
     bool radial_ = false;
+    std::string_view spreadMethod_ = "pad";  // one of the three literals
     double v_[6] = {};  // x1 y1 x2 y2, or cx cy r fx fy fr
     std::vector<Stop> stops_;
 };

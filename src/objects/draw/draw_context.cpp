@@ -395,6 +395,17 @@ void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double
         cairo_pattern_add_color_stop_rgba(pattern, stop.offset, Red(stop.color), Green(stop.color),
                                           Blue(stop.color), stop.opacity * alpha);
     }
+    switch (gradient.GetSpread()) {
+    case CZM_GradientSpread::Reflect:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REFLECT);
+        break;
+    case CZM_GradientSpread::Repeat:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        break;
+    case CZM_GradientSpread::Pad:
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        break;
+    }
     Save();
     cairo_set_source(context_.get(), pattern);
     Fill(keepPath);

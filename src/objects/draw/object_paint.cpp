@@ -186,9 +186,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     if (!visible_ && !Has(flags, F::DrawHidden))
         return;
 
-    // 2. Dashed objects are only stroked.
+    // 2. Dashed objects are always stroked, so their dashes show; a fill is painted beneath as usual.
     if (HasDash())
-        flags = Without(flags, F::Fill) | F::Stroke;
+        flags = flags | F::Stroke;
 
     // 3. Generated decorations stand in for the object.
     if (!Has(flags, F::NoDecorations)) {

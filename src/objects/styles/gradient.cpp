@@ -125,6 +125,7 @@ void CZM_TalvoGradient::CopyFrom(const CZM_TalvoGradient& other)
         return;
     stops_.clear();
     type_ = other.type_;
+    spread_ = other.spread_;
     placed_ = other.placed_;
     base_ = other.base_;
     current_ = other.current_;
@@ -163,7 +164,7 @@ void CZM_TalvoGradient::CopyLookFrom(const CZM_TalvoGradient& other)
 
 bool CZM_TalvoGradient::Equals(const CZM_TalvoGradient& other) const
 {
-    if (stops_ != other.stops_ || type_ != other.type_)
+    if (stops_ != other.stops_ || type_ != other.type_ || spread_ != other.spread_)
         return false;
     if (placed_.a != other.placed_.a || placed_.b != other.placed_.b)
         return false;

@@ -23,6 +23,10 @@ struct ZM_ImageRect;
 /// Stored values; a project file may hold other values, which paint as linear.
 enum class CZM_GradientType : int { Linear = 0, Radial = 1 };
 
+/// What the ramp paints beyond its ends: the end colours carried on, the ramp mirrored back and
+/// forth, or the ramp again and again. Stored values.
+enum class CZM_GradientSpread : int { Pad = 0, Reflect = 1, Repeat = 2 };
+
 struct CZM_GradientStop {
     float offset = 0.0f;  // 0..1 along the ramp
     std::uint32_t color = 0xFF000000;  // packed 0xAABBGGRR; the top byte is not painted
@@ -70,6 +74,8 @@ public:
 
     CZM_GradientType GetType() const { return type_; }
     void SetType(CZM_GradientType type) { type_ = type; }
+    CZM_GradientSpread GetSpread() const { return spread_; }
+    void SetSpread(CZM_GradientSpread spread) { spread_ = spread; }
     const CZM_String& GetName() const { return name_; }
     void SetName(const CZM_String& name) { name_ = name; }
     int GetSerial() const { return serial_; }
@@ -145,6 +151,7 @@ private:
     CZM_Matrix swatchMatrix_;
     std::vector<CZM_GradientStop> stops_;
     CZM_GradientType type_ = CZM_GradientType::Linear;
+    CZM_GradientSpread spread_ = CZM_GradientSpread::Pad;
     PointSet base_;
     PointSet current_;
     PointSet placed_;

@@ -283,12 +283,12 @@ TEST(SvgExport, RegistrationMarksGoAroundTheArtworkAndComeBackAsThePageMarks)
 
 TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
 {
-    // A radial box-unit gradient, a rotated linear one in user space, a dashed stroke and a dashed
+    // A radial box-unit gradient, a rotated reflected linear one in user space, a dashed stroke and a dashed
     // cut line without a stroke; then the objects are moved, so the written points must follow.
     const std::string svg
         = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
           "<defs><linearGradient id='l' gradientUnits='userSpaceOnUse' x1='110' y1='0' "
-          "x2='190' y2='0' gradientTransform='rotate(20 150 50)'>"
+          "x2='190' y2='0' gradientTransform='rotate(20 150 50)' spreadMethod='reflect'>"
           "<stop offset='0' stop-color='#1040c0'/><stop offset='0.5' stop-color='#fff' "
           "stop-opacity='0.5'/><stop offset='1' stop-color='#c02010'/></linearGradient>"
           "<radialGradient id='r' cx='0.4' cy='0.4' r='0.6' fx='0.3' fy='0.5'>"
@@ -337,6 +337,8 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
         const CZM_TalvoGradient* b = read[i]->GetFillGradient();
         ASSERT_TRUE(a && b) << i;
         EXPECT_EQ(b->GetType(), a->GetType());
+        EXPECT_EQ(a->GetSpread(), i == 1 ? CZM_GradientSpread::Reflect : CZM_GradientSpread::Pad);
+        EXPECT_EQ(b->GetSpread(), a->GetSpread());
         ASSERT_EQ(b->GetStops().size(), a->GetStops().size());
         for (std::size_t s = 0; s < a->GetStops().size(); ++s) {
             EXPECT_NEAR(b->GetStops()[s].offset, a->GetStops()[s].offset, 1e-6);

@@ -178,7 +178,7 @@ TEST(ObjectPaint, OutlineModeColoursLinesByHowTheyAreCut)
     }
 }
 
-TEST(ObjectPaint, BlackoutHidesHolesAndDashesStrokeOnly)
+TEST(ObjectPaint, BlackoutHidesHolesAndDashedShapesKeepTheirFill)
 {
     Canvas canvas;
     auto shape = StyledRect(10, 10, 90, 90);
@@ -204,12 +204,17 @@ TEST(ObjectPaint, BlackoutHidesHolesAndDashesStrokeOnly)
     line->SetDashStyle(styles.GetAt(4));  // 4 on, 4 off
     EXPECT_TRUE(line->HasDash());
     line->Draw(dashed.context, F::Fill | F::Stroke, 0, 0);
-    EXPECT_TRUE(dashed.IsWhite(50, 50)) << "dashed objects are not filled";
+    EXPECT_EQ(dashed.At(50, 50), kRedPixel) << "a dashed shape is filled beneath its dashes";
     int on = 0;
     for (int x = 12; x < 88; ++x)
         on += dashed.At(x, 10) == kBluePixel ? 1 : 0;
     EXPECT_NEAR(on, 29, 3) << "three whole pixels of every 4-on, 4-off period";
     EXPECT_EQ(cairo_get_dash_count(dashed.context.GetCairo()), 0) << "solid lines again afterwards";
+    // Asked for the fill alone, a dashed shape still shows its dashes over it.
+    Canvas fillOnly;
+    line->Draw(fillOnly.context, F::Fill, 0, 0);
+    EXPECT_EQ(fillOnly.At(50, 50), kRedPixel);
+    EXPECT_EQ(fillOnly.At(13, 10), kBluePixel);
     line->SetDashStyle(styles.GetAt(0));
     EXPECT_FALSE(line->HasDash());
 }
