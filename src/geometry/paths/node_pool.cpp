@@ -112,6 +112,8 @@ public:
         if (chunk->used == 0) {
             if (chunk->prev != nullptr || chunk->next != nullptr) {
                 Unlist(chunk);
+                // The address range may be mapped again by anyone: it leaves unpoisoned.
+                MARLO_UNPOISON(chunk, kChunkSize);
                 UnmapChunk(chunk);
                 --chunkCount_;
             } else {
