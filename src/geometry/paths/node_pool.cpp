@@ -1,10 +1,9 @@
 #include "geometry/paths/node_pool.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
-
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -39,32 +38,6 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) <= kSlotSize);
 constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - 1;
-
-/// Fresh zeroed memory of kChunkSize bytes aligned to kChunkSize, asked to be backed by one huge
-/// page. Mapped directly, so that no page of it is touched before the request.
-void* MapChunk()
-{
-    const std::size_t span = 2 * kChunkSize;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kChunkSize - 1) & ~(kChunkSize - 1);
-    // The unaligned head and tail of the mapping go back at once.
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (const std::uintptr_t end = aligned + kChunkSize; end < start + span)
-        munmap(reinterpret_cast<void*>(end), start + span - end);
-    auto* memory = reinterpret_cast<void*>(aligned);
-    // A refusal leaves ordinary pages, which work all the same.
-    (void)madvise(memory, kChunkSize, MADV_HUGEPAGE);
-    return memory;
-}
-
-void UnmapChunk(void* chunk)
-{
-    munmap(chunk, kChunkSize);
-}
 
 Chunk* ChunkOf(void* slot)
 {
@@ -112,7 +85,7 @@ public:
         if (chunk->used == 0) {
             if (chunk->prev != nullptr || chunk->next != nullptr) {
                 Unlist(chunk);
-                UnmapChunk(chunk);
+                std::free(chunk);
                 --chunkCount_;
             } else {
                 // The last chunk with room stays, its slots all untouched again.
@@ -131,7 +104,9 @@ public:
 private:
     Chunk* NewChunk()
     {
-        void* memory = MapChunk();
+        void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
+        if (memory == nullptr)
+            throw std::bad_alloc();
         Chunk* chunk = new (memory) Chunk;
         MARLO_POISON(chunk->SlotAt(1), kChunkSize - kSlotSize);
         ++chunkCount_;

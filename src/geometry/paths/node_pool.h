@@ -3,10 +3,7 @@
 // among the blocks of paths, vectors and objects, so such a walk reads several times the memory
 // the nodes fill and defeats the processor's prefetching. The pool hands out slots of one cache
 // line from large aligned chunks instead: nodes made one after another, as a path is built or
-// copied, sit side by side in the order they were made. A chunk is one huge page where the system
-// grants it (transparent huge pages on request): a walk over the nodes of a large drawing then
-// costs a handful of address translations instead of one per 4 KB page, and reading a large file
-// faults in the nodes' memory a chunk at a time.
+// copied, sit side by side in the order they were made.
 //
 // Thread-safe: nodes are made by worker jobs too, and may be freed on another thread than the one
 // that made them. A chunk whose slots are all free goes back to the system, unless it is the last
@@ -19,8 +16,8 @@ class CZM_NodePool {
 public:
     /// The size and alignment of a slot: one cache line.
     static constexpr std::size_t kSlotSize = 64;
-    /// The size and alignment of a chunk of slots: one huge page of the processors we run on.
-    static constexpr std::size_t kChunkSize = 2 * 1024 * 1024;
+    /// The size and alignment of a chunk of slots.
+    static constexpr std::size_t kChunkSize = 32 * 1024;
 
     /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
     /// no memory for a new chunk.
