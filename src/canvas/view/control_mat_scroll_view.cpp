@@ -2,6 +2,7 @@
 
 #include "canvas/view/control_mat_ui.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_window.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -21,24 +22,6 @@ namespace {
 constexpr int kLineStep = 10;
 
 }  // namespace
-
-std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    std::uint32_t bits = 0;
-    if (modifiers & Qt::ControlModifier) {
-        bits |= KeyModifier::Command;
-    }
-    if (modifiers & Qt::ShiftModifier) {
-        bits |= KeyModifier::Shift;
-    }
-    if (modifiers & Qt::AltModifier) {
-        bits |= KeyModifier::Option;
-    }
-    if (modifiers & Qt::MetaModifier) {
-        bits |= KeyModifier::Control;
-    }
-    return bits;
-}
 
 CZM_TalvoControlMatScrollView::CZM_TalvoControlMatScrollView(CZM_TalvoControlMatUI& canvas, QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -93,7 +76,7 @@ void CZM_TalvoControlMatScrollView::scrollContentsBy(int /*dx*/, int /*dy*/)
 void CZM_TalvoControlMatScrollView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event->modifiers());
     bool handled = false;
     if (event->button() == Qt::LeftButton && (modifiers & KeyModifier::Control) == 0) {
         handled = canvas_.OnMouseDown(at.x(), at.y(), modifiers);
@@ -110,7 +93,7 @@ void CZM_TalvoControlMatScrollView::mousePressEvent(QMouseEvent* event)
 void CZM_TalvoControlMatScrollView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event->modifiers());
     if (otherButtonDown_) {
         canvas_.OnOtherMouseDragged(at.x(), at.y(), 2, modifiers);
     } else {
@@ -122,7 +105,7 @@ void CZM_TalvoControlMatScrollView::mouseMoveEvent(QMouseEvent* event)
 void CZM_TalvoControlMatScrollView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event->modifiers());
     if (event->button() == Qt::LeftButton) {
         canvas_.OnMouseReleased(at.x(), at.y(), modifiers);
     } else if (event->button() == Qt::MiddleButton && otherButtonDown_) {
@@ -139,7 +122,7 @@ void CZM_TalvoControlMatScrollView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event->modifiers());
     // The second press of a double click: the tool decides first; otherwise it is a press as any
     // other, so the tool still sees a press for every release.
     if (!canvas_.OnMouseHover(at.x(), at.y(), modifiers)) {
@@ -150,7 +133,7 @@ void CZM_TalvoControlMatScrollView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CZM_TalvoControlMatScrollView::wheelEvent(QWheelEvent* event)
 {
-    const std::uint32_t modifiers = CanvasModifierBits(event->modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event->modifiers());
     // With Alt some platforms report the wheel as horizontal.
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
@@ -190,7 +173,7 @@ void CZM_TalvoControlMatScrollView::EndGesture(int x, int y, std::uint32_t modif
 void CZM_TalvoControlMatScrollView::OnNativeGesture(const QNativeGestureEvent& event)
 {
     const QPoint at = event.position().toPoint();
-    const std::uint32_t modifiers = CanvasModifierBits(event.modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(event.modifiers());
     const double value = event.value();
     switch (event.gestureType()) {
     case Qt::BeginNativeGesture:

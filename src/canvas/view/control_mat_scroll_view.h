@@ -17,9 +17,6 @@
 class CZM_TalvoControlMatUI;
 class QNativeGestureEvent;
 
-/// KeyModifier bits (ui/dialogs/dialog.h) of Qt's modifiers: Ctrl is Command, Alt is Option.
-std::uint32_t CanvasModifierBits(Qt::KeyboardModifiers modifiers);
-
 class CZM_TalvoControlMatScrollView final : public QAbstractScrollArea {
 public:
     explicit CZM_TalvoControlMatScrollView(CZM_TalvoControlMatUI& canvas, QWidget* parent = nullptr);

@@ -15,6 +15,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kSliceMs = 250;
 
+/// How long the next transfer may wait: a slice, or what is left of a finite limit (timeoutMs > 0)
+/// counted from start; 0 or less once that limit has passed. A limit of 0 waits slice by slice.
+int NextSlice(Clock::time_point start, int timeoutMs)
+{
+    if (timeoutMs <= 0)
+        return kSliceMs;
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return static_cast<int>(std::min<std::int64_t>(kSliceMs, timeoutMs - used));
+}
+
 struct DeviceListFree {
     void operator()(libusb_device** list) const { libusb_free_device_list(list, 1); }
 };
@@ -56,14 +66,9 @@ int BulkWriteAll(libusb_device_handle* handle, std::uint8_t endpoint, std::span<
     while (written < bytes.size()) {
         if (cancelled && cancelled())
             return LIBUSB_ERROR_INTERRUPTED;
-        int slice = kSliceMs;
-        if (timeoutMs > 0) {
-            const auto used
-                = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-            slice = static_cast<int>(std::min<std::int64_t>(slice, timeoutMs - used));
-            if (slice <= 0)
-                return LIBUSB_ERROR_TIMEOUT;
-        }
+        const int slice = NextSlice(start, timeoutMs);
+        if (slice <= 0)
+            return LIBUSB_ERROR_TIMEOUT;
         int moved = 0;
         result = libusb_bulk_transfer(handle, endpoint, const_cast<unsigned char*>(bytes.data() + written),
                                       static_cast<int>(bytes.size() - written), &moved,
@@ -89,14 +94,9 @@ int BulkReadSome(const ZM_BulkInTransfer& transfer, std::span<std::uint8_t> buff
     while (true) {
         if (cancelled && cancelled())
             return LIBUSB_ERROR_INTERRUPTED;
-        int slice = kSliceMs;
-        if (timeoutMs > 0) {
-            const auto used
-                = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-            slice = static_cast<int>(std::min<std::int64_t>(slice, timeoutMs - used));
-            if (slice <= 0)
-                return LIBUSB_ERROR_TIMEOUT;
-        }
+        const int slice = NextSlice(start, timeoutMs);
+        if (slice <= 0)
+            return LIBUSB_ERROR_TIMEOUT;
         // A slice that ends with part of a transfer keeps it; the next one goes on after it.
         int moved = 0;
         const int result = transfer(buffer.data() + read, static_cast<int>(buffer.size() - read), moved,

@@ -13,24 +13,6 @@
 
 namespace {
 
-std::uint32_t ModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    std::uint32_t bits = 0;
-    if (modifiers & Qt::ControlModifier) {
-        bits |= KeyModifier::Command;
-    }
-    if (modifiers & Qt::ShiftModifier) {
-        bits |= KeyModifier::Shift;
-    }
-    if (modifiers & Qt::AltModifier) {
-        bits |= KeyModifier::Option;
-    }
-    if (modifiers & Qt::MetaModifier) {
-        bits |= KeyModifier::Control;
-    }
-    return bits;
-}
-
 bool IsModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
@@ -62,6 +44,24 @@ Qt::KeyboardModifiers ModifiersAfter(const QKeyEvent& key)
 }
 
 }  // namespace
+
+std::uint32_t KeyModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    std::uint32_t bits = 0;
+    if (modifiers & Qt::ControlModifier) {
+        bits |= KeyModifier::Command;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        bits |= KeyModifier::Shift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        bits |= KeyModifier::Option;
+    }
+    if (modifiers & Qt::MetaModifier) {
+        bits |= KeyModifier::Control;
+    }
+    return bits;
+}
 
 DialogWindow::DialogWindow(CZM_Dialog* owner, QWidget* parent)
     : QDialog(parent)
@@ -189,7 +189,7 @@ bool DialogEventFilter::DispatchMouse(QEvent* event)
 {
     const auto& mouse = *static_cast<QMouseEvent*>(event);
     const QPoint global = mouse.globalPosition().toPoint();
-    const std::uint32_t modifiers = ModifierBits(mouse.modifiers());
+    const std::uint32_t modifiers = KeyModifierBits(mouse.modifiers());
     const int x = global.x();
     const int y = global.y();
     if (event->type() == QEvent::MouseMove) {
@@ -226,9 +226,9 @@ bool DialogEventFilter::DispatchKey(QEvent* event)
 {
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (IsModifierKey(key.key())) {
-        return owner_.OnModifiersChanged(ModifierBits(ModifiersAfter(key)));
+        return owner_.OnModifiersChanged(KeyModifierBits(ModifiersAfter(key)));
     }
-    const CZM_KeyEvent raw {key.key(), key.text().toStdString(), ModifierBits(key.modifiers())};
+    const CZM_KeyEvent raw {key.key(), key.text().toStdString(), KeyModifierBits(key.modifiers())};
     if (event->type() == QEvent::KeyRelease) {
         return !key.isAutoRepeat() && owner_.OnKeyUp(raw);
     }

@@ -5,7 +5,12 @@
 #include <QDialog>
 #include <QObject>
 
+#include <cstdint>
+
 class CZM_Dialog;
+
+/// KeyModifier bits (dialog.h) of Qt's modifiers: Ctrl is Command, Alt is Option, Meta is Control.
+std::uint32_t KeyModifierBits(Qt::KeyboardModifiers modifiers);
 
 /// A QDialog whose close box, Esc and Return go to the dialog object instead of Qt's defaults.
 class DialogWindow final : public QDialog {
