@@ -311,6 +311,12 @@ void AppendSvgArc(CZM_SvgPathSink& sink, CZM_PointD from, double rx, double ry, 
     } else if (sweep && delta < 0.0) {
         delta += 2.0 * std::numbers::pi;
     }
+    if (!std::isfinite(delta) || !std::isfinite(theta1) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        // Radii so far from the chord's size that the centre cannot be worked out in doubles (a
+        // radius of 1e-320 squares to 0): the arc is drawn as its chord, as a zero radius is.
+        sink.LineTo(to);
+        return;
+    }
 
     // At most a quarter turn per cubic keeps the error far below a thousandth of the radius.
     const int segments

@@ -99,6 +99,9 @@ TEST(SvgPathData, ArcsEndExactlyAndFollowTheirFlags)
     Recorder line;
     EXPECT_TRUE(ParseSvgPathData("M0 0 A0 5 0 0 1 10 0", line));
     EXPECT_EQ(line.text, "M0,0 L10,0") << "a zero radius is a line";
+    Recorder tiny;
+    EXPECT_TRUE(ParseSvgPathData("M0 0 A1e-320 1e-320 0 0 1 10 0", tiny));
+    EXPECT_EQ(tiny.text, "M0,0 L10,0") << "radii too small to square are a line too";
 }
 
 TEST(SvgPathData, ArcSweepPicksTheSideOfTheChord)
