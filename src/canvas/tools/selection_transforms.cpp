@@ -182,21 +182,19 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
             (void)snapper.Search(moving, CZM_EdgeMask::All, false);
         }
         const CZM_TalvoSnapResult& hits = snapper.Hits();
-        const auto at = [](const CZM_TalvoSnapTarget* hit) { return *CZM_SelectionSnapper::Inches(hit); };
-        if (hits.left != nullptr) {
-            x = at(hits.left);
-        } else if (hits.right != nullptr) {
-            x = at(hits.right) - size.x;
-        } else if (hits.centreX != nullptr) {
-            x = at(hits.centreX) - size.x / 2.0;
-        }
-        if (hits.top != nullptr) {
-            y = at(hits.top);
-        } else if (hits.bottom != nullptr) {
-            y = at(hits.bottom) - size.y;
-        } else if (hits.centreY != nullptr) {
-            y = at(hits.centreY) - size.y / 2.0;
-        }
+        // On each axis the first edge hit places the selection: its start, its end, then its centre.
+        const auto snapped = [](double position, double extent, const CZM_TalvoSnapTarget* start,
+                                const CZM_TalvoSnapTarget* end, const CZM_TalvoSnapTarget* centre) {
+            if (start != nullptr)
+                return *CZM_SelectionSnapper::Inches(start);
+            if (end != nullptr)
+                return *CZM_SelectionSnapper::Inches(end) - extent;
+            if (centre != nullptr)
+                return *CZM_SelectionSnapper::Inches(centre) - extent / 2.0;
+            return position;
+        };
+        x = snapped(x, size.x, hits.left, hits.right, hits.centreX);
+        y = snapped(y, size.y, hits.top, hits.bottom, hits.centreY);
     }
 
     selection.RestoreTransform();
