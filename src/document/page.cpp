@@ -430,20 +430,18 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     for (CZM_TalvoObject* object : touched)
         CollectEraseOperands(*object, eraserBox, operands);
     // The eraser replaces the paths it cuts, and a text running along one loses its baseline
-    // with it: each such group is linked again, from where its text started.
+    // with it: each such group is linked again, from where its text started. A text whose letters
+    // the eraser took closes up around the rest, as a text read from a file does.
     std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
+    std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
     for (CZM_TalvoObject* operand : operands) {
-        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(operand->GetParent());
+        CZM_TalvoObject* parent = operand->GetParent();
+        auto* group = dynamic_cast<CZM_TalvoObjectGroupPath*>(parent);
         if (group && group->GetPathObject() == operand && group->GetTextObject()
             && std::ranges::find(onPaths, group, &std::pair<CZM_TalvoObjectGroupPath*, double>::first)
                 == onPaths.end())
             onPaths.emplace_back(group, group->GetTextObject()->GetPathOffset());
-    }
-    // A text whose letters the eraser took closes up around the rest, as a text read from a file
-    // does.
-    std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
-    for (CZM_TalvoObject* operand : operands) {
-        auto* text = CZM_TalvoObjectGroupText::FromObject(operand->GetParent());
+        auto* text = CZM_TalvoObjectGroupText::FromObject(parent);
         if (text
             && std::ranges::find(texts, text, &std::pair<CZM_TalvoObjectGroupText*, int>::first)
                 == texts.end())
