@@ -70,6 +70,8 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList&) override { }
     void SetBusy(bool) override { }
     void RefreshLibraryWindow() override { }
+    void AddFileToLibrary(const std::filesystem::path&) override { }
+    void AddFileToLibraryAlt(const std::filesystem::path&) override { }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)

@@ -62,6 +62,15 @@ CZM_TalvoMyLibraryManager& CZM_TalvoLibraries::Manager(CZM_LibraryKind kind)
     return *designs_;
 }
 
+CZM_TalvoMyLibraryManager* CZM_TalvoLibraries::ManagerForFile(const std::filesystem::path& path)
+{
+    if (CZM_TalvoMyLibraryManager_MyLibrary::TakesFile(path))
+        return designs_.get();
+    if (CZM_TalvoMyLibraryManager_Projects::TakesFile(path))
+        return projects_.get();
+    return nullptr;
+}
+
 void CZM_TalvoLibraries::InstallProjectPreviews()
 {
     CZM_TalvoDrelmV4::SetPageThumbnailRenderer(

@@ -9,6 +9,7 @@
 #include "library/managers/designs_manager.h"
 #include "library/managers/other_managers.h"
 
+#include <filesystem>
 #include <memory>
 
 class CZM_DesignFileFontContext;
@@ -33,6 +34,9 @@ public:
     CZM_TalvoMyLibraryManager_Canvas& Mats() { return *mats_; }
     /// The manager of a kind.
     CZM_TalvoMyLibraryManager& Manager(CZM_LibraryKind kind);
+    /// The library a file belongs in by its extension: designs and drawings, or projects; null
+    /// for any other file.
+    CZM_TalvoMyLibraryManager* ManagerForFile(const std::filesystem::path& path);
 
     /// For pattern fills that name a pattern design file.
     CZM_DesignFilePatternSource& PatternSource() { return *patternSource_; }

@@ -64,6 +64,16 @@ bool CZM_PropertiesPanelPlace::Attach(QWidget* window, std::int32_t dialogNumber
     return panel_.CreateSections(&sideBar_);
 }
 
+int CZM_PropertiesPanelPlace::WidenBy(int pixels)
+{
+    QWidget* area = parentView_.GetWidget();
+    if (area == nullptr) {
+        return 0;
+    }
+    area->setFixedWidth(std::clamp(area->width() + pixels, kMinimumWidth, kMaximumWidth));
+    return area->width();
+}
+
 void CZM_PropertiesPanelPlace::ApplyLayout(const CZM_Preferences& preferences)
 {
     const std::int32_t current = preferences.currentWorkspace;

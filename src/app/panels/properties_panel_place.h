@@ -51,6 +51,9 @@ public:
     /// The room between the split bar and the side bar, from the side bar's top to its bottom, in
     /// the frame coordinates of the two (the bands' area); empty while either is unbound.
     ZM_RECT GetPropertiesArea() const;
+    /// The area of the bands widens by `pixels` (narrows for a negative number), within the
+    /// limits the split bar keeps; the new width, 0 while the area is unbound.
+    int WidenBy(int pixels);
     CZM_TalvoPropertiesSectionUI4Layers* Layers() const;
     CZM_TalvoPropertiesSectionUI4PosSize* Position() const;
 

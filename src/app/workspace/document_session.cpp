@@ -454,6 +454,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
     (void)AddRecentFile(CZM_FilePath(path));
+    window_.AddFileToLibrary(path);
     window_.RefreshLibraryWindow();
     view_.UpdateMenus();
     return true;

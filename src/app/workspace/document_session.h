@@ -101,8 +101,12 @@ public:
     virtual void RecentFilesChanged(const CZM_RecentFileList& files) = 0;
     /// Shows the busy cursor while a project loads (false: the arrow again).
     virtual void SetBusy(bool busy) = 0;
-    /// A project was written: the library window lists it.
+    /// A project was written: the library window draws its designs again.
     virtual void RefreshLibraryWindow() = 0;
+    /// A project was written there: it joins the library of projects when it lies in its folders.
+    virtual void AddFileToLibrary(const std::filesystem::path& path) = 0;
+    /// An export was written there: a drawing joins the designs library the same way.
+    virtual void AddFileToLibraryAlt(const std::filesystem::path& path) = 0;
 };
 
 class CZM_DocumentSession final : public CZM_DocumentHost {

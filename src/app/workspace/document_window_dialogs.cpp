@@ -116,6 +116,18 @@ void CZM_DocumentWindowDialogs::RefreshLibraryWindow()
         hooks_.refreshLibraryWindow();
 }
 
+void CZM_DocumentWindowDialogs::AddFileToLibrary(const std::filesystem::path& path)
+{
+    if (hooks_.addFileToLibrary)
+        hooks_.addFileToLibrary(path);
+}
+
+void CZM_DocumentWindowDialogs::AddFileToLibraryAlt(const std::filesystem::path& path)
+{
+    if (hooks_.addFileToLibraryAlt)
+        hooks_.addFileToLibraryAlt(path);
+}
+
 void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
 {
     if (hooks_.recentFilesChanged)

@@ -18,6 +18,9 @@ public:
         std::function<void()> quit;
         std::function<void(const CZM_RecentFileList&)> recentFilesChanged;
         std::function<void()> refreshLibraryWindow;
+        /// A written project, and a written export.
+        std::function<void(const std::filesystem::path&)> addFileToLibrary;
+        std::function<void(const std::filesystem::path&)> addFileToLibraryAlt;
         /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
         std::function<CZM_FilePath()> projectsFolder;
     };
@@ -43,6 +46,8 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList& files) override;
     void SetBusy(bool busy) override;
     void RefreshLibraryWindow() override;
+    void AddFileToLibrary(const std::filesystem::path& path) override;
+    void AddFileToLibraryAlt(const std::filesystem::path& path) override;
 
     /// The main window to the front and active, as before a question asked as its sheet.
     void BringToFrontForPrompt();

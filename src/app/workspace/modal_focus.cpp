@@ -7,6 +7,17 @@
 
 #include <algorithm>
 
+namespace {
+
+/// A window beside its opener: not a menu, a tool tip or a pop-up, and not a window without one.
+bool IsOwnedWindow(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    return window.parentWidget() != nullptr && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+}  // namespace
+
 CZM_ModalFocusKeeper::CZM_ModalFocusKeeper(QWidget* fallback)
     : fallback_(fallback)
 {
@@ -24,9 +35,16 @@ CZM_ModalFocusKeeper::~CZM_ModalFocusKeeper()
 
 bool CZM_ModalFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && widget->isModal()) {
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+        lastActive_ = widget;
+    } else if (event->type() == QEvent::Hide && widget->isWindow()) {
+        // A platform may take the keyboard from a window before it tells the window it hides:
+        // the window that last had it is what counts.
+        if (widget->isModal() || (IsOwnedWindow(*widget) && lastActive_ == widget)) {
             ReturnFocus(widget);
         }
     }

@@ -1,6 +1,7 @@
 #include "app/workspace/window_settings.h"
 
 #include "document/document.h"
+#include "exchange/svg/object_importer_svg.h"
 #include "foundation/preferences/mat_size_limits.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
@@ -43,4 +44,5 @@ void ApplyObjectSettings(const CZM_Preferences& preferences)
     CZM_TalvoObject::SetDefaultShadowSize(preferences.defaultShadowSize);
     CZM_TalvoObject::SetDefaultKeepAspectRatio(preferences.keepProportionsByDefault);
     CZM_TalvoObject::SetFadedAlpha(preferences.workspaceAlphaFill / 100.0);
+    SetSvgImportDpi(preferences.GetSvgImportResolution());
 }

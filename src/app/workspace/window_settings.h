@@ -12,5 +12,6 @@ void StoreDocumentSettings(const CZM_TalvoDocument& document, CZM_Preferences& p
 bool ApplyRememberedMat(CZM_TalvoDocument& document, const CZM_Preferences& preferences);
 
 /// Pushes the settings that objects read globally (fill of closed paths only, default shadow,
-/// kept proportions, the faded alpha of locked objects) to their owners.
+/// kept proportions, the faded alpha of locked objects) to their owners, and the SVG reader's
+/// units per inch for sizes without units.
 void ApplyObjectSettings(const CZM_Preferences& preferences);

@@ -86,10 +86,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -240,6 +242,9 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     };
     hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
     hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
+    hooks.addFileToLibrary = [this](const std::filesystem::path& path) { (void)AddFileToLibrary(path); };
+    hooks.addFileToLibraryAlt
+        = [this](const std::filesystem::path& path) { (void)AddFileToLibraryAlt(path); };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
@@ -324,19 +329,48 @@ void CZM_TalvoWorkspaceDialog::FinishInit()
     UpdateCutterMenu();
     RebuildLanguageMenu();
     BuildMatSizeMenu();
-    const bool builtin = layouts_.ApplyCurrent();
-    if (builtin) {
-        if (CZM_TalvoDocument* document = GetDocument()) {
-            (void)ApplyRememberedMat(*document, preferences_);
-        }
-    }
-    FitMatToView();
+    ApplyPreferences();
     // A server the user chose to start with the program is up before the first job arrives.
     (void)networkServer_->Start(preferences_.autostartServer);
     (void)networkServer_->BrowseCutServices();
     UpdateMenus();
     initialised_ = true;
     preferences_.firstRun = false;
+}
+
+void CZM_TalvoWorkspaceDialog::ApplyPreferences()
+{
+    ReadCanvasPreferences();
+    if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {
+        const auto& views = library->GetViews();
+        const auto fonts = std::find(views.begin(), views.end(), library->GetFontsView());
+        if (fonts != views.end()) {
+            (void)library->SelectView(static_cast<int>(fonts - views.begin()));
+        }
+    }
+    RefreshFooter();
+    ApplyLayoutAndMat();
+}
+
+void CZM_TalvoWorkspaceDialog::ReadCanvasPreferences()
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    canvas_->SetGripSet(preferences_.gripMode == GripMode::Advanced ? 1 : 0);
+}
+
+void CZM_TalvoWorkspaceDialog::ApplyLayoutAndMat()
+{
+    // A built-in layout takes the mat of the last run when the preferences ask; a saved one
+    // leaves the mat as it is.
+    if (layouts_.ApplyCurrent()) {
+        if (CZM_TalvoDocument* document = GetDocument()) {
+            (void)ApplyRememberedMat(*document, preferences_);
+        }
+    }
+    FitMatToView();
 }
 
 void CZM_TalvoWorkspaceDialog::FitMatToView()
@@ -912,6 +946,20 @@ bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
     return true;
 }
 
+bool CZM_TalvoWorkspaceDialog::ShiftRightPanels(int pixels)
+{
+    if (!properties_ || properties_->WidenBy(pixels) == 0) {
+        return false;
+    }
+    // The canvas and the page tabs take their new widths now, not at the next event.
+    if (QLayout* layout = GetWindowRef() != nullptr ? GetWindowRef()->layout() : nullptr) {
+        layout->activate();
+    }
+    RefreshMatScrollInfo();
+    RedrawCanvas(true);
+    return true;
+}
+
 // ---- CZM_DocumentHost: the session keeps the documents and their undo stacks.
 
 CZM_TalvoDocument* CZM_TalvoWorkspaceDialog::GetDocument() const
@@ -1169,14 +1217,6 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
     if (maximised) {
         window->showMaximized();
-    }
-}
-
-void CZM_TalvoWorkspaceDialog::RefreshLibraryWindow()
-{
-    // A saved project shows among the library's projects; nothing before the window was made.
-    if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {
-        (void)library->ReloadProjects();
     }
 }
 

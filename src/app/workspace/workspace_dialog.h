@@ -181,6 +181,14 @@ public:
     bool InitMenus();
     /// The option bar binds its sections' controls again and lays the shown one out to its size.
     void RefreshFooter();
+    /// The preferences take effect again in the window: the canvas's rulers and grips, the fonts
+    /// pane of the library window in front, the option bar, and the layout `current_workspace`
+    /// names with, for a built-in one, the remembered mat.
+    void ApplyPreferences();
+    /// The properties area beside the canvas widens by `pixels` (narrows for a negative number;
+    /// within the split bar's limits), and the canvas and the page tabs give up the room; false
+    /// without the properties panel.
+    bool ShiftRightPanels(int pixels);
     /// The tail of start-up, once the commands are registered: the arrow tool, the recent files,
     /// the new document, the menus that list saved things, the layout `current_workspace` names
     /// (with the remembered mat for a built-in one), the fitted mat and the network server.
@@ -193,10 +201,24 @@ public:
     void UpdatePositionFields();
     void RefreshPanels();
 
-    /// A project was written: the library window's projects pane reads its folder again.
+    /// A project was written: the library window's designs pane draws its grid again.
     void RefreshLibraryWindow();
     /// The library window, or null before it was first shown.
     CZM_TalvoMyLibraryDialog* GetLibraryDialog() const;
+    // ---- What the rest of the window asks of the library window (workspace_library.cpp)
+    /// A file written into the user's folders joins its library by its extension: a design or
+    /// drawing the designs, a project the projects, listed in its folder when that lies in the
+    /// library's folders (the library window's grid shows it at once). Before the window was first
+    /// shown the library takes it alone. False when no library took it.
+    bool AddFileToLibrary(const std::filesystem::path& path);
+    /// The same, for a file an export wrote.
+    bool AddFileToLibraryAlt(const std::filesystem::path& path);
+    /// The library window's panes go back to how they first showed: their libraries read again,
+    /// their searches emptied, recent downloads forgotten and the designs pane in front. True.
+    bool ReinitLibraryWindow();
+    /// A command of the library window's view menu for the pane in front; false before the
+    /// window was first shown.
+    bool LibraryViewCommand(std::uint32_t command);
     /// The properties panel and its side bar; null when the window has no place for them.
     CZM_TalvoPropertiesUI4* GetPropertiesUI() const;
     CZM_TalvoPropSideBarUI* GetPropSideBar() const;
@@ -281,6 +303,10 @@ private:
     /// The panels that edit the page beside the canvas, off while the cut preview is shown.
     void EnableEditingPanels(bool enabled);
     void ApplyStartupDocument();
+    /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
+    void ApplyLayoutAndMat();
+    /// The canvas takes the preferences it keeps: rulers shown or not, the grip set.
+    void ReadCanvasPreferences();
     void RebuildRecentMenu();
     void RebuildWorkspacesMenu();
     /// Names the current arrangement and keeps it as a saved workspace.

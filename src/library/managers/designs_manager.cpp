@@ -157,6 +157,12 @@ bool CZM_TalvoMyLibraryManager_MyLibrary::ScanLibraryFolders()
     return true;
 }
 
+bool CZM_TalvoMyLibraryManager_MyLibrary::TakesFile(const fs::path& path)
+{
+    const std::string extension = Extension(path);
+    return extension == "talvo" || extension == "svg" || extension == "svgz";
+}
+
 std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_MyLibrary::AddFile(const fs::path& path,
                                                                                  std::uint32_t /*flags*/)
 {

@@ -30,6 +30,8 @@ public:
     bool ScanLibraryFolders() override;
     std::unique_ptr<CZM_TalvoFileEntry> AddFile(const std::filesystem::path& path,
                                                 std::uint32_t flags) override;
+    /// Whether the file is one this library takes, by its extension: a design file or a drawing.
+    static bool TakesFile(const std::filesystem::path& path);
     /// Loads the files of a folder of this tree into its entry.
     bool LoadFolder(CZM_TalvoFileEntry& folder);
 

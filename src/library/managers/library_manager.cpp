@@ -85,6 +85,66 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager::AddFile(const fs:
     return nullptr;
 }
 
+namespace {
+
+/// The index rows an entry stands for: a bundle's are its designs'.
+std::vector<const CZM_TalvoFileEntry*> IndexedEntries(const CZM_TalvoFileEntry& entry)
+{
+    if (!entry.IsBundle())
+        return {&entry};
+    return {entry.GetFiles().begin(), entry.GetFiles().end()};
+}
+
+bool SameKey(const CZM_IndexKey& a, const CZM_IndexKey& b)
+{
+    return a.fname == b.fname && a.path == b.path && a.title == b.title;
+}
+
+}  // namespace
+
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::IndexFile(const fs::path& path)
+{
+    const fs::path file = NormalLibraryPath(path);
+    CZM_TalvoFileEntry* folder = root_->FindSubfolderByPath(file.parent_path());
+    if (folder == nullptr || folder->IsBundle())
+        return nullptr;
+    replaced_ = false;
+    std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(file, 0);
+    if (!entry)
+        return nullptr;
+    // The entries the folder had for the file go (a design, or a bundle with its designs), and
+    // with them the rows that the new entry did not write again.
+    std::vector<CZM_TalvoFileEntry*> old;
+    for (const auto* list : {&folder->GetFiles(), &folder->GetFolders()}) {
+        for (CZM_TalvoFileEntry* listed : *list) {
+            if (listed->GetParent() == folder && IsSameLibraryPath(listed->GetPath(), file))
+                old.push_back(listed);
+        }
+    }
+    std::vector<CZM_IndexKey> kept;
+    for (const CZM_TalvoFileEntry* indexed : IndexedEntries(*entry))
+        kept.push_back(CZM_TalvoLibraryDatabase::KeyOf(*indexed));
+    bool wasFavorite = false;
+    for (CZM_TalvoFileEntry* going : old) {
+        wasFavorite = wasFavorite || going->IsReferencedBy(CZM_FolderType::Favorites);
+        for (const CZM_TalvoFileEntry* indexed : IndexedEntries(*going)) {
+            const CZM_IndexKey key = CZM_TalvoLibraryDatabase::KeyOf(*indexed);
+            const bool rewritten = std::any_of(kept.begin(), kept.end(),
+                                               [&key](const CZM_IndexKey& k) { return SameKey(k, key); });
+            if (index_ != nullptr && !rewritten)
+                (void)index_->Delete(indexed);
+        }
+        DeleteEntry(going->Detach());
+    }
+    CZM_TalvoFileEntry* home = HomeFor(*entry, *folder);
+    if (home == nullptr)
+        return nullptr;
+    CZM_TalvoFileEntry* added = home->AddChild(std::move(entry));
+    if (wasFavorite && favorites_ != nullptr)
+        (void)favorites_->AddReference(added);
+    return added;
+}
+
 // ---- Index queries
 
 bool CZM_TalvoMyLibraryManager::CollectDesignIds(std::vector<std::int32_t>& out)

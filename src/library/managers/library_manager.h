@@ -50,6 +50,11 @@ public:
     /// A new entry for a file this library takes, already in the index; null for other files.
     virtual std::unique_ptr<CZM_TalvoFileEntry> AddFile(const std::filesystem::path& path,
                                                         std::uint32_t flags);
+    /// Brings one file of the library up to date, as reading its folder does for each file: the
+    /// file's row in the index, and its entry in the entry of its folder, in place of the entry
+    /// that folder had for it (a favourite stays one). The answer is the new entry; null, with
+    /// nothing changed, for a file this library does not take or whose folder the tree lacks.
+    CZM_TalvoFileEntry* IndexFile(const std::filesystem::path& path);
     /// Deletes the entry's rows (index, favourites, recent downloads); the answer is the index's.
     virtual bool RemoveEntry(CZM_TalvoFileEntry* entry);
 

@@ -124,13 +124,18 @@ bool CZM_TalvoMyLibraryManager_Projects::LoadFolder(CZM_TalvoFileEntry& folder)
     return CZM_TalvoMyLibraryManager::LoadFolder(folder.GetPath(), folder);
 }
 
-std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Projects::AddFile(const fs::path& path,
-                                                                                std::uint32_t /*flags*/)
+bool CZM_TalvoMyLibraryManager_Projects::TakesFile(const fs::path& path)
 {
     static constexpr std::array<std::string_view, 11> kExtensions {
         "drelm", "mq4", "pvx4", "pvy4", "mq5", "pvx5", "pvy5", "drelm5", "drelm4", "drelm3", "drelm2"};
     const std::string extension = Extension(path);
-    if (std::find(kExtensions.begin(), kExtensions.end(), extension) == kExtensions.end())
+    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
+
+std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoMyLibraryManager_Projects::AddFile(const fs::path& path,
+                                                                                std::uint32_t /*flags*/)
+{
+    if (!TakesFile(path))
         return nullptr;
     auto project = std::make_unique<CZM_TalvoFileEntryDrelm>();
     if (!project->SetPath(path))

@@ -38,6 +38,8 @@ public:
     bool LoadFolder(CZM_TalvoFileEntry& folder);
     std::unique_ptr<CZM_TalvoFileEntry> AddFile(const std::filesystem::path& path,
                                                 std::uint32_t flags) override;
+    /// Whether the file is a project of any version, by its extension.
+    static bool TakesFile(const std::filesystem::path& path);
     CZM_TalvoFileEntry* GetMyProjectsFolder() const { return myProjects_; }
 
 protected:

@@ -92,12 +92,17 @@ bool CZM_TalvoMyLibraryView_MyLibrary::OnInitDialog()
         });
     }
     tree_->BuildTree();
+    ShowFirstFolder();
+    return true;
+}
+
+void CZM_TalvoMyLibraryView_MyLibrary::ShowFirstFolder()
+{
     if (CZM_TalvoFileEntry* shapes = Manager().GetBasicShapesBundle()) {
         if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
             (void)tree->SelectItem(tree->FindItem(shapes));
         ShowFolder(shapes);
     }
-    return true;
 }
 
 bool CZM_TalvoMyLibraryView_MyLibrary::Reload()

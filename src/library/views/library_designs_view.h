@@ -30,6 +30,8 @@ public:
     bool Reload() override;
     bool Clear() override;
     void ShowFolder(CZM_TalvoFileEntry* folder) override;
+    /// The basic shapes of the built-in library.
+    void ShowFirstFolder() override;
     bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
     bool RemoveFavorite(CZM_TalvoFileEntry* entry) override;
     bool Search(const std::string& text) override;

@@ -212,6 +212,19 @@ bool CZM_TalvoMyLibraryDialog::Show(bool visible)
     return true;
 }
 
+bool CZM_TalvoMyLibraryDialog::ReinitValues()
+{
+    (void)ReleaseTransient();
+    (void)ReloadAll(kSuspendUpdates);
+    for (const std::unique_ptr<CZM_TalvoMyLibraryViewUI>& pane : panes_) {
+        if (CZM_TalvoMyLibraryThumbView* thumbs = pane->GetThumbView())
+            (void)thumbs->SearchBox().SetText("", false);
+        pane->ShowFirstFolder();
+    }
+    (void)SelectView(0);
+    return true;
+}
+
 bool CZM_TalvoMyLibraryDialog::IsVisible() const
 {
     return CZM_Dialog::IsVisible();

@@ -61,6 +61,10 @@ public:
     bool IsVisible() const override;
     /// Shows the pane of the index and hides the others.
     bool SelectView(int index) override;
+    /// The panes go back to how the window first showed them: recent downloads forgotten, their
+    /// libraries read again, their search boxes emptied, each on the folder it opens on, and the
+    /// designs pane in front. True.
+    bool ReinitValues();
 
     /// The window file of the pane that a maker made for the library's tab.
     static PaneFile PaneFileFor(int viewKind);

@@ -217,9 +217,14 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryViewUI::RevealFolder(const fs::path& path,
     ZM_TVITEM* parentItem = tree != nullptr ? tree->FindItem(root) : nullptr;
     CZM_TalvoFileEntry* parent = root;
     for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
-        for (CZM_TalvoFileEntry* sub : parent->GetFolders()) {
-            if (Comparable(sub->GetPath()) == Comparable(*at))
-                return sub;
+        // A level the tree holds already is walked through, towards the folder asked for.
+        const auto known = std::find_if(
+            parent->GetFolders().begin(), parent->GetFolders().end(),
+            [&at](const CZM_TalvoFileEntry* sub) { return Comparable(sub->GetPath()) == Comparable(*at); });
+        if (known != parent->GetFolders().end()) {
+            parent = *known;
+            parentItem = tree != nullptr ? tree->FindItem(parent) : nullptr;
+            continue;
         }
         auto made = std::make_unique<CZM_TalvoFileEntryFolder>();
         if (!made->SetPath(*at))
@@ -230,6 +235,35 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryViewUI::RevealFolder(const fs::path& path,
         parent = added;
     }
     return parent;
+}
+
+bool CZM_TalvoMyLibraryViewUI::OpenLibraryFile(const fs::path& path, std::uint32_t /*flags*/)
+{
+    CZM_TalvoMyLibraryManager* manager = GetLibraryManager();
+    if (manager == nullptr)
+        return false;
+    // The file's folder joins the tree when it was made after the tree was read.
+    CZM_TalvoFileEntry* folder = nullptr;
+    for (CZM_TalvoFileEntry* top : manager->GetRoot().GetFolders()) {
+        const CZM_FolderType type = top->GetFolderType();
+        if (top->GetPath().empty() || top->IsBundle() || type == CZM_FolderType::Favorites
+            || type == CZM_FolderType::RecentDownloads)
+            continue;
+        if ((folder = RevealFolder(path.parent_path(), top)) != nullptr)
+            break;
+    }
+    if (folder == nullptr)
+        return false;
+    CZM_TalvoFileEntry* entry = manager->IndexFile(path);
+    if (entry == nullptr)
+        return false;
+    CZM_TalvoMyLibraryTreeView* treePane = GetTreeView();
+    if (CZM_TalvoControlMyLibraryTree* tree = treePane != nullptr ? treePane->GetTreeControl() : nullptr)
+        tree->RefreshItemText(nullptr, entry->GetParent(), false);
+    CZM_TalvoMyLibraryThumbView* thumbs = GetThumbView();
+    if (thumbs != nullptr && shownFolder_ != nullptr && shownFolder_ == entry->GetParent())
+        thumbs->SetFolder(shownFolder_);
+    return true;
 }
 
 void CZM_TalvoMyLibraryViewUI::ForgetEntry(const CZM_TalvoFileEntry& going)

@@ -110,6 +110,8 @@ public:
     bool IsBusy() const { return busy_; }
     /// Shows the folder's files in the grid (null: nothing).
     virtual void ShowFolder(CZM_TalvoFileEntry* folder);
+    /// Selects and shows the folder the pane opens on; nothing where it opens on none.
+    virtual void ShowFirstFolder() { }
     CZM_TalvoFileEntry* GetShownFolder() const { return shownFolder_; }
     virtual bool AddFavorite(CZM_TalvoFileEntry* /*entry*/, bool /*refreshTree*/) { return false; }
     virtual bool RemoveFavorite(CZM_TalvoFileEntry* /*entry*/) { return false; }
@@ -120,11 +122,11 @@ public:
     CZM_TalvoFileEntrySelection& GetSelection() { return selection_; }
     bool GetRefreshFlag() const { return refresh_; }
     void SetRefreshFlag(bool refresh) { refresh_ = refresh; }
-    /// A design or project file to show in the pane; the kinds here do nothing with it.
-    virtual bool OpenLibraryFile(const std::filesystem::path& /*path*/, std::uint32_t /*flags*/)
-    {
-        return true;
-    }
+    /// A file of the pane's library, new or written again: the library indexes it and, when it
+    /// lies in one of the library's folders, the tree shows that folder and the folder lists the
+    /// file (the grid at once when it shows the folder). False when the library does not take the
+    /// file or it lies outside the library's folders; nothing changes then.
+    virtual bool OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags);
     virtual bool ShowTestFolder() { return true; }
     virtual void AddFavoriteFont() { }
     virtual void RemoveFavoriteFont() { }
@@ -185,7 +187,6 @@ public:
     CZM_TalvoMyLibraryManager* GetLibraryManager() override;
     bool OnMenuCommand(std::uint32_t command) override;
     bool ReleaseTransientFolders() override;
-    bool OpenLibraryFile(const std::filesystem::path&, std::uint32_t) override { return false; }
 
     /// The file ids of the index's designs.
     [[nodiscard]] virtual bool CollectDesignIds(std::vector<std::int32_t>& out);
@@ -222,5 +223,4 @@ public:
     bool OpenEntry(CZM_TalvoFileEntry* entry) override;
     CZM_TalvoMyLibraryManager* GetLibraryManager() override;
     bool OnMenuCommand(std::uint32_t command) override;
-    bool OpenLibraryFile(const std::filesystem::path&, std::uint32_t) override { return false; }
 };

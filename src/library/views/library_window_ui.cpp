@@ -1,26 +1,10 @@
 #include "library/views/library_window_ui.h"
 
+#include "library/managers/designs_manager.h"
+#include "library/managers/other_managers.h"
 #include "library/views/library_view.h"
 #include "objects/text/text_format.h"
 #include "workspace/workspace_ui.h"
-
-#include <algorithm>
-#include <cctype>
-#include <string>
-
-namespace {
-
-std::string LowerExtension(const std::filesystem::path& path)
-{
-    std::string extension = path.extension().string();
-    if (!extension.empty())
-        extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return extension;
-}
-
-}  // namespace
 
 CZM_TalvoMyLibraryUI::CZM_TalvoMyLibraryUI(CZM_TalvoWorkspaceUI* workspace)
     : workspace_(workspace)
@@ -35,14 +19,10 @@ bool CZM_TalvoMyLibraryUI::ForwardCommand(std::uint32_t command)
 
 bool CZM_TalvoMyLibraryUI::OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags)
 {
-    const std::string extension = LowerExtension(path);
-    if (extension == "talvo") {
-        if (designs_ != nullptr)
-            (void)designs_->OpenLibraryFile(path, flags);
-    } else if (extension == "drelm3" || extension == "drelm4" || extension == "drelm5") {
-        if (projects_ != nullptr)
-            (void)projects_->OpenLibraryFile(path, flags);
-    }
+    if (CZM_TalvoMyLibraryManager_MyLibrary::TakesFile(path))
+        return designs_ != nullptr && designs_->OpenLibraryFile(path, flags);
+    if (CZM_TalvoMyLibraryManager_Projects::TakesFile(path))
+        return projects_ != nullptr && projects_->OpenLibraryFile(path, flags);
     return false;
 }
 

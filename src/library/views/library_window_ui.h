@@ -27,8 +27,9 @@ public:
     virtual bool IsVisible() const { return false; }
     /// A command for the current pane; false without one or when it does not handle it.
     bool ForwardCommand(std::uint32_t command);
-    /// A design file goes to the designs pane, a project of versions 3 to 5 to the projects pane.
-    /// The panes do nothing with them yet; always false.
+    /// Indexes a file by its extension: a design file or drawing in the designs pane, a project in
+    /// the projects pane, each listed in its folder when that lies in the pane's library. True
+    /// when a pane took the file.
     bool OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags);
     bool ShowTestFolder();
     const Views& GetViews() const { return views_; }

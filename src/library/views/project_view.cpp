@@ -368,6 +368,12 @@ bool CZM_TalvoMyLibraryView_Projects::OnInitDialog()
         });
     }
     tree_->BuildTree();
+    ShowFirstFolder();
+    return true;
+}
+
+void CZM_TalvoMyLibraryView_Projects::ShowFirstFolder()
+{
     if (CZM_TalvoFileEntry* projects = Manager().GetMyProjectsFolder()) {
         SetFolderPath(projects->GetPath());
         if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
@@ -375,7 +381,6 @@ bool CZM_TalvoMyLibraryView_Projects::OnInitDialog()
         ShowFolder(projects);
         tree_->OnFolderSelected(projects);
     }
-    return true;
 }
 
 bool CZM_TalvoMyLibraryView_Projects::OnMenuCommand(std::uint32_t command)

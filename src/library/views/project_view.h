@@ -131,6 +131,8 @@ public:
     bool Clear() override;
     /// Reads the folder's projects afresh (the favourites from their table) and shows them.
     void ShowFolder(CZM_TalvoFileEntry* folder) override;
+    /// My Projects.
+    void ShowFirstFolder() override;
     bool AddFavorite(CZM_TalvoFileEntry* entry, bool refreshTree) override;
     bool RemoveFavorite(CZM_TalvoFileEntry* entry) override;
     bool Search(const std::string& text) override;

@@ -1,7 +1,10 @@
 #include "app/dialogs/options_dialog.h"
+#include "app/workspace/settings_commands.h"
+#include "exchange/svg/object_importer_svg.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -82,6 +85,21 @@ TEST(OptionsDialogTest, CancelKeepsEveryPreferenceEvenAfterShowingTheDefaults)
     EXPECT_EQ(answer, DialogResult::Cancel);
     EXPECT_TRUE(rememberShown);
     EXPECT_TRUE(static_cast<const CZM_PreferenceSettings&>(preferences) == before);
+}
+
+TEST(OptionsDialogTest, OkGivesTheSvgReaderTheChosenResolutionAtOnce)
+{
+    CZM_FakeWorkspace workspace;
+    CZM_Preferences preferences;
+    for (const auto& [index, resolution] : {std::pair {2, 96.0}, std::pair {4, 300.0}, std::pair {0, 72.0}}) {
+        CZM_DialogDriver::WhenModalOpens([index](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Choose(FourCharCode("mDpi"), index));
+            EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+        });
+        ASSERT_TRUE(RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage));
+        EXPECT_EQ(preferences.svgDpiIndex, index);
+        EXPECT_DOUBLE_EQ(GetSvgImportDpi(), resolution);
+    }
 }
 
 TEST(OptionsDialogTest, AStartPageThatNamesNoTabOpensTheFirst)

@@ -1,7 +1,9 @@
+#include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_quickbar_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
+#include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -287,6 +289,26 @@ TEST(WorkspaceDialogTest, ThePropertiesAreaLiesBetweenTheSplitBarAndTheSideBar)
     EXPECT_GT(area.Width(), 0);
     EXPECT_EQ(area.top, side.top);
     EXPECT_EQ(area.bottom, side.bottom);
+}
+
+TEST(WorkspaceDialogTest, ShiftingTheRightPanelsWidensThePropertiesWithinTheirLimitsAndNarrowsTheCanvas)
+{
+    WindowFixture f;
+    f.window.GetWindowRef()->resize(1366, 768);
+    f.window.GetWindowRef()->show();
+    QApplication::processEvents();
+    const QWidget* canvas = f.window.GetMatControl()->GetWidget();
+    ASSERT_NE(canvas, nullptr);
+    const int width = f.window.GetPropertiesArea().Width();
+    const int canvasWidth = canvas->width();
+    ASSERT_TRUE(f.window.ShiftRightPanels(40));
+    EXPECT_EQ(f.window.GetPropertiesArea().Width(), width + 40);
+    EXPECT_EQ(canvas->width(), canvasWidth - 40);
+    // The split bar's limits hold either way.
+    ASSERT_TRUE(f.window.ShiftRightPanels(1000));
+    EXPECT_EQ(f.window.GetPropertiesArea().Width(), CZM_PropertiesPanelPlace::kMaximumWidth);
+    ASSERT_TRUE(f.window.ShiftRightPanels(-1000));
+    EXPECT_EQ(f.window.GetPropertiesArea().Width(), CZM_PropertiesPanelPlace::kMinimumWidth);
 }
 
 TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlags)

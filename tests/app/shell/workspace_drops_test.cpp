@@ -1,7 +1,10 @@
 #include "../../library/library_fixture.h"
 #include "app/startup/library_startup.h"
 #include "app/workspace/commands/library_commands.h"
+#include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/logs/debug_log.h"
@@ -11,6 +14,9 @@
 #include "library/libraries.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_drag.h"
+#include "library/views/library_thumb_view.h"
+#include "library/views/library_thumbnails.h"
+#include "library/views/library_view.h"
 #include "online/account.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -26,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -127,6 +134,103 @@ TEST(LibraryWindowCommand, TheQuickBarButtonTogglesTheSameWindowAndActivatesIt)
     EXPECT_EQ(QApplication::activeWindow(), library->GetWindowRef());
 }
 
+TEST(LibraryWindowCommand, SavedProjectsAndExportsJoinTheLibraryBeforeAndAfterTheWindowIsMade)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    CZM_TalvoLibraries& libraries = *f.window.GetLibraries();
+    const fs::path projects
+        = NormalLibraryPath(f.folders.GetFolder(CZM_AppFolders::Folder::Projects).GetFsPath());
+    const fs::path designs
+        = NormalLibraryPath(f.folders.GetFolder(CZM_AppFolders::Folder::Designs).GetFsPath());
+    const auto listed = [](CZM_TalvoFileEntry* folder, const fs::path& file) {
+        return folder != nullptr && folder->FindOrAddByPath(file, nullptr, nullptr, false) != nullptr;
+    };
+
+    // Before the window: the library takes the saved project alone.
+    ASSERT_TRUE(f.window.Session().SaveProjectTo(projects / "first.mq4"));
+    EXPECT_TRUE(listed(libraries.Projects().GetMyProjectsFolder(), projects / "first.mq4"));
+
+    // With the window: its projects pane, showing My Projects, lists the next one at once.
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    CZM_TalvoMyLibraryViewUI* pane = library->GetProjectsView();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetShownFolder(), libraries.Projects().GetMyProjectsFolder());
+    ASSERT_TRUE(f.window.Session().SaveProjectTo(projects / "second.mq4"));
+    EXPECT_TRUE(listed(pane->GetShownFolder(), projects / "second.mq4"));
+    EXPECT_EQ(pane->GetThumbView()->GetThumbnailGrid()->GetEntryCount(), 2);
+
+    // An export of a drawing into My Designs joins the designs; a file elsewhere joins nothing.
+    std::ofstream(designs / "export.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" "
+                                             "height=\"9\"><rect width=\"4\" height=\"4\"/></svg>";
+    EXPECT_TRUE(f.window.AddFileToLibraryAlt(designs / "export.svg"));
+    EXPECT_TRUE(listed(libraries.Designs().GetMyLibraryFolder(), designs / "export.svg"));
+    std::ofstream(f.temp / "elsewhere.mq4") << "x";
+    EXPECT_FALSE(f.window.AddFileToLibrary(f.temp / "elsewhere.mq4"));
+}
+
+TEST(LibraryWindowCommand, ClosingOrHidingTheLibraryWindowGivesTheKeyboardBackToTheMainWindow)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    f.window.ShowWorkspace();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    const auto hideWith = [&](const std::function<void()>& hide) {
+        EXPECT_TRUE(f.window.GetLibraryWindowCommands()->ShowLibraryWindow());
+        settle();
+        ASSERT_EQ(QApplication::activeWindow(), library->GetWindowRef());
+        hide();
+        settle();
+        EXPECT_FALSE(library->IsVisible());
+        EXPECT_EQ(QApplication::activeWindow(), f.window.GetWindowRef());
+    };
+    hideWith([&] { (void)library->Close(); });
+    hideWith([&] { EXPECT_TRUE(f.window.OnCommand(kShowLibrary)); });
+    hideWith([&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(library->GetWindowRef(), &escape);
+    });
+}
+
+TEST(LibraryWindowCommand, ViewCommandsReachThePaneInFrontAndReinitialisingPutsThePanesBack)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    EXPECT_FALSE(f.window.LibraryViewCommand(CZM_TalvoMyLibraryViewUI::kCmdReload));
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    CZM_TalvoMyLibraryViewUI* designs = library->GetDesignsView();
+    CZM_TalvoFileEntry* shapes = f.window.GetLibraries()->Designs().GetBasicShapesBundle();
+    ASSERT_EQ(designs->GetShownFolder(), shapes);
+
+    // A drawing put into My Designs behind the library's back shows after the pane's Reload.
+    CZM_TalvoFileEntry* mine = f.window.GetLibraries()->Designs().GetMyLibraryFolder();
+    designs->ShowFolder(mine);
+    ASSERT_EQ(designs->GetThumbView()->GetThumbnailGrid()->GetEntryCount(), 0);
+    std::ofstream(mine->GetPath() / "later.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" "
+                                                    "height=\"9\"><rect width=\"4\" height=\"4\"/></svg>";
+    EXPECT_TRUE(f.window.LibraryViewCommand(CZM_TalvoMyLibraryViewUI::kCmdReload));
+    EXPECT_EQ(designs->GetThumbView()->GetThumbnailGrid()->GetEntryCount(), 1);
+
+    // Another pane in front, a search typed: back to the designs pane on its basic shapes.
+    ASSERT_TRUE(designs->GetThumbView()->SearchBox().SetText("kite", false));
+    ASSERT_TRUE(library->SelectView(static_cast<int>(library->GetViews().size()) - 1));
+    EXPECT_TRUE(f.window.ReinitLibraryWindow());
+    EXPECT_EQ(library->GetCurrentView(), designs);
+    EXPECT_EQ(designs->GetShownFolder(), f.window.GetLibraries()->Designs().GetBasicShapesBundle());
+    EXPECT_EQ(designs->GetThumbView()->SearchBox().GetTextLength(), 0u);
+    EXPECT_EQ(library->GetProjectsView()->GetShownFolder(),
+              f.window.GetLibraries()->Projects().GetMyProjectsFolder());
+}
+
 /// The library window's frame, title bar included.
 CZM_WindowFrame LibraryFrame(const CZM_TalvoMyLibraryDialog& library)
 {
@@ -205,6 +309,33 @@ TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcr
         EXPECT_EQ(read.sectionHeights, saved.sectionHeights);
     }
     EXPECT_EQ(next.currentWorkspace, CZM_WorkspaceLayouts::kFirstSaved);
+}
+
+TEST(LibraryWindowLayouts, ApplyingThePreferencesLaysTheWindowOutAgainAndPutsTheFontsPaneInFront)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    f.window.ShowWorkspace();
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->GetCurrentView(), library->GetDesignsView());
+    ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
+    const CZM_WindowFrame moved = LibraryFrame(*library);
+    ASSERT_TRUE(f.window.GetMatControl()->AreRulersVisible());
+
+    CZM_Preferences& preferences = ThePreferences();
+    preferences.showRulers = false;
+    preferences.gripMode = GripMode::Advanced;
+    preferences.rememberLastMatSize = true;
+    preferences.lastMatOrientation = true;  // horizontal
+    preferences.currentWorkspace = CZM_WorkspaceLayouts::kLayoutB;
+    f.window.ApplyPreferences();
+    EXPECT_EQ(library->GetCurrentView(), library->GetFontsView());
+    EXPECT_FALSE(f.window.GetMatControl()->AreRulersVisible());
+    EXPECT_EQ(f.window.GetMatControl()->GetGripSet(), 1);
+    EXPECT_NE(LibraryFrame(*library), moved);  // layout B's place
+    EXPECT_TRUE(library->IsVisible());
+    EXPECT_EQ(f.window.GetDocument()->GetMatOrientation(), CZM_MatOrientation::Horizontal);
 }
 
 TEST(LibraryDrops, DraggedShapesArePlacedFirstAtTheDropPointAndTheRestInARow)

@@ -92,7 +92,9 @@ TEST_F(UnsavedSession, OpenWithSaveOnAnUntitledDocumentSavesThenOpensTheChooser)
     EXPECT_TRUE(session.CmdOpen());
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Untitled.mq4"});
     EXPECT_EQ(window.openChoosers, 1);
-    EXPECT_EQ(window.libraryRefreshes, 1);  // the library lists the saved project
+    EXPECT_EQ(window.libraryRefreshes, 1);
+    ASSERT_EQ(window.addedToLibrary.size(), 1u);  // the library lists the saved project
+    EXPECT_EQ(window.addedToLibrary[0], *window.saveChoice);
 }
 
 TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
@@ -106,6 +108,7 @@ TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
     EXPECT_EQ(window.errors[0], strings::DocumentSaveFailed);
     EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_EQ(window.libraryRefreshes, 0);
+    EXPECT_TRUE(window.addedToLibrary.empty());
 }
 
 TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)

@@ -36,6 +36,7 @@ TEST_F(Exports, ExportWritesAnSvgThatRendersAndChangesNothing)
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_NE(ReadFileBytes(file).find("<svg"), std::string::npos);
     EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(window.exportedToLibrary, std::vector<std::filesystem::path> {file});
     EXPECT_EQ(UndoSteps(), 0);
     EXPECT_FALSE(session.HasUnsavedChanges());
     if (HasProgram("rsvg-convert")) {
@@ -52,6 +53,7 @@ TEST_F(Exports, AnUnwritableTargetIsReported)
     Send("mExp");
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0], strings::ExportFailed);
+    EXPECT_TRUE(window.exportedToLibrary.empty());
 }
 
 TEST_F(Exports, SelectionOnlyWritesTheSelectedObjects)

@@ -124,6 +124,11 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList& files) override { recentCount = files.GetCount(); }
     void SetBusy(bool busy) override { busyNow = busy; }
     void RefreshLibraryWindow() override { ++libraryRefreshes; }
+    void AddFileToLibrary(const std::filesystem::path& path) override { addedToLibrary.push_back(path); }
+    void AddFileToLibraryAlt(const std::filesystem::path& path) override
+    {
+        exportedToLibrary.push_back(path);
+    }
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
@@ -149,6 +154,8 @@ public:
     std::size_t recentCount = 0;
     bool busyNow = false;
     int libraryRefreshes = 0;
+    std::vector<std::filesystem::path> addedToLibrary;
+    std::vector<std::filesystem::path> exportedToLibrary;
 };
 
 /// A canvas that counts what the commands ask of it.

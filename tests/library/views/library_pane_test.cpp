@@ -124,11 +124,49 @@ TEST_F(LibraryPane, RevealFolderFindsOrMakesOnlyFoldersBelowTheRoot)
     EXPECT_EQ(b->GetParent()->GetParent(), &root);
     EXPECT_EQ(root.GetFolders().size(), before + 1);
     EXPECT_NE(Tree().FindItem(b), nullptr);
-    // The level nearest the root exists now: it is answered and nothing more is made.
+    // The level nearest the root exists now: the walk goes through it and makes only the rest.
     CZM_TalvoFileEntry* a = b->GetParent();
     fs::create_directories(root.GetPath() / "A" / "C");
-    EXPECT_EQ(designs_->RevealFolder(root.GetPath() / "A" / "C", &root), a);
-    EXPECT_EQ(a->GetFolders().size(), 1u);
+    CZM_TalvoFileEntry* c = designs_->RevealFolder(root.GetPath() / "A" / "C", &root);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetPath(), root.GetPath() / "A" / "C");
+    EXPECT_EQ(c->GetParent(), a);
+    EXPECT_EQ(a->GetFolders().size(), 2u);
+    EXPECT_EQ(root.GetFolders().size(), before + 1);
+    EXPECT_NE(Tree().FindItem(c), nullptr);
+    EXPECT_EQ(designs_->RevealFolder(root.GetPath() / "A" / "B", &root), b);
+}
+
+TEST_F(LibraryPane, ADesignWrittenAgainTakesItsEntrysPlaceInTheGridTheIndexAndTheFavourites)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Comets");
+    const fs::path design = folder.GetPath() / "comet.talvo";
+    WriteDesign(design, "Pale comet");
+    ASSERT_TRUE(window_.OpenLibraryFile(design, 0));
+    EXPECT_EQ(Grid().GetEntryCount(), 2);
+    CZM_TalvoFileEntry* first = folder.FindOrAddByPath(design, nullptr, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(designs_->AddFavorite(first, true));
+
+    WriteDesign(design, "Bright comet");
+    ASSERT_TRUE(window_.OpenLibraryFile(design, 0));
+    EXPECT_EQ(Grid().GetEntryCount(), 2);
+    const CZM_TalvoFileEntry* again = folder.FindOrAddByPath(design, nullptr, nullptr, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), "Bright comet");
+    EXPECT_TRUE(again->IsReferencedBy(CZM_FolderType::Favorites));
+    // The index holds the new title only.
+    const CZM_TalvoFileEntry* found = libraries_->Designs().Search("comet");
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->GetFiles().size(), 1u);
+    EXPECT_EQ(found->GetFiles().front()->GetTitle(), "Bright comet");
+    EXPECT_EQ(libraries_->Designs().Search("Pale")->GetFiles().size(), 0u);
+
+    // A project is not the designs pane's, and a drawing that does not read is not listed.
+    ASSERT_TRUE(WriteFileBytes(folder.GetPath() / "broken.talvo", "not a design"));
+    EXPECT_FALSE(window_.OpenLibraryFile(folder.GetPath() / "broken.talvo", 0));
+    EXPECT_FALSE(designs_->OpenLibraryFile(MyDesigns() / "Plan.mq4", 0));
+    EXPECT_EQ(Grid().GetEntryCount(), 2);
 }
 
 TEST_F(LibraryPane, TheDividerKeepsItsGapAndThePanesKeepTheirSmallestHeight)

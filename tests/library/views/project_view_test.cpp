@@ -208,5 +208,35 @@ TEST_F(ProjectsPane, TheListModeListsTheShownProjectsAndOpensAnActivatedRow)
     EXPECT_EQ(Grid().GetEntryCount(), 1);
 }
 
+TEST_F(ProjectsPane, AWrittenProjectIsListedAtOnceAndWhatTheLibraryDoesNotTakeChangesNothing)
+{
+    ASSERT_TRUE(window_->SelectView(1));
+    ASSERT_EQ(Shown(), (std::vector<std::string> {"box.drelm4", "card.drelm4"}));
+    // Into the folder shown: the grid lists it without reading the folder again; written again,
+    // it keeps one entry.
+    ASSERT_TRUE(WriteFileBytes(Projects() / "plan.mq4", kProject));
+    EXPECT_TRUE(window_->OpenLibraryFile(Projects() / "plan.mq4", 0));
+    EXPECT_TRUE(window_->OpenLibraryFile(Projects() / "plan.mq4", 0));
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"box.drelm4", "card.drelm4", "plan.mq4"}));
+
+    // Into folders made after the tree was read: they join the tree, the deepest lists the file.
+    fs::create_directories(Projects() / "Later" / "Deep");
+    ASSERT_TRUE(WriteFileBytes(Projects() / "Later" / "Deep" / "kite.mq4", kProject));
+    EXPECT_TRUE(window_->OpenLibraryFile(Projects() / "Later" / "Deep" / "kite.mq4", 0));
+    const CZM_TalvoFileEntry* deep = Subfolder("Later/Deep");
+    ASSERT_NE(deep, nullptr);
+    ASSERT_EQ(deep->GetFiles().size(), 1u);
+    EXPECT_EQ(deep->GetFiles().front()->GetName(), "kite.mq4");
+    EXPECT_NE(pane_->GetTreeView()->GetTreeControl()->FindItem(deep), nullptr);
+
+    // Outside the library, not a project, or gone: refused, and the grid stays as it was.
+    ASSERT_TRUE(WriteFileBytes(temp_ / "elsewhere.mq4", kProject));
+    ASSERT_TRUE(WriteFileBytes(Projects() / "notes.txt", "notes"));
+    for (const fs::path& refused :
+         {temp_ / "elsewhere.mq4", Projects() / "notes.txt", Projects() / "gone.mq4"})
+        EXPECT_FALSE(window_->OpenLibraryFile(refused, 0)) << refused;
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"box.drelm4", "card.drelm4", "plan.mq4"}));
+}
+
 }  // namespace
 }  // namespace marlo::test

@@ -112,6 +112,7 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
     if (exporter->Export(document, page, path, options)) {
         lastFolder_ = path.parent_path();
+        window_.AddFileToLibraryAlt(path);
         return true;
     }
     window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.string()});
