@@ -32,7 +32,7 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
 {
     AttachControl(kName, name_);
     AttachControl(kList, fontList_);
-    SetMissingFonts(FontListKind::All);
+    FillFontChoices(FontListKind::All);
     name_.SetTextString(missing_, true);
     // Choose where the missing font would sort: the first name above it, byte by byte.
     const CZM_TalvoFontList& list = fonts_.GetFontList(FontListKind::All);
@@ -45,7 +45,7 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
     return true;
 }
 
-void CZM_TalvoFontMissingDialog::SetMissingFonts(FontListKind kind)
+void CZM_TalvoFontMissingDialog::FillFontChoices(FontListKind kind)
 {
     fontList_.RemoveAll();
     const bool previews = ThePreferences().fontPreviewsInMenus;

@@ -33,7 +33,7 @@ public:
 
     /// Fills the list with the fonts of the manager's list, shown in their own faces when the
     /// preferences ask for font previews in menus, and chooses the first.
-    void SetMissingFonts(FontListKind list);
+    void FillFontChoices(FontListKind list);
     /// The chosen font's name after 'ok  '; empty otherwise.
     const CZM_String& GetReplacementName() const { return replacement_; }
     const CZM_String& GetMissingName() const { return missing_; }
