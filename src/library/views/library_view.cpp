@@ -240,7 +240,8 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryViewUI::RevealFolder(const fs::path& path,
 bool CZM_TalvoMyLibraryViewUI::OpenLibraryFile(const fs::path& path, std::uint32_t /*flags*/)
 {
     CZM_TalvoMyLibraryManager* manager = GetLibraryManager();
-    if (manager == nullptr)
+    std::error_code error;
+    if (manager == nullptr || !fs::is_regular_file(path, error))
         return false;
     // The file's folder joins the tree when it was made after the tree was read.
     CZM_TalvoFileEntry* folder = nullptr;

@@ -124,8 +124,8 @@ public:
     void SetRefreshFlag(bool refresh) { refresh_ = refresh; }
     /// A file of the pane's library, new or written again: the library indexes it and, when it
     /// lies in one of the library's folders, the tree shows that folder and the folder lists the
-    /// file (the grid at once when it shows the folder). False when the library does not take the
-    /// file or it lies outside the library's folders; nothing changes then.
+    /// file (the grid at once when it shows the folder). False, with the file listed nowhere, when
+    /// it is missing, lies outside the library's folders or is not one the library reads.
     virtual bool OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags);
     virtual bool ShowTestFolder() { return true; }
     virtual void AddFavoriteFont() { }
