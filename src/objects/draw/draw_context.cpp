@@ -395,6 +395,19 @@ void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double
         cairo_pattern_add_color_stop_rgba(pattern, stop.offset, Red(stop.color), Green(stop.color),
                                           Blue(stop.color), stop.opacity * alpha);
     }
+    // The points lie in the ramp's own coordinates; cairo's pattern matrix maps the other way,
+    // from the drawing's units into them. cairo refuses a matrix it cannot invert by putting the
+    // pattern, and then the context, in an error state, so such a matrix is left out.
+    const CZM_Matrix& space = gradient.GetSpaceMatrix();
+    CZM_Matrix inverse;
+    if (!CZM_Matrix::IsIdentity(space) && CZM_Matrix::InvertAffine(space, inverse)) {
+        cairo_matrix_t toPattern;
+        cairo_matrix_init(&toPattern, inverse.m[0][0], inverse.m[0][1], inverse.m[1][0], inverse.m[1][1],
+                          inverse.m[2][0], inverse.m[2][1]);
+        cairo_matrix_t check = toPattern;
+        if (cairo_matrix_invert(&check) == CAIRO_STATUS_SUCCESS)
+            cairo_pattern_set_matrix(pattern, &toPattern);
+    }
     switch (gradient.GetSpread()) {
     case CZM_GradientSpread::Reflect:
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REFLECT);
