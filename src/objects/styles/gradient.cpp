@@ -234,14 +234,14 @@ bool CZM_TalvoGradient::IsSoundSpace(const CZM_Matrix& matrix)
         for (const double cell : row)
             if (!std::isfinite(cell))
                 return false;
-    CZM_Matrix inverse;
-    if (!CZM_Matrix::InvertAffine(matrix, inverse))
-        return false;
-    for (const auto& row : inverse.m)
-        for (const double cell : row)
-            if (!std::isfinite(cell))
-                return false;
-    return true;
+    // The longer axis over the shorter, squared over the area: a space squeezed flatter than
+    // this is a shape seen edge on, which the points carry better than a matrix would.
+    constexpr double kMostStretch = 1e6;
+    const double a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
+    const double area = std::fabs(a * d - b * c);
+    const double sum = a * a + b * b + c * c + d * d;
+    const double longest = (sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * area * area))) / 2.0;
+    return area > 0.0 && std::isfinite(longest) && longest <= kMostStretch * area;
 }
 
 void CZM_TalvoGradient::SetLinearPoints(double x1, double y1, double x2, double y2)
