@@ -497,7 +497,16 @@ bool CZM_SvgStyleSheet::AnyEarlierSiblingMatches(const Rule& rule, std::size_t i
 bool CZM_SvgStyleSheet::SelfOrAncestorMatches(const Rule& rule, std::size_t index,
                                               const CZM_SvgElement* element) const
 {
-    // Remembered, so "a a a a" over a deep tree walks each chain of ancestors once.
+    // A lone compound is tested up the chain as it stands; the answers for a longer left side are
+    // remembered, so "a a a a" over a deep tree walks each chain of ancestors once.
+    if (index == 0) {
+        for (; element != nullptr; element = element->parent) {
+            if (Matches(rule, 0, *element)) {
+                return true;
+            }
+        }
+        return false;
+    }
     if (element == nullptr) {
         return false;
     }
