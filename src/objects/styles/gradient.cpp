@@ -35,7 +35,7 @@ bool MapsPointsExactly(const CZM_Matrix& t, const CZM_TalvoGradient::PointSet& p
 /// The point set as the matrix carries it. A set in the object's units has its points mapped
 /// where that is exact; otherwise, and for a set already in a space of its own, the points stay in
 /// the ramp's coordinates and the matrix joins the space, which keeps a skewed or unevenly scaled
-/// ramp true. A set carried by a product ends as one carried by each factor in turn, so undo,
+/// ramp true. Carried by a product, a set paints as one carried by each factor in turn, so undo,
 /// which carries the placed points by the product, paints what the edit painted.
 CZM_TalvoGradient::PointSet MapPoints(const CZM_Matrix& matrix, const CZM_TalvoGradient::PointSet& points,
                                       CZM_GradientType type)
@@ -234,8 +234,9 @@ bool CZM_TalvoGradient::IsSoundSpace(const CZM_Matrix& matrix)
         for (const double cell : row)
             if (!std::isfinite(cell))
                 return false;
-    // The longer axis over the shorter, squared over the area: a space squeezed flatter than
-    // this is a shape seen edge on, which the points carry better than a matrix would.
+    // How much longer the space's long axis is than its short one (the long axis squared over
+    // the area): a space squeezed flatter than this is a shape seen edge on, which the points
+    // carry better than a matrix would.
     constexpr double kMostStretch = 1e6;
     const double a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
     const double area = std::fabs(a * d - b * c);
