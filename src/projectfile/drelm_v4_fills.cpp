@@ -1,9 +1,9 @@
 // The fill and decoration elements of version 4 project files, written inside the element of the
-// object they belong to: `gradient_fill`, a gradient with its three point sets, its two matrices
-// and its colour stops; `pattern_fill`, a tiled picture with its placement and the picture itself
-// (embedded in project saves, named by its stored files in undo and autosave page files); and the
-// settings of the `rhinestone`, `lattice`, `linefill` and `pierce` decorations, which are built
-// again after reading.
+// object they belong to: `gradient_fill`, a gradient with its three point sets (each with its
+// space where that is not the identity), its two matrices and its colour stops; `pattern_fill`, a tiled
+// picture with its placement and the picture itself (embedded in project saves, named by its stored files in
+// undo and autosave page files); and the settings of the `rhinestone`, `lattice`, `linefill` and `pierce`
+// decorations, which are built again after reading.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
@@ -64,6 +64,24 @@ struct PointSets {
 };
 
 constexpr std::array<std::string_view, 3> kSuffixes {"", "a", "d"};
+
+/// The affine cells of a point set's space, named "s" and the cell's letter of the nine
+/// ("sa", "sb", "sd", "se", "sg", "sh"), then the set's suffix. A set whose space is the identity
+/// writes none, so files of ramps in the object's own units stay as they were.
+struct SpaceCell {
+    std::string_view name;
+    int row;
+    int column;
+};
+
+constexpr std::array<SpaceCell, 6> kSpaceCells {{
+    {"sa", 0, 0},
+    {"sb", 0, 1},
+    {"sd", 1, 0},
+    {"se", 1, 1},
+    {"sg", 2, 0},
+    {"sh", 2, 1},
+}};
 
 /// A finite real, or nothing: a damaged number never enters a gradient.
 std::optional<double> FiniteReal(const CZM_XmlNode& element, std::string_view name)
@@ -190,6 +208,13 @@ void CZM_TalvoDrelmV4::WriteGradientFill(const CZM_TalvoObject& object, CZM_XmlW
             a.Real(std::string(stored.y) + std::string(kSuffixes[s]), point.y);
         }
     }
+    for (std::size_t s = 0; s < kSuffixes.size(); ++s) {
+        const CZM_Matrix& space = sets[s]->space;
+        if (CZM_Matrix::IsIdentity(space))
+            continue;
+        for (const SpaceCell& cell : kSpaceCells)
+            a.Real(std::string(cell.name) + std::string(kSuffixes[s]), space.m[cell.row][cell.column]);
+    }
     for (std::size_t i = 0; i < kGradientMatrixNames.size(); ++i)
         a.Real(kGradientMatrixNames[i], gradient->GetCurrentMatrix().m[i / 3][i % 3]);
     for (std::size_t i = 0; i < kSecondMatrixNames.size(); ++i)
@@ -227,6 +252,14 @@ bool CZM_TalvoDrelmV4::ReadGradientFill(CZM_TalvoGradient& gradient, const CZM_X
             if (const auto y = FiniteReal(element, std::string(stored.y) + std::string(suffix)))
                 point.y = *y;
         }
+    }
+    for (const std::string_view suffix : kSuffixes) {
+        // A damaged space cannot be painted: the set is then read in the object's units.
+        CZM_Matrix space;
+        for (const SpaceCell& cell : kSpaceCells)
+            if (const auto value = FiniteReal(element, std::string(cell.name) + std::string(suffix)))
+                space.m[cell.row][cell.column] = *value;
+        sets.For(suffix).space = CZM_TalvoGradient::IsSoundSpace(space) ? space : CZM_Matrix();
     }
     gradient.SetPointSets(sets.placed, sets.base, sets.current);
 

@@ -160,6 +160,52 @@ TEST_F(DrelmV4FillsTest, GradientFillsSurviveSaveAndOpenAndFollowTheirObject)
                 1e-6);
 }
 
+TEST_F(DrelmV4FillsTest, ARampInItsOwnSpaceSurvivesSaveAndOpen)
+{
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    CZM_TalvoObject& root = document.GetPageAt(0)->GetRoot();
+    CZM_TalvoGradient radial;
+    radial.SetType(CZM_GradientType::Radial);
+    for (const bool stretch : {true, false}) {
+        auto shape = MakeSquare(1.0, 1.0, 1.0);
+        shape->SetFillType(CZM_FillType::Gradient);
+        const CZM_Bounds box = shape->GetTightBox();
+        ASSERT_TRUE(shape->SetFillGradient(&radial, &box));
+        // A stretch: the base and current points take a space of their own, the placed ones not.
+        shape->Scale(stretch ? 2.0 : 1.0, stretch ? 0.5 : 1.0, CZM_TransformFlags::Store);
+        root.AddChild(std::move(shape));
+    }
+    const CZM_TalvoGradient expected = *root.GetChild(0)->GetFillGradient();
+    ASSERT_FALSE(CZM_Matrix::IsIdentity(expected.GetSpaceMatrix()));
+
+    auto opened = SaveAndOpen(document);
+    const CZM_TalvoObject& openedRoot = opened->GetPageAt(0)->GetRoot();
+    ASSERT_EQ(openedRoot.GetChildCount(), 2);
+    const CZM_TalvoGradient* read = openedRoot.GetChild(0)->GetFillGradient();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPlacedPoints(), expected.GetPlacedPoints());
+    EXPECT_EQ(read->GetBasePoints(), expected.GetBasePoints());
+    EXPECT_EQ(read->GetCurrentPoints(), expected.GetCurrentPoints());
+    // Only the stretched ramp writes a space: a plain one is written as before.
+    const auto first = saved_.find(" sa");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(first, saved_.find("</gradient_fill>"));
+    EXPECT_EQ(saved_.find(" sa", saved_.find("</gradient_fill>")), std::string::npos);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(openedRoot.GetChild(1)->GetFillGradient()->GetSpaceMatrix()));
+
+    // A space that cannot be painted is read as the object's own units.
+    CZM_TalvoDocument damaged;
+    const CZM_TalvoGradient* flat = LoadGradient(
+        "<gradient_fill type=\"r\" x1=\"3\" sa=\"0\" sb=\"0\" sdd=\"nan\" sed=\"2\" ><stop o=\"0\" c=\"0\" "
+        "/></gradient_fill>",
+        damaged);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(flat->GetBasePoints().space));
+    EXPECT_EQ(flat->GetPlacedPoints().space.m[1][1], 2.0);
+    EXPECT_EQ(flat->GetBasePoints().a.x, 3.0);
+}
+
 TEST_F(DrelmV4FillsTest, GradientElementsFollowTheirReadingRules)
 {
     struct Case {

@@ -77,14 +77,23 @@ CZM_TalvoObjectExporterSvg::MakeGradient(const CZM_TalvoObject& object, double s
         return nullptr;
     }
     const double k = scale / kUnits;
-    // The current points are the ones painted: they follow every transform of the object.
+    // The current points are the ones painted: they follow every transform of the object. They
+    // lie in the ramp's own coordinates; where those are not the object's, the points are written
+    // as they stand and the space, taken on to the page, becomes the gradientTransform.
     const CZM_TalvoGradient::PointSet& p = gradient->GetCurrentPoints();
-    auto x = [&](const CZM_PointD& point) { return (point.x - originX) * k; };
-    auto y = [&](const CZM_PointD& point) { return (point.y - originY) * k; };
+    const bool ownSpace = !CZM_Matrix::IsIdentity(p.space);
+    const double pointScale = ownSpace ? 1.0 : k;
+    auto x = [&](const CZM_PointD& point) { return ownSpace ? point.x : (point.x - originX) * k; };
+    auto y = [&](const CZM_PointD& point) { return ownSpace ? point.y : (point.y - originY) * k; };
     auto element = gradient->GetType() == CZM_GradientType::Radial
-        ? svgtk::CZM_SvgGradient::Radial(x(p.b), y(p.b), gradient->GetEndRadius() * k, x(p.a), y(p.a),
-                                         gradient->GetStartRadius() * k)
+        ? svgtk::CZM_SvgGradient::Radial(x(p.b), y(p.b), gradient->GetEndRadius() * pointScale, x(p.a),
+                                         y(p.a), gradient->GetStartRadius() * pointScale)
         : svgtk::CZM_SvgGradient::Linear(x(p.a), y(p.a), x(p.b), y(p.b));
+    if (ownSpace) {
+        const auto& m = p.space.m;
+        element->SetTransform(m[0][0] * k, m[0][1] * k, m[1][0] * k, m[1][1] * k, (m[2][0] - originX) * k,
+                              (m[2][1] - originY) * k);
+    }
     if (gradient->GetSpread() == CZM_GradientSpread::Reflect) {
         element->SetSpreadMethod("reflect");
     } else if (gradient->GetSpread() == CZM_GradientSpread::Repeat) {

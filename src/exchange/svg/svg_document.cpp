@@ -75,6 +75,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
         b.document.root = std::move(element);
     } else {
         raw->parent = b.current;
+        raw->index = b.current->children.size();
         b.current->children.push_back(std::move(element));
     }
     if (const std::string* id = raw->Find("id")) {

@@ -23,6 +23,7 @@ struct CZM_SvgElement {
     std::vector<std::unique_ptr<CZM_SvgElement>> children;
     std::string text;  // character data (style sheets)
     CZM_SvgElement* parent = nullptr;
+    std::size_t index = 0;  // place among the parent's children, from 0
 
     /// Null when absent.
     const std::string* Find(std::string_view attribute) const;

@@ -70,6 +70,18 @@ bool IsPercent(const std::string* text)
     return text != nullptr && Trim(*text).ends_with('%');
 }
 
+CZM_Matrix ToMatrix(const Affine& t)
+{
+    CZM_Matrix m;
+    m.m[0][0] = t.a;
+    m.m[0][1] = t.b;
+    m.m[1][0] = t.c;
+    m.m[1][1] = t.d;
+    m.m[2][0] = t.e;
+    m.m[2][1] = t.f;
+    return m;
+}
+
 /// The stops of the first gradient of the chain that has any; false when none has.
 bool ReadStops(const std::vector<const CZM_SvgElement*>& chain, CZM_TalvoGradient& gradient)
 {
@@ -164,8 +176,10 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
     const bool boxUnits = units == nullptr || Trim(*units) != "userSpaceOnUse";
     const double bw = userBox.Width();
     const double bh = userBox.Height();
-    // Gradient coordinates: through the box (in its units), gradientTransform, then the element's
-    // transform into internal units.
+    // The ramp's own coordinates: through the box (in its units), gradientTransform, then the
+    // element's transform into internal units. The points are laid out in those coordinates and
+    // carried by the whole product, which keeps a skewed or unevenly scaled ramp as the file
+    // draws it (a radial one as ellipses).
     Affine full = toInternal;
     if (boxUnits) {
         full = full.Then(Affine {bw, 0, 0, bh, userBox.left, userBox.top});
@@ -175,7 +189,6 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
             full = full.Then(*t);
         }
     }
-    auto place = [&](double x, double y) { return full.Map({x, y}); };
     const bool radial = chain.front()->name == "radialGradient";
     if (!radial) {
         auto coordinate = [&](std::string_view name, double fallback, double extent) {
@@ -183,22 +196,19 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
             const double v = Coordinate(text, fallback);
             return (!boxUnits && IsPercent(text)) ? v * extent : v;
         };
-        const CZM_PointD a = place(coordinate("x1", 0, bw), coordinate("y1", 0, bh));
-        const CZM_PointD b = place(coordinate("x2", 1, bw), coordinate("y2", 0, bh));
         gradient.SetType(CZM_GradientType::Linear);
-        gradient.SetLinearPoints(a.x, a.y, b.x, b.y);
+        gradient.SetLinearPoints(coordinate("x1", 0, bw), coordinate("y1", 0, bh), coordinate("x2", 1, bw),
+                                 coordinate("y2", 0, bh));
     } else {
         const double cx = Coordinate(Attribute(chain, "cx"), 0.5);
         const double cy = Coordinate(Attribute(chain, "cy"), 0.5);
         const double r = Coordinate(Attribute(chain, "r"), 0.5);
         const double fx = Coordinate(Attribute(chain, "fx"), cx);
         const double fy = Coordinate(Attribute(chain, "fy"), cy);
-        const CZM_PointD centre = place(cx, cy);
-        const CZM_PointD focus = place(fx, fy);
-        const double radius = r * full.Scale();
         gradient.SetType(CZM_GradientType::Radial);
-        gradient.SetRadialPoints(focus.x, focus.y, 0.0, centre.x, centre.y, radius);
+        gradient.SetRadialPoints(fx, fy, 0.0, cx, cy, r);
     }
+    gradient.PlaceInSpace(ToMatrix(full));
     return gradient;
 }
 

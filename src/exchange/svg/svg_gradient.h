@@ -1,8 +1,8 @@
 // Linear and radial SVG gradients as the object model's gradient fills. Attributes and stops are
 // inherited along href chains; objectBoundingBox units are resolved against the shape's box in
 // its own user space; the result is placed in internal units through the element's transform.
-// A radial gradient under a skew or an unequal scale keeps circles (the model has no ellipses),
-// with the radius scaled by the transform's mean factor.
+// A gradient under a skew or an unequal scale keeps its points in its own coordinates, with the
+// composed transform as its space, so a radial one is drawn as ellipses.
 #pragma once
 
 #include "exchange/svg/svg_document.h"

@@ -191,6 +191,16 @@ void CZM_SvgGradient::Print(std::string& out, int depth) const
         out += spreadMethod_;
         out += '"';
     }
+    if (transform_ != std::array<double, 6> {1, 0, 0, 1, 0, 0}) {
+        out += " gradientTransform=\"matrix(";
+        for (std::size_t i = 0; i < transform_.size(); ++i) {
+            if (i > 0) {
+                out += ' ';
+            }
+            AppendNumber(out, transform_[i]);
+        }
+        out += ")\"";
+    }
     const std::span<const std::string_view> names
         = radial_ ? std::span<const std::string_view>(kRadial) : std::span<const std::string_view>(kLinear);
     for (std::size_t i = 0; i < names.size(); ++i) {

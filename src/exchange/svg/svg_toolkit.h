@@ -5,6 +5,7 @@
 // cutter takes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -98,9 +99,16 @@ public:
     void AddStop(const Stop& stop) { stops_.push_back(stop); }
     /// "pad" (the default, not written), "reflect" or "repeat".
     void SetSpreadMethod(std::string_view method) { spreadMethod_ = method; }
+    /// The gradientTransform matrix(a b c d e f), from the ramp's own coordinates to user space;
+    /// not written while it is the identity.
+    void SetTransform(double a, double b, double c, double d, double e, double f)
+    {
+        transform_ = {a, b, c, d, e, f};
+    }
     void Print(std::string& out, int depth) const override;
 
 private:
+    std::array<double, 6> transform_ = {1, 0, 0, 1, 0, 0};
     bool radial_ = false;
     std::string_view spreadMethod_ = "pad";  // one of the three literals
     double v_[6] = {};  // x1 y1 x2 y2, or cx cy r fx fy fr

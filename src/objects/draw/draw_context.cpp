@@ -386,11 +386,35 @@ void CZM_DrawContext::RestoreClip()
 
 void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath)
 {
+    // The points lie in the ramp's own coordinates; cairo's pattern matrix maps the other way,
+    // from the drawing's units into them. Its image backend keeps that matrix in fixed point, so
+    // the ramp's coordinates are first scaled to about the drawing's units (a box-unit ramp's
+    // would be far smaller), which leaves the matrix near a turn and a stretch.
     const CZM_TalvoGradient::PointSet& p = gradient.GetCurrentPoints();
+    double k = 1.0;
+    cairo_matrix_t toPattern;
+    cairo_matrix_init_identity(&toPattern);
+    CZM_Matrix inverse;
+    if (!CZM_Matrix::IsIdentity(p.space) && CZM_Matrix::InvertAffine(p.space, inverse)) {
+        const auto& m = inverse.m;
+        const double size
+            = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1] + m[1][0] * m[1][0] + m[1][1] * m[1][1]);
+        k = size > 0.0 && std::isfinite(size) ? 1.0 / size : 1.0;
+        cairo_matrix_init(&toPattern, m[0][0] * k, m[0][1] * k, m[1][0] * k, m[1][1] * k, m[2][0] * k,
+                          m[2][1] * k);
+        // cairo puts a pattern, and then the context, in an error state for a matrix it cannot
+        // invert; a sound space never gives one, and this keeps it so.
+        cairo_matrix_t check = toPattern;
+        if (cairo_matrix_invert(&check) != CAIRO_STATUS_SUCCESS) {
+            k = 1.0;
+            cairo_matrix_init_identity(&toPattern);
+        }
+    }
     cairo_pattern_t* pattern = gradient.GetType() == CZM_GradientType::Radial
-        ? cairo_pattern_create_radial(p.a.x, p.a.y, gradient.GetStartRadius(), p.b.x, p.b.y,
-                                      gradient.GetEndRadius())
-        : cairo_pattern_create_linear(p.a.x, p.a.y, p.b.x, p.b.y);
+        ? cairo_pattern_create_radial(p.a.x * k, p.a.y * k, gradient.GetStartRadius() * k, p.b.x * k,
+                                      p.b.y * k, gradient.GetEndRadius() * k)
+        : cairo_pattern_create_linear(p.a.x * k, p.a.y * k, p.b.x * k, p.b.y * k);
+    cairo_pattern_set_matrix(pattern, &toPattern);
     for (const CZM_GradientStop& stop : gradient.GetStops()) {
         cairo_pattern_add_color_stop_rgba(pattern, stop.offset, Red(stop.color), Green(stop.color),
                                           Blue(stop.color), stop.opacity * alpha);

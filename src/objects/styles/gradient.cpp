@@ -12,15 +12,49 @@ namespace {
 // Serial numbers of the program's gradients; every construction takes the next one.
 int gGradientSerial = 0;
 
-CZM_PointD MapPoint(const CZM_Matrix& matrix, CZM_PointD point)
+/// Whether the linear part of the matrix keeps the two directions at right angles; also true
+/// where it flattens either, which leaves nothing to keep.
+bool KeepsRightAngle(const CZM_Matrix& t, CZM_PointD u, CZM_PointD n)
 {
-    return matrix.Map(point);
+    const CZM_PointD tu {u.x * t.m[0][0] + u.y * t.m[1][0], u.x * t.m[0][1] + u.y * t.m[1][1]};
+    const CZM_PointD tn {n.x * t.m[0][0] + n.y * t.m[1][0], n.x * t.m[0][1] + n.y * t.m[1][1]};
+    const double lengths = std::hypot(tu.x, tu.y) * std::hypot(tn.x, tn.y);
+    return std::fabs(tu.x * tn.x + tu.y * tn.y) <= 1e-9 * lengths;
 }
 
-CZM_TalvoGradient::PointSet MapPoints(const CZM_Matrix& matrix, const CZM_TalvoGradient::PointSet& points)
+/// Whether mapping the points by the matrix draws the ramp the matrix would: a linear ramp's bands
+/// stay square to its axis, a radial ramp's circles stay circles.
+bool MapsPointsExactly(const CZM_Matrix& t, const CZM_TalvoGradient::PointSet& points, CZM_GradientType type)
 {
-    return {MapPoint(matrix, points.a), MapPoint(matrix, points.b), MapPoint(matrix, points.c),
-            MapPoint(matrix, points.d)};
+    if (type == CZM_GradientType::Radial)
+        return KeepsRightAngle(t, {1, 0}, {0, 1}) && KeepsRightAngle(t, {1, 1}, {-1, 1});
+    const CZM_PointD axis {points.b.x - points.a.x, points.b.y - points.a.y};
+    return KeepsRightAngle(t, axis, {-axis.y, axis.x});
+}
+
+/// The point set as the matrix carries it. A set in the object's units has its points mapped
+/// where that is exact; otherwise, and for a set already in a space of its own, the points stay in
+/// the ramp's coordinates and the matrix joins the space, which keeps a skewed or unevenly scaled
+/// ramp true. Carried by a product, a set paints as one carried by each factor in turn, so undo,
+/// which carries the placed points by the product, paints what the edit painted.
+CZM_TalvoGradient::PointSet MapPoints(const CZM_Matrix& matrix, const CZM_TalvoGradient::PointSet& points,
+                                      CZM_GradientType type)
+{
+    CZM_TalvoGradient::PointSet out = points;
+    CZM_Matrix carry = matrix;
+    if (!CZM_Matrix::IsIdentity(points.space) || !MapsPointsExactly(matrix, points, type)) {
+        CZM_Matrix::Multiply(points.space, matrix, carry);
+        if (CZM_TalvoGradient::IsSoundSpace(carry)) {
+            out.space = carry;
+            return out;
+        }
+        out.space.SetIdentity();  // flattened: the points carry what is left of the ramp
+    }
+    out.a = carry.Map(points.a);
+    out.b = carry.Map(points.b);
+    out.c = carry.Map(points.c);
+    out.d = carry.Map(points.d);
+    return out;
 }
 
 double Distance(CZM_PointD p, CZM_PointD q)
@@ -166,7 +200,7 @@ bool CZM_TalvoGradient::Equals(const CZM_TalvoGradient& other) const
 {
     if (stops_ != other.stops_ || type_ != other.type_ || spread_ != other.spread_)
         return false;
-    if (placed_.a != other.placed_.a || placed_.b != other.placed_.b)
+    if (placed_.a != other.placed_.a || placed_.b != other.placed_.b || placed_.space != other.placed_.space)
         return false;
     if (type_ == CZM_GradientType::Radial && (placed_.c != other.placed_.c || placed_.d != other.placed_.d))
         return false;
@@ -187,11 +221,36 @@ void CZM_TalvoGradient::SetPointSets(const PointSet& placed, const PointSet& bas
     current_ = current;
 }
 
+void CZM_TalvoGradient::PlaceInSpace(const CZM_Matrix& ownToObject)
+{
+    placed_ = MapPoints(ownToObject, placed_, type_);
+    base_ = MapPoints(ownToObject, base_, type_);
+    current_ = MapPoints(ownToObject, current_, type_);
+}
+
+bool CZM_TalvoGradient::IsSoundSpace(const CZM_Matrix& matrix)
+{
+    for (const auto& row : matrix.m)
+        for (const double cell : row)
+            if (!std::isfinite(cell))
+                return false;
+    // How much longer the space's long axis is than its short one (the long axis squared over
+    // the area): a space squeezed flatter than this is a shape seen edge on, which the points
+    // carry better than a matrix would.
+    constexpr double kMostStretch = 1e6;
+    const double a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
+    const double area = std::fabs(a * d - b * c);
+    const double sum = a * a + b * b + c * c + d * d;
+    const double longest = (sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * area * area))) / 2.0;
+    return area > 0.0 && std::isfinite(longest) && longest <= kMostStretch * area;
+}
+
 void CZM_TalvoGradient::SetLinearPoints(double x1, double y1, double x2, double y2)
 {
     PointSet points = placed_;
     points.a = {x1, y1};
     points.b = {x2, y2};
+    points.space.SetIdentity();
     SetAllPoints(points);
 }
 
@@ -208,6 +267,7 @@ void CZM_TalvoGradient::SetPointsInches(double x1, double y1, double x2, double 
         PointSet points = placed_;
         points.a = from;
         points.b = to;
+        points.space.SetIdentity();
         SetAllPoints(points);
     } else if (type_ == CZM_GradientType::Radial) {
         SetAllPoints({from, from, from, to});
@@ -228,6 +288,7 @@ void CZM_TalvoGradient::FitToRect(double x1, double y1, double x2, double y2)
         PointSet points = placed_;
         points.a = {x1, cy};
         points.b = {x2, cy};
+        points.space.SetIdentity();
         placed_ = points;
     } else if (type_ == CZM_GradientType::Radial) {
         placed_ = {{cx, cy}, {cx, cy}, {cx, cy}, {x2, cy}};
@@ -246,6 +307,7 @@ void CZM_TalvoGradient::FitToRectI(int left, int top, int right, int bottom)
         PointSet points = placed_;
         points.a = {d(left), d(cy)};
         points.b = {d(right), d(cy)};
+        points.space.SetIdentity();
         placed_ = points;
     } else if (type_ == CZM_GradientType::Radial) {
         placed_ = {{d(cx), d(cy)}, {d(cx), d(cy)}, {d(cx), d(cy)}, {d(right), d(cy)}};
@@ -262,7 +324,7 @@ void CZM_TalvoGradient::Transform(const CZM_Matrix& matrix, bool store)
         CZM_Matrix::Multiply(currentMatrix_, matrix, product);
         currentMatrix_ = product;
     }
-    current_ = MapPoints(matrix, base_);
+    current_ = MapPoints(matrix, base_, type_);
     if (store)
         base_ = current_;
 }
@@ -270,14 +332,14 @@ void CZM_TalvoGradient::Transform(const CZM_Matrix& matrix, bool store)
 void CZM_TalvoGradient::RestoreMatrix()
 {
     currentMatrix_ = savedMatrix_;
-    base_ = MapPoints(currentMatrix_, placed_);
+    base_ = MapPoints(currentMatrix_, placed_, type_);
     current_ = base_;
 }
 
 void CZM_TalvoGradient::PlaceByMatrix(const CZM_Matrix& matrix)
 {
     currentMatrix_ = matrix;
-    base_ = MapPoints(currentMatrix_, placed_);
+    base_ = MapPoints(currentMatrix_, placed_, type_);
     current_ = base_;
 }
 

@@ -6,7 +6,9 @@
 // Three point sets are kept: placed (as the user placed them or as fitted to the object), base
 // (after the last committed transform) and current (base under the pending transform; painted).
 // A and B are the end points of a linear ramp or the two circle centres of a radial one; C and D
-// are points on the first and second circle.
+// are points on the first and second circle. Each set also holds the matrix from the ramp's own
+// coordinates, in which its points lie, to the object's units: identity for a ramp placed in the
+// object's units, otherwise the skew or unequal scale that draws its circles as ellipses.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -39,6 +41,7 @@ class CZM_TalvoGradient {
 public:
     struct PointSet {
         CZM_PointD a, b, c, d;
+        CZM_Matrix space;  // the ramp's own coordinates to the object's internal units
         friend bool operator==(const PointSet&, const PointSet&) = default;
     };
 
@@ -87,12 +90,12 @@ public:
     /// CopyFrom, keeping this gradient's own serial, built-in flag and file: a new gradient made
     /// from another is a gradient of its own.
     void CopyLookFrom(const CZM_TalvoGradient& other);
-    /// Same stops, type and placed points (C and D only for radial ramps); names, serials, files
-    /// and the base and current points are not compared.
+    /// Same stops, type and placed points (C and D only for radial ramps) in the same space;
+    /// names, serials, files and the base and current points are not compared.
     bool Equals(const CZM_TalvoGradient& other) const;
     bool Differs(const CZM_TalvoGradient& other) const { return !Equals(other); }
 
-    // Placement (each sets the placed, base and current points together) -------------------------
+    // Placement (each sets the placed, base and current points together, in the object's units) --
 
     void SetLinearPoints(double x1, double y1, double x2, double y2);
     void SetRadialPoints(double x1, double y1, double r1, double x2, double y2, double r2);
@@ -109,6 +112,13 @@ public:
     const PointSet& GetCurrentPoints() const { return current_; }
     /// Restores a state read back from a project file.
     void SetPointSets(const PointSet& placed, const PointSet& base, const PointSet& current);
+    /// The matrix from the ramp's own coordinates to the object's units, as painted.
+    const CZM_Matrix& GetSpaceMatrix() const { return current_.space; }
+    /// Carries every point set by the matrix without recording a transform: a ramp laid out in
+    /// its own coordinates is set into the object's units.
+    void PlaceInSpace(const CZM_Matrix& ownToObject);
+    /// Whether the matrix can be a point set's space: finite, with an inverse.
+    static bool IsSoundSpace(const CZM_Matrix& matrix);
 
     // Transform tracking ------------------------------------------------------------------------
 

@@ -283,8 +283,9 @@ TEST(SvgExport, RegistrationMarksGoAroundTheArtworkAndComeBackAsThePageMarks)
 
 TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
 {
-    // A radial box-unit gradient, a rotated reflected linear one in user space, a dashed stroke and a dashed
-    // cut line without a stroke; then the objects are moved, so the written points must follow.
+    // A radial box-unit gradient, a rotated reflected linear one in user space, a skewed radial one
+    // (its circles ellipses), a dashed stroke and a dashed cut line without a stroke; then the
+    // objects are moved, so the written points must follow.
     const std::string svg
         = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
           "<defs><linearGradient id='l' gradientUnits='userSpaceOnUse' x1='110' y1='0' "
@@ -293,9 +294,12 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
           "stop-opacity='0.5'/><stop offset='1' stop-color='#c02010'/></linearGradient>"
           "<radialGradient id='r' cx='0.4' cy='0.4' r='0.6' fx='0.3' fy='0.5'>"
           "<stop offset='0' stop-color='yellow'/><stop offset='1' stop-color='darkgreen'/>"
-          "</radialGradient></defs>"
+          "</radialGradient>"
+          "<radialGradient id='s' href='#r' gradientTransform='translate(0.3 0) skewX(-30) scale(1 "
+          "0.6)'/></defs>"
           "<circle cx='50' cy='50' r='40' fill='url(#r)'/>"
           "<rect x='110' y='10' width='80' height='80' fill='url(#l)'/>"
+          "<rect x='10' y='92' width='120' height='6' fill='url(#s)'/>"
           "<path d='M200 10h90' stroke='black' stroke-width='2' stroke-dasharray='6 3 1 3'/>"
           "<path d='M200 50h90' fill='none' stroke='red' stroke-dasharray='4'/></svg>";
     CZM_TalvoStrokeStyleList styles(0);
@@ -310,8 +314,8 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     page.GetRoot().AddChild(std::move(imported));
     std::vector<CZM_TalvoObject*> leaves;
     Leaves(page.GetRoot(), leaves);
-    ASSERT_EQ(leaves.size(), 4u);
-    leaves[3]->SetStrokeType(CZM_StrokeType::None);
+    ASSERT_EQ(leaves.size(), 5u);
+    leaves[4]->SetStrokeType(CZM_StrokeType::None);
     for (CZM_TalvoObject* leaf : leaves) {
         leaf->Transform(CZM_Matrix::Translation(30, 12), CZM_TransformFlags::Store);
     }
@@ -323,6 +327,7 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     const std::string written = marlo::test::ReadFileBytes(dir / "out.svg");
     EXPECT_NE(written.find("<radialGradient"), std::string::npos);
     EXPECT_NE(written.find("<linearGradient"), std::string::npos);
+    EXPECT_NE(written.find(" gradientTransform=\"matrix("), std::string::npos);
     CZM_TalvoObjectImporterSvg reader;
     reader.SetStrokeStyleList(&styles);
     auto back
@@ -332,7 +337,7 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     Leaves(*back, read);
     ASSERT_EQ(read.size(), leaves.size());
 
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const CZM_TalvoGradient* a = leaves[i]->GetFillGradient();
         const CZM_TalvoGradient* b = read[i]->GetFillGradient();
         ASSERT_TRUE(a && b) << i;
@@ -345,17 +350,29 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
             EXPECT_EQ(b->GetStops()[s].color & 0xFFFFFF, a->GetStops()[s].color & 0xFFFFFF);
             EXPECT_NEAR(b->GetStops()[s].opacity, a->GetStops()[s].opacity, 1e-6);
         }
-        const auto& pa = a->GetCurrentPoints();
-        const auto& pb = b->GetCurrentPoints();
-        for (const auto& [p, q] : {std::pair {pa.a, pb.a}, std::pair {pa.b, pb.b}}) {
-            EXPECT_NEAR(q.x, p.x - extent.left, 0.001 * kUnits) << i;
-            EXPECT_NEAR(q.y, p.y - extent.top, 0.001 * kUnits) << i;
-        }
-        if (a->GetType() == CZM_GradientType::Radial) {
-            EXPECT_NEAR(b->GetEndRadius(), a->GetEndRadius(), 0.001 * kUnits);
+        // The ramp lands where it was: its points and, for a radial one, the ends of two radii
+        // at right angles in its own coordinates, through each side's space.
+        EXPECT_EQ(CZM_Matrix::IsIdentity(a->GetSpaceMatrix()), i < 2) << i;
+        const auto landmarks = [](const CZM_TalvoGradient& gradient) {
+            const auto& p = gradient.GetCurrentPoints();
+            const double r = gradient.GetEndRadius();
+            const auto& m = p.space;
+            std::vector<CZM_PointD> out {m.Map(p.a), m.Map(p.b)};
+            if (gradient.GetType() == CZM_GradientType::Radial) {
+                out.push_back(m.Map({p.b.x + r, p.b.y}));
+                out.push_back(m.Map({p.b.x, p.b.y + r}));
+            }
+            return out;
+        };
+        const auto pa = landmarks(*a);
+        const auto pb = landmarks(*b);
+        ASSERT_EQ(pa.size(), pb.size());
+        for (std::size_t k = 0; k < pa.size(); ++k) {
+            EXPECT_NEAR(pb[k].x, pa[k].x - extent.left, 0.001 * kUnits) << i << ", " << k;
+            EXPECT_NEAR(pb[k].y, pa[k].y - extent.top, 0.001 * kUnits) << i << ", " << k;
         }
     }
-    for (std::size_t i = 2; i < 4; ++i) {
+    for (std::size_t i = 3; i < 5; ++i) {
         ASSERT_NE(read[i]->GetDashStyle(), nullptr) << i;
         const auto want = leaves[i]->GetDashStyle()->GetDash();
         const auto got = read[i]->GetDashStyle()->GetDash();

@@ -192,6 +192,46 @@ TEST(DrawContext, GradientFillScalesStopOpacityAndKeepsTheSource)
     EXPECT_EQ(radial.GetPlacedPoints(), CZM_TalvoGradient::PointSet {}) << "preserve keeps the points";
 }
 
+TEST(DrawContext, ARampInItsOwnCoordinatesPaintsAtAnyScaleOfThem)
+{
+    // The same ellipse about (50, 50), radii 40 across and 20 down, from coordinates a million
+    // times the drawing's, a millionth of them, and the drawing's own: the painting must not
+    // depend on them, and cairo must not be left in an error state.
+    for (const double unit : {1e-6, 1e6, 1.0}) {
+        CZM_TalvoGradient gradient;
+        gradient.SetType(CZM_GradientType::Radial);
+        gradient.SetTwoStops(0xFF000000, 1.0f, 0xFFFFFFFF, 1.0f);
+        gradient.SetRadialPoints(50 * unit, 50 * unit, 0, 50 * unit, 50 * unit, 20 * unit);
+        CZM_Matrix step1;
+        CZM_Matrix::Multiply(CZM_Matrix::Scaling(1 / unit, 1 / unit), CZM_Matrix::Translation(-50, -50),
+                             step1);
+        CZM_Matrix step2;
+        CZM_Matrix::Multiply(step1, CZM_Matrix::Scaling(2, 1), step2);
+        CZM_Matrix space;
+        CZM_Matrix::Multiply(step2, CZM_Matrix::Translation(50, 50), space);
+        ASSERT_TRUE(CZM_TalvoGradient::IsSoundSpace(space)) << unit;
+        gradient.PlaceInSpace(space);
+        ASSERT_FALSE(CZM_Matrix::IsIdentity(gradient.GetSpaceMatrix())) << unit;
+
+        CZM_DrawContext context;
+        ASSERT_TRUE(context.Create(100, 100, CZM_SurfaceKind::Argb32));
+        context.AddRect(0, 0, 100, 100);
+        context.FillWithGradient(gradient, 1.0);
+        EXPECT_LT(PixelAt(context, 50, 50)[0], 10) << unit;
+        EXPECT_NEAR(PixelAt(context, 70, 50)[0], 255 * 20.5 / 40, 4) << unit;
+        EXPECT_NEAR(PixelAt(context, 50, 60)[0], 255 * 10.5 / 20, 4) << unit;
+        EXPECT_GT(PixelAt(context, 50, 75)[0], 250) << unit;
+    }
+    // Spaces no ramp is drawn through: flat, not finite, or squeezed to an edge.
+    CZM_Matrix skew;
+    skew.m[1][0] = std::tan(89.9999 * std::acos(-1.0) / 180);
+    CZM_Matrix infinite;
+    infinite.m[2][0] = INFINITY;
+    for (const CZM_Matrix& matrix :
+         {CZM_Matrix::Scaling(0, 1), CZM_Matrix::Scaling(1e-300, 1), infinite, skew})
+        EXPECT_FALSE(CZM_TalvoGradient::IsSoundSpace(matrix));
+}
+
 TEST(DrawContext, ScaledPngsFitTheBox)
 {
     struct Case {

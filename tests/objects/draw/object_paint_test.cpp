@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
@@ -234,6 +236,50 @@ TEST(ObjectPaint, GradientsFadeOnlyWhenAsked)
         EXPECT_NEAR(canvas.At(50, 50)[0], faded ? 128 : 0, 1) << faded;
     }
     CZM_TalvoObject::SetFadedAlpha(0.8);
+}
+
+CZM_Matrix Then(const CZM_Matrix& first, const CZM_Matrix& second)
+{
+    CZM_Matrix out;
+    CZM_Matrix::Multiply(first, second, out);
+    return out;
+}
+
+/// A matrix applied about the point.
+CZM_Matrix About(double x, double y, const CZM_Matrix& matrix)
+{
+    return Then(Then(CZM_Matrix::Translation(-x, -y), matrix), CZM_Matrix::Translation(x, y));
+}
+
+TEST(ObjectPaint, ARadialRampStretchesAndTurnsWithItsShape)
+{
+    // Black in the middle to white at the edge of a 50 x 50 square about (50, 50), then
+    // stretched to twice its width and, second, turned a quarter: the circles become ellipses
+    // whose long axis follows the turn, so the grey of a pixel shows which radii reach it.
+    const auto expectGrey = [](Canvas& canvas, int x, int y, double rx, double ry) {
+        const double t = std::hypot((x + 0.5 - 50) / rx, (y + 0.5 - 50) / ry);
+        EXPECT_NEAR(canvas.At(x, y)[0], 255 * t, 3) << x << ", " << y;
+    };
+    auto shape = StyledRect(25, 25, 75, 75);
+    CZM_TalvoGradient gradient;
+    gradient.SetType(CZM_GradientType::Radial);
+    gradient.SetTwoStops(0xFF000000, 1.0f, 0xFFFFFFFF, 1.0f);
+    const CZM_Bounds box = shape->GetTightBox();
+    ASSERT_TRUE(shape->SetFillGradient(&gradient, &box));
+    shape->SetFillType(CZM_FillType::Gradient);
+
+    shape->Transform(About(50, 50, CZM_Matrix::Scaling(2, 1)), CZM_TransformFlags::Store);
+    Canvas stretched;
+    shape->Draw(stretched.context, F::Fill, 0, 0);
+    for (const auto& [x, y] : {std::pair {90, 50}, {50, 70}, {70, 60}, {20, 35}})
+        expectGrey(stretched, x, y, 50, 25);
+
+    shape->Transform(About(50, 50, CZM_Matrix::Rotation(90)), CZM_TransformFlags::Store);
+    shape->ApplyMatrix(CZM_Matrix(), CZM_TransformFlags::Commit);
+    Canvas turned;
+    shape->Draw(turned.context, F::Fill, 0, 0);
+    for (const auto& [x, y] : {std::pair {50, 90}, {70, 50}, {50, 10}, {35, 20}})
+        expectGrey(turned, x, y, 25, 50);
 }
 
 TEST(ObjectPaint, DecorationsStandInUnlessTurnedOff)

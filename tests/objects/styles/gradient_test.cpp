@@ -94,6 +94,72 @@ TEST(Gradient, PlacementFitsBoxesAndFollowsTransforms)
     EXPECT_TRUE(CZM_Matrix::IsIdentity(linear.GetCurrentMatrix()));
 }
 
+TEST(Gradient, TransformsThatWouldBendTheRampJoinItsSpace)
+{
+    // Each transform must carry the ramp exactly: where mapping the points would draw another
+    // ramp (a radial one under a stretch or a skew, a linear one whose bands would lean), the
+    // points stay and the transform joins the space; elsewhere the points move as before.
+    CZM_Matrix skew;
+    skew.m[1][0] = 0.5;
+    struct Case {
+        CZM_GradientType type;
+        CZM_Matrix transform;
+        bool pointsMove;
+    };
+    const Case cases[] = {
+        {CZM_GradientType::Radial, CZM_Matrix::Rotation(30), true},
+        {CZM_GradientType::Radial, CZM_Matrix::Scaling(-2, 2), true},
+        {CZM_GradientType::Radial, CZM_Matrix::Scaling(2, 1), false},
+        {CZM_GradientType::Radial, skew, false},
+        {CZM_GradientType::Linear, CZM_Matrix::Scaling(2, 1), true},  // along the axis
+        {CZM_GradientType::Linear, skew, false},
+        {CZM_GradientType::Linear, CZM_Matrix::Scaling(0, 1), true},  // flattened: nothing to keep
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoGradient gradient;
+        gradient.SetType(c.type);
+        gradient.FitToRect(0, 0, 40, 20);
+        const CZM_TalvoGradient::PointSet before = gradient.GetCurrentPoints();
+        gradient.SaveMatrix();
+        gradient.Transform(c.transform, true);
+        const CZM_TalvoGradient::PointSet& after = gradient.GetCurrentPoints();
+        EXPECT_EQ(after.b != before.b, c.pointsMove) << static_cast<int>(c.type);
+        EXPECT_EQ(CZM_Matrix::IsIdentity(after.space), c.pointsMove) << static_cast<int>(c.type);
+        // Either way the points land where the transform puts them.
+        const CZM_PointD landed = after.space.Map(after.d);
+        const CZM_PointD wanted = c.transform.Map(before.d);
+        EXPECT_NEAR(landed.x, wanted.x, 1e-9);
+        EXPECT_NEAR(landed.y, wanted.y, 1e-9);
+        // Undoing gives back the ramp as it was.
+        gradient.RestoreMatrix();
+        EXPECT_EQ(gradient.GetCurrentPoints(), before);
+    }
+
+    // A ramp in its own space, turned: its points stay and the turn joins its space.
+    CZM_TalvoGradient stretched;
+    stretched.SetType(CZM_GradientType::Radial);
+    stretched.SetRadialPoints(10, 10, 0, 10, 10, 5);
+    stretched.PlaceInSpace(CZM_Matrix::Scaling(3, 1));
+    EXPECT_EQ(stretched.GetPlacedPoints().d, (CZM_PointD {15, 10}));
+    stretched.Transform(CZM_Matrix::Rotation(90), true);
+    stretched.Commit();
+    const CZM_TalvoGradient::PointSet& turned = stretched.GetPlacedPoints();
+    EXPECT_EQ(turned.d, (CZM_PointD {15, 10}));
+    const CZM_PointD right = turned.space.Map(turned.d);
+    const CZM_PointD wanted = CZM_Matrix::Rotation(90).Map({45, 10});
+    EXPECT_NEAR(right.x, wanted.x, 1e-9);
+    EXPECT_NEAR(right.y, wanted.y, 1e-9);
+    EXPECT_FALSE(CZM_Matrix::IsIdentity(turned.space));
+
+    CZM_TalvoGradient plain;
+    plain.CopyFrom(stretched);
+    EXPECT_TRUE(plain.Equals(stretched));
+    plain.FitToRect(0, 0, 10, 10);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(plain.GetSpaceMatrix()))
+        << "a ramp fitted anew is in the object's units";
+    EXPECT_FALSE(CZM_TalvoGradient::IsSoundSpace(CZM_Matrix::Scaling(0, 1)));
+}
+
 TEST(Gradient, CopiesAndComparisons)
 {
     CZM_TalvoGradient a;

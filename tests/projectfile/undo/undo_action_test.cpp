@@ -165,6 +165,23 @@ const std::vector<EditCase>& Cases()
              Layer(f, 0)->Translate(-3.5, 9.0, kMove);
              f.page().GetSelection().AddTransformUndoItems(a);
          }},
+        {"StretchAndTurnARadialGradientFill",
+         [](UndoFixture& f) {
+             CZM_TalvoObject* shape = f.Add(MakeRectInches(0.5, 0.5, 1.5, 1.5));
+             CZM_TalvoGradient gradient;
+             gradient.SetType(CZM_GradientType::Radial);
+             gradient.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+             const CZM_Bounds box = shape->GetTightBox();
+             ASSERT_TRUE(shape->SetFillGradient(&gradient, &box));
+             shape->SetFillType(CZM_FillType::Gradient);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().BeginTransform();
+             Layer(f, 0)->Scale(1.5, 0.75, kMove);
+             Layer(f, 0)->RotateAboutCenter(25.0, 25.0, kMove);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
         {"Appearance", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
              SelectOnly(f, Layer(f, 1));
