@@ -89,11 +89,6 @@ void CZM_TalvoFileEntry::Unload()
     content_.reset();
 }
 
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoFileEntry::TakeContent()
-{
-    return std::move(content_);
-}
-
 void CZM_TalvoFileEntry::SetContent(std::unique_ptr<CZM_TalvoObject> content)
 {
     content_ = std::move(content);
