@@ -70,6 +70,7 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList&) override { }
     void SetBusy(bool) override { }
     void RefreshLibraryWindow() override { }
+    void FileImported() override { }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)

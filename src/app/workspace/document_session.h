@@ -103,6 +103,8 @@ public:
     virtual void SetBusy(bool busy) = 0;
     /// A project was written: the library window lists it.
     virtual void RefreshLibraryWindow() = 0;
+    /// Import brought a file in: the Hints section turns to its import page.
+    virtual void FileImported() = 0;
 };
 
 class CZM_DocumentSession final : public CZM_DocumentHost {

@@ -116,6 +116,12 @@ void CZM_DocumentWindowDialogs::RefreshLibraryWindow()
         hooks_.refreshLibraryWindow();
 }
 
+void CZM_DocumentWindowDialogs::FileImported()
+{
+    if (hooks_.fileImported)
+        hooks_.fileImported();
+}
+
 void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
 {
     if (hooks_.recentFilesChanged)

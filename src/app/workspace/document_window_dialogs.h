@@ -18,6 +18,7 @@ public:
         std::function<void()> quit;
         std::function<void(const CZM_RecentFileList&)> recentFilesChanged;
         std::function<void()> refreshLibraryWindow;
+        std::function<void()> fileImported;
         /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
         std::function<CZM_FilePath()> projectsFolder;
     };
@@ -43,6 +44,7 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList& files) override;
     void SetBusy(bool busy) override;
     void RefreshLibraryWindow() override;
+    void FileImported() override;
 
     /// The main window to the front and active, as before a question asked as its sheet.
     void BringToFrontForPrompt();

@@ -240,6 +240,11 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     };
     hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
     hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
+    hooks.fileImported = [this] {
+        if (properties_) {
+            properties_->ShowImportHint();
+        }
+    };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 

@@ -124,6 +124,7 @@ public:
     void RecentFilesChanged(const CZM_RecentFileList& files) override { recentCount = files.GetCount(); }
     void SetBusy(bool busy) override { busyNow = busy; }
     void RefreshLibraryWindow() override { ++libraryRefreshes; }
+    void FileImported() override { ++imports; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
@@ -138,6 +139,7 @@ public:
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
     std::string title;
     int prompts = 0;
+    int imports = 0;  // files Import brought in
     int recoveryQuestions = 0;
     int turnQuestions = 0;
     bool turnAnswer = true;
