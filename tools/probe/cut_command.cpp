@@ -15,12 +15,14 @@
 #include "projectfile/drelm_facades.h"
 #include "string_ids/cut_flow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -145,7 +147,11 @@ int RunCut(std::span<const std::string> arguments)
     }
 
     CZM_TalvoCutter_Ostral cutter;
-    if (!options->model.empty() && !cutter.SelectModelByName(options->model)) {
+    // Selecting a name the family does not have keeps the current model and still answers true.
+    const std::vector<std::string>& models = cutter.GetModelNames();
+    if (!options->model.empty()
+        && (std::find(models.begin(), models.end(), options->model) == models.end()
+            || !cutter.SelectModelByName(options->model))) {
         std::fprintf(stderr, "probe cut: no cutter model \"%s\"\n", options->model.c_str());
         return 2;
     }
