@@ -72,6 +72,7 @@ public:
     void RefreshLibraryWindow() override { }
     void AddFileToLibrary(const std::filesystem::path&) override { }
     void AddFileToLibraryAlt(const std::filesystem::path&) override { }
+    void FileImported() override { }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)

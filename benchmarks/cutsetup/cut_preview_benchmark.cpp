@@ -8,6 +8,8 @@
 #include "objects/object_shape.h"
 #include "support/offscreen_application.h"
 
+#include "star_shape.h"
+
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -18,28 +20,7 @@
 
 namespace {
 
-/// A star of 24 points, r inches across, at (x, y).
-std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
-{
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    for (int i = 0; i < 48; ++i) {
-        const double a = i * 3.14159265358979 / 24;
-        const double d = i % 2 == 0 ? r : r / 2;
-        const double px = (x + d * std::cos(a)) * k;
-        const double py = (y + d * std::sin(a)) * k;
-        if (i == 0) {
-            (void)paths.MoveTo(px, py, CZM_PathEnd::AsIs);
-        } else {
-            (void)paths.LineTo(px, py);
-        }
-    }
-    paths.EndPath(CZM_PathEnd::Close);
-    shape->RestoreBoundsFromPaths();
-    shape->SetFillColor(0xFF3050E0);
-    return shape;
-}
+using marlo::bench::Star;
 
 struct Scene {
     Scene()

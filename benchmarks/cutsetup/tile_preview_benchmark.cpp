@@ -8,6 +8,8 @@
 #include "objects/object_shape.h"
 #include "support/offscreen_application.h"
 
+#include "star_shape.h"
+
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -20,26 +22,7 @@ namespace {
 
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
 
-std::unique_ptr<CZM_TalvoObjectShape> Star(double x, double y, double r)
-{
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    for (int i = 0; i < 48; ++i) {
-        const double a = i * 3.14159265358979 / 24;
-        const double d = i % 2 == 0 ? r : r / 2;
-        const double px = (x + d * std::cos(a)) * kInch;
-        const double py = (y + d * std::sin(a)) * kInch;
-        if (i == 0) {
-            (void)paths.MoveTo(px, py, CZM_PathEnd::AsIs);
-        } else {
-            (void)paths.LineTo(px, py);
-        }
-    }
-    paths.EndPath(CZM_PathEnd::Close);
-    shape->RestoreBoundsFromPaths();
-    shape->SetFillColor(0xFF3050E0);
-    return shape;
-}
+using marlo::bench::Star;
 
 struct Scene {
     Scene()

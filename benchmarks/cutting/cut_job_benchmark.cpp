@@ -3,12 +3,11 @@
 // flow. Output pauses are skipped. Also the layout alone with every object marked for welding,
 // to show how the weld clustering grows.
 #include "cutting/cutters/cutter_ostral.h"
-#include "cutting/devices/device.h"
 #include "cutting/flow/cut_ui.h"
+#include "cutting/flow/file_cut_host.h"
 #include "cutting/layout/cut_layout.h"
 #include "document/document.h"
 #include "document/page.h"
-#include "foundation/progress/talvo_progress.h"
 #include "objects/object_shape.h"
 
 #include "support/temp_dir.h"
@@ -16,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -38,53 +36,6 @@ void FillPage(CZM_TalvoPage& page, int count, bool weld)
     }
 }
 
-class SaveHost : public CZM_TalvoCutFlowHost {
-public:
-    SaveHost(CZM_TalvoDocument& document, std::filesystem::path file)
-        : document_(document)
-        , file_(std::move(file))
-    { }
-    CZM_TalvoDocument* GetDocument() override { return &document_; }
-    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
-    {
-        flow.GetDevice()->SetSleeper([](int) {});
-        flow.GetDevice()->SetLogFilePath(file_);
-        return CZM_CutSettingsResult::Save;
-    }
-    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
-    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
-    {
-        return CZM_PrintCutResult::Cancel;
-    }
-    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
-    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
-    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override
-    {
-        return CZM_PenPromptResult::Insert;
-    }
-    bool PromptForBlade() override { return true; }
-    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
-    {
-        return CZM_ColorJobResult::Cut;
-    }
-    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
-    {
-        if (worker.Start(progress_)) {
-            while (!worker.IsDone())
-                std::this_thread::yield();
-        }
-        return CZM_ProgressOutcome::Finished;
-    }
-    void ShowMessage(StringId, StringId) override { }
-    void ShowCutterNotFound() override { }
-    void EndCut() override { }
-
-private:
-    CZM_TalvoDocument& document_;
-    std::filesystem::path file_;
-    CZM_TalvoProgress progress_;
-};
-
 void BM_CutClosedPathsThroughTheFlow(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -95,7 +46,7 @@ void BM_CutClosedPathsThroughTheFlow(benchmark::State& state)
     FillPage(*document.GetCurrentPage(), count, false);
     CZM_TalvoCutter_Ostral cutter;
     (void)cutter.SelectModelByName("Kestra K-26");
-    SaveHost host(document, dir.path() / "bench.plt");
+    CZM_FileCutHost host(&document, dir.path() / "bench.plt", CZM_FileCutHost::Wait::Yield);
     CZM_TalvoCutUI flow(host);
     for (auto _ : state) {
         if (!flow.Cut(&cutter, CZM_CutCommand::Cut)) {

@@ -4,7 +4,6 @@
 #include "foundation/files/linked_file_registry.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
-#include "foundation/images/media_importer.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
 #include "geometry/math/plane_geometry.h"
@@ -211,17 +210,8 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
 {
     if (path.IsEmpty() || !path.Exists())
         return false;
-    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
-    std::unique_ptr<CZM_MediaImporter> importer
-        = registry ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
-    if (!importer || !importer->Open(path) || !importer->MakeImage(out, nullptr, 32))
+    if (!ReadPictureFile(path, out))
         return false;
-    int rx = 72;
-    int ry = 72;
-    if (importer->GetResolution(rx, ry) && rx > 0 && ry > 0)
-        out.SetResolution(rx, ry);
-    else
-        out.SetResolution(72, 72);
     if (!store)
         return true;
     const std::string extension = LowerExtension(path);

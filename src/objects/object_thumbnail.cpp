@@ -22,9 +22,10 @@ CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
     picture.SetLineWidth(1.0);
     picture.FillRect(frame, 0xFFFFFFFF);
     picture.StrokeRect(frame, 0xFF000000);
+    // A large drawing of thin lines (CAD files) would shrink its strokes to nothing here.
     DrawFittedInRect(picture, ZM_ImageRect {2, 2, w - 2, h - 2},
                      CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
-                         | CZM_DrawFlags::DrawHidden,
+                         | CZM_DrawFlags::DrawHidden | CZM_DrawFlags::AtLeastHairline,
                      0, 0);
     modified_ = false;
     return thumbnail_.get();

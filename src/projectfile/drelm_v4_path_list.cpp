@@ -4,6 +4,7 @@
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
 #include "projectfile/point_text.h"
 
 #include <cctype>
@@ -22,41 +23,6 @@ constexpr double kEndsMeet = 0.5;
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
 constexpr std::uint32_t kPathSeedLimit = 997;
-
-char KindLetter(CZM_NodeKind kind)
-{
-    switch (kind) {
-    case CZM_NodeKind::Cusp:
-        return 'p';
-    case CZM_NodeKind::Corner:
-        return 'c';
-    case CZM_NodeKind::Smooth:
-        return 's';
-    case CZM_NodeKind::Symmetric:
-        return 'y';
-    }
-    return '\0';
-}
-
-bool KindFromLetter(char letter, CZM_NodeKind& kind)
-{
-    switch (letter) {
-    case 'p':
-        kind = CZM_NodeKind::Cusp;
-        return true;
-    case 'c':
-        kind = CZM_NodeKind::Corner;
-        return true;
-    case 's':
-        kind = CZM_NodeKind::Smooth;
-        return true;
-    case 'y':
-        kind = CZM_NodeKind::Symmetric;
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::string_view ContainmentLetter(CZM_Containment containment)
 {
@@ -116,8 +82,8 @@ void AppendNode(std::string& out, const CZM_TalvoPathNode& node, CZM_PointD offs
 void AppendCommand(std::string& out, std::string_view command, CZM_NodeKind kind)
 {
     out += command;
-    if (const char letter = KindLetter(kind); letter != '\0')
-        out += letter;
+    if (const std::optional<char> letter = drelm_v4::NodeKindLetter(kind))
+        out += *letter;
     out += ':';
 }
 
@@ -266,7 +232,8 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
             continue;
         CZM_NodeKind kind = CZM_NodeKind::Cusp;
         const std::size_t colon = cursor_.find(':');
-        if (cursor_.empty() || !KindFromLetter(cursor_.front(), kind) || colon == std::string_view::npos) {
+        if (cursor_.empty() || !drelm_v4::NodeKindFromLetter(cursor_.front(), kind)
+            || colon == std::string_view::npos) {
             NoteDamage();
             return nullptr;
         }

@@ -7,6 +7,7 @@
 #include "foundation/strings/string.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "geometry/paths/path_flags.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,44 @@
 #include <string_view>
 
 namespace drelm_v4 {
+
+/// The letter of a node's kind in the path texts of project files and undo records; none for a
+/// value outside the four kinds.
+inline std::optional<char> NodeKindLetter(CZM_NodeKind kind)
+{
+    switch (kind) {
+    case CZM_NodeKind::Cusp:
+        return 'p';
+    case CZM_NodeKind::Corner:
+        return 'c';
+    case CZM_NodeKind::Smooth:
+        return 's';
+    case CZM_NodeKind::Symmetric:
+        return 'y';
+    }
+    return std::nullopt;
+}
+
+/// The kind a letter names; false, `kind` untouched, for any other letter.
+inline bool NodeKindFromLetter(char letter, CZM_NodeKind& kind)
+{
+    switch (letter) {
+    case 'p':
+        kind = CZM_NodeKind::Cusp;
+        return true;
+    case 'c':
+        kind = CZM_NodeKind::Corner;
+        return true;
+    case 's':
+        kind = CZM_NodeKind::Smooth;
+        return true;
+    case 'y':
+        kind = CZM_NodeKind::Symmetric;
+        return true;
+    default:
+        return false;
+    }
+}
 
 inline std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_view name)
 {

@@ -44,3 +44,23 @@ TEST(ObjectThumbnail, FramedPictureRenderedOnlyWhenChanged)
     EXPECT_EQ(larger->GetWidth(), 40);
     EXPECT_EQ(PixelAt(*larger, 20, 20), 0xFF0000u);
 }
+
+TEST(ObjectThumbnail, HairlinesOfALargeDrawingStayVisible)
+{
+    // A CAD drawing a yard across, of unfilled one-unit lines: fitted into the thumbnail, its
+    // strokes would shrink to a twentieth of a pixel and leave the picture blank.
+    auto shape = MakeRect(0, 0, 36 * 96, 36 * 96);
+    shape->SetFillType(CZM_FillType::None);
+    shape->SetStrokeColor(0xFF000000u);
+    shape->SetStrokeWidth(1.0);
+    CZM_DrawContext* picture = shape->GetThumbnail(0, 0);
+    ASSERT_NE(picture, nullptr);
+    picture->Flush();
+    std::uint32_t darkest = 0xFF;
+    for (int y = 2; y < CZM_TalvoObject::kThumbnailSize - 2; ++y) {
+        for (int x = 2; x < CZM_TalvoObject::kThumbnailSize - 2; ++x)
+            darkest = std::min(darkest, PixelAt(*picture, x, y) & 0xFF);
+    }
+    EXPECT_LT(darkest, 0x80u) << "the outline shows";
+    EXPECT_GT(PixelAt(*picture, 13, 13) & 0xFF, 0xF0u) << "and stays a line, not a fill";
+}

@@ -12,7 +12,8 @@
 #include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "exchange/svg/object_importer_svg.h"
-#include "foundation/files/safe_file_writer.h"
+#include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_root.h"
@@ -114,11 +115,13 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     context.Scale(s, s);
     context.SetScale(s);
     root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    const std::vector<std::uint8_t> png = context.EncodePng();
-    CZM_SafeFileWriter writer(out);
-    if (png.empty() || !writer.Open()
-        || !writer.Write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))
-        || !writer.Commit()) {
+    // Written as File > Export writes pictures, with the resolution recorded, so that other
+    // programs open the picture at its true size.
+    const std::unique_ptr<CZM_Image> picture = context.ToImage();
+    const int resolution = static_cast<int>(dpi);
+    if (!picture
+        || !SavePngFile(picture->GetWidth(), picture->GetHeight(), 32, picture->GetPixels(), out, {},
+                        resolution, resolution)) {
         std::fprintf(stderr, "probe convert: cannot write %s\n", out.c_str());
         return false;
     }

@@ -5,25 +5,24 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
-#include "cutting/devices/device.h"
 #include "cutting/flow/cut_ui.h"
+#include "cutting/flow/file_cut_host.h"
 #include "document/document.h"
 #include "document/page.h"
-#include "foundation/progress/talvo_progress.h"
 #include "objects/object.h"
 #include "probe_command.h"
 #include "probe_input.h"
 #include "projectfile/drelm_facades.h"
 #include "string_ids/cut_flow.h"
 
+#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -99,71 +98,6 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
     return options;
 }
 
-/// The main window as Cut meets it with default settings: the cut settings dialog answers Save
-/// into the output file, every prompt is accepted, and the job runs without pacing or a window.
-class SaveHost : public CZM_TalvoCutFlowHost {
-public:
-    SaveHost(CZM_TalvoDocument& document, std::filesystem::path output)
-        : document_(document)
-        , output_(std::move(output))
-    { }
-
-    CZM_TalvoDocument* GetDocument() override { return &document_; }
-    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
-    {
-        if (asked_++ > 0) {
-            return CZM_CutSettingsResult::Cancel;  // back at the dialog: nothing could be cut
-        }
-        flow.GetDevice()->SetSleeper([](int) {});
-        flow.GetDevice()->SetLogFilePath(output_);
-        return CZM_CutSettingsResult::Save;
-    }
-    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
-    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
-    {
-        return CZM_PrintCutResult::Cancel;
-    }
-    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
-    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
-    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override
-    {
-        return CZM_PenPromptResult::Insert;
-    }
-    bool PromptForBlade() override { return true; }
-    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
-    {
-        return CZM_ColorJobResult::Cut;
-    }
-    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
-    {
-        if (!worker.Start(progress_)) {
-            return CZM_ProgressOutcome::Finished;
-        }
-        while (!worker.IsDone()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return CZM_ProgressOutcome::Finished;
-    }
-    void ShowMessage(StringId, StringId text) override
-    {
-        if (text != strings::CutSavedToFile && text != strings::CutDataSent) {
-            failed_ = true;
-            std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
-        }
-    }
-    void ShowCutterNotFound() override { failed_ = true; }
-    void EndCut() override { }
-
-    bool Failed() const { return failed_; }
-
-private:
-    CZM_TalvoDocument& document_;
-    std::filesystem::path output_;
-    CZM_TalvoProgress progress_;
-    int asked_ = 0;
-    bool failed_ = false;
-};
-
 int RunCut(std::span<const std::string> arguments)
 {
     const std::optional<CutOptions> options = ParseArguments(arguments);
@@ -213,7 +147,11 @@ int RunCut(std::span<const std::string> arguments)
     }
 
     CZM_TalvoCutter_Ostral cutter;
-    if (!options->model.empty() && !cutter.SelectModelByName(options->model)) {
+    // Selecting a name the family does not have keeps the current model and still answers true.
+    const std::vector<std::string>& models = cutter.GetModelNames();
+    if (!options->model.empty()
+        && (std::find(models.begin(), models.end(), options->model) == models.end()
+            || !cutter.SelectModelByName(options->model))) {
         std::fprintf(stderr, "probe cut: no cutter model \"%s\"\n", options->model.c_str());
         return 2;
     }
@@ -225,11 +163,17 @@ int RunCut(std::span<const std::string> arguments)
         tool.overcut = *options->overcut;
     }
 
-    SaveHost host(document, options->output);
+    // The main window as Cut meets it with default settings: the cut settings dialog answers Save
+    // into the output file and every prompt is accepted.
+    CZM_FileCutHost host(&document, options->output);
     CZM_TalvoCutUI flow(host);
     if (!flow.Cut(&cutter, CZM_CutCommand::Cut)) {
         std::fprintf(stderr, "probe cut: the model has no device\n");
         return 1;
+    }
+    for (const StringId text : host.GetMessages()) {
+        if (text != strings::CutSavedToFile && text != strings::CutDataSent)
+            std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
     }
     if (host.Failed()) {
         std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n", options->output.c_str());

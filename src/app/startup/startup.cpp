@@ -3,6 +3,7 @@
 #include "app/startup/application.h"
 #include "app/startup/install_defaults.h"
 #include "app/startup/library_startup.h"
+#include "app/startup/project_cutter_names.h"
 #include "app/startup/splash_screen.h"
 #include "app/startup/termination_signal.h"
 #include "app/startup/update_check.h"
@@ -101,6 +102,7 @@ void SelectLanguage(const fs::path& resources, std::string_view code)
 void CreateCutterRegistry(const fs::path& cutPlugins)
 {
     (void)CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
+    InstallProjectCutterNames();
     CZM_TalvoCutterGroup* catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
     if (catalogue == nullptr) {
         return;

@@ -107,6 +107,8 @@ public:
     virtual void AddFileToLibrary(const std::filesystem::path& path) = 0;
     /// An export was written there: a drawing joins the designs library the same way.
     virtual void AddFileToLibraryAlt(const std::filesystem::path& path) = 0;
+    /// Import brought a file in: the Hints section turns to its import page.
+    virtual void FileImported() = 0;
 };
 
 class CZM_DocumentSession final : public CZM_DocumentHost {

@@ -128,6 +128,12 @@ void CZM_DocumentWindowDialogs::AddFileToLibraryAlt(const std::filesystem::path&
         hooks_.addFileToLibraryAlt(path);
 }
 
+void CZM_DocumentWindowDialogs::FileImported()
+{
+    if (hooks_.fileImported)
+        hooks_.fileImported();
+}
+
 void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
 {
     if (hooks_.recentFilesChanged)

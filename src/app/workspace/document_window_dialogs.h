@@ -21,6 +21,7 @@ public:
         /// A written project, and a written export.
         std::function<void(const std::filesystem::path&)> addFileToLibrary;
         std::function<void(const std::filesystem::path&)> addFileToLibraryAlt;
+        std::function<void()> fileImported;
         /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
         std::function<CZM_FilePath()> projectsFolder;
     };
@@ -48,6 +49,7 @@ public:
     void RefreshLibraryWindow() override;
     void AddFileToLibrary(const std::filesystem::path& path) override;
     void AddFileToLibraryAlt(const std::filesystem::path& path) override;
+    void FileImported() override;
 
     /// The main window to the front and active, as before a question asked as its sheet.
     void BringToFrontForPrompt();

@@ -245,6 +245,11 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     hooks.addFileToLibrary = [this](const std::filesystem::path& path) { (void)AddFileToLibrary(path); };
     hooks.addFileToLibraryAlt
         = [this](const std::filesystem::path& path) { (void)AddFileToLibraryAlt(path); };
+    hooks.fileImported = [this] {
+        if (properties_) {
+            properties_->ShowImportHint();
+        }
+    };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 

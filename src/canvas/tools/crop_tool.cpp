@@ -43,13 +43,6 @@ CZM_TalvoToolUI_Crop::CZM_TalvoToolUI_Crop(CZM_TalvoControlMatUI& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
-void CZM_TalvoToolUI_Crop::SetFrame(const CZM_Bounds& frame)
-{
-    frame_ = frame;
-    Normalise();
-    hasFrame_ = true;
-}
-
 void CZM_TalvoToolUI_Crop::Normalise()
 {
     if (frame_.left > frame_.right) {

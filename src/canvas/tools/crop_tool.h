@@ -52,8 +52,6 @@ public:
 
     bool HasFrame() const { return hasFrame_; }
     const CZM_Bounds& GetFrame() const { return frame_; }
-    /// Sets a frame (inches, normalised here) as if the user had drawn it.
-    void SetFrame(const CZM_Bounds& frame);
     int GetHoveredHandle() const { return hovered_; }
 
 private:

@@ -4,13 +4,9 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
-#include "foundation/files/file_path.h"
-#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
+#include "ui/controls/hint_page.h"
 #include "ui/dialogs/message_box.h"
-
-#include <QTextBrowser>
-#include <QUrl>
 
 #include <charconv>
 #include <cmath>
@@ -84,16 +80,7 @@ bool CZM_TalvoHpglCalibrateEditDialog::OnInitDialog()
     unitIndex_ = kInches;
     units_.SetCurSel(unitIndex_);
     ShowOffsets();
-    if (auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget())) {
-        CZM_FilePath page;
-        GetLocalizedHelpPage(ThePreferences(), "intro",
-                             CZM_FilePath(CZM_TalvoHpglControllerDialogBase::HintFolder("CalibrateEdit")),
-                             page);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(page.GetFsPath(), error)) {
-            view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.GetFsPath().string())));
-        }
-    }
+    (void)ShowHintPageIn(help_, "intro", CZM_TalvoHpglControllerDialogBase::HintFolder("CalibrateEdit"));
     return true;
 }
 

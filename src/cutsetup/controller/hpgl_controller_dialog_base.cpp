@@ -2,17 +2,13 @@
 
 #include "cutting/devices/hpgl_device.h"
 #include "foundation/files/file_path.h"
-#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
 #include "ui/controls/control_edit_box.h"
+#include "ui/controls/hint_page.h"
 #include "ui/dialogs/message_box.h"
 
-#include <QTextBrowser>
 #include <QTimer>
-#include <QUrl>
-
-#include <system_error>
 
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_presets.h"
@@ -137,15 +133,8 @@ bool CZM_TalvoHpglControllerDialogBase::AttachHelpView()
 
 void CZM_TalvoHpglControllerDialogBase::ShowHint(std::string_view page)
 {
-    auto* view = qobject_cast<QTextBrowser*>(help_.GetWidget());
-    if (view == nullptr || hintFolder_.empty()) {
-        return;
-    }
-    CZM_FilePath file;
-    GetLocalizedHelpPage(ThePreferences(), page, CZM_FilePath(hintFolder_), file);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file.GetFsPath(), error)) {
-        view->setSource(QUrl::fromLocalFile(QString::fromStdString(file.GetFsPath().string())));
+    if (!hintFolder_.empty()) {
+        (void)ShowHintPageIn(help_, page, hintFolder_);
     }
 }
 

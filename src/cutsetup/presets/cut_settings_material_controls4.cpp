@@ -120,18 +120,6 @@ void CZM_TalvoCutSettingsMaterialControls4::SetAddDialogs(AddMaterialDialog mate
     addBladeDialog_ = std::move(blade);
 }
 
-void CZM_TalvoCutSettingsMaterialControls4::SetSpeedRange(int minimum, int maximum)
-{
-    speedMin_ = minimum;
-    speedMax_ = maximum;
-}
-
-void CZM_TalvoCutSettingsMaterialControls4::SetPressureRange(int minimum, int maximum)
-{
-    pressureMin_ = minimum;
-    pressureMax_ = maximum;
-}
-
 // --- Access ---------------------------------------------------------------------------------------
 
 CZM_TalvoCutterSettings& CZM_TalvoCutSettingsMaterialControls4::Settings() const

@@ -167,8 +167,6 @@ public:
     std::uint32_t GetCapabilities() const { return capabilities_; }
     std::uint8_t GetFeatures() const { return features_; }
     double GetDisplayFactor() const { return displayFactor_; }
-    void SetSpeedRange(int minimum, int maximum);
-    void SetPressureRange(int minimum, int maximum);
     bool IsBound() const { return bound_; }
 
 protected:

@@ -13,7 +13,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -386,16 +385,7 @@ void CZM_TalvoControlCutPreview::RequestDisplay()
 
 void CZM_TalvoControlCutPreview::PaintToScreen()
 {
-    QWidget* widget = GetWidget();
-    if (widget == nullptr) {
-        return;
-    }
-    if (!surface_.IsValid() || surface_.GetWidth() != widget->width()
-        || surface_.GetHeight() != widget->height()) {
-        Paint(0);
-    }
-    QPainter painter(widget);
-    PaintSurface(painter, surface_);
+    PaintSurfaceOnWidget(GetWidget(), surface_, [this] { Paint(0); });
 }
 
 CZM_PointD CZM_TalvoControlCutPreview::DocumentToView(CZM_PointD point) const

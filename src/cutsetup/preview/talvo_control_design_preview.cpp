@@ -1,9 +1,8 @@
 #include "cutsetup/preview/talvo_control_design_preview.h"
 
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -17,71 +16,12 @@ constexpr int kGridStep = 16;  // pixels
 constexpr double kMargin = 0.05;  // of the width, on every side
 }  // namespace
 
-/// Hands the widget's paint, resize and mouse events to the preview.
-class DesignPreviewFilter final : public QObject {
-public:
-    explicit DesignPreviewFilter(CZM_TalvoControlDesignPreview& preview)
-        : preview_(preview)
-    { }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != preview_.GetWidget()) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::Paint:
-            preview_.PaintToScreen();
-            return true;
-        case QEvent::Resize:
-            preview_.LayoutSurface();
-            return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            Mouse(*static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    void Mouse(const QMouseEvent& mouse)
-    {
-        if (!preview_.IsEnabled()) {
-            return;
-        }
-        const QPoint at = mouse.position().toPoint();
-        if (mouse.type() == QEvent::MouseMove) {
-            if ((mouse.buttons() & Qt::LeftButton) != 0) {
-                preview_.OnDrag(at.x(), at.y());
-            } else {
-                preview_.OnHover(at.x(), at.y());
-            }
-        } else if (mouse.button() == Qt::LeftButton) {
-            if (mouse.type() == QEvent::MouseButtonPress) {
-                preview_.OnPress(at.x(), at.y());
-            } else {
-                preview_.OnRelease(at.x(), at.y());
-            }
-        }
-    }
-
-    CZM_TalvoControlDesignPreview& preview_;
-};
-
 CZM_TalvoControlDesignPreview::CZM_TalvoControlDesignPreview(CZM_DrawFlags flags, bool grid)
     : flags_(flags)
     , grid_(grid)
 { }
 
-CZM_TalvoControlDesignPreview::~CZM_TalvoControlDesignPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlDesignPreview::~CZM_TalvoControlDesignPreview() = default;
 
 bool CZM_TalvoControlDesignPreview::OnAttach()
 {
@@ -89,8 +29,25 @@ bool CZM_TalvoControlDesignPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    filter_ = std::make_unique<DesignPreviewFilter>(*this);
-    widget->installEventFilter(filter_.get());
+    // The left button's drag and the hover reach the preview while it is enabled.
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { PaintToScreen(); }, [this] { LayoutSurface(); },
+        CZM_PaintResizeFilter::LeftDrag {[this](int x, int y) {
+                                             if (IsEnabled())
+                                                 OnPress(x, y);
+                                         },
+                                         [this](int x, int y, bool) {
+                                             if (IsEnabled())
+                                                 OnDrag(x, y);
+                                         },
+                                         [this](int x, int y) {
+                                             if (IsEnabled())
+                                                 OnRelease(x, y);
+                                         },
+                                         [this](int x, int y) {
+                                             if (IsEnabled())
+                                                 OnHover(x, y);
+                                         }});
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
     widget->setMouseTracking(true);
     LayoutSurface();

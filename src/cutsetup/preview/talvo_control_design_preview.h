@@ -66,7 +66,6 @@ protected:
     void DrawGuideLine(CZM_DrawContext& surface, int x, int y, bool horizontal) const;
 
 private:
-    friend class DesignPreviewFilter;
     void PaintToScreen();
     void DrawGrid();
     /// The scene fitted into the kept picture inside the margin; nothing without a scene.

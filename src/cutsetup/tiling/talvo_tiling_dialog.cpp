@@ -2,15 +2,10 @@
 
 #include "document/document.h"
 #include "document/page.h"
-#include "foundation/files/file_path.h"
-#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
+#include "ui/controls/hint_page.h"
 
-#include <QTextBrowser>
-#include <QUrl>
 #include <QWidget>
-
-#include <filesystem>
 
 #include "string_ids/cut_windows.h"
 
@@ -101,17 +96,7 @@ bool CZM_TalvoTilingDialog::OnInitDialog()
         return false;
     }
     LoadValues();
-    if (auto* view = qobject_cast<QTextBrowser*>(hints_.GetWidget())) {
-        CZM_FilePath resources;
-        (void)resources.SetToResourcesFolder();
-        CZM_FilePath page;
-        GetLocalizedHelpPage(ThePreferences(), "tiles",
-                             CZM_FilePath(resources.GetFsPath() / "Hints" / "Tiles"), page);
-        std::error_code error;
-        if (std::filesystem::is_regular_file(page.GetFsPath(), error)) {
-            view->setSource(QUrl::fromLocalFile(QString::fromStdString(page.GetFsPath().string())));
-        }
-    }
+    (void)ShowHintPage(hints_, "tiles", "Tiles");
     return true;
 }
 

@@ -25,11 +25,6 @@ double& LastMargin()
 }
 }  // namespace
 
-double CZM_TalvoWeedDialog::GetLastMargin()
-{
-    return LastMargin();
-}
-
 void CZM_TalvoWeedDialog::SetLastMargin(double inches)
 {
     LastMargin() = inches;

@@ -53,7 +53,6 @@ public:
     double GetUnitFactor() const { return unitFactor_; }
     CZM_TalvoControlWeedPreview& GetPreview() { return preview_; }
     /// The margin the next dialog starts with, inches.
-    static double GetLastMargin();
     static void SetLastMargin(double inches);
 
 private:

@@ -204,14 +204,6 @@ void CZM_TalvoDevice::SetCalibrationOffsetY(int value)
 {
     gCalibrationOffsetY = value;
 }
-int CZM_TalvoDevice::GetCalibrationOriginX()
-{
-    return gCalibrationOriginX;
-}
-int CZM_TalvoDevice::GetCalibrationOriginY()
-{
-    return gCalibrationOriginY;
-}
 int CZM_TalvoDevice::GetCalibrationOffsetX()
 {
     return gCalibrationOffsetX;

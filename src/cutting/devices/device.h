@@ -117,8 +117,6 @@ public:
     static void SetCalibrationOriginY(int value);
     static void SetCalibrationOffsetX(int value);
     static void SetCalibrationOffsetY(int value);
-    static int GetCalibrationOriginX();
-    static int GetCalibrationOriginY();
     static int GetCalibrationOffsetX();
     static int GetCalibrationOffsetY();
 

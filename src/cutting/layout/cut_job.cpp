@@ -59,22 +59,6 @@ bool CZM_TalvoCutJob::Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& pa
     return true;
 }
 
-bool CZM_TalvoCutJob::SetupObjects(const CZM_TalvoDocument& document,
-                                   std::span<CZM_TalvoObject* const> objects,
-                                   const CZM_TalvoCutLayoutOptions& options)
-{
-    subJobs_.clear();
-    groups_.Clear();
-    layout_.Clear();
-    layout_.AddSourceObjects(objects);
-    const CZM_SizePair<double> mat = document.GetMatSizeSwapped();
-    extentA_ = mat.first;
-    extentB_ = mat.second;
-    swapped_ = document.GetMatOrientation() == CZM_MatOrientation::Horizontal;
-    FillGroups(options);
-    return true;
-}
-
 void CZM_TalvoCutJob::FillGroups(const CZM_TalvoCutLayoutOptions& options)
 {
     layout_.Prepare(options);

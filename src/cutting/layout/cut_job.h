@@ -47,9 +47,6 @@ public:
     /// objects by colour. The copies extents become the mat's.
     bool Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& page,
                const CZM_TalvoCutLayoutOptions& options);
-    /// The same for objects that sit on no page, on a mat of the document's size.
-    bool SetupObjects(const CZM_TalvoDocument& document, std::span<CZM_TalvoObject* const> objects,
-                      const CZM_TalvoCutLayoutOptions& options);
 
     // ---- Sub-jobs
     /// Appends; false for null.

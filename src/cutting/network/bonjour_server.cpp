@@ -231,25 +231,6 @@ void CZMNS_BonjourServer::ReadPeer()
     }
 }
 
-std::size_t CZMNS_BonjourServer::SendBytes(std::span<const std::uint8_t> bytes)
-{
-    if (peer_ < 0 || bytes.empty()) {
-        return 0;
-    }
-    const ssize_t n = ::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) {
-        outputHasSpace_ = false;
-        return 0;
-    }
-    if (static_cast<std::size_t>(n) < bytes.size()) {
-        outputHasSpace_ = false;
-    }
-    if (delegate_ != nullptr) {
-        delegate_->DataSent(static_cast<std::size_t>(n));
-    }
-    return static_cast<std::size_t>(n);
-}
-
 bool CZMNS_BonjourServer::SendData(std::span<const std::uint8_t> bytes, std::int32_t* error)
 {
     auto fail = [&](ErrorCode code) {

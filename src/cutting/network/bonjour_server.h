@@ -108,9 +108,6 @@ public:
     /// Closes the connection to a remote service; status 0.
     void DisconnectRemoteService();
 
-    /// Writes once to the peer; the number of bytes written (also reported as data sent), 0
-    /// without a peer or space.
-    std::size_t SendBytes(std::span<const std::uint8_t> bytes);
     /// Writes all of the bytes, waiting for space; false with the code in `error` otherwise.
     [[nodiscard]] bool SendData(std::span<const std::uint8_t> bytes, std::int32_t* error);
 

@@ -847,11 +847,6 @@ double GetSvgImportDpi()
 CZM_TalvoObjectImporterSvg::CZM_TalvoObjectImporterSvg() = default;
 CZM_TalvoObjectImporterSvg::~CZM_TalvoObjectImporterSvg() = default;
 
-std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoObjectImporterSvg::TakeRegistrationMarks()
-{
-    return std::move(registrationMarks_);
-}
-
 bool CZM_TalvoObjectImporterSvg::Validate(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

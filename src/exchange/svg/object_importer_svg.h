@@ -40,8 +40,6 @@ public:
 
     /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.
     CZM_TalvoObjectGroup* GetRegistrationMarks() const { return registrationMarks_.get(); }
-    /// Hands the registration marks to the caller.
-    std::unique_ptr<CZM_TalvoObjectGroup> TakeRegistrationMarks();
 
     /// The page of the last import in internal units, in the objects' own coordinates (its width
     /// and height as the file gives them, or its viewBox's); none when the file gives no size.

@@ -275,6 +275,8 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     ZM_BmpPlanes result;
     result.width = header.width;
     result.height = static_cast<int>(rows);
+    result.xPixelsPerMetre = header.xPixelsPerMetre;
+    result.yPixelsPerMetre = header.yPixelsPerMetre;
     const std::size_t planeBytes = static_cast<std::size_t>(result.width) * result.height;
     result.red.assign(planeBytes, 0);
     result.green.assign(planeBytes, 0);
@@ -331,7 +333,13 @@ bool CZM_ImageBmp::DecodeMemory(std::span<const std::uint8_t> data)
         block[i * 3 + 1] = planes.green[i];
         block[i * 3 + 2] = planes.blue[i];
     }
-    return Create(planes.width, planes.height, 24, std::move(block));
+    if (!Create(planes.width, planes.height, 24, std::move(block)))
+        return false;
+    constexpr int kUnstated = 72;
+    const int x = marlo::images::DotsPerInch(planes.xPixelsPerMetre);
+    const int y = marlo::images::DotsPerInch(planes.yPixelsPerMetre);
+    SetResolution(x > 0 ? x : kUnstated, y > 0 ? y : kUnstated);
+    return true;
 }
 
 namespace {

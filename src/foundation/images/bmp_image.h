@@ -15,7 +15,8 @@ class CZM_ImageBmp : public CZM_Image {
 public:
     /// Also forgets width, height and depth.
     void FreePixels() override;
-    /// Reads a BMP file into a 24-bit image; on failure the image keeps its previous pixels.
+    /// Reads a BMP file into a 24-bit image at the file's resolution (72 dpi on an axis it leaves
+    /// at 0); on failure the image keeps its previous pixels.
     [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
     /// The same from a BMP held in memory.
     [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data);
@@ -28,6 +29,8 @@ struct ZM_BmpPlanes {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
+    std::uint32_t xPixelsPerMetre = 0;  // 0: the file does not say
+    std::uint32_t yPixelsPerMetre = 0;
     std::vector<std::uint8_t> red;
     std::vector<std::uint8_t> green;
     std::vector<std::uint8_t> blue;

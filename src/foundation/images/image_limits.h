@@ -34,4 +34,10 @@ inline std::uint32_t PixelsPerMetre(int dotsPerInch)
     return static_cast<std::uint32_t>(static_cast<double>(dotsPerInch) / 0.0254 + 0.5);
 }
 
+/// The other way: pixels per metre as dots per inch, rounded; 0 for none (or less than half a dot).
+inline int DotsPerInch(std::uint32_t pixelsPerMetre)
+{
+    return static_cast<int>(static_cast<double>(pixelsPerMetre) * 0.0254 + 0.5);
+}
+
 }  // namespace marlo::images

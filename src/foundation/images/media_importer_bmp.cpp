@@ -11,8 +11,22 @@ bool CZM_MediaImporterBmp::Open(const std::filesystem::path& path)
         return false;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
+    xResolution_ = image.GetXResolution();
+    yResolution_ = image.GetYResolution();
     SetPicture(width, height, 24, image.DetachPixels());
     return true;
+}
+
+bool CZM_MediaImporterBmp::GetResolution(int& x, int& y) const
+{
+    x = xResolution_;
+    y = yResolution_;
+    return true;
+}
+
+void CZM_MediaImporterBmp::AfterMakeImage(CZM_Image& image) const
+{
+    image.SetResolution(xResolution_, yResolution_);
 }
 
 std::unique_ptr<CZM_MediaImporter> CZM_MediaImporterBmp::NewInstance() const

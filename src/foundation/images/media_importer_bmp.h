@@ -1,4 +1,5 @@
-// The BMP importer: reads through CZM_ImageBmp; 72 × 72 dpi always.
+// The BMP importer: reads through CZM_ImageBmp, at the resolution the file records (72 dpi on an
+// axis where it records none).
 #pragma once
 
 #include "foundation/images/media_importer.h"
@@ -13,8 +14,15 @@ public:
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True for a file that starts with "BM".
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
+    /// The file's dots per inch; true.
+    bool GetResolution(int& x, int& y) const override;
 
 protected:
     const char* CodecName() const override { return "BMP"; }
     void BeforeMakeImage(CZM_Image& image) const override { image.SetHasAlpha(false); }
+    void AfterMakeImage(CZM_Image& image) const override;
+
+private:
+    int xResolution_ = 72;
+    int yResolution_ = 72;
 };

@@ -122,3 +122,23 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters()
     add(std::make_unique<CZM_MediaImporterTiff>(), {"tiff", "tif"});
     return registry;
 }
+
+bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
+{
+    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
+    std::unique_ptr<CZM_MediaImporter> importer
+        = registry != nullptr ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
+    CZM_Image picture;
+    if (!importer || !importer->Open(path) || !importer->MakeImage(picture, nullptr, 32))
+        return false;
+    constexpr int kUnstated = 72;
+    int x = kUnstated;
+    int y = kUnstated;
+    if (!importer->GetResolution(x, y) || x <= 0 || y <= 0) {
+        x = kUnstated;
+        y = kUnstated;
+    }
+    picture.SetResolution(x, y);
+    out = std::move(picture);
+    return true;
+}

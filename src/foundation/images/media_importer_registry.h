@@ -72,3 +72,8 @@ private:
 /// PNG {png}, JPEG {jpg, jpeg}, TIFF {tiff, tif}, each in both sets, in that fallback order.
 /// Returns the registry.
 CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();
+
+/// Reads a picture file through the importer of the program's registry that takes it, at 32 bits
+/// per pixel, at the resolution the file states (72 × 72 dpi where it states none). False, with
+/// `out` untouched, when no importer reads it.
+[[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out);

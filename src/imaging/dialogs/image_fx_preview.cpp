@@ -3,10 +3,9 @@
 #include "imaging/dialogs/scroll_frame_size.h"
 #include "imaging/effects/image_fx.h"
 #include "objects/object.h"
+#include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,53 +20,9 @@ constexpr double kFitMargin = 0.02;
 
 }  // namespace
 
-/// Paints the offscreen, re-renders on resize and turns the left button into a pan.
-class PreviewFilter final : public QObject {
-public:
-    explicit PreviewFilter(CZM_TalvoControlImageFxPreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            control_.Render();
-            return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-                control_.OnMouseDown(at.x(), at.y());
-            } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) != 0) {
-                control_.TrackMouse(at.x(), at.y());
-            } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-                control_.OnMouseUp();
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlImageFxPreview& control_;
-};
-
 CZM_TalvoControlImageFxPreview::CZM_TalvoControlImageFxPreview() = default;
 
-CZM_TalvoControlImageFxPreview::~CZM_TalvoControlImageFxPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlImageFxPreview::~CZM_TalvoControlImageFxPreview() = default;
 
 bool CZM_TalvoControlImageFxPreview::OnAttach()
 {
@@ -75,11 +30,12 @@ bool CZM_TalvoControlImageFxPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<PreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    // The left button pans.
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Render(); },
+        CZM_PaintResizeFilter::LeftDrag {[this](int x, int y) { OnMouseDown(x, y); },
+                                         [this](int x, int y, bool) { TrackMouse(x, y); },
+                                         [this](int, int) { OnMouseUp(); }});
     widget->setCursor(Qt::OpenHandCursor);
     ResetView();
     return true;

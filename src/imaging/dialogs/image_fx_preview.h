@@ -61,7 +61,6 @@ public:
     void OnMouseUp();
 
 private:
-    friend class PreviewFilter;
     double ExtentWidth() const { return maxX_ - minX_; }
     double ExtentHeight() const { return maxY_ - minY_; }
     void FitZoom();

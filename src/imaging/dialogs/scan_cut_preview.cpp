@@ -4,9 +4,7 @@
 #include "imaging/dialogs/scroll_frame_size.h"
 #include "ui/controls/paint_resize_filter.h"
 
-#include <QEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -161,54 +159,9 @@ void CZM_TalvoControlScanCutZoomPreview::Paint()
 
 // ---- The preview
 
-/// Paints the preview, redraws it on resize and turns the left button into point drags.
-class ScanCutPreviewFilter final : public QObject {
-public:
-    explicit ScanCutPreviewFilter(CZM_TalvoControlScanCutPreview& control)
-        : control_(control)
-    { }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-            control_.Paint();
-            return true;
-        case QEvent::Resize:
-            control_.Redraw();
-            return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            const bool shift = (mouse->modifiers() & Qt::ShiftModifier) != 0;
-            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-                control_.TrackMark(at.x(), at.y());
-            } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) != 0) {
-                control_.DragMark(at.x(), at.y(), shift);
-            } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-                control_.OnMouseUp();
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    CZM_TalvoControlScanCutPreview& control_;
-};
-
 CZM_TalvoControlScanCutPreview::CZM_TalvoControlScanCutPreview() = default;
 
-CZM_TalvoControlScanCutPreview::~CZM_TalvoControlScanCutPreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlScanCutPreview::~CZM_TalvoControlScanCutPreview() = default;
 
 bool CZM_TalvoControlScanCutPreview::OnAttach()
 {
@@ -216,11 +169,12 @@ bool CZM_TalvoControlScanCutPreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<ScanCutPreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    // The left button drags the points.
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { Paint(); }, [this] { Redraw(); },
+        CZM_PaintResizeFilter::LeftDrag {[this](int x, int y) { TrackMark(x, y); },
+                                         [this](int x, int y, bool shift) { DragMark(x, y, shift); },
+                                         [this](int, int) { OnMouseUp(); }});
     widget->setCursor(Qt::CrossCursor);
     zoom_ = FitZoom();
     Redraw();

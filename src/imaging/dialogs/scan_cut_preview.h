@@ -126,7 +126,6 @@ public:
     int GetHeldPoint() const { return held_; }
 
 private:
-    friend class ScanCutPreviewFilter;
     double PictureWidth() const { return picture_.IsValid() ? picture_.GetWidth() : 0.0; }
     double PictureHeight() const { return picture_.IsValid() ? picture_.GetHeight() : 0.0; }
     double FitZoom() const;

@@ -24,22 +24,11 @@ constexpr const char* kPicturePatterns[] = {"*.bmp", "*.gif", "*.jpg", "*.jpeg",
 
 bool ReadTracePicture(const CZM_FilePath& path, CZM_Image& image, int& resolutionX, int& resolutionY)
 {
-    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
-    std::unique_ptr<CZM_MediaImporter> importer
-        = registry != nullptr ? registry->CreateForFile(path.GetFsPath(), ZM_ExtensionSet::All) : nullptr;
-    CZM_Image picture;
-    if (!importer || !importer->Open(path.GetFsPath()) || !importer->MakeImage(picture, nullptr, 32)) {
+    if (!ReadPictureFile(path.GetFsPath(), image)) {
         return false;
     }
-    int rx = 72;
-    int ry = 72;
-    if (!importer->GetResolution(rx, ry) || rx <= 0 || ry <= 0) {
-        rx = 72;
-        ry = 72;
-    }
-    image = std::move(picture);
-    resolutionX = rx;
-    resolutionY = ry;
+    resolutionX = image.GetXResolution();
+    resolutionY = image.GetYResolution();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "library/entries/file_entry.h"
 
+#include "foundation/files/file_url.h"
+#include "foundation/system/date_time.h"
 #include "library/managers/library_manager.h"
 #include "objects/object.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace fs = std::filesystem;
 
@@ -21,19 +21,17 @@ bool Erase(CZM_TalvoFileEntry::List& list, const CZM_TalvoFileEntry* entry)
     return true;
 }
 
+/// The day the file's content last changed, as YYYY-MM-DD in the system time zone; empty when the
+/// system cannot tell.
 std::string DateText(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    if (error)
-        return {};
-    const auto system = std::chrono::file_clock::to_sys(written);
-    const std::time_t time = std::chrono::system_clock::to_time_t(system);
-    std::tm parts {};
-    if (localtime_r(&time, &parts) == nullptr)
+    CZM_FileURL url;
+    url.SetPath(CZM_FilePath(path));
+    CZM_DateTime date;
+    if (!url.GetModificationDate(date))
         return {};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
     return text;
 }
 
@@ -87,11 +85,6 @@ bool CZM_TalvoFileEntry::SetPath(const fs::path& path)
 void CZM_TalvoFileEntry::Unload()
 {
     content_.reset();
-}
-
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoFileEntry::TakeContent()
-{
-    return std::move(content_);
 }
 
 void CZM_TalvoFileEntry::SetContent(std::unique_ptr<CZM_TalvoObject> content)

@@ -139,9 +139,8 @@ public:
     const std::string& GetIndexedTitle() const { return indexedTitle_; }
     void SetIndexedTitle(std::string title) { indexedTitle_ = std::move(title); }
 
-    /// Loaded objects, owned by the entry until taken.
+    /// Loaded objects, owned by the entry.
     CZM_TalvoObject* GetContent() const { return content_.get(); }
-    std::unique_ptr<CZM_TalvoObject> TakeContent();
 
 protected:
     void SetContent(std::unique_ptr<CZM_TalvoObject> content);

@@ -109,14 +109,6 @@ void CZM_TalvoMyLibraryThumbView::ShowEntryInfo(const CZM_TalvoFileEntry* entry)
     (void)info_.SetText(text, true);
 }
 
-std::string CZM_TalvoMyLibraryThumbView::GetInfoText() const
-{
-    CZM_String text;
-    if (info_.IsUnbound() || !info_.GetText(text))
-        return {};
-    return text.str();
-}
-
 void CZM_TalvoMyLibraryThumbView::SetFolder(CZM_TalvoFileEntry* folder)
 {
     if (grid_)

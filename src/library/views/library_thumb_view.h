@@ -40,7 +40,6 @@ public:
     void SetSize(int width, int height);
     /// The information line: the entry's title, or nothing.
     void ShowEntryInfo(const CZM_TalvoFileEntry* entry);
-    std::string GetInfoText() const;
     /// The grid shows the folder's files.
     virtual void SetFolder(CZM_TalvoFileEntry* folder);
     virtual CZM_TalvoControlMyLibraryThumbnails* GetThumbnailGrid() { return grid_.get(); }

@@ -27,19 +27,9 @@ void CZM_TalvoMyPatternsSplitterView::SetSplitter(QSplitter* splitter)
     splitter_ = splitter;
 }
 
-QSplitter* CZM_TalvoMyPatternsSplitterView::GetSplitter() const
-{
-    return splitter_.data();
-}
-
 int CZM_TalvoMyPatternsSplitterView::GetLeftWidth() const
 {
     return splitter_ && splitter_->count() >= 2 ? splitter_->sizes().value(0) : 0;
-}
-
-int CZM_TalvoMyPatternsSplitterView::GetRightWidth() const
-{
-    return splitter_ && splitter_->count() >= 2 ? splitter_->sizes().value(1) : 0;
 }
 
 void CZM_TalvoMyPatternsSplitterView::SetLeftWidth(int left)

@@ -35,10 +35,8 @@ public:
     /// Binds the splitter widget that holds the two halves; its drags reach the owner view's
     /// MoveSplitter through the widget itself.
     void SetSplitter(QSplitter* splitter);
-    QSplitter* GetSplitter() const;
-    /// Widths of the left and right halves in pixels; 0 and 0 without a splitter.
+    /// Width of the left half in pixels; 0 without a splitter.
     int GetLeftWidth() const;
-    int GetRightWidth() const;
     /// Gives the left half `left` pixels and the right half the rest of the width.
     void SetLeftWidth(int left);
 

@@ -23,6 +23,7 @@ enum class CZM_DrawFlags : std::uint32_t {
     NoRhinestone = 0x400,
     Preview = 0x800,  // set by the fitted previews; not read by the base painter
     Hairline = 0x1000,  // one device pixel, after every other width setting
+    AtLeastHairline = 0x800000,  // unfilled objects' strokes no thinner than one device pixel
     OutlineMode = 0x2000,  // lines coloured by cut/draw type, opaque, one device pixel
     GreyWhenUnstroked = 0x4000,
     DrawHidden = 0x10000,

@@ -285,7 +285,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.SetLineCap(strokeCap_);
             context.SetLineJoin(strokeJoin_);
             context.SetMiterLimit(strokeMiter_);
-            context.SetLineWidth(lineWidth);
+            // A line drawing shrunk into a small picture would vanish: its strokes keep a pixel.
+            context.SetLineWidth(Has(flags, F::AtLeastHairline) && !fill ? std::max(lineWidth, hairline)
+                                                                         : lineWidth);
             context.SetColorAlpha(Has(flags, F::GivenStrokeColor) ? b : strokeColor, strokeAlpha);
         } else if (!outlineMode) {
             if (!Has(flags, F::DrawHidden))

@@ -6,7 +6,6 @@
 #include "foundation/files/linked_file_registry.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
-#include "foundation/images/media_importer.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
 #include "geometry/math/plane_geometry.h"
@@ -50,23 +49,6 @@ std::uint32_t TakeImageId()
 std::uint32_t RandomImageId2()
 {
     return static_cast<std::uint32_t>(RandomIntInRange(999999, 1));
-}
-
-/// Reads a picture file through the media importer that accepts it, with its resolution.
-bool ReadThroughImporter(const CZM_FilePath& path, CZM_Image& out)
-{
-    const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
-    std::unique_ptr<CZM_MediaImporter> importer
-        = registry ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
-    if (!importer || !importer->Open(path) || !importer->MakeImage(out, nullptr, 32))
-        return false;
-    int rx = 72;
-    int ry = 72;
-    if (importer->GetResolution(rx, ry) && rx > 0 && ry > 0)
-        out.SetResolution(rx, ry);
-    else
-        out.SetResolution(72, 72);
-    return true;
 }
 
 double NormalisedDegrees(double degrees)
@@ -355,7 +337,7 @@ bool CZM_TalvoPatternFill::LoadImageFromFile(const CZM_FilePath& path, CZM_Image
         return false;
     const std::string extension = LowerExtension(path);
     if (extension == "jpg" || extension == "jpeg") {
-        if (!ReadThroughImporter(path, out))
+        if (!ReadPictureFile(path, out))
             return false;
         if (!store)
             return true;
@@ -371,7 +353,7 @@ bool CZM_TalvoPatternFill::LoadImageFromFile(const CZM_FilePath& path, CZM_Image
             return false;
         return !store || StorePng(out.EncodePng(), false);
     }
-    if (!ReadThroughImporter(path, out))
+    if (!ReadPictureFile(path, out))
         return false;
     if (!store)
         return true;

@@ -206,11 +206,6 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
 
 }  // namespace
 
-std::span<const CZM_PsOperatorEntry> AiOperators()
-{
-    return kOperators;
-}
-
 void PopulateAiDict(CZM_PostscriptVM_Object_Dict& dict)
 {
     for (const CZM_PsOperatorEntry& entry : kOperators) {

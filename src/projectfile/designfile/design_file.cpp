@@ -330,14 +330,6 @@ std::unique_ptr<CZM_TalvoDigiFile> MakeFile(bool canvas)
 
 }  // namespace
 
-std::unique_ptr<CZM_TalvoObjectGroup> LoadDesignObjects(const std::filesystem::path& path, bool canvas)
-{
-    std::unique_ptr<CZM_TalvoDigiFile> file = MakeFile(canvas);
-    if (!file->Load(path, CZM_DesignLoad::Everything))
-        return nullptr;
-    return TakeDesignObjects(*file);
-}
-
 std::unique_ptr<CZM_TalvoObjectGroup>
 LoadDesignObjectsAt(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t size, bool canvas)
 {

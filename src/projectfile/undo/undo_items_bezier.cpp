@@ -23,39 +23,10 @@ CZM_UndoActionItem_Talvo_DrawBezierPath::EditToolHook& ToolHook()
     return hook;
 }
 
+/// Undo records always carry a letter: a kind outside the four is stored as a cusp.
 char KindLetter(CZM_NodeKind kind)
 {
-    switch (kind) {
-    case CZM_NodeKind::Cusp:
-        return 'p';
-    case CZM_NodeKind::Corner:
-        return 'c';
-    case CZM_NodeKind::Smooth:
-        return 's';
-    case CZM_NodeKind::Symmetric:
-        return 'y';
-    }
-    return 'p';
-}
-
-bool KindOfLetter(char letter, CZM_NodeKind& kind)
-{
-    switch (letter) {
-    case 'p':
-        kind = CZM_NodeKind::Cusp;
-        return true;
-    case 'c':
-        kind = CZM_NodeKind::Corner;
-        return true;
-    case 's':
-        kind = CZM_NodeKind::Smooth;
-        return true;
-    case 'y':
-        kind = CZM_NodeKind::Symmetric;
-        return true;
-    default:
-        return false;
-    }
+    return drelm_v4::NodeKindLetter(kind).value_or('p');
 }
 
 /// Fixed notation, as few digits as read back exactly: the reader takes digits, "-" and "." only.
@@ -104,7 +75,7 @@ public:
             if (c != 'M' && c != 'L' && c != 'C')
                 continue;
             CZM_NodeKind kind = CZM_NodeKind::Corner;
-            if (!rest_.empty() && !KindOfLetter(Take(), kind))
+            if (!rest_.empty() && !drelm_v4::NodeKindFromLetter(Take(), kind))
                 return nullptr;
             const std::size_t colon = rest_.find(':');
             rest_ = colon == std::string_view::npos ? std::string_view() : rest_.substr(colon + 1);

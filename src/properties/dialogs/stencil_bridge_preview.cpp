@@ -2,62 +2,12 @@
 
 #include "document/operations/object_utils_stencil_bridge_box.h"
 #include "properties/dialogs/stencil_bridge_dialog.h"
+#include "ui/controls/paint_resize_filter.h"
 #include "ui/controls/screen_surface.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
-
-/// Hands the widget's paint, resize and primary-button events to the preview.
-class StencilPreviewFilter final : public QObject {
-public:
-    explicit StencilPreviewFilter(CZM_TalvoControlStencilBridgePreview& preview)
-        : preview_(preview)
-    { }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != preview_.GetWidget()) {
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::Paint:
-            preview_.PaintToScreen();
-            return true;
-        case QEvent::Resize:
-            preview_.Render();
-            return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            Mouse(*static_cast<QMouseEvent*>(event));
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    void Mouse(const QMouseEvent& mouse)
-    {
-        const QPoint at = mouse.position().toPoint();
-        if (mouse.type() == QEvent::MouseMove) {
-            if ((mouse.buttons() & Qt::LeftButton) != 0) {
-                preview_.OnDrag(at.x(), at.y());
-            }
-        } else if (mouse.button() == Qt::LeftButton) {
-            if (mouse.type() == QEvent::MouseButtonPress) {
-                preview_.OnPress(at.x(), at.y());
-            } else {
-                preview_.OnRelease(at.x(), at.y());
-            }
-        }
-    }
-
-    CZM_TalvoControlStencilBridgePreview& preview_;
-};
 
 namespace {
 
@@ -73,12 +23,7 @@ CZM_TalvoControlStencilBridgePreview::CZM_TalvoControlStencilBridgePreview(
     : owner_(owner)
 { }
 
-CZM_TalvoControlStencilBridgePreview::~CZM_TalvoControlStencilBridgePreview()
-{
-    if (QWidget* widget = GetWidget(); widget != nullptr && filter_) {
-        widget->removeEventFilter(filter_.get());
-    }
-}
+CZM_TalvoControlStencilBridgePreview::~CZM_TalvoControlStencilBridgePreview() = default;
 
 bool CZM_TalvoControlStencilBridgePreview::OnAttach()
 {
@@ -86,11 +31,11 @@ bool CZM_TalvoControlStencilBridgePreview::OnAttach()
     if (widget == nullptr) {
         return false;
     }
-    if (!filter_) {
-        filter_ = std::make_unique<StencilPreviewFilter>(*this);
-    }
-    widget->removeEventFilter(filter_.get());
-    widget->installEventFilter(filter_.get());
+    filter_ = std::make_unique<CZM_PaintResizeFilter>(
+        *widget, [this] { PaintToScreen(); }, [this] { Render(); },
+        CZM_PaintResizeFilter::LeftDrag {[this](int x, int y) { OnPress(x, y); },
+                                         [this](int x, int y, bool) { OnDrag(x, y); },
+                                         [this](int x, int y) { OnRelease(x, y); }});
     Render();
     return true;
 }

@@ -52,7 +52,6 @@ public:
     CZM_DrawContext& GetSurface() { return surface_; }
 
 private:
-    friend class StencilPreviewFilter;
     void Render();
     void DrawGuide();
     void PaintToScreen();

@@ -14,6 +14,16 @@ CZM_PaintResizeFilter::CZM_PaintResizeFilter(QWidget& widget, std::function<void
     widget.installEventFilter(this);
 }
 
+CZM_PaintResizeFilter::CZM_PaintResizeFilter(QWidget& widget, std::function<void()> paint,
+                                             std::function<void()> resized, LeftDrag drag)
+    : CZM_PaintResizeFilter(widget, std::move(paint), std::move(resized), std::move(drag.press))
+{
+    leftMove_ = std::move(drag.move);
+    leftRelease_ = std::move(drag.release);
+    hover_ = std::move(drag.hover);
+    drags_ = true;
+}
+
 CZM_PaintResizeFilter::~CZM_PaintResizeFilter()
 {
     if (widget_) {
@@ -41,6 +51,32 @@ bool CZM_PaintResizeFilter::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton) {
             const QPoint at = mouse->position().toPoint();
             leftPress_(at.x(), at.y());
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!drags_) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if ((mouse->buttons() & Qt::LeftButton) != 0) {
+            if (leftMove_) {
+                leftMove_(at.x(), at.y(), (mouse->modifiers() & Qt::ShiftModifier) != 0);
+            }
+        } else if (hover_) {
+            hover_(at.x(), at.y());
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!drags_) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && leftRelease_) {
+            const QPoint at = mouse->position().toPoint();
+            leftRelease_(at.x(), at.y());
         }
         return true;
     }

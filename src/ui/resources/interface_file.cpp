@@ -204,11 +204,6 @@ void AddInterfaceFolder(const std::filesystem::path& folder)
     ExtraFolders().push_back(folder);
 }
 
-void ClearInterfaceFolders()
-{
-    ExtraFolders().clear();
-}
-
 std::vector<std::filesystem::path> InterfaceSearchFolders()
 {
     return WindowFolders();

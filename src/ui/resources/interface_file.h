@@ -40,7 +40,6 @@ private:
 
 /// Folders searched before the built-in windows and icons: a language's own layouts, or a test's.
 void AddInterfaceFolder(const std::filesystem::path& folder);
-void ClearInterfaceFolders();
 /// Every folder searched before the compiled-in files, in order.
 std::vector<std::filesystem::path> InterfaceSearchFolders();
 

@@ -76,6 +76,7 @@ TEST_F(Imports, ImportPlacesAChosenSvgAsOneStep)
     EXPECT_EQ(Page().GetSelection().GetCount(), 1);
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::None);
+    EXPECT_EQ(window.imports, 1) << "the window turns its hints to the import page";
 }
 
 TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)
@@ -90,8 +91,10 @@ TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)
 TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
 {
     EXPECT_FALSE(import.Import());
-    EXPECT_FALSE(import.ImportByType(Write("broken.svg", "<svg")));
+    window.fileChoice = Write("broken.svg", "<svg");
+    EXPECT_FALSE(import.Import());
     EXPECT_EQ(window.errorTexts.size(), 1u);
+    EXPECT_EQ(window.imports, 0) << "the hints stay where they were";
     EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
     EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
     EXPECT_FALSE(import.OpenProjectFile(temp / "notes.txt"));

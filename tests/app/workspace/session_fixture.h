@@ -129,6 +129,7 @@ public:
     {
         exportedToLibrary.push_back(path);
     }
+    void FileImported() override { ++imports; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
     std::optional<std::filesystem::path> openChoice;
@@ -143,6 +144,7 @@ public:
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
     std::string title;
     int prompts = 0;
+    int imports = 0;  // files Import brought in
     int recoveryQuestions = 0;
     int turnQuestions = 0;
     bool turnAnswer = true;

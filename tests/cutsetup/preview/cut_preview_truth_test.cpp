@@ -193,7 +193,7 @@ TEST_P(CutPreviewTruthTest, WhatThePreviewPaintsIsWhatTheBytesCut)
     ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(triangle), CZM_LayerFlags::None, nullptr));
 
     Painted painted;
-    host.duringDialog = [&](CZM_TalvoCutUI& running) {
+    host.SetDuringDialog([&](CZM_TalvoCutUI& running) {
         CZM_TalvoCutJob& job = running.GetCutJob();
         job.SetViewFlag1(c.mirrorVertically);
         job.SetViewFlag2(c.mirrorHorizontally);
@@ -205,10 +205,10 @@ TEST_P(CutPreviewTruthTest, WhatThePreviewPaintsIsWhatTheBytesCut)
             EXPECT_TRUE(job.SetCopyGapB(0.25));
         }
         PaintPreview(painted, document, running, nullptr);
-    };
+    });
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     ASSERT_TRUE(painted.preview);
-    ExpectPreviewShowsTheBytes(painted, ReadStrokes(ReadFileBytes(host.saveTo)));
+    ExpectPreviewShowsTheBytes(painted, ReadStrokes(ReadFileBytes(host.GetFile())));
 }
 
 using Mode = CZM_TalvoCutterSettings::CUTMODE_TYPE;
@@ -242,14 +242,13 @@ TEST_F(CutTruthFixture, EachMirrorFlipsTheCutTheWayThePageShowsIt)
         CZM_PointD empty;  // the corner of the box that no longer holds a point
     };
     for (const Mirror m : {Mirror {false, true, {8, 5}, {6, 6}}, Mirror {true, false, {6, 6}, {8, 5}}}) {
-        host.dialogRuns = 0;
-        host.duringDialog = [m](CZM_TalvoCutUI& running) {
+        host.SetDuringDialog([m](CZM_TalvoCutUI& running) {
             running.GetCutJob().SetViewFlag1(m.vertical);
             running.GetCutJob().SetViewFlag2(m.horizontal);
-        };
+        });
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
         const DeviceToDocument back = DeviceToDocument::Of(cutter);
-        const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.saveTo));
+        const std::vector<Stroke> strokes = ReadStrokes(ReadFileBytes(host.GetFile()));
         ASSERT_EQ(strokes.size(), 1u);
         std::vector<CZM_PointD> corners;
         for (const CZM_PointD& p : strokes[0]) {
@@ -281,13 +280,13 @@ TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
                    {{0, 3 * k, 4 * k, 6 * k}, true},
                    {{4 * k, 3 * k, 8 * k, 6 * k}, true}});
     std::vector<std::unique_ptr<Painted>> tiles;
-    host.beforeSubJob = [&](const CZM_TalvoCutSubJob& subJob) {
+    host.SetBeforeSubJob([&](const CZM_TalvoCutSubJob& subJob) {
         tiles.push_back(std::make_unique<Painted>());
         PaintPreview(*tiles.back(), document, flow, &subJob);
-    };
+    });
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     // One page of output per tile, in the same order.
-    const std::string bytes = ReadFileBytes(host.saveTo);
+    const std::string bytes = ReadFileBytes(host.GetFile());
     std::vector<std::string> pages;
     for (std::size_t from = 0, end = 0; (end = bytes.find("!PG;", from)) != std::string::npos; from = end + 4)
         pages.push_back(bytes.substr(from, end - from));
@@ -318,7 +317,7 @@ TEST_F(CutTruthFixture, TheTilesCutsJoinUpToTheDesignAndNoneLeavesItsTile)
     flow.SetTiles(CutTilesOf(tiling));
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
 
-    const std::string bytes = ReadFileBytes(host.saveTo);
+    const std::string bytes = ReadFileBytes(host.GetFile());
     const DeviceToDocument back = DeviceToDocument::Of(cutter);
     std::string pages;
     std::string tiles;
@@ -380,7 +379,7 @@ TEST_F(CutTruthFixture, TheColourJobWindowPreviewsItsSubJobAlone)
     const int k = static_cast<int>(kInch);
     flow.SetTiles({{{0, 0, 4 * k, 3 * k}, true}, {{4 * k, 0, 8 * k, 3 * k}, true}});
     std::vector<CZM_Bounds> shown;
-    host.beforeSubJob = [&](const CZM_TalvoCutSubJob& subJob) {
+    host.SetBeforeSubJob([&](const CZM_TalvoCutSubJob& subJob) {
         CZM_TalvoCutColorJobDialog dialog(subJob, static_cast<int>(shown.size()) + 1, 2, &flow);
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
             ASSERT_NE(dialog.GetPreview(), nullptr);
@@ -393,7 +392,7 @@ TEST_F(CutTruthFixture, TheColourJobWindowPreviewsItsSubJobAlone)
             d.Click(CZM_TalvoCutColorJobDialog::kCut);
         });
         EXPECT_EQ(dialog.Run(nullptr), CZM_ColorJobResult::Cut);
-    };
+    });
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NEAR(shown[0].left, 1.0 * kInch, 1.0);

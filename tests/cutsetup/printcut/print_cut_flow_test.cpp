@@ -77,7 +77,7 @@ private:
 };
 
 /// Runs the real wizard; the "user" puts the pointer on each printed mark of the moved sheet.
-class WizardHost : public marlo::test::SavingCutHost {
+class WizardHost : public CZM_FileCutHost {
 public:
     double angle = 0.0;
     double shiftX = 0.0;
@@ -142,8 +142,8 @@ protected:
         rect->SetFillType(CZM_FillType::Color);
         rect->SetFillColor(0x0000FF);
         ASSERT_TRUE(document.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
-        host.document = &document;
-        host.saveTo = dir.path() / "plain.plt";
+        host.SetDocument(&document);
+        host.SetFile(dir.path() / "plain.plt");
     }
     void TearDown() override
     {
@@ -165,9 +165,8 @@ TEST_F(PrintCutFlowTest, TheCutLandsOnTheShiftedTurnedSheetInBothOrientations)
         document.SetMatOrientation(vertical ? CZM_MatOrientation::Vertical : CZM_MatOrientation::Horizontal,
                                    false);
         // The design as a plain cut would send it.
-        host.dialogRuns = 0;
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
-        const std::vector<Move> plain = PenDowns(marlo::test::ReadFileBytes(host.saveTo));
+        const std::vector<Move> plain = PenDowns(marlo::test::ReadFileBytes(host.GetFile()));
         ASSERT_FALSE(plain.empty());
 
         PseudoTerminal pty;

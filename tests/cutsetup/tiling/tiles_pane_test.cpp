@@ -129,20 +129,19 @@ protected:
     /// Runs the cut with the pane over the flow; `choose` sets the pane up before it saves.
     void CutWithPane(const std::function<void(CZM_TalvoCutSettings2Pane_Tiles&)>& choose)
     {
-        host.dialogRuns = 0;
-        host.duringDialog = [&](CZM_TalvoCutUI& running) {
+        host.SetDuringDialog([&](CZM_TalvoCutUI& running) {
             CZM_TalvoCutSettings2Pane_Tiles pane(running, {});
             ASSERT_TRUE(pane.CreateModeless(CZM_TalvoCutSettings2Pane_Tiles::kWindowName, nullptr,
                                             CZM_TalvoCutSettings2Pane_Tiles::kDialogNumber));
             EXPECT_FALSE(pane.IsTilingOn()) << "tiling starts off";
             choose(pane);
             EXPECT_TRUE(pane.SaveToSettings());
-        };
+        });
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     }
     int Pages() const
     {
-        const std::string bytes = ReadFileBytes(host.saveTo);
+        const std::string bytes = ReadFileBytes(host.GetFile());
         int n = 0;
         for (std::size_t at = bytes.find("!PG;"); at != std::string::npos; at = bytes.find("!PG;", at + 1))
             ++n;
@@ -168,9 +167,9 @@ TEST_F(TilesPaneTest, EveryTileSwitchedOffCutsNothingAndSaysSo)
         qobject_cast<QCheckBox*>(all)->setChecked(false);
         EXPECT_TRUE(pane.OnCommand(FourCharCode("cCha")));
     });
-    EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutNothingToCut)}));
-    EXPECT_EQ(host.dialogRuns, 2) << "back in the settings, where the user cancels";
-    EXPECT_TRUE(ReadFileBytes(host.saveTo).find("D") == std::string::npos) << "nothing was cut";
+    EXPECT_EQ(host.GetMessages(), (std::vector<StringId> {strings::CutNothingToCut}));
+    EXPECT_EQ(host.GetDialogRuns(), 2) << "back in the settings, where the user cancels";
+    EXPECT_TRUE(ReadFileBytes(host.GetFile()).find("D") == std::string::npos) << "nothing was cut";
 }
 
 }  // namespace

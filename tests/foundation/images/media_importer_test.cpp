@@ -185,6 +185,37 @@ TEST_F(MediaImporterTest, JpegResolutionFollowsTheHeaderAndWidePicturesArePrintS
     }
 }
 
+TEST_F(MediaImporterTest, BmpResolutionFollowsThePixelsPerMetreAndZeroIsUnknown)
+{
+    struct Case {
+        const char* name;
+        int xDpi;  // as written: pixels per metre in the header, 0 for none
+        int yDpi;
+        int expectX;
+        int expectY;
+    };
+    const Case cases[] = {
+        {"300 dpi", 300, 300, 300, 300},
+        {"unequal", 150, 600, 150, 600},
+        {"unstated", 0, 0, 72, 72},
+        {"one axis unstated", 200, 0, 200, 72},
+    };
+    for (const Case& c : cases) {
+        Write(dir_ / "r.bmp", EncodeBmpData(4, 2, 24, Ramp(4, 2, 3), {}, c.xDpi, c.yDpi));
+        auto importer = Import(dir_ / "r.bmp");
+        ASSERT_NE(importer, nullptr) << c.name;
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(importer->GetResolution(x, y)) << c.name;
+        EXPECT_EQ(x, c.expectX) << c.name;
+        EXPECT_EQ(y, c.expectY) << c.name;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 24));
+        EXPECT_EQ(image.GetXResolution(), c.expectX) << c.name;
+        EXPECT_EQ(image.GetYResolution(), c.expectY) << c.name;
+    }
+}
+
 TEST_F(MediaImporterTest, JpegTakeImageHandsOverThePixels)
 {
     Write(dir_ / "t.jpg", marlo::test::MakeJpeg({8, 8, 3, Bytes(192, 60)}));

@@ -134,7 +134,10 @@ bool CZM_FileImport::Import(std::filesystem::path* chosen)
         *chosen = *path;
         return true;
     }
-    return ImportByType(*path);
+    if (!ImportByType(*path))
+        return false;
+    window_.FileImported();
+    return true;
 }
 
 bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
