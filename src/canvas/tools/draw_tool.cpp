@@ -636,6 +636,9 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
     const bool closed = list.PenCommit(
         drag.penDragged ? CZM_PenCloseMode::KeepCurves : CZM_PenCloseMode::Straighten, onStartNode_);
     if (closed) {
+        // The closing node is a step of its own, written before the drawing ends: a closed path
+        // has no live end, and the tool forgets a step whose path has none.
+        CommitPending(*shape);
         canvas.SetCursor(Cursor::Idle, false);
         onEndNode_ = false;
         canvas.EndDragTracking(false);
