@@ -337,3 +337,31 @@ TEST_F(TextKindsTest, ACopyOfAMovedArcTextSitsWhereItsSourceDoes)
 }
 
 }  // namespace
+
+namespace {
+
+// The text follows its outline through a reversal and a closing, as it does through a node edit:
+// it stands as linking it to the outline afresh (reading it back from a file) lays it.
+TEST_F(TextKindsTest, ATextOnAPathFollowsItsOutlineReversedOrClosed)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {50, 0}, {50, 50}});
+    Type(*text, "ABAB");  // longer than the outline: the last glyphs pile up at its end
+    const CZM_TalvoObjectGlyph& first = *text->GetGlyph(0);
+    const CZM_TalvoObjectGlyph& last = *text->GetGlyph(3);
+    ASSERT_NEAR(BaselineStart(first).x, 0.0, 1e-9);
+
+    group.ReversePaths();
+    EXPECT_NEAR(BaselineStart(first).x, 50.0, 1e-6);
+    EXPECT_NEAR(BaselineStart(first).y, 50.0, 1e-6);
+
+    const CZM_PointD piled = BaselineStart(last);
+    group.CloseOpenPaths();
+    const CZM_PointD closed = BaselineStart(last);
+    EXPECT_GT(std::hypot(closed.x - piled.x, closed.y - piled.y), 1.0);
+    ASSERT_TRUE(group.RelinkChildren(text->GetPathOffset()));
+    EXPECT_NEAR(BaselineStart(last).x, closed.x, 1e-6);
+    EXPECT_NEAR(BaselineStart(last).y, closed.y, 1e-6);
+}
+
+}  // namespace
