@@ -19,6 +19,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -272,7 +273,15 @@ bool CZM_TalvoToolUI_Draw::PressOnPath(CZM_TalvoObject& shape, CZM_PointD point)
             return false;  // the node drag closes the path on it
         }
         if (node == cursor) {
-            EditPathAsOneStep(shape, [&] { shape.GetPathList().SetCursorNodeKind(CZM_NodeKind::Cusp); });
+            EditPathAsOneStep(shape, [&] {
+                // Making the end a cusp can bend its straight segment: that is a change to record.
+                const CZM_TalvoPath& edited = *shape.GetPathList().GetEditPath();
+                const std::string before = CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(edited);
+                shape.GetPathList().SetCursorNodeKind(CZM_NodeKind::Cusp);
+                if (CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(edited) != before) {
+                    CZM_TalvoObject::AddToChangeCount(1);
+                }
+            });
         } else {
             Canvas().SetCursor(Cursor::RemoveNode, false);
             EditPathAsOneStep(shape, [&] {

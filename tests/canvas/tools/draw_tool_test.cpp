@@ -289,3 +289,27 @@ TEST_F(DrawToolTest, RedoOfTheClosingStepGivesTheClosedPathBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A second click on the node just placed makes it a cusp, which bends its straight segment: the
+// bend is an undo step of its own, and undo then redo gives the bent segment back.
+TEST_F(DrawToolTest, ACuspMadeByAClickOnTheEndNodeIsAStep)
+{
+    Click(1, 1);
+    Click(4, 4);
+    const int placed = UndoSteps();
+    Canvas().OnDoubleClick(V(4), V(4), 0);
+    Canvas().OnMouseReleased(V(4), V(4), 0);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    ASSERT_TRUE(HasCurve(*OnlyObject()));
+    EXPECT_EQ(UndoSteps(), placed + 1);
+    const int nodes = OnlyObject()->GetPathList().GetPath(0)->GetNodeCount();
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    EXPECT_TRUE(HasCurve(*OnlyObject()));
+    EXPECT_EQ(OnlyObject()->GetPathList().GetPath(0)->GetNodeCount(), nodes);
+}
+
+}  // namespace
