@@ -364,4 +364,25 @@ TEST_F(TextKindsTest, ATextOnAPathFollowsItsOutlineReversedOrClosed)
     EXPECT_NEAR(BaselineStart(last).y, closed.y, 1e-6);
 }
 
+// Moved as a whole, the group holds the move in its matrix: the reversed text stands where it
+// stands on the same outline unmoved, moved once, not twice.
+TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
+{
+    const auto reversedGlyph = [&](bool moved) {
+        CZM_TalvoObjectGroupPath group;
+        CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
+        Type(*text, "A");
+        if (moved)
+            group.Transform(CZM_Matrix::Translation(96, 48), CZM_TransformFlags::Store);
+        group.ReversePaths();
+        return text->GetGlyph(0)->GetHullBox();
+    };
+    const CZM_Bounds still = reversedGlyph(false);
+    const CZM_Bounds moved = reversedGlyph(true);
+    EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6);
+    EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6);
+    EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6);
+    EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6);
+}
+
 }  // namespace
