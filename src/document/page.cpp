@@ -176,8 +176,10 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     if (newText) {
         const CZM_TextKind kind = hooks->GetGlyphTextKind(*glyph);
         if (kind == CZM_TextKind::OnPath) {
+            // A locked path stays as it is: grouping the text with it would change it, and the
+            // group could not take it in, leaving a text on no path.
             pathObject = selection_.GetSingleSinglePathObject();
-            if (!pathObject)
+            if (!pathObject || pathObject->IsLocked())
                 return false;
         }
         std::unique_ptr<CZM_TalvoObject> created = hooks->CreateText(kind, pathObject);

@@ -106,16 +106,21 @@ void CZM_TalvoObject::TakeBoxesFromOutline()
     hullBox_ = outline.GetHullBounds();
 }
 
+// A text laid along this outline follows it: reversed, the text starts from the other end.
 void CZM_TalvoObject::ReversePaths()
 {
-    if (paths_.ReverseAll() > 0)
+    if (paths_.ReverseAll() > 0) {
         ++ChangeCounter();
+        NotifyPathGroup();
+    }
 }
 
 void CZM_TalvoObject::CloseOpenPaths()
 {
-    if (paths_.CloseOpenPaths() > 0)
+    if (paths_.CloseOpenPaths() > 0) {
         ++ChangeCounter();
+        NotifyPathGroup();
+    }
 }
 
 void CZM_TalvoObject::FlipHorizontal(bool aboutLine, double x)

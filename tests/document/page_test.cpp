@@ -318,6 +318,20 @@ TEST(Page, TypingOnAPathGroupsTheTextWithItsPathInOneItem)
     EXPECT_EQ(undo.items, (std::vector<std::string> {"add:" + Id(group)}));
 }
 
+TEST(Page, TypingOnALockedPathMakesNoText)
+{
+    PageFixture f;
+    StandInOperations operations;
+    marlo::test::StandInTextHooks hooks;
+    CZM_TalvoObject* path = f.Add(MakeRectInches(0, 0, 4, 4));
+    f.page().GetSelection().Add(path, false, false);
+    path->SetLocked(true);  // locked while selected, as Lock does
+    EXPECT_FALSE(f.page().AddLayer(std::make_unique<StandInGlyph>(CZM_TextKind::OnPath), CZM_LayerFlags::None,
+                                   nullptr));
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(f.page().GetRoot().GetChild(0), path);
+}
+
 TEST(Page, DeletingAnObjectUnlistsEverythingInsideIt)
 {
     PageFixture f;

@@ -19,6 +19,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -272,7 +273,15 @@ bool CZM_TalvoToolUI_Draw::PressOnPath(CZM_TalvoObject& shape, CZM_PointD point)
             return false;  // the node drag closes the path on it
         }
         if (node == cursor) {
-            EditPathAsOneStep(shape, [&] { shape.GetPathList().SetCursorNodeKind(CZM_NodeKind::Cusp); });
+            EditPathAsOneStep(shape, [&] {
+                // Making the end a cusp can bend its straight segment: that is a change to record.
+                const CZM_TalvoPath& edited = *shape.GetPathList().GetEditPath();
+                const std::string before = CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(edited);
+                shape.GetPathList().SetCursorNodeKind(CZM_NodeKind::Cusp);
+                if (CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(edited) != before) {
+                    CZM_TalvoObject::AddToChangeCount(1);
+                }
+            });
         } else {
             Canvas().SetCursor(Cursor::RemoveNode, false);
             EditPathAsOneStep(shape, [&] {
@@ -636,6 +645,9 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
     const bool closed = list.PenCommit(
         drag.penDragged ? CZM_PenCloseMode::KeepCurves : CZM_PenCloseMode::Straighten, onStartNode_);
     if (closed) {
+        // The closing node is a step of its own, written before the drawing ends: a closed path
+        // has no live end, and the tool forgets a step whose path has none.
+        CommitPending(*shape);
         canvas.SetCursor(Cursor::Idle, false);
         onEndNode_ = false;
         canvas.EndDragTracking(false);

@@ -6,6 +6,8 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "workspace/workspace_ui.h"
 
@@ -111,9 +113,11 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
     , distort(canvas)
     , drag(canvas.GetWorkspace())
 {
-    // Undo and redo of a pen step hand the path back to the pen while it is the current tool.
+    // Undo and redo of a pen step hand the path back to the pen while it is the current tool. A
+    // closed path is finished: it has no end to draw on from, and taking it up would open it.
     CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&canvas](CZM_TalvoObject& object) {
-        if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier) {
+        const CZM_TalvoPath* path = object.GetPathList().GetPath(0);
+        if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path == nullptr || path->IsClosed()) {
             return false;
         }
         Of(canvas).draw.AdoptPath(object);

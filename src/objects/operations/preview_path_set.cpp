@@ -5,6 +5,9 @@
 #include "geometry/paths/path.h"
 #include "objects/groups/object_group_base.h"
 #include "objects/object_shape.h"
+#include "objects/text/object_group_text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +73,7 @@ void CZM_PreviewPathSet::Build(std::span<CZM_TalvoObject* const> objects, double
     }
     if (!apply)
         return;
+    std::vector<CZM_TalvoObjectGroupText*> texts;
     for (const Pair& pair : pairs_) {
         // The refitted outline lies where the leaf shows; the leaf keeps its own and its
         // ancestors' matrices, so its new original points are that outline taken back through
@@ -86,5 +90,14 @@ void CZM_PreviewPathSet::Build(std::span<CZM_TalvoObject* const> objects, double
         pair.leaf->SetPaths(&local, CZM_PathCopy::BakeCurrent);
         CZM_TalvoObject* top = pair.leaf->GetTopLevelAncestor();
         (top ? top : pair.leaf)->Transform(CZM_Matrix {}, CZM_TransformFlags::None);
+        if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(pair.leaf->GetParent());
+            text != nullptr && std::find(texts.begin(), texts.end(), text) == texts.end()) {
+            texts.push_back(text);
+        }
+    }
+    // A text on an arc or a path places each glyph by its ink: glyphs with new outlines are laid
+    // out again, once per text, as reading the text back from a file lays them.
+    for (CZM_TalvoObjectGroupText* text : texts) {
+        text->RelayoutOnPath();
     }
 }

@@ -235,6 +235,18 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
     // Rebuilding the baseline from the changed outline lays the text along it again.
     static_cast<void>(baseline->BuildFromObject(source));
+    // The outline is taken where it shows, under this group's matrix and its ancestors'; the
+    // glyphs are laid in the group's own frame and shown under the same matrices. A group that
+    // holds a transform takes the baseline back into its frame, or the text would show moved twice.
+    CZM_Matrix shown;
+    GetFullTransform(shown);
+    CZM_Matrix back;
+    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    if (text && !CZM_Matrix::IsIdentity(shown) && CZM_Matrix::InvertAffine(shown, back)
+        && baseline->GetPathList().GetPathCount() == 1) {
+        baseline->GetPathList().TransformAll(back);
+        text->RelayoutOnPath();
+    }
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags what,

@@ -228,6 +228,10 @@ bool CZM_UndoAction_Talvo::Commit()
     // needs could be stored.
     if (!items_.empty())
         (void)FinishItems();
+    // A step of items that recorded none has no file to give back: kept, its undo would fail
+    // and stay on the stack, and nothing after it could be reached.
+    if (mode_ == CZM_UndoMode::Items && !itemFileWritten_)
+        return false;
     return !storeFailed_;
 }
 

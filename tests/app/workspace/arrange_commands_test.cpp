@@ -10,6 +10,7 @@
 namespace {
 
 using marlo::test::CommandFixture;
+using marlo::test::RecordingCanvas;
 
 /// Groups into a plain group and ungroups onto the page root, as the object operations do.
 class StandInGrouping final : public CZM_TalvoObjectOperationHooks {
@@ -163,6 +164,26 @@ TEST_F(ArrangeCommands, FlipKeepsTheSelectionInPlace)
     EXPECT_NEAR(a.GetLeft(), 3.0, 1e-6);
     EXPECT_NEAR(b.GetLeft(), 1.0, 1e-6);
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+// A path still being drawn is finished before the selection moves: the pen's open step must not
+// straddle the transform's own.
+TEST_F(ArrangeCommands, TransformsLetTheCurrentToolFinishFirst)
+{
+    for (const char* code : {"mOth", "mOtv", "mOtF", "mOlL", "mODh"}) {
+        CommandFixture test;
+        CZM_ArrangeSettings own;
+        RecordingCanvas canvas;
+        test.context.canvas = &canvas;
+        RegisterArrangeCommands(test.table, test.context, own);
+        CZM_TalvoObject& a = test.AddRect(1, 1, 2, 2);
+        CZM_TalvoObject& b = test.AddRect(3, 1, 4, 3);
+        CZM_TalvoObject& c = test.AddRect(6, 2, 7, 4);
+        test.Select({&a, &b, &c});
+        test.Send(code);
+        EXPECT_EQ(canvas.releases, 1) << code;
+        EXPECT_EQ(test.UndoSteps(), 1) << code;
+    }
 }
 
 }  // namespace

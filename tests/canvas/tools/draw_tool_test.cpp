@@ -260,3 +260,56 @@ TEST_F(DrawToolTest, RedoAfterTheToolChangedGivesThePathBackWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Closing a path is one undo step, and its redo gives the closed path back: a finished path has no
+// end for the pen to take up.
+TEST_F(DrawToolTest, RedoOfTheClosingStepGivesTheClosedPathBack)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 3);
+    Canvas().OnMouseMoved(V(1.01), V(1.01), 0);
+    Canvas().OnMouseDown(V(1.01), V(1.01), 0);
+    Canvas().OnMouseMoved(V(1.5), V(0.5), 0);  // a drag pulls the closing node's handles
+    Canvas().OnMouseReleased(V(1.5), V(0.5), 0);
+    ASSERT_TRUE(OnlyObject()->GetPathList().GetPath(0)->IsClosed());
+    const int nodes = OnlyObject()->GetPathList().GetPath(0)->GetNodeCount();
+    EXPECT_EQ(UndoSteps(), 3);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_FALSE(OnlyObject()->GetPathList().GetPath(0)->IsClosed());
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, OnlyObject());  // drawing goes on
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const CZM_TalvoPath* path = OnlyObject()->GetPathList().GetPath(0);
+    EXPECT_TRUE(path->IsClosed());
+    EXPECT_EQ(path->GetNodeCount(), nodes);
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A second click on the node just placed makes it a cusp, which bends its straight segment: the
+// bend is an undo step of its own, and undo then redo gives the bent segment back.
+TEST_F(DrawToolTest, ACuspMadeByAClickOnTheEndNodeIsAStep)
+{
+    Click(1, 1);
+    Click(4, 4);
+    const int placed = UndoSteps();
+    Canvas().OnDoubleClick(V(4), V(4), 0);
+    Canvas().OnMouseReleased(V(4), V(4), 0);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    ASSERT_TRUE(HasCurve(*OnlyObject()));
+    EXPECT_EQ(UndoSteps(), placed + 1);
+    const int nodes = OnlyObject()->GetPathList().GetPath(0)->GetNodeCount();
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    EXPECT_TRUE(HasCurve(*OnlyObject()));
+    EXPECT_EQ(OnlyObject()->GetPathList().GetPath(0)->GetNodeCount(), nodes);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "clipping_fixtures.h"
 
 #include "objects/operations/preview_path_set.h"
+#include "objects/text/font.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text_arch.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +85,43 @@ TEST(PreviewPathSet, ApplyingKeepsATransformedLeafWhereItShows)
     // Mapped again from its original points, the outline stays put.
     top->Transform(CZM_Matrix {}, CZM_TransformFlags::None);
     check("mapped again");
+}
+
+// A text on an arc places each glyph by the middle of its ink: glyphs that took refitted outlines
+// are laid out again, so that the text stands as reading it back from a file lays it.
+TEST(PreviewPathSet, AnArcTextIsLaidOutAgainAfterItsGlyphsTakeTheirOutlines)
+{
+    CZM_TalvoFont font;
+    font.SetSystemFont("LiberationSans");
+    ASSERT_NE(font.GetSystemFace(), nullptr);
+    auto root = MakeGroup();
+    auto* arc = static_cast<CZM_TalvoObjectGroupTextArch*>(
+        root->AddChild(std::make_unique<CZM_TalvoObjectGroupTextArch>(1.5)));
+    for (const char c : std::string_view("pop")) {
+        CZM_TalvoGlyphRequest request;
+        request.code = static_cast<std::uint16_t>(c);
+        request.font = &font;
+        request.size = 1.0;
+        request.type = CZM_GlyphType::OnArc;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        ASSERT_TRUE(glyph->BuildFromFont(request));
+        ASSERT_TRUE(arc->InsertGlyph(std::move(glyph), nullptr));
+    }
+
+    CZM_PreviewPathSet set;
+    set.Build(CZM_ObjectList {arc}, 3.0, true);
+    const auto corners = [&] {
+        std::vector<double> out;
+        for (int i = 0; i < arc->GetGlyphCount(); ++i) {
+            const CZM_Bounds& box = arc->GetGlyph(i)->GetTightBox();
+            out.insert(out.end(), {box.left, box.top, box.right, box.bottom});
+        }
+        return out;
+    };
+    const std::vector<double> applied = corners();
+    arc->RelayoutOnPath();
+    const std::vector<double> again = corners();
+    ASSERT_EQ(applied.size(), again.size());
+    for (std::size_t i = 0; i < applied.size(); ++i)
+        EXPECT_NEAR(applied[i], again[i], 1e-6) << i;
 }

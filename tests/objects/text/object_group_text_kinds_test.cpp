@@ -337,3 +337,52 @@ TEST_F(TextKindsTest, ACopyOfAMovedArcTextSitsWhereItsSourceDoes)
 }
 
 }  // namespace
+
+namespace {
+
+// The text follows its outline through a reversal and a closing, as it does through a node edit:
+// it stands as linking it to the outline afresh (reading it back from a file) lays it.
+TEST_F(TextKindsTest, ATextOnAPathFollowsItsOutlineReversedOrClosed)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {50, 0}, {50, 50}});
+    Type(*text, "ABAB");  // longer than the outline: the last glyphs pile up at its end
+    const CZM_TalvoObjectGlyph& first = *text->GetGlyph(0);
+    const CZM_TalvoObjectGlyph& last = *text->GetGlyph(3);
+    ASSERT_NEAR(BaselineStart(first).x, 0.0, 1e-9);
+
+    group.ReversePaths();
+    EXPECT_NEAR(BaselineStart(first).x, 50.0, 1e-6);
+    EXPECT_NEAR(BaselineStart(first).y, 50.0, 1e-6);
+
+    const CZM_PointD piled = BaselineStart(last);
+    group.CloseOpenPaths();
+    const CZM_PointD closed = BaselineStart(last);
+    EXPECT_GT(std::hypot(closed.x - piled.x, closed.y - piled.y), 1.0);
+    ASSERT_TRUE(group.RelinkChildren(text->GetPathOffset()));
+    EXPECT_NEAR(BaselineStart(last).x, closed.x, 1e-6);
+    EXPECT_NEAR(BaselineStart(last).y, closed.y, 1e-6);
+}
+
+// Moved as a whole, the group holds the move in its matrix: the reversed text stands where it
+// stands on the same outline unmoved, moved once, not twice.
+TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
+{
+    const auto reversedGlyph = [&](bool moved) {
+        CZM_TalvoObjectGroupPath group;
+        CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
+        Type(*text, "A");
+        if (moved)
+            group.Transform(CZM_Matrix::Translation(96, 48), CZM_TransformFlags::Store);
+        group.ReversePaths();
+        return text->GetGlyph(0)->GetHullBox();
+    };
+    const CZM_Bounds still = reversedGlyph(false);
+    const CZM_Bounds moved = reversedGlyph(true);
+    EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6);
+    EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6);
+    EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6);
+    EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6);
+}
+
+}  // namespace

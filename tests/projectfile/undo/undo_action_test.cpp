@@ -457,6 +457,22 @@ TEST(UndoAction, UnwrittenItemsAreWrittenWhenTheStackTakesTheAction)
     EXPECT_TRUE(f.page().IsEmpty());
 }
 
+TEST(UndoAction, AStepThatRecordedNoItemIsNotTaken)
+{
+    UndoFixture f;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().AddLayer(MakeRectInches(0, 0, 1, 1), CZM_LayerFlags::None, &a);
+    }));
+    // An edit that counted a change but recorded no item: the steps before it stay reachable.
+    std::unique_ptr<CZM_UndoAction_Talvo> action = f.manager.NewAction("Delete", 0);
+    CZM_TalvoObject::AddToChangeCount(1);
+    EXPECT_FALSE(f.manager.AddAction(std::move(action)));
+    EXPECT_EQ(f.manager.GetActionCount(), 1);
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(f.page().IsEmpty());
+    EXPECT_TRUE(f.manager.Redo());
+}
+
 TEST(UndoAction, AnActionWhoseObjectCannotBeStoredIsRefused)
 {
     UndoFixture f;

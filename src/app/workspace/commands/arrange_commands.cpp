@@ -61,6 +61,8 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page || page->GetSelection().IsEmpty())
         return;
+    // A path still being drawn is finished first: its open step must not straddle this one.
+    context.ReleaseCurrentTools();
     CZM_TalvoSelection& selection = page->GetSelection();
     bool recorded = false;
     {
