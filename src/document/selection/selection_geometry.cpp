@@ -4,8 +4,9 @@
 // sibling once per object.
 #include "document/selection/selection.h"
 
+#include "objects/ancestor_box_update.h"
+
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -41,28 +42,23 @@ bool AllTopLevel(const CZM_ObjectList& objects)
 /// Unites the boxes of every ancestor of the changed objects once, deepest first.
 void RefreshAncestorBoxes(const CZM_ObjectList& changed)
 {
-    std::unordered_set<const CZM_TalvoObject*> seen;
-    std::vector<std::pair<int, CZM_TalvoObject*>> ancestors;
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
     for (const CZM_TalvoObject* object : changed)
-        for (CZM_TalvoObject* up = object->GetParent(); up && seen.insert(up).second; up = up->GetParent())
-            ancestors.emplace_back(0, up);
-    for (auto& [depth, ancestor] : ancestors)
-        for (const CZM_TalvoObject* up = ancestor->GetParent(); up; up = up->GetParent())
-            ++depth;
-    std::stable_sort(ancestors.begin(), ancestors.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : ancestors)
-        entry.second->UpdateBoundsFromChildren();
+        ancestors.Add(*object);
+    ancestors.Apply();
 }
 
-/// Applies a change to each object, refreshing its own boxes, then the ancestors' once.
+/// Applies a change to each object, refreshing its own boxes, then the ancestors' once. Each
+/// object is listed once.
 template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change change)
 {
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
     for (CZM_TalvoObject* object : objects) {
         change(*object);
         object->UpdateBoundsFromChildren();
+        ancestors.Add(*object);
     }
-    RefreshAncestorBoxes(objects);
+    ancestors.Apply();
 }
 
 /// SetPosition without its per-object refresh of the ancestors.
