@@ -27,12 +27,12 @@ void CZM_TalvoSelection::Clear()
         for (CZM_TalvoObject* object : objects_)
             object->SetSelected(false, true);
     objects_.clear();
-    members_.clear();
+    members_.Clear();
 }
 
 void CZM_TalvoSelection::Unlist(CZM_TalvoObject* object)
 {
-    if (members_.erase(object) == 0)
+    if (!members_.Erase(object))
         return;
     objects_.erase(std::find(objects_.begin(), objects_.end(), object));
 }
@@ -50,7 +50,7 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     if (object->IsSelected() || Contains(object))
         return;
     objects_.push_back(object);
-    members_.insert(object);
+    members_.Insert(object);
     if (!detached_)
         object->SetSelected(true, true);
     RemoveDescendants(object);
@@ -76,7 +76,7 @@ void CZM_TalvoSelection::SplitSelectedAncestors(CZM_TalvoObject* object)
         for (const auto& child : ancestor->Children())
             if (child->IsSelected() && !Contains(child.get())) {
                 objects_.push_back(child.get());
-                members_.insert(child.get());
+                members_.Insert(child.get());
             }
     }
 }
@@ -96,7 +96,7 @@ void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!below(entry))
             return false;
-        members_.erase(entry);
+        members_.Erase(entry);
         return true;
     });
     objects_.erase(end, objects_.end());
@@ -116,7 +116,7 @@ void CZM_TalvoSelection::Forget(const CZM_TalvoObject& object)
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!inside(entry))
             return false;
-        members_.erase(entry);
+        members_.Erase(entry);
         return true;
     });
     objects_.erase(end, objects_.end());
@@ -132,10 +132,10 @@ void CZM_TalvoSelection::SetNodeEditObject(CZM_TalvoObject* object, bool replace
             for (CZM_TalvoObject* listed : objects_)
                 listed->SetSelected(false, true);
         objects_.clear();
-        members_.clear();
+        members_.Clear();
     }
     objects_.push_back(object);
-    members_.insert(object);
+    members_.Insert(object);
 }
 
 bool CZM_TalvoSelection::CoversObject(const CZM_TalvoObject* object) const
