@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "document/selection/path_text_group.h"
+#include "document/selection/selection_bounds.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
 
@@ -300,25 +301,11 @@ bool CZM_TalvoSelection::DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoReco
 
 CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
 {
-    CZM_CornerRect result;
-    bool started = false;
-    for (const CZM_TalvoObject* object : objects_) {
-        const CZM_Bounds& box = object->GetTightBox();
-        if (box.left == 0.0 && box.top == 0.0 && box.right == 0.0 && box.bottom == 0.0)
-            continue;
-        if (!started) {
-            result = {box.left, box.top, box.right, box.bottom};
-            started = true;
-            if (flags == CZM_SelectionBounds::FirstOnly)
-                break;
-            continue;
-        }
-        result.x1 = std::min(result.x1, box.left);
-        result.y1 = std::min(result.y1, box.top);
-        result.x2 = std::max(result.x2, box.right);
-        result.y2 = std::max(result.y2, box.bottom);
-    }
-    return result;
+    CZM_SelectionBoundsUnion bounds;
+    for (const CZM_TalvoObject* object : objects_)
+        if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
+            break;
+    return bounds.InUnits();
 }
 
 CZM_CornerRect CZM_TalvoSelection::GetBoundsInUnits(CZM_SelectionBounds flags) const
