@@ -623,8 +623,8 @@ public:
     /// Turns the x axis by degreesX and the y axis by degreesY about `center` (internal units):
     /// equal angles rotate, a point on the positive x axis moving toward negative y.
     static CZM_Matrix RotationAbout(double degreesX, double degreesY, CZM_PointD center);
-    /// Moves every object by (dx, dy) inches into its matrix and refreshes each ancestor's boxes
-    /// once, however many of its children moved.
+    /// Moves every object (each listed once) by (dx, dy) inches into its matrix and refreshes each
+    /// ancestor's boxes once, however many of its children moved.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
     /// Applies `edit` to each object in turn as one bulk edit: the containers above the edited
     /// objects are re-united once, when the last edit is done or when their boxes are read, so
@@ -632,6 +632,9 @@ public:
     /// Within a bulk edit a further EditEach edits one by one.
     static void EditEach(std::span<CZM_TalvoObject* const> objects,
                          const std::function<void(CZM_TalvoObject&)>& edit);
+    /// Brings the ancestors' boxes up to date once after a batch of changed objects
+    /// (objects/ancestor_box_update.h).
+    class AncestorBoxUpdate;
 
     // ---- Bounds and extents (internal units)
     const CZM_Bounds& GetTightBox() const { return FreshBoxes().tightBox_; }

@@ -4,6 +4,7 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/ancestor_box_update.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,4 +357,71 @@ int CZM_TalvoObject::GetOwnPointCount() const
 int CZM_TalvoObject::GetOwnNodeCount() const
 {
     return GetShapeOutline().GetSegmentCount();
+}
+
+// ---- Ancestor boxes after a batch of changes
+
+struct CZM_TalvoObject::AncestorBoxUpdate::Ancestor {
+    CZM_TalvoObject* object = nullptr;
+    int depth = 0;
+    // The recorded children: how many, and the union of their boxes.
+    std::size_t changedChildren = 0;
+    ChildBoxUnion changedBoxes;
+    // A child is itself an ancestor of a changed object, so its recorded boxes may be stale.
+    bool holdsAncestor = false;
+};
+
+CZM_TalvoObject::AncestorBoxUpdate::AncestorBoxUpdate() = default;
+CZM_TalvoObject::AncestorBoxUpdate::~AncestorBoxUpdate() = default;
+
+CZM_TalvoObject::AncestorBoxUpdate::Ancestor&
+CZM_TalvoObject::AncestorBoxUpdate::EntryOf(CZM_TalvoObject* parent)
+{
+    if (parent == lastParent_)
+        return ancestors_[lastIndex_];
+    const auto [found, added] = index_.try_emplace(parent, ancestors_.size());
+    const std::size_t index = found->second;
+    if (added) {
+        ancestors_.push_back({.object = parent});
+        // Every ancestor above joins as well, as the holder of the one below; an entry found
+        // already has its own ancestors listed.
+        for (CZM_TalvoObject* up = parent->parent_; up; up = up->parent_) {
+            const auto [above, fresh] = index_.try_emplace(up, ancestors_.size());
+            if (fresh)
+                ancestors_.push_back({.object = up});
+            ancestors_[above->second].holdsAncestor = true;
+            if (!fresh)
+                break;
+        }
+    }
+    lastParent_ = parent;
+    lastIndex_ = index;
+    return ancestors_[index];
+}
+
+void CZM_TalvoObject::AncestorBoxUpdate::Add(const CZM_TalvoObject& changed)
+{
+    if (!changed.parent_)
+        return;
+    Ancestor& entry = EntryOf(changed.parent_);
+    ++entry.changedChildren;
+    entry.changedBoxes.Add(changed);
+}
+
+void CZM_TalvoObject::AncestorBoxUpdate::Apply()
+{
+    for (Ancestor& entry : ancestors_)
+        for (const CZM_TalvoObject* up = entry.object->parent_; up; up = up->parent_)
+            ++entry.depth;
+    std::sort(ancestors_.begin(), ancestors_.end(),
+              [](const Ancestor& a, const Ancestor& b) { return a.depth > b.depth; });
+    for (const Ancestor& entry : ancestors_) {
+        if (!entry.holdsAncestor && entry.changedChildren == entry.object->children_.size())
+            entry.changedBoxes.StoreIn(*entry.object);
+        else
+            entry.object->UniteChildBoxes();
+    }
+    ancestors_.clear();
+    index_.clear();
+    lastParent_ = nullptr;
 }

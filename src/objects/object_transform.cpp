@@ -6,12 +6,11 @@
 
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/ancestor_box_update.h"
 #include "objects/styles/gradient.h"
 
 #include <cmath>
-#include <map>
 #include <numbers>
-#include <unordered_set>
 
 namespace {
 
@@ -386,33 +385,14 @@ void CZM_TalvoObject::CommitTransform()
 
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
 {
-    // Every object moves without touching its ancestors; then each distinct ancestor re-unites its
+    // Every object moves without touching its ancestors; then each distinct ancestor unites its
     // children once, the deepest first, so a layer of n moved children costs n, not n squared.
-    std::map<int, std::vector<CZM_TalvoObject*>, std::greater<>> byDepth;
-    std::unordered_set<CZM_TalvoObject*> queued;
-    auto depthOf = [](const CZM_TalvoObject* object) {
-        int depth = 0;
-        for (const CZM_TalvoObject* at = object->parent_; at; at = at->parent_)
-            ++depth;
-        return depth;
-    };
-    auto queue = [&](CZM_TalvoObject* object) {
-        if (object && queued.insert(object).second)
-            byDepth[depthOf(object)].push_back(object);
-    };
+    AncestorBoxUpdate ancestors;
     for (CZM_TalvoObject* object : objects) {
         if (!object)
             continue;
         object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
-        queue(object->parent_);
+        ancestors.Add(*object);
     }
-    while (!byDepth.empty()) {
-        auto deepest = byDepth.begin();
-        std::vector<CZM_TalvoObject*> level = std::move(deepest->second);
-        byDepth.erase(deepest);
-        for (CZM_TalvoObject* ancestor : level) {
-            ancestor->UniteChildBoxes();
-            queue(ancestor->parent_);
-        }
-    }
+    ancestors.Apply();
 }

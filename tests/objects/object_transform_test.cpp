@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 using marlo::test::MakeGroup;
@@ -177,6 +178,83 @@ TEST(ObjectTransform, TranslateEachMovesALayerWithOneUnionPerAncestor)
     EXPECT_EQ(layer->GetTightBox(), (CZM_Bounds {96, 0, 126, 110}));
     EXPECT_EQ(root.GetTightBox(), layer->GetTightBox());
     EXPECT_EQ(moving[1]->GetMatrix(), CZM_Matrix::Translation(96, 0));
+}
+
+namespace {
+
+/// root: layer {group {a, b}, c}, layer {d}, e. Each object is named by its letter.
+struct NestedPage {
+    NestedPage()
+    {
+        layer = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+        group = layer->AddChild(MakeGroup());
+        a = group->AddChild(MakeRect(0, 0, 10, 10));
+        b = group->AddChild(MakeRect(20, 0, 30, 10));
+        c = layer->AddChild(MakeRect(0, 40, 10, 50));
+        other = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+        d = other->AddChild(MakeRect(60, 0, 70, 10));
+        e = root.AddChild(MakeRect(80, 80, 90, 90));
+    }
+    CZM_TalvoObject* Named(char name)
+    {
+        switch (name) {
+        case 'L':
+            return layer;
+        case 'M':
+            return other;
+        case 'G':
+            return group;
+        case 'a':
+            return a;
+        case 'b':
+            return b;
+        case 'c':
+            return c;
+        case 'd':
+            return d;
+        default:
+            return e;
+        }
+    }
+    /// Every object's tight box, parents before children.
+    std::vector<CZM_Bounds> Boxes() const
+    {
+        std::vector<CZM_Bounds> boxes;
+        const std::function<void(const CZM_TalvoObject&)> visit = [&](const CZM_TalvoObject& object) {
+            boxes.push_back(object.GetTightBox());
+            for (const auto& child : object.Children())
+                visit(*child);
+        };
+        visit(root);
+        return boxes;
+    }
+
+    CZM_TalvoObjectRoot root;
+    CZM_TalvoObject* layer;
+    CZM_TalvoObject* other;
+    CZM_TalvoObject* group;
+    CZM_TalvoObject *a, *b, *c, *d, *e;
+};
+
+}  // namespace
+
+TEST(ObjectTransform, TranslateEachLeavesTheBoxesOfAFullRefresh)
+{
+    // Whole families moved (whose parent takes the union of the moved boxes), partial ones, and
+    // lists naming an object together with a container above it.
+    for (const char* moved :
+         {"ab", "abc", "c", "LMe", "d", "Ga", "aG", "La", "abcde", "GcMe", "Gca", "LMed"}) {
+        NestedPage page;
+        const std::vector<CZM_Bounds> before = page.Boxes();
+        CZM_ObjectList objects;
+        for (const char* name = moved; *name; ++name)
+            objects.push_back(page.Named(*name));
+        CZM_TalvoObject::TranslateEach(objects, 1, 2);
+        const std::vector<CZM_Bounds> after = page.Boxes();
+        page.root.UpdateBoundsFromChildren();
+        EXPECT_EQ(after, page.Boxes()) << moved;
+        EXPECT_NE(after.front(), before.front()) << moved;
+    }
 }
 
 TEST(ObjectTransform, RotatedBoxesMatchShapely)

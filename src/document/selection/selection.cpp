@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "document/selection/path_text_group.h"
+#include "document/selection/selection_bounds.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
 
@@ -27,12 +28,12 @@ void CZM_TalvoSelection::Clear()
         for (CZM_TalvoObject* object : objects_)
             object->SetSelected(false, true);
     objects_.clear();
-    members_.clear();
+    members_.Clear();
 }
 
 void CZM_TalvoSelection::Unlist(CZM_TalvoObject* object)
 {
-    if (members_.erase(object) == 0)
+    if (!members_.Erase(object))
         return;
     objects_.erase(std::find(objects_.begin(), objects_.end(), object));
 }
@@ -50,7 +51,7 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     if (object->IsSelected() || Contains(object))
         return;
     objects_.push_back(object);
-    members_.insert(object);
+    members_.Insert(object);
     if (!detached_)
         object->SetSelected(true, true);
     RemoveDescendants(object);
@@ -76,7 +77,7 @@ void CZM_TalvoSelection::SplitSelectedAncestors(CZM_TalvoObject* object)
         for (const auto& child : ancestor->Children())
             if (child->IsSelected() && !Contains(child.get())) {
                 objects_.push_back(child.get());
-                members_.insert(child.get());
+                members_.Insert(child.get());
             }
     }
 }
@@ -96,7 +97,7 @@ void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!below(entry))
             return false;
-        members_.erase(entry);
+        members_.Erase(entry);
         return true;
     });
     objects_.erase(end, objects_.end());
@@ -116,7 +117,7 @@ void CZM_TalvoSelection::Forget(const CZM_TalvoObject& object)
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!inside(entry))
             return false;
-        members_.erase(entry);
+        members_.Erase(entry);
         return true;
     });
     objects_.erase(end, objects_.end());
@@ -132,10 +133,10 @@ void CZM_TalvoSelection::SetNodeEditObject(CZM_TalvoObject* object, bool replace
             for (CZM_TalvoObject* listed : objects_)
                 listed->SetSelected(false, true);
         objects_.clear();
-        members_.clear();
+        members_.Clear();
     }
     objects_.push_back(object);
-    members_.insert(object);
+    members_.Insert(object);
 }
 
 bool CZM_TalvoSelection::CoversObject(const CZM_TalvoObject* object) const
@@ -300,25 +301,11 @@ bool CZM_TalvoSelection::DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoReco
 
 CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
 {
-    CZM_CornerRect result;
-    bool started = false;
-    for (const CZM_TalvoObject* object : objects_) {
-        const CZM_Bounds& box = object->GetTightBox();
-        if (box.left == 0.0 && box.top == 0.0 && box.right == 0.0 && box.bottom == 0.0)
-            continue;
-        if (!started) {
-            result = {box.left, box.top, box.right, box.bottom};
-            started = true;
-            if (flags == CZM_SelectionBounds::FirstOnly)
-                break;
-            continue;
-        }
-        result.x1 = std::min(result.x1, box.left);
-        result.y1 = std::min(result.y1, box.top);
-        result.x2 = std::max(result.x2, box.right);
-        result.y2 = std::max(result.y2, box.bottom);
-    }
-    return result;
+    CZM_SelectionBoundsUnion bounds;
+    for (const CZM_TalvoObject* object : objects_)
+        if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
+            break;
+    return bounds.InUnits();
 }
 
 CZM_CornerRect CZM_TalvoSelection::GetBoundsInUnits(CZM_SelectionBounds flags) const

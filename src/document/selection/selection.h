@@ -11,11 +11,11 @@
 #pragma once
 
 #include "document/page_hooks.h"
+#include "document/selection/object_set.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,7 +71,7 @@ public:
     bool Remove(CZM_TalvoObject* object);
     /// Lists the object for node editing without flagging it.
     void SetNodeEditObject(CZM_TalvoObject* object, bool replace);
-    bool Contains(const CZM_TalvoObject* object) const { return members_.contains(object); }
+    bool Contains(const CZM_TalvoObject* object) const { return members_.Contains(object); }
     /// True when the object or one of its ancestors is listed: adding it changes nothing.
     bool CoversObject(const CZM_TalvoObject* object) const;
     CZM_TalvoObject* GetAt(int index) const;
@@ -329,7 +329,7 @@ private:
     bool afterTextCursor_ = false;
     CZM_ObjectList objects_;
     // The listed objects again, for membership tests in constant time.
-    std::unordered_set<const CZM_TalvoObject*> members_;
+    CZM_ObjectSet members_;
     CZM_TalvoNodeSelection nodes_;
     bool valuesDiffer_ = false;
     bool textCursor_ = false;

@@ -4,8 +4,10 @@
 // sibling once per object.
 #include "document/selection/selection.h"
 
+#include "document/selection/selection_bounds.h"
+#include "objects/ancestor_box_update.h"
+
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -41,28 +43,23 @@ bool AllTopLevel(const CZM_ObjectList& objects)
 /// Unites the boxes of every ancestor of the changed objects once, deepest first.
 void RefreshAncestorBoxes(const CZM_ObjectList& changed)
 {
-    std::unordered_set<const CZM_TalvoObject*> seen;
-    std::vector<std::pair<int, CZM_TalvoObject*>> ancestors;
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
     for (const CZM_TalvoObject* object : changed)
-        for (CZM_TalvoObject* up = object->GetParent(); up && seen.insert(up).second; up = up->GetParent())
-            ancestors.emplace_back(0, up);
-    for (auto& [depth, ancestor] : ancestors)
-        for (const CZM_TalvoObject* up = ancestor->GetParent(); up; up = up->GetParent())
-            ++depth;
-    std::stable_sort(ancestors.begin(), ancestors.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : ancestors)
-        entry.second->UpdateBoundsFromChildren();
+        ancestors.Add(*object);
+    ancestors.Apply();
 }
 
-/// Applies a change to each object, refreshing its own boxes, then the ancestors' once.
+/// Applies a change to each object, refreshing its own boxes, then the ancestors' once. Each
+/// object is listed once.
 template <typename Change> void ChangeEach(const CZM_ObjectList& objects, Change change)
 {
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
     for (CZM_TalvoObject* object : objects) {
         change(*object);
         object->UpdateBoundsFromChildren();
+        ancestors.Add(*object);
     }
-    RefreshAncestorBoxes(objects);
+    ancestors.Apply();
 }
 
 /// SetPosition without its per-object refresh of the ancestors.
@@ -70,6 +67,31 @@ void PlaceAt(CZM_TalvoObject& object, double left, double top)
 {
     const CZM_PointD current = object.GetPosition();
     object.Translate(left - current.x, top - current.y, kMove);
+}
+
+/// Whether RefreshForMove measures the selection too.
+enum class Measure { No, Yes };
+
+/// RefreshBeforeMovingAll; with Measure::Yes it answers the selection's bounds in inches
+/// afterwards, else (0, 0, 0, 0). When each listed object is its own top-level object, the pass
+/// that brings the matrices up to date measures the boxes too: a refresh of the matrices alone
+/// leaves the boxes as they are (an object whose refresh must read its outline does so all the
+/// same), so each box read right after its own refresh is the one a later measure would read.
+CZM_CornerRect RefreshForMove(CZM_TalvoSelection& selection, Measure measure)
+{
+    const CZM_ObjectList& objects = selection.Objects();
+    if (!AllTopLevel(objects)) {
+        selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+        return measure == Measure::Yes ? selection.GetBoundsInUnits() : CZM_CornerRect {};
+    }
+    // Each node is touched once, by the move that follows, and it re-unites the ancestors.
+    CZM_SelectionBoundsUnion bounds;
+    for (CZM_TalvoObject* object : objects) {
+        object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+        if (measure == Measure::Yes)
+            bounds.Add(object->GetTightBox());
+    }
+    return bounds.InInches();
 }
 
 }  // namespace
@@ -84,14 +106,7 @@ void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
 
 void CZM_TalvoSelection::RefreshBeforeMovingAll()
 {
-    if (!AllTopLevel(objects_)) {
-        RefreshTopLevelObjects(CZM_TransformFlags::None);
-        return;
-    }
-    // A refresh of the matrices alone leaves the objects' boxes as they are (an object whose
-    // refresh must read its outline does so all the same), and the move re-unites the ancestors.
-    for (CZM_TalvoObject* object : objects_)
-        object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+    (void)RefreshForMove(*this, Measure::No);
 }
 
 void CZM_TalvoSelection::PushTopLevelTransforms()
@@ -129,9 +144,7 @@ void CZM_TalvoSelection::MoveTo(double x, double y)
 {
     if (objects_.empty())
         return;
-    if (!transforming_)
-        RefreshBeforeMovingAll();
-    const CZM_CornerRect r = GetBoundsInUnits();
+    const CZM_CornerRect r = transforming_ ? GetBoundsInUnits() : RefreshForMove(*this, Measure::Yes);
     TranslateEach(x - r.x1, y - r.y1);
 }
 
@@ -140,9 +153,7 @@ void CZM_TalvoSelection::SetLeft(double x)
     if (objects_.empty())
         return;
     const CZM_CornerRect before = GetBoundsInUnits();
-    if (!transforming_)
-        RefreshBeforeMovingAll();
-    const CZM_CornerRect after = GetBoundsInUnits();
+    const CZM_CornerRect after = transforming_ ? GetBoundsInUnits() : RefreshForMove(*this, Measure::Yes);
     TranslateEach(x - after.x1, before.y1 - after.y1);
 }
 
@@ -151,9 +162,7 @@ void CZM_TalvoSelection::SetTop(double y)
     if (objects_.empty())
         return;
     const CZM_CornerRect before = GetBoundsInUnits();
-    if (!transforming_)
-        RefreshBeforeMovingAll();
-    const CZM_CornerRect after = GetBoundsInUnits();
+    const CZM_CornerRect after = transforming_ ? GetBoundsInUnits() : RefreshForMove(*this, Measure::Yes);
     TranslateEach(before.x1 - after.x1, y - after.y1);
 }
 
