@@ -1,6 +1,7 @@
 #include "app/workspace/workspace_cut_host.h"
 
 #include "app/workspace/commands/cut_window_commands.h"
+#include "app/workspace/simplify_preferences.h"
 #include "cutsetup/controller/hpgl_calibrate_dialog.h"
 #include "cutsetup/controller/hpgl_calibrate_edit_dialog.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
@@ -16,6 +17,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/hpgl_device.h"
 #include "cutting/flow/cut_ui.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -106,6 +108,14 @@ QWidget* CZM_WorkspaceCutHost::Parent() const
 CZM_TalvoDocument* CZM_WorkspaceCutHost::GetDocument()
 {
     return window_.GetDocument();
+}
+
+bool CZM_WorkspaceCutHost::PrepareCutJob(CZM_TalvoCutJob& job, const CZM_TalvoDocument& document,
+                                         CZM_TalvoPage& page, const CZM_TalvoCutLayoutOptions& options)
+{
+    CZM_TalvoCutLayoutOptions chosen = options;
+    ApplySimplifyPreferences(ThePreferences(), chosen);
+    return job.Setup(document, page, chosen);
 }
 
 CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI& flow)

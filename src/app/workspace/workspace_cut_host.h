@@ -42,6 +42,9 @@ public:
     void SetFlow(CZM_TalvoCutUI* flow) { flow_ = flow; }
 
     CZM_TalvoDocument* GetDocument() override;
+    /// The flow's options with the user's simplify settings.
+    [[nodiscard]] bool PrepareCutJob(CZM_TalvoCutJob& job, const CZM_TalvoDocument& document,
+                                     CZM_TalvoPage& page, const CZM_TalvoCutLayoutOptions& options) override;
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
     void RunSideDialog(CZM_CutSideDialog dialog, CZM_TalvoCutUI& flow) override;
     CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI& flow, bool scanning) override;

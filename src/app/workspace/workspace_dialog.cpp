@@ -94,6 +94,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -214,6 +215,17 @@ void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
     }
     if (pageBar_) {
         (void)pageBar_->Enable(enabled);
+    }
+    // Only the window the preview hid comes back, and only if it still exists.
+    CZM_TalvoMyLibraryDialog* library = GetLibraryDialog();
+    QWidget* libraryWindow = library != nullptr ? library->GetWindowRef() : nullptr;
+    if (!enabled) {
+        libraryHiddenByPreview_ = libraryWindow != nullptr && libraryWindow->isVisible();
+        if (libraryHiddenByPreview_) {
+            libraryWindow->hide();
+        }
+    } else if (std::exchange(libraryHiddenByPreview_, false) && libraryWindow != nullptr) {
+        libraryWindow->show();
     }
 }
 

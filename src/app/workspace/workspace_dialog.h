@@ -300,7 +300,8 @@ private:
     void SetSplashStatus(StringId id);
     /// Leaves the canvas's cut preview, if it is shown, before the page may change.
     void EndCutPreview();
-    /// The panels that edit the page beside the canvas, off while the cut preview is shown.
+    /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
+    /// library window in front of the mat steps aside meanwhile.
     void EnableEditingPanels(bool enabled);
     void ApplyStartupDocument();
     /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
@@ -366,5 +367,6 @@ private:
     // Last, so that they go first: the window borrows the libraries, which use the font lists.
     std::unique_ptr<CZM_TalvoLibraries> libraries_;
     std::unique_ptr<CZM_LibraryWindowCommands> libraryWindow_;
+    bool libraryHiddenByPreview_ = false;  // shown again when the cut preview ends
     std::shared_ptr<CZM_TalvoOnlineAccount> account_;
 };

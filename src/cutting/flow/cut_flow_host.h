@@ -7,10 +7,13 @@
 #include "cutting/devices/device.h"
 #include "foundation/strings/string_id.h"
 
+class CZM_TalvoCutJob;
 class CZM_TalvoCutSubJob;
 class CZM_TalvoCutUI;
 class CZM_TalvoDocument;
+class CZM_TalvoPage;
 class CZM_TalvoProgress;
+struct CZM_TalvoCutLayoutOptions;
 struct CZM_TalvoPenColor;
 
 /// How the cut settings dialog was closed.
@@ -52,6 +55,10 @@ public:
 
     /// The document the cut is made from; null when there is none.
     virtual CZM_TalvoDocument* GetDocument() = 0;
+    /// Fills the flow's job from the page with the layout options the flow chose (the cut area
+    /// on the layout's defaults). By default as they are; the window adds the user's settings.
+    [[nodiscard]] virtual bool PrepareCutJob(CZM_TalvoCutJob& job, const CZM_TalvoDocument& document,
+                                             CZM_TalvoPage& page, const CZM_TalvoCutLayoutOptions& options);
     /// The cut settings dialog over the flow's job and device. A Save result comes after the
     /// save dialog gave the device its file (CZM_TalvoCutSaveTarget).
     virtual CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) = 0;

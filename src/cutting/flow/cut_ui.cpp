@@ -105,6 +105,12 @@ void CZM_TalvoCutFlowHost::ReportCutError(int /*cutterKind*/, DeviceError error)
         ShowMessage(strings::AlertTitleError, CutErrorText(error));
 }
 
+bool CZM_TalvoCutFlowHost::PrepareCutJob(CZM_TalvoCutJob& job, const CZM_TalvoDocument& document,
+                                         CZM_TalvoPage& page, const CZM_TalvoCutLayoutOptions& options)
+{
+    return job.Setup(document, page, options);
+}
+
 CZM_TalvoCutUI::CZM_TalvoCutUI(CZM_TalvoCutFlowHost& host)
     : host_(host)
 { }
@@ -212,7 +218,7 @@ bool CZM_TalvoCutUI::PrepareJob()
     options.areaRight = area_.right;
     options.areaTop = area_.top;
     options.areaBottom = area_.bottom;
-    return job_.Setup(*document_, *page, options);
+    return host_.PrepareCutJob(job_, *document_, *page, options);
 }
 
 CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)

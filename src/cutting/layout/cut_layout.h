@@ -24,9 +24,11 @@ struct CZM_TalvoCutLayoutOptions {
     double areaRight = 12.0;
     double areaTop = 0.0;
     double areaBottom = 12.0;
-    /// Carried for the callers (the preview's pick tolerance, inches); preparation ignores it.
+    /// The user's simplify threshold (storage units, as the path booleans take it), carried for
+    /// the callers; preparation does not read it.
     double tolerance = 0.2;
-    /// Refit the union of welded objects into curves.
+    /// Simplify: the union of welded objects is refitted into curves; off, it stays the exact
+    /// outline of straight segments.
     bool weldSmooth = false;
     bool weld = true;
     bool crop = true;

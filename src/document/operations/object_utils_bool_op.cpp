@@ -52,9 +52,11 @@ CZM_TalvoObject* MakeCutter(CZM_TalvoObject* object, bool mergeOnly, std::unique
 }
 
 std::unique_ptr<CZM_TalvoObject> Combine(const CZM_TalvoObject* first, const CZM_TalvoObject* second,
-                                         CZM_ClipCombine code, CZM_BoolOpFlags flags)
+                                         CZM_ClipCombine code, CZM_BoolOpFlags flags,
+                                         double threshold = clipping::kFitTolerance)
 {
-    return CZM_TalvoClipperAdapter::CombineTwo(first, second, code, Has(flags, CZM_BoolOpFlags::Smooth));
+    return CZM_TalvoClipperAdapter::CombineTwo(first, second, code, Has(flags, CZM_BoolOpFlags::Smooth),
+                                               threshold);
 }
 
 }  // namespace
@@ -88,7 +90,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Finish(std::unique_ptr<CZM_Talvo
     return answer;
 }
 
-CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags)
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags, double threshold)
 {
     CZM_ObjectList outlines;
     CollectOutlineObjects(outlines);
@@ -99,7 +101,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags)
     reference_ = GetInputObjects().front();
     std::vector<const CZM_TalvoObject*> operands(outlines.begin(), outlines.end());
     std::unique_ptr<CZM_TalvoObject> united
-        = CZM_TalvoClipperAdapter::CombineMany(operands, Has(flags, CZM_BoolOpFlags::Smooth));
+        = CZM_TalvoClipperAdapter::CombineMany(operands, Has(flags, CZM_BoolOpFlags::Smooth), threshold);
     if (!united)
         return {};
     const CZM_TalvoObject* backMost = *std::min_element(
@@ -111,7 +113,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Union(CZM_BoolOpFlags flags)
     return Finish(std::move(united), flags);
 }
 
-CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags)
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags, double threshold)
 {
     CZM_TalvoObject* front = nullptr;
     CZM_TalvoObject* back = nullptr;
@@ -126,7 +128,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags)
     std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<Intersection>");
     for (CZM_TalvoObject* outline : outlines) {
         std::unique_ptr<CZM_TalvoObject> piece
-            = Combine(cutter, outline, CZM_ClipCombine::Intersection, flags);
+            = Combine(cutter, outline, CZM_ClipCombine::Intersection, flags, threshold);
         if (!piece)
             continue;
         outline->CopyPropertiesTo(*piece, kStyle);
@@ -135,7 +137,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags)
     return Finish(std::move(container), flags);
 }
 
-CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags)
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags, double threshold)
 {
     CZM_TalvoObject* front = nullptr;
     CZM_TalvoObject* back = nullptr;
@@ -147,7 +149,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags)
     const CZM_TalvoObject* frontCutter = MakeCutter(front, true, madeFront);
     const CZM_TalvoObject* backCutter = MakeCutter(back, true, madeBack);
     std::unique_ptr<CZM_TalvoObject> result
-        = Combine(frontCutter, backCutter, CZM_ClipCombine::ExclusiveOr, flags);
+        = Combine(frontCutter, backCutter, CZM_ClipCombine::ExclusiveOr, flags, threshold);
     if (!result)
         return {};
     frontCutter->CopyPropertiesTo(*result, kStyle);
@@ -155,7 +157,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags)
     return Finish(std::move(result), flags);
 }
 
-CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags flags)
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags flags, double threshold)
 {
     CZM_TalvoObject* front = nullptr;
     CZM_TalvoObject* back = nullptr;
@@ -171,7 +173,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags f
     folder->SetName("<F-B>");
     for (CZM_TalvoObject* outline : outlines) {
         std::unique_ptr<CZM_TalvoObject> piece
-            = Combine(outline, cutter, CZM_ClipCombine::FrontMinusBack, flags);
+            = Combine(outline, cutter, CZM_ClipCombine::FrontMinusBack, flags, threshold);
         if (!piece)
             continue;
         outline->CopyPropertiesTo(*piece, kStyle);
@@ -180,7 +182,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags f
     return Finish(std::move(folder), flags);
 }
 
-CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags flags)
+CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags flags, double threshold)
 {
     CZM_TalvoObject* front = nullptr;
     CZM_TalvoObject* back = nullptr;
@@ -197,7 +199,7 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags f
         : CZM_ClipCombine::BackMinusFront;
     std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<B-F>");
     for (CZM_TalvoObject* outline : outlines) {
-        std::unique_ptr<CZM_TalvoObject> piece = Combine(cutter, outline, code, flags);
+        std::unique_ptr<CZM_TalvoObject> piece = Combine(cutter, outline, code, flags, threshold);
         if (!piece)
             continue;
         outline->CopyPropertiesTo(*piece, kStyle);

@@ -3,10 +3,15 @@
 // merge), the eraser's cut and the knockout that lets layered vinyl fit together. Of two objects the one with
 // the larger order index is the front.
 //
+// Under Smooth the results are refitted into curves that stray from the exact outline by at most
+// the threshold, in storage units (1/96 inch); a larger threshold gives fewer nodes, and zero or
+// less keeps the exact outline.
+//
 // Ownership: results are handed back owned unless Replace put them into the document in place of
 // the inputs; the inputs are then deleted and their entries null.
 #pragma once
 
+#include "geometry/clipping/polygon_clipping.h"
 #include "objects/operations/object_utils_base.h"
 
 #include <memory>
@@ -33,15 +38,15 @@ struct CZM_OperationResult {
 class CZM_TalvoObjectUtilsBoolOp : public CZM_TalvoObjectUtilsBase {
 public:
     /// "<Union>" of every outline of the inputs, styled from the back-most outline.
-    CZM_OperationResult Union(CZM_BoolOpFlags flags);
+    CZM_OperationResult Union(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// "<Intersection>": one piece per outline of the back input, cut to the front input.
-    CZM_OperationResult Intersect(CZM_BoolOpFlags flags);
+    CZM_OperationResult Intersect(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// "<Exclude>": the exclusive or of the two inputs, styled from the front.
-    CZM_OperationResult Exclude(CZM_BoolOpFlags flags);
+    CZM_OperationResult Exclude(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// "<F-B>": every outline of the front input minus the back input.
-    CZM_OperationResult FrontMinusBack(CZM_BoolOpFlags flags);
+    CZM_OperationResult FrontMinusBack(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// "<B-F>": every outline of the back input minus the front input.
-    CZM_OperationResult BackMinusFront(CZM_BoolOpFlags flags);
+    CZM_OperationResult BackMinusFront(CZM_BoolOpFlags flags, double threshold = clipping::kFitTolerance);
     /// Cuts the first input out of all the others (the eraser): in place with Replace (the answer
     /// is then empty), otherwise into a layer folder of the cut pieces.
     CZM_OperationResult SubtractFirstFromOthers(CZM_BoolOpFlags flags);

@@ -11,7 +11,10 @@
 struct CZM_TalvoClipOptions {
     int joinKind = 2;  // offset corners: 0 square, 1 round, 2 and above miter
     bool outerOnly = false;  // skip the paths lying inside another path of the same outline
-    bool smooth = true;  // refit results into curves at 0.1 units
+    bool smooth = true;  // refit results into curves within fitTolerance
+    /// How far a refitted outline may stray from the exact result, storage units (1/96 inch).
+    /// Nothing is refitted at zero or below: no curve fits that closely.
+    double fitTolerance = clipping::kFitTolerance;
     double precision = 0.5;  // carried for the callers
     double miterLimit = 10.0;  // multiples of the offset distance
     double distance = 1.0;  // offset distance, storage units (1/96 inch); negative insets

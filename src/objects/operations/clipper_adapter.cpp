@@ -77,6 +77,12 @@ std::optional<CombineRoles> RolesFor(int code, const CZM_ClipPolygons& a, const 
     }
 }
 
+/// A tolerance of zero or below, or none at all, fits no curve: the exact result stays.
+bool Refits(const CZM_TalvoClipOptions& options)
+{
+    return options.smooth && options.fitTolerance > 0.0;
+}
+
 }  // namespace
 
 bool CZM_TalvoClipperAdapter::PathToPolygon(const CZM_TalvoPath& path, CZM_IntPolygon& out,
@@ -111,8 +117,8 @@ void CZM_TalvoClipperAdapter::AddContour(const CZM_IntPolygon& polygon, CZM_Talv
     if (polygon.empty())
         return;
     ::AddContour(polygon, closed, shape.GetPathList());
-    if (options.smooth)
-        RefitPathList(shape.GetPathList(), clipping::kFitTolerance);
+    if (Refits(options))
+        RefitPathList(shape.GetPathList(), options.fitTolerance);
     shape.SetTransform(CZM_Matrix {}, CZM_TransformFlags::Store);
 }
 
@@ -128,8 +134,8 @@ std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoClipperAdapter::BuildShape(const 
         ::AddContour(polygon, true, paths);
     for (const CZM_IntPolygon& polygon : open)
         ::AddContour(polygon, false, paths);
-    if (options.smooth)
-        RefitPathList(paths, clipping::kFitTolerance);
+    if (Refits(options))
+        RefitPathList(paths, options.fitTolerance);
     shape->SetTransform(CZM_Matrix {}, CZM_TransformFlags::Store);
     return shape;
 }
@@ -287,18 +293,22 @@ bool CZM_TalvoClipperAdapter::CleanObject(CZM_TalvoObject* object, const CZM_Tal
 
 std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoClipperAdapter::CombineTwo(const CZM_TalvoObject* first,
                                                                           const CZM_TalvoObject* second,
-                                                                          CZM_ClipCombine code, bool smooth)
+                                                                          CZM_ClipCombine code, bool smooth,
+                                                                          double fitTolerance)
 {
     CZM_TalvoClipOptions options;
     options.smooth = smooth;
+    options.fitTolerance = fitTolerance;
     return CombineObjects(first, second, static_cast<int>(code), options);
 }
 
 std::unique_ptr<CZM_TalvoObjectShape>
-CZM_TalvoClipperAdapter::CombineMany(std::span<const CZM_TalvoObject* const> objects, bool smooth)
+CZM_TalvoClipperAdapter::CombineMany(std::span<const CZM_TalvoObject* const> objects, bool smooth,
+                                     double fitTolerance)
 {
     CZM_TalvoClipOptions options;
     options.smooth = smooth;
+    options.fitTolerance = fitTolerance;
     options.skipHidden = true;
     options.skipLocked = true;
     return UniteObjects(objects, options);

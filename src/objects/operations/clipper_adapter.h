@@ -1,6 +1,7 @@
 // CZM_TalvoClipperAdapter: booleans and offsets of drawing objects through the polygon clipping
 // library. Outlines are flattened at 0.4 units and scaled by 100 into integer polygons; results
-// come back as new shapes of straight segments, refitted into curves when the options ask.
+// come back as new shapes of straight segments, refitted into curves within the options' fit
+// tolerance when they ask for smoothing.
 //
 // Every operation is stateless and answers a new object owned by the caller, or null; the input
 // objects are never changed (except by CleanObject, whose purpose that is). A fault inside the
@@ -73,11 +74,13 @@ public:
     /// for a null object or a library fault.
     static bool CleanObject(CZM_TalvoObject* object, const CZM_TalvoClipOptions& options);
 
-    /// CombineObjects with default options and the given smoothing.
+    /// CombineObjects with default options and the given smoothing (tolerance in storage units).
     static std::unique_ptr<CZM_TalvoObjectShape> CombineTwo(const CZM_TalvoObject* first,
                                                             const CZM_TalvoObject* second,
-                                                            CZM_ClipCombine code, bool smooth);
+                                                            CZM_ClipCombine code, bool smooth,
+                                                            double fitTolerance = clipping::kFitTolerance);
     /// UniteObjects with default options, the given smoothing and both leaf filters set.
     static std::unique_ptr<CZM_TalvoObjectShape> CombineMany(std::span<const CZM_TalvoObject* const> objects,
-                                                             bool smooth);
+                                                             bool smooth,
+                                                             double fitTolerance = clipping::kFitTolerance);
 };

@@ -3,6 +3,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutsetup/preview/talvo_preview_options_dialog4.h"
+#include "cutting/layout/cut_layout.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/control.h"
 
 #include "objects/object_fixtures.h"
+#include "objects/operations/clipping_fixtures.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -135,6 +137,44 @@ TEST(CutPreviewModeTest, EachBoxWritesItsPreferenceAtOnceAndTheFlagsFollow)
     EXPECT_TRUE(preferences.showPreviewNodes);
     EXPECT_NE(mode.GetPreviewFlags() & CZM_CutPreviewMode::kNodes, 0);
     EXPECT_TRUE(f.Canvas().IsPreviewShown());
+}
+
+TEST(CutPreviewModeTest, ThePreviewsLayoutTakesTheSimplifyPreference)
+{
+    PreviewWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    page.GetSelection().Clear();
+    page.GetRoot().DeleteAllChildren();
+    for (const double x : {2.0, 3.5}) {
+        auto circle = marlo::test::MakeCircle(x * kInch, 2.0 * kInch, kInch);
+        circle->SetWeld(true);
+        ASSERT_TRUE(page.AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr));
+    }
+    CZM_Preferences& preferences = ThePreferences();
+    CZM_CutPreviewMode mode(f.window, preferences, {});
+    struct Case {
+        bool simplify;
+        int threshold;  // hundredths of a storage unit
+        double tolerance;  // storage units
+    };
+    for (const Case c : {Case {false, 10, 0.1}, Case {true, 40, 0.4}}) {
+        SCOPED_TRACE(c.simplify);
+        preferences.autoSimplify = c.simplify;
+        preferences.autoSimplifyThreshold = c.threshold;
+        ASSERT_TRUE(mode.Show());
+        const CZM_TalvoCutLayout* layout = mode.GetPreviewLayout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetOptions().weldSmooth, c.simplify);
+        EXPECT_DOUBLE_EQ(layout->GetOptions().tolerance, c.tolerance);
+        ASSERT_FALSE(layout->GetCutObjects().empty());
+        const CZM_TalvoObject* welded = layout->GetCutObjects().front();
+        ASSERT_EQ(welded->GetPathList().GetPathCount(), 1) << "the two circles weld into one outline";
+        int curves = 0;
+        for (const auto& node : welded->GetPathList().GetPath(0)->Nodes())
+            curves += node->IsControlPoint() ? 1 : 0;
+        EXPECT_EQ(curves > 0, c.simplify);
+        mode.End();
+    }
 }
 
 }  // namespace

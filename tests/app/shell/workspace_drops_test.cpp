@@ -83,6 +83,24 @@ struct DropFixture {
         {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
+TEST(LibraryWindowCommand, TheCutPreviewHidesAShownLibraryWindowAndShowsOnlyThatOneAgain)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        library->GetWindowRef()->setVisible(shown);
+        ASSERT_TRUE(f.window.OnCommand(FourCharCode("mPrv")));
+        EXPECT_FALSE(library->IsVisible()) << "the preview shows the whole mat";
+        f.window.SelectToolById(CZM_ToolKind::Hand);  // ends the preview
+        ASSERT_FALSE(f.window.GetMatControl()->IsPreviewShown());
+        EXPECT_EQ(library->IsVisible(), shown);
+    }
+}
+
 TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
 {
     DropFixture f;

@@ -324,6 +324,35 @@ TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)
     EXPECT_EQ(managerRuns, 0);
 }
 
+TEST_F(CutCommandTest, TheCutsLayoutTakesTheSimplifyPreference)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    CZM_PreferenceSettings& settings = ThePreferences();
+    const CZM_PreferenceSettings saved = settings;
+    struct Case {
+        bool simplify;
+        int threshold;  // hundredths of a storage unit
+        double tolerance;  // storage units
+    };
+    for (const Case c : {Case {false, 10, 0.1}, Case {true, 10, 0.1}, Case {true, 250, 2.5}}) {
+        SCOPED_TRACE(c.threshold);
+        settings.autoSimplify = c.simplify;
+        settings.autoSimplifyThreshold = c.threshold;
+        CZM_TalvoCutLayoutOptions seen;
+        seen.weldSmooth = !c.simplify;
+        CZM_DialogDriver::WhenModalOpens([this, &seen](CZM_DialogDriver& d) {
+            seen = flow.GetCutJob().GetLayout().GetOptions();
+            d.Click(CommonCommand::Cancel);
+        });
+        ASSERT_TRUE(table.Dispatch(kCut));
+        EXPECT_EQ(seen.weldSmooth, c.simplify);
+        EXPECT_DOUBLE_EQ(seen.tolerance, c.tolerance);
+        EXPECT_TRUE(seen.weld && seen.crop && seen.dash) << "the rest keeps its defaults";
+    }
+    settings = saved;
+}
+
 TEST_F(CutCommandTest, AMissingCutterGetsAPlainMessageAndTheNextCutWorks)
 {
     ASSERT_TRUE(list->AddCutter(cutter));

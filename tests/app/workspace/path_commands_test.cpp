@@ -5,13 +5,19 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clipping_fixtures.h"
 #include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -232,6 +238,141 @@ TEST_F(PathCombinations, GroupAndUngroupAreOneStepEach)
     EXPECT_EQ(ObjectCount(), 1);
     ASSERT_TRUE(session.GetUndoManager()->Undo());
     EXPECT_EQ(ObjectCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+/// 64 points along each segment of the object's outline, storage units.
+std::vector<CZM_PointD> OutlinePoints(const CZM_TalvoObject& object)
+{
+    std::vector<CZM_PointD> points;
+    const CZM_TalvoPathList& paths = object.GetPathList();
+    for (int i = 0; i < paths.GetPathCount(); ++i) {
+        const auto& nodes = paths.GetPath(i)->Nodes();
+        const std::size_t n = nodes.size();
+        for (std::size_t a = 0; a < n; ++a) {
+            if (!nodes[a]->IsAnchor())
+                continue;
+            const bool cubic = nodes[(a + 1) % n]->IsControlPoint();
+            const CZM_PointD p0 = nodes[a]->Point();
+            const CZM_PointD p1 = nodes[(a + 1) % n]->Point();
+            const CZM_PointD p2 = cubic ? nodes[(a + 2) % n]->Point() : p1;
+            const CZM_PointD p3 = cubic ? nodes[(a + 3) % n]->Point() : p1;
+            for (int k = 0; k < 64; ++k) {
+                const double t = k / 64.0;
+                const double u = 1.0 - t;
+                if (!cubic) {
+                    points.push_back({p0.x * u + p1.x * t, p0.y * u + p1.y * t});
+                    continue;
+                }
+                const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                points.push_back({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
+                                  b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+            }
+        }
+    }
+    return points;
+}
+
+/// How far any point of `points` lies from the straight segments of the exact outline.
+double FarthestFrom(const CZM_TalvoObject& exact, const std::vector<CZM_PointD>& points)
+{
+    std::vector<std::pair<CZM_PointD, CZM_PointD>> segments;
+    const CZM_TalvoPathList& paths = exact.GetPathList();
+    for (int i = 0; i < paths.GetPathCount(); ++i) {
+        const auto& nodes = paths.GetPath(i)->Nodes();
+        for (std::size_t n = 0; n < nodes.size(); ++n)
+            segments.emplace_back(nodes[n]->Point(), nodes[(n + 1) % nodes.size()]->Point());
+    }
+    double farthest = 0.0;
+    for (const CZM_PointD p : points) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& [a, b] : segments) {
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            const double length = dx * dx + dy * dy;
+            const double t
+                = length > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+int ControlPointCount(const CZM_TalvoObject& object)
+{
+    int count = 0;
+    const CZM_TalvoPathList& paths = object.GetPathList();
+    for (int i = 0; i < paths.GetPathCount(); ++i)
+        for (const auto& node : paths.GetPath(i)->Nodes())
+            count += node->IsControlPoint() ? 1 : 0;
+    return count;
+}
+
+class SimplifyPreference : public CommandFixture, public ::testing::Test {
+protected:
+    SimplifyPreference() { RegisterPathCommands(table, context); }
+    ~SimplifyPreference() override { static_cast<CZM_PreferenceSettings&>(ThePreferences()) = saved_; }
+
+    /// Welds two overlapping circles (radius 1 inch) with the preference as given; the result
+    /// is left on the page, alone.
+    const CZM_TalvoObject& Weld(bool simplify, int threshold)
+    {
+        ThePreferences().autoSimplify = simplify;
+        ThePreferences().autoSimplifyThreshold = threshold;
+        Page().GetSelection().Clear();
+        Page().GetRoot().DeleteAllChildren();
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        CZM_TalvoObject* circles[2] {};
+        for (int i = 0; i < 2; ++i) {
+            auto circle = marlo::test::MakeCircle((1.0 + 1.5 * i) * k, k, k);
+            circle->RefreshGeometry(CZM_TransformFlags::None);
+            circles[i] = circle.get();
+            (void)Page().AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr);
+        }
+        Select({circles[0], circles[1]});
+        Send("mNun");
+        EXPECT_EQ(ObjectCount(), 1);
+        return ObjectAt(0);
+    }
+
+    CZM_PreferenceSettings saved_ = ThePreferences();
+};
+
+TEST_F(SimplifyPreference, UnionSmoothsWithinTheThresholdAndALargerOneLeavesFewerNodes)
+{
+    const CZM_TalvoObject& off = Weld(false, 10);
+    EXPECT_EQ(ControlPointCount(off), 0) << "off: the exact outline of straight segments";
+    const auto exact = std::make_unique<CZM_TalvoObjectShape>();
+    (void)exact->GetPathList().AppendCopies(&off.GetPathList(), CZM_PathCopy::BakeCurrent);
+    const int exactNodes = exact->GetPathList().GetNodeCount();
+
+    struct Case {
+        int threshold;  // hundredths of a storage unit
+        double tolerance;  // storage units
+    };
+    int previousNodes = exactNodes;
+    for (const Case c : {Case {10, 0.1}, Case {300, 3.0}}) {
+        SCOPED_TRACE(c.threshold);
+        const CZM_TalvoObject& smoothed = Weld(true, c.threshold);
+        EXPECT_GT(ControlPointCount(smoothed), 0);
+        const int nodes = smoothed.GetPathList().GetNodeCount();
+        EXPECT_LT(nodes, previousNodes);
+        previousNodes = nodes;
+        // Refitting measures its error at sampled points: allow a tenth of the tolerance between them.
+        EXPECT_LE(FarthestFrom(*exact, OutlinePoints(smoothed)), c.tolerance * 1.1);
+    }
+}
+
+TEST_F(SimplifyPreference, AThresholdOfNothingKeepsTheExactOutline)
+{
+    const int exactNodes = Weld(false, 10).GetPathList().GetNodeCount();
+    const CZM_TalvoObject& result = Weld(true, 0);  // an emptied field stores 0
+    EXPECT_EQ(ControlPointCount(result), 0);
+    EXPECT_EQ(result.GetPathList().GetNodeCount(), exactNodes);
 }
 
 }  // namespace

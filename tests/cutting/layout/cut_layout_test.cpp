@@ -6,6 +6,7 @@
 #include "objects/styles/stroke_style.h"
 
 #include "objects/object_fixtures.h"
+#include "objects/operations/clipping_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,34 @@ TEST_F(CutLayoutTest, AWeldedClusterIsCutAsOneUnionAndALoneWeldAsItself)
     EXPECT_NEAR(box.right, 5.0 * kInch, 0.5);
     EXPECT_NEAR(box.bottom, 4.0 * kInch, 0.5);
     EXPECT_EQ((*united)->GetPathList().GetPathCount(), 1) << "one outline, no inner overlaps";
+}
+
+TEST_F(CutLayoutTest, SimplifyRefitsTheWeldIntoCurvesAndOffLeavesTheExactOutline)
+{
+    for (const double x : {2.0, 3.5}) {
+        auto circle = marlo::test::MakeCircle(x * kInch, 2.0 * kInch, kInch);
+        circle->SetWeld(true);
+        EXPECT_TRUE(page.AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr));
+    }
+    layout.AddObjects(&page);
+    const auto weldOf = [this](bool simplify) {
+        CZM_TalvoCutLayoutOptions options;
+        options.weldSmooth = simplify;
+        layout.Prepare(options);
+        EXPECT_EQ(layout.GetCutObjects().size(), 1u);
+        const CZM_TalvoPathList& paths = layout.GetCutObjects().front()->GetPathList();
+        EXPECT_EQ(paths.GetPathCount(), 1);
+        int curves = 0;
+        for (const auto& node : paths.GetPath(0)->Nodes())
+            curves += node->IsControlPoint() ? 1 : 0;
+        return std::pair {paths.GetNodeCount(), curves};
+    };
+    const auto [exactNodes, exactCurves] = weldOf(false);
+    EXPECT_EQ(exactCurves, 0);
+    const auto [smoothNodes, smoothCurves] = weldOf(true);
+    EXPECT_GT(smoothCurves, 0);
+    EXPECT_LT(smoothNodes, exactNodes);
+    EXPECT_EQ(weldOf(false).first, exactNodes) << "the next pass undoes the last";
 }
 
 TEST_F(CutLayoutTest, AWeldWithNoAreaCutsItsMembersRatherThanNothing)

@@ -55,7 +55,7 @@ TEST(ObjectUtilsBoolOp, CombinationsMatchShapely)
     using BoolOp = CZM_TalvoObjectUtilsBoolOp;
     struct Case {
         const char* name;
-        CZM_OperationResult (BoolOp::*run)(CZM_BoolOpFlags);
+        CZM_OperationResult (BoolOp::*run)(CZM_BoolOpFlags, double);
         const char* expression;
         std::uint32_t fill;
     };
@@ -71,7 +71,8 @@ TEST(ObjectUtilsBoolOp, CombinationsMatchShapely)
         TwoCircles f;
         BoolOp utility;
         utility.AddObjects(std::vector<CZM_TalvoObject*> {f.back, f.front}, CZM_LeafFilter::All);
-        const CZM_OperationResult result = (utility.*c.run)(CZM_BoolOpFlags::Replace);
+        const CZM_OperationResult result
+            = (utility.*c.run)(CZM_BoolOpFlags::Replace, clipping::kFitTolerance);
         ASSERT_TRUE(result);
         EXPECT_EQ(result.owned, nullptr);
         ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);

@@ -1,6 +1,7 @@
 #include "app/workspace/commands/path_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "app/workspace/simplify_preferences.h"
 #include "document/operations/object_split.h"
 #include "document/operations/object_utils_bool_op.h"
 #include "document/operations/object_utils_break_apart.h"
@@ -102,10 +103,7 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
     const CZM_ObjectList selected = page->GetSelection().Objects();
     utility.AddObjects(selected, CZM_LeafFilter::All);
     page->GetSelection().Clear();
-    CZM_BoolOpFlags flags = CZM_BoolOpFlags::Replace;
-    if (ThePreferences().autoSimplify)
-        flags = flags | CZM_BoolOpFlags::Smooth;
-    const CZM_OperationResult result = run(utility, flags);
+    const CZM_OperationResult result = run(utility, BooleanFlags(ThePreferences()));
     if (!result.object) {
         undo.Cancel();
         return;
@@ -226,10 +224,10 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         (void)table.Register(
             FourCharCodeFromText(code),
             [&context, name, operation] {
-                RunCombination<BoolOp>(context, name, true,
-                                       [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
-                                           return (utility.*operation)(flags);
-                                       });
+                RunCombination<BoolOp>(
+                    context, name, true, [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
+                        return (utility.*operation)(flags, SimplifyThreshold(ThePreferences()));
+                    });
             },
             enabled);
     };

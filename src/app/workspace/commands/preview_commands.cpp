@@ -1,6 +1,7 @@
 #include "app/workspace/commands/preview_commands.h"
 
 #include "app/workspace/commands/cut_commands.h"
+#include "app/workspace/simplify_preferences.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
 #include "cutsetup/preview/talvo_preview_options_dialog.h"
@@ -112,6 +113,11 @@ int CZM_CutPreviewMode::GetPreviewObjectCount() const
     return job_ ? static_cast<int>(job_->layout.GetCutObjects().size()) : 0;
 }
 
+const CZM_TalvoCutLayout* CZM_CutPreviewMode::GetPreviewLayout() const
+{
+    return job_ ? &job_->layout : nullptr;
+}
+
 bool CZM_CutPreviewMode::Show()
 {
     CZM_TalvoDocument* document = workspace_.GetDocument();
@@ -134,6 +140,7 @@ bool CZM_CutPreviewMode::Show()
                    .areaTop = options.areaLeft,
                    .areaBottom = options.areaRight};
     }
+    ApplySimplifyPreferences(preferences_, options);
     int flags = preferences_.showPreviewNodes ? kNodes : 0;
     if (CZM_TalvoRegMarksBase* marks = CurrentMarks(); marks != nullptr && marks->Build(*document, *page)) {
         flags |= kRegMarks;

@@ -14,6 +14,7 @@
 
 class CZM_CommandTable;
 class CZM_CutPreviewHost;
+class CZM_TalvoCutLayout;
 class CZM_Preferences;
 class CZM_TalvoPreviewOptionsDialog4;
 class CZM_TalvoWorkspaceUI;
@@ -50,6 +51,9 @@ public:
     CZM_TalvoPreviewOptionsDialog4* GetOptionsWindow() const { return options_.get(); }
     /// How many objects the preview's layout cuts (0 when no preview is shown).
     int GetPreviewObjectCount() const;
+    /// The layout the preview shows, prepared with the area and the simplify preferences; null
+    /// when no preview is shown.
+    const CZM_TalvoCutLayout* GetPreviewLayout() const;
 
 private:
     class LayoutJob;
