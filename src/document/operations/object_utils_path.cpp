@@ -6,6 +6,7 @@
 #include "objects/object_shape.h"
 #include "objects/operations/clip_options.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/object_group_text_path.h"
@@ -235,11 +236,17 @@ bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)
     bool weld = false;
     const bool hasWeld = text->GetWeld(weld) == CZM_QueryAnswer::Same;
     double advance = 0.0;
+    // A glyph's gradient lies on the page and is carried by its text, not by the glyph: moving
+    // the letters into texts of their own and placing those would carry it away from where it
+    // is painted. Each letter's gradient is put back once the letters are placed.
+    std::vector<std::pair<CZM_TalvoObjectGlyph*, CZM_TalvoGradient>> gradients;
     for (auto& taken : glyphs) {
         auto* glyph = dynamic_cast<CZM_TalvoObjectGlyph*>(taken.get());
         if (!glyph)
             continue;
         std::unique_ptr<CZM_TalvoObjectGlyph> letter(static_cast<CZM_TalvoObjectGlyph*>(taken.release()));
+        if (const CZM_TalvoGradient* gradient = letter->GetFillGradient())
+            gradients.emplace_back(letter.get(), *gradient);
         std::unique_ptr<CZM_TalvoObject> made = text->NewInstance();
         auto* single = CZM_TalvoObjectGroupText::FromObject(made.get());
         if (!single)
@@ -259,6 +266,9 @@ bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)
     }
     CZM_TalvoObject* placed = parent->AddChild(std::move(folder));
     placed->Transform(placement, CZM_TransformFlags::Store);
+    for (auto& [letter, gradient] : gradients)
+        if (CZM_TalvoGradient* moved = letter->GetFillGradient())
+            *moved = gradient;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/pdf/pdf_page_reader.h"
+#include "exchange/filled_subpaths.h"
 
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
@@ -764,10 +765,9 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     if (close)
         ClosePath();
     if (open) {
-        // A fill or a clip alone closes its subpath; a stroke leaves an open one open unless it
-        // returns to its start, as drawing programs write their circles.
-        const bool area = (fill || pendingClip != 0) && !stroke;
-        Paths().EndPath(area ? CZM_PathEnd::Close : CZM_PathEnd::CloseIfEndsMeet);
+        // A stroke leaves an open subpath open unless it returns to its start, as drawing
+        // programs write their circles.
+        Paths().EndPath(CZM_PathEnd::CloseIfEndsMeet);
         open = false;
     }
     std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(path);
@@ -775,6 +775,10 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     if (!shape || shape->GetPathList().GetPathCount() == 0)
         return;
     CZM_TalvoPathList& paths = shape->GetPathList();
+    // A fill covers every subpath as if it were closed, and so does its cut; a clip is closed
+    // on its own copy below.
+    if (fill)
+        CloseFilledSubpaths(paths);
     paths.RecomputeBounds();
     const CZM_Bounds& box = paths.GetHullBounds();
     const bool sound = std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
@@ -786,6 +790,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         auto outline = std::make_unique<ClipShape>();
         const CZM_TalvoObject* clipOutline = outline.get();
         (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
+        CloseFilledSubpaths(outline->GetPathList());  // the area its subpaths fill
         outline->SetFillType(CZM_FillType::None);
         outline->SetStrokeType(CZM_StrokeType::None);
         outline->GetPathList().ClassifyContainment();

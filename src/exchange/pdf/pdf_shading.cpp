@@ -287,19 +287,18 @@ std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const
             return std::nullopt;
         (void)gradient.SetStop(static_cast<float>(share), ToObjectColor(space->ToRgb(*color)), 1.0f);
     }
-    const CZM_PointD a = matrix.Map({coords[0], coords[1]});
+    // The ramp is laid out in the shading's own coordinates and set into the page by the matrix,
+    // which keeps its circles and bands as the matrix draws them: ellipses and slanted bands
+    // under an unequal scale or a skew.
     if (type == 2) {
-        const CZM_PointD b = matrix.Map({coords[2], coords[3]});
         gradient.SetType(CZM_GradientType::Linear);
-        gradient.SetLinearPoints(a.x, a.y, b.x, b.y);
+        gradient.SetLinearPoints(coords[0], coords[1], coords[2], coords[3]);
     } else {
-        const CZM_PointD b = matrix.Map({coords[3], coords[4]});
-        const double scale
-            = std::sqrt(std::fabs(matrix.m[0][0] * matrix.m[1][1] - matrix.m[0][1] * matrix.m[1][0]));
         gradient.SetType(CZM_GradientType::Radial);
-        gradient.SetRadialPoints(a.x, a.y, std::fabs(coords[2]) * scale, b.x, b.y,
-                                 std::fabs(coords[5]) * scale);
+        gradient.SetRadialPoints(coords[0], coords[1], std::fabs(coords[2]), coords[3], coords[4],
+                                 std::fabs(coords[5]));
     }
+    gradient.PlaceInSpace(matrix);
     return gradient;
 }
 

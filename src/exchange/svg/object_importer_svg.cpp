@@ -1,5 +1,6 @@
 #include "exchange/svg/object_importer_svg.h"
 
+#include "exchange/filled_subpaths.h"
 #include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
@@ -487,6 +488,7 @@ private:
         if (clip->GetPathList().GetPathCount() == 0) {
             return &host;
         }
+        CloseFilledSubpaths(clip->GetPathList());  // a clip is the area its outlines fill
         clip->SetFillType(CZM_FillType::None);
         clip->SetStrokeType(CZM_StrokeType::None);
         clip->GetPathList().ClassifyContainment();
@@ -778,6 +780,8 @@ private:
         const auto fill = Resolve(style.fill, style);
         const auto stroke = Resolve(style.stroke, style);
         if (fill) {
+            // The fill covers each subpath as if it were closed; so does the cut.
+            CloseFilledSubpaths(shape->GetPathList());
             shape->SetFillColor(svg::ToObjectColor(*fill));
             shape->SetFillType(CZM_FillType::Color);
             (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);

@@ -5,7 +5,9 @@
 
 #include "document/operations/object_operation_hooks.h"
 #include "document/operations/object_utils_path.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_root.h"
+#include "objects/styles/gradient.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
@@ -205,6 +207,55 @@ TEST_F(TextUngrouping, ErasingALetterOfAnArcTextLaysTheRestAlongTheArc)
     EXPECT_GT(std::abs(left - oldLeft), 1e-3);
     text->RelayoutOnPath();
     EXPECT_NEAR(text->GetGlyph(0)->GetLeft(), left, 1e-9);
+}
+
+TEST_F(TextUngrouping, LettersKeepTheirGradientWhereItWasPaintedAndCarryItAfterwards)
+{
+    // The text is moved, or stretched and moved, before it is split.
+    for (const bool stretched : {false, true}) {
+        PageFixture f;
+        auto made = std::make_unique<CZM_TalvoObjectGroupText>();
+        Type(*made, "ABA", 1.5);
+        CZM_TalvoObjectGroupText* text = made.get();
+        f.Add(std::move(made));
+        text->UpdateBounds();
+        CZM_TalvoGradient ramp;
+        ramp.SetTwoStops(0xFF0000FF, 1.0f, 0xFFFF0000, 1.0f);
+        const CZM_Bounds box = text->GetTightBox();
+        (void)text->SetFillGradient(&ramp, &box);
+        text->SetFillType(CZM_FillType::Gradient);
+        if (stretched)
+            text->Scale(1.5, 0.8, CZM_TransformFlags::Store);
+        text->Translate(0.5, 1.5, CZM_TransformFlags::Store);
+        // The page painted as it is, or shifted right by some internal units.
+        const auto paint = [&](double dx) {
+            CZM_DrawContext context;
+            EXPECT_TRUE(context.Create(500, 250, CZM_SurfaceKind::Argb32));
+            context.PaintColor(0xFFFFFFFF);
+            context.Translate(dx, 0.0);
+            Root(f.page())->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Contents, 0, 0);
+            const auto pixels = context.GetPixels();
+            return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+        };
+        const auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+            int count = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                count += std::abs(a[i] - b[i]) > 32;
+            return count;
+        };
+        const auto before = paint(0.0);
+
+        CZM_TalvoObjectUtilsPath utility;
+        ASSERT_TRUE(utility.UngroupObjects({text}));
+        EXPECT_EQ(differing(paint(0.0), before), 0) << (stretched ? "stretched" : "moved");
+
+        // Each letter carries its own part of the ramp when it moves on.
+        const auto shifted = paint(96.0);
+        CZM_TalvoObject* folder = Root(f.page())->GetChild(0);
+        for (const auto& letter : folder->Children())
+            letter->Translate(1.0, 0.0, CZM_TransformFlags::Store);
+        EXPECT_EQ(differing(paint(0.0), shifted), 0) << (stretched ? "stretched" : "moved");
+    }
 }
 
 }  // namespace

@@ -135,6 +135,30 @@ TEST(PdfImport, EachPaintingOperatorGivesItsFillAndStroke)
     EXPECT_FALSE(importer.GetLastError().empty());
 }
 
+TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
+{
+    struct Case {
+        const char* content;
+        std::vector<bool> closed;  // per subpath, in order
+    };
+    const Case cases[] = {
+        {"10 10 m 50 10 l 50 50 l 60 10 m 90 10 l 90 50 l f", {true, true}},
+        {"10 10 m 50 10 l 50 50 l B", {true}},
+        {"10 10 m 50 10 l 50 50 l S", {false}},
+        {"10 10 m 50 10 l 50 50 l 60 10 m 90 50 l f", {true, false}},
+    };
+    for (const Case& c : cases) {
+        auto root = ReadPage(c.content);
+        ASSERT_NE(root, nullptr) << c.content;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << c.content;
+        const CZM_TalvoPathList& paths = leaves[0]->GetPathList();
+        ASSERT_EQ(paths.GetPathCount(), static_cast<int>(c.closed.size())) << c.content;
+        for (std::size_t i = 0; i < c.closed.size(); ++i)
+            EXPECT_EQ(paths.GetPath(static_cast<int>(i))->IsClosed(), c.closed[i]) << c.content << ", " << i;
+    }
+}
+
 TEST(PdfImport, StateNestsAndMatricesConcatenate)
 {
     // The scale applies inside q ... Q only; the second square is back at the page's scale.

@@ -6,6 +6,7 @@
 #include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/styles/stroke_style.h"
+#include "pdf_test_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 namespace {
@@ -173,6 +175,55 @@ TEST(PdfRenderCompare, CairoPagesMatchPoppler)
         EXPECT_EQ(expected.GetWidth(), page == 2 ? 200 : 267);
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+    }
+}
+
+TEST(PdfRenderCompare, OpenFillsAndShadingsUnderUnequalScalesMatchPoppler)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // Page 1: a fill of two open subpaths, an open outline filled and stroked at once, and a clip
+    // of two open subpaths. Page 2: a radial shading stretched to ellipses, painted by "sh" and as
+    // a pattern, and an axial one under a skew, whose bands slant.
+    const std::string radial = "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 0 4 0 0 30] "
+                               "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0.2] /C1 [0 0.4 0.8] "
+                               "/N 1 >> /Extend [true true] >>";
+    const std::string axial
+        = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 20 0] "
+          "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.1] /C1 [0.1 0.1 0.9] "
+          "/N 1 >> /Extend [true true] >>";
+    marlo::test::TestPdf pdf;
+    pdf.AddPage("0 0.5 0 rg 10 10 m 60 10 l 35 60 l 70 10 m 120 10 l 95 60 l f "
+                "0.9 0.7 0 rg 0 0 0.7 RG 2 w 130 10 m 190 10 l 160 60 l B "
+                "q 10 65 m 60 65 l 35 95 l 110 65 m 160 65 l 135 95 l W n "
+                "0.8 0.2 0.5 rg 0 62 200 36 re f Q");
+    pdf.AddPage("q 2.5 0 0 1 50 50 cm -18 -40 36 80 re W n /Sh0 sh Q "
+                "/Pattern cs /P0 scn 110 10 40 80 re f "
+                "q 1 0 0.8 1 160 10 cm 0 0 30 80 re W n /Sh1 sh Q",
+                "<< /Shading << /Sh0 " + radial + " /Sh1 " + axial
+                    + " >> /Pattern << /P0 << /PatternType 2 /Matrix [0.6 0 0 1.4 130 50] /Shading " + radial
+                    + " >> >> >>",
+                "/MediaBox [0 0 220 100]");
+    marlo::test::TempDir dir;
+    const auto source = dir / "pages.pdf";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << pdf.Build();
+    }
+    CZM_TalvoObjectImporterPdf importer;
+    for (int page = 1; page <= 2; ++page) {
+        const auto prefix = dir / ("reference-" + std::to_string(page));
+        ASSERT_EQ(marlo::test::RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", "-f",
+                                           std::to_string(page), "-l", std::to_string(page), source.string(),
+                                           prefix.string()}),
+                  0);
+        CZM_ImagePng expected;
+        ASSERT_TRUE(expected.LoadFile(prefix.string() + ".png"));
+        auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        // The stroked outline's closing segment, 2 points wide, is ours alone.
         EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
     }
 }

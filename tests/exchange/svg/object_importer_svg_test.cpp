@@ -151,7 +151,8 @@ TEST(SvgImport, ShapesBecomeClosedOutlinesOfTheRightExtent)
         {"<ellipse cx=\"50\" cy=\"50\" rx=\"20\" ry=\"10\"/>", 30, 40, 70, 60, true},
         {"<rect x=\"10\" y=\"10\" width=\"40\" height=\"20\" rx=\"5\"/>", 10, 10, 50, 30, true},
         {"<line x1=\"10\" y1=\"10\" x2=\"30\" y2=\"40\" stroke=\"black\"/>", 10, 10, 30, 40, false},
-        {"<polyline points=\"10,10 20,30 30,10\"/>", 10, 10, 30, 30, false},
+        {"<polyline points=\"10,10 20,30 30,10\" fill=\"none\" stroke=\"black\"/>", 10, 10, 30, 30, false},
+        {"<polyline points=\"10,10 20,30 30,10\"/>", 10, 10, 30, 30, true},
         {"<polygon points=\"10,10 20,30 30,10\"/>", 10, 10, 30, 30, true},
     };
     for (const Case& c : cases) {
@@ -172,6 +173,38 @@ TEST(SvgImport, ShapesBecomeClosedOutlinesOfTheRightExtent)
     EXPECT_EQ(Read(importer, Svg("", "<rect width=\"0\" height=\"5\"/><circle r=\"-1\"/>")), nullptr)
         << "degenerate shapes give nothing";
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(SvgImport, FilledOpenSubpathsComeInClosedAndUnfilledOnesStayOpen)
+{
+    struct Case {
+        const char* element;
+        std::vector<bool> closed;  // per subpath, in order
+    };
+    const Case cases[] = {
+        {"<path d=\"M10 10 L90 10 L50 90\" fill=\"green\"/>", {true}},
+        {"<path d=\"M10 10 L90 10 L50 90\" fill=\"green\" stroke=\"black\"/>", {true}},
+        {"<path d=\"M10 10 L90 10 L50 90\" fill=\"none\" stroke=\"black\"/>", {false}},
+        {"<path d=\"M10 10 C10 90 90 90 90 10\"/>", {true}},
+        {"<path d=\"M10 10 L90 10 L50 90 M100 10 l40 0 l-20 40 z M0 0 L50 50\"/>", {true, true, false}},
+        {"<polyline points=\"10,10 50,10.2 90,10\"/>", {false}},
+        {"<line x1=\"10\" y1=\"10\" x2=\"30\" y2=\"40\" stroke=\"black\"/>", {false}},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("", c.element));
+        ASSERT_NE(root, nullptr) << c.element;
+        const CZM_TalvoPathList& paths = FirstLeaf(root.get())->GetPathList();
+        ASSERT_EQ(paths.GetPathCount(), static_cast<int>(c.closed.size())) << c.element;
+        for (std::size_t i = 0; i < c.closed.size(); ++i) {
+            const CZM_TalvoPath& path = *paths.GetPath(static_cast<int>(i));
+            EXPECT_EQ(path.IsClosed(), c.closed[i]) << c.element << ", subpath " << i;
+            // A closed outline ends where it starts: the cut comes back to its first point.
+            if (path.IsClosed()) {
+                EXPECT_EQ(path.GetLastNode()->Point(), path.GetFirstNode()->Point()) << c.element;
+            }
+        }
+    }
 }
 
 TEST(SvgImport, StylesCascadeFromAttributesSheetsAndInlineStyles)
