@@ -172,10 +172,11 @@ TEST_F(ImageFxDialogTest, TheTransformsTheDialogBakesComeBackOnCancelAndWithItsU
             EXPECT_EQ(StepsAdded(), 1);
             EXPECT_TRUE(CZM_Matrix::IsIdentity(placedShape->GetMatrix()));
             ASSERT_TRUE(workspace.GetUndoManager()->Undo());
-            placedShape = workspace.GetCurrentPage()->GetRoot().Children().back().get();
         } else {
             EXPECT_EQ(StepsAdded(), 0);
         }
+        // Cancel and undo both put back a copy of the shape as it was.
+        placedShape = workspace.GetCurrentPage()->GetRoot().Children().back().get();
         EXPECT_EQ(placedShape->GetMatrix(), stretched) << FourCharText(button);
     }
 }
