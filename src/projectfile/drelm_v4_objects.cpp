@@ -232,6 +232,11 @@ void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& w
 {
     writer.WriteElementStart("group", false);
     WriteObjectAttributes(group, writer);
+    // Written only below 1: files without translucent groups stay as they were, and readers that
+    // do not know the attribute paint the group opaque.
+    if (const auto* plain = dynamic_cast<const CZM_TalvoObjectGroup*>(&group);
+        plain && plain->GetOpacity() < 1.0)
+        AttributeWriter(writer, true).Real("opacity", plain->GetOpacity());
     writer.WriteText(" >\n");
     WriteTransform(group.GetMatrix(), writer);
     writer.WriteText("<objects>\n");
@@ -515,6 +520,11 @@ bool CZM_TalvoDrelmV4::ReadContainerChildren(CZM_TalvoObject& container, const C
 bool CZM_TalvoDrelmV4::ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element)
 {
     (void)ReadObjectAttributes(group, element);
+    // An opacity outside 0 to 1 cannot be meant: the group is then read opaque.
+    if (auto* plain = dynamic_cast<CZM_TalvoObjectGroup*>(&group)) {
+        if (const auto opacity = Attribute(element, "opacity"))
+            (void)plain->SetOpacity(opacity->GetDouble(1.0));
+    }
     return ReadContainerChildren(group, element);
 }
 

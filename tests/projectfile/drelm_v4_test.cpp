@@ -462,3 +462,43 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
 }
 
 }  // namespace
+
+TEST_F(DrelmV4Test, AGroupsOpacityIsSavedOnlyBelowOneAndReadBack)
+{
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    for (const double opacity : {0.35, 1.0}) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(MakeRect(1.0, 1.0, 2.0, 2.0));
+        group->AddChild(MakeRect(1.5, 1.5, 2.5, 2.5));
+        ASSERT_TRUE(group->SetOpacity(opacity));
+        original.GetPageAt(0)->GetRoot().AddChild(std::move(group));
+    }
+    const std::filesystem::path path = dir_ / "faded.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    const std::string text = ReadFileBytes(path);
+    const std::size_t at = text.find(" opacity=\"0.35\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(" opacity=", at + 1), std::string::npos) << "an opaque group writes nothing";
+
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(0)).GetOpacity(), 0.35);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(1)).GetOpacity(), 1.0);
+
+    // Files from before the attribute, and values no group can have, read opaque.
+    CZM_TalvoDocument older;
+    ASSERT_TRUE(LoadInner("<talvo4_data><pages><page id=\"1\"><selection></selection><objects>"
+                          "<group id=\"2\"><objects><shape id=\"3\" /></objects></group>"
+                          "<group id=\"4\" opacity=\"7\"><objects><shape id=\"5\" /></objects></group>"
+                          "<group id=\"6\" opacity=\"nan\"><objects><shape id=\"7\" /></objects></group>"
+                          "</objects></page></pages></talvo4_data>",
+                          older));
+    const CZM_TalvoObject& olderRoot = older.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(olderRoot.GetChildCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*olderRoot.GetChild(i)).GetOpacity(), 1.0)
+            << i;
+}

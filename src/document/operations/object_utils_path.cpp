@@ -212,6 +212,9 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             }
             continue;
         }
+        // Apart, the children can only keep the group's opacity each on its own.
+        if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
+            group->PassOpacityToChildren();
         for (auto& child : object->RemoveAllChildren())
             parent->AddChild(std::move(child));
         (void)parent->DeleteChild(object);

@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
@@ -63,6 +64,70 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
     }
     return resolution;
 }
+
+/// Writes the leaves' elements inside one `g` per translucent group above them, so that each
+/// such group is laid down at its opacity once, as on the canvas. Leaves arrive in page order;
+/// the members of one group follow each other, and share its element.
+class TranslucentGroups {
+public:
+    explicit TranslucentGroups(svgtk::CZM_SvgWriter& writer)
+        : writer_(writer)
+    { }
+    TranslucentGroups(const TranslucentGroups&) = delete;
+    TranslucentGroups& operator=(const TranslucentGroups&) = delete;
+
+    /// Opens and closes elements so that what is written next sits in the leaf's groups.
+    void EnterGroupsOf(const CZM_TalvoObject& leaf)
+    {
+        std::vector<const CZM_TalvoObjectGroup*> chain;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+            const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up);
+            if (group != nullptr && group->GetOpacity() < 1.0) {
+                chain.push_back(group);
+            }
+        }
+        std::reverse(chain.begin(), chain.end());
+        std::size_t shared = 0;
+        while (shared < open_.size() && shared < chain.size() && open_[shared].source == chain[shared]) {
+            ++shared;
+        }
+        CloseTo(shared);
+        for (std::size_t i = shared; i < chain.size(); ++i) {
+            auto element = std::make_unique<svgtk::CZM_SvgGroup>();
+            element->SetOpacity(chain[i]->GetOpacity());
+            open_.push_back({chain[i], std::move(element)});
+        }
+    }
+
+    void Write(std::unique_ptr<svgtk::CZM_SvgObj> element)
+    {
+        if (open_.empty()) {
+            writer_.WriteObject(*element);
+        } else {
+            open_.back().element->AddChild(std::move(element));
+        }
+    }
+
+    /// Closes every element still open; nothing is written for those left open.
+    void CloseAll() { CloseTo(0); }
+
+private:
+    void CloseTo(std::size_t depth)
+    {
+        while (open_.size() > depth) {
+            std::unique_ptr<svgtk::CZM_SvgGroup> element = std::move(open_.back().element);
+            open_.pop_back();
+            Write(std::move(element));
+        }
+    }
+
+    struct Open {
+        const CZM_TalvoObjectGroup* source;
+        std::unique_ptr<svgtk::CZM_SvgGroup> element;
+    };
+    svgtk::CZM_SvgWriter& writer_;
+    std::vector<Open> open_;
+};
 
 }  // namespace
 
@@ -272,20 +337,23 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         return false;
     }
     int index = 0;
+    TranslucentGroups groups(writer);
     for (const CZM_TalvoObject* object : objects) {
+        groups.EnterGroupsOf(*object);
         std::string gradientId;
         if (auto gradient = MakeGradient(*object, scale, extent.left, extent.top)) {
             gradientId = "gradient" + std::to_string(index + 1);
             gradient->SetId(gradientId);
-            writer.WriteObject(*gradient);
+            groups.Write(std::move(gradient));
         }
         auto element = MakePath(*object, scale, extent.left, extent.top, gradientId);
         if (!element) {
             continue;
         }
         element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
-        writer.WriteObject(*element);
+        groups.Write(std::move(element));
     }
+    groups.CloseAll();
     if (!marks.empty()) {
         // Our reader keeps a group whose id ends in ".REGMARKS" apart as the page's marks.
         svgtk::CZM_SvgGroup group;

@@ -275,7 +275,8 @@ public:
         }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
+        WalkChildren(svgRoot, toInternal.Then(viewport), style, TranslucentHost(style.opacity, root),
+                     CZM_CutDrawType::Cut, false);
         return !overflow_;
     }
 
@@ -426,6 +427,7 @@ private:
         if (e.name == "g" || e.name == "a" || e.name == "switch") {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             group->SetName(name);
+            (void)group->SetOpacity(style.opacity);
             CZM_TalvoObject* added = target.AddChild(std::move(group));
             WalkChildren(e, ctm, style, *added, cut, marks);
         } else if (e.name == "svg") {
@@ -509,7 +511,19 @@ private:
         if (box && w > 0 && h > 0) {
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
-        WalkChildren(e, inner, style, parent, cut, marks);
+        WalkChildren(e, inner, style, TranslucentHost(style.opacity, parent), cut, marks);
+    }
+
+    /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
+    /// the parent's that carries it.
+    static CZM_TalvoObject& TranslucentHost(double opacity, CZM_TalvoObject& parent)
+    {
+        if (opacity >= 1.0) {
+            return parent;
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        (void)group->SetOpacity(opacity);
+        return *parent.AddChild(std::move(group));
     }
 
     void WalkUse(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -534,6 +548,8 @@ private:
             Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
         useStack_.insert(&referenced);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        (void)group->SetOpacity(style.opacity);
+        CZM_TalvoObjectGroup& used = *group;
         CZM_TalvoObject* added = parent.AddChild(std::move(group));
         if (referenced.name == "symbol") {
             Affine inner = placed;
@@ -545,6 +561,8 @@ private:
             }
             CZM_SvgComputedStyle symbolStyle = style.Inherit();
             StyleOf(referenced, symbolStyle);
+            // The symbol's content is all the use draws: one layer carries both opacities.
+            (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
             WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
         } else {
             Walk(referenced, placed, style, *added, cut, marks);

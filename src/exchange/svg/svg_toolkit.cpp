@@ -106,6 +106,11 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
     Indent(out, depth);
     out += "<g";
     PrintId(out);
+    if (opacity_ < 1.0) {
+        out += " opacity=\"";
+        AppendNumber(out, std::max(opacity_, 0.0));
+        out += '"';
+    }
     out += ">\n";
     for (const auto& child : children_) {
         child->Print(out, depth + 1);

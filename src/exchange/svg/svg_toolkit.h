@@ -42,9 +42,12 @@ public:
     void AddChild(std::unique_ptr<CZM_SvgObj> child) override;
     void Print(std::string& out, int depth) const override;
     const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
+    /// The opacity the children are laid down at together, 0 to 1; 1 is not written.
+    void SetOpacity(double opacity) { opacity_ = opacity; }
 
 private:
     std::vector<std::unique_ptr<CZM_SvgObj>> children_;
+    double opacity_ = 1.0;
 };
 
 /// Which paints a style prints.

@@ -532,6 +532,20 @@ void CZM_DrawContext::PaintOnto(double x, double y, CZM_DrawContext& target) con
     cairo_paint(target.context_.get());
 }
 
+void CZM_DrawContext::BeginLayer()
+{
+    cairo_push_group(context_.get());
+    ++saveDepth_;
+}
+
+void CZM_DrawContext::PaintLayer(double opacity)
+{
+    cairo_t* cr = context_.get();
+    cairo_pop_group_to_source(cr);
+    --saveDepth_;
+    cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
+}
+
 void CZM_DrawContext::PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const
 {
     if (!surface_ || !target.context_)

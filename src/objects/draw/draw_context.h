@@ -144,6 +144,12 @@ public:
     /// Save, then Clip; always paired with RestoreClip.
     void SaveAndClip(bool keepPath = false);
     void RestoreClip();
+    /// Sends what is painted next to an offscreen layer the size of the current clip; always
+    /// paired with PaintLayer. Counts as a save.
+    void BeginLayer();
+    /// Composites the layer begun last onto what lies beneath it, once, at the opacity (0 to 1),
+    /// so that shapes overlapping inside the layer do not show through each other.
+    void PaintLayer(double opacity);
     /// Fills the current path with the gradient at its current points, each stop's opacity times
     /// alpha. The source set before the call is in force after it.
     void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);

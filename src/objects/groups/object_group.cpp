@@ -1,12 +1,75 @@
 #include "objects/groups/object_group.h"
 
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
 
+namespace {
+
+/// Fades the object by the factor as a whole: a plain group through its opacity, other
+/// containers through their children, anything else through its fill and stroke alpha.
+void FadeBy(CZM_TalvoObject& object, double factor)
+{
+    if (object.GetKind() == CZM_ObjectKind::Group) {
+        if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(&object)) {
+            (void)group->SetOpacity(group->GetOpacity() * factor);
+            return;
+        }
+    }
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children())
+            FadeBy(*child, factor);
+        return;
+    }
+    double alpha = 1.0;
+    if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same)
+        (void)object.SetFillAlpha(alpha * factor);
+    if (object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same)
+        (void)object.SetStrokeAlpha(alpha * factor);
+}
+
+}  // namespace
+
 CZM_TalvoObjectGroup::CZM_TalvoObjectGroup()
 {
     SetKind(CZM_ObjectKind::Group);
+}
+
+bool CZM_TalvoObjectGroup::SetOpacity(double opacity)
+{
+    if (!(opacity >= 0.0 && opacity <= 1.0))
+        return false;
+    opacity_ = opacity;
+    return true;
+}
+
+void CZM_TalvoObjectGroup::PassOpacityToChildren()
+{
+    if (opacity_ >= 1.0)
+        return;
+    for (auto& child : children_)
+        FadeBy(*child, opacity_);
+    opacity_ = 1.0;
+}
+
+void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                std::uint32_t b)
+{
+    using F = CZM_DrawFlags;
+    // Outline views and highlights draw every line opaque, and a group that paints nothing needs
+    // no layer.
+    const bool layered = opacity_ < 1.0 && Has(flags, F::Contents)
+        && !HasAny(flags, F::OutlineMode | F::Highlight) && (visible_ || Has(flags, F::DrawHidden));
+    if (!layered) {
+        CZM_TalvoObject::Draw(context, flags, a, b);
+        return;
+    }
+    if (opacity_ <= 0.0)
+        return;
+    context.BeginLayer();
+    CZM_TalvoObject::Draw(context, flags, a, b);
+    context.PaintLayer(opacity_);
 }
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
@@ -87,6 +150,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::Clone(CZM_CloneFlags what
 {
     auto clone = NewInstance();
     CloneContainerInto(*clone, what, properties, true);
+    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(clone.get()))
+        group->opacity_ = opacity_;
     return clone;
 }
 
@@ -96,6 +161,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::ConvertToShape(bool canva
     for (const auto& child : children_)
         group->AddChild(child->ConvertToShape(canvas));
     group->SetName(name_);
+    group->opacity_ = opacity_;
     return group;
 }
 
@@ -105,6 +171,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneGroupHierarchy(bool 
     for (const auto& child : children_)
         group->AddChild(child->CloneGroupHierarchy(canvas));
     group->SetName(name_);
+    group->opacity_ = opacity_;
     return group;
 }
 

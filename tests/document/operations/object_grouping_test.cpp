@@ -5,6 +5,7 @@
 
 #include "document/operations/object_operation_hooks.h"
 #include "document/operations/object_utils_path.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_path.h"
@@ -51,9 +52,20 @@ TEST(ObjectGrouping, GroupAndUngroupKeepPlacesAndStacking)
     EXPECT_EQ(group->GetChild(1), front);
     EXPECT_EQ(front->GetLayerColor(), back->GetLayerColor());
     EXPECT_EQ(f.page().GetSelection().Objects(), CZM_ObjectList {group});
+    auto& made = dynamic_cast<CZM_TalvoObjectGroup&>(*group);
+    EXPECT_DOUBLE_EQ(made.GetOpacity(), 1.0);
 
+    // Apart, the members keep the group's opacity in their own alpha.
+    ASSERT_TRUE(made.SetOpacity(0.5));
     group->Translate(1.0, 0.0, CZM_TransformFlags::Store);
     ASSERT_TRUE(f.page().UngroupSelection());
+    for (CZM_TalvoObject* member : {back, front}) {
+        double alpha = 0.0;
+        member->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 0.5);
+        member->GetStrokeAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 0.5);
+    }
     ASSERT_EQ(Root(f.page())->GetChildCount(), 2);
     EXPECT_EQ(Root(f.page())->GetChild(0), back);
     EXPECT_EQ(Root(f.page())->GetChild(1), front);

@@ -368,6 +368,47 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     }
 }
 
+TEST(SvgExport, TranslucentGroupsGoOutAsGroupsAtTheirOpacity)
+{
+    const auto opacityAbove = [](const CZM_TalvoObject& leaf) {
+        double product = 1.0;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+            if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up)) {
+                product *= group->GetOpacity();
+            }
+        }
+        return product;
+    };
+    CZM_TalvoObjectImporterSvg importer;
+    auto imported = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/group_opacity.svg"),
+                                    CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(imported, nullptr) << importer.GetLastError();
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    page.GetRoot().AddChild(std::move(imported));
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(page.GetRoot(), leaves);
+
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(
+        CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", CZM_TalvoExportOptions()));
+    EXPECT_NE(marlo::test::ReadFileBytes(dir / "out.svg").find("<g opacity=\"0.5\">"), std::string::npos);
+    CZM_TalvoObjectImporterSvg reader;
+    auto back = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(back, nullptr) << reader.GetLastError();
+    std::vector<CZM_TalvoObject*> read;
+    Leaves(*back, read);
+    ASSERT_EQ(read.size(), leaves.size());
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        EXPECT_NEAR(opacityAbove(*read[i]), opacityAbove(*leaves[i]), 1e-9) << i;
+        double want = 0.0;
+        double got = 0.0;
+        leaves[i]->GetFillAlpha(want);
+        read[i]->GetFillAlpha(got);
+        EXPECT_NEAR(got, want, 1e-9) << i;
+    }
+}
+
 class SvgTextExport : public marlo::test::TextFixture { };
 
 TEST_F(SvgTextExport, GlyphsGoOutAsTheirOutlinesInPlace)

@@ -546,3 +546,57 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
         EXPECT_EQ(stored.GetWidth(), 4);
     }
 }
+
+TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
+{
+    // Each body holds one square whose own alphas must stay 1 and a container of opacity 0.4
+    // (0.5 × 0.8 for the use of a symbol that has an opacity of its own).
+    const char* bodies[] = {
+        "<g opacity=\"0.4\"><rect width=\"10\" height=\"10\"/></g>",
+        "<g style=\"opacity:40%\"><g><rect width=\"10\" height=\"10\"/></g></g>",
+        "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs><use xlink:href=\"#r\" opacity=\"0.4\"/>",
+        "<symbol id=\"s\" opacity=\"0.8\"><rect width=\"10\" height=\"10\"/></symbol>"
+        "<use href=\"#s\" opacity=\"0.5\"/>",
+        "<svg width=\"10\" height=\"10\" opacity=\"0.4\"><rect width=\"10\" height=\"10\"/></svg>",
+    };
+    for (const char* body : bodies) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width=\"100\" height=\"100\"", body));
+        ASSERT_NE(root, nullptr) << body;
+        double opacity = 1.0;
+        for (CZM_TalvoObject* at = FirstLeaf(root.get()); at != nullptr; at = at->GetParent()) {
+            if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(at)) {
+                opacity *= group->GetOpacity();
+            }
+        }
+        EXPECT_NEAR(opacity, 0.4, 1e-12) << body;
+        double alpha = 0.0;
+        FirstLeaf(root.get())->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 1.0) << body;
+    }
+}
+
+TEST(SvgImport, AShapesOwnOpacityAndInheritedFillOpacityAreNotMultipliedTwice)
+{
+    // fill-opacity is inherited and replaced, never multiplied: the group's 0.5 is the rect's
+    // until the rect sets its own; an attribute and a style on one element do not compound.
+    const std::string file
+        = Svg("",
+              "<g fill-opacity=\"0.5\" opacity=\"0.5\">"
+              "<rect width=\"1\" height=\"1\"/>"
+              "<rect width=\"1\" height=\"1\" fill-opacity=\"0.8\" style=\"fill-opacity:0.6\"/>"
+              "<rect width=\"1\" height=\"1\" opacity=\"0.5\" style=\"opacity:0.5\"/>"
+              "</g>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 3u);
+    const double expected[] = {0.5, 0.6, 0.25};
+    for (std::size_t i = 0; i < 3; ++i) {
+        double alpha = 0.0;
+        leaves[i]->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, expected[i]) << i;
+    }
+}

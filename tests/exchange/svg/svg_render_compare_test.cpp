@@ -18,11 +18,11 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     marlo::test::TempDir dir;
     // Beside our own drawings: nested transforms, symbols and uses, units, arcs and compact path
     // data, a prefixed namespace, a fitted viewBox, cairo's circles that end where they start, and
-    // style sheets whose rules reach elements through their ancestors, and reflected and repeated
-    // gradients.
-    for (const char* name :
-         {"shapes.svg", "gradients.svg", "clipped.svg", "transforms.svg", "symbols.svg", "units.svg",
-          "arcs.svg", "prefixed.svg", "aspect.svg", "open_ends.svg", "combinators.svg", "spread.svg"}) {
+    // style sheets whose rules reach elements through their ancestors, reflected and repeated
+    // gradients, and layered shapes in half-transparent groups, uses and nested documents.
+    for (const char* name : {"shapes.svg", "gradients.svg", "clipped.svg", "transforms.svg", "symbols.svg",
+                             "units.svg", "arcs.svg", "prefixed.svg", "aspect.svg", "open_ends.svg",
+                             "combinators.svg", "spread.svg", "group_opacity.svg"}) {
         const auto source = marlo::test::SourcePath(std::string("tests/exchange/svg/fixtures/") + name);
         const auto reference = dir / "reference.png";
         ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "--background-color=white", "-o",
