@@ -7,6 +7,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <cmath>
 #include <map>
@@ -95,6 +96,7 @@ void CZM_TalvoObject::ResetMatrices()
 void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)
 {
     paths_.TransformAll(m);
+    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, m);
     if (shadow_)
         shadow_->paths_.TransformAll(m);
 }
@@ -164,6 +166,7 @@ void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags
     if (Has(flags, CZM_TransformFlags::MatrixOnly))
         return;
     paths_.TransformAll(t);
+    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, t);
     if (shadow_)
         shadow_->Transform(t, CZM_TransformFlags::None);
     SetBoundsFromPathList(GetShapeOutline());
@@ -177,6 +180,7 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
     if (Has(flags, CZM_TransformFlags::Commit)) {
         if (touchPaths) {
             CommitList(paths_);
+            strokeFrame_ = paintedStrokeFrame_;
             if (shadow_)
                 CommitList(shadow_->paths_);
         }
@@ -246,8 +250,13 @@ void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags fla
     SetModified();
     CZM_TalvoPathList& outline = GetShapeOutline();
     MapCurrentPoints(outline, t);
-    if (Has(flags, CZM_TransformFlags::CommitMapped))
+    if (&outline == &paths_)
+        paintedStrokeFrame_ = stroke_frame::TurnedBy(paintedStrokeFrame_, t);
+    if (Has(flags, CZM_TransformFlags::CommitMapped)) {
         CommitList(outline);
+        if (&outline == &paths_)
+            strokeFrame_ = paintedStrokeFrame_;
+    }
     TakeBoxesFromOutline();
     PropagateBoundsUp();
 }
@@ -344,8 +353,10 @@ void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFla
                                                   : nullptr;
         CommitList(decoration ? decoration->paths_ : GetShapeOutline());
     } else {
-        if (Has(flags, CZM_TransformFlags::Commit))
+        if (Has(flags, CZM_TransformFlags::Commit)) {
             CommitList(paths_);
+            strokeFrame_ = paintedStrokeFrame_;
+        }
         if (Has(flags, CZM_TransformFlags::Store) && shadow_)
             CommitList(shadow_->paths_);
     }
@@ -372,6 +383,7 @@ void CZM_TalvoObject::RebaseCoordinates(double dx, double dy, double height, boo
 void CZM_TalvoObject::CommitTransform()
 {
     CommitList(paths_);
+    strokeFrame_ = paintedStrokeFrame_;
     if (shadow_)
         CommitList(shadow_->paths_);
     for (auto& child : children_)

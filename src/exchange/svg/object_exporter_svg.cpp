@@ -170,8 +170,32 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     using namespace svgtk;
     auto element = std::make_unique<CZM_SvgPath>();
     const double k = scale / kUnits;
-    auto x = [&](const CZM_TalvoPathNode& n) { return (n.x - originX) * k; };
-    auto y = [&](const CZM_TalvoPathNode& n) { return (n.y - originY) * k; };
+    // A stroke with a stretched pen goes out under its frame, the coordinates mapped back
+    // through it. A gradient fill would be stretched with it, so such a shape keeps an even pen.
+    CZM_FillType fillType = CZM_FillType::None;
+    CZM_StrokeType strokeType = CZM_StrokeType::None;
+    (void)object.GetFillType(fillType);
+    (void)object.GetStrokeType(strokeType);
+    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    double inverse[4] = {1.0, 0.0, 0.0, 1.0};  // xx, xy, yx, yy of the frame's inverse
+    if (!CZM_Matrix::IsIdentity(frame) && strokeType != CZM_StrokeType::None
+        && fillType != CZM_FillType::Gradient) {
+        const double a = frame.m[0][0];
+        const double b = frame.m[0][1];
+        const double d = frame.m[1][1];
+        const double det = a * d - b * b;
+        inverse[0] = d / det;
+        inverse[1] = -b / det;
+        inverse[2] = -b / det;
+        inverse[3] = a / det;
+        element->SetTransform(a, b, b, d);
+    }
+    auto x = [&](const CZM_TalvoPathNode& n) {
+        return inverse[0] * (n.x - originX) * k + inverse[1] * (n.y - originY) * k;
+    };
+    auto y = [&](const CZM_TalvoPathNode& n) {
+        return inverse[2] * (n.x - originX) * k + inverse[3] * (n.y - originY) * k;
+    };
     for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
         const auto& nodes = path->Nodes();
         std::size_t i = 0;
@@ -209,10 +233,6 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     }
     auto style = std::make_unique<CZM_SvgStyle>();
     std::uint32_t color = 0;
-    CZM_FillType fillType = CZM_FillType::None;
-    CZM_StrokeType strokeType = CZM_StrokeType::None;
-    (void)object.GetFillType(fillType);
-    (void)object.GetStrokeType(strokeType);
     std::uint32_t flags = 0;
     if (fillType != CZM_FillType::None && object.GetFillColor(color) == CZM_QueryAnswer::Same) {
         style->SetFillColor(ToRgb(color));
@@ -234,6 +254,10 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
         double width = 0.0;
         if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
             style->SetStrokeWidth(width * k);
+        }
+        double alpha = 1.0;
+        if (strokeType != CZM_StrokeType::None && object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same) {
+            style->SetStrokeOpacity(std::clamp(alpha, 0.0, 1.0));
         }
         if (dashed) {
             std::vector<double> lengths = dash->GetDash();

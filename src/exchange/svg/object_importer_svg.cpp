@@ -671,6 +671,18 @@ private:
         }
     }
 
+    /// Under a stretched or skewed transform the pen is stretched with the outline; the width
+    /// set is its mean, and a uniform scale leaves the pen even.
+    static void SetStrokeFrame(const Affine& ctm, CZM_TalvoObject& shape)
+    {
+        CZM_Matrix linear;
+        linear.m[0][0] = ctm.a;
+        linear.m[0][1] = ctm.b;
+        linear.m[1][0] = ctm.c;
+        linear.m[1][1] = ctm.d;
+        (void)shape.SetStrokeFrame(linear);
+    }
+
     /// A gradient fill in the model's own form; the shape keeps its plain colour (the stops'
     /// average) for outline views.
     void AddGradient(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
@@ -815,6 +827,7 @@ private:
             shape->SetStrokeJoin(style.join);
             (void)shape->SetStrokeMiter(style.strokeMiter);
             SetDashes(style, ctm.Scale(), *shape);
+            SetStrokeFrame(ctm, *shape);
         } else {
             shape->SetStrokeType(CZM_StrokeType::None);
         }

@@ -150,6 +150,10 @@ void CZM_SvgStyle::Print(std::string& out) const
             out += ";stroke-width:";
             AppendNumber(out, strokeWidth_);
         }
+        if (strokeOpacity_ < 1.0) {
+            out += ";stroke-opacity:";
+            AppendNumber(out, std::max(strokeOpacity_, 0.0));
+        }
         if (!dashes_.empty()) {
             out += ";stroke-dasharray:";
             for (std::size_t i = 0; i < dashes_.size(); ++i) {
@@ -259,6 +263,14 @@ void CZM_SvgPath::Print(std::string& out, int depth) const
     Indent(out, depth);
     out += "<path";
     PrintId(out);
+    if (transform_ != std::array {1.0, 0.0, 0.0, 1.0}) {
+        out += " transform=\"matrix(";
+        for (const double v : transform_) {
+            AppendNumber(out, v);
+            out += ' ';
+        }
+        out += "0 0)\"";
+    }
     PrintStyle(out);
     out += " d=\"";
     for (const auto& command : commands_) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
 #include "objects/object_codes.h"
 
@@ -139,6 +140,10 @@ public:
     // Painting -----------------------------------------------------------------------------------
 
     void Stroke(bool keepPath = false);
+    /// Strokes with the line width and dashes read in the frame (the linear part of the matrix,
+    /// about the origin): a round pen becomes the ellipse the frame makes of it. The path stays
+    /// where it was built.
+    void StrokeInFrame(const CZM_Matrix& frame);
     void Fill(bool keepPath = false);
     void Clip(bool keepPath = false);
     /// Save, then Clip; always paired with RestoreClip.

@@ -600,3 +600,36 @@ TEST(SvgImport, AShapesOwnOpacityAndInheritedFillOpacityAreNotMultipliedTwice)
         EXPECT_DOUBLE_EQ(alpha, expected[i]) << i;
     }
 }
+
+TEST(SvgImport, AStrokeUnderAStretchedFrameKeepsTheStretchedPen)
+{
+    struct Case {
+        const char* transform;
+        double xx, xy, yy;  // the frame; identity for an even pen
+    };
+    const Case cases[] = {
+        {"scale(4,1)", 2.0, 0.0, 0.5},          {"scale(1,-4)", 0.5, 0.0, 2.0}, {"scale(3)", 1.0, 0.0, 1.0},
+        {"rotate(30) scale(2)", 1.0, 0.0, 1.0}, {"scale(0,1)", 1.0, 0.0, 1.0},  // flattened: drawn as before
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer,
+                         Svg("",
+                             std::string("<g transform=\"") + c.transform
+                                 + "\"><rect width=\"10\" height=\"10\" stroke=\"black\"/>"
+                                   "<rect width=\"10\" height=\"10\"/></g>"));
+        ASSERT_NE(root, nullptr) << c.transform;
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        if (std::string_view(c.transform) == "scale(0,1)") {
+            ASSERT_TRUE(leaves.empty() || CZM_Matrix::IsIdentity(leaves[0]->GetStrokeFrame()));
+            continue;
+        }
+        ASSERT_EQ(leaves.size(), 2u) << c.transform;
+        const CZM_Matrix& frame = leaves[0]->GetPaintedStrokeFrame();
+        EXPECT_NEAR(frame.m[0][0], c.xx, 1e-9) << c.transform;
+        EXPECT_NEAR(frame.m[0][1], c.xy, 1e-9) << c.transform;
+        EXPECT_NEAR(frame.m[1][1], c.yy, 1e-9) << c.transform;
+        EXPECT_TRUE(CZM_Matrix::IsIdentity(leaves[1]->GetStrokeFrame())) << "no stroke, no frame";
+    }
+}

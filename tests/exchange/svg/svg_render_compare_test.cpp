@@ -19,10 +19,11 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // Beside our own drawings: nested transforms, symbols and uses, units, arcs and compact path
     // data, a prefixed namespace, a fitted viewBox, cairo's circles that end where they start, and
     // style sheets whose rules reach elements through their ancestors, reflected and repeated
-    // gradients, and layered shapes in half-transparent groups, uses and nested documents.
+    // gradients, layered shapes in half-transparent groups, uses and nested documents, and
+    // strokes under stretched, skewed and turned frames.
     for (const char* name : {"shapes.svg", "gradients.svg", "clipped.svg", "transforms.svg", "symbols.svg",
                              "units.svg", "arcs.svg", "prefixed.svg", "aspect.svg", "open_ends.svg",
-                             "combinators.svg", "spread.svg", "group_opacity.svg"}) {
+                             "combinators.svg", "spread.svg", "group_opacity.svg", "unequal_strokes.svg"}) {
         const auto source = marlo::test::SourcePath(std::string("tests/exchange/svg/fixtures/") + name);
         const auto reference = dir / "reference.png";
         ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "--background-color=white", "-o",

@@ -501,3 +501,28 @@ TEST(ObjectPaint, AGroupsOpacityIsOneToZeroAndPassesIntoItsChildrenWhenUngrouped
     nested->GetChild(0)->GetFillAlpha(fill);
     EXPECT_DOUBLE_EQ(fill, 1.0) << "a nested group keeps its layer: its children are untouched";
 }
+
+TEST(ObjectPaint, AStretchedPenIsWiderAcrossThanAlong)
+{
+    // A square outline with a pen twice as wide as tall in its frame, width 4: the sides are 8
+    // pixels wide, the top and bottom 2 tall, as the pen the frame makes of a circle, whatever
+    // the joins.
+    for (const CZM_LineJoin join : {CZM_LineJoin::Miter, CZM_LineJoin::Round, CZM_LineJoin::Bevel}) {
+        Canvas canvas;
+        auto shape = StyledRect(30, 30, 70, 70);
+        shape->SetFillType(CZM_FillType::None);
+        shape->SetStrokeJoin(join);
+        ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
+        EXPECT_NEAR(shape->GetStrokeFrame().m[0][0], 2.0, 1e-12);
+        EXPECT_NEAR(shape->GetStrokeFrame().m[1][1], 0.5, 1e-12);
+        shape->Draw(canvas.context, F::Stroke, 0, 0);
+        const auto run = [&](int x0, int y0, int dx, int dy) {
+            int count = 0;
+            for (int i = -12; i <= 12; ++i)
+                count += canvas.At(x0 + i * dx, y0 + i * dy) == kBluePixel;
+            return count;
+        };
+        EXPECT_EQ(run(30, 50, 1, 0), 8) << "the left side, across; join " << static_cast<int>(join);
+        EXPECT_EQ(run(50, 30, 0, 1), 2) << "the top, down; join " << static_cast<int>(join);
+    }
+}

@@ -206,6 +206,17 @@ const std::vector<EditCase>& Cases()
              f.page().GetSelection().AddAppearanceUndoItems(a);
              Layer(f, 1)->GetChild(1)->SetFillColor(0xFF0000AA);
          }},
+        {"TurnAStretchedPen",
+         [](UndoFixture& f) {
+             CZM_TalvoObject* shape = f.Add(MakeRectInches(0.5, 0.5, 1.5, 1.0));
+             ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Scaling(3.0, 1.0)));
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().BeginTransform();
+             Layer(f, 0)->RotateAboutCenter(90.0, 90.0, kMove);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
         {"WholePageWithATranslucentGroup", TwoShapesAndATranslucentGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo&) {
              f.page().DeleteLayer(Layer(f, 1), nullptr);

@@ -56,6 +56,8 @@ inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string
     if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(&object);
         group && group->GetOpacity() < 1.0)
         out += " opacity " + Number(group->GetOpacity());
+    if (const CZM_Matrix& frame = object.GetPaintedStrokeFrame(); !CZM_Matrix::IsIdentity(frame))
+        out += " pen " + Number(frame.m[0][0]) + " " + Number(frame.m[0][1]) + " " + Number(frame.m[1][1]);
     out += "\n";
     for (const auto& child : object.Children())
         DescribeObject(*child, depth + 1, out);
