@@ -105,6 +105,10 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
         case CZM_ObjectKind::LayerFolder:
             replacement = NewContainer(object->GetKind() == CZM_ObjectKind::LayerFolder);
             object->CopyPropertiesTo(*replacement, kNameAndLayer);
+            if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(replacement.get())) {
+                if (const auto* source = dynamic_cast<const CZM_TalvoObjectGroup*>(object))
+                    (void)group->SetOpacity(source->GetOpacity());
+            }
             MoveChildren(*object, *replacement);
             break;
         case CZM_ObjectKind::Shape:

@@ -2,8 +2,10 @@
 
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -27,6 +29,34 @@ void FadeBy(CZM_TalvoObject& object, double factor)
         (void)object.SetFillAlpha(alpha * factor);
     if (object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same)
         (void)object.SetStrokeAlpha(alpha * factor);
+}
+
+/// Unites into `area` what painting the object can cover: each leaf's outline and decorations,
+/// widened by its widest pen at its miter limit and by its shadow. Internal units.
+void UnitePaintedArea(const CZM_TalvoObject& object, std::optional<CZM_Bounds>& area)
+{
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children())
+            UnitePaintedArea(*child, area);
+        return;
+    }
+    CZM_Bounds box = object.GetTightBox();
+    if (const CZM_TalvoPathList& drawn = object.GetOutlineInUse(); drawn.GetPathCount() > 0)
+        box.Unite(drawn.GetTightBounds());
+    if (box.IsAllZero())
+        return;
+    double width = 0.0;
+    double miter = 1.0;
+    (void)object.GetStrokeWidth(width);
+    (void)object.GetStrokeMiter(miter);
+    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    const double stretch = CZM_Matrix::IsIdentity(frame) ? 1.0 : stroke_frame::LargestStretch(frame);
+    const double reach = width * stretch * std::max(miter, 1.0) + object.GetShadowSizeInternal();
+    box = {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
+    if (area)
+        area->Unite(box);
+    else
+        area = box;
 }
 
 }  // namespace
@@ -65,11 +95,33 @@ void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, s
         CZM_TalvoObject::Draw(context, flags, a, b);
         return;
     }
-    if (opacity_ <= 0.0)
+    if (opacity_ <= 0.0 || !BeginOpacityLayer(context))
         return;
-    context.BeginLayer();
     CZM_TalvoObject::Draw(context, flags, a, b);
+    EndOpacityLayer(context);
+}
+
+bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
+{
+    // A layer is as large as the clip: it is cut down to what the members can paint, with room
+    // for markers and hairlines, so that a small group does not composite a whole canvas.
+    std::optional<CZM_Bounds> area;
+    UnitePaintedArea(*this, area);
+    if (!area)
+        return false;
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const double margin = 16.0 / scale;
+    context.Save();
+    context.ClipToRect(area->left - margin, area->top - margin, area->Width() + 2.0 * margin,
+                       area->Height() + 2.0 * margin);
+    context.BeginLayer();
+    return true;
+}
+
+void CZM_TalvoObjectGroup::EndOpacityLayer(CZM_DrawContext& context) const
+{
     context.PaintLayer(opacity_);
+    context.Restore();
 }
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)

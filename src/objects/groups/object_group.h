@@ -23,6 +23,11 @@ public:
 
     /// The children in an offscreen layer laid down at the group's opacity, when it is below 1.
     void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b) override;
+    /// For painters that walk the members themselves: sends what is painted next to a layer that
+    /// holds what the members can paint; false, with nothing begun, when they paint nothing.
+    [[nodiscard]] bool BeginOpacityLayer(CZM_DrawContext& context) const;
+    /// Lays the layer begun last down at the group's opacity.
+    void EndOpacityLayer(CZM_DrawContext& context) const;
 
     /// A group record and then its children's, each of the class its kind byte names.
     void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;

@@ -147,10 +147,12 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     PageFixture f;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->SetName("outer");
+    ASSERT_TRUE(group->SetOpacity(0.4));
     auto text = std::make_unique<CZM_TalvoObjectGroupText>();
     Type(*text, "A");
     group->AddChild(std::move(text));
     CZM_TalvoObject* rect = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    ASSERT_TRUE(rect->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
     CZM_TalvoObject* added = f.Add(std::move(group));
 
     CZM_TalvoObjectUtilsPath utility;
@@ -165,6 +167,9 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     EXPECT_EQ(converted->GetChild(0)->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
     EXPECT_NE(converted->GetChild(1), rect);  // the shape was rebuilt as plain paths
     EXPECT_EQ(converted->GetChild(1)->GetPathList().GetPathCount(), 1);
+    // What it looks like stays: the group's opacity and the stretched pen.
+    EXPECT_DOUBLE_EQ(dynamic_cast<CZM_TalvoObjectGroup&>(*converted).GetOpacity(), 0.4);
+    EXPECT_NEAR(converted->GetChild(1)->GetStrokeFrame().m[0][0], 2.0, 1e-12);
 }
 
 // Erasing part of the path a text runs along lays the text out on what is left of the path, as
