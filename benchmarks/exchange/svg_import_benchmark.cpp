@@ -59,3 +59,48 @@ void BM_SvgImportAndPaint(benchmark::State& state)
 BENCHMARK(BM_SvgImportAndPaint)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+/// Clip art drawn in layers: n stroked circles in groups of ten that overlap, each group half
+/// transparent and stretched across (translucent) or opaque and unscaled, in the same places.
+std::string MakeLayeredFile(int paths, bool translucent)
+{
+    std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+    for (int i = 0; i < paths; i += 10) {
+        const int x = i / 10 % 20 * 50;
+        const int y = i / 200 % 20 * 50;
+        file
+            += std::string("<g") + (translucent ? " opacity=\"0.5\" transform=\"scale(1.5,1)\"" : "") + ">\n";
+        for (int k = 0; k < 10; ++k) {
+            file += "<circle cx=\"" + std::to_string(x / (translucent ? 1.5 : 1.0) + 10 + k * 2) + "\" cy=\""
+                + std::to_string(y + 20) + "\" r=\"12\" fill=\"#" + std::to_string(100000 + k * 7919)
+                + "\" stroke=\"#000\" stroke-width=\"2\"/>\n";
+        }
+        file += "</g>\n";
+    }
+    return file + "</svg>\n";
+}
+
+/// Painting only: the layers of translucent groups and the stretched pens against plain ones.
+void BM_SvgPaintLayered(benchmark::State& state)
+{
+    const std::string file = MakeLayeredFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::Resolution96, "bench.svg");
+    CZM_DrawContext context;
+    if (!root || !context.Create(1000, 1000, CZM_SurfaceKind::Argb32)) {
+        state.SkipWithError("no drawing");
+        return;
+    }
+    for (auto _ : state) {
+        context.PaintColor(0xFFFFFFFF);
+        root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+        benchmark::DoNotOptimize(context.GetPixels().data());
+    }
+}
+BENCHMARK(BM_SvgPaintLayered)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);

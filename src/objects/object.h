@@ -285,6 +285,14 @@ public:
     virtual CZM_QueryAnswer GetStrokeWidth(double& out) const;
     /// Refuses a width <= 0 (internal units).
     virtual bool SetStrokeWidth(double width);
+    /// The frame the stroke is drawn in (objects/styles/stroke_frame.h), of the outline as stored:
+    /// identity, the start value, for an even pen.
+    const CZM_Matrix& GetStrokeFrame() const { return strokeFrame_; }
+    /// The frame as painted: the stored one turned with the transform the outline shows.
+    const CZM_Matrix& GetPaintedStrokeFrame() const { return paintedStrokeFrame_; }
+    /// Takes the canonical form of the frame's linear part; false, changing nothing, for a frame
+    /// no pen can be drawn in.
+    bool SetStrokeFrame(const CZM_Matrix& frame);
     virtual CZM_QueryAnswer GetFillAlpha(double& out) const;
     /// Stores max(alpha, 0); false for a negative alpha.
     virtual bool SetFillAlpha(double alpha);
@@ -888,6 +896,8 @@ protected:
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
     double strokeWidth_ = 1.0;  // internal units
+    CZM_Matrix strokeFrame_;  // of the stored outline; linear part only
+    CZM_Matrix paintedStrokeFrame_;  // of the current points
     CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
     CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
     double strokeMiter_ = 10.0;

@@ -4,6 +4,7 @@
 
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/stroke_frame.h"
 #include "objects/styles/style_record.h"
 
 #include <algorithm>
@@ -144,6 +145,16 @@ bool CZM_TalvoObject::SetStrokeWidth(double width)
 CZM_QueryAnswer CZM_TalvoObject::GetFillAlpha(double& out) const
 {
     return Answer(out, fillAlpha_);
+}
+
+bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
+{
+    const std::optional<CZM_Matrix> canonical = stroke_frame::Canonical(frame);
+    if (!canonical)
+        return false;
+    strokeFrame_ = *canonical;
+    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, matrix_);
+    return true;
 }
 
 bool CZM_TalvoObject::SetFillAlpha(double alpha)

@@ -8,6 +8,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <cmath>
 #include <numbers>
@@ -94,6 +95,7 @@ void CZM_TalvoObject::ResetMatrices()
 void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)
 {
     paths_.TransformAll(m);
+    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, m);
     if (shadow_)
         shadow_->paths_.TransformAll(m);
 }
@@ -168,6 +170,7 @@ void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags
     if (Has(flags, CZM_TransformFlags::MatrixOnly))
         return;
     paths_.TransformAll(t);
+    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, t);
     if (shadow_)
         shadow_->Transform(t, CZM_TransformFlags::None);
     SetBoundsFromPathList(GetShapeOutline());
@@ -181,6 +184,7 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
     if (Has(flags, CZM_TransformFlags::Commit)) {
         if (touchPaths) {
             CommitList(paths_);
+            strokeFrame_ = paintedStrokeFrame_;
             if (shadow_)
                 CommitList(shadow_->paths_);
         }
@@ -250,8 +254,13 @@ void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags fla
     SetModified();
     CZM_TalvoPathList& outline = GetShapeOutline();
     MapCurrentPoints(outline, t);
-    if (Has(flags, CZM_TransformFlags::CommitMapped))
+    if (&outline == &paths_)
+        paintedStrokeFrame_ = stroke_frame::TurnedBy(paintedStrokeFrame_, t);
+    if (Has(flags, CZM_TransformFlags::CommitMapped)) {
         CommitList(outline);
+        if (&outline == &paths_)
+            strokeFrame_ = paintedStrokeFrame_;
+    }
     TakeBoxesFromOutline();
     PropagateBoundsUp();
 }
@@ -348,8 +357,10 @@ void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFla
                                                   : nullptr;
         CommitList(decoration ? decoration->paths_ : GetShapeOutline());
     } else {
-        if (Has(flags, CZM_TransformFlags::Commit))
+        if (Has(flags, CZM_TransformFlags::Commit)) {
             CommitList(paths_);
+            strokeFrame_ = paintedStrokeFrame_;
+        }
         if (Has(flags, CZM_TransformFlags::Store) && shadow_)
             CommitList(shadow_->paths_);
     }
@@ -376,6 +387,7 @@ void CZM_TalvoObject::RebaseCoordinates(double dx, double dy, double height, boo
 void CZM_TalvoObject::CommitTransform()
 {
     CommitList(paths_);
+    strokeFrame_ = paintedStrokeFrame_;
     if (shadow_)
         CommitList(shadow_->paths_);
     for (auto& child : children_)

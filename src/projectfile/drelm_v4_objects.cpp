@@ -159,6 +159,13 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
     WriteQueried(&CZM_TalvoObject::GetStrokeAlpha, object, [&](double v) { a.Real("stroke_alpha", v); });
     WriteQueried(&CZM_TalvoObject::GetStrokeWidth, object, [&](double v) { a.Real("stroke_width", v); });
     WriteQueried(&CZM_TalvoObject::GetStrokeMiter, object, [&](double v) { a.Real("stroke_miter", v); });
+    // A pen stretched by the transform its outline was imported under; an even pen, by far the
+    // most common, writes nothing, and readers that do not know these draw the stroke even.
+    if (const CZM_Matrix& frame = object.GetStrokeFrame(); !CZM_Matrix::IsIdentity(frame)) {
+        a.Real("stroke_frame_xx", frame.m[0][0]);
+        a.Real("stroke_frame_xy", frame.m[0][1]);
+        a.Real("stroke_frame_yy", frame.m[1][1]);
+    }
     WriteQueried(&CZM_TalvoObject::GetStrokeCap, object,
                  [&](CZM_LineCap v) { a.Text("stroke_cap", WordOf(kCaps, static_cast<int>(v))); });
     WriteQueried(&CZM_TalvoObject::GetStrokeJoin, object,
@@ -232,6 +239,11 @@ void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& w
 {
     writer.WriteElementStart("group", false);
     WriteObjectAttributes(group, writer);
+    // Written only below 1: files without translucent groups stay as they were, and readers that
+    // do not know the attribute paint the group opaque.
+    if (const auto* plain = dynamic_cast<const CZM_TalvoObjectGroup*>(&group);
+        plain && plain->GetOpacity() < 1.0)
+        AttributeWriter(writer, true).Real("opacity", plain->GetOpacity());
     writer.WriteText(" >\n");
     WriteTransform(group.GetMatrix(), writer);
     writer.WriteText("<objects>\n");
@@ -371,6 +383,15 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
     real("stroke_alpha", [&](double v) { (void)object.SetStrokeAlpha(v); });
     real("stroke_width", [&](double v) { (void)object.SetStrokeWidth(v); });
     real("stroke_miter", [&](double v) { (void)object.SetStrokeMiter(v); });
+    if (const auto xx = Attribute(element, "stroke_frame_xx")) {
+        const auto xy = Attribute(element, "stroke_frame_xy");
+        const auto yy = Attribute(element, "stroke_frame_yy");
+        CZM_Matrix frame;
+        frame.m[0][0] = xx->GetDouble(1.0);
+        frame.m[0][1] = frame.m[1][0] = xy ? xy->GetDouble(0.0) : 0.0;
+        frame.m[1][1] = yy ? yy->GetDouble(1.0) : 1.0;
+        (void)object.SetStrokeFrame(frame);  // a frame no pen fits in leaves the stroke even
+    }
     if (const int v = WordAttribute(element, "stroke_cap", kCaps); v >= 0)
         object.SetStrokeCap(static_cast<CZM_LineCap>(v));
     if (const int v = WordAttribute(element, "stroke_join", kJoins); v >= 0)
@@ -515,6 +536,11 @@ bool CZM_TalvoDrelmV4::ReadContainerChildren(CZM_TalvoObject& container, const C
 bool CZM_TalvoDrelmV4::ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element)
 {
     (void)ReadObjectAttributes(group, element);
+    // An opacity outside 0 to 1 cannot be meant: the group is then read opaque.
+    if (auto* plain = dynamic_cast<CZM_TalvoObjectGroup*>(&group)) {
+        if (const auto opacity = Attribute(element, "opacity"))
+            (void)plain->SetOpacity(opacity->GetDouble(1.0));
+    }
     return ReadContainerChildren(group, element);
 }
 

@@ -358,3 +358,38 @@ TEST(ObjectTransform, LocalFrameComposesTheObjectMatrix)
     shape->TranslateInLocalFrame(0, 0, CZM_TransformFlags::MatrixOnly);
     EXPECT_FALSE(shape->IsModified());
 }
+
+TEST(ObjectTransform, AStretchedPenTurnsWithItsOutlineButKeepsItsShape)
+{
+    const auto near = [](const CZM_Matrix& m, double xx, double xy, double yy) {
+        return std::fabs(m.m[0][0] - xx) < 1e-9 && std::fabs(m.m[0][1] - xy) < 1e-9
+            && std::fabs(m.m[1][0] - xy) < 1e-9 && std::fabs(m.m[1][1] - yy) < 1e-9;
+    };
+    auto shape = MakeRect(0, 0, 40, 20);
+    EXPECT_FALSE(shape->SetStrokeFrame(CZM_Matrix::Scaling(1.0, 0.0))) << "flattened: no pen fits";
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetStrokeFrame()));
+    ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Rotation(30.0)));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetStrokeFrame())) << "a turned circle is a circle";
+    ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
+
+    // A quarter turn shown, then stored: the wide pen goes up and down; a mirror or a resize
+    // leaves it as it is.
+    shape->Transform(CZM_Matrix::Rotation(90.0), CZM_TransformFlags::None);
+    EXPECT_TRUE(near(shape->GetPaintedStrokeFrame(), 0.5, 0.0, 2.0));
+    EXPECT_TRUE(near(shape->GetStrokeFrame(), 2.0, 0.0, 0.5)) << "a preview stores nothing";
+    shape->Transform(CZM_Matrix::Rotation(90.0), CZM_TransformFlags::Store);
+    shape->ApplyMatrix(CZM_Matrix(), CZM_TransformFlags::Commit);
+    EXPECT_TRUE(near(shape->GetStrokeFrame(), 0.5, 0.0, 2.0));
+    shape->Transform(CZM_Matrix::Scaling(-3.0, 1.0), CZM_TransformFlags::Store);
+    EXPECT_TRUE(near(shape->GetPaintedStrokeFrame(), 0.5, 0.0, 2.0));
+
+    // An eighth of a turn gives the pen its slant; a copy draws the same pen.
+    auto turned = MakeRect(0, 0, 40, 20);
+    ASSERT_TRUE(turned->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
+    turned->Transform(CZM_Matrix::Rotation(45.0), CZM_TransformFlags::Store);
+    const CZM_Matrix& slanted = turned->GetPaintedStrokeFrame();
+    EXPECT_NEAR(slanted.m[0][0], slanted.m[1][1], 1e-9);
+    EXPECT_NEAR(std::fabs(slanted.m[0][1]), 0.75, 1e-9);
+    const auto copy = turned->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Stroke);
+    EXPECT_TRUE(near(copy->GetPaintedStrokeFrame(), slanted.m[0][0], slanted.m[0][1], slanted.m[1][1]));
+}

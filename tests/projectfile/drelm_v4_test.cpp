@@ -462,3 +462,71 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
 }
 
 }  // namespace
+
+TEST_F(DrelmV4Test, AGroupsOpacityIsSavedOnlyBelowOneAndReadBack)
+{
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    for (const double opacity : {0.35, 1.0}) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(MakeRect(1.0, 1.0, 2.0, 2.0));
+        group->AddChild(MakeRect(1.5, 1.5, 2.5, 2.5));
+        ASSERT_TRUE(group->SetOpacity(opacity));
+        original.GetPageAt(0)->GetRoot().AddChild(std::move(group));
+    }
+    const std::filesystem::path path = dir_ / "faded.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    const std::string text = ReadFileBytes(path);
+    const std::size_t at = text.find(" opacity=\"0.35\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(" opacity=", at + 1), std::string::npos) << "an opaque group writes nothing";
+
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(0)).GetOpacity(), 0.35);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(1)).GetOpacity(), 1.0);
+
+    // Files from before the attribute, and values no group can have, read opaque.
+    CZM_TalvoDocument older;
+    ASSERT_TRUE(LoadInner("<talvo4_data><pages><page id=\"1\"><selection></selection><objects>"
+                          "<group id=\"2\"><objects><shape id=\"3\" /></objects></group>"
+                          "<group id=\"4\" opacity=\"7\"><objects><shape id=\"5\" /></objects></group>"
+                          "<group id=\"6\" opacity=\"nan\"><objects><shape id=\"7\" /></objects></group>"
+                          "</objects></page></pages></talvo4_data>",
+                          older));
+    const CZM_TalvoObject& olderRoot = older.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(olderRoot.GetChildCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(dynamic_cast<const CZM_TalvoObjectGroup&>(*olderRoot.GetChild(i)).GetOpacity(), 1.0)
+            << i;
+}
+
+TEST_F(DrelmV4Test, AStretchedPenIsSavedOnlyWhenItIsNotEven)
+{
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    auto stretched = MakeRect(1.0, 1.0, 2.0, 2.0);
+    ASSERT_TRUE(stretched->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
+    stretched->Transform(CZM_Matrix::Rotation(30.0), CZM_TransformFlags::Store);
+    const CZM_Matrix painted = stretched->GetPaintedStrokeFrame();
+    original.GetPageAt(0)->GetRoot().AddChild(std::move(stretched));
+    original.GetPageAt(0)->GetRoot().AddChild(MakeRect(3.0, 1.0, 4.0, 2.0));
+    const std::filesystem::path path = dir_ / "pens.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    const std::string text = ReadFileBytes(path);
+    const std::size_t at = text.find(" stroke_frame_xx=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(" stroke_frame_xx=", at + 1), std::string::npos) << "an even pen writes nothing";
+
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(root.GetChild(0)->GetPaintedStrokeFrame().m[r][c], painted.m[r][c], 1e-6);
+    }
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(root.GetChild(1)->GetStrokeFrame()));
+}

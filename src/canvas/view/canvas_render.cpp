@@ -12,6 +12,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
@@ -435,6 +436,16 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
             return;
         }
+        // A translucent group is laid on the canvas once, as the object painter lays it; outline
+        // views show every line opaque.
+        const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
+        if (group != nullptr && group->GetOpacity() < 1.0 && !ThePreferences().outlinesOnly) {
+            if (group->GetOpacity() <= 0.0 || !group->BeginOpacityLayer(context)) {
+                return;
+            }
+        } else {
+            group = nullptr;
+        }
         // A clip child shapes the siblings after it, as the object painter does: the canvas
         // walks the tree itself, so it clips here.
         const bool clips = object->GetKind() != CZM_ObjectKind::LayerFolder;
@@ -453,6 +464,9 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         }
         if (clipping) {
             context.RestoreClip();
+        }
+        if (group != nullptr) {
+            group->EndOpacityLayer(context);
         }
         return;
     }

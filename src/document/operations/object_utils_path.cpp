@@ -106,6 +106,10 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
         case CZM_ObjectKind::LayerFolder:
             replacement = NewContainer(object->GetKind() == CZM_ObjectKind::LayerFolder);
             object->CopyPropertiesTo(*replacement, kNameAndLayer);
+            if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(replacement.get())) {
+                if (const auto* source = dynamic_cast<const CZM_TalvoObjectGroup*>(object))
+                    (void)group->SetOpacity(source->GetOpacity());
+            }
             MoveChildren(*object, *replacement);
             break;
         case CZM_ObjectKind::Shape:
@@ -213,6 +217,9 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             }
             continue;
         }
+        // Apart, the children can only keep the group's opacity each on its own.
+        if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
+            group->PassOpacityToChildren();
         for (auto& child : object->RemoveAllChildren())
             parent->AddChild(std::move(child));
         (void)parent->DeleteChild(object);

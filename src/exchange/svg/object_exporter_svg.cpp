@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
@@ -64,6 +65,70 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
     return resolution;
 }
 
+/// Writes the leaves' elements inside one `g` per translucent group above them, so that each
+/// such group is laid down at its opacity once, as on the canvas. Leaves arrive in page order;
+/// the members of one group follow each other, and share its element.
+class TranslucentGroups {
+public:
+    explicit TranslucentGroups(svgtk::CZM_SvgWriter& writer)
+        : writer_(writer)
+    { }
+    TranslucentGroups(const TranslucentGroups&) = delete;
+    TranslucentGroups& operator=(const TranslucentGroups&) = delete;
+
+    /// Opens and closes elements so that what is written next sits in the leaf's groups.
+    void EnterGroupsOf(const CZM_TalvoObject& leaf)
+    {
+        std::vector<const CZM_TalvoObjectGroup*> chain;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+            const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up);
+            if (group != nullptr && group->GetOpacity() < 1.0) {
+                chain.push_back(group);
+            }
+        }
+        std::reverse(chain.begin(), chain.end());
+        std::size_t shared = 0;
+        while (shared < open_.size() && shared < chain.size() && open_[shared].source == chain[shared]) {
+            ++shared;
+        }
+        CloseTo(shared);
+        for (std::size_t i = shared; i < chain.size(); ++i) {
+            auto element = std::make_unique<svgtk::CZM_SvgGroup>();
+            element->SetOpacity(chain[i]->GetOpacity());
+            open_.push_back({chain[i], std::move(element)});
+        }
+    }
+
+    void Write(std::unique_ptr<svgtk::CZM_SvgObj> element)
+    {
+        if (open_.empty()) {
+            writer_.WriteObject(*element);
+        } else {
+            open_.back().element->AddChild(std::move(element));
+        }
+    }
+
+    /// Closes every element still open; nothing is written for those left open.
+    void CloseAll() { CloseTo(0); }
+
+private:
+    void CloseTo(std::size_t depth)
+    {
+        while (open_.size() > depth) {
+            std::unique_ptr<svgtk::CZM_SvgGroup> element = std::move(open_.back().element);
+            open_.pop_back();
+            Write(std::move(element));
+        }
+    }
+
+    struct Open {
+        const CZM_TalvoObjectGroup* source;
+        std::unique_ptr<svgtk::CZM_SvgGroup> element;
+    };
+    svgtk::CZM_SvgWriter& writer_;
+    std::vector<Open> open_;
+};
+
 }  // namespace
 
 std::unique_ptr<svgtk::CZM_SvgGradient>
@@ -114,8 +179,32 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     using namespace svgtk;
     auto element = std::make_unique<CZM_SvgPath>();
     const double k = scale / kUnits;
-    auto x = [&](const CZM_TalvoPathNode& n) { return (n.x - originX) * k; };
-    auto y = [&](const CZM_TalvoPathNode& n) { return (n.y - originY) * k; };
+    // A stroke with a stretched pen goes out under its frame, the coordinates mapped back
+    // through it. A gradient fill would be stretched with it, so such a shape keeps an even pen.
+    CZM_FillType fillType = CZM_FillType::None;
+    CZM_StrokeType strokeType = CZM_StrokeType::None;
+    (void)object.GetFillType(fillType);
+    (void)object.GetStrokeType(strokeType);
+    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    double inverse[4] = {1.0, 0.0, 0.0, 1.0};  // xx, xy, yx, yy of the frame's inverse
+    if (!CZM_Matrix::IsIdentity(frame) && strokeType != CZM_StrokeType::None
+        && fillType != CZM_FillType::Gradient) {
+        const double a = frame.m[0][0];
+        const double b = frame.m[0][1];
+        const double d = frame.m[1][1];
+        const double det = a * d - b * b;
+        inverse[0] = d / det;
+        inverse[1] = -b / det;
+        inverse[2] = -b / det;
+        inverse[3] = a / det;
+        element->SetTransform(a, b, b, d);
+    }
+    auto x = [&](const CZM_TalvoPathNode& n) {
+        return inverse[0] * (n.x - originX) * k + inverse[1] * (n.y - originY) * k;
+    };
+    auto y = [&](const CZM_TalvoPathNode& n) {
+        return inverse[2] * (n.x - originX) * k + inverse[3] * (n.y - originY) * k;
+    };
     for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
         const auto& nodes = path->Nodes();
         std::size_t i = 0;
@@ -153,10 +242,6 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     }
     auto style = std::make_unique<CZM_SvgStyle>();
     std::uint32_t color = 0;
-    CZM_FillType fillType = CZM_FillType::None;
-    CZM_StrokeType strokeType = CZM_StrokeType::None;
-    (void)object.GetFillType(fillType);
-    (void)object.GetStrokeType(strokeType);
     std::uint32_t flags = 0;
     if (fillType != CZM_FillType::None && object.GetFillColor(color) == CZM_QueryAnswer::Same) {
         style->SetFillColor(ToRgb(color));
@@ -178,6 +263,10 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
         double width = 0.0;
         if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
             style->SetStrokeWidth(width * k);
+        }
+        double alpha = 1.0;
+        if (strokeType != CZM_StrokeType::None && object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same) {
+            style->SetStrokeOpacity(std::clamp(alpha, 0.0, 1.0));
         }
         if (dashed) {
             std::vector<double> lengths = dash->GetDash();
@@ -281,20 +370,23 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         return false;
     }
     int index = 0;
+    TranslucentGroups groups(writer);
     for (const CZM_TalvoObject* object : objects) {
+        groups.EnterGroupsOf(*object);
         std::string gradientId;
         if (auto gradient = MakeGradient(*object, scale, extent.left, extent.top)) {
             gradientId = "gradient" + std::to_string(index + 1);
             gradient->SetId(gradientId);
-            writer.WriteObject(*gradient);
+            groups.Write(std::move(gradient));
         }
         auto element = MakePath(*object, scale, extent.left, extent.top, gradientId);
         if (!element) {
             continue;
         }
         element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
-        writer.WriteObject(*element);
+        groups.Write(std::move(element));
     }
+    groups.CloseAll();
     if (!marks.empty()) {
         // Our reader keeps a group whose id ends in ".REGMARKS" apart as the page's marks.
         svgtk::CZM_SvgGroup group;

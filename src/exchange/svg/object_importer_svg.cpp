@@ -276,7 +276,8 @@ public:
         }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        WalkChildren(svgRoot, toInternal.Then(viewport), style, root, CZM_CutDrawType::Cut, false);
+        WalkChildren(svgRoot, toInternal.Then(viewport), style, TranslucentHost(style.opacity, root),
+                     CZM_CutDrawType::Cut, false);
         return !overflow_;
     }
 
@@ -427,6 +428,7 @@ private:
         if (e.name == "g" || e.name == "a" || e.name == "switch") {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             group->SetName(name);
+            (void)group->SetOpacity(style.opacity);
             CZM_TalvoObject* added = target.AddChild(std::move(group));
             WalkChildren(e, ctm, style, *added, cut, marks);
         } else if (e.name == "svg") {
@@ -511,7 +513,19 @@ private:
         if (box && w > 0 && h > 0) {
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
-        WalkChildren(e, inner, style, parent, cut, marks);
+        WalkChildren(e, inner, style, TranslucentHost(style.opacity, parent), cut, marks);
+    }
+
+    /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
+    /// the parent's that carries it.
+    static CZM_TalvoObject& TranslucentHost(double opacity, CZM_TalvoObject& parent)
+    {
+        if (opacity >= 1.0) {
+            return parent;
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        (void)group->SetOpacity(opacity);
+        return *parent.AddChild(std::move(group));
     }
 
     void WalkUse(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -536,6 +550,8 @@ private:
             Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
         useStack_.insert(&referenced);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        (void)group->SetOpacity(style.opacity);
+        CZM_TalvoObjectGroup& used = *group;
         CZM_TalvoObject* added = parent.AddChild(std::move(group));
         if (referenced.name == "symbol") {
             Affine inner = placed;
@@ -547,6 +563,8 @@ private:
             }
             CZM_SvgComputedStyle symbolStyle = style.Inherit();
             StyleOf(referenced, symbolStyle);
+            // The symbol's content is all the use draws: one layer carries both opacities.
+            (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
             WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
         } else {
             Walk(referenced, placed, style, *added, cut, marks);
@@ -653,6 +671,18 @@ private:
         if (const CZM_TalvoStrokeStyle* resolved = strokeStyles_->Resolve(wanted)) {
             shape.SetDashStyle(resolved);
         }
+    }
+
+    /// Under a stretched or skewed transform the pen is stretched with the outline; the width
+    /// set is its mean, and a uniform scale leaves the pen even.
+    static void SetStrokeFrame(const Affine& ctm, CZM_TalvoObject& shape)
+    {
+        CZM_Matrix linear;
+        linear.m[0][0] = ctm.a;
+        linear.m[0][1] = ctm.b;
+        linear.m[1][0] = ctm.c;
+        linear.m[1][1] = ctm.d;
+        (void)shape.SetStrokeFrame(linear);
     }
 
     /// A gradient fill in the model's own form; the shape keeps its plain colour (the stops'
@@ -801,6 +831,7 @@ private:
             shape->SetStrokeJoin(style.join);
             (void)shape->SetStrokeMiter(style.strokeMiter);
             SetDashes(style, ctm.Scale(), *shape);
+            SetStrokeFrame(ctm, *shape);
         } else {
             shape->SetStrokeType(CZM_StrokeType::None);
         }

@@ -64,7 +64,7 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         }
     } else if (name == "fill-opacity" || name == "stroke-opacity" || name == "opacity") {
         if (const auto v = ParseOpacity(value)) {
-            (name == "fill-opacity" ? fillOpacity : name == "stroke-opacity" ? strokeOpacity : opacity) *= *v;
+            (name == "fill-opacity" ? fillOpacity : name == "stroke-opacity" ? strokeOpacity : opacity) = *v;
         }
     } else if (name == "stroke-width") {
         if (const auto v = ParseStrokeLength(value)) {
@@ -138,6 +138,7 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
 {
     CZM_SvgComputedStyle child = *this;
     child.display = true;
+    child.opacity = 1.0;
     child.clipPath.clear();
-    return child;  // opacity is kept as the running product of the ancestors' opacity
+    return child;
 }

@@ -25,7 +25,7 @@ struct CZM_SvgComputedStyle {
     bool visible = true;
     std::uint32_t color = 0x000000;  // for currentColor
     // Not inherited
-    double opacity = 1.0;  // product with the ancestors' group opacity, which we flatten
+    double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
     std::string clipPath;  // the id of a clip-path url, empty for none
 
@@ -33,7 +33,6 @@ struct CZM_SvgComputedStyle {
     void Apply(std::string_view name, std::string_view value);
     /// Applies every declaration of a "a: b; c: d" list.
     void ApplyDeclarations(std::string_view declarations);
-    /// The style a child starts from: inherited properties kept, the others reset, opacity carried
-    /// as a factor since groups are flattened into their children's alpha.
+    /// The style a child starts from: inherited properties kept, the others reset.
     CZM_SvgComputedStyle Inherit() const;
 };

@@ -106,6 +106,11 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
     Indent(out, depth);
     out += "<g";
     PrintId(out);
+    if (opacity_ < 1.0) {
+        out += " opacity=\"";
+        AppendNumber(out, std::max(opacity_, 0.0));
+        out += '"';
+    }
     out += ">\n";
     for (const auto& child : children_) {
         child->Print(out, depth + 1);
@@ -144,6 +149,10 @@ void CZM_SvgStyle::Print(std::string& out) const
         if (strokeWidth_ > 0.0) {
             out += ";stroke-width:";
             AppendNumber(out, strokeWidth_);
+        }
+        if (strokeOpacity_ < 1.0) {
+            out += ";stroke-opacity:";
+            AppendNumber(out, std::max(strokeOpacity_, 0.0));
         }
         if (!dashes_.empty()) {
             out += ";stroke-dasharray:";
@@ -264,6 +273,14 @@ void CZM_SvgPath::Print(std::string& out, int depth) const
     Indent(out, depth);
     out += "<path";
     PrintId(out);
+    if (transform_ != std::array {1.0, 0.0, 0.0, 1.0}) {
+        out += " transform=\"matrix(";
+        for (const double v : transform_) {
+            AppendNumber(out, v);
+            out += ' ';
+        }
+        out += "0 0)\"";
+    }
     PrintStyle(out);
     out += " d=\"";
     for (const auto& command : commands_) {

@@ -43,9 +43,12 @@ public:
     void AddChild(std::unique_ptr<CZM_SvgObj> child) override;
     void Print(std::string& out, int depth) const override;
     const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
+    /// The opacity the children are laid down at together, 0 to 1; 1 is not written.
+    void SetOpacity(double opacity) { opacity_ = opacity; }
 
 private:
     std::vector<std::unique_ptr<CZM_SvgObj>> children_;
+    double opacity_ = 1.0;
 };
 
 /// Which paints a style prints.
@@ -63,6 +66,7 @@ public:
     /// User units; 0 leaves the width out.
     void SetStrokeWidth(double width) { strokeWidth_ = width; }
     void SetFillOpacity(double opacity) { fillOpacity_ = opacity; }
+    void SetStrokeOpacity(double opacity) { strokeOpacity_ = opacity; }
     /// Fills with the paint server of that id; the fill colour stays as the fallback of readers
     /// that cannot paint it. Needs the fill-colour flag.
     void SetFillServer(std::string_view id) { fillServer_ = id; }
@@ -77,6 +81,7 @@ private:
     std::uint32_t stroke_ = 0;
     double strokeWidth_ = 0.0;
     double fillOpacity_ = 1.0;
+    double strokeOpacity_ = 1.0;
     std::string fillServer_;
     std::vector<double> dashes_;
 };
@@ -185,10 +190,14 @@ class CZM_SvgPath : public CZM_SvgBasicShape {
 public:
     void AddCommand(std::unique_ptr<CZM_SvgPathCommand> command) { commands_.push_back(std::move(command)); }
     std::size_t GetCommandCount() const { return commands_.size(); }
+    /// The linear transform x' = a x + c y, y' = b x + d y the commands' coordinates, the stroke
+    /// width and the dashes are drawn under; identity is not written.
+    void SetTransform(double a, double b, double c, double d) { transform_ = {a, b, c, d}; }
     void Print(std::string& out, int depth) const override;
 
 private:
     std::vector<std::unique_ptr<CZM_SvgPathCommand>> commands_;
+    std::array<double, 4> transform_ {1.0, 0.0, 0.0, 1.0};
 };
 
 /// Size units of the svg element.

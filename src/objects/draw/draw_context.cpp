@@ -556,6 +556,46 @@ void CZM_DrawContext::PaintOnto(double x, double y, CZM_DrawContext& target) con
     cairo_paint(target.context_.get());
 }
 
+void CZM_DrawContext::StrokeInFrame(const CZM_Matrix& frame)
+{
+    cairo_t* cr = context_.get();
+    // Cairo takes a frame that keeps areas and has no skew for one without scale, and then
+    // strokes the outer side of round and bevelled joins at the wrong width. Every frame here
+    // keeps areas, so it is doubled, and the width and dashes halved to draw the same pen.
+    constexpr double kLift = 2.0;
+    cairo_matrix_t linear;
+    cairo_matrix_init(&linear, frame.m[0][0] * kLift, frame.m[0][1] * kLift, frame.m[1][0] * kLift,
+                      frame.m[1][1] * kLift, 0.0, 0.0);
+    const double width = cairo_get_line_width(cr);
+    std::vector<double> dashes(static_cast<std::size_t>(std::max(cairo_get_dash_count(cr), 0)));
+    double offset = 0.0;
+    cairo_get_dash(cr, dashes.data(), &offset);
+    cairo_save(cr);
+    cairo_transform(cr, &linear);
+    cairo_set_line_width(cr, width / kLift);
+    if (!dashes.empty()) {
+        for (double& length : dashes)
+            length /= kLift;
+        cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), offset / kLift);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void CZM_DrawContext::BeginLayer()
+{
+    cairo_push_group(context_.get());
+    ++saveDepth_;
+}
+
+void CZM_DrawContext::PaintLayer(double opacity)
+{
+    cairo_t* cr = context_.get();
+    cairo_pop_group_to_source(cr);
+    --saveDepth_;
+    cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
+}
+
 void CZM_DrawContext::PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const
 {
     if (!surface_ || !target.context_)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
 #include "objects/object_codes.h"
 
@@ -139,11 +140,21 @@ public:
     // Painting -----------------------------------------------------------------------------------
 
     void Stroke(bool keepPath = false);
+    /// Strokes with the line width and dashes read in the frame (the linear part of the matrix,
+    /// about the origin): a round pen becomes the ellipse the frame makes of it. The path stays
+    /// where it was built.
+    void StrokeInFrame(const CZM_Matrix& frame);
     void Fill(bool keepPath = false);
     void Clip(bool keepPath = false);
     /// Save, then Clip; always paired with RestoreClip.
     void SaveAndClip(bool keepPath = false);
     void RestoreClip();
+    /// Sends what is painted next to an offscreen layer the size of the current clip; always
+    /// paired with PaintLayer. Counts as a save.
+    void BeginLayer();
+    /// Composites the layer begun last onto what lies beneath it, once, at the opacity (0 to 1),
+    /// so that shapes overlapping inside the layer do not show through each other.
+    void PaintLayer(double opacity);
     /// Fills the current path with the gradient at its current points, each stop's opacity times
     /// alpha. The source set before the call is in force after it.
     void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);

@@ -1,6 +1,7 @@
 #include "objects/draw/drawn_bounds.h"
 
 #include "objects/object.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <algorithm>
 
@@ -33,7 +34,8 @@ double WidestStroke(const CZM_TalvoObject& object)
     double width = 0.0;
     if (!object.IsGroup() && object.GetStrokeType(type) == CZM_QueryAnswer::Same
         && type != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
-        widest = width;
+        const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+        widest = CZM_Matrix::IsIdentity(frame) ? width : width * stroke_frame::LargestStretch(frame);
     }
     for (const auto& child : object.Children()) {
         widest = std::max(widest, WidestStroke(*child));

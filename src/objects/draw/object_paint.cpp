@@ -4,6 +4,7 @@
 
 #include "objects/draw/draw_context.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/stroke_frame.h"
 #include "objects/styles/stroke_style.h"
 
 #include <cairo.h>
@@ -211,7 +212,10 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
     const bool outlineMode = Has(flags, F::OutlineMode);
-    if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : strokeWidth_) + 16.0 / scale))
+    const bool evenPen = CZM_Matrix::IsIdentity(paintedStrokeFrame_);
+    const double reach
+        = evenPen ? strokeWidth_ : strokeWidth_ * stroke_frame::LargestStretch(paintedStrokeFrame_);
+    if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : reach) + 16.0 / scale))
         return;
 
     // 4. - 9. Sources and widths.
@@ -333,11 +337,23 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         }
         if (Has(flags, F::Hairline))
             context.SetLineWidth(hairline);
-        context.Stroke();
+        // A stroke imported under a stretched frame is drawn with the pen of that frame; the
+        // lines of outline views, highlights and hairlines stay even.
+        const bool framed = !evenPen && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline);
+        if (framed)
+            context.StrokeInFrame(paintedStrokeFrame_);
+        else
+            context.Stroke();
         if (dashStyle_)
             context.SetDotted(0);
-        for (const CZM_TalvoPath* path : setAside)
-            DrawPathOutline(context, *path);
+        for (const CZM_TalvoPath* path : setAside) {
+            if (framed && path->GetNodeCount() > 0) {
+                EmitPath(context, *path);
+                context.StrokeInFrame(paintedStrokeFrame_);
+            } else {
+                DrawPathOutline(context, *path);
+            }
+        }
     } else {
         cairo_new_path(context.GetCairo());
     }

@@ -1,12 +1,127 @@
 #include "objects/groups/object_group.h"
 
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+/// Fades the object by the factor as a whole: a plain group through its opacity, other
+/// containers through their children, anything else through its fill and stroke alpha.
+void FadeBy(CZM_TalvoObject& object, double factor)
+{
+    if (object.GetKind() == CZM_ObjectKind::Group) {
+        if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(&object)) {
+            (void)group->SetOpacity(group->GetOpacity() * factor);
+            return;
+        }
+    }
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children())
+            FadeBy(*child, factor);
+        return;
+    }
+    double alpha = 1.0;
+    if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same)
+        (void)object.SetFillAlpha(alpha * factor);
+    if (object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same)
+        (void)object.SetStrokeAlpha(alpha * factor);
+}
+
+/// Unites into `area` what painting the object can cover: each leaf's outline and decorations,
+/// widened by its widest pen at its miter limit and by its shadow. Internal units.
+void UnitePaintedArea(const CZM_TalvoObject& object, std::optional<CZM_Bounds>& area)
+{
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children())
+            UnitePaintedArea(*child, area);
+        return;
+    }
+    CZM_Bounds box = object.GetTightBox();
+    if (const CZM_TalvoPathList& drawn = object.GetOutlineInUse(); drawn.GetPathCount() > 0)
+        box.Unite(drawn.GetTightBounds());
+    if (box.IsAllZero())
+        return;
+    double width = 0.0;
+    double miter = 1.0;
+    (void)object.GetStrokeWidth(width);
+    (void)object.GetStrokeMiter(miter);
+    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    const double stretch = CZM_Matrix::IsIdentity(frame) ? 1.0 : stroke_frame::LargestStretch(frame);
+    const double reach = width * stretch * std::max(miter, 1.0) + object.GetShadowSizeInternal();
+    box = {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
+    if (area)
+        area->Unite(box);
+    else
+        area = box;
+}
+
+}  // namespace
 
 CZM_TalvoObjectGroup::CZM_TalvoObjectGroup()
 {
     SetKind(CZM_ObjectKind::Group);
+}
+
+bool CZM_TalvoObjectGroup::SetOpacity(double opacity)
+{
+    if (!(opacity >= 0.0 && opacity <= 1.0))
+        return false;
+    opacity_ = opacity;
+    return true;
+}
+
+void CZM_TalvoObjectGroup::PassOpacityToChildren()
+{
+    if (opacity_ >= 1.0)
+        return;
+    for (auto& child : children_)
+        FadeBy(*child, opacity_);
+    opacity_ = 1.0;
+}
+
+void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                std::uint32_t b)
+{
+    using F = CZM_DrawFlags;
+    // Outline views and highlights draw every line opaque, and a group that paints nothing needs
+    // no layer.
+    const bool layered = opacity_ < 1.0 && Has(flags, F::Contents)
+        && !HasAny(flags, F::OutlineMode | F::Highlight) && (visible_ || Has(flags, F::DrawHidden));
+    if (!layered) {
+        CZM_TalvoObject::Draw(context, flags, a, b);
+        return;
+    }
+    if (opacity_ <= 0.0 || !BeginOpacityLayer(context))
+        return;
+    CZM_TalvoObject::Draw(context, flags, a, b);
+    EndOpacityLayer(context);
+}
+
+bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
+{
+    // A layer is as large as the clip: it is cut down to what the members can paint, with room
+    // for markers and hairlines, so that a small group does not composite a whole canvas.
+    std::optional<CZM_Bounds> area;
+    UnitePaintedArea(*this, area);
+    if (!area)
+        return false;
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const double margin = 16.0 / scale;
+    context.Save();
+    context.ClipToRect(area->left - margin, area->top - margin, area->Width() + 2.0 * margin,
+                       area->Height() + 2.0 * margin);
+    context.BeginLayer();
+    return true;
+}
+
+void CZM_TalvoObjectGroup::EndOpacityLayer(CZM_DrawContext& context) const
+{
+    context.PaintLayer(opacity_);
+    context.Restore();
 }
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
@@ -87,6 +202,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::Clone(CZM_CloneFlags what
 {
     auto clone = NewInstance();
     CloneContainerInto(*clone, what, properties, true);
+    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(clone.get()))
+        group->opacity_ = opacity_;
     return clone;
 }
 
@@ -96,6 +213,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::ConvertToShape(bool canva
     for (const auto& child : children_)
         group->AddChild(child->ConvertToShape(canvas));
     group->SetName(name_);
+    group->opacity_ = opacity_;
     return group;
 }
 
@@ -105,6 +223,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneGroupHierarchy(bool 
     for (const auto& child : children_)
         group->AddChild(child->CloneGroupHierarchy(canvas));
     group->SetName(name_);
+    group->opacity_ = opacity_;
     return group;
 }
 

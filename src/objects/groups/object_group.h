@@ -1,7 +1,9 @@
 // CZM_TalvoObjectGroup: the plain group a user makes with the group command, the root of an
 // imported design, and the holder of an operation's results; also the base of text groups,
 // groups on a path and canvas objects. Its own matrix is the transform applied to the group as a
-// whole; the children's outlines show it through Transform.
+// whole; the children's outlines show it through Transform. Its opacity, too, is the group's as a
+// whole: the children are painted together and the result is laid on the page once, so where they
+// overlap one does not show through another.
 #pragma once
 
 #include "objects/groups/object_group_base.h"
@@ -9,6 +11,23 @@
 class CZM_TalvoObjectGroup : public CZM_TalvoObjectGroup_Base {
 public:
     CZM_TalvoObjectGroup();
+
+    /// 1 (opaque, the start value) down to 0. Cutting and outline views ignore it.
+    double GetOpacity() const { return opacity_; }
+    /// False, changing nothing, for a value outside 0 to 1 or not a number.
+    [[nodiscard]] bool SetOpacity(double opacity);
+    /// Multiplies the opacity into the children (into a plain group's opacity, into the fill and
+    /// stroke alpha of anything else) and makes this group's 1: what ungrouping leaves. The
+    /// picture stays the same except where children overlap, which then show through each other.
+    void PassOpacityToChildren();
+
+    /// The children in an offscreen layer laid down at the group's opacity, when it is below 1.
+    void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b) override;
+    /// For painters that walk the members themselves: sends what is painted next to a layer that
+    /// holds what the members can paint; false, with nothing begun, when they paint nothing.
+    [[nodiscard]] bool BeginOpacityLayer(CZM_DrawContext& context) const;
+    /// Lays the layer begun last down at the group's opacity.
+    void EndOpacityLayer(CZM_DrawContext& context) const;
 
     /// A group record and then its children's, each of the class its kind byte names.
     void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
@@ -56,4 +75,6 @@ public:
 
 private:
     void UniteExtent(const CZM_TalvoObject& child);
+
+    double opacity_ = 1.0;
 };

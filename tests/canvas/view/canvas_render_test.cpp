@@ -271,3 +271,25 @@ TEST(CanvasRender, AClipChildHidesWhatLiesOutsideIt)
     EXPECT_TRUE(IsReddish(f.PixelAt(inside.x(), inside.y())));
     EXPECT_FALSE(IsReddish(f.PixelAt(outside.x(), outside.y())));
 }
+
+TEST(CanvasRender, ATranslucentGroupIsLaidOnTheMatOnce)
+{
+    // Two red squares overlapping in a group at opacity 0.5, each faded as the canvas fades
+    // fills: the group is laid down once over both, so the overlap is lighter than one half-
+    // transparent square over another would make it.
+    CanvasFixture f;
+    ThePreferences().showGrid = false;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(canvas_test::MakeRect(1, 1, 3, 3, 0xFF0000FF));
+    group->AddChild(canvas_test::MakeRect(2, 2, 4, 4, 0xFF0000FF));
+    ASSERT_TRUE(group->SetOpacity(0.5));
+    (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    f.canvas.Redraw(0);
+    const QPoint alone = f.ViewPoint(1.5, 1.5);
+    const QPoint overlap = f.ViewPoint(2.5, 2.5);
+    const double faded = CZM_TalvoObject::GetFadedAlpha();
+    const double both = 1.0 - (1.0 - faded) * (1.0 - faded);
+    EXPECT_NEAR(f.PixelAt(alone.x(), alone.y()).green(), 255.0 * (1.0 - 0.5 * faded), 3);
+    EXPECT_NEAR(f.PixelAt(overlap.x(), overlap.y()).green(), 255.0 * (1.0 - 0.5 * both), 3);
+    EXPECT_EQ(f.PixelAt(overlap.x(), overlap.y()).red(), 255);
+}

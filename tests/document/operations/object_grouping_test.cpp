@@ -6,6 +6,7 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/operations/object_utils_path.h"
 #include "objects/draw/draw_context.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_group_text_arch.h"
@@ -53,9 +54,20 @@ TEST(ObjectGrouping, GroupAndUngroupKeepPlacesAndStacking)
     EXPECT_EQ(group->GetChild(1), front);
     EXPECT_EQ(front->GetLayerColor(), back->GetLayerColor());
     EXPECT_EQ(f.page().GetSelection().Objects(), CZM_ObjectList {group});
+    auto& made = dynamic_cast<CZM_TalvoObjectGroup&>(*group);
+    EXPECT_DOUBLE_EQ(made.GetOpacity(), 1.0);
 
+    // Apart, the members keep the group's opacity in their own alpha.
+    ASSERT_TRUE(made.SetOpacity(0.5));
     group->Translate(1.0, 0.0, CZM_TransformFlags::Store);
     ASSERT_TRUE(f.page().UngroupSelection());
+    for (CZM_TalvoObject* member : {back, front}) {
+        double alpha = 0.0;
+        member->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 0.5);
+        member->GetStrokeAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 0.5);
+    }
     ASSERT_EQ(Root(f.page())->GetChildCount(), 2);
     EXPECT_EQ(Root(f.page())->GetChild(0), back);
     EXPECT_EQ(Root(f.page())->GetChild(1), front);
@@ -137,10 +149,12 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     PageFixture f;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->SetName("outer");
+    ASSERT_TRUE(group->SetOpacity(0.4));
     auto text = std::make_unique<CZM_TalvoObjectGroupText>();
     Type(*text, "A");
     group->AddChild(std::move(text));
     CZM_TalvoObject* rect = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    ASSERT_TRUE(rect->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
     CZM_TalvoObject* added = f.Add(std::move(group));
 
     CZM_TalvoObjectUtilsPath utility;
@@ -155,6 +169,9 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     EXPECT_EQ(converted->GetChild(0)->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
     EXPECT_NE(converted->GetChild(1), rect);  // the shape was rebuilt as plain paths
     EXPECT_EQ(converted->GetChild(1)->GetPathList().GetPathCount(), 1);
+    // What it looks like stays: the group's opacity and the stretched pen.
+    EXPECT_DOUBLE_EQ(dynamic_cast<CZM_TalvoObjectGroup&>(*converted).GetOpacity(), 0.4);
+    EXPECT_NEAR(converted->GetChild(1)->GetStrokeFrame().m[0][0], 2.0, 1e-12);
 }
 
 // Erasing part of the path a text runs along lays the text out on what is left of the path, as

@@ -385,6 +385,95 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     }
 }
 
+TEST(SvgExport, TranslucentGroupsGoOutAsGroupsAtTheirOpacity)
+{
+    const auto opacityAbove = [](const CZM_TalvoObject& leaf) {
+        double product = 1.0;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+            if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up)) {
+                product *= group->GetOpacity();
+            }
+        }
+        return product;
+    };
+    CZM_TalvoObjectImporterSvg importer;
+    auto imported = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/group_opacity.svg"),
+                                    CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(imported, nullptr) << importer.GetLastError();
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    page.GetRoot().AddChild(std::move(imported));
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(page.GetRoot(), leaves);
+
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(
+        CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", CZM_TalvoExportOptions()));
+    EXPECT_NE(marlo::test::ReadFileBytes(dir / "out.svg").find("<g opacity=\"0.5\">"), std::string::npos);
+    CZM_TalvoObjectImporterSvg reader;
+    auto back = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(back, nullptr) << reader.GetLastError();
+    std::vector<CZM_TalvoObject*> read;
+    Leaves(*back, read);
+    ASSERT_EQ(read.size(), leaves.size());
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        EXPECT_NEAR(opacityAbove(*read[i]), opacityAbove(*leaves[i]), 1e-9) << i;
+        double want = 0.0;
+        double got = 0.0;
+        leaves[i]->GetFillAlpha(want);
+        read[i]->GetFillAlpha(got);
+        EXPECT_NEAR(got, want, 1e-9) << i;
+    }
+}
+
+TEST(SvgExport, StretchedPensGoOutUnderTheirFrame)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto imported
+        = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/unequal_strokes.svg"),
+                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(imported, nullptr) << importer.GetLastError();
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    page.GetRoot().AddChild(std::move(imported));
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(page.GetRoot(), leaves);
+    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+
+    marlo::test::TempDir dir;
+    CZM_TalvoExportOptions options;
+    options.resolution = 96.0;
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", options));
+    CZM_TalvoObjectImporterSvg reader;
+    auto back
+        = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(back, nullptr) << reader.GetLastError();
+    std::vector<CZM_TalvoObject*> read;
+    Leaves(*back, read);
+    ASSERT_EQ(read.size(), leaves.size());
+    int stretched = 0;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const CZM_Matrix& want = leaves[i]->GetPaintedStrokeFrame();
+        const CZM_Matrix& got = read[i]->GetPaintedStrokeFrame();
+        stretched += !CZM_Matrix::IsIdentity(want);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c)
+                EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6) << i;
+        }
+        double a = 0.0;
+        double b = 0.0;
+        leaves[i]->GetStrokeWidth(a);
+        read[i]->GetStrokeWidth(b);
+        EXPECT_NEAR(b, a, 1e-3) << i;
+        // The nodes come back in place, mapped out through the frame and back.
+        const CZM_TalvoPathNode* p = leaves[i]->GetPathList().GetPath(0)->GetFirstNode();
+        const CZM_TalvoPathNode* q = read[i]->GetPathList().GetPath(0)->GetFirstNode();
+        EXPECT_NEAR(q->x, p->x - extent.left, 0.001 * kUnits) << i;
+        EXPECT_NEAR(q->y, p->y - extent.top, 0.001 * kUnits) << i;
+    }
+    EXPECT_EQ(stretched, 5) << "every stroke but the one under a uniform scale";
+}
+
 class SvgTextExport : public marlo::test::TextFixture { };
 
 TEST_F(SvgTextExport, GlyphsGoOutAsTheirOutlinesInPlace)

@@ -579,3 +579,90 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
         EXPECT_EQ(stored.GetWidth(), 4);
     }
 }
+
+TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
+{
+    // Each body holds one square whose own alphas must stay 1 and a container of opacity 0.4
+    // (0.5 × 0.8 for the use of a symbol that has an opacity of its own).
+    const char* bodies[] = {
+        "<g opacity=\"0.4\"><rect width=\"10\" height=\"10\"/></g>",
+        "<g style=\"opacity:40%\"><g><rect width=\"10\" height=\"10\"/></g></g>",
+        "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs><use xlink:href=\"#r\" opacity=\"0.4\"/>",
+        "<symbol id=\"s\" opacity=\"0.8\"><rect width=\"10\" height=\"10\"/></symbol>"
+        "<use href=\"#s\" opacity=\"0.5\"/>",
+        "<svg width=\"10\" height=\"10\" opacity=\"0.4\"><rect width=\"10\" height=\"10\"/></svg>",
+    };
+    for (const char* body : bodies) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width=\"100\" height=\"100\"", body));
+        ASSERT_NE(root, nullptr) << body;
+        double opacity = 1.0;
+        for (CZM_TalvoObject* at = FirstLeaf(root.get()); at != nullptr; at = at->GetParent()) {
+            if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(at)) {
+                opacity *= group->GetOpacity();
+            }
+        }
+        EXPECT_NEAR(opacity, 0.4, 1e-12) << body;
+        double alpha = 0.0;
+        FirstLeaf(root.get())->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, 1.0) << body;
+    }
+}
+
+TEST(SvgImport, AShapesOwnOpacityAndInheritedFillOpacityAreNotMultipliedTwice)
+{
+    // fill-opacity is inherited and replaced, never multiplied: the group's 0.5 is the rect's
+    // until the rect sets its own; an attribute and a style on one element do not compound.
+    const std::string file
+        = Svg("",
+              "<g fill-opacity=\"0.5\" opacity=\"0.5\">"
+              "<rect width=\"1\" height=\"1\"/>"
+              "<rect width=\"1\" height=\"1\" fill-opacity=\"0.8\" style=\"fill-opacity:0.6\"/>"
+              "<rect width=\"1\" height=\"1\" opacity=\"0.5\" style=\"opacity:0.5\"/>"
+              "</g>");
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 3u);
+    const double expected[] = {0.5, 0.6, 0.25};
+    for (std::size_t i = 0; i < 3; ++i) {
+        double alpha = 0.0;
+        leaves[i]->GetFillAlpha(alpha);
+        EXPECT_DOUBLE_EQ(alpha, expected[i]) << i;
+    }
+}
+
+TEST(SvgImport, AStrokeUnderAStretchedFrameKeepsTheStretchedPen)
+{
+    struct Case {
+        const char* transform;
+        double xx, xy, yy;  // the frame; identity for an even pen
+    };
+    const Case cases[] = {
+        {"scale(4,1)", 2.0, 0.0, 0.5},          {"scale(1,-4)", 0.5, 0.0, 2.0}, {"scale(3)", 1.0, 0.0, 1.0},
+        {"rotate(30) scale(2)", 1.0, 0.0, 1.0}, {"scale(0,1)", 1.0, 0.0, 1.0},  // flattened: drawn as before
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer,
+                         Svg("",
+                             std::string("<g transform=\"") + c.transform
+                                 + "\"><rect width=\"10\" height=\"10\" stroke=\"black\"/>"
+                                   "<rect width=\"10\" height=\"10\"/></g>"));
+        ASSERT_NE(root, nullptr) << c.transform;
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        if (std::string_view(c.transform) == "scale(0,1)") {
+            ASSERT_TRUE(leaves.empty() || CZM_Matrix::IsIdentity(leaves[0]->GetStrokeFrame()));
+            continue;
+        }
+        ASSERT_EQ(leaves.size(), 2u) << c.transform;
+        const CZM_Matrix& frame = leaves[0]->GetPaintedStrokeFrame();
+        EXPECT_NEAR(frame.m[0][0], c.xx, 1e-9) << c.transform;
+        EXPECT_NEAR(frame.m[0][1], c.xy, 1e-9) << c.transform;
+        EXPECT_NEAR(frame.m[1][1], c.yy, 1e-9) << c.transform;
+        EXPECT_TRUE(CZM_Matrix::IsIdentity(leaves[1]->GetStrokeFrame())) << "no stroke, no frame";
+    }
+}

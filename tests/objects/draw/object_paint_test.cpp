@@ -486,3 +486,88 @@ TEST(ObjectPaint, ASelectedAnchorShowsTheHandlesOfItsCurves)
     EXPECT_TRUE(plain.IsWhite(83, 20));
     EXPECT_TRUE(plain.IsWhite(80, 35));
 }
+
+TEST(ObjectPaint, ATranslucentGroupIsLaidOnThePageOnce)
+{
+    // Two opaque red squares overlapping in a group at opacity 0.5: the overlap is the same pink
+    // as the rest, not the darker pink of one half-transparent square over another.
+    const auto paint = [](CZM_DrawFlags flags) {
+        auto canvas = std::make_unique<Canvas>();
+        auto group = MakeGroup();
+        group->AddChild(StyledRect(10, 10, 60, 60));
+        group->AddChild(StyledRect(40, 40, 90, 90));
+        EXPECT_TRUE(group->SetOpacity(0.5));
+        group->Draw(canvas->context, flags, 0, 0);
+        return canvas;
+    };
+    auto filled = paint(F::Fill | F::Contents);
+    const std::array<int, 4> pink {255, 128, 128, 255};
+    for (const auto& [x, y] : {std::pair {20, 20}, std::pair {50, 50}, std::pair {80, 80}}) {
+        const auto pixel = filled->At(x, y);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel[i], pink[i], 1) << x << "," << y;
+    }
+    EXPECT_TRUE(filled->IsWhite(85, 15));
+    EXPECT_EQ(filled->context.GetSaveDepth(), 0);
+
+    // Outline views paint everything opaque.
+    auto outline = paint(F::Fill | F::Contents | F::OutlineMode);
+    EXPECT_EQ(outline->At(30, 30), kRedPixel);
+}
+
+TEST(ObjectPaint, AGroupsOpacityIsOneToZeroAndPassesIntoItsChildrenWhenUngrouped)
+{
+    auto group = MakeGroup();
+    EXPECT_DOUBLE_EQ(group->GetOpacity(), 1.0);
+    for (const double bad : {-0.1, 1.5, std::nan("")})
+        EXPECT_FALSE(group->SetOpacity(bad)) << bad;
+    ASSERT_TRUE(group->SetOpacity(0.5));
+
+    auto* shape = group->AddChild(StyledRect(0, 0, 10, 10));
+    ASSERT_TRUE(shape->SetFillAlpha(0.8));
+    auto inner = MakeGroup();
+    ASSERT_TRUE(inner->SetOpacity(0.6));
+    inner->AddChild(StyledRect(0, 0, 10, 10));
+    auto* nested = static_cast<CZM_TalvoObjectGroup*>(group->AddChild(std::move(inner)));
+
+    const auto copy
+        = group->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+    EXPECT_DOUBLE_EQ(static_cast<CZM_TalvoObjectGroup&>(*copy).GetOpacity(), 0.5);
+
+    group->PassOpacityToChildren();
+    EXPECT_DOUBLE_EQ(group->GetOpacity(), 1.0);
+    double fill = 0.0;
+    double stroke = 0.0;
+    shape->GetFillAlpha(fill);
+    shape->GetStrokeAlpha(stroke);
+    EXPECT_DOUBLE_EQ(fill, 0.4);
+    EXPECT_DOUBLE_EQ(stroke, 0.5);
+    EXPECT_DOUBLE_EQ(nested->GetOpacity(), 0.3);
+    nested->GetChild(0)->GetFillAlpha(fill);
+    EXPECT_DOUBLE_EQ(fill, 1.0) << "a nested group keeps its layer: its children are untouched";
+}
+
+TEST(ObjectPaint, AStretchedPenIsWiderAcrossThanAlong)
+{
+    // A square outline with a pen twice as wide as tall in its frame, width 4: the sides are 8
+    // pixels wide, the top and bottom 2 tall, as the pen the frame makes of a circle, whatever
+    // the joins.
+    for (const CZM_LineJoin join : {CZM_LineJoin::Miter, CZM_LineJoin::Round, CZM_LineJoin::Bevel}) {
+        Canvas canvas;
+        auto shape = StyledRect(30, 30, 70, 70);
+        shape->SetFillType(CZM_FillType::None);
+        shape->SetStrokeJoin(join);
+        ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Scaling(4.0, 1.0)));
+        EXPECT_NEAR(shape->GetStrokeFrame().m[0][0], 2.0, 1e-12);
+        EXPECT_NEAR(shape->GetStrokeFrame().m[1][1], 0.5, 1e-12);
+        shape->Draw(canvas.context, F::Stroke, 0, 0);
+        const auto run = [&](int x0, int y0, int dx, int dy) {
+            int count = 0;
+            for (int i = -12; i <= 12; ++i)
+                count += canvas.At(x0 + i * dx, y0 + i * dy) == kBluePixel;
+            return count;
+        };
+        EXPECT_EQ(run(30, 50, 1, 0), 8) << "the left side, across; join " << static_cast<int>(join);
+        EXPECT_EQ(run(50, 30, 0, 1), 2) << "the top, down; join " << static_cast<int>(join);
+    }
+}

@@ -55,6 +55,15 @@ void TwoShapesAndAGroup(UndoFixture& f)
     f.Add(MakeRectInches(1.3, 1.3, 1.8, 1.9));
 }
 
+/// TwoShapesAndAGroup with the group at opacity 0.5 and its members overlapping.
+void TwoShapesAndATranslucentGroup(UndoFixture& f)
+{
+    TwoShapesAndAGroup(f);
+    auto* group = static_cast<CZM_TalvoObjectGroup*>(Layer(f, 1));
+    group->GetChild(0)->Translate(0.0, 0.3, CZM_TransformFlags::Store);
+    ASSERT_TRUE(group->SetOpacity(0.5));
+}
+
 /// A stone fill of stones drawn as small squares, from the stone set that project files name
 /// their stones in.
 const CZM_TalvoRhinestoneSettings& StoneFill()
@@ -206,6 +215,31 @@ const std::vector<EditCase>& Cases()
              f.page().GetSelection().AddAppearanceSimpleUndoItems(a, 1);
              Layer(f, 1)->SetFillColor(0xFFAA0000);
          }},
+        // A translucent group comes back translucent, whether a step restores its members' look
+        // or the whole page.
+        {"AppearanceOfAMemberOfATranslucentGroup", TwoShapesAndATranslucentGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 1));
+             f.page().GetSelection().AddAppearanceUndoItems(a);
+             Layer(f, 1)->GetChild(1)->SetFillColor(0xFF0000AA);
+         }},
+        {"TurnAStretchedPen",
+         [](UndoFixture& f) {
+             CZM_TalvoObject* shape = f.Add(MakeRectInches(0.5, 0.5, 1.5, 1.0));
+             ASSERT_TRUE(shape->SetStrokeFrame(CZM_Matrix::Scaling(3.0, 1.0)));
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             SelectOnly(f, Layer(f, 0));
+             f.page().GetSelection().BeginTransform();
+             Layer(f, 0)->RotateAboutCenter(90.0, 90.0, kMove);
+             f.page().GetSelection().AddTransformUndoItems(a);
+         }},
+        {"WholePageWithATranslucentGroup", TwoShapesAndATranslucentGroup,
+         [](UndoFixture& f, CZM_UndoAction_Talvo&) {
+             f.page().DeleteLayer(Layer(f, 1), nullptr);
+             f.page().SetName("Without the group");
+         },
+         CZM_UndoMode::WholePage},
         {"LayerAttributes", TwoShapesAndAGroup,
          [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
              CZM_TalvoObject* layer = Layer(f, 2);

@@ -7,6 +7,7 @@
 #include "document/page.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
@@ -52,6 +53,11 @@ inline void DescribeObject(const CZM_TalvoObject& object, int depth, std::string
     for (const auto& row : object.GetMatrix().m)
         for (double cell : row)
             out += " " + Number(cell);
+    if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(&object);
+        group && group->GetOpacity() < 1.0)
+        out += " opacity " + Number(group->GetOpacity());
+    if (const CZM_Matrix& frame = object.GetPaintedStrokeFrame(); !CZM_Matrix::IsIdentity(frame))
+        out += " pen " + Number(frame.m[0][0]) + " " + Number(frame.m[0][1]) + " " + Number(frame.m[1][1]);
     out += "\n";
     for (const auto& child : object.Children())
         DescribeObject(*child, depth + 1, out);
