@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kSlotSize = CZM_NodePool::kSlotSize;
 constexpr std::size_t kChunkSize = CZM_NodePool::kChunkSize;
 constexpr std::size_t kSlotsPerChunk = kChunkSize / kSlotSize;
+constexpr std::size_t kSpareChunks = CZM_NodePool::kSpareChunks;
 
 struct FreeSlot {
     FreeSlot* next;
@@ -85,8 +86,8 @@ public:
         if (chunk->used == 0) {
             if (chunk->prev != nullptr || chunk->next != nullptr) {
                 Unlist(chunk);
-                std::free(chunk);
                 --chunkCount_;
+                Retire(chunk);
             } else {
                 // The last chunk with room stays, its slots all untouched again.
                 chunk->released = nullptr;
@@ -101,12 +102,25 @@ public:
         return chunkCount_;
     }
 
+    std::size_t SpareChunkCount()
+    {
+        const std::lock_guard lock(mutex_);
+        return spareCount_;
+    }
+
 private:
     Chunk* NewChunk()
     {
-        void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
-        if (memory == nullptr)
-            throw std::bad_alloc();
+        void* memory = spare_;
+        if (memory != nullptr) {
+            MARLO_UNPOISON(memory, kSlotSize);
+            spare_ = spare_->next;
+            --spareCount_;
+        } else {
+            memory = std::aligned_alloc(kChunkSize, kChunkSize);
+            if (memory == nullptr)
+                throw std::bad_alloc();
+        }
         Chunk* chunk = new (memory) Chunk;
         MARLO_POISON(chunk->SlotAt(1), kChunkSize - kSlotSize);
         ++chunkCount_;
@@ -119,6 +133,20 @@ private:
         first_ = chunk;
         chunk->listed = true;
         return chunk;
+    }
+
+    /// An emptied chunk is kept as a spare while there is room, else it goes back to the system.
+    void Retire(Chunk* chunk)
+    {
+        if (spareCount_ == kSpareChunks) {
+            std::free(chunk);
+            return;
+        }
+        chunk->~Chunk();
+        auto* spare = new (static_cast<void*>(chunk)) FreeSlot {spare_};
+        MARLO_POISON(reinterpret_cast<std::byte*>(spare) + kSlotSize, kChunkSize - kSlotSize);
+        spare_ = spare;
+        ++spareCount_;
     }
 
     void ListLast(Chunk* chunk)
@@ -145,6 +173,8 @@ private:
     Chunk* first_ = nullptr;  // chunks with room: new slots come from the first
     Chunk* last_ = nullptr;
     std::size_t chunkCount_ = 0;
+    FreeSlot* spare_ = nullptr;  // emptied chunks, each linked through its first slot
+    std::size_t spareCount_ = 0;
 };
 
 /// Never destroyed: objects with static storage may free their nodes after it would be.
@@ -170,6 +200,11 @@ void CZM_NodePool::Release(void* slot) noexcept
 std::size_t CZM_NodePool::ChunkCount()
 {
     return ThePool().ChunkCount();
+}
+
+std::size_t CZM_NodePool::SpareChunkCount()
+{
+    return ThePool().SpareChunkCount();
 }
 
 std::size_t CZM_NodePool::SlotsPerChunk()

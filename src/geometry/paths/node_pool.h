@@ -6,8 +6,10 @@
 // copied, sit side by side in the order they were made.
 //
 // Thread-safe: nodes are made by worker jobs too, and may be freed on another thread than the one
-// that made them. A chunk whose slots are all free goes back to the system, unless it is the last
-// chunk with room, which stays for the next nodes.
+// that made them. A chunk whose slots are all free stays for the next nodes when it is the last
+// chunk with room; any other is kept as a spare, up to kSpareChunks, so that a page torn down and
+// built again (a document closed and another opened, an undo step restored) reuses memory that is
+// mapped already instead of faulting fresh pages in. Beyond that it goes back to the system.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,8 @@ public:
     static constexpr std::size_t kSlotSize = 64;
     /// The size and alignment of a chunk of slots.
     static constexpr std::size_t kChunkSize = 32 * 1024;
+    /// How many emptied chunks are kept for reuse at most: 8 MB.
+    static constexpr std::size_t kSpareChunks = 256;
 
     /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
     /// no memory for a new chunk.
@@ -25,8 +29,10 @@ public:
     /// Gives back a slot that Allocate handed out. Null does nothing.
     static void Release(void* slot) noexcept;
 
-    /// How many chunks the pool holds now.
+    /// How many chunks hold nodes or stand ready for the next ones, spares aside.
     static std::size_t ChunkCount();
+    /// How many emptied chunks are kept for reuse.
+    static std::size_t SpareChunkCount();
     /// How many slots fit in one chunk.
     static std::size_t SlotsPerChunk();
 };

@@ -41,7 +41,7 @@ TEST(NodePoolTest, SlotsAreAlignedDistinctAndKeepTheirContents)
     CZM_NodePool::Release(nullptr);
 }
 
-TEST(NodePoolTest, EmptiedChunksGoBackToTheSystem)
+TEST(NodePoolTest, EmptiedChunksLeaveTheCount)
 {
     const std::size_t before = CZM_NodePool::ChunkCount();
     std::vector<void*> slots;
@@ -54,6 +54,41 @@ TEST(NodePoolTest, EmptiedChunksGoBackToTheSystem)
     for (std::size_t i = 1; i < slots.size(); i += 2)
         CZM_NodePool::Release(slots[i]);
     EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+}
+
+TEST(NodePoolTest, EmptiedChunksAreReusedAndTheSparesAreBounded)
+{
+    const auto chunkOf = [](const void* slot) { return Address(slot) & ~(CZM_NodePool::kChunkSize - 1); };
+    const std::size_t perChunk = CZM_NodePool::SlotsPerChunk();
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < perChunk * 5; ++i)
+        slots.push_back(CZM_NodePool::Allocate());
+    std::set<std::uintptr_t> first;
+    for (const void* slot : slots)
+        first.insert(chunkOf(slot));
+    for (void* slot : slots)
+        CZM_NodePool::Release(slot);
+    EXPECT_GE(CZM_NodePool::SpareChunkCount(), 4U);
+
+    // The same amount again comes from the chunks just emptied, and every slot is fresh.
+    slots.clear();
+    for (std::size_t i = 0; i < perChunk * 5; ++i) {
+        void* slot = CZM_NodePool::Allocate();
+        EXPECT_TRUE(first.contains(chunkOf(slot)));
+        std::memset(slot, 0x5a, CZM_NodePool::kSlotSize);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
+    for (void* slot : slots)
+        CZM_NodePool::Release(slot);
+
+    // A torn-down page larger than the spares keeps no more than kSpareChunks.
+    slots.clear();
+    for (std::size_t i = 0; i < perChunk * (CZM_NodePool::kSpareChunks + 20); ++i)
+        slots.push_back(CZM_NodePool::Allocate());
+    for (void* slot : slots)
+        CZM_NodePool::Release(slot);
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), CZM_NodePool::kSpareChunks);
 }
 
 TEST(NodePoolTest, NodesOfAPathBuiltInOneGoLieSideBySide)
