@@ -233,6 +233,16 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     if (!source || !source->GetLinkedPathObject())
         return;
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+    // The baseline is taken from the outline where it is drawn, so the text is laid where it is
+    // drawn: neither the group's matrix nor one the text kept from an earlier refresh may move
+    // it once more. The group's matrix goes into its path, as a stored transform would.
+    if (!CZM_Matrix::IsIdentity(matrix_)) {
+        source->ApplyMatrix(matrix_, CZM_TransformFlags::StoreNoPropagate);
+        ResetMatrices();
+    }
+    if (CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+        text && !CZM_Matrix::IsIdentity(text->GetMatrix()))
+        text->StoreMatrix(CZM_Matrix());
     // Rebuilding the baseline from the changed outline lays the text along it again.
     static_cast<void>(baseline->BuildFromObject(source));
 }
