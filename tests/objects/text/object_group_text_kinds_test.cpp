@@ -337,3 +337,29 @@ TEST_F(TextKindsTest, ACopyOfAMovedArcTextSitsWhereItsSourceDoes)
 }
 
 }  // namespace
+
+namespace {
+
+// An arc text's letters are laid in its own frame, which its matrix then maps: laying out a
+// stretched arc text again (as typing into it does) leaves every letter where it stood.
+TEST_F(TextKindsTest, AStretchedArcTextLaysItsLettersWhereTheyStand)
+{
+    for (const CZM_ArchType type : {CZM_ArchType::OverTop, CZM_ArchType::InsideBottom}) {
+        CZM_TalvoObjectGroupTextArch arc(2.0, type);
+        Type(arc, "ABBA");
+        arc.Transform(CZM_Matrix::Scaling(3.0, 1.5), CZM_TransformFlags::Store);
+        std::vector<CZM_Bounds> stood;
+        for (int i = 0; i < arc.GetGlyphCount(); ++i)
+            stood.push_back(arc.GetGlyph(i)->GetTightBox());
+        arc.Relayout();
+        for (int i = 0; i < arc.GetGlyphCount(); ++i) {
+            const CZM_Bounds now = arc.GetGlyph(i)->GetTightBox();
+            EXPECT_NEAR(now.left, stood[i].left, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.top, stood[i].top, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.right, stood[i].right, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.bottom, stood[i].bottom, 1e-6) << static_cast<int>(type) << " glyph " << i;
+        }
+    }
+}
+
+}  // namespace
