@@ -106,16 +106,22 @@ void CZM_TalvoObject::TakeBoxesFromOutline()
     hullBox_ = outline.GetHullBounds();
 }
 
+// A text that runs along the outline runs the other way, or along the closed outline, as a file
+// read back lays it.
 void CZM_TalvoObject::ReversePaths()
 {
-    if (paths_.ReverseAll() > 0)
+    if (paths_.ReverseAll() > 0) {
         ++ChangeCounter();
+        NotifyPathGroup();
+    }
 }
 
 void CZM_TalvoObject::CloseOpenPaths()
 {
-    if (paths_.CloseOpenPaths() > 0)
+    if (paths_.CloseOpenPaths() > 0) {
         ++ChangeCounter();
+        NotifyPathGroup();
+    }
 }
 
 void CZM_TalvoObject::FlipHorizontal(bool aboutLine, double x)

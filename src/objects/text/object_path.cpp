@@ -290,14 +290,14 @@ void CZM_TalvoObjectGroupPath::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_TalvoObjectGroupTextPath* text = GetTextObject();
     if (source && text) {
         source->ApplyMatrix(product, flags);
-        if (Has(flags, CZM_TransformFlags::Store))
-            text->StoreMatrix(CZM_Matrix());
-        else
-            text->ApplyMatrix(product, flags);
+        // The text keeps no matrix of its own, stored or not: it is laid along its baseline where
+        // that is drawn, as a file read back lays it. A matrix it kept would move it a second
+        // time whenever it is laid out again (typing, a new decoration, a cut baseline).
+        text->StoreMatrix(CZM_Matrix());
     }
     ResetMatrices();
     // The text lays itself out on the transformed baseline.
-    if (source && text && Has(flags, CZM_TransformFlags::Store))
+    if (source && text)
         RefitTextToPath();
 }
 

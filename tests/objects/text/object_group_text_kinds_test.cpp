@@ -363,3 +363,29 @@ TEST_F(TextKindsTest, AStretchedArcTextLaysItsLettersWhereTheyStand)
 }
 
 }  // namespace
+
+namespace {
+
+// A text on a path is laid where its baseline is drawn, as a file read back lays it: reversing
+// the path runs the text from the other end, and a group refresh that bakes a turn into the path
+// leaves the text no matrix of its own that a later layout would apply once more.
+TEST_F(TextKindsTest, ATextOnAPathFollowsItsReversedOrTurnedPath)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {960, 0}});
+    Type(*text, "AB");
+    group.GetPathObject()->ReversePaths();
+    EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetPathAngle(), 180.0);
+    EXPECT_GT(BaselineStart(*text->GetGlyph(0)).x, 900.0);
+
+    group.Transform(CZM_Matrix::Rotation(90.0), CZM_TransformFlags::Store);
+    group.ReapplyTransform(CZM_TransformFlags::None);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(text->GetMatrix()));
+    const CZM_Bounds turned = text->GetGlyph(0)->GetTightBox();
+    text->RelayoutOnPath();
+    const CZM_Bounds again = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(again.left, turned.left, 1e-6);
+    EXPECT_NEAR(again.top, turned.top, 1e-6);
+}
+
+}  // namespace
