@@ -418,4 +418,38 @@ TEST_F(DrelmV4TextTest, ATextOnALatticedPathFollowsTheMeshAsItMovesAndFlips)
     EXPECT_LT(Farthest(GlyphCorners(*text), reopened()), 1e-3);
 }
 
+// A path whose outline became two paths (an eraser cut it through) carries no baseline: the text
+// on it opens where it was saved, its letters shown, not left waiting for a baseline.
+TEST_F(DrelmV4TextTest, ATextWhosePathWasCutInTwoOpensWhereItStood)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().AddRectangle(CZM_Bounds {0, 0, 384, 96});
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    CZM_TalvoObject* shape = group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "AB", 0.5);
+    page.GetRoot().AddChild(std::move(group));
+    shape->GetPathList().AddRectangle(CZM_Bounds {480, 0, 576, 96});
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    const std::vector<CZM_PointD> stood = GlyphCorners(*text);
+
+    const std::filesystem::path file = dir_.path() / "cut.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+    CZM_TalvoDocument opened;
+    CZM_TalvoDrelmV4 codec;
+    ASSERT_TRUE(codec.Load(file, opened, 0));
+    const CZM_TalvoObject* read = opened.GetPageAt(0)->GetRoot().GetChild(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetChildCount(), 2);
+    const auto* readText = CZM_TalvoObjectGroupText::FromObject(read->GetChild(1));
+    ASSERT_NE(readText, nullptr);
+    EXPECT_LT(Farthest(stood, GlyphCorners(*readText)), 1e-6);
+}
+
 }  // namespace
