@@ -505,8 +505,11 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
         // the page's, where the groups above place it).
         BuildDecorationsNow(*path);
         group.AddChild(std::move(path));
-        group.AddChild(std::move(words));
-        (void)group.RelinkChildren(startLength);
+        auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group.AddChild(std::move(words)));
+        // A path whose outline is more than one path (an eraser cut it in two) carries no
+        // baseline: the text stays where it was saved, as it stood when it lost its baseline.
+        if (!group.RelinkChildren(startLength))
+            text->AdoptPendingGlyphsInPlace();
     } else {
         // Members that are no text and its path (an edit made the text something else) are kept
         // as they stand: nothing the file holds is dropped.

@@ -334,3 +334,122 @@ TEST_F(DrelmV4TextTest, ATextOnALatticedPathOpensWhereItWasTyped)
 }
 
 }  // namespace
+
+namespace {
+
+/// The glyphs' corners, in inches, and the largest distance between two lists of them.
+std::vector<CZM_PointD> GlyphCorners(const CZM_TalvoObjectGroupText& text)
+{
+    std::vector<CZM_PointD> corners;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        corners.push_back({text.GetGlyph(i)->GetLeft(), text.GetGlyph(i)->GetTop()});
+    return corners;
+}
+
+double Farthest(const std::vector<CZM_PointD>& a, const std::vector<CZM_PointD>& b, CZM_PointD shift = {})
+{
+    double farthest = a.size() == b.size() ? 0.0 : 1e9;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        farthest = std::max(farthest, std::hypot(b[i].x - a[i].x - shift.x, b[i].y - a[i].y - shift.y));
+    return farthest;
+}
+
+// A text on a latticed path follows the mesh when the group moves after a refresh (the mesh is
+// laid anew from the moved shape, the text along it, and neither the group's matrix nor the
+// text's own moves it twice) and when it flips (the mesh is built again, unflipped, and the text
+// follows it): a reopened file lays the text where it stands.
+TEST_F(DrelmV4TextTest, ATextOnALatticedPathFollowsTheMeshAsItMovesAndFlips)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& outline = source->GetPathList();
+    outline.MoveTo(100, 100, CZM_PathEnd::AsIs);
+    outline.LineTo(150, 110);
+    outline.LineTo(112, 141);
+    outline.EndPath(CZM_PathEnd::Close);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoLatticeSettings lattice;
+    lattice.directions = CZM_TalvoLatticeSettings::kVertical;
+    ASSERT_TRUE(source->SetLattice(&lattice, true));
+    ASSERT_EQ(source->GetOutlineInUse().GetPathCount(), 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    CZM_TalvoObject* shape = source.get();
+    group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "BAB", 0.2);
+    CZM_TalvoObject* placed = page.GetRoot().AddChild(std::move(group));
+    const auto reopened = [&]() -> std::vector<CZM_PointD> {
+        const std::filesystem::path file = dir_.path() / "latticed.drelm";
+        CZM_TalvoDocument opened;
+        CZM_TalvoDrelmV4 codec;
+        if (!CZM_TalvoDrelmV4().Save(file, document, 0) || !codec.Load(file, opened, 0))
+            return {};
+        const CZM_TalvoObject* group = opened.GetPageAt(0)->GetRoot().GetChild(0);
+        const auto* read = group ? CZM_TalvoObjectGroupText::FromObject(group->GetChild(1)) : nullptr;
+        return read ? GlyphCorners(*read) : std::vector<CZM_PointD>();
+    };
+    const auto rebuild = [&](CZM_LatticeUpdate change) {
+        placed->SetLatticeUpdateStateRecursive(change);
+        placed->RebuildDecorations();
+        placed->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
+    };
+
+    // Moved as the align and distribute commands move: a refresh first, then the stored move.
+    placed->Translate(0.5, 0.25, CZM_TransformFlags::StoreNoPropagate);
+    placed->UpdateBoundsFromChildren();
+    rebuild(CZM_LatticeUpdate::Move);
+    const std::vector<CZM_PointD> before = GlyphCorners(*text);
+    const double meshOffset = shape->GetLatticeObject()->GetLeft() - shape->GetLeft();
+    placed->ReapplyTransform(CZM_TransformFlags::NoPropagate);
+    placed->Translate(1.3, 0.7, CZM_TransformFlags::StoreNoPropagate);
+    placed->UpdateBoundsFromChildren();
+    rebuild(CZM_LatticeUpdate::Move);
+    EXPECT_NEAR(shape->GetLatticeObject()->GetLeft() - shape->GetLeft(), meshOffset, 1e-3);
+    EXPECT_LT(Farthest(before, GlyphCorners(*text), {1.3, 0.7}), 1e-3);
+    EXPECT_LT(Farthest(GlyphCorners(*text), reopened()), 1e-3);
+
+    placed->FlipVertical(true, placed->GetTop() + placed->GetHeight() / 2.0);
+    placed->RefreshGeometry(CZM_TransformFlags::None);
+    rebuild(CZM_LatticeUpdate::Rebuild);
+    EXPECT_LT(Farthest(GlyphCorners(*text), reopened()), 1e-3);
+}
+
+// A path whose outline became two paths (an eraser cut it through) carries no baseline: the text
+// on it opens where it was saved, its letters shown, not left waiting for a baseline.
+TEST_F(DrelmV4TextTest, ATextWhosePathWasCutInTwoOpensWhereItStood)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage& page = NewPage(document);
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().AddRectangle(CZM_Bounds {0, 0, 384, 96});
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    CZM_TalvoObject* shape = group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "AB", 0.5);
+    page.GetRoot().AddChild(std::move(group));
+    shape->GetPathList().AddRectangle(CZM_Bounds {480, 0, 576, 96});
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    const std::vector<CZM_PointD> stood = GlyphCorners(*text);
+
+    const std::filesystem::path file = dir_.path() / "cut.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+    CZM_TalvoDocument opened;
+    CZM_TalvoDrelmV4 codec;
+    ASSERT_TRUE(codec.Load(file, opened, 0));
+    const CZM_TalvoObject* read = opened.GetPageAt(0)->GetRoot().GetChild(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetChildCount(), 2);
+    const auto* readText = CZM_TalvoObjectGroupText::FromObject(read->GetChild(1));
+    ASSERT_NE(readText, nullptr);
+    EXPECT_LT(Farthest(stood, GlyphCorners(*readText)), 1e-6);
+}
+
+}  // namespace

@@ -82,12 +82,12 @@ void CZM_TalvoObject::UpdateLattice()
     if (lattice_) {
         if (latticeUpdate_ == CZM_LatticeUpdate::None)
             return;
-        if (latticeUpdate_ == CZM_LatticeUpdate::Move) {
-            const CZM_PointD position = GetPosition();
-            (void)lattice_->SetPosition(position.x, position.y);
+        // A moved object's mesh is laid again too: the strips are centred on the object and
+        // clipped to it, so the mesh's corner is not the object's, and putting the old mesh at
+        // the object's corner would shift it against its object (and a text that follows it)
+        // by the difference, away from what the saved file builds.
+        if (latticeUpdate_ == CZM_LatticeUpdate::Move)
             latticeUpdate_ = CZM_LatticeUpdate::None;
-            return;
-        }
         SetLatticeObject(nullptr);
     }
     SetLatticeObject(latticeSettings_->BuildDecoration(this));
@@ -162,6 +162,9 @@ void CZM_TalvoObject::RebuildDecorations()
     UpdateLattice();
     RebuildLineFill();
     RebuildPierce();
+    // A text on this object's path follows the decoration's outline: it is laid along the new one.
+    if (rhinestone_ || lattice_ || lineFill_ || pierce_)
+        NotifyPathGroup();
 }
 
 void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)

@@ -117,7 +117,21 @@ bool CZM_TalvoObjectUtilsBase::ReplaceObject(CZM_TalvoObject* old,
     if (!old || !replacement || !old->GetParent())
         return false;
     CZM_TalvoObject* parent = old->GetParent();
-    parent->InsertChild(std::move(replacement), parent->IndexOfChild(old));
+    // A text holds only letters, and the group of a text on a path only that text and its path:
+    // what replaces a letter and is no letter (the shape an eraser leaves of it) stands just
+    // above the text, or above the group, where it is drawn as before.
+    CZM_TalvoObject* holder = parent;
+    CZM_TalvoObject* below = old;
+    if (parent->GetKind() == CZM_ObjectKind::Text && replacement->GetKind() != CZM_ObjectKind::Glyph) {
+        for (below = parent, holder = parent->GetParent();
+             holder && holder->GetKind() == CZM_ObjectKind::GroupPath; holder = holder->GetParent())
+            below = holder;
+        if (!holder)
+            return false;
+    }
+    const int at = holder->IndexOfChild(below) + (below == old ? 0 : 1);
+    if (!holder->InsertChild(std::move(replacement), at))
+        return false;
     parent->DeleteChild(old);
     std::replace(inputs_.begin(), inputs_.end(), old, static_cast<CZM_TalvoObject*>(nullptr));
     return true;

@@ -48,8 +48,9 @@ public:
     /// Null and filtered-out objects count 0; a layer folder counts its children's leaves; any
     /// other object is appended to the leaf list and counts 1.
     virtual int CountLeaves(CZM_TalvoObject* object, CZM_LeafFilter filter);
-    /// Puts `replacement` at old's place in old's parent and deletes old. False, and nothing
-    /// changed, when old has no parent or either is null.
+    /// Puts `replacement` at old's place in old's parent and deletes old; a replacement of a
+    /// letter that is no letter goes just above its text (or the text's group on a path). False,
+    /// and nothing changed, when old has no parent, either is null or no container takes it.
     virtual bool ReplaceObject(CZM_TalvoObject* old, std::unique_ptr<CZM_TalvoObject> replacement);
     /// Inserts the result where the reference input's top input ancestor stands, then removes and
     /// deletes every input. False (nothing changed) when there is no anchor with a parent.

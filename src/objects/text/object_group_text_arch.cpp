@@ -133,10 +133,18 @@ template <typename Place> void CZM_TalvoObjectGroupTextArch::LayAlongArc(Place p
         g->Translate(x, -g->GetAscent(), kPlace);
         x += g->GetAdvanceWidth();
     }
+    // The arc is laid in the text's own frame, which its matrix then maps as it maps the letters:
+    // the width that sets the arc's angles is the line's before that matrix (a text that Fit to
+    // Material stretched must not bend its letters by the stretched width).
+    const CZM_Matrix own = matrix_;
+    matrix_.SetIdentity();
     ShowTextMatrix();
+    const double w = tightBox_.right - tightBox_.left;
+    matrix_ = own;
+    if (!CZM_Matrix::IsIdentity(matrix_))
+        ShowTextMatrix();
     if (n > 0) {
         const double r = radius_ * kUnitsPerInch;
-        const double w = tightBox_.right - tightBox_.left;
         const double total = w / r;
         const double half = 0.5 * w / r;
         for (int i = 0; i < n; ++i) {

@@ -71,6 +71,14 @@ void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphs()
     RelayoutOnPath();
 }
 
+void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphsInPlace()
+{
+    for (auto& glyph : pending_)
+        PutGlyphAt(std::move(glyph), GetGlyphCount());
+    pending_.clear();
+    ShowTextMatrix();
+}
+
 void CZM_TalvoObjectGroupTextPath::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     CZM_Matrix product;

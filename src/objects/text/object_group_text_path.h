@@ -31,6 +31,9 @@ public:
     const std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>>& GetPendingGlyphs() const { return pending_; }
     /// The waiting glyphs become the text's, laid along the baseline with their own rotations.
     void AdoptPendingGlyphs();
+    /// The waiting glyphs become the text's where the file placed them, for a text whose path
+    /// can carry no baseline (its outline is more than one path): it shows as it was saved.
+    void AdoptPendingGlyphsInPlace();
 
     bool IsTextOnPath() const override { return true; }
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;

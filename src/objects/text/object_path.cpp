@@ -233,6 +233,16 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     if (!source || !source->GetLinkedPathObject())
         return;
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+    // The baseline is taken from the outline where it is drawn, so the text is laid where it is
+    // drawn: neither the group's matrix nor one the text kept from an earlier refresh may move
+    // it once more. The group's matrix goes into its path, as a stored transform would.
+    if (!CZM_Matrix::IsIdentity(matrix_)) {
+        source->ApplyMatrix(matrix_, CZM_TransformFlags::StoreNoPropagate);
+        ResetMatrices();
+    }
+    if (CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+        text && !CZM_Matrix::IsIdentity(text->GetMatrix()))
+        text->StoreMatrix(CZM_Matrix());
     // Rebuilding the baseline from the changed outline lays the text along it again.
     static_cast<void>(baseline->BuildFromObject(source));
     // The outline is taken where it shows, under this group's matrix and its ancestors'; the
@@ -292,14 +302,14 @@ void CZM_TalvoObjectGroupPath::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_TalvoObjectGroupTextPath* text = GetTextObject();
     if (source && text) {
         source->ApplyMatrix(product, flags);
-        if (Has(flags, CZM_TransformFlags::Store))
-            text->StoreMatrix(CZM_Matrix());
-        else
-            text->ApplyMatrix(product, flags);
+        // The text keeps no matrix of its own, stored or not: it is laid along its baseline where
+        // that is drawn, as a file read back lays it. A matrix it kept would move it a second
+        // time whenever it is laid out again (typing, a new decoration, a cut baseline).
+        text->StoreMatrix(CZM_Matrix());
     }
     ResetMatrices();
     // The text lays itself out on the transformed baseline.
-    if (source && text && Has(flags, CZM_TransformFlags::Store))
+    if (source && text)
         RefitTextToPath();
 }
 

@@ -276,3 +276,64 @@ TEST_F(TextUngrouping, LettersKeepTheirGradientWhereItWasPaintedAndCarryItAfterw
 }
 
 }  // namespace
+
+namespace {
+
+// A letter the eraser cuts only partly is no letter any more: what is left of it stands as a
+// shape just above its text, where the letter was drawn, and the text keeps the other letters.
+// Neither the text's own scale nor the group of a text on a path may move it.
+TEST_F(TextUngrouping, WhatTheEraserLeavesOfALetterStandsAboveItsText)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*made, "ABA");
+    auto* text = static_cast<CZM_TalvoObjectGroupText*>(f.Add(std::move(made)));
+    text->Translate(1.0, 3.0, CZM_TransformFlags::Store);
+    text->Scale(2.0, 1.5, CZM_TransformFlags::Store);
+    f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*typed, "BAB", 0.5);
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    placed->Translate(0.0, 6.0, CZM_TransformFlags::Store);
+    f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+
+    const CZM_Bounds letter = text->GetGlyph(0)->GetTightBox();
+    const CZM_Bounds onPathLetter = typed->GetGlyph(0)->GetTightBox();
+    // A notch down from the top of each first letter, short of its foot and so of the path.
+    for (const CZM_Bounds& box : {letter, onPathLetter}) {
+        const double k = CZM_TalvoObject::kUnitsPerInch;
+        const double x = (box.left + box.right) / 2.0 / k;
+        auto eraser = MakeRectInches(x, box.top / k - 0.1, x + 0.05, (box.top + box.bottom) / 2.0 / k);
+        eraser->RefreshGeometry(CZM_TransformFlags::None);
+        ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    }
+
+    const CZM_TalvoObject& root = f.page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 4);
+    EXPECT_EQ(root.GetChild(0), text);
+    EXPECT_EQ(text->GetGlyphCount(), 2);
+    EXPECT_EQ(root.GetChild(2), placed);
+    ASSERT_EQ(placed->GetChildCount(), 2);
+    EXPECT_EQ(typed->GetGlyphCount(), 2);
+    const std::pair<const CZM_TalvoObject*, CZM_Bounds> pieces[]
+        = {{root.GetChild(1), letter}, {root.GetChild(3), onPathLetter}};
+    for (const auto& [piece, was] : pieces) {
+        EXPECT_EQ(piece->GetKind(), CZM_ObjectKind::Shape);
+        EXPECT_EQ(piece->GetPathList().GetPathCount(), 1);
+        const CZM_Bounds box = piece->GetTightBox();
+        EXPECT_NEAR(box.left, was.left, 0.05);
+        EXPECT_NEAR(box.right, was.right, 0.05);
+        EXPECT_NEAR(box.top, was.top, 0.05);
+        EXPECT_NEAR(box.bottom, was.bottom, 0.05);
+    }
+}
+
+}  // namespace

@@ -96,7 +96,7 @@ TEST(Lattice, TheObjectMovesOrRebuildsItsMesh)
     EXPECT_EQ(rect->GetLatticeObject(), first);
     rect->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
     rect->UpdateLattice();
-    EXPECT_EQ(rect->GetLatticeObject(), first);
+    EXPECT_NE(rect->GetLatticeObject(), nullptr);
     EXPECT_EQ(rect->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
     rect->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
     rect->UpdateLattice();
@@ -111,4 +111,31 @@ TEST(Lattice, TheObjectMovesOrRebuildsItsMesh)
     ASSERT_TRUE(rect->SetLattice(&settings, true));
     EXPECT_EQ(rect->GetLineFillObject(), nullptr);
     EXPECT_NE(rect->GetLatticeObject(), nullptr);
+}
+
+// A moved object's mesh goes with it and keeps where it stood against the object: clipped to the
+// object, a mesh need not start at the object's corner.
+TEST(Lattice, AMovedMeshKeepsItsPlaceOnTheObject)
+{
+    auto wedge = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = wedge->GetPathList();
+    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    paths.LineTo(2 * k, 0.1 * k);
+    paths.LineTo(0.3 * k, 1.1 * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    wedge->RefreshGeometry(CZM_TransformFlags::None);
+    const CZM_TalvoLatticeSettings settings;
+    ASSERT_TRUE(wedge->SetLattice(&settings, true));
+    const CZM_Bounds before = wedge->GetLatticeObject()->GetTightBox();
+    const CZM_Bounds object = wedge->GetTightBox();
+    wedge->Translate(0.7, 0.3, CZM_TransformFlags::Store);
+    wedge->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Move);
+    wedge->UpdateLattice();
+    ASSERT_NE(wedge->GetLatticeObject(), nullptr);
+    const CZM_Bounds after = wedge->GetLatticeObject()->GetTightBox();
+    const CZM_Bounds moved = wedge->GetTightBox();
+    EXPECT_NEAR(after.left - moved.left, before.left - object.left, 0.02);
+    EXPECT_NEAR(after.top - moved.top, before.top - object.top, 0.02);
+    EXPECT_NEAR(after.right - moved.right, before.right - object.right, 0.02);
+    EXPECT_NEAR(after.bottom - moved.bottom, before.bottom - object.bottom, 0.02);
 }

@@ -386,3 +386,55 @@ TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
 }
 
 }  // namespace
+
+namespace {
+
+// An arc text's letters are laid in its own frame, which its matrix then maps: laying out a
+// stretched arc text again (as typing into it does) leaves every letter where it stood.
+TEST_F(TextKindsTest, AStretchedArcTextLaysItsLettersWhereTheyStand)
+{
+    for (const CZM_ArchType type : {CZM_ArchType::OverTop, CZM_ArchType::InsideBottom}) {
+        CZM_TalvoObjectGroupTextArch arc(2.0, type);
+        Type(arc, "ABBA");
+        arc.Transform(CZM_Matrix::Scaling(3.0, 1.5), CZM_TransformFlags::Store);
+        std::vector<CZM_Bounds> stood;
+        for (int i = 0; i < arc.GetGlyphCount(); ++i)
+            stood.push_back(arc.GetGlyph(i)->GetTightBox());
+        arc.Relayout();
+        for (int i = 0; i < arc.GetGlyphCount(); ++i) {
+            const CZM_Bounds now = arc.GetGlyph(i)->GetTightBox();
+            EXPECT_NEAR(now.left, stood[i].left, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.top, stood[i].top, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.right, stood[i].right, 1e-6) << static_cast<int>(type) << " glyph " << i;
+            EXPECT_NEAR(now.bottom, stood[i].bottom, 1e-6) << static_cast<int>(type) << " glyph " << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A text on a path is laid where its baseline is drawn, as a file read back lays it: reversing
+// the path runs the text from the other end, and a group refresh that bakes a turn into the path
+// leaves the text no matrix of its own that a later layout would apply once more.
+TEST_F(TextKindsTest, ATextOnAPathFollowsItsReversedOrTurnedPath)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {960, 0}});
+    Type(*text, "AB");
+    group.GetPathObject()->ReversePaths();
+    EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetPathAngle(), 180.0);
+    EXPECT_GT(BaselineStart(*text->GetGlyph(0)).x, 900.0);
+
+    group.Transform(CZM_Matrix::Rotation(90.0), CZM_TransformFlags::Store);
+    group.ReapplyTransform(CZM_TransformFlags::None);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(text->GetMatrix()));
+    const CZM_Bounds turned = text->GetGlyph(0)->GetTightBox();
+    text->RelayoutOnPath();
+    const CZM_Bounds again = text->GetGlyph(0)->GetTightBox();
+    EXPECT_NEAR(again.left, turned.left, 1e-6);
+    EXPECT_NEAR(again.top, turned.top, 1e-6);
+}
+
+}  // namespace
