@@ -137,6 +137,25 @@ double EnginePath::RefineParameter(CZM_PointD q, const CZM_PointD (&c)[4], doubl
 std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std::span<const CZM_PointD> q,
                                                           const EngineCubicFit& previous)
 {
+    std::vector<double> lengths;
+    ChordLengths(q, lengths);
+    return AttemptCubicFit(tolerance, q, lengths, previous);
+}
+
+void EnginePath::ChordLengths(std::span<const CZM_PointD> q, std::vector<double>& lengths)
+{
+    if (q.empty())
+        return;
+    if (lengths.empty())
+        lengths.push_back(0.0);
+    for (std::size_t i = lengths.size(); i < q.size(); ++i)
+        lengths.push_back(lengths[i - 1] + Distance(q[i - 1], q[i]));
+}
+
+std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std::span<const CZM_PointD> q,
+                                                          std::span<const double> lengths,
+                                                          const EngineCubicFit& previous)
+{
     const std::size_t m = q.size();
     if (m < 3)
         return previous;
@@ -148,14 +167,11 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     thread_local std::vector<double> refined;
     t.resize(m);
     refined.resize(m);
-    t[0] = 0.0;
-    for (std::size_t i = 1; i < m; ++i)
-        t[i] = t[i - 1] + Distance(q[i - 1], q[i]);
-    const double total = t[m - 1];
+    const double total = lengths[m - 1];
     if (total < 1e-5)
         return std::nullopt;
-    for (double& value : t)
-        value /= total;
+    for (std::size_t i = 0; i < m; ++i)
+        t[i] = lengths[i] / total;
 
     const LeastSquaresFit fit = SolveControls(q, t);
     if (!fit.ok)
@@ -202,8 +218,12 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
     if (n < 2)
         return;
     MoveTo(p[0].x, p[0].y);
+    // The chord lengths from the run's first point: every attempt of one run shares them, so each
+    // longer attempt adds only its new points.
+    std::vector<double> lengths;
     std::size_t s = 0;
     while (s < n - 1) {
+        lengths.clear();
         std::size_t e = s + 1;
         EngineCubicFit fit {};
         std::size_t noJumpBefore = 0;
@@ -213,7 +233,8 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
                 // Long straight runs would otherwise cost one whole refit per added point.
                 const std::size_t k = StraightRunEnd(p, s, e + 1, tolerance);
                 if (k > e + 1) {
-                    if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), fit))) {
+                    ChordLengths(p.subspan(s, k - s + 1), lengths);
+                    if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), lengths, fit))) {
                         fit = *attempt;
                         e = k;
                         continue;
@@ -221,7 +242,8 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
                     noJumpBefore = k;
                 }
             }
-            attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), fit);
+            ChordLengths(p.subspan(s, e - s + 2), lengths);
+            attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), lengths, fit);
             if (!attempt)
                 break;
             fit = *attempt;
