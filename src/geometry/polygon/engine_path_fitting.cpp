@@ -35,6 +35,23 @@ CZM_PointD CubicAt(const CZM_PointD (&c)[4], double t)
     return c[0] * (u * u * u) + c[1] * B1(t) + c[2] * B2(t) + c[3] * (t * t * t);
 }
 
+/// The four Bernstein weights of one parameter, worked out once for both the solve and the error.
+struct CubicWeights {
+    double w0;
+    double w1;
+    double w2;
+    double w3;
+};
+
+void WeightsOf(std::span<const double> t, std::vector<CubicWeights>& weights)
+{
+    weights.resize(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double u = 1.0 - t[i];
+        weights[i] = {u * u * u, B1(t[i]), B2(t[i]), t[i] * t[i] * t[i]};
+    }
+}
+
 struct LeastSquaresFit {
     bool ok = false;
     CZM_PointD control1;
@@ -43,7 +60,7 @@ struct LeastSquaresFit {
 
 /// The inner controls that minimise the squared distances of the inner points to the cubic at the
 /// given parameters, the ends being fixed.
-LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const double> t)
+LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const CubicWeights> w)
 {
     const std::size_t m = q.size();
     const CZM_PointD first = q[0];
@@ -54,10 +71,9 @@ LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const dou
     CZM_PointD x1;
     CZM_PointD x2;
     for (std::size_t i = 1; i + 1 < m; ++i) {
-        const double b1 = B1(t[i]);
-        const double b2 = B2(t[i]);
-        const double u = 1.0 - t[i];
-        const CZM_PointD r = q[i] - first * (u * u * u) - last * (t[i] * t[i] * t[i]);
+        const double b1 = w[i].w1;
+        const double b2 = w[i].w2;
+        const CZM_PointD r = q[i] - first * w[i].w0 - last * w[i].w3;
         a11 += b1 * b1;
         a12 += b1 * b2;
         a22 += b2 * b2;
@@ -74,11 +90,11 @@ LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const dou
     return fit;
 }
 
-double FitError(std::span<const CZM_PointD> q, std::span<const double> t, const CZM_PointD (&c)[4])
+double FitError(std::span<const CZM_PointD> q, std::span<const CubicWeights> w, const CZM_PointD (&c)[4])
 {
     double error = 0.0;
     for (std::size_t i = 1; i + 1 < q.size(); ++i) {
-        const CZM_PointD d = CubicAt(c, t[i]) - q[i];
+        const CZM_PointD d = c[0] * w[i].w0 + c[1] * w[i].w1 + c[2] * w[i].w2 + c[3] * w[i].w3 - q[i];
         error += Dot(d, d);
     }
     return error;
@@ -165,6 +181,7 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     // Scratch for the parameters of one attempt, kept between attempts to spare the allocator.
     thread_local std::vector<double> t;
     thread_local std::vector<double> refined;
+    thread_local std::vector<CubicWeights> weights;
     t.resize(m);
     refined.resize(m);
     const double total = lengths[m - 1];
@@ -173,11 +190,12 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     for (std::size_t i = 0; i < m; ++i)
         t[i] = lengths[i] / total;
 
-    const LeastSquaresFit fit = SolveControls(q, t);
+    WeightsOf(t, weights);
+    const LeastSquaresFit fit = SolveControls(q, weights);
     if (!fit.ok)
         return std::nullopt;
     const CZM_PointD cubic[4] = {q[0], fit.control1, fit.control2, q[m - 1]};
-    const double error = FitError(q, t, cubic);
+    const double error = FitError(q, weights, cubic);
     if (error >= tolerance * tolerance)
         return std::nullopt;
 
@@ -186,11 +204,12 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
         refined[i] = std::max(refined[i - 1], RefineParameter(q[i], cubic, t[i]));
     refined[m - 1] = 1.0;
 
-    const LeastSquaresFit refit = SolveControls(q, refined);
+    WeightsOf(refined, weights);
+    const LeastSquaresFit refit = SolveControls(q, weights);
     if (!refit.ok)
         return AsDerivatives(cubic);
     const CZM_PointD better[4] = {q[0], refit.control1, refit.control2, q[m - 1]};
-    if (FitError(q, refined, better) < error + 1e-5)
+    if (FitError(q, weights, better) < error + 1e-5)
         return AsDerivatives(better);
     return std::nullopt;
 }
