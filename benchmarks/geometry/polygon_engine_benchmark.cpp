@@ -128,4 +128,32 @@ void BM_FitLongStraightEdge(benchmark::State& state)
 }
 BENCHMARK(BM_FitLongStraightEdge)->Unit(benchmark::kMillisecond);
 
+void BM_RefitLargeSpiral(benchmark::State& state)
+{
+    // What an erase leaves of a spiral of the given number of turns, up to 12 inches across: a
+    // polyline with a node about every 0.8 units on the 1/100 grid, refitted at tolerance 0.1 as
+    // the clipping adapter does. The arcs are gentle enough for a cubic to span a thousand points.
+    const double turns = static_cast<double>(state.range(0));
+    const auto onGrid = [](double v) { return std::round(v * 100.0) / 100.0; };
+    EnginePath path;
+    double angle = 0.0;
+    const double growth = 500.0 / (2.0 * std::numbers::pi * turns);  // radius 80 to 580
+    const auto at = [&](double a) {
+        return CZM_PointD {(80.0 + growth * a) * std::cos(a), (80.0 + growth * a) * std::sin(a)};
+    };
+    path.MoveTo(onGrid(at(0.0).x), onGrid(at(0.0).y));
+    while (angle < 2.0 * std::numbers::pi * turns) {
+        angle += 0.8 / (80.0 + growth * angle);
+        const CZM_PointD point = at(angle);
+        path.LineTo(onGrid(point.x), onGrid(point.y));
+    }
+    path.FlattenEven(0.1);
+    for (auto _ : state) {
+        EnginePath copy = path;
+        copy.FitCurvesToPolyline(0.1);
+        benchmark::DoNotOptimize(copy.Commands().data());
+    }
+}
+BENCHMARK(BM_RefitLargeSpiral)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -20,11 +20,16 @@ double Dot(CZM_PointD a, CZM_PointD b)
     return a.x * b.x + a.y * b.y;
 }
 
+/// The vector of the given length `current` brought to `length`; a zero vector stays zero.
+CZM_PointD ScaledFrom(CZM_PointD v, double current, double length)
+{
+    return current == 0.0 ? CZM_PointD() : v * (length / current);
+}
+
 /// The vector brought to the given length; a zero vector stays zero.
 CZM_PointD Scaled(CZM_PointD v, double length)
 {
-    const double current = Length(v);
-    return current == 0.0 ? CZM_PointD() : v * (length / current);
+    return ScaledFrom(v, Length(v), length);
 }
 
 CZM_PointD Unit(CZM_PointD v)
@@ -226,6 +231,9 @@ CZM_TalvoBezierSegment GenerateBezierSegment(std::span<const CZM_PointD> points,
     double c11 = 0.0;
     double x0 = 0.0;
     double x1 = 0.0;
+    // The tangents' lengths, measured once for every point.
+    const double startLength = Length(startTangent);
+    const double endLength = Length(endTangent);
     for (std::size_t j = 0; j <= last - first; ++j) {
         const double u = parameters[j];
         const double s = 1.0 - u;
@@ -233,8 +241,8 @@ CZM_TalvoBezierSegment GenerateBezierSegment(std::span<const CZM_PointD> points,
         const double b1 = 3.0 * u * s * s;
         const double b2 = 3.0 * u * u * s;
         const double b3 = u * u * u;
-        const CZM_PointD a1 = Scaled(startTangent, b1);
-        const CZM_PointD a2 = Scaled(endTangent, b2);
+        const CZM_PointD a1 = ScaledFrom(startTangent, startLength, b1);
+        const CZM_PointD a2 = ScaledFrom(endTangent, endLength, b2);
         c00 += Dot(a1, a1);
         c01 += Dot(a1, a2);
         c11 += Dot(a2, a2);

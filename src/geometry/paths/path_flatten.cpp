@@ -253,15 +253,15 @@ std::vector<CZM_PointD> CZM_TalvoPath::ContainmentPolygon() const
 
 bool CZM_TalvoPath::Smooth()
 {
-    // Sampled every 0.03 units, the outline is fitted again within a squared error of 0.2.
-    const std::unique_ptr<CZM_TalvoPath> fine = CopyFlattenedOriginal(0.03, 1.0, true);
-    if (fine == nullptr || fine->GetNodeCount() < 2) {
+    // Sampled every 0.03 units, the outline is fitted again within a squared error of 0.2. The
+    // samples go straight to the fitter: a long outline has hundreds of thousands of them.
+    if (nodes_.empty()) {
         return false;
     }
     std::vector<CZM_PointD> points;
-    points.reserve(fine->nodes_.size());
-    for (const auto& node : fine->nodes_) {
-        points.push_back(node->Point());
+    Sample(nodes_, kCopyOriginal, 0.03, 1.0, true, points);
+    if (points.size() < 2) {
+        return false;
     }
     std::unique_ptr<CZM_TalvoPath> fitted = FitCurveToPoints(points, 0.2);
     if (fitted == nullptr) {

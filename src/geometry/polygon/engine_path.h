@@ -82,6 +82,12 @@ public:
     /// a run of two points.
     static std::optional<EngineCubicFit> AttemptCubicFit(double tolerance, std::span<const CZM_PointD> points,
                                                          const EngineCubicFit& previous);
+    /// The same, given the chord lengths from the first point to each point (at least one per point).
+    static std::optional<EngineCubicFit> AttemptCubicFit(double tolerance, std::span<const CZM_PointD> points,
+                                                         std::span<const double> lengths,
+                                                         const EngineCubicFit& previous);
+    /// Extends `lengths`, the running chord lengths from the first point, to one per point.
+    static void ChordLengths(std::span<const CZM_PointD> points, std::vector<double>& lengths);
     /// One Newton step towards the parameter of the point of the cubic nearest to q.
     static double RefineParameter(CZM_PointD q, const CZM_PointD (&control)[4], double t);
 

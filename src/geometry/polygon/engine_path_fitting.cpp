@@ -35,6 +35,23 @@ CZM_PointD CubicAt(const CZM_PointD (&c)[4], double t)
     return c[0] * (u * u * u) + c[1] * B1(t) + c[2] * B2(t) + c[3] * (t * t * t);
 }
 
+/// The four Bernstein weights of one parameter, worked out once for both the solve and the error.
+struct CubicWeights {
+    double w0;
+    double w1;
+    double w2;
+    double w3;
+};
+
+void WeightsOf(std::span<const double> t, std::vector<CubicWeights>& weights)
+{
+    weights.resize(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double u = 1.0 - t[i];
+        weights[i] = {u * u * u, B1(t[i]), B2(t[i]), t[i] * t[i] * t[i]};
+    }
+}
+
 struct LeastSquaresFit {
     bool ok = false;
     CZM_PointD control1;
@@ -43,7 +60,7 @@ struct LeastSquaresFit {
 
 /// The inner controls that minimise the squared distances of the inner points to the cubic at the
 /// given parameters, the ends being fixed.
-LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const double> t)
+LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const CubicWeights> w)
 {
     const std::size_t m = q.size();
     const CZM_PointD first = q[0];
@@ -54,10 +71,9 @@ LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const dou
     CZM_PointD x1;
     CZM_PointD x2;
     for (std::size_t i = 1; i + 1 < m; ++i) {
-        const double b1 = B1(t[i]);
-        const double b2 = B2(t[i]);
-        const double u = 1.0 - t[i];
-        const CZM_PointD r = q[i] - first * (u * u * u) - last * (t[i] * t[i] * t[i]);
+        const double b1 = w[i].w1;
+        const double b2 = w[i].w2;
+        const CZM_PointD r = q[i] - first * w[i].w0 - last * w[i].w3;
         a11 += b1 * b1;
         a12 += b1 * b2;
         a22 += b2 * b2;
@@ -74,11 +90,11 @@ LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const dou
     return fit;
 }
 
-double FitError(std::span<const CZM_PointD> q, std::span<const double> t, const CZM_PointD (&c)[4])
+double FitError(std::span<const CZM_PointD> q, std::span<const CubicWeights> w, const CZM_PointD (&c)[4])
 {
     double error = 0.0;
     for (std::size_t i = 1; i + 1 < q.size(); ++i) {
-        const CZM_PointD d = CubicAt(c, t[i]) - q[i];
+        const CZM_PointD d = c[0] * w[i].w0 + c[1] * w[i].w1 + c[2] * w[i].w2 + c[3] * w[i].w3 - q[i];
         error += Dot(d, d);
     }
     return error;
@@ -137,6 +153,25 @@ double EnginePath::RefineParameter(CZM_PointD q, const CZM_PointD (&c)[4], doubl
 std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std::span<const CZM_PointD> q,
                                                           const EngineCubicFit& previous)
 {
+    std::vector<double> lengths;
+    ChordLengths(q, lengths);
+    return AttemptCubicFit(tolerance, q, lengths, previous);
+}
+
+void EnginePath::ChordLengths(std::span<const CZM_PointD> q, std::vector<double>& lengths)
+{
+    if (q.empty())
+        return;
+    if (lengths.empty())
+        lengths.push_back(0.0);
+    for (std::size_t i = lengths.size(); i < q.size(); ++i)
+        lengths.push_back(lengths[i - 1] + Distance(q[i - 1], q[i]));
+}
+
+std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std::span<const CZM_PointD> q,
+                                                          std::span<const double> lengths,
+                                                          const EngineCubicFit& previous)
+{
     const std::size_t m = q.size();
     if (m < 3)
         return previous;
@@ -146,22 +181,21 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     // Scratch for the parameters of one attempt, kept between attempts to spare the allocator.
     thread_local std::vector<double> t;
     thread_local std::vector<double> refined;
+    thread_local std::vector<CubicWeights> weights;
     t.resize(m);
     refined.resize(m);
-    t[0] = 0.0;
-    for (std::size_t i = 1; i < m; ++i)
-        t[i] = t[i - 1] + Distance(q[i - 1], q[i]);
-    const double total = t[m - 1];
+    const double total = lengths[m - 1];
     if (total < 1e-5)
         return std::nullopt;
-    for (double& value : t)
-        value /= total;
+    for (std::size_t i = 0; i < m; ++i)
+        t[i] = lengths[i] / total;
 
-    const LeastSquaresFit fit = SolveControls(q, t);
+    WeightsOf(t, weights);
+    const LeastSquaresFit fit = SolveControls(q, weights);
     if (!fit.ok)
         return std::nullopt;
     const CZM_PointD cubic[4] = {q[0], fit.control1, fit.control2, q[m - 1]};
-    const double error = FitError(q, t, cubic);
+    const double error = FitError(q, weights, cubic);
     if (error >= tolerance * tolerance)
         return std::nullopt;
 
@@ -170,11 +204,12 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
         refined[i] = std::max(refined[i - 1], RefineParameter(q[i], cubic, t[i]));
     refined[m - 1] = 1.0;
 
-    const LeastSquaresFit refit = SolveControls(q, refined);
+    WeightsOf(refined, weights);
+    const LeastSquaresFit refit = SolveControls(q, weights);
     if (!refit.ok)
         return AsDerivatives(cubic);
     const CZM_PointD better[4] = {q[0], refit.control1, refit.control2, q[m - 1]};
-    if (FitError(q, refined, better) < error + 1e-5)
+    if (FitError(q, weights, better) < error + 1e-5)
         return AsDerivatives(better);
     return std::nullopt;
 }
@@ -202,8 +237,12 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
     if (n < 2)
         return;
     MoveTo(p[0].x, p[0].y);
+    // The chord lengths from the run's first point: every attempt of one run shares them, so each
+    // longer attempt adds only its new points.
+    std::vector<double> lengths;
     std::size_t s = 0;
     while (s < n - 1) {
+        lengths.clear();
         std::size_t e = s + 1;
         EngineCubicFit fit {};
         std::size_t noJumpBefore = 0;
@@ -213,7 +252,8 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
                 // Long straight runs would otherwise cost one whole refit per added point.
                 const std::size_t k = StraightRunEnd(p, s, e + 1, tolerance);
                 if (k > e + 1) {
-                    if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), fit))) {
+                    ChordLengths(p.subspan(s, k - s + 1), lengths);
+                    if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), lengths, fit))) {
                         fit = *attempt;
                         e = k;
                         continue;
@@ -221,7 +261,8 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
                     noJumpBefore = k;
                 }
             }
-            attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), fit);
+            ChordLengths(p.subspan(s, e - s + 2), lengths);
+            attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), lengths, fit);
             if (!attempt)
                 break;
             fit = *attempt;
