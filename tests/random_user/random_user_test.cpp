@@ -46,6 +46,8 @@ constexpr std::uint64_t kDefaultSeed = 20261229;
 constexpr long kDefaultSteps = MARLO_RANDOM_USER_DEFAULT_STEPS;
 /// A step that takes longer is marked in the log, where a slow command shows.
 constexpr long kSlowStepMs = 500;
+/// A step that takes longer is printed as it happens, even in a run that passes.
+constexpr long kVerySlowStepMs = 5000;
 
 long EnvironmentNumber(const char* name, long fallback)
 {
@@ -176,6 +178,19 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
             std::chrono::steady_clock::now() - started);
         if (took.count() >= kSlowStepMs) {
             user.Note("  took " + std::to_string(took.count()) + " ms");
+        }
+        if (took.count() >= kVerySlowStepMs) {
+            // The step's own line names what it did; the lines after it are notes about it.
+            const std::string head = std::to_string(step) + ":";
+            std::string what;
+            for (auto line = user.Log().rbegin(); line != user.Log().rend(); ++line) {
+                if (line->rfind(head, 0) == 0) {
+                    what = *line;
+                    break;
+                }
+            }
+            std::fprintf(stderr, "random user: step %ld took %lld ms: %s\n", step,
+                         static_cast<long long>(took.count()), what.c_str());
         }
         std::string problems = Problems(f.window);
         if (problems.empty() && std::bernoulli_distribution(0.15)(checks)) {
