@@ -235,13 +235,15 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
     // Rebuilding the baseline from the changed outline lays the text along it again.
     static_cast<void>(baseline->BuildFromObject(source));
-    // The outline is taken where it shows, under this group's matrix and its ancestors'; the
-    // glyphs are laid in the group's own frame and shown under the same matrices. A group that
-    // holds a transform takes the baseline back into its frame, or the text would show moved twice.
-    CZM_Matrix shown;
-    GetFullTransform(shown);
-    CZM_Matrix back;
+    // The outline is taken where it shows; the glyphs are laid in the text's own frame and shown
+    // under its matrix, this group's and the ancestors'. A text under a transform (the group's,
+    // or its own once the group's went into its members) takes the baseline back into its frame,
+    // or it would show transformed twice.
     CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    CZM_Matrix shown;
+    if (text)
+        text->GetFullTransform(shown);
+    CZM_Matrix back;
     if (text && !CZM_Matrix::IsIdentity(shown) && CZM_Matrix::InvertAffine(shown, back)
         && baseline->GetPathList().GetPathCount() == 1) {
         baseline->GetPathList().TransformAll(back);

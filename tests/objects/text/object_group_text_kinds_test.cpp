@@ -368,21 +368,26 @@ TEST_F(TextKindsTest, ATextOnAPathFollowsItsOutlineReversedOrClosed)
 // stands on the same outline unmoved, moved once, not twice.
 TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
 {
-    const auto reversedGlyph = [&](bool moved) {
+    enum class Move { None, Held, PushedIntoMembers };
+    const auto reversedGlyph = [&](Move move) {
         CZM_TalvoObjectGroupPath group;
         CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
         Type(*text, "A");
-        if (moved)
+        if (move != Move::None)
             group.Transform(CZM_Matrix::Translation(96, 48), CZM_TransformFlags::Store);
+        if (move == Move::PushedIntoMembers)
+            group.ReapplyTransform(CZM_TransformFlags::None);  // the text now holds the move
         group.ReversePaths();
         return text->GetGlyph(0)->GetHullBox();
     };
-    const CZM_Bounds still = reversedGlyph(false);
-    const CZM_Bounds moved = reversedGlyph(true);
-    EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6);
-    EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6);
-    EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6);
-    EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6);
+    const CZM_Bounds still = reversedGlyph(Move::None);
+    for (const Move move : {Move::Held, Move::PushedIntoMembers}) {
+        const CZM_Bounds moved = reversedGlyph(move);
+        EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6) << static_cast<int>(move);
+    }
 }
 
 }  // namespace
