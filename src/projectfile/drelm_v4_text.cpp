@@ -466,6 +466,7 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     if (!(startLength >= 0.0) || !(startLength < 1e9))
         startLength = 0.0;
     CZM_Matrix saved;
+    CZM_Matrix textMatrix;
     std::vector<std::unique_ptr<CZM_TalvoObject>> members;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
@@ -484,9 +485,10 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
                     ok = Error() == CZM_DrelmError::None;
                     return;
                 }
-                if (object->GetKind() == CZM_ObjectKind::Text)
+                if (object->GetKind() == CZM_ObjectKind::Text) {
+                    textMatrix = object->GetMatrix();
                     object->StoreMatrix(CZM_Matrix());
-                else
+                } else
                     object->Transform(CZM_Matrix(), CZM_TransformFlags::Store);
                 members.push_back(std::move(object));
             });
@@ -504,9 +506,23 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
         // when it was typed: that decoration is built before the baseline is taken (and again with
         // the page's, where the groups above place it).
         BuildDecorationsNow(*path);
+        // A group on a path whose matrix went into its members (a fit, a flip) saved the text
+        // with that matrix. The text is laid along its path as the path shows in the text's own
+        // frame, then takes the matrix back: its letters stand as they showed, stretched or
+        // mirrored.
+        CZM_Matrix back;
+        const bool ownFrame
+            = !CZM_Matrix::IsIdentity(textMatrix) && CZM_Matrix::InvertAffine(textMatrix, back);
+        CZM_TalvoObject* outline = path.get();
+        if (ownFrame)
+            outline->Transform(back, CZM_TransformFlags::None);
         group.AddChild(std::move(path));
-        group.AddChild(std::move(words));
+        CZM_TalvoObject* placed = group.AddChild(std::move(words));
         (void)group.RelinkChildren(startLength);
+        if (ownFrame) {
+            outline->Transform(CZM_Matrix(), CZM_TransformFlags::None);
+            placed->StoreMatrix(textMatrix);
+        }
     } else {
         // Members that are no text and its path (an edit made the text something else) are kept
         // as they stand: nothing the file holds is dropped.
