@@ -233,21 +233,23 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     if (!source || !source->GetLinkedPathObject())
         return;
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
+    // The glyphs are laid in the text's own frame and shown under its matrix, this group's and
+    // the ancestors'. Under any of them the baseline is taken from the outline as it lies in that
+    // frame, or the text would show transformed twice; the outline then shows where it did.
+    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    CZM_Matrix full;
+    if (text)
+        text->GetFullTransform(full);
+    CZM_Matrix back;
+    const bool ownFrame
+        = text && !CZM_Matrix::IsIdentity(full) && CZM_Matrix::InvertAffine(text->GetMatrix(), back);
+    if (ownFrame)
+        source->Transform(back, CZM_TransformFlags::None);
     // Rebuilding the baseline from the changed outline lays the text along it again.
     static_cast<void>(baseline->BuildFromObject(source));
-    // The outline is taken where it shows; the glyphs are laid in the text's own frame and shown
-    // under its matrix, this group's and the ancestors'. A text under a transform (the group's,
-    // or its own once the group's went into its members) takes the baseline back into its frame,
-    // or it would show transformed twice.
-    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
-    CZM_Matrix shown;
-    if (text)
-        text->GetFullTransform(shown);
-    CZM_Matrix back;
-    if (text && !CZM_Matrix::IsIdentity(shown) && CZM_Matrix::InvertAffine(shown, back)
-        && baseline->GetPathList().GetPathCount() == 1) {
-        baseline->GetPathList().TransformAll(back);
-        text->RelayoutOnPath();
+    if (ownFrame) {
+        CZM_TalvoObject* top = GetTopLevelAncestor();
+        (top ? top : this)->Transform(CZM_Matrix(), CZM_TransformFlags::None);
     }
 }
 
@@ -278,9 +280,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags 
     clone->AddChild(std::move(sourceClone));
     clone->AddChild(std::move(textClone));
     clone->SetPermanentGroup(permanentGroup_);
-    textCopy->RelayoutOnPath();
     if (Has(what, CZM_CloneFlags::Geometry))
         clone->StoreMatrix(matrix_);
+    // Laid along the copied outline in the text's own frame, as the source's text is.
+    clone->RefitTextToPath();
     return clone;
 }
 

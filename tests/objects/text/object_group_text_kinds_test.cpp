@@ -391,3 +391,32 @@ TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a flipped or stretched text on a path shows its letters where the source shows them.
+TEST_F(TextKindsTest, ACopyOfATransformedTextOnAPathSitsWhereItsSourceDoes)
+{
+    for (const bool pushed : {false, true}) {
+        CZM_TalvoObjectGroupPath group;
+        CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
+        Type(*text, "AB");
+        group.Transform(CZM_Matrix::Scaling(-1.5, 1), CZM_TransformFlags::Store);
+        if (pushed)
+            group.ReapplyTransform(CZM_TransformFlags::None);  // the members hold the flip
+        const auto copy = group.Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        ASSERT_NE(copy, nullptr);
+        const auto* copied = static_cast<const CZM_TalvoObjectGroupPath&>(*copy).GetTextObject();
+        ASSERT_NE(copied, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const CZM_Bounds& a = text->GetGlyph(i)->GetHullBox();
+            const CZM_Bounds& b = copied->GetGlyph(i)->GetHullBox();
+            EXPECT_NEAR(b.left, a.left, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.top, a.top, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.right, a.right, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.bottom, a.bottom, 1e-6) << pushed << i;
+        }
+    }
+}
+
+}  // namespace
