@@ -31,11 +31,11 @@ bool IsRigidMotion(const CZM_Matrix& m)
         && std::abs(a * c + b * d) < kTolerance && a * d - b * c > 0.0;
 }
 
-/// A matrix pushed from the group into its text. A move or a turn is given back whole by laying
-/// the text along the moved outline, so the text keeps no matrix for it; a mirror, a stretch or a
-/// change of size is not, so the text keeps that matrix and its letters stay as they showed.
-/// Either way the text is laid where its outline is drawn, taken back into its own frame, so
-/// nothing it keeps moves it twice.
+/// A matrix pushed from the group into its text. Laid along the moved or turned outline, the
+/// letters keep their shape, so the text keeps no matrix for a move or a turn; a mirror, a stretch
+/// or a change of size would be lost that way, so the text keeps that matrix and its letters stay
+/// as they showed. Either way the text is laid where its outline is drawn, taken back into its
+/// own frame, so nothing it keeps moves it twice.
 void PassToText(CZM_TalvoObjectGroupTextPath& text, const CZM_Matrix& m, CZM_TransformFlags flags)
 {
     text.ApplyMatrix(m, flags);
@@ -268,10 +268,10 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
         ResetMatrices();
     }
     // The outline, or the mesh of a decoration built from it, is taken where it is drawn: under
-    // the path's own matrix and the ancestors'. The glyphs are laid in the text's
-    // own frame and shown under the text's matrix and the same ones above it, so the baseline is
-    // taken back into that frame: the text shows on the outline, moved once, and keeps the
-    // mirror or stretch its own matrix gives its letters.
+    // the path's own matrix and the ancestors'. The glyphs are laid in the text's own frame and
+    // shown under the text's matrix and the same ones above it, so the baseline is taken back
+    // into that frame: the text shows on the outline, moved once, and keeps the mirror or
+    // stretch its own matrix gives its letters.
     CZM_Matrix drawn;
     GetFullTransform(drawn);
     source->Transform(drawn, CZM_TransformFlags::NoPropagate);
