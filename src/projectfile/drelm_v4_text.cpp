@@ -466,6 +466,7 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     if (!(startLength >= 0.0) || !(startLength < 1e9))
         startLength = 0.0;
     CZM_Matrix saved;
+    CZM_Matrix textMatrix;
     std::vector<std::unique_ptr<CZM_TalvoObject>> members;
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
@@ -484,9 +485,10 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
                     ok = Error() == CZM_DrelmError::None;
                     return;
                 }
-                if (object->GetKind() == CZM_ObjectKind::Text)
+                if (object->GetKind() == CZM_ObjectKind::Text) {
+                    textMatrix = object->GetMatrix();
                     object->StoreMatrix(CZM_Matrix());
-                else
+                } else
                     object->Transform(CZM_Matrix(), CZM_TransformFlags::Store);
                 members.push_back(std::move(object));
             });
@@ -506,10 +508,17 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
         BuildDecorationsNow(*path);
         group.AddChild(std::move(path));
         auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group.AddChild(std::move(words)));
+        // A fit or a flip that went into the members may have left the text a matrix of its own,
+        // which mirrors or stretches its letters: the text shows under it again.
+        text->StoreMatrix(textMatrix);
         // A path whose outline is more than one path (an eraser cut it in two) carries no
         // baseline: the text stays where it was saved, as it stood when it lost its baseline.
+        // Under a matrix of its own it is laid along its path taken back into its own frame: its
+        // letters stand as they showed.
         if (!group.RelinkChildren(startLength))
             text->AdoptPendingGlyphsInPlace();
+        else if (!CZM_Matrix::IsIdentity(textMatrix))
+            group.RefitTextToPath();
     } else {
         // Members that are no text and its path (an edit made the text something else) are kept
         // as they stand: nothing the file holds is dropped.

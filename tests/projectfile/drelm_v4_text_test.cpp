@@ -452,4 +452,38 @@ TEST_F(DrelmV4TextTest, ATextWhosePathWasCutInTwoOpensWhereItStood)
     EXPECT_LT(Farthest(stood, GlyphCorners(*readText)), 1e-6);
 }
 
+// A fit or a flip leaves a group on a path with its matrix pushed into its members, the text's
+// own included: the letters read back as they showed, stretched or mirrored, along the path.
+TEST_F(DrelmV4TextTest, AGroupOnAPathWhoseMatrixWentIntoItsMembersReadsBackAsItShowed)
+{
+    for (const CZM_Matrix& m : {CZM_Matrix::Scaling(3, 0.75), CZM_Matrix::Scaling(-1, 1)}) {
+        CZM_TalvoDocument document;
+        CZM_TalvoPage& page = NewPage(document);
+        auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+        auto source = std::make_unique<CZM_TalvoObjectShape>();
+        source->GetPathList().MoveTo(96, 96, CZM_PathEnd::AsIs);
+        source->GetPathList().CurveTo(150, 20, 300, 20, 480, 200);
+        source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        source->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        ASSERT_TRUE(source->CreatePathObject(false));
+        auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+        ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+        group->AddChild(std::move(source));
+        auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+        Type(*text, "AB");
+        CZM_TalvoObject* placed = page.GetRoot().AddChild(std::move(group));
+        placed->Transform(m, CZM_TransformFlags::StoreNoPropagate);
+        placed->ReapplyTransform(CZM_TransformFlags::None);
+        ASSERT_FALSE(CZM_Matrix::IsIdentity(text->GetMatrix()));
+        const std::string expected = DescribePage(page);
+
+        const std::filesystem::path file = dir_.path() / "pushed.drelm";
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+        CZM_TalvoDocument opened;
+        CZM_TalvoDrelmV4 codec;
+        ASSERT_TRUE(codec.Load(file, opened, 0));
+        EXPECT_EQ(DescribePage(*opened.GetPageAt(0)), expected);
+    }
+}
+
 }  // namespace

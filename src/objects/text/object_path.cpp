@@ -18,6 +18,31 @@ constexpr double kNearBaseline = 4.0;  // internal units
 /// a damaged file) gets longer pieces instead of exhausting memory.
 constexpr double kMaxPieces = 100000.0;
 
+/// True when the matrix only moves and turns (no mirror, stretch, shear or change of size), within
+/// what repeated products of such matrices drift by.
+bool IsRigidMotion(const CZM_Matrix& m)
+{
+    constexpr double kTolerance = 1e-9;
+    const double a = m.m[0][0];
+    const double b = m.m[0][1];
+    const double c = m.m[1][0];
+    const double d = m.m[1][1];
+    return std::abs(a * a + b * b - 1.0) < kTolerance && std::abs(c * c + d * d - 1.0) < kTolerance
+        && std::abs(a * c + b * d) < kTolerance && a * d - b * c > 0.0;
+}
+
+/// A matrix pushed from the group into its text. Laid along the moved or turned outline, the
+/// letters keep their shape, so the text keeps no matrix for a move or a turn; a mirror, a stretch
+/// or a change of size would be lost that way, so the text keeps that matrix and its letters stay
+/// as they showed. Either way the text is laid where its outline is drawn, taken back into its
+/// own frame, so nothing it keeps moves it twice.
+void PassToText(CZM_TalvoObjectGroupTextPath& text, const CZM_Matrix& m, CZM_TransformFlags flags)
+{
+    text.ApplyMatrix(m, flags);
+    if (IsRigidMotion(text.GetMatrix()))
+        text.StoreMatrix(CZM_Matrix());
+}
+
 /// A copy of the path's current points with every curve cut into line pieces of about
 /// `pieceLength` internal units (the curve's length measured by 50 chords).
 std::unique_ptr<CZM_TalvoPath> FlattenedCopy(const CZM_TalvoPath& source, double pieceLength)
@@ -233,30 +258,35 @@ void CZM_TalvoObjectGroupPath::RefitTextToPath()
     if (!source || !source->GetLinkedPathObject())
         return;
     auto* baseline = static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject());
-    // The baseline is taken from the outline where it is drawn, so the text is laid where it is
-    // drawn: neither the group's matrix nor one the text kept from an earlier refresh may move
-    // it once more. The group's matrix goes into its path, as a stored transform would.
+    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
+    // This group's matrix goes into its members, as a stored transform would: the outline is then
+    // drawn, and a decoration's mesh built, in the frame a saved file keeps them in.
     if (!CZM_Matrix::IsIdentity(matrix_)) {
         source->ApplyMatrix(matrix_, CZM_TransformFlags::StoreNoPropagate);
+        if (text)
+            PassToText(*text, matrix_, CZM_TransformFlags::StoreNoPropagate);
         ResetMatrices();
     }
-    if (CZM_TalvoObjectGroupTextPath* text = GetTextObject();
-        text && !CZM_Matrix::IsIdentity(text->GetMatrix()))
-        text->StoreMatrix(CZM_Matrix());
+    // The outline, or the mesh of a decoration built from it, is taken where it is drawn: under
+    // the path's own matrix and the ancestors'. The glyphs are laid in the text's own frame and
+    // shown under the text's matrix and the same ones above it, so the baseline is taken back
+    // into that frame: the text shows on the outline, moved once, and keeps the mirror or
+    // stretch its own matrix gives its letters.
+    CZM_Matrix drawn;
+    GetFullTransform(drawn);
+    source->Transform(drawn, CZM_TransformFlags::NoPropagate);
     // Rebuilding the baseline from the changed outline lays the text along it again.
-    static_cast<void>(baseline->BuildFromObject(source));
-    // The outline is taken where it shows, under this group's matrix and its ancestors'; the
-    // glyphs are laid in the group's own frame and shown under the same matrices. A group that
-    // holds a transform takes the baseline back into its frame, or the text would show moved twice.
+    if (!baseline->BuildFromObject(source) || !text)
+        return;
     CZM_Matrix shown;
-    GetFullTransform(shown);
+    text->GetFullTransform(shown);
     CZM_Matrix back;
-    CZM_TalvoObjectGroupTextPath* text = GetTextObject();
-    if (text && !CZM_Matrix::IsIdentity(shown) && CZM_Matrix::InvertAffine(shown, back)
-        && baseline->GetPathList().GetPathCount() == 1) {
+    if (!CZM_Matrix::IsIdentity(shown) && CZM_Matrix::InvertAffine(shown, back)) {
         baseline->GetPathList().TransformAll(back);
         text->RelayoutOnPath();
     }
+    CZM_TalvoObject* top = GetTopLevelAncestor();
+    (top ? top : this)->Transform(CZM_Matrix(), CZM_TransformFlags::None);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags what,
@@ -286,9 +316,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags 
     clone->AddChild(std::move(sourceClone));
     clone->AddChild(std::move(textClone));
     clone->SetPermanentGroup(permanentGroup_);
-    textCopy->RelayoutOnPath();
     if (Has(what, CZM_CloneFlags::Geometry))
         clone->StoreMatrix(matrix_);
+    // Laid along the copied outline in the text's own frame, as the source's text is.
+    clone->RefitTextToPath();
     return clone;
 }
 
@@ -302,10 +333,7 @@ void CZM_TalvoObjectGroupPath::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_TalvoObjectGroupTextPath* text = GetTextObject();
     if (source && text) {
         source->ApplyMatrix(product, flags);
-        // The text keeps no matrix of its own, stored or not: it is laid along its baseline where
-        // that is drawn, as a file read back lays it. A matrix it kept would move it a second
-        // time whenever it is laid out again (typing, a new decoration, a cut baseline).
-        text->StoreMatrix(CZM_Matrix());
+        PassToText(*text, product, flags);
     }
     ResetMatrices();
     // The text lays itself out on the transformed baseline.

@@ -368,21 +368,114 @@ TEST_F(TextKindsTest, ATextOnAPathFollowsItsOutlineReversedOrClosed)
 // stands on the same outline unmoved, moved once, not twice.
 TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
 {
-    const auto reversedGlyph = [&](bool moved) {
+    enum class Move { None, Held, PushedIntoMembers };
+    const auto reversedGlyph = [&](Move move) {
         CZM_TalvoObjectGroupPath group;
         CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
         Type(*text, "A");
-        if (moved)
+        if (move != Move::None)
             group.Transform(CZM_Matrix::Translation(96, 48), CZM_TransformFlags::Store);
+        if (move == Move::PushedIntoMembers)
+            group.ReapplyTransform(CZM_TransformFlags::None);  // the members now hold the move
         group.ReversePaths();
         return text->GetGlyph(0)->GetHullBox();
     };
-    const CZM_Bounds still = reversedGlyph(false);
-    const CZM_Bounds moved = reversedGlyph(true);
-    EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6);
-    EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6);
-    EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6);
-    EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6);
+    const CZM_Bounds still = reversedGlyph(Move::None);
+    for (const Move move : {Move::Held, Move::PushedIntoMembers}) {
+        const CZM_Bounds moved = reversedGlyph(move);
+        EXPECT_NEAR(moved.left, still.left + 96.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.top, still.top + 48.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.right, still.right + 96.0, 1e-6) << static_cast<int>(move);
+        EXPECT_NEAR(moved.bottom, still.bottom + 48.0, 1e-6) << static_cast<int>(move);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A mirror or a stretch of the group shows the same letters, in the same places, after a refresh
+// and after the matrix went into the members, stored or not: it stays in the text's own matrix. A
+// turn is laid along the turned outline instead, and stays where that puts it.
+TEST_F(TextKindsTest, ATransformedTextOnAPathShowsTheSameLettersAfterARefreshOrAPush)
+{
+    const struct {
+        CZM_Matrix matrix;
+        bool textKeepsIt;
+    } cases[] = {
+        {CZM_Matrix::Scaling(-1, 1), true},
+        {CZM_Matrix::Scaling(2, 0.5), true},
+        {CZM_Matrix::Rotation(30.0), false},
+    };
+    for (const auto& [matrix, textKeepsIt] : cases) {
+        for (const int first : {0, 1, 2}) {
+            CZM_TalvoObjectGroupPath group;
+            CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
+            Type(*text, "AB");
+            group.Transform(matrix, CZM_TransformFlags::Store);
+            const auto boxes = [&] {
+                std::vector<CZM_Bounds> out;
+                for (int i = 0; i < text->GetGlyphCount(); ++i)
+                    out.push_back(text->GetGlyph(i)->GetTightBox());
+                return out;
+            };
+            std::vector<CZM_Bounds> shown = boxes();
+            const auto expectShown = [&](const char* step) {
+                const std::vector<CZM_Bounds> now = boxes();
+                ASSERT_EQ(now.size(), shown.size());
+                for (std::size_t i = 0; i < now.size(); ++i) {
+                    EXPECT_NEAR(now[i].left, shown[i].left, 1e-6)
+                        << step << " case " << first << " glyph " << i;
+                    EXPECT_NEAR(now[i].top, shown[i].top, 1e-6)
+                        << step << " case " << first << " glyph " << i;
+                    EXPECT_NEAR(now[i].right, shown[i].right, 1e-6)
+                        << step << " case " << first << " glyph " << i;
+                    EXPECT_NEAR(now[i].bottom, shown[i].bottom, 1e-6)
+                        << step << " case " << first << " glyph " << i;
+                }
+            };
+            if (first == 0)
+                group.RefitTextToPath();  // a refresh of the group that holds the matrix
+            else
+                group.ReapplyTransform(first == 1 ? CZM_TransformFlags::None
+                                                  : CZM_TransformFlags::StoreNoPropagate);
+            if (textKeepsIt)
+                expectShown("pushed");
+            else
+                shown = boxes();
+            EXPECT_TRUE(CZM_Matrix::IsIdentity(group.GetMatrix()));
+            EXPECT_NE(CZM_Matrix::IsIdentity(text->GetMatrix()), textKeepsIt);
+            group.RefitTextToPath();
+            expectShown("refreshed");
+            text->RelayoutOnPath();
+            expectShown("laid out again");
+        }
+    }
+}
+
+// A copy of a flipped or stretched text on a path shows its letters where the source shows them.
+TEST_F(TextKindsTest, ACopyOfATransformedTextOnAPathSitsWhereItsSourceDoes)
+{
+    for (const bool pushed : {false, true}) {
+        CZM_TalvoObjectGroupPath group;
+        CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{0, 0}, {480, 0}, {480, 240}});
+        Type(*text, "AB");
+        group.Transform(CZM_Matrix::Scaling(-1.5, 1), CZM_TransformFlags::Store);
+        if (pushed)
+            group.ReapplyTransform(CZM_TransformFlags::None);  // the members hold the flip
+        const auto copy = group.Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
+        ASSERT_NE(copy, nullptr);
+        const auto* copied = static_cast<const CZM_TalvoObjectGroupPath&>(*copy).GetTextObject();
+        ASSERT_NE(copied, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const CZM_Bounds& a = text->GetGlyph(i)->GetHullBox();
+            const CZM_Bounds& b = copied->GetGlyph(i)->GetHullBox();
+            EXPECT_NEAR(b.left, a.left, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.top, a.top, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.right, a.right, 1e-6) << pushed << i;
+            EXPECT_NEAR(b.bottom, a.bottom, 1e-6) << pushed << i;
+        }
+    }
 }
 
 }  // namespace
