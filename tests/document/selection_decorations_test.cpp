@@ -4,6 +4,7 @@
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/decorations/object_rhinestone.h"
 #include "objects/decorations/rhinestone_settings.h"
+#include "objects/editing/node_selection.h"
 #include "objects/operations/object_utils_rhinestone_counter.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,30 @@ TEST(SelectionDecorations, StonesAndLatticesFollowNudgesAlignsAndDistributes)
                 << c.name << ": the lattice stayed behind";
         }
     }
+}
+
+// A lattice rebuilt after a move frees its mesh and the mesh's nodes: nodes of the mesh that were
+// picked leave the node selection first, and the object's own picked nodes stay.
+TEST(SelectionDecorations, ARebuiltMeshTakesItsPickedNodesOutOfTheNodeSelection)
+{
+    ThreeShapes f;
+    f.selection().SetLattice(CZM_TalvoLatticeSettings {});
+    CZM_TalvoObject* shape = f.shapes.front();
+    CZM_TalvoObject* mesh = shape->GetLatticeObject();
+    ASSERT_NE(mesh, nullptr);
+    CZM_TalvoPath* meshPath = mesh->GetPathList().GetPath(0);
+    CZM_TalvoPath* ownPath = shape->GetPathList().GetPath(0);
+    ASSERT_NE(meshPath, nullptr);
+    ASSERT_NE(ownPath, nullptr);
+    CZM_TalvoNodeSelection& nodes = f.selection().GetNodeSelection();
+    nodes.ToggleNode(mesh, meshPath->GetFirstNode(), meshPath, CZM_NodeToggle::Add);
+    nodes.ToggleNode(shape, ownPath->GetFirstNode(), ownPath, CZM_NodeToggle::Add);
+    ASSERT_EQ(nodes.Count(), 2);
+
+    f.selection().RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
+    EXPECT_NE(shape->GetLatticeObject(), nullptr);
+    ASSERT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(nodes.Entries().front()->object, shape);
+    nodes.Clear();  // touches only the nodes that still exist
+    EXPECT_FALSE(ownPath->GetFirstNode()->selected);
 }

@@ -96,8 +96,10 @@ void CZM_TalvoSelection::RemoveDecorations(std::uint32_t kinds)
 
 void CZM_TalvoSelection::UpdateAttachments()
 {
-    for (CZM_TalvoObject* object : objects_)
+    for (CZM_TalvoObject* object : objects_) {
+        nodes_.ForgetDecorationsOf(*object);
         object->RebuildDecorations();
+    }
 }
 
 void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)

@@ -151,6 +151,30 @@ void CZM_TalvoNodeSelection::Clear()
     anchorCounts_.clear();
 }
 
+void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
+{
+    const auto inDecoration = [&object](const CZM_TalvoObject* entryObject) {
+        const CZM_TalvoObject* owner = entryObject != nullptr ? entryObject->GetDecorationOwner() : nullptr;
+        for (; owner != nullptr; owner = owner->GetParent()) {
+            if (owner == &object) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(entries_, [&](const std::unique_ptr<CZM_TalvoNodeSelectionEntry>& entry) {
+        if (!inDecoration(entry->object)) {
+            return false;
+        }
+        if (const auto found = anchorCounts_.find(entry->anchor);
+            found != anchorCounts_.end() && --found->second == 0) {
+            anchorCounts_.erase(found);
+            entry->anchor->selected = false;
+        }
+        return true;
+    });
+}
+
 bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
 {
     return entries_.size() == 1 && entries_.front()->anchor->HasHandles();

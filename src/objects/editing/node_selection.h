@@ -56,6 +56,9 @@ public:
     void ClearControlNodes();
     /// Empties the selection, clearing the anchors' selected marks.
     void Clear();
+    /// Drops the entries in decorations (a lattice's mesh, a shadow) of `object` or of objects
+    /// inside it, clearing their anchors' marks: a rebuilt decoration frees its nodes.
+    void ForgetDecorationsOf(const CZM_TalvoObject& object);
     /// Exactly one entry, and its anchor has a handle.
     bool IsSingleAnchorWithHandles() const;
     /// ExpandStyle once on each owning object.
