@@ -768,14 +768,7 @@ private:
             sx = sy = scale;
         }
         const Affine place = ctm.Then(Affine {sx, 0, 0, sy, tx, ty});
-        CZM_Matrix m;
-        m.m[0][0] = place.a;
-        m.m[0][1] = place.b;
-        m.m[1][0] = place.c;
-        m.m[1][1] = place.d;
-        m.m[2][0] = place.e;
-        m.m[2][1] = place.f;
-        image->SetMatrices(m);
+        image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
         ++shapeCount_;
         CZM_TalvoObject* host = &parent;

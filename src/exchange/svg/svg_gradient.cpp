@@ -70,18 +70,6 @@ bool IsPercent(const std::string* text)
     return text != nullptr && Trim(*text).ends_with('%');
 }
 
-CZM_Matrix ToMatrix(const Affine& t)
-{
-    CZM_Matrix m;
-    m.m[0][0] = t.a;
-    m.m[0][1] = t.b;
-    m.m[1][0] = t.c;
-    m.m[1][1] = t.d;
-    m.m[2][0] = t.e;
-    m.m[2][1] = t.f;
-    return m;
-}
-
 /// The stops of the first gradient of the chain that has any; false when none has.
 bool ReadStops(const std::vector<const CZM_SvgElement*>& chain, CZM_TalvoGradient& gradient)
 {

@@ -8,6 +8,18 @@
 
 namespace svg {
 
+CZM_Matrix ToMatrix(const Affine& t)
+{
+    CZM_Matrix m;
+    m.m[0][0] = t.a;
+    m.m[0][1] = t.b;
+    m.m[1][0] = t.c;
+    m.m[1][1] = t.d;
+    m.m[2][0] = t.e;
+    m.m[2][1] = t.f;
+    return m;
+}
+
 std::optional<Affine> ParseTransform(std::string_view text)
 {
     Affine result;

@@ -2,6 +2,7 @@
 // scale, rotate about a point, skewX, skewY, in lists).
 #pragma once
 
+#include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
 
 #include <cmath>
@@ -28,6 +29,9 @@ inline Affine Translate(double x, double y)
 {
     return {1, 0, 0, 1, x, y};
 }
+
+/// The same transform as the object model's matrix.
+CZM_Matrix ToMatrix(const Affine& t);
 
 /// The transform attribute's list; nullopt for a malformed list (the element is then drawn
 /// without it, as viewers do).
