@@ -331,14 +331,19 @@ void CZM_TalvoObjectGroupPath::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFla
     CZM_Matrix::Multiply(matrix_, t, product);
     CZM_TalvoObject* source = GetPathObject();
     CZM_TalvoObjectGroupTextPath* text = GetTextObject();
-    if (source && text) {
-        source->ApplyMatrix(product, flags);
-        PassToText(*text, product, flags);
+    if (!source || !text) {
+        // Members that are no longer a text and its path (the text became outlines) take the
+        // matrix as a plain group's do, or the move would show and never be kept.
+        for (auto& child : children_)
+            child->ApplyMatrix(product, flags);
+        ResetMatrices();
+        return;
     }
+    source->ApplyMatrix(product, flags);
+    PassToText(*text, product, flags);
     ResetMatrices();
     // The text lays itself out on the transformed baseline.
-    if (source && text)
-        RefitTextToPath();
+    RefitTextToPath();
 }
 
 void CZM_TalvoObjectGroupPath::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,

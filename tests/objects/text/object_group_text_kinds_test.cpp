@@ -1,4 +1,5 @@
 #include "geometry/paths/path.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_path.h"
@@ -528,6 +529,27 @@ TEST_F(TextKindsTest, ATextOnAPathFollowsItsReversedOrTurnedPath)
     const CZM_Bounds again = text->GetGlyph(0)->GetTightBox();
     EXPECT_NEAR(again.left, turned.left, 1e-6);
     EXPECT_NEAR(again.top, turned.top, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A group on a path whose text became outlines holds a shape and a plain group: a move committed
+// into it reaches both, as a plain group's does, so a saved file keeps the shape where it shows.
+TEST_F(TextKindsTest, AGroupOnAPathWithoutItsTextCommitsAMoveIntoItsMembers)
+{
+    CZM_TalvoObjectGroupPath group;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->GetPathList().AddRectangle(CZM_Bounds {0, 0, 96, 96});
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoObject* outline = group.AddChild(std::move(shape));
+    group.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+    group.Translate(0, 2.5, CZM_TransformFlags::Store);
+    group.ApplyMatrix(CZM_Matrix(), CZM_TransformFlags::Commit);
+    const CZM_TalvoPathNode* first = outline->GetPathList().GetPath(0)->GetFirstNode();
+    EXPECT_NEAR(first->y, 240.0, 1e-9);
+    EXPECT_NEAR(first->originalY, 240.0, 1e-9);
 }
 
 }  // namespace
