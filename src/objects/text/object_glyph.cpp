@@ -90,6 +90,11 @@ void CZM_TalvoObjectGlyph::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
 CZM_PointD CZM_TalvoObjectGlyph::Pivot(bool baseline) const
 {
     const bool onPath = type_ == CZM_GlyphType::OnPath || (baseline && type_ == CZM_GlyphType::OnArc);
+    if (baseline && onPath && size_ != 0.0) {
+        // The point of the baseline that the layout put on the path: the em box's left edge,
+        // which the layout measures in box units, taken into the glyph's frame.
+        return {emBox_.left * CZM_TalvoObjectHiliteBox::kSourceScale, ascent_ * kEm / size_};
+    }
     const double shift = baseline ? 0.0 : justifyOffset_.x;
     if (onPath && size_ != 0.0)
         return {emBox_.left + shift, ascent_ * kEm / size_};
@@ -430,10 +435,12 @@ void CZM_TalvoObjectGlyph::SetPathAngle(double degrees)
     if (degrees != pathAngle_)
         SetModified();
     pathAngle_ = degrees;
-    // The glyph turns about the start of its baseline; its cell turns with it.
+    // The glyph turns about the start of its baseline; its cell turns with it. A path's angle
+    // runs clockwise on the page, whose y axis points down, while a rotation by a positive angle
+    // runs counter-clockwise: the glyph takes the negated angle, so it reads along the path.
     CZM_TalvoObject::SetRotationCenter(0.0, ascent_ * kUnitsPerInch);
     box_->SetRotationCenter(GetLeft(), GetTop() + ascent_);
-    RotateAboutBaseline(degrees, degrees);
+    RotateAboutBaseline(-degrees, -degrees);
 }
 
 void CZM_TalvoObjectGlyph::ResetForPath()

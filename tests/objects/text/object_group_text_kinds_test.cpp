@@ -395,9 +395,10 @@ TEST_F(TextKindsTest, ATextOnAMovedPathFollowsItsOutlineWhereItShows)
 
 namespace {
 
-// A mirror or a stretch of the group shows the same letters, in the same places, after a refresh
-// and after the matrix went into the members, stored or not: it stays in the text's own matrix. A
-// turn is laid along the turned outline instead, and stays where that puts it.
+// A mirror, a stretch or a turn of the group shows the same letters, in the same places, after a
+// refresh and after the matrix went into the members, stored or not. A mirror or a stretch stays
+// in the text's own matrix; a turn is laid along the turned outline, each letter turned about the
+// point of its baseline that sits on the path.
 TEST_F(TextKindsTest, ATransformedTextOnAPathShowsTheSameLettersAfterARefreshOrAPush)
 {
     const struct {
@@ -440,10 +441,7 @@ TEST_F(TextKindsTest, ATransformedTextOnAPathShowsTheSameLettersAfterARefreshOrA
             else
                 group.ReapplyTransform(first == 1 ? CZM_TransformFlags::None
                                                   : CZM_TransformFlags::StoreNoPropagate);
-            if (textKeepsIt)
-                expectShown("pushed");
-            else
-                shown = boxes();
+            expectShown("pushed");
             EXPECT_TRUE(CZM_Matrix::IsIdentity(group.GetMatrix()));
             EXPECT_NE(CZM_Matrix::IsIdentity(text->GetMatrix()), textKeepsIt);
             group.RefitTextToPath();
