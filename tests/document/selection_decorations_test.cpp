@@ -185,14 +185,16 @@ TEST(SelectionDecorations, ARebuiltMeshTakesItsPickedNodesOutOfTheNodeSelection)
     ASSERT_NE(meshPath, nullptr);
     ASSERT_NE(ownPath, nullptr);
     CZM_TalvoNodeSelection& nodes = f.selection().GetNodeSelection();
+    // Picked with the mesh, and with the object that shows it (as the node tool picks them).
     nodes.ToggleNode(mesh, meshPath->GetFirstNode(), meshPath, CZM_NodeToggle::Add);
+    nodes.ToggleNode(shape, meshPath->GetLastNode(), meshPath, CZM_NodeToggle::Add);
     nodes.ToggleNode(shape, ownPath->GetFirstNode(), ownPath, CZM_NodeToggle::Add);
-    ASSERT_EQ(nodes.Count(), 2);
+    ASSERT_EQ(nodes.Count(), 3);
 
     f.selection().RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
     EXPECT_NE(shape->GetLatticeObject(), nullptr);
     ASSERT_EQ(nodes.Count(), 1);
-    EXPECT_EQ(nodes.Entries().front()->object, shape);
+    EXPECT_EQ(nodes.Entries().front()->path, ownPath);
     nodes.Clear();  // touches only the nodes that still exist
     EXPECT_FALSE(ownPath->GetFirstNode()->selected);
 }

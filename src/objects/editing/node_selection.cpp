@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -153,8 +154,24 @@ void CZM_TalvoNodeSelection::Clear()
 
 void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
 {
-    const auto inDecoration = [&object](const CZM_TalvoObject* entryObject) {
-        const CZM_TalvoObject* owner = entryObject != nullptr ? entryObject->GetDecorationOwner() : nullptr;
+    // A node of a lattice's mesh is picked with the object that shows the mesh, or with the mesh.
+    std::unordered_set<const CZM_TalvoPath*> meshPaths;
+    const std::function<void(const CZM_TalvoObject&)> gather = [&](const CZM_TalvoObject& o) {
+        if (const CZM_TalvoObject* mesh = o.GetLatticeObject()) {
+            for (int i = 0; i < mesh->GetPathList().GetPathCount(); ++i) {
+                meshPaths.insert(mesh->GetPathList().GetPath(i));
+            }
+        }
+        for (const auto& child : o.Children()) {
+            gather(*child);
+        }
+    };
+    gather(object);
+    const auto inDecoration = [&](const CZM_TalvoNodeSelectionEntry& entry) {
+        if (meshPaths.contains(entry.path)) {
+            return true;
+        }
+        const CZM_TalvoObject* owner = entry.object != nullptr ? entry.object->GetDecorationOwner() : nullptr;
         for (; owner != nullptr; owner = owner->GetParent()) {
             if (owner == &object) {
                 return true;
@@ -163,7 +180,7 @@ void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
         return false;
     };
     std::erase_if(entries_, [&](const std::unique_ptr<CZM_TalvoNodeSelectionEntry>& entry) {
-        if (!inDecoration(entry->object)) {
+        if (!inDecoration(*entry)) {
             return false;
         }
         if (const auto found = anchorCounts_.find(entry->anchor);
