@@ -4,9 +4,9 @@
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
-#include "objects/draw/draw_context.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -126,29 +126,6 @@ void WriteFixture(const std::filesystem::path& path)
     cairo_surface_destroy(surface);
 }
 
-/// The share of pixels that differ clearly between our painting of the page and the reference.
-double DifferentShare(CZM_TalvoObject& root, const CZM_ImagePng& expected)
-{
-    CZM_DrawContext context;
-    EXPECT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
-    context.PaintColor(0xFFFFFFFF);
-    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    const auto ours = context.GetPixels();
-    const auto theirs = expected.GetPixels();
-    const int bpp = expected.GetBytesPerPixel();
-    int different = 0;
-    for (int y = 0; y < expected.GetHeight(); ++y) {
-        for (int x = 0; x < expected.GetWidth(); ++x) {
-            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
-            const std::uint8_t* q
-                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
-            const int d = std::max({std::abs(p[2] - q[0]), std::abs(p[1] - q[1]), std::abs(p[0] - q[2])});
-            different += d > 96;
-        }
-    }
-    return static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight());
-}
-
 }  // namespace
 
 TEST(PdfRenderCompare, CairoPagesMatchPoppler)
@@ -175,7 +152,7 @@ TEST(PdfRenderCompare, CairoPagesMatchPoppler)
         EXPECT_EQ(expected.GetWidth(), page == 2 ? 200 : 267);
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
-        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01) << "page " << page;
     }
 }
 
@@ -224,6 +201,6 @@ TEST(PdfRenderCompare, OpenFillsAndShadingsUnderUnequalScalesMatchPoppler)
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
         // The stroked outline's closing segment, 2 points wide, is ours alone.
-        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01) << "page " << page;
     }
 }
