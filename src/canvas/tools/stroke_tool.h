@@ -7,10 +7,10 @@
 // Ownership: the stroke under construction belongs to the derived tool from press to finish.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/point.h"
 
-class CZM_TalvoStrokeTool : public CZM_TalvoToolUI {
+class CZM_TalvoStrokeTool : public CZM_TalvoZoomGestureTool {
 public:
     /// Drag modes of the canvas: the drawing strokes and the lasso.
     static constexpr int kModeStroke = 19;
@@ -23,10 +23,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
     /// Escape or a cancelled drag finishes the stroke as drawn so far.
     bool OnCancel() override;
     /// Another tool is chosen in the middle of a stroke: the stroke is finished as drawn.
@@ -60,6 +56,5 @@ private:
     void EndStrokeDrag();
 
     int dragMode_;
-    double gestureStartZoom_ = 1.0;
     std::uint32_t releaseModifiers_ = 0;
 };
