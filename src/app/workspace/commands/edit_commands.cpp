@@ -164,8 +164,11 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     context.ReleaseCurrentTools();
     (void)(undo ? manager->Undo() : manager->Redo());
     context.session.UpdateUndoRedoTitles();
+    // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
+    // Ctrl+Z in the text tool the user goes on typing.
     if (CZM_TalvoDocument* document = context.session.GetDocument())
-        context.view.SelectToolById(document->GetToolData().currentTool);
+        context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
+                                                   : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
     AfterEdit(context);
 }
