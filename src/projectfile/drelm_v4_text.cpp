@@ -361,6 +361,12 @@ void CZM_TalvoDrelmV4::WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_
         a.Real("arch_radius", arc->GetRadius());
         a.Int("arch_angle", arc->GetAngle());
     }
+    if (HasMode(State().saveMode, CZM_DrelmSaveMode::EditingState)) {
+        // Undo and recovery give a text back with its caret where the user left it, so that the
+        // next letters go on from there.
+        a.Int("caret", text.GetCaretIndex());
+        a.Int("caret_end", text.GetSelectionEnd());
+    }
     writer.WriteText(" >\n");
     WriteTransform(text.GetMatrix(), writer);
     for (const auto& child : text.Children())
@@ -433,6 +439,11 @@ bool CZM_TalvoDrelmV4::ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_X
     if (arc)
         arc->Relayout();
     text.SetCaret(0);
+    if (const auto caret = Attribute(element, "caret")) {
+        const int at = caret->GetInt(0);
+        const auto end = Attribute(element, "caret_end");
+        text.SetSelection(at, end ? end->GetInt(at) : at);
+    }
     text.StoreMatrix(saved);
     text.TransformGlyphs(saved, false);
     return true;
