@@ -48,6 +48,13 @@ CZM_TalvoObjectPath* CZM_TalvoObjectGroupTextPath::GetPathObject() const
                                                            : nullptr;
 }
 
+void CZM_TalvoObjectGroupTextPath::LeavePath()
+{
+    if (CZM_TalvoObjectPath* path = GetPathObject(); path && path->GetTextGroup() == this)
+        path->SetTextGroup(nullptr);
+    SetPathLink(nullptr);
+}
+
 void CZM_TalvoObjectGroupTextPath::AddPendingGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
 {
     if (glyph)
@@ -73,8 +80,10 @@ void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphs()
 
 void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphsInPlace()
 {
-    for (auto& glyph : pending_)
+    for (auto& glyph : pending_) {
+        glyph->KeepPlaceOnPath();
         PutGlyphAt(std::move(glyph), GetGlyphCount());
+    }
     pending_.clear();
     ShowTextMatrix();
 }

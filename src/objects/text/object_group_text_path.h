@@ -25,6 +25,9 @@ public:
     /// Links the text and the baseline to each other; null: false.
     bool SetPathObject(CZM_TalvoObjectPath* path);
     CZM_TalvoObjectPath* GetPathObject() const;
+    /// The text stops following its baseline and keeps its glyphs where they stand, as a file
+    /// holds a text on a path outside its group.
+    void LeavePath();
     /// A glyph read before the baseline is known waits here.
     void AddPendingGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph);
     int GetPendingCount() const { return static_cast<int>(pending_.size()); }

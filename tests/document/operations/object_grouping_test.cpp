@@ -337,3 +337,58 @@ TEST_F(TextUngrouping, WhatTheEraserLeavesOfALetterStandsAboveItsText)
 }
 
 }  // namespace
+
+namespace {
+
+/// Every point of every letter's outline where it is drawn, in internal units.
+std::vector<CZM_PointD> LetterPoints(const CZM_TalvoObjectGroupText& text)
+{
+    std::vector<CZM_PointD> points;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        for (const CZM_TalvoPath* path : text.GetGlyph(i)->GetPathList().Paths())
+            for (int n = 0; n < path->GetNodeCount(); ++n)
+                points.push_back({path->GetNode(n)->x, path->GetNode(n)->y});
+    return points;
+}
+
+// Ungrouping a group on a path sets the path and the text side by side; the text no longer
+// follows the path (a saved page could not say that it does) and stands where it was laid.
+TEST_F(TextUngrouping, UngroupingAGroupOnAPathLeavesTheTextStandingApart)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(96, 96, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(150, 20, 300, 20, 480, 200);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    CZM_TalvoObject* shape = group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBA", 0.4);
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    placed->Translate(0.5, 1.0, CZM_TransformFlags::Store);
+    f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    const std::vector<CZM_PointD> laid = LetterPoints(*typed);
+
+    f.page().GetSelection().Add(placed, false, false);
+    ASSERT_TRUE(f.page().UngroupSelection());
+    const CZM_TalvoObject& root = f.page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_EQ(root.GetChild(0), shape);
+    EXPECT_EQ(root.GetChild(1), typed);
+    EXPECT_EQ(typed->GetPathObject(), nullptr);
+    EXPECT_EQ(static_cast<CZM_TalvoObjectPath*>(shape->GetLinkedPathObject())->GetTextGroup(), nullptr);
+    const auto farthest = [&laid](const std::vector<CZM_PointD>& now) {
+        double d = laid.size() == now.size() ? 0.0 : 1e9;
+        for (std::size_t i = 0; i < laid.size() && i < now.size(); ++i)
+            d = std::max(d, std::hypot(now[i].x - laid[i].x, now[i].y - laid[i].y));
+        return d;
+    };
+    EXPECT_LT(farthest(LetterPoints(*typed)), 1e-9);
+}
+
+}  // namespace
