@@ -510,12 +510,13 @@ TEST_F(DrelmV4TextTest, ATextOnAPathWithoutItsBaselineOpensAsItShowed)
         const char* what;
         bool ungrouped;
         CZM_Matrix matrix;
+        double moveAfter;  // inches, once the text lost its baseline
     };
     const Case cases[] = {
-        {"ungrouped", true, CZM_Matrix()},
-        {"ungrouped, mirrored", true, CZM_Matrix::Scaling(-1, 1)},
-        {"path cut in two", false, CZM_Matrix()},
-        {"path cut in two, stretched", false, CZM_Matrix::Scaling(1.5, 0.75)},
+        {"ungrouped", true, CZM_Matrix(), 0.0},
+        {"ungrouped, mirrored, moved", true, CZM_Matrix::Scaling(-1, 1), 1.5},
+        {"path cut in two", false, CZM_Matrix(), 0.0},
+        {"path cut in two, stretched, moved", false, CZM_Matrix::Scaling(1.5, 0.75), 1.5},
     };
     for (const Case& c : cases) {
         CZM_TalvoDocument document;
@@ -535,14 +536,19 @@ TEST_F(DrelmV4TextTest, ATextOnAPathWithoutItsBaselineOpensAsItShowed)
         CZM_TalvoObject* placed = page.GetRoot().AddChild(std::move(group));
         placed->Transform(c.matrix, CZM_TransformFlags::StoreNoPropagate);
         placed->ReapplyTransform(CZM_TransformFlags::None);
+        // Apart, as Ungroup sets them.
         if (c.ungrouped) {
             for (auto& member : placed->RemoveAllChildren())
                 page.GetRoot().AddChild(std::move(member));
             ASSERT_TRUE(page.GetRoot().DeleteChild(placed));
+            text->LeavePath();
         } else {
             shape->GetPathList().AddRectangle(CZM_Bounds {600, 0, 700, 96});
             shape->RefreshGeometry(CZM_TransformFlags::None);
         }
+        CZM_TalvoObject& moved = c.ungrouped ? static_cast<CZM_TalvoObject&>(*text) : *placed;
+        moved.Translate(c.moveAfter, 0.0, CZM_TransformFlags::Store);
+        moved.ReapplyTransform(CZM_TransformFlags::None);
         const std::vector<CZM_PointD> showed = LetterPoints(*text);
         ASSERT_FALSE(showed.empty()) << c.what;
 

@@ -1,5 +1,7 @@
 #include "objects/text/object_group_text_path.h"
 
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_path.h"
@@ -46,6 +48,18 @@ CZM_TalvoObjectPath* CZM_TalvoObjectGroupTextPath::GetPathObject() const
     CZM_TalvoObject* link = GetPathLink();
     return link && link->GetKind() == CZM_ObjectKind::Path ? static_cast<CZM_TalvoObjectPath*>(link)
                                                            : nullptr;
+}
+
+bool CZM_TalvoObjectGroupTextPath::HasBaseline() const
+{
+    // Asked of the source, not of the baseline last built from it: an outline that just became
+    // two paths leaves the old baseline standing until the next rebuild fails.
+    const CZM_TalvoObjectPath* path = GetPathObject();
+    const CZM_TalvoObject* source = path ? path->GetSourceObject() : nullptr;
+    if (!source)
+        return false;
+    const CZM_TalvoPathList& outline = source->GetOutlinePaths(CZM_OutlineRequest::Any);
+    return outline.GetPathCount() == 1 && outline.Paths().front()->GetNodeCount() >= 2;
 }
 
 void CZM_TalvoObjectGroupTextPath::LeavePath()
@@ -95,6 +109,8 @@ void CZM_TalvoObjectGroupTextPath::Transform(const CZM_Matrix& t, CZM_TransformF
     const auto passed = static_cast<CZM_TransformFlags>(
         static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store));
     const bool store = Has(flags, CZM_TransformFlags::Store);
+    if (store && !HasBaseline())
+        matrix_ = product;
     for (const auto& child : children_) {
         child->Transform(product, passed | CZM_TransformFlags::NoPropagate);
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())

@@ -25,6 +25,9 @@ public:
     /// Links the text and the baseline to each other; null: false.
     bool SetPathObject(CZM_TalvoObjectPath* path);
     CZM_TalvoObjectPath* GetPathObject() const;
+    /// Linked to a baseline that can carry glyphs: its source's outline is a single path of at
+    /// least two nodes.
+    bool HasBaseline() const;
     /// The text stops following its baseline and keeps its glyphs where they stand, as a file
     /// holds a text on a path outside its group.
     void LeavePath();
@@ -40,7 +43,8 @@ public:
 
     bool IsTextOnPath() const override { return true; }
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
-    /// The glyphs show the text's matrix times `t`; the text's own matrix never changes.
+    /// The glyphs show the text's matrix times `t`. Laid along a baseline, which gives them their
+    /// place, the text's own matrix never changes; without one it stores `t` as any object does.
     void Transform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void RefreshGeometry(CZM_TransformFlags flags) override;
 

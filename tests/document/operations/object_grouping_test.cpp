@@ -401,3 +401,41 @@ TEST_F(TextUngrouping, UngroupingAGroupOnAPathLeavesTheTextStandingApart)
 }
 
 }  // namespace
+
+namespace {
+
+// A text on a path that cannot follow its path (the eraser cut the path in two, or Ungroup set
+// them apart) keeps a move in its own matrix: a refresh, as every drag ends with, leaves it moved.
+TEST_F(TextUngrouping, ATextThatCannotFollowItsPathKeepsAMove)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    CZM_TalvoObject* shape = group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBA", 0.5);
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    shape->GetPathList().AddRectangle(CZM_Bounds {480, 0, 576, 96});
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+
+    const auto movedBy = [&](CZM_TalvoObject& moved, double dx) {
+        const double before = typed->GetGlyph(0)->GetLeft();
+        moved.Translate(dx, 0.0, CZM_TransformFlags::Store);
+        moved.ReapplyTransform(CZM_TransformFlags::None);
+        f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        return typed->GetGlyph(0)->GetLeft() - before;
+    };
+    const double shapeLeft = shape->GetLeft();
+    EXPECT_NEAR(movedBy(*placed, 1.0), 1.0, 1e-9);
+    EXPECT_NEAR(shape->GetLeft() - shapeLeft, 1.0, 1e-9);
+
+    f.page().GetSelection().Add(placed, false, false);
+    ASSERT_TRUE(f.page().UngroupSelection());
+    EXPECT_NEAR(movedBy(*typed, 0.5), 0.5, 1e-9);
+}
+
+}  // namespace
