@@ -146,10 +146,18 @@ bool CZM_TalvoObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGl
     caret_ = u + 1;
     selectionEnd_ = u + 1;
 
-    // Without a baseline the glyph runs along the text's x axis.
-    CZM_PointD at {kUnitsPerInch * along, 0.0};
-    CZM_PointD toward {at.x + 1.0, 0.0};
-    if (const CZM_TalvoObjectPath* path = GetPathObject()) {
+    // Without a baseline the glyph runs along a straight line: the one the first glyph stands
+    // on, or the text's x axis when there is none.
+    StraightLine line;
+    if (straight_)
+        line = *straight_;
+    else if (GetGlyphCount() > 0)
+        line = LineThrough(*GetGlyph(0));
+    const double turn = line.angle / kDegreesPerRadian;
+    CZM_PointD at {line.origin.x + std::cos(turn) * kUnitsPerInch * along,
+                   line.origin.y + std::sin(turn) * kUnitsPerInch * along};
+    CZM_PointD toward {at.x + std::cos(turn), at.y + std::sin(turn)};
+    if (const CZM_TalvoObjectPath* path = HasBaseline() ? GetPathObject() : nullptr) {
         CZM_PointD a;
         CZM_PointD b;
         if (path->GetPointAtLength(kUnitsPerInch * along + path->GetStartLength(), a, b)) {
@@ -297,8 +305,24 @@ bool CZM_TalvoObjectGroupTextPath::SetPathOffset(double length)
     return true;
 }
 
+CZM_TalvoObjectGroupTextPath::StraightLine
+CZM_TalvoObjectGroupTextPath::LineThrough(const CZM_TalvoObjectGlyph& glyph)
+{
+    // InsertGlyph moved the glyph from its built place by the point minus its lead and ascent.
+    const CZM_Matrix& placed = glyph.GetMatrix();
+    const CZM_Matrix& built = glyph.GetInitialTransform();
+    const double lead = glyph.GetEmBox().left * kEmBoxFactor * glyph.GetSize();
+    const CZM_PointD at {placed.m[2][0] - built.m[2][0] + kUnitsPerInch * lead,
+                         placed.m[2][1] - built.m[2][1] + kUnitsPerInch * glyph.GetAscent()};
+    const double turn = glyph.GetPathAngle() / kDegreesPerRadian;
+    return {{at.x - std::cos(turn) * kUnitsPerInch * lead, at.y - std::sin(turn) * kUnitsPerInch * lead},
+            glyph.GetPathAngle()};
+}
+
 void CZM_TalvoObjectGroupTextPath::RelayoutOnPath()
 {
+    if (!HasBaseline() && GetGlyphCount() > 0)
+        straight_ = LineThrough(*GetGlyph(0));
     std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs;
     glyphs.reserve(children_.size());
     while (GetGlyphCount() > 0)
@@ -315,6 +339,7 @@ void CZM_TalvoObjectGroupTextPath::RelayoutOnPath()
             static_cast<void>(InsertGlyph(std::move(glyph), nullptr));
         }
     }
+    straight_.reset();
     caret_ = caret;
     selectionEnd_ = end;
     if (CZM_TalvoObject* parent = GetParent())

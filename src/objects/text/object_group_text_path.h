@@ -13,6 +13,7 @@
 #include "objects/text/object_group_text.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_TalvoObjectPath;
@@ -68,7 +69,20 @@ public:
     void RelayoutOnPath() override;
 
 private:
+    /// Where glyphs go without a baseline: along a straight line in the text's frame (internal
+    /// units; the direction in degrees, as a path's).
+    struct StraightLine {
+        CZM_PointD origin {0.0, 0.0};
+        double angle = 0.0;
+    };
+    /// The line the glyph starts: through the point of its baseline the layout put it on, in its
+    /// direction, back by its lead.
+    static StraightLine LineThrough(const CZM_TalvoObjectGlyph& glyph);
+
     template <typename Change> bool ChangeGlyphs(bool wholeText, Change change);
 
     std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> pending_;
+    /// Set while a text without a baseline lays its glyphs again: they stay on the line its first
+    /// glyph stood on instead of running off to the frame's origin.
+    std::optional<StraightLine> straight_;
 };
