@@ -138,3 +138,26 @@ TEST_F(TextHooksTest, ArcAndPathTextsComeFromTheirGlyphTypes)
 }
 
 }  // namespace
+
+namespace {
+
+// A baseline left from an earlier text goes stale once its outline moves (the text was deleted,
+// then the shape was aligned): a new text follows the outline where it stands.
+TEST_F(TextHooksTest, ANewTextOnAPathFollowsItsOutlineWhereItStandsNow)
+{
+    CZM_TalvoObject* rect = f_.Add(MakeRectInches(0, 0, 2, 1));
+    ASSERT_TRUE(rect->CreatePathObject(false));
+    rect->Translate(3.0, 1.0, CZM_TransformFlags::Store);
+    rect->ReapplyTransform(CZM_TransformFlags::None);
+
+    const auto text = hooks_->CreateText(CZM_TextKind::OnPath, rect);
+    ASSERT_NE(text, nullptr);
+    const auto* baseline = static_cast<const CZM_TalvoObjectPath*>(rect->GetLinkedPathObject());
+    EXPECT_EQ(text->GetPathLink(), baseline);
+    const CZM_TalvoPathList& drawn = rect->GetPathList();
+    ASSERT_EQ(baseline->GetPathList().GetPathCount(), 1);
+    EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->x, drawn.GetPath(0)->GetNode(0)->x);
+    EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->y, drawn.GetPath(0)->GetNode(0)->y);
+}
+
+}  // namespace

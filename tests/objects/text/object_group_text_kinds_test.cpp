@@ -551,3 +551,43 @@ TEST_F(TextKindsTest, AGroupOnAPathWithoutItsTextCommitsAMoveIntoItsMembers)
 }
 
 }  // namespace
+
+namespace {
+
+// A text on a path that no longer follows one lays its letters again on the straight line its
+// first letter stands on, where it stands, not at the frame's origin.
+TEST_F(TextKindsTest, ATextWithoutItsPathLaysItsLettersOnTheLineOfItsFirst)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{100, 100}, {400, 400}, {900, 400}});
+    Type(*text, "AB");
+    const auto points = [](const CZM_TalvoObjectGlyph& g) {
+        std::vector<CZM_PointD> out;
+        for (const CZM_TalvoPath* path : g.GetPathList().Paths())
+            for (int n = 0; n < path->GetNodeCount(); ++n)
+                out.push_back(path->GetNode(n)->Point());
+        return out;
+    };
+    const std::vector<CZM_PointD> first = points(*text->GetGlyph(0));
+    text->LeavePath();
+    Type(*text, "BA");
+    text->RelayoutOnPath();
+
+    ASSERT_EQ(text->GetGlyphCount(), 4);
+    const std::vector<CZM_PointD> now = points(*text->GetGlyph(0));
+    ASSERT_EQ(now.size(), first.size());
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        EXPECT_NEAR(now[n].x, first[n].x, 1e-9);
+        EXPECT_NEAR(now[n].y, first[n].y, 1e-9);
+    }
+    const CZM_PointD origin = BaselineStart(*text->GetGlyph(0));
+    for (int i = 1; i < 4; ++i) {
+        const CZM_TalvoObjectGlyph& g = *text->GetGlyph(i);
+        EXPECT_NEAR(g.GetPathAngle(), 45.0, 1e-9);
+        const CZM_PointD at = BaselineStart(g);
+        EXPECT_GT(at.x, origin.x);
+        EXPECT_NEAR(at.y - origin.y, at.x - origin.x, 1e-9) << i;
+    }
+}
+
+}  // namespace
