@@ -106,6 +106,34 @@ TEST_F(TransformDialogTest, OkRightAfterOpeningRecordsNothing)
     EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
 }
 
+// The fields show three decimals; an untouched one stands for the exact position or size, so OK
+// leaves a selection that sits between two shown values where it was, in any unit.
+TEST_F(TransformDialogTest, OkOnUntouchedFieldsLeavesAnUnevenSelectionExactlyWhereItWas)
+{
+    for (const CZM_DisplayUnits units : {CZM_DisplayUnits::Inches, CZM_DisplayUnits::Millimetres}) {
+        workspace.GetDocument()->SetUnits(units);
+        CZM_TalvoObject& box = *workspace.GetCurrentPage()->GetRoot().GetChild(0);
+        box.SetPosition(1.23456, 0.98765);
+        (void)box.SetSize(2.34567, 1.07071);
+        Selection().Clear();
+        Selection().Add(&box, false, false);
+        const CZM_CornerRect before = Bounds();
+        placed = workspace.undoStepsAdded;
+        Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+        Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+        Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+            d.Click(FourCharCode("bOma"));
+            d.Click(kOk);
+        });
+        const CZM_CornerRect after = Bounds();
+        EXPECT_DOUBLE_EQ(after.x1, before.x1);
+        EXPECT_DOUBLE_EQ(after.y1, before.y1);
+        EXPECT_DOUBLE_EQ(after.x2, before.x2);
+        EXPECT_DOUBLE_EQ(after.y2, before.y2);
+        EXPECT_EQ(StepsAdded(), 0);
+    }
+}
+
 TEST_F(TransformDialogTest, AnUnreadableFieldAppliesNothing)
 {
     Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
