@@ -331,3 +331,110 @@ TEST(Selection, NodeSelectionTakesAnchorsOnceAndNormalisesTheRectangle)
     selection.SelectNodesInRect(-1, -1, 2, 4, true);  // the left edge
     EXPECT_EQ(selection.GetNodeSelection().Count(), 2);
 }
+
+namespace {
+
+/// An empty group that counts how often it was deselected: a text drops its caret then.
+class DeselectCounting : public CZM_TalvoObjectGroup {
+public:
+    void SetSelected(bool selected, bool recursive) override
+    {
+        if (!selected)
+            ++deselected;
+        CZM_TalvoObjectGroup::SetSelected(selected, recursive);
+    }
+    int deselected = 0;
+};
+
+/// Six layers, the second and fifth with members; the third hidden, the fourth locked.
+struct LayeredPage : PageFixture {
+    LayeredPage()
+    {
+        for (int i = 0; i < 6; ++i) {
+            auto layer = std::make_unique<DeselectCounting>();
+            if (i == 1 || i == 4)
+                for (int j = 0; j < 2; ++j)
+                    members.push_back(layer->AddChild(std::make_unique<DeselectCounting>()));
+            layers.push_back(Add(std::move(layer)));
+        }
+        layers[2]->SetVisible(false);
+    }
+    CZM_TalvoSelection& selection() { return page().GetSelection(); }
+    /// Every object in tree order: layers, each followed by its members.
+    std::vector<CZM_TalvoObject*> All()
+    {
+        std::vector<CZM_TalvoObject*> all;
+        for (const auto& layer : page().GetRoot().Children()) {
+            all.push_back(layer.get());
+            for (const auto& member : layer->Children())
+                all.push_back(member.get());
+        }
+        return all;
+    }
+    /// The listed objects as places in All(), the flags, and who was deselected since the start.
+    std::string State()
+    {
+        const std::vector<CZM_TalvoObject*> all = All();
+        std::string text;
+        for (CZM_TalvoObject* listed : selection().Objects()) {
+            const auto at = std::find(all.begin(), all.end(), listed);
+            text += at == all.end() ? std::string("root ") : std::to_string(at - all.begin()) + " ";
+        }
+        text += "|";
+        for (CZM_TalvoObject* object : all) {
+            text += object->IsSelected() ? 'S' : '-';
+            text += static_cast<DeselectCounting*>(object)->deselected > 0 ? 'd' : ' ';
+        }
+        return text;
+    }
+    void ForgetDeselections()
+    {
+        for (CZM_TalvoObject* object : All())
+            static_cast<DeselectCounting*>(object)->deselected = 0;
+    }
+
+    std::vector<CZM_TalvoObject*> layers;
+    std::vector<CZM_TalvoObject*> members;
+};
+
+}  // namespace
+
+TEST(Selection, SelectAllLeavesWhatAClearAndAnAddOfEachLayerLeave)
+{
+    const std::vector<std::pair<const char*, void (*)(LayeredPage&)>> starts = {
+        {"nothing selected", [](LayeredPage&) {}},
+        {"every layer selected", [](LayeredPage& p) { p.page().SetAllSelected(true); }},
+        {"members only",
+         [](LayeredPage& p) {
+             p.selection().Add(p.members[0], false, false);
+             p.selection().Add(p.members[3], false, false);
+         }},
+        {"layers, a member, a hidden and a since-locked layer, flags without a listing",
+         [](LayeredPage& p) {
+             p.selection().Add(p.layers[3], false, false);
+             p.layers[3]->SetLocked(true);
+             p.selection().Add(p.layers[0], false, false);
+             p.selection().Add(p.members[1], false, false);
+             p.selection().Add(p.layers[2], false, true);
+             p.layers[5]->SetSelected(true, true);
+             p.members[2]->SetSelected(true, false);
+         }},
+        {"the root listed", [](LayeredPage& p) { p.selection().Add(&p.page().GetRoot(), false, true); }},
+    };
+    for (const auto& [name, start] : starts) {
+        LayeredPage expected;
+        start(expected);
+        expected.ForgetDeselections();
+        expected.selection().Clear();
+        const auto& layers = expected.page().GetRoot().Children();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->IsVisible() && !(*it)->IsLocked())
+                expected.selection().Add(it->get(), false, false);
+
+        LayeredPage actual;
+        start(actual);
+        actual.ForgetDeselections();
+        actual.page().SetAllSelected(true);
+        EXPECT_EQ(actual.State(), expected.State()) << name;
+    }
+}

@@ -57,6 +57,66 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     RemoveDescendants(object);
 }
 
+void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
+{
+    const auto& children = parent.Children();
+    const auto selectable = [&parent](const CZM_TalvoObject& object) {
+        return object.GetParent() == &parent && object.IsVisible() && !object.IsLocked();
+    };
+    // A listed container of the parent would clear the children's flags first, and a detached
+    // selection leaves flags alone: both take the plain road. No child lies inside another, so
+    // the plain road never has descendants to drop.
+    if (detached_ || CoversObject(&parent)) {
+        Clear();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (selectable(**it) && !(*it)->IsSelected()) {
+                objects_.push_back(it->get());
+                members_.Insert(it->get());
+                if (!detached_)
+                    (*it)->SetSelected(true, true);
+            }
+        return;
+    }
+    // One pass over the children instead of a clear of every listed object and then an Add of
+    // each child. A listed child stays in the member set and is cleared and selected again at
+    // once, while it is in the cache: a text drops its caret as Clear makes it do.
+    nodes_.Clear();
+    CZM_ObjectList previous;
+    previous.swap(objects_);
+    objects_.reserve(children.size());
+    std::size_t kept = 0;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (!selectable(child))
+            continue;
+        if (members_.Contains(&child)) {
+            ++kept;
+            child.SetSelected(false, true);
+        } else if (child.IsSelected()) {
+            continue;  // flagged without being listed: Add passes over it
+        } else {
+            members_.Insert(&child);
+        }
+        objects_.push_back(&child);
+        child.SetSelected(true, true);
+    }
+    if (kept == previous.size())
+        return;
+    // The listed objects that are not selectable children leave. Clear would have cleared them
+    // before the children were selected, so one inside a selected child is selected again.
+    for (CZM_TalvoObject* object : previous) {
+        if (selectable(*object))
+            continue;
+        members_.Erase(object);
+        object->SetSelected(false, true);
+        CZM_TalvoObject* holder = object;
+        while (holder->GetParent() && holder->GetParent() != &parent)
+            holder = holder->GetParent();
+        if (holder != object && selectable(*holder) && members_.Contains(holder))
+            object->SetSelected(true, true);
+    }
+}
+
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
 {
     if (!object || !object->IsSelected())
