@@ -111,6 +111,27 @@ void BM_SelectAllGroupLayers(benchmark::State& state)
 }
 BENCHMARK(BM_SelectAllGroupLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+/// A saved selection of every grouped layer taken back, as an undo or a redo does.
+void BM_RestoreSelectionOfGroups(benchmark::State& state)
+{
+    CZM_TalvoDocument document;
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    FillPageWithGroups(page, static_cast<int>(state.range(0)));
+    CZM_TalvoSelection& selection = page.GetSelection();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.SetAllSelected(true);
+        selection.SaveSelectedIds(false);
+        selection.Clear();
+        state.ResumeTiming();
+        selection.RestoreSelectedIds(false);
+        benchmark::DoNotOptimize(selection.GetCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RestoreSelectionOfGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
 /// Everything selected, then every layer toggled off in page order, as a Shift-drag of the
 /// rubber band over the whole page does.
 void BM_DeselectLayersOneByOne(benchmark::State& state)

@@ -83,6 +83,30 @@ TEST(Selection, AGroupStandsForItsMembersUntilOneIsToggledOff)
     EXPECT_FALSE(selection.CoversObject(second));
 }
 
+TEST(Selection, AGroupTakesThePlaceOfItsListedMembersHoweverDeepTheyLie)
+{
+    // The member is the group's first object, or the last of a nested group larger than the list.
+    for (const bool deep : {false, true}) {
+        PageFixture f;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* member = group->AddChild(MakeRectInches(0, 0, 1, 1));
+        if (deep) {
+            auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 5; ++i)
+                member = inner->AddChild(MakeRectInches(i, 2, i + 1, 3));
+            group->AddChild(std::move(inner));
+        }
+        CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+        CZM_TalvoObject* other = f.Add(MakeRectInches(8, 8, 9, 9));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.Add(member, false, false);
+        selection.Add(other, false, false);
+        selection.Add(groupRaw, false, false);
+        EXPECT_EQ(selection.Objects(), (CZM_ObjectList {other, groupRaw})) << deep;
+        EXPECT_FALSE(selection.Contains(member));
+    }
+}
+
 TEST(Selection, BoundsSkipEmptyBoxesAndCanTakeTheFirstOnly)
 {
     PageFixture f;
@@ -134,6 +158,32 @@ TEST(Selection, SavedIdsRestoreWhatStillExists)
     f.selection().RestoreSelectedIds(false);
     EXPECT_EQ(f.selection().Objects(), (CZM_ObjectList {f.a, f.c}));
     EXPECT_TRUE(f.selection().GetSavedIds(false).empty());
+}
+
+TEST(Selection, ManySavedIdsRestoreInTheirOrder)
+{
+    PageFixture f;
+    std::vector<CZM_TalvoObject*> layers;
+    for (int i = 0; i < 12; ++i)
+        layers.push_back(f.Add(MakeRectInches(i, 0, i + 1, 1)));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* member = group->AddChild(MakeRectInches(0, 3, 1, 4));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    for (int i : {7, 2, 11, 0, 5, 9, 3, 10, 1})
+        selection.Add(layers[static_cast<std::size_t>(i)], false, false);
+    selection.Add(member, false, false);
+    selection.SaveSelectedIds(false);
+    // The member's group is listed first when the ids come back, so the member stays out.
+    std::vector<int> ids = selection.GetSavedIds(false);
+    ids.insert(ids.begin(), groupRaw->GetId());
+    selection.SetSavedIds(false, ids);
+    selection.Clear();
+    ASSERT_TRUE(f.page().DeleteLayer(layers[11], nullptr));
+    selection.RestoreSelectedIds(false);
+    EXPECT_EQ(selection.Objects(),
+              (CZM_ObjectList {groupRaw, layers[7], layers[2], layers[0], layers[5], layers[9], layers[3],
+                               layers[10], layers[1]}));
 }
 
 TEST(Selection, TransformAndAppearanceItemsCoverEveryObject)
