@@ -550,13 +550,10 @@ CZM_SelectObject CZM_TalvoPage::Adder(CZM_TalvoSelection* selection)
 
 void CZM_TalvoPage::SetAllSelected(bool selected)
 {
-    selection_.Clear();
-    if (!selected)
-        return;
-    const auto& layers = root_->Children();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if ((*it)->IsVisible() && !(*it)->IsLocked())
-            selection_.Add(it->get(), false, false);
+    if (selected)
+        selection_.SelectAllChildren(*root_);
+    else
+        selection_.Clear();
 }
 
 CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranceX, double toleranceY)
