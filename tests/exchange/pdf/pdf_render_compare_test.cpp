@@ -249,5 +249,5 @@ TEST(PdfRenderCompare, ShadingsPaintNothingPastAnEndTheyDoNotExtend)
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     // Poppler paints a ramp's ends without smoothing and we paint them smoothed: the long edges
     // of this page differ by a pixel. Padded ends would differ over half the page.
-    EXPECT_LT(DifferentShare(*root, expected), 0.02);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.02);
 }
