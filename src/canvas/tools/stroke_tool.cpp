@@ -23,6 +23,23 @@ CZM_PointD CZM_TalvoStrokeTool::ToDocument(int x, int y) const
     return point;
 }
 
+void CZM_TalvoStrokeTool::DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
+    overlay.Save();
+    if (dotted) {
+        overlay.SetDotted(1);
+    }
+    canvas.ApplyViewTransform(overlay);
+    overlay.SetColor(color);
+    overlay.SetLineWidth(1.0);
+    overlay.MoveTo(from.x, from.y);
+    overlay.LineTo(to.x, to.y);
+    overlay.Stroke();
+    overlay.Restore();
+}
+
 bool CZM_TalvoStrokeTool::InStrokeDrag() const
 {
     return Canvas().GetDragState().mode == dragMode_;

@@ -46,6 +46,9 @@ protected:
 
     /// The view point in inches.
     CZM_PointD ToDocument(int x, int y) const;
+    /// One step of the stroke drawn over the canvas: a line one pixel wide (dotted when asked) in
+    /// the colour (0xAABBGGRR) between the two document points.
+    void DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted = false);
     /// Redraws the canvas and shows the pointer position in the document's units.
     void RedrawAndShowPointer();
     bool InStrokeDrag() const;
