@@ -209,8 +209,14 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
         // The typed text and its path become one group on the path; one undo item covers both.
+        // Letting go of the text puts its caret back to the start: it goes back after the letter,
+        // where the next one is typed.
+        CZM_TalvoObjectGroupText* typed = CZM_TalvoObjectGroupText::FromObject(text);
+        const int caret = typed ? typed->GetCaretIndex() : 0;
         selection_.Add(pathObject, false, false);
         if (GroupSelectionAs(CZM_GroupKind::OnPath)) {
+            if (typed)
+                typed->SetCaret(caret);
             if (undo)
                 undo->RecordAddLayer(*selection_.GetAt(0));
             return true;
