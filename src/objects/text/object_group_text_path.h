@@ -7,7 +7,10 @@
 // the source object form a group on a path (CZM_TalvoObjectGroupPath).
 //
 // A project reader cannot link the baseline before the surrounding group is read, so it parks
-// the glyphs in a pending list (owned) that the group then hands to AdoptPendingGlyphs.
+// the glyphs in a pending list (owned) that the group then hands to AdoptPendingGlyphs. A text
+// that follows no path (out of its group, or on a path the eraser cut in two) shows them where
+// they were laid (AdoptPendingGlyphsInPlace), keeps a move in its own matrix, and lays them
+// again on the straight line its first glyph stands on.
 #pragma once
 
 #include "objects/text/object_group_text.h"
@@ -38,8 +41,9 @@ public:
     const std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>>& GetPendingGlyphs() const { return pending_; }
     /// The waiting glyphs become the text's, laid along the baseline with their own rotations.
     void AdoptPendingGlyphs();
-    /// The waiting glyphs become the text's where the file placed them, for a text whose path
-    /// can carry no baseline (its outline is more than one path): it shows as it was saved.
+    /// The waiting glyphs become the text's where the file placed them, turned along the path
+    /// as they were, for a text without a baseline (outside a group on a path, or on a path
+    /// whose outline is more than one path): it shows as it was saved.
     void AdoptPendingGlyphsInPlace();
 
     bool IsTextOnPath() const override { return true; }

@@ -439,3 +439,40 @@ TEST_F(TextUngrouping, ATextThatCannotFollowItsPathKeepsAMove)
 }
 
 }  // namespace
+
+namespace {
+
+// An eraser stroke that cuts a text's path in two and takes a letter leaves the other letters
+// where they stand: with no baseline left there is nothing to close them up along.
+TEST_F(TextUngrouping, ErasingALetterAndCuttingThePathLeavesTheOtherLettersStanding)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBAABBA", 0.5);
+    f.Add(std::move(group));
+    std::vector<double> lefts;
+    for (int i = 0; i < typed->GetGlyphCount(); ++i)
+        lefts.push_back(typed->GetGlyph(i)->GetLeft());
+
+    // A band down through the second letter and both long sides of the rectangle.
+    const double x = (lefts[1] + lefts[2]) / 2.0;
+    auto eraser = MakeRectInches(x - 0.02, -1.0, x + 0.02, 2.0);
+    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_FALSE(typed->HasBaseline());
+    ASSERT_LT(typed->GetGlyphCount(), 8);
+    for (int i = 0; i < typed->GetGlyphCount(); ++i) {
+        const double left = typed->GetGlyph(i)->GetLeft();
+        const bool stood
+            = std::ranges::any_of(lefts, [left](double was) { return std::abs(was - left) < 1e-9; });
+        EXPECT_TRUE(stood) << "letter " << i << " at " << left;
+    }
+}
+
+}  // namespace

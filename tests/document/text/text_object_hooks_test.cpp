@@ -1,4 +1,5 @@
 #include "document/document_fixtures.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/selection/selection.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/text/object_group_text_arch.h"
@@ -158,6 +159,33 @@ TEST_F(TextHooksTest, ANewTextOnAPathFollowsItsOutlineWhereItStandsNow)
     ASSERT_EQ(baseline->GetPathList().GetPathCount(), 1);
     EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->x, drawn.GetPath(0)->GetNode(0)->x);
     EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->y, drawn.GetPath(0)->GetNode(0)->y);
+}
+
+}  // namespace
+
+namespace {
+
+// The first letter typed on a path makes the text and its path one group; the letters typed
+// next follow it.
+TEST_F(TextHooksTest, LettersTypedOnAPathFollowTheFirst)
+{
+    struct Grouping {
+        Grouping() { (void)CZM_TalvoObjectOperations::Install(); }
+        ~Grouping() { CZM_TalvoPage::SetOperationHooks(nullptr); }
+    } grouping;
+    CZM_TalvoObject* rect = f_.Add(MakeRectInches(0, 0, 2, 1));
+    f_.page().GetSelection().Add(rect, false, false);
+    for (const char c : std::string_view("MAB"))
+        ASSERT_TRUE(f_.page().AddLayer(Glyph(static_cast<std::uint8_t>(c), 1.0, CZM_GlyphType::OnPath),
+                                       CZM_LayerFlags::None, nullptr));
+    const CZM_TalvoObject* group = f_.page().GetRoot().GetChild(0);
+    ASSERT_EQ(group->GetKind(), CZM_ObjectKind::GroupPath);
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(group->GetChild(1));
+    ASSERT_NE(text, nullptr);
+    std::string typed;
+    for (int i = 0; i < text->GetGlyphCount(); ++i)
+        typed += static_cast<char>(text->GetGlyph(i)->GetCode());
+    EXPECT_EQ(typed, "MAB");
 }
 
 }  // namespace

@@ -591,3 +591,31 @@ TEST_F(TextKindsTest, ATextWithoutItsPathLaysItsLettersOnTheLineOfItsFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// A group on a path inside a plain group takes the plain group's matrix once when it is pushed
+// into the members (a fit to the material does so): laying the text along its outline does not
+// find the matrix on the group above as well.
+TEST_F(TextKindsTest, AGroupOnAPathInAGroupTakesItsMatrixOnce)
+{
+    auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+    auto pair = std::make_unique<CZM_TalvoObjectGroupPath>();
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(*pair, {{0, 0}, {480, 0}, {480, 240}});
+    Type(*text, "AB", 0.5);
+    CZM_TalvoObject* source = pair->GetChild(0);
+    outer->AddChild(std::move(pair));
+    const CZM_Matrix fit = CZM_Matrix::Scaling(0.5, 0.25);
+    outer->Transform(fit, CZM_TransformFlags::Store);
+    outer->ReapplyTransform(CZM_TransformFlags::None);
+
+    const CZM_TalvoPath& drawn = *source->GetPathList().GetPath(0);
+    EXPECT_NEAR(drawn.GetNode(1)->x, 240.0, 1e-9);
+    EXPECT_NEAR(drawn.GetNode(2)->y, 60.0, 1e-9);
+    const double letter = text->GetGlyph(0)->GetLeft();
+    outer->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_NEAR(drawn.GetNode(1)->x, 240.0, 1e-9);
+    EXPECT_NEAR(text->GetGlyph(0)->GetLeft(), letter, 1e-9);
+}
+
+}  // namespace
