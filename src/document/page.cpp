@@ -209,8 +209,14 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
         // The typed text and its path become one group on the path; one undo item covers both.
+        // Letting go of the text puts its caret back to the start: it goes back after the letter,
+        // where the next one is typed.
+        CZM_TalvoObjectGroupText* typed = CZM_TalvoObjectGroupText::FromObject(text);
+        const int caret = typed ? typed->GetCaretIndex() : 0;
         selection_.Add(pathObject, false, false);
         if (GroupSelectionAs(CZM_GroupKind::OnPath)) {
+            if (typed)
+                typed->SetCaret(caret);
             if (undo)
                 undo->RecordAddLayer(*selection_.GetAt(0));
             return true;
@@ -433,7 +439,8 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
         CollectEraseOperands(*object, eraserBox, operands);
     // The eraser replaces the paths it cuts, and a text running along one loses its baseline
     // with it: each such group is linked again, from where its text started. A text whose letters
-    // the eraser took closes up around the rest, as a text read from a file does.
+    // the eraser took closes up around the rest, as a text read from a file does; one left
+    // without a baseline keeps the rest where they stand.
     std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
     std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
     for (CZM_TalvoObject* operand : operands) {
@@ -452,9 +459,11 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     operations->Erase(operands, flag ? 7 : 15, 0.2);
     for (const auto& [group, startLength] : onPaths)
         (void)group->RelinkChildren(startLength);
-    for (const auto& [text, glyphs] : texts)
-        if (text->GetGlyphCount() != glyphs)
+    for (const auto& [text, glyphs] : texts) {
+        const auto* onPath = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(text);
+        if (text->GetGlyphCount() != glyphs && (!onPath || onPath->HasBaseline()))
             text->RelayoutOnPath();
+    }
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());

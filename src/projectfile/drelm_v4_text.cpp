@@ -198,7 +198,9 @@ void CZM_TalvoDrelmV4::WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWrit
     writer.WriteText(" >\n");
     WriteFont(glyph.GetFont(), writer);
     WriteMatrixElement("transform_glypho", glyph.GetInitialTransform(), writer);
-    if (m.type == CZM_GlyphType::OnArc)
+    // A glyph on a path keeps its turn too: a text that lost its baseline shows its glyphs
+    // as they were laid, and only this turn says how.
+    if (m.type == CZM_GlyphType::OnArc || m.type == CZM_GlyphType::OnPath)
         WriteMatrixElement("transform_pathr", glyph.GetPathRotation(), writer);
     WriteTransform(glyph.GetMatrix(), writer);
     WritePathList(glyph.GetPathList(), ZM_EmSize {em, em}, writer);
@@ -533,9 +535,13 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     } else {
         // Members that are no text and its path (an edit made the text something else) are kept
         // as they stand: nothing the file holds is dropped.
-        for (std::unique_ptr<CZM_TalvoObject>& member : members)
-            if (member)
-                group.AddChild(std::move(member));
+        for (std::unique_ptr<CZM_TalvoObject>& member : members) {
+            if (!member)
+                continue;
+            if (auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(member.get()))
+                onPath->AdoptPendingGlyphsInPlace();
+            group.AddChild(std::move(member));
+        }
     }
     group.StoreMatrix(saved);
     return true;
