@@ -208,17 +208,28 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     text->UpdateNameFromContent();
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
-        // The typed text and its path become one group on the path; one undo item covers both.
+        // The typed text and its path become one group on the path.
         // Letting go of the text puts its caret back to the start: it goes back after the letter,
         // where the next one is typed.
         CZM_TalvoObjectGroupText* typed = CZM_TalvoObjectGroupText::FromObject(text);
         const int caret = typed ? typed->GetCaretIndex() : 0;
+        // The path leaves its place for the group: undo must put it back there, or it went with
+        // the group.
+        CZM_TalvoObject* pathParent = pathObject->GetParent();
+        const int pathIndex = pathParent ? pathParent->IndexOfChild(pathObject) : -1;
+        std::unique_ptr<CZM_TalvoObject> pathAsItWas;
+        if (undo && pathParent)
+            pathAsItWas = pathObject->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId,
+                                            static_cast<CZM_PropertyFlags>(0xFFFF));
         selection_.Add(pathObject, false, false);
         if (GroupSelectionAs(CZM_GroupKind::OnPath)) {
             if (typed)
                 typed->SetCaret(caret);
-            if (undo)
+            if (undo) {
+                if (pathAsItWas)
+                    undo->RecordDeleteLayer(std::move(pathAsItWas), *pathParent, pathIndex);
                 undo->RecordAddLayer(*selection_.GetAt(0));
+            }
             return true;
         }
     } else if (onPath) {

@@ -1,5 +1,6 @@
 // Undo of the text edits: typing into a text (new or selected), typing over a selection, text
 // settings and arc settings, each back to an equal tree and pixels.
+#include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
@@ -156,6 +157,36 @@ TEST_F(TextUndoTest, AWholePageStepKeepsTheTextBeingEditedWhenItIsEmpty)
     TypeKey(f, 'B');
     ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
     EXPECT_EQ(f.page().GetRoot().GetChild(0)->GetId(), id);
+}
+
+// The first letter typed on a path groups the path with the new text; undo gives the path back
+// where it stood, and redo groups them again.
+TEST_F(TextUndoTest, UndoOfTheFirstLetterOnAPathGivesThePathBack)
+{
+    (void)CZM_TalvoObjectOperations::Install();
+    UndoFixture f;
+    const auto square = [](double at) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().MoveTo(at, 0, CZM_PathEnd::AsIs);
+        shape->GetPathList().LineTo(at + 50, 0);
+        shape->GetPathList().LineTo(at + 50, 50);
+        shape->GetPathList().EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        return shape;
+    };
+    f.Add(square(500));
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoObject* path = f.Add(std::move(source));
+    f.Add(square(600));
+    f.page().GetSelection().Add(path, false, false);
+    const Snapshot before = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, before, [&] { TypeKey(f, 'p', CZM_GlyphType::OnPath); });
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 3);
+    EXPECT_EQ(f.page().GetRoot().GetChild(2)->GetKind(), CZM_ObjectKind::GroupPath);
 }
 
 // A pasted or renamed text has a name of its own; typing names it after its content, a deletion
