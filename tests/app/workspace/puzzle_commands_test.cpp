@@ -1,4 +1,5 @@
 #include "app/workspace/commands/puzzle_commands.h"
+#include "canvas/tools/tool_fixture.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
@@ -66,6 +67,36 @@ TEST_F(PuzzleCommandsTest, RefusedCountsKeepThePreviewAndCancelPlacesNothing)
     ASSERT_TRUE(table.Dispatch(kPuzzle));
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_FALSE(workspace.GetUndoManager()->CanUndo());
+}
+
+// A distortion still open on the canvas is its own step before the puzzle's: were it recorded after,
+// its undo would take the puzzle away with it and a redo of the puzzle would place it twice.
+class PuzzleBesideTheCanvasTest : public marlo::test::CanvasToolTest {
+protected:
+    void SetUp() override
+    {
+        CanvasToolTest::SetUp();
+        ASSERT_TRUE(RegisterPuzzleCommands(table, workspace_));
+    }
+    CZM_CommandTable table;
+};
+
+TEST_F(PuzzleBesideTheCanvasTest, ThePuzzleFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    Selection().Add(AddRect(2.0, 2.0, 4.0, 4.0), false, false);
+    Canvas().SelectTool(CZM_ToolKind::Distort, true);
+    Drag(4.0, 2.0, 4.0, 1.0);  // the top-right corner one inch up
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(CommonCommand::Ok); });
+    ASSERT_TRUE(table.Dispatch(kPuzzle));
+    EXPECT_EQ(UndoSteps(), 2);
+    CZM_TalvoObject& root = Page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    ASSERT_EQ(root.GetChildCount(), 1) << "the puzzle is gone";
+    EXPECT_NEAR(root.GetChild(0)->GetTop(), 1.0, 0.011) << "the shape stays distorted";
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_NEAR(root.GetChild(0)->GetTop(), 2.0, 1e-9);
 }
 
 }  // namespace
