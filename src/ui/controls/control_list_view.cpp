@@ -82,7 +82,11 @@ bool CZM_ControlListView::OnAttach()
                      [this] { SelectionChanged(); });
     QObject::connect(tree, &QTreeWidget::itemChanged, connections_.get(),
                      [this, tree](QTreeWidgetItem* item, int column) {
-                         UserChangedItem(tree->indexOfTopLevelItem(item), column);
+                         // Our own writes change items too; finding the row is a search of
+                         // every row, so it waits until the change is the user's.
+                         if (!updating_) {
+                             UserChangedItem(tree->indexOfTopLevelItem(item), column);
+                         }
                      });
     QObject::connect(tree, &QTreeWidget::customContextMenuRequested, connections_.get(),
                      [this, tree](QPoint at) {
