@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -144,6 +146,35 @@ struct MainWindow {
         {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
+/// The line that names what the step did: the lines after it are notes about it.
+std::string StepLine(const RandomUser& user, long step)
+{
+    const std::string head = std::to_string(step) + ":";
+    for (auto line = user.Log().rbegin(); line != user.Log().rend(); ++line) {
+        if (line->rfind(head, 0) == 0) {
+            return *line;
+        }
+    }
+    return {};
+}
+
+struct SlowStep {
+    long long ms;
+    std::string what;
+};
+
+/// The slowest steps of a run that passed, whose log is not printed, for whoever tunes them.
+void PrintSlowest(std::vector<SlowStep> steps)
+{
+    constexpr std::size_t kShown = 5;
+    const auto shown = std::min(steps.size(), kShown);
+    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(shown), steps.end(),
+                      [](const SlowStep& a, const SlowStep& b) { return a.ms > b.ms; });
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::fprintf(stderr, "random user: slow step, %lld ms: %s\n", steps[i].ms, steps[i].what.c_str());
+    }
+}
+
 /// Every broken rule of the documents, one line each.
 std::string Problems(CZM_TalvoWorkspaceDialog& window)
 {
@@ -170,6 +201,7 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
                                         [&user](std::string line) { user.Note(std::move(line)); });
     const ReplayOnCrash replay(user, seed);
     std::mt19937_64 checks(seed + 1);
+    std::vector<SlowStep> slowest;
 
     for (long step = 1; step <= steps; ++step) {
         const auto started = std::chrono::steady_clock::now();
@@ -177,20 +209,12 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);
         if (took.count() >= kSlowStepMs) {
+            slowest.push_back({took.count(), StepLine(user, step)});
             user.Note("  took " + std::to_string(took.count()) + " ms");
         }
         if (took.count() >= kVerySlowStepMs) {
-            // The step's own line names what it did; the lines after it are notes about it.
-            const std::string head = std::to_string(step) + ":";
-            std::string what;
-            for (auto line = user.Log().rbegin(); line != user.Log().rend(); ++line) {
-                if (line->rfind(head, 0) == 0) {
-                    what = *line;
-                    break;
-                }
-            }
             std::fprintf(stderr, "random user: step %ld took %lld ms: %s\n", step,
-                         static_cast<long long>(took.count()), what.c_str());
+                         static_cast<long long>(took.count()), slowest.back().what.c_str());
         }
         std::string problems = Problems(f.window);
         if (problems.empty() && std::bernoulli_distribution(0.15)(checks)) {
@@ -220,6 +244,7 @@ TEST(RandomUserTest, EveryStepLeavesTheDocumentsWholeAndUndoThenRedoChangesNothi
         }
     }
     std::fprintf(stderr, "random user: %d modal windows answered\n", answerer.Answered());
+    PrintSlowest(slowest);
 }
 
 /// The checks themselves: a page they pass is whole, and each kind of damage is named.
