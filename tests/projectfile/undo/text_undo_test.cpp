@@ -1,5 +1,7 @@
 // Undo of the text edits: typing into a text (new or selected), typing over a selection, text
-// settings and arc settings, each back to an equal tree and pixels.
+// settings and arc settings, and an eraser cut through a text's path, each back to an equal tree
+// and pixels.
+#include "document/document_fixtures.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/groups/object_group.h"
@@ -259,6 +261,45 @@ TEST_F(TextUndoTest, TextSettingsOfATextOnAPathUndo)
             f.Command([&](CZM_UndoAction_Talvo& a) { f.page().GetSelection().SetFontSize(2.5, true, &a); }));
     });
     EXPECT_EQ(text->GetGlyphCount(), 2);
+}
+
+// An eraser stroke that cuts a text's path in two, away from its letters, leaves the text without
+// a baseline and its letters standing turned along the slope they were laid on. The whole-page
+// step gives them back so, not upright where a baseline would start.
+TEST_F(TextUndoTest, ErasingATextsPathInTwoUndoesToTheLettersAsTheyStood)
+{
+    struct OperationsInstalled {
+        OperationsInstalled() { (void)CZM_TalvoObjectOperations::Install(); }
+        ~OperationsInstalled() { CZM_TalvoPage::SetOperationHooks(nullptr); }
+    } installed;
+    UndoFixture f;
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    source->GetPathList().LineTo(4 * k, 2 * k);
+    source->GetPathList().LineTo(4 * k, 3 * k);
+    source->GetPathList().LineTo(0, k);
+    source->GetPathList().EndPath(CZM_PathEnd::Close);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    group->AddChild(std::move(source));
+    auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+    Type(*text, "ABBA", 0.5);
+    f.Add(std::move(group));
+    // A band across both long sides near the far end, clear of the letters.
+    auto eraser = marlo::test::MakeRectInches(3.0, -1.0, 3.3, 5.0);
+    eraser->RefreshGeometry(CZM_TransformFlags::None);
+
+    ExpectUndoRedo(f, Snapshot::Of(f.document), [&] {
+        ASSERT_TRUE(
+            f.Command([&](CZM_UndoAction_Talvo& a) { (void)f.page().EraseWith(eraser.get(), true, &a); },
+                      CZM_UndoMode::WholePage));
+        ASSERT_FALSE(text->HasBaseline());
+        ASSERT_EQ(text->GetGlyphCount(), 4);
+    });
 }
 
 TEST_F(TextUndoTest, ArcRadiusAndAngleUndo)
