@@ -1,5 +1,6 @@
 #include "app/workspace/commands/text_commands.h"
 
+#include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "objects/text/text_format.h"
 #include "properties/dialogs/talvo_font_size_dialog.h"
@@ -11,6 +12,17 @@
 
 namespace {
 
+/// Sets the size of new text and of the selected texts, after an edit a canvas tool still holds
+/// open (a distortion) has become its own step: its whole-page copy from before would otherwise
+/// take the size's change with it.
+void ApplySize(CZM_TalvoWorkspaceUI& workspace, double inches)
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
+    (void)workspace.ApplyTextSize(inches);
+}
+
 /// The size the dialog asks for, inches; nothing on Cancel.
 void ChooseFontSize(CZM_TalvoWorkspaceUI& workspace)
 {
@@ -21,7 +33,7 @@ void ChooseFontSize(CZM_TalvoWorkspaceUI& workspace)
     chosen.CopyFrom(workspace.GetCurrentTextFormat());
     CZM_TalvoFontSizeDialog dialog(chosen, units);
     if (dialog.Run(workspace.GetMainDialog().GetWindowRef()) == DialogResult::Ok) {
-        (void)workspace.ApplyTextSize(chosen.GetSize());
+        ApplySize(workspace, chosen.GetSize());
     }
 }
 
@@ -40,7 +52,7 @@ bool RegisterTextCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         const double inches = i == 0 ? 10.0 : static_cast<double>(i);
         all = table.Register(
-                  kSizes[i], [host, inches] { (void)host->ApplyTextSize(inches); }, enabled)
+                  kSizes[i], [host, inches] { ApplySize(*host, inches); }, enabled)
             && all;
     }
     all = table.Register(
