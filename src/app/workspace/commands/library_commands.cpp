@@ -4,6 +4,7 @@
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
 #include "app/workspace/workspace_layouts.h"
+#include "canvas/view/control_mat_ui.h"
 #include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
@@ -185,6 +186,12 @@ std::vector<std::filesystem::path> CZM_LibraryWindowCommands::ChooseFilesToAdd()
 void CZM_LibraryWindowCommands::AddFontFiles()
 {
     workspace_.AddFontFiles();
+}
+
+void CZM_LibraryWindowCommands::FinishCanvasTools()
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl())
+        canvas->ReleaseCurrentTools();
 }
 
 std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTable& table,
