@@ -1,10 +1,10 @@
 #include "app/workspace/commands/library_commands.h"
 
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
 #include "app/workspace/workspace_layouts.h"
-#include "canvas/view/control_mat_ui.h"
 #include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
@@ -190,8 +190,7 @@ void CZM_LibraryWindowCommands::AddFontFiles()
 
 void CZM_LibraryWindowCommands::FinishCanvasTools()
 {
-    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl())
-        canvas->ReleaseCurrentTools();
+    FinishToolEditKeepingTyping(workspace_);
 }
 
 std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTable& table,

@@ -1,6 +1,6 @@
 #include "app/workspace/commands/text_commands.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "document/document.h"
 #include "objects/text/text_format.h"
 #include "properties/dialogs/talvo_font_size_dialog.h"
@@ -12,14 +12,10 @@
 
 namespace {
 
-/// Sets the size of new text and of the selected texts, after an edit a canvas tool still holds
-/// open (a distortion) has become its own step: its whole-page copy from before would otherwise
-/// take the size's change with it.
+/// Sets the size of new text and of the selected texts as a step after a tool's open edit.
 void ApplySize(CZM_TalvoWorkspaceUI& workspace, double inches)
 {
-    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
-        canvas->ReleaseCurrentTools();
-    }
+    FinishToolEditKeepingTyping(workspace);
     (void)workspace.ApplyTextSize(inches);
 }
 
