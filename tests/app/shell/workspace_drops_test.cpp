@@ -447,6 +447,17 @@ TEST(LibraryDrops, ADropFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
     f.ExpectThePlacementAfterTheDistortion();
 }
 
+TEST(LibraryDrops, ADroppedDrawingFileFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    DropFixture f;
+    const fs::path drawing = f.temp / "dropped.svg";
+    std::ofstream(drawing) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\">"
+                              "<rect x=\"600\" y=\"600\" width=\"48\" height=\"48\"/></svg>";
+    f.OpenADistortion();
+    f.window.OnDropFile(drawing, 0, 0);
+    f.ExpectThePlacementAfterTheDistortion();
+}
+
 TEST(LibraryDrops, OnlyTheCurrentDragOfThisProgramIsPlaced)
 {
     DropFixture f;
