@@ -7,23 +7,30 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
 #include "library/database/library_database.h"
 #include "library/libraries.h"
+#include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_drag.h"
 #include "library/views/library_thumb_view.h"
 #include "library/views/library_thumbnails.h"
 #include "library/views/library_view.h"
 #include "objects/object_shape.h"
+#include "objects/text/font_face_cache.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/test_fonts.h"
+#include "objects/text/text_format.h"
 #include "online/account.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
+#include "workspace/font_lists.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -168,6 +175,39 @@ TEST(LibraryWindowCommand, AShapePlacedFromTheWindowFirstEndsTheEditOfTheCanvasT
     f.OpenADistortion();
     ASSERT_TRUE(library->GetDesignsView()->OpenEntry(f.Shapes(1).front()));
     f.ExpectThePlacementAfterTheDistortion();
+}
+
+TEST(LibraryWindowCommand, AFontChosenInTheWindowFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    DropFixture f;
+    CZM_TalvoTextObjectHooks::Install();
+    GetFontFaceCache().Clear();
+    const std::vector<fs::path> fonts {marlo::test::MakeTestFont(f.temp.path(), "a.ttf", "Marlo Alpha"),
+                                       marlo::test::MakeTestFont(f.temp.path(), "b.ttf", "Marlo Beta")};
+    f.window.GetFontLists().LoadFrom(fonts);
+    ASSERT_TRUE(f.window.GetCurrentTextFormat().SetFromFile(fonts[0]));
+    f.OpenTheLibraries();
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    auto* pane = dynamic_cast<CZM_TalvoMyLibraryView_Fonts*>(f.window.GetLibraryDialog()->GetFontsView());
+    ASSERT_NE(pane, nullptr);
+    // The square under the distortion is child 0; a text put in front of it, child 1, is chosen.
+    f.OpenADistortion();
+    CZM_TalvoSelection& selection = f.window.GetCurrentPage()->GetSelection();
+    selection.Clear();
+    ASSERT_TRUE(f.window.SetSelectedText(u"ab"));
+    selection.ClearTextEditFlags();
+    CZM_UndoManager_Talvo& undo = *f.window.GetUndoManager();
+    const int typed = undo.GetPosition();
+    const auto fontOfTheText = [&f] {
+        const CZM_TalvoObject* text = f.window.GetCurrentPage()->GetRoot().GetChild(1);
+        return static_cast<const CZM_TalvoObjectGlyph*>(text->GetChild(0))->GetFont().GetName().str();
+    };
+    pane->GetFontsTree().ChooseRow(1);
+    EXPECT_EQ(undo.GetPosition(), typed + 2);
+    EXPECT_EQ(fontOfTheText(), "Marlo Beta Regular");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(fontOfTheText(), "Marlo Alpha Regular");
+    EXPECT_NEAR(f.FirstTop(), 1.0, 0.011) << "the square stays distorted";
 }
 
 TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
