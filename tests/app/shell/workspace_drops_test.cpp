@@ -487,15 +487,28 @@ TEST(LibraryDrops, ADropFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
     f.ExpectThePlacementAfterTheDistortion();
 }
 
-TEST(LibraryDrops, ADroppedDrawingFileFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+TEST(LibraryDrops, ADroppedFileFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
 {
-    DropFixture f;
-    const fs::path drawing = f.temp / "dropped.svg";
-    std::ofstream(drawing) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\">"
-                              "<rect x=\"600\" y=\"600\" width=\"48\" height=\"48\"/></svg>";
-    f.OpenADistortion();
-    f.window.OnDropFile(drawing, 0, 0);
-    f.ExpectThePlacementAfterTheDistortion();
+    // A drawing goes to the importers; a design file is placed by the window itself.
+    for (const bool design : {false, true}) {
+        SCOPED_TRACE(design ? "design" : "drawing");
+        DropFixture f;
+        fs::path dropped = f.temp / "dropped.svg";
+        if (design) {
+            CZM_TalvoDigiFile file;
+            auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+            contents->SetObjects(marlo::test::TriangleGroup());
+            file.SetContentsTag(std::move(contents));
+            dropped = f.temp / "dropped.talvo";
+            ASSERT_TRUE(file.Save(dropped));
+        } else {
+            std::ofstream(dropped) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\">"
+                                      "<rect x=\"600\" y=\"600\" width=\"48\" height=\"48\"/></svg>";
+        }
+        f.OpenADistortion();
+        f.window.OnDropFile(dropped, 0, 0);
+        f.ExpectThePlacementAfterTheDistortion();
+    }
 }
 
 TEST(LibraryDrops, OnlyTheCurrentDragOfThisProgramIsPlaced)
