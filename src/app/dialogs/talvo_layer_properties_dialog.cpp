@@ -1,5 +1,6 @@
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 
+#include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
@@ -146,6 +147,19 @@ bool CZM_TalvoLayerPropertiesDialog::Apply()
 
 std::int32_t ShowLayerProperties(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoObject* object)
 {
+    // An edit a canvas tool still holds open (a distortion) becomes its own step before the
+    // dialog's. Finishing may remove an empty text, so the object is looked up again after it.
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        const std::int32_t id = object != nullptr ? object->GetId() : 0;
+        canvas->ReleaseCurrentTools();
+        if (object != nullptr) {
+            const CZM_TalvoPage* current = workspace.GetCurrentPage();
+            object = current != nullptr ? current->FindObjectById(id) : nullptr;
+            if (object == nullptr) {
+                return DialogResult::None;
+            }
+        }
+    }
     const CZM_TalvoPage* page = workspace.GetCurrentPage();
     if (object == nullptr && (page == nullptr || page->GetSelection().IsEmpty())) {
         return DialogResult::None;

@@ -472,6 +472,13 @@ CZM_LayersDropTarget CZM_TalvoControlLayersUI::ResolveDropTarget(int gap, int le
 
 bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
 {
+    // An edit a canvas tool still holds open (a distortion) becomes its own step first: its
+    // whole-page copy from before would otherwise take the move with it. Finishing may remove an
+    // empty text, so the rows are looked up afresh.
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+        MarkRowsStale();
+    }
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     const CZM_LayersDropTarget drop = ResolveDropTarget(gap, level);
     if (page != nullptr && drop.target != nullptr) {

@@ -132,6 +132,10 @@ void CZM_TalvoLayersUI::DeleteSelection()
 
 void CZM_TalvoLayersUI::DeleteLayer()
 {
+    // As for the panel's own steps: a tool's open edit is a step of its own first.
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     if (page == nullptr || page->GetSelection().IsEmpty()) {
         return;

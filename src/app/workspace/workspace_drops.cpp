@@ -87,6 +87,10 @@ bool CZM_TalvoWorkspaceDialog::PlaceDraggedEntries(const std::vector<CZM_TalvoFi
 {
     if (entries.empty() || GetCurrentPage() == nullptr)
         return false;
+    // An edit a canvas tool still holds open (a distortion) becomes its own step first: its
+    // whole-page copy from before would otherwise take what is dropped with it.
+    if (canvas_ != nullptr)
+        canvas_->ReleaseCurrentTools();
     double docX = 0.0;
     double docY = 0.0;
     if (canvas_ != nullptr && canvas_->GetWidget() != nullptr) {
@@ -130,6 +134,8 @@ bool CZM_TalvoWorkspaceDialog::OpenDesignFile(const std::filesystem::path& path)
     if (CZM_TalvoDigiFile_TagContents* contents = file.GetContentsTag()) {
         if (std::unique_ptr<CZM_TalvoObjectGroup> objects = contents->TakeObjects()) {
             objects->RefreshGeometry(CZM_TransformFlags::None);
+            if (canvas_ != nullptr)
+                canvas_->ReleaseCurrentTools();
             (void)PlaceObject(std::move(objects), CZM_PlaceFlags::AtNewObjectPosition, 0.0, 0.0);
         }
     }

@@ -293,6 +293,7 @@ void CZM_TalvoMyLibraryTreeView_Fonts::ChooseRow(int row)
     if (const CZM_TalvoFont* font = workspace.GetFontLists().Manager().GetFontAt(row, GetFontListKind())) {
         CZM_TalvoFont chosen;
         (void)chosen.Assign(*font);
+        GetOwner().GetHost().FinishCanvasTools();
         workspace.ApplyTextFont(chosen, row,
                                 CZM_ApplyFontFlags::Undoable | CZM_ApplyFontFlags::RefreshProperties);
     }
@@ -575,6 +576,7 @@ bool CZM_TalvoMyLibraryThumbView_Fonts::PlaceGlyph(const CZM_TalvoObjectGlyph& g
         && workspace.GetCurrentTextFormat().GetName() != entry->GetFont()->GetName()) {
         workspace.SetTextFont(*entry->GetFont());
     }
+    GetOwner().GetHost().FinishCanvasTools();
     return workspace.TypeGlyphCharacter(glyph);
 }
 

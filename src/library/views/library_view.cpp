@@ -330,6 +330,7 @@ bool CZM_TalvoMyLibraryViewUI_MyLibrary::InsertObject(std::unique_ptr<CZM_TalvoO
 {
     if (!object)
         return false;
+    GetHost().FinishCanvasTools();
     return GetWorkspace().PlaceObject(std::move(object), CZM_PlaceFlags::AtNewObjectPosition, 0.0, 0.0);
 }
 
@@ -413,6 +414,7 @@ bool CZM_TalvoMyLibraryViewUI_Fonts::InsertObject(std::unique_ptr<CZM_TalvoObjec
 {
     if (!object)
         return false;
+    GetHost().FinishCanvasTools();
     return GetWorkspace().PlaceObject(std::move(object), CZM_PlaceFlags::AtNewObjectPosition, 0.0, 0.0);
 }
 

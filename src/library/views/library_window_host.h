@@ -22,4 +22,8 @@ public:
     virtual std::vector<std::filesystem::path> ChooseFilesToAdd() = 0;
     /// The main window's Add Fonts command.
     virtual void AddFontFiles() = 0;
+    /// Ends an edit that a canvas tool still holds open (a distortion), as a step of its own,
+    /// before the library changes the page; a text being typed keeps its caret. A host without
+    /// a canvas has none.
+    virtual void FinishCanvasTools() { }
 };

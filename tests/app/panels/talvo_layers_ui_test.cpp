@@ -202,4 +202,28 @@ TEST_F(LayersPanelBesideTheCanvasTest, ANewFolderFirstEndsTheEditOfTheCanvasTool
     EXPECT_NEAR(TopOfTheShape(), 1.0, 0.011);
 }
 
+TEST_F(LayersPanelBesideTheCanvasTest, TheDeleteButtonFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    Selection().Add(AddRect(2.0, 2.0, 4.0, 4.0), false, false);
+    CZM_TalvoObject* other = AddRect(6.0, 6.0, 8.0, 8.0);
+    Canvas().SelectTool(CZM_ToolKind::Distort, true);
+    Drag(4.0, 2.0, 4.0, 1.0);
+    Selection().Clear();
+    Selection().Add(other, false, false);
+    section.DeleteLayer();
+    EXPECT_EQ(UndoSteps(), 2);
+    CZM_UndoManager_Talvo& undo = *workspace_.GetUndoManager();
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 2) << "the deleted square is back";
+    EXPECT_NEAR(TopOfTheShape(), 1.0, 0.011) << "the shape stays distorted";
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_NEAR(TopOfTheShape(), 2.0, 1e-9);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 2);
+    ASSERT_TRUE(undo.Redo());
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 1);
+    EXPECT_NEAR(TopOfTheShape(), 1.0, 0.011);
+}
+
 }  // namespace

@@ -6,21 +6,31 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/preferences/preferences.h"
 #include "library/database/library_database.h"
 #include "library/libraries.h"
+#include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/library_drag.h"
 #include "library/views/library_thumb_view.h"
 #include "library/views/library_thumbnails.h"
 #include "library/views/library_view.h"
+#include "objects/object_shape.h"
+#include "objects/text/font_face_cache.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/test_fonts.h"
+#include "objects/text/text_format.h"
 #include "online/account.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
+#include "workspace/font_lists.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,6 +41,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -76,6 +87,59 @@ struct DropFixture {
         return shapes;
     }
     int Layers() const { return window.GetCurrentPage()->GetRoot().GetChildCount(); }
+    double FirstTop() const { return window.GetCurrentPage()->GetRoot().GetChild(0)->GetTop(); }
+
+    /// A square at (2, 2)-(4, 4) in whose top-right corner the distort tool dragged one inch up,
+    /// the edit still open as the tool leaves it between drags.
+    void OpenADistortion()
+    {
+        window.GetWindowRef()->show();
+        QCoreApplication::processEvents();
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        CZM_TalvoPathList& paths = square->GetPathList();
+        paths.MoveTo(2 * k, 2 * k, CZM_PathEnd::AsIs);
+        paths.LineTo(4 * k, 2 * k);
+        paths.LineTo(4 * k, 4 * k);
+        paths.LineTo(2 * k, 4 * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        CZM_TalvoPage& page = *window.GetCurrentPage();
+        CZM_TalvoObject* added = square.get();
+        ASSERT_TRUE(page.AddLayer(std::move(square), CZM_LayerFlags::NextColor, nullptr));
+        page.GetSelection().Add(added, false, false);
+        CZM_TalvoControlMatUI& canvas = *window.GetMatControl();
+        canvas.SelectTool(CZM_ToolKind::Distort, true);
+        const auto at = [&canvas](double x, double y) {
+            double vx = 0;
+            double vy = 0;
+            canvas.DocumentToView(x, y, vx, vy);
+            return QPoint(static_cast<int>(std::lround(vx)), static_cast<int>(std::lround(vy)));
+        };
+        ASSERT_TRUE(canvas.OnMouseDown(at(4, 2).x(), at(4, 2).y(), 0));
+        for (const double y : {1.75, 1.5, 1.25, 1.0})
+            (void)canvas.OnMouseMoved(at(4, y).x(), at(4, y).y(), 0);
+        (void)canvas.OnMouseReleased(at(4, 1).x(), at(4, 1).y(), 0);
+        ASSERT_NEAR(FirstTop(), 1.0, 0.011);
+    }
+
+    /// After OpenADistortion and a placement: the placement is a step of its own after the
+    /// distortion's, so each Undo takes back one of them and two Redos give both back.
+    void ExpectThePlacementAfterTheDistortion()
+    {
+        CZM_UndoManager_Talvo& undo = *window.GetUndoManager();
+        ASSERT_EQ(undo.GetPosition(), 2);
+        ASSERT_EQ(Layers(), 2);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(Layers(), 1) << "the placed shape is gone";
+        EXPECT_NEAR(FirstTop(), 1.0, 0.011) << "the square stays distorted";
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_NEAR(FirstTop(), 2.0, 1e-9);
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(Layers(), 1);
+        EXPECT_NEAR(FirstTop(), 1.0, 0.011);
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(Layers(), 2);
+    }
 
     TempDir temp;
     CZM_AppFolders folders;
@@ -99,6 +163,51 @@ TEST(LibraryWindowCommand, TheCutPreviewHidesAShownLibraryWindowAndShowsOnlyThat
         ASSERT_FALSE(f.window.GetMatControl()->IsPreviewShown());
         EXPECT_EQ(library->IsVisible(), shown);
     }
+}
+
+TEST(LibraryWindowCommand, AShapePlacedFromTheWindowFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
+    ASSERT_NE(library, nullptr);
+    f.OpenADistortion();
+    ASSERT_TRUE(library->GetDesignsView()->OpenEntry(f.Shapes(1).front()));
+    f.ExpectThePlacementAfterTheDistortion();
+}
+
+TEST(LibraryWindowCommand, AFontChosenInTheWindowFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    DropFixture f;
+    CZM_TalvoTextObjectHooks::Install();
+    GetFontFaceCache().Clear();
+    const std::vector<fs::path> fonts {marlo::test::MakeTestFont(f.temp.path(), "a.ttf", "Marlo Alpha"),
+                                       marlo::test::MakeTestFont(f.temp.path(), "b.ttf", "Marlo Beta")};
+    f.window.GetFontLists().LoadFrom(fonts);
+    ASSERT_TRUE(f.window.GetCurrentTextFormat().SetFromFile(fonts[0]));
+    f.OpenTheLibraries();
+    ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
+    auto* pane = dynamic_cast<CZM_TalvoMyLibraryView_Fonts*>(f.window.GetLibraryDialog()->GetFontsView());
+    ASSERT_NE(pane, nullptr);
+    // The square under the distortion is child 0; a text put in front of it, child 1, is chosen.
+    f.OpenADistortion();
+    CZM_TalvoSelection& selection = f.window.GetCurrentPage()->GetSelection();
+    selection.Clear();
+    ASSERT_TRUE(f.window.SetSelectedText(u"ab"));
+    selection.ClearTextEditFlags();
+    CZM_UndoManager_Talvo& undo = *f.window.GetUndoManager();
+    const int typed = undo.GetPosition();
+    const auto fontOfTheText = [&f] {
+        const CZM_TalvoObject* text = f.window.GetCurrentPage()->GetRoot().GetChild(1);
+        return static_cast<const CZM_TalvoObjectGlyph*>(text->GetChild(0))->GetFont().GetName().str();
+    };
+    pane->GetFontsTree().ChooseRow(1);
+    EXPECT_EQ(undo.GetPosition(), typed + 2);
+    EXPECT_EQ(fontOfTheText(), "Marlo Beta Regular");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(fontOfTheText(), "Marlo Alpha Regular");
+    EXPECT_NEAR(f.FirstTop(), 1.0, 0.011) << "the square stays distorted";
 }
 
 TEST(LibraryWindowCommand, IsOfferedOnceTheLibrariesAreOpenAndGoesBeforeThem)
@@ -367,6 +476,39 @@ TEST(LibraryDrops, DraggedShapesArePlacedFirstAtTheDropPointAndTheRestInARow)
     const CZM_TalvoObjectRoot& root = f.window.GetCurrentPage()->GetRoot();
     EXPECT_LT(root.GetChild(0)->GetLeft(), root.GetChild(1)->GetLeft());
     EXPECT_LT(root.GetChild(1)->GetLeft(), root.GetChild(2)->GetLeft());
+}
+
+TEST(LibraryDrops, ADropFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    f.OpenADistortion();
+    ASSERT_TRUE(f.window.PlaceDraggedEntries(f.Shapes(1), 0, 0));
+    f.ExpectThePlacementAfterTheDistortion();
+}
+
+TEST(LibraryDrops, ADroppedFileFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    // A drawing goes to the importers; a design file is placed by the window itself.
+    for (const bool design : {false, true}) {
+        SCOPED_TRACE(design ? "design" : "drawing");
+        DropFixture f;
+        fs::path dropped = f.temp / "dropped.svg";
+        if (design) {
+            CZM_TalvoDigiFile file;
+            auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+            contents->SetObjects(marlo::test::TriangleGroup());
+            file.SetContentsTag(std::move(contents));
+            dropped = f.temp / "dropped.talvo";
+            ASSERT_TRUE(file.Save(dropped));
+        } else {
+            std::ofstream(dropped) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\">"
+                                      "<rect x=\"600\" y=\"600\" width=\"48\" height=\"48\"/></svg>";
+        }
+        f.OpenADistortion();
+        f.window.OnDropFile(dropped, 0, 0);
+        f.ExpectThePlacementAfterTheDistortion();
+    }
 }
 
 TEST(LibraryDrops, OnlyTheCurrentDragOfThisProgramIsPlaced)

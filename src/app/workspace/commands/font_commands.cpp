@@ -1,6 +1,7 @@
 #include "app/workspace/commands/font_commands.h"
 
 #include "app/workspace/command_ranges.h"
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -43,7 +44,11 @@ bool RegisterFontCommands(CZM_CommandTable& table, CZM_CommandRanges& ranges, CZ
     auto menu = std::make_shared<CZM_TalvoFontMenu>(workspace, fontMenu, CZM_CommandRanges::kFonts);
     all = ranges.Add(
               CZM_CommandRanges::kFonts, [menu] { return menu->GetCount(); },
-              [menu](int index) { menu->Choose(index); }, CZM_CommandRanges::kFontRangeSize)
+              [menu, host](int index) {
+                  FinishToolEditKeepingTyping(*host);
+                  menu->Choose(index);
+              },
+              CZM_CommandRanges::kFontRangeSize)
         && all;
     return all;
 }

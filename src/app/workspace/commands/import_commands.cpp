@@ -121,6 +121,9 @@ bool CZM_FileImport::Place(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (!object)
         return false;
+    // Drops, files opened from the desktop and pasted pictures come here without the menu's
+    // Import: a tool's open edit becomes its own step before the placement's.
+    context_.ReleaseCurrentTools();
     return context_.session.PlaceObject(std::move(object), kImportedPlacement, 0.0, 0.0);
 }
 

@@ -1,5 +1,6 @@
 #include "app/workspace/commands/library_commands.h"
 
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
@@ -185,6 +186,11 @@ std::vector<std::filesystem::path> CZM_LibraryWindowCommands::ChooseFilesToAdd()
 void CZM_LibraryWindowCommands::AddFontFiles()
 {
     workspace_.AddFontFiles();
+}
+
+void CZM_LibraryWindowCommands::FinishCanvasTools()
+{
+    FinishToolEditKeepingTyping(workspace_);
 }
 
 std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTable& table,

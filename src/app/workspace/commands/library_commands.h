@@ -51,6 +51,7 @@ public:
     bool OpenProject(const std::filesystem::path& path, bool intoCurrent) override;
     std::vector<std::filesystem::path> ChooseFilesToAdd() override;
     void AddFontFiles() override;
+    void FinishCanvasTools() override;
 
 private:
     struct Placement {

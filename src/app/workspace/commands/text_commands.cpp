@@ -1,5 +1,6 @@
 #include "app/workspace/commands/text_commands.h"
 
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "document/document.h"
 #include "objects/text/text_format.h"
 #include "properties/dialogs/talvo_font_size_dialog.h"
@@ -11,6 +12,13 @@
 
 namespace {
 
+/// Sets the size of new text and of the selected texts as a step after a tool's open edit.
+void ApplySize(CZM_TalvoWorkspaceUI& workspace, double inches)
+{
+    FinishToolEditKeepingTyping(workspace);
+    (void)workspace.ApplyTextSize(inches);
+}
+
 /// The size the dialog asks for, inches; nothing on Cancel.
 void ChooseFontSize(CZM_TalvoWorkspaceUI& workspace)
 {
@@ -21,7 +29,7 @@ void ChooseFontSize(CZM_TalvoWorkspaceUI& workspace)
     chosen.CopyFrom(workspace.GetCurrentTextFormat());
     CZM_TalvoFontSizeDialog dialog(chosen, units);
     if (dialog.Run(workspace.GetMainDialog().GetWindowRef()) == DialogResult::Ok) {
-        (void)workspace.ApplyTextSize(chosen.GetSize());
+        ApplySize(workspace, chosen.GetSize());
     }
 }
 
@@ -40,7 +48,7 @@ bool RegisterTextCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         const double inches = i == 0 ? 10.0 : static_cast<double>(i);
         all = table.Register(
-                  kSizes[i], [host, inches] { (void)host->ApplyTextSize(inches); }, enabled)
+                  kSizes[i], [host, inches] { ApplySize(*host, inches); }, enabled)
             && all;
     }
     all = table.Register(
