@@ -224,3 +224,34 @@ TEST(SelectionDecorations, ARebuiltDecorationTakesItsPickedNodesOutOfTheNodeSele
         EXPECT_FALSE(ownPath->GetFirstNode()->selected) << c.name;
     }
 }
+
+// The decoration windows replace a decoration, and Remove takes it away: nodes picked on the old
+// decoration's paths (a node rectangle picks them on the stones that stand for the object) leave
+// the node selection before those paths are freed.
+TEST(SelectionDecorations, AReplacedOrRemovedDecorationTakesItsPickedNodesOutOfTheNodeSelection)
+{
+    const CZM_TalvoRhinestoneShape stone(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoRhinestoneSettings stones;
+    stones.fill = true;
+    stones.stone = &stone;
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> change;
+    };
+    const Case cases[] = {
+        {"stones again", [&stones](CZM_TalvoSelection& s) { s.SetRhinestone(stones, nullptr); }},
+        {"lattice", [](CZM_TalvoSelection& s) { s.SetLattice(CZM_TalvoLatticeSettings {}); }},
+        {"line fill", [](CZM_TalvoSelection& s) { s.SetLineFill(CZM_TalvoLineFillSettings {}); }},
+        {"pierce", [](CZM_TalvoSelection& s) { s.SetPierce(CZM_TalvoPierceSettings {}); }},
+        {"remove", [](CZM_TalvoSelection& s) { s.RemoveDecorations(0xFFFFFFFF); }},
+    };
+    for (const Case& c : cases) {
+        ThreeShapes f;
+        f.selection().SetRhinestone(stones, nullptr);
+        f.selection().SelectNodesInRect(-1, -1, 8, 3, true);
+        ASSERT_GT(f.selection().GetNodeSelection().Count(), 0) << c.name;
+        c.change(f.selection());
+        EXPECT_TRUE(f.selection().GetNodeSelection().IsEmpty()) << c.name;
+        f.selection().Clear();  // touches only the nodes that still exist
+    }
+}
