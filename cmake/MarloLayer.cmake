@@ -83,6 +83,8 @@ function(marlo_finish_benchmarks)
   if(sources)
     add_executable(benchmarks ${sources})
     target_link_libraries(benchmarks PRIVATE ${libs} marlo_test_support benchmark::benchmark_main)
+    # Helpers that benchmarks of several layers share live in benchmarks/support/.
+    target_include_directories(benchmarks PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks)
     target_compile_definitions(benchmarks PRIVATE MARLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()

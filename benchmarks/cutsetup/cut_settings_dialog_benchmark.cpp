@@ -2,10 +2,9 @@
 // colours: preparing the job, building the windows and panes, loading the settings, listing the
 // colours and painting the preview once. The dialog closes as soon as it shows.
 #include "cutsetup/cut_settings_dialog.h"
+#include "cutsetup/support/cut_dialog_fixture.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_ostral.h"
-#include "cutting/cutters/cutter_settings.h"
-#include "cutting/flow/cut_flow_host.h"
 #include "cutting/flow/cut_ui.h"
 #include "document/page.h"
 #include "foundation/strings/localization.h"
@@ -50,38 +49,16 @@ void FillPage(CZM_FakeWorkspace& workspace, int count)
 }
 
 /// Opens the dialog and closes it once its first events ran; nothing is cut.
-class OpenAndCloseHost final : public CZM_TalvoCutFlowHost {
+class OpenAndCloseHost final : public marlo::test::cut_dialog::SettingsDialogOnlyHost {
 public:
-    explicit OpenAndCloseHost(CZM_FakeWorkspace& window)
-        : window_(window)
-    { }
-    CZM_TalvoDocument* GetDocument() override { return window_.GetDocument(); }
+    using SettingsDialogOnlyHost::SettingsDialogOnlyHost;
+
     CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override
     {
         CZM_TalvoCutSettings2Dialog dialog(flow);
         QTimer::singleShot(0, [&dialog] { dialog.EndWithResult(CZM_CutSettingsResult::Cancel); });
         return dialog.Run(nullptr);
     }
-    void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
-    CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
-    {
-        return CZM_PrintCutResult::Cancel;
-    }
-    CZM_CalibrateResult RunCalibrateDialog(CZM_TalvoCutUI&) override { return CZM_CalibrateResult::Done; }
-    void RunCalibrateEditDialog(CZM_TalvoCutUI&) override { }
-    CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor&) override { return CZM_PenPromptResult::Skip; }
-    bool PromptForBlade() override { return false; }
-    CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob&, int, int) override
-    {
-        return CZM_ColorJobResult::Stop;
-    }
-    CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
-    void ShowMessage(StringId, StringId) override { }
-    void ShowCutterNotFound() override { }
-    void EndCut() override { }
-
-private:
-    CZM_FakeWorkspace& window_;
 };
 
 void BM_OpenCutSettingsDialog(benchmark::State& state)

@@ -1,11 +1,10 @@
 // Ordering and rendering a job of many closed shapes to cutter bytes: the cut order's nesting and
 // walk must grow with the number of pieces, not with its square. Output pauses are skipped; the
 // job is saved to a file as Save does.
+#include "cut_job_each_iteration.h"
 #include "cutting/cutters/cutter_ostral.h"
-#include "cutting/devices/device_ostral.h"
 #include "cutting/layout/cut_object_sorter.h"
 #include "objects/object_shape.h"
-
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -55,15 +54,7 @@ void BM_OrderAndRenderSquares(benchmark::State& state)
         sorter.Sort(static_cast<CZM_CutSortMode>(order.mode), order.flags);
         sorter.Emit(&family, builder);
     };
-    for (auto _ : state) {
-        CZM_TalvoDeviceOstral device;
-        device.SetSleeper([](int) {});
-        device.SetLogFilePath(dir / "bench.plt");
-        if (!device.CutJob(request, nullptr)) {
-            state.SkipWithError("the job failed");
-            break;
-        }
-    }
+    (void)CutJobEachIteration(state, request, dir.path());
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_OrderAndRenderSquares)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,8 @@
 // Building and rendering a job of many closed paths to cutter bytes, with the drag-knife
 // preparation on: the time grows with the number of paths, not with its square. Output pauses
 // are skipped; the job is saved to a file as Save does.
+#include "cut_job_each_iteration.h"
 #include "cutting/cutters/cutter_ostral.h"
-#include "cutting/devices/device_ostral.h"
-
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -41,15 +40,7 @@ void BM_RenderClosedPaths(benchmark::State& state)
             builder.ClosePath(true);
         }
     };
-    for (auto _ : state) {
-        CZM_TalvoDeviceOstral device;
-        device.SetSleeper([](int) {});
-        device.SetLogFilePath(dir / "bench.plt");
-        if (!device.CutJob(request, nullptr)) {
-            state.SkipWithError("the job failed");
-            break;
-        }
-    }
+    (void)CutJobEachIteration(state, request, dir.path());
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RenderClosedPaths)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

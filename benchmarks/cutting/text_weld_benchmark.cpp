@@ -4,10 +4,7 @@
 #include "cutting/layout/cut_layout.h"
 #include "document/document.h"
 #include "document/page.h"
-#include "document/text/text_object_hooks.h"
-#include "objects/text/font.h"
-#include "objects/text/object_glyph.h"
-#include "objects/text/object_group_text.h"
+#include "support/script_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,32 +13,10 @@
 
 namespace {
 
-constexpr char kWords[] = "Happy birthday to you, dear friend! ";
-const std::filesystem::path kScriptFont = "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
-
-std::unique_ptr<CZM_TalvoObjectGroupText> ScriptText(const CZM_TalvoFont& font, int count)
-{
-    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
-    for (int i = 0; i < count; ++i) {
-        CZM_TalvoGlyphRequest request;
-        request.code = static_cast<std::uint8_t>(i % 40 == 39 ? '\n' : kWords[i % (sizeof(kWords) - 1)]);
-        request.font = &font;
-        request.size = 1.0;
-        request.tracking = 0.8;  // tighter than set, as script lettering is cut
-        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
-        if (glyph->BuildFromFont(request)) {
-            static_cast<void>(text->InsertGlyph(std::move(glyph), nullptr));
-        }
-    }
-    return text;
-}
-
 void BM_WeldScriptText(benchmark::State& state)
 {
-    CZM_TalvoTextObjectHooks::Install();
     CZM_TalvoFont font;
-    if (!std::filesystem::exists(kScriptFont) || !font.SetFromFile(kScriptFont)) {
-        state.SkipWithError("the script font is not installed");
+    if (!LoadScriptFont(state, font)) {
         return;
     }
     const int count = static_cast<int>(state.range(0));

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/snap_targets.h"
+#include "objects/object_fixtures.h"
 #include "objects/object_shape.h"
 
 #include <benchmark/benchmark.h>
@@ -12,16 +13,10 @@
 
 namespace {
 
+/// A square of ten internal units at (left, top).
 std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top)
 {
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(left, top, CZM_PathEnd::AsIs);
-    paths.LineTo(left + 10, top);
-    paths.LineTo(left + 10, top + 10);
-    paths.LineTo(left, top + 10);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
+    return marlo::test::MakeRect(left, top, left + 10, top + 10);
 }
 
 std::unique_ptr<CZM_TalvoDocument> PageOf(int count)

@@ -2,6 +2,7 @@
 // linearly with n. Each path is a closed curve of some 25 segments, so 10,000 paths make a page
 // stream of about 4 MB.
 #include "exchange/pdf/object_importer_pdf.h"
+#include "support/import_each_iteration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,15 +45,10 @@ std::string MakeFile(int paths)
 void BM_PdfImport(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    for (auto _ : state) {
-        CZM_TalvoObjectImporterPdf importer;
-        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::None, "bench.pdf");
-        if (!root) {
-            state.SkipWithError("the page was not read");
-            return;
-        }
-        benchmark::DoNotOptimize(root.get());
+    const ZM_ImportExpectation expect {.needRoot = true, .refusal = "the page was not read"};
+    if (!ImportEachIteration<CZM_TalvoObjectImporterPdf>(state, file, CZM_ImportFlags::None, "bench.pdf",
+                                                         expect)) {
+        return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }

@@ -3,6 +3,7 @@
 // a leaf (about 500 bytes), so 10,000 paths make a 5 MB file.
 #include "exchange/svg/object_importer_svg.h"
 #include "objects/draw/draw_context.h"
+#include "support/import_each_iteration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +30,8 @@ std::string MakeFile(int paths)
 void BM_SvgImport(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    for (auto _ : state) {
-        CZM_TalvoObjectImporterSvg importer;
-        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::Resolution96, "bench.svg");
-        benchmark::DoNotOptimize(root.get());
-    }
+    (void)ImportEachIteration<CZM_TalvoObjectImporterSvg>(state, file, CZM_ImportFlags::Resolution96,
+                                                          "bench.svg");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_SvgImport)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

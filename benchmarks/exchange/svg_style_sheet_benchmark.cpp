@@ -2,6 +2,7 @@
 // drawing programs write (classes, attribute tests, places and siblings): the cost must grow
 // linearly with n, however the rules chain their combinators.
 #include "exchange/svg/object_importer_svg.h"
+#include "support/import_each_iteration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,12 +30,8 @@ std::string MakeFile(int paths)
 void BM_SvgImportStyleSheet(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    for (auto _ : state) {
-        CZM_TalvoObjectImporterSvg importer;
-        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::Resolution96, "styled.svg");
-        benchmark::DoNotOptimize(root.get());
-    }
+    (void)ImportEachIteration<CZM_TalvoObjectImporterSvg>(state, file, CZM_ImportFlags::Resolution96,
+                                                          "styled.svg");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SvgImportStyleSheet)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

@@ -67,3 +67,29 @@ void BM_UniteBareLibraryAndRefit(benchmark::State& state)
 BENCHMARK(BM_UniteBareLibraryAndRefit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+/// A stencil bridge or an eraser stroke that nicks a large circle: however small the nick, the
+/// whole outline is flattened evenly and refitted, so the time grows with the square of the
+/// length each fitted cubic spans. The argument is the radius in inches.
+void BM_NickLargeCircle(benchmark::State& state)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const double radius = static_cast<double>(state.range(0)) * k;
+    const auto circle = marlo::test::MakeCircle(0.0, 0.0, radius);
+    auto nick = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = nick->GetPathList();
+    paths.MoveTo(radius - 0.1 * k, -0.05 * k, CZM_PathEnd::AsIs);
+    paths.LineTo(radius + 0.1 * k, -0.05 * k);
+    paths.LineTo(radius + 0.1 * k, 0.05 * k);
+    paths.LineTo(radius - 0.1 * k, 0.05 * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    nick->RefreshGeometry(CZM_TransformFlags::None);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CZM_TalvoClipperAdapter::CombineTwo(nick.get(), circle.get(),
+                                                                     CZM_ClipCombine::BackMinusFront, true));
+}
+BENCHMARK(BM_NickLargeCircle)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond);
+
+}  // namespace

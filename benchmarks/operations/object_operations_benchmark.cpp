@@ -5,16 +5,13 @@
 #include "document/document.h"
 #include "document/operations/object_utils_break_apart.h"
 #include "document/page.h"
-#include "document/text/text_object_hooks.h"
 #include "geometry/paths/path_list.h"
 #include "objects/decorations/object_rhinestone.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/object_shape.h"
 #include "objects/operations/object_utils_offset.h"
-#include "objects/text/font.h"
-#include "objects/text/object_glyph.h"
-#include "objects/text/object_group_text.h"
 #include "operations/object_utils_object_on_path.h"
+#include "support/script_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,34 +26,12 @@
 namespace {
 
 constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-constexpr char kWords[] = "Happy birthday to you, dear friend! ";
-const std::filesystem::path kScriptFont = "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
-
-/// Five lines of 40 letters, set tight as script lettering is cut.
-std::unique_ptr<CZM_TalvoObjectGroupText> ScriptText(const CZM_TalvoFont& font, int count)
-{
-    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
-    for (int i = 0; i < count; ++i) {
-        CZM_TalvoGlyphRequest request;
-        request.code = static_cast<std::uint8_t>(i % 40 == 39 ? '\n' : kWords[i % (sizeof(kWords) - 1)]);
-        request.font = &font;
-        request.size = 1.0;
-        request.tracking = 0.8;
-        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
-        if (glyph->BuildFromFont(request)) {
-            static_cast<void>(text->InsertGlyph(std::move(glyph), nullptr));
-        }
-    }
-    return text;
-}
 
 /// range(0): 0 for the preview's straight outline, 1 for OK's outline fitted with curves.
 void BM_ShadowLayerRoundScriptText(benchmark::State& state)
 {
-    CZM_TalvoTextObjectHooks::Install();
     CZM_TalvoFont font;
-    if (!std::filesystem::exists(kScriptFont) || !font.SetFromFile(kScriptFont)) {
-        state.SkipWithError("the script font is not installed");
+    if (!LoadScriptFont(state, font)) {
         return;
     }
     auto text = ScriptText(font, 200);

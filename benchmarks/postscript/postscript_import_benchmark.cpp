@@ -3,6 +3,7 @@
 // linearly with n.
 #include "postscript/object_importer_ps.h"
 #include "postscript/postscript_vm.h"
+#include "support/import_each_iteration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,15 +37,11 @@ std::string MakeFile(int paths)
 void BM_PostScriptImport(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    for (auto _ : state) {
-        CZM_TalvoObjectImporterPs importer;
-        auto root = importer.ImportFromMemory(bytes, CZM_ImportFlags::None, "bench.eps");
-        if (!root || root->GetChildCount() != state.range(0)) {
-            state.SkipWithError("the file did not import whole");
-            return;
-        }
-        benchmark::DoNotOptimize(root.get());
+    const ZM_ImportExpectation expect {
+        .needRoot = true, .children = state.range(0), .refusal = "the file did not import whole"};
+    if (!ImportEachIteration<CZM_TalvoObjectImporterPs>(state, file, CZM_ImportFlags::None, "bench.eps",
+                                                        expect)) {
+        return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }

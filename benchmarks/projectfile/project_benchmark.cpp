@@ -7,6 +7,7 @@
 #include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
 #include "support/temp_dir.h"
+#include "ten_node_shape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +20,7 @@ void BuildProject(CZM_TalvoDocument& document, int shapes)
     (void)document.AppendPage(document.CreatePage());
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     for (int i = 0; i < shapes; ++i) {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        const double x = 13.7 * (i % 100);
-        const double y = 11.3 * (i / 100);
-        paths.MoveTo(x, y, CZM_PathEnd::AsIs);
-        paths.LineTo(x + 10.25, y);
-        paths.CurveTo(x + 12.5, y + 1.1, x + 12.5, y + 4.4, x + 10.25, y + 6.6);
-        paths.CurveTo(x + 8.1, y + 7.7, x + 2.2, y + 7.7, x + 0.3, y + 6.6);
-        paths.CurveTo(x - 1.2, y + 4.4, x - 1.2, y + 1.1, x, y);
-        paths.EndPath(CZM_PathEnd::Close);
-        shape->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
-        folder->AddChild(std::move(shape));
+        folder->AddChild(TenNodeShape(i));
     }
     document.GetPageAt(0)->GetRoot().AddChild(std::move(folder));
 }

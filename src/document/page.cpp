@@ -208,11 +208,28 @@ bool CZM_TalvoPage::AddGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_LayerFl
     text->UpdateNameFromContent();
     const bool onPath = hooks->GetTextKind(*text) == CZM_TextKind::OnPath;
     if (newText && onPath && pathObject) {
-        // The typed text and its path become one group on the path; one undo item covers both.
+        // The typed text and its path become one group on the path.
+        // Letting go of the text puts its caret back to the start: it goes back after the letter,
+        // where the next one is typed.
+        CZM_TalvoObjectGroupText* typed = CZM_TalvoObjectGroupText::FromObject(text);
+        const int caret = typed ? typed->GetCaretIndex() : 0;
+        // The path leaves its place for the group: undo must put it back there, or it went with
+        // the group.
+        CZM_TalvoObject* pathParent = pathObject->GetParent();
+        const int pathIndex = pathParent ? pathParent->IndexOfChild(pathObject) : -1;
+        std::unique_ptr<CZM_TalvoObject> pathAsItWas;
+        if (undo && pathParent)
+            pathAsItWas = pathObject->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId,
+                                            static_cast<CZM_PropertyFlags>(0xFFFF));
         selection_.Add(pathObject, false, false);
         if (GroupSelectionAs(CZM_GroupKind::OnPath)) {
-            if (undo)
+            if (typed)
+                typed->SetCaret(caret);
+            if (undo) {
+                if (pathAsItWas)
+                    undo->RecordDeleteLayer(std::move(pathAsItWas), *pathParent, pathIndex);
                 undo->RecordAddLayer(*selection_.GetAt(0));
+            }
             return true;
         }
     } else if (onPath) {
@@ -433,7 +450,8 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
         CollectEraseOperands(*object, eraserBox, operands);
     // The eraser replaces the paths it cuts, and a text running along one loses its baseline
     // with it: each such group is linked again, from where its text started. A text whose letters
-    // the eraser took closes up around the rest, as a text read from a file does.
+    // the eraser took closes up around the rest, as a text read from a file does; one left
+    // without a baseline keeps the rest where they stand.
     std::vector<std::pair<CZM_TalvoObjectGroupPath*, double>> onPaths;
     std::vector<std::pair<CZM_TalvoObjectGroupText*, int>> texts;
     for (CZM_TalvoObject* operand : operands) {
@@ -452,9 +470,11 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     operations->Erase(operands, flag ? 7 : 15, 0.2);
     for (const auto& [group, startLength] : onPaths)
         (void)group->RelinkChildren(startLength);
-    for (const auto& [text, glyphs] : texts)
-        if (text->GetGlyphCount() != glyphs)
+    for (const auto& [text, glyphs] : texts) {
+        const auto* onPath = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(text);
+        if (text->GetGlyphCount() != glyphs && (!onPath || onPath->HasBaseline()))
             text->RelayoutOnPath();
+    }
     if (!touched.empty())
         RemoveEmptyContainers(CZM_EmptyKinds::All, undo);
     return static_cast<int>(touched.size());
@@ -550,13 +570,10 @@ CZM_SelectObject CZM_TalvoPage::Adder(CZM_TalvoSelection* selection)
 
 void CZM_TalvoPage::SetAllSelected(bool selected)
 {
-    selection_.Clear();
-    if (!selected)
-        return;
-    const auto& layers = root_->Children();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if ((*it)->IsVisible() && !(*it)->IsLocked())
-            selection_.Add(it->get(), false, false);
+    if (selected)
+        selection_.SelectAllChildren(*root_);
+    else
+        selection_.Clear();
 }
 
 CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranceX, double toleranceY)

@@ -26,6 +26,7 @@ enum class CZM_DrelmSaveMode : std::uint32_t {
     UndoMarker = 1,  // write the marker element naming the page the file was written for
     StoredPictures = 2,  // pictures refer to their stored files instead of embedding their data
     CurrentPageOnly = 4,
+    EditingState = 8,  // texts keep their caret: files the program reads back itself (undo, recovery)
 };
 
 /// Options of the readers, derived from the load flags.

@@ -271,10 +271,16 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
         if (!ok)
             return;
         std::unique_ptr<CZM_TalvoObject> object = CreateObjectForElement(name, child);
-        if (object)
-            parent.AddChild(std::move(object));
-        else
+        if (!object) {
             ok = Error() == CZM_DrelmError::None;
+            return;
+        }
+        // Only a group on a path gives a text on a path its baseline. Outside one (Ungroup took
+        // it out) the text shows its glyphs where they were laid, or they would be lost from
+        // view.
+        if (auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(object.get()))
+            onPath->AdoptPendingGlyphsInPlace();
+        parent.AddChild(std::move(object));
     });
     return ok;
 }

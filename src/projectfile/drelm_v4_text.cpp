@@ -198,7 +198,9 @@ void CZM_TalvoDrelmV4::WriteGlyph(const CZM_TalvoObjectGlyph& glyph, CZM_XmlWrit
     writer.WriteText(" >\n");
     WriteFont(glyph.GetFont(), writer);
     WriteMatrixElement("transform_glypho", glyph.GetInitialTransform(), writer);
-    if (m.type == CZM_GlyphType::OnArc)
+    // A glyph on a path keeps its turn too: a text that lost its baseline shows its glyphs
+    // as they were laid, and only this turn says how.
+    if (m.type == CZM_GlyphType::OnArc || m.type == CZM_GlyphType::OnPath)
         WriteMatrixElement("transform_pathr", glyph.GetPathRotation(), writer);
     WriteTransform(glyph.GetMatrix(), writer);
     WritePathList(glyph.GetPathList(), ZM_EmSize {em, em}, writer);
@@ -361,6 +363,12 @@ void CZM_TalvoDrelmV4::WriteGroupText(const CZM_TalvoObjectGroupText& text, CZM_
         a.Real("arch_radius", arc->GetRadius());
         a.Int("arch_angle", arc->GetAngle());
     }
+    if (HasMode(State().saveMode, CZM_DrelmSaveMode::EditingState)) {
+        // Undo and recovery give a text back with its caret where the user left it, so that the
+        // next letters go on from there.
+        a.Int("caret", text.GetCaretIndex());
+        a.Int("caret_end", text.GetSelectionEnd());
+    }
     writer.WriteText(" >\n");
     WriteTransform(text.GetMatrix(), writer);
     for (const auto& child : text.Children())
@@ -433,6 +441,11 @@ bool CZM_TalvoDrelmV4::ReadGroupText(CZM_TalvoObjectGroupText& text, const CZM_X
     if (arc)
         arc->Relayout();
     text.SetCaret(0);
+    if (const auto caret = Attribute(element, "caret")) {
+        const int at = caret->GetInt(0);
+        const auto end = Attribute(element, "caret_end");
+        text.SetSelection(at, end ? end->GetInt(at) : at);
+    }
     text.StoreMatrix(saved);
     text.TransformGlyphs(saved, false);
     return true;
@@ -522,9 +535,13 @@ bool CZM_TalvoDrelmV4::ReadGroupPath(CZM_TalvoObjectGroupPath& group, const CZM_
     } else {
         // Members that are no text and its path (an edit made the text something else) are kept
         // as they stand: nothing the file holds is dropped.
-        for (std::unique_ptr<CZM_TalvoObject>& member : members)
-            if (member)
-                group.AddChild(std::move(member));
+        for (std::unique_ptr<CZM_TalvoObject>& member : members) {
+            if (!member)
+                continue;
+            if (auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(member.get()))
+                onPath->AdoptPendingGlyphsInPlace();
+            group.AddChild(std::move(member));
+        }
     }
     group.StoreMatrix(saved);
     return true;

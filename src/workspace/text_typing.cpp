@@ -33,6 +33,26 @@ CZM_GlyphType GlyphTypeFor(CZM_ToolKind toolKind)
     }
 }
 
+/// The glyph type a typed character gets: that of the text it joins, else the tool's. A glyph of
+/// another type would be laid out by rules its text does not follow.
+CZM_GlyphType GlyphTypeIn(const CZM_TalvoPage& page, CZM_ToolKind toolKind)
+{
+    if (const CZM_TalvoObjectGroupText* text
+        = CZM_TalvoObjectGroupText::FromObject(page.GetSelection().GetSingleText())) {
+        switch (text->GetTextKind()) {
+        case CZM_TextKind::Vertical:
+            return CZM_GlyphType::Vertical;
+        case CZM_TextKind::OnPath:
+            return CZM_GlyphType::OnPath;
+        case CZM_TextKind::OnArc:
+            return CZM_GlyphType::OnArc;
+        default:
+            return CZM_GlyphType::Horizontal;
+        }
+    }
+    return GlyphTypeFor(toolKind);
+}
+
 CZM_TalvoObjectGroupText* SingleText(CZM_TalvoPage& page)
 {
     return CZM_TalvoObjectGroupText::FromObject(page.GetSingleSelectedObject());
@@ -177,7 +197,7 @@ bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZ
     request.code = character;
     request.font = &format_;
     request.size = format_.GetSize();
-    request.type = GlyphTypeFor(toolKind);
+    request.type = GlyphTypeIn(*page, toolKind);
     request.width = format_.GetWidth();
     request.tracking = format_.GetTracking();
     request.baselineOffset = format_.GetBaselineOffset();

@@ -301,7 +301,8 @@ TEST(Page, GroupingMakesOneSelectedLayer)
     EXPECT_EQ(selection.Objects(), (CZM_ObjectList {group}));
 }
 
-TEST(Page, TypingOnAPathGroupsTheTextWithItsPathInOneItem)
+// The path leaves its place for the group: undo gives it back there before the group goes.
+TEST(Page, TypingOnAPathGroupsTheTextWithItsPathAndRecordsWhereThePathStood)
 {
     PageFixture f;
     StandInOperations operations;
@@ -315,7 +316,7 @@ TEST(Page, TypingOnAPathGroupsTheTextWithItsPathInOneItem)
     const CZM_TalvoObject* group = f.page().GetRoot().GetChild(0);
     EXPECT_EQ(group->GetKind(), CZM_ObjectKind::GroupPath);
     EXPECT_EQ(group->GetChildCount(), 2);
-    EXPECT_EQ(undo.items, (std::vector<std::string> {"add:" + Id(group)}));
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + Id(path), "add:" + Id(group)}));
 }
 
 TEST(Page, TypingOnALockedPathMakesNoText)

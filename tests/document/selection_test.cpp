@@ -83,6 +83,30 @@ TEST(Selection, AGroupStandsForItsMembersUntilOneIsToggledOff)
     EXPECT_FALSE(selection.CoversObject(second));
 }
 
+TEST(Selection, AGroupTakesThePlaceOfItsListedMembersHoweverDeepTheyLie)
+{
+    // The member is the group's first object, or the last of a nested group larger than the list.
+    for (const bool deep : {false, true}) {
+        PageFixture f;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* member = group->AddChild(MakeRectInches(0, 0, 1, 1));
+        if (deep) {
+            auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 5; ++i)
+                member = inner->AddChild(MakeRectInches(i, 2, i + 1, 3));
+            group->AddChild(std::move(inner));
+        }
+        CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+        CZM_TalvoObject* other = f.Add(MakeRectInches(8, 8, 9, 9));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.Add(member, false, false);
+        selection.Add(other, false, false);
+        selection.Add(groupRaw, false, false);
+        EXPECT_EQ(selection.Objects(), (CZM_ObjectList {other, groupRaw})) << deep;
+        EXPECT_FALSE(selection.Contains(member));
+    }
+}
+
 TEST(Selection, BoundsSkipEmptyBoxesAndCanTakeTheFirstOnly)
 {
     PageFixture f;
@@ -134,6 +158,32 @@ TEST(Selection, SavedIdsRestoreWhatStillExists)
     f.selection().RestoreSelectedIds(false);
     EXPECT_EQ(f.selection().Objects(), (CZM_ObjectList {f.a, f.c}));
     EXPECT_TRUE(f.selection().GetSavedIds(false).empty());
+}
+
+TEST(Selection, ManySavedIdsRestoreInTheirOrder)
+{
+    PageFixture f;
+    std::vector<CZM_TalvoObject*> layers;
+    for (int i = 0; i < 12; ++i)
+        layers.push_back(f.Add(MakeRectInches(i, 0, i + 1, 1)));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* member = group->AddChild(MakeRectInches(0, 3, 1, 4));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    for (int i : {7, 2, 11, 0, 5, 9, 3, 10, 1})
+        selection.Add(layers[static_cast<std::size_t>(i)], false, false);
+    selection.Add(member, false, false);
+    selection.SaveSelectedIds(false);
+    // The member's group is listed first when the ids come back, so the member stays out.
+    std::vector<int> ids = selection.GetSavedIds(false);
+    ids.insert(ids.begin(), groupRaw->GetId());
+    selection.SetSavedIds(false, ids);
+    selection.Clear();
+    ASSERT_TRUE(f.page().DeleteLayer(layers[11], nullptr));
+    selection.RestoreSelectedIds(false);
+    EXPECT_EQ(selection.Objects(),
+              (CZM_ObjectList {groupRaw, layers[7], layers[2], layers[0], layers[5], layers[9], layers[3],
+                               layers[10], layers[1]}));
 }
 
 TEST(Selection, TransformAndAppearanceItemsCoverEveryObject)
@@ -330,4 +380,111 @@ TEST(Selection, NodeSelectionTakesAnchorsOnceAndNormalisesTheRectangle)
     EXPECT_EQ(selection.GetNodeSelection().Count(), 1);
     selection.SelectNodesInRect(-1, -1, 2, 4, true);  // the left edge
     EXPECT_EQ(selection.GetNodeSelection().Count(), 2);
+}
+
+namespace {
+
+/// An empty group that counts how often it was deselected: a text drops its caret then.
+class DeselectCounting : public CZM_TalvoObjectGroup {
+public:
+    void SetSelected(bool selected, bool recursive) override
+    {
+        if (!selected)
+            ++deselected;
+        CZM_TalvoObjectGroup::SetSelected(selected, recursive);
+    }
+    int deselected = 0;
+};
+
+/// Six layers, the second and fifth with members; the third hidden, the fourth locked.
+struct LayeredPage : PageFixture {
+    LayeredPage()
+    {
+        for (int i = 0; i < 6; ++i) {
+            auto layer = std::make_unique<DeselectCounting>();
+            if (i == 1 || i == 4)
+                for (int j = 0; j < 2; ++j)
+                    members.push_back(layer->AddChild(std::make_unique<DeselectCounting>()));
+            layers.push_back(Add(std::move(layer)));
+        }
+        layers[2]->SetVisible(false);
+    }
+    CZM_TalvoSelection& selection() { return page().GetSelection(); }
+    /// Every object in tree order: layers, each followed by its members.
+    std::vector<CZM_TalvoObject*> All()
+    {
+        std::vector<CZM_TalvoObject*> all;
+        for (const auto& layer : page().GetRoot().Children()) {
+            all.push_back(layer.get());
+            for (const auto& member : layer->Children())
+                all.push_back(member.get());
+        }
+        return all;
+    }
+    /// The listed objects as places in All(), the flags, and who was deselected since the start.
+    std::string State()
+    {
+        const std::vector<CZM_TalvoObject*> all = All();
+        std::string text;
+        for (CZM_TalvoObject* listed : selection().Objects()) {
+            const auto at = std::find(all.begin(), all.end(), listed);
+            text += at == all.end() ? std::string("root ") : std::to_string(at - all.begin()) + " ";
+        }
+        text += "|";
+        for (CZM_TalvoObject* object : all) {
+            text += object->IsSelected() ? 'S' : '-';
+            text += static_cast<DeselectCounting*>(object)->deselected > 0 ? 'd' : ' ';
+        }
+        return text;
+    }
+    void ForgetDeselections()
+    {
+        for (CZM_TalvoObject* object : All())
+            static_cast<DeselectCounting*>(object)->deselected = 0;
+    }
+
+    std::vector<CZM_TalvoObject*> layers;
+    std::vector<CZM_TalvoObject*> members;
+};
+
+}  // namespace
+
+TEST(Selection, SelectAllLeavesWhatAClearAndAnAddOfEachLayerLeave)
+{
+    const std::vector<std::pair<const char*, void (*)(LayeredPage&)>> starts = {
+        {"nothing selected", [](LayeredPage&) {}},
+        {"every layer selected", [](LayeredPage& p) { p.page().SetAllSelected(true); }},
+        {"members only",
+         [](LayeredPage& p) {
+             p.selection().Add(p.members[0], false, false);
+             p.selection().Add(p.members[3], false, false);
+         }},
+        {"layers, a member, a hidden and a since-locked layer, flags without a listing",
+         [](LayeredPage& p) {
+             p.selection().Add(p.layers[3], false, false);
+             p.layers[3]->SetLocked(true);
+             p.selection().Add(p.layers[0], false, false);
+             p.selection().Add(p.members[1], false, false);
+             p.selection().Add(p.layers[2], false, true);
+             p.layers[5]->SetSelected(true, true);
+             p.members[2]->SetSelected(true, false);
+         }},
+        {"the root listed", [](LayeredPage& p) { p.selection().Add(&p.page().GetRoot(), false, true); }},
+    };
+    for (const auto& [name, start] : starts) {
+        LayeredPage expected;
+        start(expected);
+        expected.ForgetDeselections();
+        expected.selection().Clear();
+        const auto& layers = expected.page().GetRoot().Children();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if ((*it)->IsVisible() && !(*it)->IsLocked())
+                expected.selection().Add(it->get(), false, false);
+
+        LayeredPage actual;
+        start(actual);
+        actual.ForgetDeselections();
+        actual.page().SetAllSelected(true);
+        EXPECT_EQ(actual.State(), expected.State()) << name;
+    }
 }

@@ -291,3 +291,25 @@ TEST_F(Libraries, OpenEveryLibraryOverOneDatabaseSet)
 }
 
 }  // namespace
+
+TEST(LibraryEntries, APatternPictureIsReadOnceCopiedOutAndReadAgainOnlyAfterItWasTaken)
+{
+    marlo::test::TempDir dir;
+    const fs::path file = dir / "dots.png";
+    const std::vector<std::uint8_t> pixels(4 * 3 * 3, 0x80);
+    ASSERT_TRUE(SavePngFile(4, 3, 24, pixels, file));
+    CZM_TalvoFileEntryPattern entry;
+    entry.SetPathOnly(file);
+
+    std::unique_ptr<CZM_Image> first = entry.GetPatternImage(false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWidth(), 4);
+    // The kept picture answers while the file is gone; a taken one leaves nothing kept.
+    fs::remove(file);
+    CZM_Image preview;
+    EXPECT_TRUE(entry.LoadPreview(preview));
+    EXPECT_EQ(preview.GetHeight(), 3);
+    EXPECT_NE(entry.GetPatternImage(true), nullptr);
+    EXPECT_EQ(entry.GetPatternImage(false), nullptr);
+    EXPECT_FALSE(entry.LoadPreview(preview));
+}

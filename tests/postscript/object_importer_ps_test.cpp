@@ -7,8 +7,8 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
-#include "objects/draw/draw_context.h"
 #include "postscript_test_support.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -443,28 +443,8 @@ TEST(PostscriptImport, PaintsAsGhostscriptRendersTheFile)
     CZM_TalvoObjectImporterPs importer;
     auto root = importer.Import(source, CZM_ImportFlags::None);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    CZM_DrawContext context;
-    ASSERT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
-    context.PaintColor(0xFFFFFFFF);
-    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    const auto ours = context.GetPixels();
-    const auto theirs = expected.GetPixels();
-    const int bpp = expected.GetBytesPerPixel();
-    int different = 0;
-    for (int y = 0; y < expected.GetHeight(); ++y) {
-        for (int x = 0; x < expected.GetWidth(); ++x) {
-            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
-            const std::uint8_t* q
-                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
-            // The reference is transparent where nothing is painted: seen on white.
-            const int alpha = bpp == 4 ? q[3] : 255;
-            auto onWhite = [alpha](int c) { return (c * alpha + 255 * (255 - alpha)) / 255; };
-            const int d = std::max({std::abs(p[2] - onWhite(q[0])), std::abs(p[1] - onWhite(q[1])),
-                                    std::abs(p[0] - onWhite(q[2]))});
-            different += d > 96;
-        }
-    }
-    EXPECT_LT(static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight()), 0.01);
+    // The reference is transparent where nothing is painted: it is seen on white.
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
 }
 
 TEST(PostscriptImport, AnIllustratorFileSavedAsPdfIsReadAsPdf)

@@ -228,20 +228,20 @@ TEST_F(DrelmV4TextTest, ReadingRenumbersLinesAndDropsEmptyTexts)
     EXPECT_EQ(std::string_view(text->GetGlyph(0)->GetFont().GetName()), "");
     EXPECT_TRUE(text->GetGlyph(0)->GetFont().IsBold());
 
-    // Outside a group on a path, a text on a path keeps its glyphs waiting, and saves them.
-    const auto* waiting = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(
+    // Outside a group on a path, a text on a path shows its glyphs where they were saved, and
+    // saves them again.
+    const auto* unlinked = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(
         CZM_TalvoObjectGroupText::FromObject(root.GetChild(1)));
-    ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(waiting->GetGlyphCount(), 0);
-    EXPECT_EQ(waiting->GetPendingCount(), 1);
-    const std::filesystem::path file = dir_.path() / "waiting.drelm";
+    ASSERT_NE(unlinked, nullptr);
+    EXPECT_EQ(unlinked->GetGlyphCount(), 1);
+    EXPECT_EQ(unlinked->GetPendingCount(), 0);
+    const std::filesystem::path file = dir_.path() / "unlinked.drelm";
     ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
     CZM_TalvoDocument again;
     ASSERT_TRUE(CZM_TalvoDrelmV4().Load(file, again, 0));
-    const auto* kept = dynamic_cast<const CZM_TalvoObjectGroupTextPath*>(
-        CZM_TalvoObjectGroupText::FromObject(again.GetPageAt(0)->GetRoot().GetChild(1)));
+    const auto* kept = CZM_TalvoObjectGroupText::FromObject(again.GetPageAt(0)->GetRoot().GetChild(1));
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->GetPendingCount(), 1);
+    EXPECT_EQ(kept->GetGlyphCount(), 1);
 }
 
 TEST_F(DrelmV4TextTest, ArcSettingsReadAsStoredOrKeepTheirDefaults)
@@ -483,6 +483,86 @@ TEST_F(DrelmV4TextTest, AGroupOnAPathWhoseMatrixWentIntoItsMembersReadsBackAsItS
         CZM_TalvoDrelmV4 codec;
         ASSERT_TRUE(codec.Load(file, opened, 0));
         EXPECT_EQ(DescribePage(*opened.GetPageAt(0)), expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// Every point of every letter's outline where it is drawn, in internal units.
+std::vector<CZM_PointD> LetterPoints(const CZM_TalvoObjectGroupText& text)
+{
+    std::vector<CZM_PointD> points;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        for (const CZM_TalvoPath* path : text.GetGlyph(i)->GetPathList().Paths())
+            for (int n = 0; n < path->GetNodeCount(); ++n)
+                points.push_back({path->GetNode(n)->x, path->GetNode(n)->y});
+    return points;
+}
+
+// A text on a path that lost its baseline (Ungroup took it out of its group, or the eraser cut
+// its path in two) opens with its letters where and as they showed: turned along the curve,
+// under the mirror its group gave it.
+TEST_F(DrelmV4TextTest, ATextOnAPathWithoutItsBaselineOpensAsItShowed)
+{
+    struct Case {
+        const char* what;
+        bool ungrouped;
+        CZM_Matrix matrix;
+        double moveAfter;  // inches, once the text lost its baseline
+    };
+    const Case cases[] = {
+        {"ungrouped", true, CZM_Matrix(), 0.0},
+        {"ungrouped, mirrored, moved", true, CZM_Matrix::Scaling(-1, 1), 1.5},
+        {"path cut in two", false, CZM_Matrix(), 0.0},
+        {"path cut in two, stretched, moved", false, CZM_Matrix::Scaling(1.5, 0.75), 1.5},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument document;
+        CZM_TalvoPage& page = NewPage(document);
+        auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+        auto source = std::make_unique<CZM_TalvoObjectShape>();
+        source->GetPathList().MoveTo(96, 96, CZM_PathEnd::AsIs);
+        source->GetPathList().CurveTo(150, 20, 300, 20, 480, 200);
+        source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        source->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        ASSERT_TRUE(source->CreatePathObject(false));
+        auto onPath = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+        ASSERT_TRUE(onPath->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+        CZM_TalvoObject* shape = group->AddChild(std::move(source));
+        auto* text = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(onPath)));
+        Type(*text, "ABBA", 0.4);
+        CZM_TalvoObject* placed = page.GetRoot().AddChild(std::move(group));
+        placed->Transform(c.matrix, CZM_TransformFlags::StoreNoPropagate);
+        placed->ReapplyTransform(CZM_TransformFlags::None);
+        // Apart, as Ungroup sets them.
+        if (c.ungrouped) {
+            for (auto& member : placed->RemoveAllChildren())
+                page.GetRoot().AddChild(std::move(member));
+            ASSERT_TRUE(page.GetRoot().DeleteChild(placed));
+            text->LeavePath();
+        } else {
+            shape->GetPathList().AddRectangle(CZM_Bounds {600, 0, 700, 96});
+            shape->RefreshGeometry(CZM_TransformFlags::None);
+        }
+        CZM_TalvoObject& moved = c.ungrouped ? static_cast<CZM_TalvoObject&>(*text) : *placed;
+        moved.Translate(c.moveAfter, 0.0, CZM_TransformFlags::Store);
+        moved.ReapplyTransform(CZM_TransformFlags::None);
+        const std::vector<CZM_PointD> showed = LetterPoints(*text);
+        ASSERT_FALSE(showed.empty()) << c.what;
+
+        const std::filesystem::path file = dir_.path() / "unlinked.drelm";
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(file, document, 0));
+        CZM_TalvoDocument opened;
+        CZM_TalvoDrelmV4 codec;
+        ASSERT_TRUE(codec.Load(file, opened, 0));
+        const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+        const CZM_TalvoObject* read = c.ungrouped ? root.GetChild(1) : root.GetChild(0)->GetChild(1);
+        const auto* readText = CZM_TalvoObjectGroupText::FromObject(read);
+        ASSERT_NE(readText, nullptr) << c.what;
+        // Within what the file's numbers keep.
+        EXPECT_LT(Farthest(showed, LetterPoints(*readText)), 1e-3) << c.what;
     }
 }
 

@@ -78,3 +78,31 @@ TEST_F(TextTypingTest, SelectedTextNeedsOneSelectedText)
 }
 
 }  // namespace
+
+namespace {
+
+// A text selected with the arrow and typed into after choosing another text tool: the letters
+// take the text's own kind and join it in line, as the Text tool would type them.
+TEST_F(TextTypingTest, LettersTypedIntoASelectedTextTakeItsKindWhicheverTextToolIsChosen)
+{
+    workspace_.GetDocument()->SetInsertionPoint(3.0, 3.0);
+    ASSERT_TRUE(workspace_.TypeCharacter('a', CZM_ToolKind::Text));
+    ASSERT_TRUE(workspace_.TypeCharacter('b', CZM_ToolKind::Text));
+    CZM_TalvoObjectGroupText* text = OnlyText();
+    ASSERT_NE(text, nullptr);
+    const double step = text->GetGlyph(1)->GetLeft() - text->GetGlyph(0)->GetLeft();
+    for (const CZM_ToolKind tool :
+         {CZM_ToolKind::TextVertical, CZM_ToolKind::TextArch, CZM_ToolKind::TextPath}) {
+        text->SetCaret(1);
+        ASSERT_TRUE(workspace_.TypeCharacter('b', tool));
+        ASSERT_EQ(OnlyText(), text) << static_cast<int>(tool);
+        const CZM_TalvoObjectGlyph* typed = text->GetGlyph(1);
+        EXPECT_EQ(typed->GetGlyphType(), CZM_GlyphType::Horizontal) << static_cast<int>(tool);
+        EXPECT_EQ(typed->GetLine(), 1) << static_cast<int>(tool);
+        EXPECT_NEAR(typed->GetLeft() - text->GetGlyph(0)->GetLeft(), step, 1e-6) << static_cast<int>(tool);
+        EXPECT_NEAR(typed->GetTop(), text->GetGlyph(text->GetGlyphCount() - 1)->GetTop(), 1e-6)
+            << static_cast<int>(tool);
+    }
+}
+
+}  // namespace

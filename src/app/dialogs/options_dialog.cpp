@@ -1,6 +1,8 @@
 #include "app/dialogs/options_dialog.h"
 
 #include "foundation/preferences/preferences.h"
+#include "string_ids/framework.h"
+#include "string_ids/options_checks.h"
 #include "string_ids/shell.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
@@ -96,6 +98,7 @@ bool CZM_TalvoOptionsEditPane::OnInitDialog()
     // the ranges bound any stepping.
     angle_.SetSpinRange(0.0, 360.0, 5.0);
     (void)simplifyThreshold_.SetInputType(EditInputType::UnsignedInteger);
+    simplifyThreshold_.SetSpinRange(0.0, kMaxSimplifyThreshold, 1.0);
     for (CZM_ControlEditBoxMeasure* field : {&nudge_, &arrowKeys_, &shadowSize_}) {
         (void)field->SetInputType(EditInputType::UnsignedDecimal);
         field->SetSpinRange(0.0, 20.0, 0.1);
@@ -147,6 +150,14 @@ void CZM_TalvoOptionsEditPane::StoreValues(CZM_PreferenceSettings& record) const
     int threshold = 0;
     record.autoSimplifyThreshold = simplifyThreshold_.GetIntChecked(threshold) ? threshold : 0;
     record.fillClosedOnly = fillClosedOnly_.IsChecked();
+}
+
+bool CZM_TalvoOptionsEditPane::HasSoundThreshold() const
+{
+    int threshold = 0;
+    return simplifyThreshold_.GetFullText().empty()
+        || (simplifyThreshold_.GetIntChecked(threshold) && threshold >= 0
+            && threshold <= kMaxSimplifyThreshold);
 }
 
 void CZM_TalvoOptionsEditPane::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
@@ -207,6 +218,12 @@ bool CZM_TalvoOptionsDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == CommonCommand::Ok) {
+        if (!edit_.HasSoundThreshold()) {
+            (void)tabs_.SelectTab(kEditingPage, true);
+            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning,
+                                 strings::OptionsSimplifyThresholdOutOfRange);
+            return true;
+        }
         general_.StoreValues(record_);
         edit_.StoreValues(record_);
         EndDialog(DialogResult::Ok);

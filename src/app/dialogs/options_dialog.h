@@ -51,6 +51,10 @@ public:
     void ShowValues(const CZM_PreferenceSettings& record);
     /// The numbers are stored only where their field holds one.
     void StoreValues(CZM_PreferenceSettings& record) const;
+    /// Whether the simplify threshold is empty (stored as 0) or a whole number in its range:
+    /// hundredths of a unit, so that a slip of the keyboard cannot smooth outlines by inches.
+    bool HasSoundThreshold() const;
+    static constexpr int kMaxSimplifyThreshold = 100;
     double UnitFactor() const { return factor_; }
 
 private:

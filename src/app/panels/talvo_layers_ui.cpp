@@ -83,6 +83,11 @@ void CZM_TalvoLayersUI::UpdateScrollRange()
 
 std::unique_ptr<CZM_UndoAction_Talvo> CZM_TalvoLayersUI::OpenUndo(const CZM_String& name)
 {
+    // An edit a canvas tool still holds open (a distortion, a path being drawn) becomes its own
+    // step first: its whole-page copy from before would otherwise take this step's change with it.
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
     CZM_TalvoObject::ResetChangeCount();
     std::unique_ptr<CZM_UndoAction_Talvo> action = workspace_.NewUndoAction(name, 0);
     if (action && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {

@@ -70,7 +70,8 @@ protected:
     CZM_TalvoWorkspaceUI& workspace_;
 
 private:
-    /// An item-mode undo step of the current document, named by the string.
+    /// An item-mode undo step of the current document, named by the string, opened after the
+    /// canvas's tools have finished what they were doing.
     std::unique_ptr<CZM_UndoAction_Talvo> OpenUndo(const CZM_String& name);
     /// Keeps the step when objects changed; drops it otherwise.
     void CloseUndo(std::unique_ptr<CZM_UndoAction_Talvo> action);

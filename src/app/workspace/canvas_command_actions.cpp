@@ -20,6 +20,11 @@ void CZM_CanvasCommandActions::ReleaseCurrentTools()
     canvas_.ReleaseCurrentTools();
 }
 
+CZM_ToolKind CZM_CanvasCommandActions::GetChosenToolKind() const
+{
+    return canvas_.GetBaseToolKind();
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

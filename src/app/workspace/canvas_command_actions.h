@@ -17,6 +17,7 @@ public:
     explicit CZM_CanvasCommandActions(CZM_TalvoControlMatUI& canvas);
 
     void ReleaseCurrentTools() override;
+    CZM_ToolKind GetChosenToolKind() const override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

@@ -196,6 +196,10 @@ public:
     const CZM_String& GetRedoTitle() const { return redoTitle_; }
     bool CanUndo() const;
     bool CanRedo() const;
+    /// While the windows catch up with a step just undone or redone: they show the page as it
+    /// came back and record no step of their own, which would drop what is left to redo.
+    bool IsShowingUndoneStep() const { return showingUndoneStep_; }
+    void SetShowingUndoneStep(bool showing) { showingUndoneStep_ = showing; }
 
     CZM_ViewHost& GetView() const { return view_; }
     CZM_DocumentWindowServices& GetWindow() const { return window_; }
@@ -243,6 +247,7 @@ private:
     CZM_String undoTitle_;
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
+    bool showingUndoneStep_ = false;
     std::function<bool(const std::filesystem::path&)> fileOpener_;
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;

@@ -1,7 +1,6 @@
 #include "app/workspace/document_window_dialogs.h"
 
 #include "app/workspace/file_choosers.h"
-#include "foundation/preferences/preferences.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
@@ -94,7 +93,7 @@ std::optional<std::filesystem::path>
 CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
 {
     const CZM_FilePath folder
-        = hooks_.projectsFolder ? hooks_.projectsFolder() : ThePreferences().myProjectsFolder;
+        = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FileChoosers::ProjectsFolder();
     return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
 }
 

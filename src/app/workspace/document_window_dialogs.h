@@ -22,7 +22,7 @@ public:
         std::function<void(const std::filesystem::path&)> addFileToLibrary;
         std::function<void(const std::filesystem::path&)> addFileToLibraryAlt;
         std::function<void()> fileImported;
-        /// The folder the save chooser starts in; empty: the preferences' "My Projects" folder.
+        /// The folder the save chooser starts in; empty: CZM_FileChoosers::ProjectsFolder.
         std::function<CZM_FilePath()> projectsFolder;
     };
 

@@ -1,6 +1,8 @@
 #include "app/workspace/file_choosers.h"
 
 #include "exchange/format_registry.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
 #include "string_ids/doc_commands.h"
 
@@ -46,6 +48,16 @@ CZM_FileDialogOptions ProjectOpenOptions()
         options.filters.AddFilter(label, patterns);
     options.filters.AddAllFilesFilter();
     return options;
+}
+
+CZM_FilePath ProjectsFolder()
+{
+    if (const CZM_AppFolders* folders = CZM_AppFolders::Get(0)) {
+        const CZM_FilePath& projects = folders->GetFolder(CZM_AppFolders::Folder::Projects);
+        if (!projects.IsEmpty())
+            return projects;
+    }
+    return ThePreferences().myProjectsFolder;
 }
 
 CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZM_FilePath& folder)

@@ -33,6 +33,10 @@ namespace CZM_FileChoosers {
 inline constexpr std::string_view kProjectPattern = "*.mq4";
 
 CZM_FileDialogOptions ProjectOpenOptions();
+/// The "My Projects" folder of the user folder set, whose projects the library window lists, so
+/// that a project saved where the save chooser starts shows there; before that set is made, the
+/// preferences' "My Projects".
+CZM_FilePath ProjectsFolder();
 /// Proposes the name in the folder (the user's "My Projects"); the caller's name keeps its
 /// extension.
 CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZM_FilePath& folder);

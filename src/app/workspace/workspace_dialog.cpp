@@ -252,7 +252,6 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         preferences_.recentProjects = files;
         RebuildRecentMenu();
     };
-    hooks.projectsFolder = [] { return ThePreferences().myProjectsFolder; };
     hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
     hooks.addFileToLibrary = [this](const std::filesystem::path& path) { (void)AddFileToLibrary(path); };
     hooks.addFileToLibraryAlt

@@ -3,6 +3,7 @@
 #include "app/workspace/workspace_dialog.h"
 
 #include "app/panels/properties_panel_place.h"
+#include "app/workspace/document_session.h"
 #include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
@@ -116,7 +117,8 @@ void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)
 bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection, int /*flags*/)
 {
     CZM_TalvoPage* page = GetCurrentPage();
-    if (selection != nullptr && page != nullptr && AllTexts(*selection)) {
+    if (selection != nullptr && page != nullptr && AllTexts(*selection)
+        && !(session_ && session_->IsShowingUndoneStep())) {
         // Texts whose glyphs were all deleted go away with the selection, as one undo step.
         CZM_UndoBracket undo(*this, CZM_String(strings::UndoDeleteEmptyTexts));
         if (!selection->DeleteEmptyTexts(*page, undo.Recorder())) {

@@ -40,7 +40,7 @@ constexpr std::array<HandleEdges, 8> kEdges {{
 }  // namespace
 
 CZM_TalvoToolUI_Crop::CZM_TalvoToolUI_Crop(CZM_TalvoControlMatUI& canvas)
-    : CZM_TalvoToolUI(canvas)
+    : CZM_TalvoZoomGestureTool(canvas)
 { }
 
 void CZM_TalvoToolUI_Crop::Normalise()
@@ -274,33 +274,6 @@ bool CZM_TalvoToolUI_Crop::OnOtherMouseUp(int, int, std::uint32_t)
         FinishNewFrame();
     }
     Canvas().EndDragTracking(false);
-    return true;
-}
-
-bool CZM_TalvoToolUI_Crop::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
-{
-    gestureStartZoom_ = Canvas().GetZoom();
-    return true;
-}
-
-bool CZM_TalvoToolUI_Crop::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
-{
-    return true;
-}
-
-bool CZM_TalvoToolUI_Crop::OnMagnifyGesture(int, int, double amount, std::uint32_t)
-{
-    double x = 0.0;
-    double y = 0.0;
-    Canvas().GetVisibleMatCenter(x, y);
-    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
-        workspace->SetZoomAt(gestureStartZoom_ * amount, x, y);
-    }
-    return true;
-}
-
-bool CZM_TalvoToolUI_Crop::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
-{
     return true;
 }
 

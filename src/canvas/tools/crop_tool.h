@@ -8,11 +8,11 @@
 // pixels.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
-class CZM_TalvoToolUI_Crop : public CZM_TalvoToolUI {
+class CZM_TalvoToolUI_Crop : public CZM_TalvoZoomGestureTool {
 public:
     /// Drag modes: handles 2 to 9 in the order top-left, top, top-right, right, bottom-right,
     /// bottom, bottom-left, left; a new frame with the main or another button; moving the frame.
@@ -33,10 +33,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
     /// Crops to the frame; nothing without one.
     bool OnEnterKey() override;
     bool OnReturnKey() override { return OnEnterKey(); }
@@ -72,5 +68,4 @@ private:
     // The edges a handle drag holds still, from the frame at the press: a handle dragged past the
     // opposite edge turns the frame over about them instead of collapsing it.
     CZM_Bounds anchor_;
-    double gestureStartZoom_ = 1.0;
 };

@@ -34,17 +34,8 @@ void CZM_TalvoToolUI_DrawFreehand::TrackPoint(int x, int y)
     if (!last) {
         return;
     }
+    DrawStrokeStep(*last, *stroke_->GetLastPoint(), kBlack);
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
-    const CZM_PointD now = *stroke_->GetLastPoint();
-    overlay.Save();
-    canvas.ApplyViewTransform(overlay);
-    overlay.SetColor(kBlack);
-    overlay.SetLineWidth(1.0);
-    overlay.MoveTo(last->x, last->y);
-    overlay.LineTo(now.x, now.y);
-    overlay.Stroke();
-    overlay.Restore();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

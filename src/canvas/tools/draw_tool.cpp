@@ -444,7 +444,8 @@ void CZM_TalvoToolUI_Draw::BeginNodeDrag(CZM_TalvoPage& page, CZM_PointD point, 
             RememberEditedPath(*shape);
             if (!newShape) {
                 StripRubberBand(*shape);
-                pending_->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));
+                pending_->AddItem(
+                    std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape, editedPathIndex_));
                 RestoreRubberBand(*shape);
             } else {
                 pending_->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));
@@ -701,7 +702,7 @@ void CZM_TalvoToolUI_Draw::EditPathAsOneStep(CZM_TalvoObject& shape, const std::
     RememberEditedPath(shape);
     StripRubberBand(shape);
     if (action != nullptr) {
-        action->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(shape));
+        action->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(shape, editedPathIndex_));
     }
     RestoreRubberBand(shape);
     edit();

@@ -65,17 +65,7 @@ void CZM_TalvoToolUI_Erase::TrackPoint(int x, int y)
     }
     outline_.RestoreSavedArea();
     stroke_->AddPoint(point.x, point.y);
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
-    const CZM_PointD now = *stroke_->GetLastPoint();
-    overlay.Save();
-    canvas.ApplyViewTransform(overlay);
-    overlay.SetColor(kBlack);
-    overlay.SetLineWidth(1.0);
-    overlay.MoveTo(last->x, last->y);
-    overlay.LineTo(now.x, now.y);
-    overlay.Stroke();
-    overlay.Restore();
+    DrawStrokeStep(*last, *stroke_->GetLastPoint(), kBlack);
     RevealMat();
     MoveOutline(point);
 }

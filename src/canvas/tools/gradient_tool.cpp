@@ -31,7 +31,7 @@ bool HasGradient(const CZM_TalvoObject& object)
 }  // namespace
 
 CZM_TalvoToolUI_Gradient::CZM_TalvoToolUI_Gradient(CZM_TalvoControlMatUI& canvas)
-    : CZM_TalvoToolUI(canvas)
+    : CZM_TalvoZoomGestureTool(canvas)
 { }
 
 void CZM_TalvoToolUI_Gradient::BeginLine(int x, int y)
@@ -167,23 +167,6 @@ bool CZM_TalvoToolUI_Gradient::OnOtherMouseDragged(int x, int y, std::uint32_t m
 bool CZM_TalvoToolUI_Gradient::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 {
     return OnMouseReleased(x, y, modifiers);
-}
-
-bool CZM_TalvoToolUI_Gradient::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
-{
-    gestureStartZoom_ = Canvas().GetZoom();
-    return true;
-}
-
-bool CZM_TalvoToolUI_Gradient::OnMagnifyGesture(int, int, double amount, std::uint32_t)
-{
-    double x = 0.0;
-    double y = 0.0;
-    Canvas().GetVisibleMatCenter(x, y);
-    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
-        workspace->SetZoomAt(amount * gestureStartZoom_, x, y);
-    }
-    return true;
 }
 
 bool CZM_TalvoToolUI_Gradient::OnCancel()

@@ -5,10 +5,10 @@
 // as with the zoom tool.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/point.h"
 
-class CZM_TalvoToolUI_Gradient : public CZM_TalvoToolUI {
+class CZM_TalvoToolUI_Gradient : public CZM_TalvoZoomGestureTool {
 public:
     /// The canvas's drag mode while the line is dragged.
     static constexpr int kModeGradientLine = 21;
@@ -24,10 +24,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int, int, double, std::uint32_t) override { return true; }
-    bool OnMagnifyGestureCancel(int, int, double, std::uint32_t) override { return true; }
     bool OnCancel() override;
 
     /// Draws the line from its start to the view point (x, y).
@@ -39,6 +35,4 @@ private:
     void BeginLine(int x, int y);
     /// Applies and ends the drag when a line is being dragged.
     void FinishLine();
-
-    double gestureStartZoom_ = 1.0;
 };

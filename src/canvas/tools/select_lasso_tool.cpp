@@ -34,18 +34,8 @@ void CZM_TalvoToolUI_SelectLasso::TrackPoint(int x, int y)
     if (!last) {
         return;
     }
+    DrawStrokeStep(*last, *lasso_->GetLastPoint(), kBlue, true);
     CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
-    const CZM_PointD now = *lasso_->GetLastPoint();
-    overlay.Save();
-    overlay.SetDotted(1);
-    overlay.SetColor(kBlue);
-    overlay.SetLineWidth(1.0);
-    canvas.ApplyViewTransform(overlay);
-    overlay.MoveTo(last->x, last->y);
-    overlay.LineTo(now.x, now.y);
-    overlay.Stroke();
-    overlay.Restore();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

@@ -27,7 +27,7 @@ bool Shift(std::uint32_t modifiers)
 }  // namespace
 
 CZM_TalvoShapeDragTool::CZM_TalvoShapeDragTool(CZM_TalvoControlMatUI& canvas)
-    : CZM_TalvoToolUI(canvas)
+    : CZM_TalvoZoomGestureTool(canvas)
 { }
 
 CZM_TalvoShapeDragTool::~CZM_TalvoShapeDragTool() = default;
@@ -110,33 +110,6 @@ bool CZM_TalvoShapeDragTool::OnOtherMouseDragged(int x, int y, std::uint32_t mod
 bool CZM_TalvoShapeDragTool::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 {
     return OnMouseReleased(x, y, modifiers);
-}
-
-bool CZM_TalvoShapeDragTool::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
-{
-    gestureStartZoom_ = Canvas().GetZoom();
-    return true;
-}
-
-bool CZM_TalvoShapeDragTool::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
-{
-    return true;
-}
-
-bool CZM_TalvoShapeDragTool::OnMagnifyGesture(int, int, double amount, std::uint32_t)
-{
-    double x = 0.0;
-    double y = 0.0;
-    Canvas().GetVisibleMatCenter(x, y);
-    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
-        workspace->SetZoomAt(amount * gestureStartZoom_, x, y);
-    }
-    return true;
-}
-
-bool CZM_TalvoShapeDragTool::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
-{
-    return true;
 }
 
 bool CZM_TalvoShapeDragTool::OnCancel()

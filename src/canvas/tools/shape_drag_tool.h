@@ -6,7 +6,7 @@
 // Ownership: the shape being dragged belongs to the tool until the page takes it.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
@@ -14,7 +14,7 @@
 
 class CZM_TalvoObjectShape;
 
-class CZM_TalvoShapeDragTool : public CZM_TalvoToolUI {
+class CZM_TalvoShapeDragTool : public CZM_TalvoZoomGestureTool {
 public:
     /// The canvas's drag mode of every shape drag.
     static constexpr int kModeShape = 25;
@@ -26,10 +26,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
     bool OnCancel() override;
 
     /// One drag step to the view point.
@@ -82,5 +78,4 @@ private:
     // away, so it is looked up on the current page by id before every use.
     int placedId_ = 0;
     bool moved_ = false;  // a drag step has sized the shape since the press
-    double gestureStartZoom_ = 1.0;
 };

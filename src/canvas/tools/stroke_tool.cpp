@@ -12,7 +12,7 @@ constexpr double kZoomInFactor = 1.2;
 }  // namespace
 
 CZM_TalvoStrokeTool::CZM_TalvoStrokeTool(CZM_TalvoControlMatUI& canvas, int dragMode)
-    : CZM_TalvoToolUI(canvas)
+    : CZM_TalvoZoomGestureTool(canvas)
     , dragMode_(dragMode)
 { }
 
@@ -21,6 +21,23 @@ CZM_PointD CZM_TalvoStrokeTool::ToDocument(int x, int y) const
     CZM_PointD point;
     Canvas().ViewToDocument(x, y, point.x, point.y);
     return point;
+}
+
+void CZM_TalvoStrokeTool::DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted)
+{
+    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
+    overlay.Save();
+    if (dotted) {
+        overlay.SetDotted(1);
+    }
+    canvas.ApplyViewTransform(overlay);
+    overlay.SetColor(color);
+    overlay.SetLineWidth(1.0);
+    overlay.MoveTo(from.x, from.y);
+    overlay.LineTo(to.x, to.y);
+    overlay.Stroke();
+    overlay.Restore();
 }
 
 bool CZM_TalvoStrokeTool::InStrokeDrag() const
@@ -110,33 +127,6 @@ bool CZM_TalvoStrokeTool::OnOtherMouseDragged(int x, int y, std::uint32_t)
 bool CZM_TalvoStrokeTool::OnOtherMouseUp(int, int, std::uint32_t)
 {
     EndStrokeDrag();
-    return true;
-}
-
-bool CZM_TalvoStrokeTool::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
-{
-    gestureStartZoom_ = Canvas().GetZoom();
-    return true;
-}
-
-bool CZM_TalvoStrokeTool::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
-{
-    return true;
-}
-
-bool CZM_TalvoStrokeTool::OnMagnifyGesture(int, int, double amount, std::uint32_t)
-{
-    double x = 0.0;
-    double y = 0.0;
-    Canvas().GetVisibleMatCenter(x, y);
-    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
-        workspace->SetZoomAt(gestureStartZoom_ * amount, x, y);
-    }
-    return true;
-}
-
-bool CZM_TalvoStrokeTool::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
-{
     return true;
 }
 

@@ -7,10 +7,10 @@
 // Ownership: the stroke under construction belongs to the derived tool from press to finish.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/point.h"
 
-class CZM_TalvoStrokeTool : public CZM_TalvoToolUI {
+class CZM_TalvoStrokeTool : public CZM_TalvoZoomGestureTool {
 public:
     /// Drag modes of the canvas: the drawing strokes and the lasso.
     static constexpr int kModeStroke = 19;
@@ -23,10 +23,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
     /// Escape or a cancelled drag finishes the stroke as drawn so far.
     bool OnCancel() override;
     /// Another tool is chosen in the middle of a stroke: the stroke is finished as drawn.
@@ -50,6 +46,9 @@ protected:
 
     /// The view point in inches.
     CZM_PointD ToDocument(int x, int y) const;
+    /// One step of the stroke drawn over the canvas: a line one pixel wide (dotted when asked) in
+    /// the colour (0xAABBGGRR) between the two document points.
+    void DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted = false);
     /// Redraws the canvas and shows the pointer position in the document's units.
     void RedrawAndShowPointer();
     bool InStrokeDrag() const;
@@ -60,6 +59,5 @@ private:
     void EndStrokeDrag();
 
     int dragMode_;
-    double gestureStartZoom_ = 1.0;
     std::uint32_t releaseModifiers_ = 0;
 };

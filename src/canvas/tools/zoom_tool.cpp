@@ -27,7 +27,7 @@ CZM_Bounds Ordered(const CZM_PointD& a, const CZM_PointD& b)
 }  // namespace
 
 CZM_TalvoToolUI_Zoom::CZM_TalvoToolUI_Zoom(CZM_TalvoControlMatUI& canvas)
-    : CZM_TalvoToolUI(canvas)
+    : CZM_TalvoZoomGestureTool(canvas)
 { }
 
 void CZM_TalvoToolUI_Zoom::Begin(int x, int y)
@@ -102,33 +102,6 @@ bool CZM_TalvoToolUI_Zoom::OnOtherMouseDragged(int x, int y, std::uint32_t)
 bool CZM_TalvoToolUI_Zoom::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 {
     OnMouseReleased(x, y, modifiers);
-    return true;
-}
-
-bool CZM_TalvoToolUI_Zoom::OnMagnifyGestureBegin(int, int, double, std::uint32_t)
-{
-    gestureStartZoom_ = Canvas().GetZoom();
-    return true;
-}
-
-bool CZM_TalvoToolUI_Zoom::OnMagnifyGestureEnd(int, int, double, std::uint32_t)
-{
-    return true;
-}
-
-bool CZM_TalvoToolUI_Zoom::OnMagnifyGesture(int, int, double amount, std::uint32_t)
-{
-    double x = 0.0;
-    double y = 0.0;
-    Canvas().GetVisibleMatCenter(x, y);
-    if (CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace()) {
-        workspace->SetZoomAt(amount * gestureStartZoom_, x, y);
-    }
-    return true;
-}
-
-bool CZM_TalvoToolUI_Zoom::OnMagnifyGestureCancel(int, int, double, std::uint32_t)
-{
     return true;
 }
 

@@ -3,10 +3,10 @@
 // bar held during a band moves the band instead of growing it. It never changes the document.
 #pragma once
 
-#include "canvas/tools/tool_ui.h"
+#include "canvas/tools/zoom_gesture_tool.h"
 #include "geometry/math/point.h"
 
-class CZM_TalvoToolUI_Zoom : public CZM_TalvoToolUI {
+class CZM_TalvoToolUI_Zoom : public CZM_TalvoZoomGestureTool {
 public:
     /// The canvas's drag mode while a zoom band is dragged.
     static constexpr int kModeBand = 17;
@@ -24,10 +24,6 @@ public:
     bool OnOtherMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseDragged(int x, int y, std::uint32_t modifiers) override;
     bool OnOtherMouseUp(int x, int y, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureBegin(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureEnd(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGesture(int x, int y, double amount, std::uint32_t modifiers) override;
-    bool OnMagnifyGestureCancel(int x, int y, double amount, std::uint32_t modifiers) override;
     /// Command: the arrow tool for the moment; Option: the zoom-out tool.
     bool OnModifiersChanged(std::uint32_t modifiers) override;
     /// Escape during a band removes it without zooming.
@@ -46,5 +42,4 @@ private:
     void ShowPointer(double x, double y);
 
     bool bandActive_ = false;  // the band has grown past the click slop
-    double gestureStartZoom_ = 1.0;
 };

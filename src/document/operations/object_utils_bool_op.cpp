@@ -59,6 +59,26 @@ std::unique_ptr<CZM_TalvoObject> Combine(const CZM_TalvoObject* first, const CZM
                                                threshold);
 }
 
+/// The container, given one piece per outline: the cutter combined with the outline (the outline
+/// as the first operand when `outlineFirst`), styled as its outline. Outlines that leave nothing
+/// give no piece.
+std::unique_ptr<CZM_TalvoObject> CutEachOutline(std::unique_ptr<CZM_TalvoObject> container,
+                                                const CZM_TalvoObject* cutter, const CZM_ObjectList& outlines,
+                                                CZM_ClipCombine code, bool outlineFirst,
+                                                CZM_BoolOpFlags flags, double threshold)
+{
+    for (CZM_TalvoObject* outline : outlines) {
+        std::unique_ptr<CZM_TalvoObject> piece = outlineFirst
+            ? Combine(outline, cutter, code, flags, threshold)
+            : Combine(cutter, outline, code, flags, threshold);
+        if (!piece)
+            continue;
+        outline->CopyPropertiesTo(*piece, kStyle);
+        container->AddChild(std::move(piece));
+    }
+    return container;
+}
+
 }  // namespace
 
 bool CZM_TalvoObjectUtilsBoolOp::TakeFrontAndBack(CZM_TalvoObject*& front, CZM_TalvoObject*& back)
@@ -125,16 +145,9 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Intersect(CZM_BoolOpFlags flags,
     const CZM_ObjectList outlines = OutlinesOf(back);
     if (outlines.empty())
         return {};
-    std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<Intersection>");
-    for (CZM_TalvoObject* outline : outlines) {
-        std::unique_ptr<CZM_TalvoObject> piece
-            = Combine(cutter, outline, CZM_ClipCombine::Intersection, flags, threshold);
-        if (!piece)
-            continue;
-        outline->CopyPropertiesTo(*piece, kStyle);
-        container->AddChild(std::move(piece));
-    }
-    return Finish(std::move(container), flags);
+    return Finish(CutEachOutline(NewContainer(flags, "<Intersection>"), cutter, outlines,
+                                 CZM_ClipCombine::Intersection, false, flags, threshold),
+                  flags);
 }
 
 CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::Exclude(CZM_BoolOpFlags flags, double threshold)
@@ -171,15 +184,9 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::FrontMinusBack(CZM_BoolOpFlags f
         return {};
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     folder->SetName("<F-B>");
-    for (CZM_TalvoObject* outline : outlines) {
-        std::unique_ptr<CZM_TalvoObject> piece
-            = Combine(outline, cutter, CZM_ClipCombine::FrontMinusBack, flags, threshold);
-        if (!piece)
-            continue;
-        outline->CopyPropertiesTo(*piece, kStyle);
-        folder->AddChild(std::move(piece));
-    }
-    return Finish(std::move(folder), flags);
+    return Finish(CutEachOutline(std::move(folder), cutter, outlines, CZM_ClipCombine::FrontMinusBack, true,
+                                 flags, threshold),
+                  flags);
 }
 
 CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags flags, double threshold)
@@ -197,15 +204,8 @@ CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::BackMinusFront(CZM_BoolOpFlags f
     const CZM_ClipCombine code = Has(flags, CZM_BoolOpFlags::CutAsLines)
         ? CZM_ClipCombine::OpenLinesMinusFront
         : CZM_ClipCombine::BackMinusFront;
-    std::unique_ptr<CZM_TalvoObject> container = NewContainer(flags, "<B-F>");
-    for (CZM_TalvoObject* outline : outlines) {
-        std::unique_ptr<CZM_TalvoObject> piece = Combine(cutter, outline, code, flags, threshold);
-        if (!piece)
-            continue;
-        outline->CopyPropertiesTo(*piece, kStyle);
-        container->AddChild(std::move(piece));
-    }
-    return Finish(std::move(container), flags);
+    return Finish(
+        CutEachOutline(NewContainer(flags, "<B-F>"), cutter, outlines, code, false, flags, threshold), flags);
 }
 
 CZM_OperationResult CZM_TalvoObjectUtilsBoolOp::SubtractFirstFromOthers(CZM_BoolOpFlags flags)

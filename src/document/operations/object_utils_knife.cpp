@@ -17,6 +17,8 @@ namespace {
 constexpr double kRegionMargin = 100.0;  // 1/96 inch around the inputs' box
 constexpr double kSameParameter = 1e-9;
 constexpr double kSamePoint = 1e-7;
+/// 1/960 inch, under a cutter's step: the path list takes end points this close for one.
+constexpr double kSpeck = 0.1;
 
 bool Near(CZM_PointD a, CZM_PointD b)
 {
@@ -53,17 +55,18 @@ void Emit(CZM_TalvoPathList& paths, const Piece& piece, CZM_PathEnd end)
     paths.EndPath(end);
 }
 
+/// False for a run that stays within a speck of its start, as the run between two crossings
+/// beside a corner that the knife passes close to does: the path list would take its points for
+/// one repeated end, and the piece would be a single point.
 bool HasLength(const Piece& piece)
 {
-    CZM_PointD from = piece.start;
-    for (const CZM_KnifeSegment& segment : piece.segments) {
-        if (!Near(from, segment.end)
-            || (segment.cubic && (!Near(from, segment.control1) || !Near(from, segment.control2)))) {
-            return true;
-        }
-        from = segment.end;
-    }
-    return false;
+    const auto beyond = [&](CZM_PointD point) {
+        return std::fabs(point.x - piece.start.x) >= kSpeck || std::fabs(point.y - piece.start.y) >= kSpeck;
+    };
+    return std::any_of(piece.segments.begin(), piece.segments.end(), [&](const CZM_KnifeSegment& segment) {
+        return beyond(segment.end)
+            || (segment.cubic && (beyond(segment.control1) || beyond(segment.control2)));
+    });
 }
 
 }  // namespace
@@ -251,11 +254,14 @@ bool CZM_TalvoObjectUtilsKnife::DistributePieces(const CZM_KnifeSplitPath& split
     const std::vector<CZM_KnifeSegment>& segments = split.segments;
     const auto first = std::find_if(segments.begin(), segments.end(),
                                     [](const CZM_KnifeSegment& s) { return s.crossingAtEnd; });
-    if (first == segments.end()) {
-        // Not crossed: the whole outline goes to the side its first point lies on.
+    const auto emitWhole = [&] {
+        // The whole outline goes to the side its first point lies on.
         Emit(halfOf(split.start), {split.start, segments, false},
              split.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
         return false;
+    };
+    if (first == segments.end()) {
+        return emitWhole();  // not crossed
     }
 
     // Cut into runs between crossings. A closed outline starts at its first crossing and wraps
@@ -281,10 +287,11 @@ bool CZM_TalvoObjectUtilsKnife::DistributePieces(const CZM_KnifeSplitPath& split
     if (split.closed && !pieces.empty()) {
         pieces.back().closeIfEndsMeet = false;  // the run back to the first crossing stays open
     }
+    std::erase_if(pieces, [](const Piece& run) { return !HasLength(run); });
+    if (pieces.empty()) {
+        return emitWhole();  // an outline no larger than a speck is left as it is
+    }
     for (const Piece& run : pieces) {
-        if (!HasLength(run)) {
-            continue;
-        }
         // Each run lies wholly on one side of the knife: its middle tells which.
         Emit(halfOf(MiddleOf(run.start, run.segments.front())), run,
              run.closeIfEndsMeet ? CZM_PathEnd::CloseIfEndsMeet : CZM_PathEnd::AsIs);

@@ -220,8 +220,20 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
         // Apart, the children can only keep the group's opacity each on its own.
         if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
             group->PassOpacityToChildren();
+        // Only its group on a path keeps a text following its path: out of it the text stands
+        // where it was laid, as a saved page holds it.
+        // Its matrix goes into the members first and the text is laid in its own frame, so that
+        // the letters stand where they show once the group is gone.
+        CZM_TalvoObjectGroupTextPath* onPath = nullptr;
+        if (object->GetKind() == CZM_ObjectKind::GroupPath) {
+            auto* pair = static_cast<CZM_TalvoObjectGroupPath*>(object);
+            pair->RefitTextToPath();
+            onPath = pair->GetTextObject();
+        }
         for (auto& child : object->RemoveAllChildren())
             parent->AddChild(std::move(child));
+        if (onPath)
+            onPath->LeavePath();
         (void)parent->DeleteChild(object);
     }
     return true;

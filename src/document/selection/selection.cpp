@@ -7,10 +7,41 @@
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
 constexpr std::uint32_t kHighlightGreen = 0x00FF00;
+
+/// Up to this many ids are looked up one by one; more share one index of the page.
+constexpr std::size_t kIdsWithoutIndex = 8;
+
+/// Every object under `object` by id, in the order a search of the tree meets them, so that an id
+/// held twice answers the object the page's own search finds.
+void IndexById(const CZM_TalvoObject& object, std::unordered_map<int, CZM_TalvoObject*>& index)
+{
+    for (const auto& child : object.Children()) {
+        index.emplace(child->GetId(), child.get());
+        IndexById(*child, index);
+    }
+}
+
+enum class Found { No, Yes, Unknown };
+
+/// Whether a member of the set lies below `object`; Unknown once `budget` objects were looked at.
+Found FindMemberBelow(const CZM_TalvoObject& object, const CZM_ObjectSet& members, std::size_t& budget)
+{
+    for (const auto& child : object.Children()) {
+        if (budget == 0)
+            return Found::Unknown;
+        --budget;
+        if (members.Contains(child.get()))
+            return Found::Yes;
+        if (const Found below = FindMemberBelow(*child, members, budget); below != Found::No)
+            return below;
+    }
+    return Found::No;
+}
 
 }  // namespace
 
@@ -57,6 +88,66 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     RemoveDescendants(object);
 }
 
+void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
+{
+    const auto& children = parent.Children();
+    const auto selectable = [&parent](const CZM_TalvoObject& object) {
+        return object.GetParent() == &parent && object.IsVisible() && !object.IsLocked();
+    };
+    // A listed container of the parent would clear the children's flags first, and a detached
+    // selection leaves flags alone: both take the plain road. No child lies inside another, so
+    // the plain road never has descendants to drop.
+    if (detached_ || CoversObject(&parent)) {
+        Clear();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (selectable(**it) && !(*it)->IsSelected()) {
+                objects_.push_back(it->get());
+                members_.Insert(it->get());
+                if (!detached_)
+                    (*it)->SetSelected(true, true);
+            }
+        return;
+    }
+    // One pass over the children instead of a clear of every listed object and then an Add of
+    // each child. A listed child stays in the member set and is cleared and selected again at
+    // once, while it is in the cache: a text drops its caret as Clear makes it do.
+    nodes_.Clear();
+    CZM_ObjectList previous;
+    previous.swap(objects_);
+    objects_.reserve(children.size());
+    std::size_t kept = 0;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (!selectable(child))
+            continue;
+        if (members_.Contains(&child)) {
+            ++kept;
+            child.SetSelected(false, true);
+        } else if (child.IsSelected()) {
+            continue;  // flagged without being listed: Add passes over it
+        } else {
+            members_.Insert(&child);
+        }
+        objects_.push_back(&child);
+        child.SetSelected(true, true);
+    }
+    if (kept == previous.size())
+        return;
+    // The listed objects that are not selectable children leave. Clear would have cleared them
+    // before the children were selected, so one inside a selected child is selected again.
+    for (CZM_TalvoObject* object : previous) {
+        if (selectable(*object))
+            continue;
+        members_.Erase(object);
+        object->SetSelected(false, true);
+        CZM_TalvoObject* holder = object;
+        while (holder->GetParent() && holder->GetParent() != &parent)
+            holder = holder->GetParent();
+        if (holder != object && selectable(*holder) && members_.Contains(holder))
+            object->SetSelected(true, true);
+    }
+}
+
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)
 {
     if (!object || !object->IsSelected())
@@ -85,8 +176,13 @@ void CZM_TalvoSelection::SplitSelectedAncestors(CZM_TalvoObject* object)
 void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
 {
     // One pass over the list, asking each entry whether the object is among its ancestors: the
-    // cost is the list times the depth, never the list times the subtree.
+    // cost is the list times the depth, never the list times the subtree. A subtree smaller than
+    // the list is searched first in the member set, and the pass is left out when it holds none:
+    // adding the groups of a page one by one stays linear.
     if (objects_.size() < 2 || !object->HasChildren())
+        return;
+    std::size_t budget = objects_.size();
+    if (FindMemberBelow(*object, members_, budget) == Found::No)
         return;
     const auto below = [object](const CZM_TalvoObject* entry) {
         for (const CZM_TalvoObject* up = entry->GetParent(); up; up = up->GetParent())
@@ -350,8 +446,20 @@ void CZM_TalvoSelection::RestoreSelectedIds(bool after)
     if (!page_)
         return;
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
-    for (int id : ids)
-        Add(page_->FindObjectById(id), false, false);
+    if (ids.size() <= kIdsWithoutIndex) {
+        for (int id : ids)
+            Add(page_->FindObjectById(id), false, false);
+    } else {
+        // One walk of the page instead of one per id; adding changes no object's place.
+        std::unordered_map<int, CZM_TalvoObject*> index;
+        CZM_TalvoObject& root = page_->GetRoot();
+        index.emplace(root.GetId(), &root);
+        IndexById(root, index);
+        for (int id : ids) {
+            const auto found = index.find(id);
+            Add(found == index.end() ? nullptr : found->second, false, false);
+        }
+    }
     ids.clear();
 }
 

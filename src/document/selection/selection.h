@@ -69,6 +69,9 @@ public:
     /// one. A selected container stands for its contents: its listed descendants leave the list.
     void Add(CZM_TalvoObject* object, bool toggle, bool force);
     bool Remove(CZM_TalvoObject* object);
+    /// Selects exactly the visible, unlocked children of `parent`, its last child first, with the
+    /// flags and order that Clear and then an Add of each child would leave.
+    void SelectAllChildren(const CZM_TalvoObject& parent);
     /// Lists the object for node editing without flagging it.
     void SetNodeEditObject(CZM_TalvoObject* object, bool replace);
     bool Contains(const CZM_TalvoObject* object) const { return members_.Contains(object); }

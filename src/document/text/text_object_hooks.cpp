@@ -95,9 +95,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoTextObjectHooks::CreateText(CZM_TextKi
     case CZM_TextKind::OnPath: {
         if (!pathObject || !pathObject->CreatePathObject(false))
             return nullptr;
+        // A baseline kept from an earlier text does not move with its outline once that text is
+        // gone: the new text follows the outline where it stands now.
+        auto* baseline = static_cast<CZM_TalvoObjectPath*>(pathObject->GetLinkedPathObject());
+        if (!baseline->BuildFromObject(pathObject))
+            return nullptr;
         auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
-        static_cast<void>(
-            text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(pathObject->GetLinkedPathObject())));
+        static_cast<void>(text->SetPathObject(baseline));
         return text;
     }
     case CZM_TextKind::OnArc:

@@ -6,6 +6,7 @@
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
+#include "objects/styles/stroke_style.h"
 
 #include <openssl/provider.h>
 #include <podofo/podofo.h>
@@ -301,7 +302,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
             return Fail("The PDF page cannot be read.");
         const PdfObject& pageObject = *page->GetObject();
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
-        CZM_PdfPageReader reader(document_->pdf.GetObjects(), strokeStyles_);
+        CZM_PdfPageReader reader(document_->pdf.GetObjects(),
+                                 strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
         complete = reader.Read(pageObject, PageMatrix(VisibleBox(pdf, pageObject), Rotation(pdf, pageObject)),
                                *root);
         skippedText_ = reader.SkippedText();

@@ -49,8 +49,8 @@ public:
     };
     [[nodiscard]] std::optional<PageSize> GetPageSize(const std::filesystem::path& path, int pageIndex);
 
-    /// Dash patterns become styles of this list (the caller's); without one, dashed lines come in
-    /// solid.
+    /// Dash patterns become styles of this list (the caller's); without one, of the program's list,
+    /// key 0 of the stroke-style registry; only with neither do dashed lines come in solid.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
 
     /// True when the last imported page held text, which is not imported.

@@ -64,6 +64,14 @@ std::string CZM_PdfObjects::Name(const PdfObject* object) const
     return object->GetName().GetName();
 }
 
+std::optional<bool> CZM_PdfObjects::Boolean(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !object->IsBool())
+        return std::nullopt;
+    return object->GetBool();
+}
+
 bool CZM_PdfObjects::IsArray(const PdfObject* object) const
 {
     object = Resolve(object);

@@ -37,6 +37,8 @@ public:
     {
         return Number(object).value_or(fallback);
     }
+    /// The boolean's value; nothing when it is no boolean.
+    std::optional<bool> Boolean(const PoDoFo::PdfObject* object) const;
     /// The name's text, empty when it is no name.
     std::string Name(const PoDoFo::PdfObject* object) const;
     bool IsArray(const PoDoFo::PdfObject* object) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using PoDoFo::PdfObject;
 
@@ -28,6 +29,20 @@ std::vector<double> Numbers(const CZM_PdfObjects& pdf, const PdfObject* array)
         out.push_back(n && std::isfinite(*n) ? *n : 0.0);
     }
     return out;
+}
+
+/// The share of the ramp given to the step from nothing to an end colour at an end the shading
+/// does not extend: far below a pixel, and far enough for a float offset to tell the two apart.
+constexpr float kEdgeShare = 1e-4f;
+
+/// Whether the shading paints past its start and past its end (/Extend, neither by default).
+std::pair<bool, bool> Extends(const CZM_PdfObjects& pdf, const PdfObject* shading)
+{
+    const PdfObject* extend = pdf.Key(shading, "Extend");
+    if (pdf.ArraySize(extend) != 2)
+        return {false, false};
+    return {pdf.Boolean(pdf.Item(extend, 0)).value_or(false),
+            pdf.Boolean(pdf.Item(extend, 1)).value_or(false)};
 }
 
 bool IsStraightRamp(const CZM_PdfObjects& pdf, const PdfObject* function)
@@ -279,13 +294,24 @@ std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const
         domain = {0.0, 1.0};
     CZM_TalvoGradient gradient;
     gradient.ClearStops();
+    // The model's ramps carry their end colours on past both ends. An end the shading does not
+    // extend gets a clear stop of its own colour just outside the ramp, which then pads with
+    // nothing there; the ramp's own stops move in by that sliver.
+    const auto [extendStart, extendEnd] = Extends(pdf, shading);
+    const float first = extendStart ? 0.0f : kEdgeShare;
+    const float last = extendEnd ? 1.0f : 1.0f - kEdgeShare;
     const int stops = IsStraightRamp(pdf, functionObject) ? 2 : kSampledStops;
     for (int i = 0; i < stops; ++i) {
         const double share = static_cast<double>(i) / (stops - 1);
         const auto color = function->Evaluate(domain[0] + share * (domain[1] - domain[0]));
         if (!color)
             return std::nullopt;
-        (void)gradient.SetStop(static_cast<float>(share), ToObjectColor(space->ToRgb(*color)), 1.0f);
+        const std::uint32_t rgba = ToObjectColor(space->ToRgb(*color));
+        (void)gradient.SetStop(first + static_cast<float>(share) * (last - first), rgba, 1.0f);
+        if (i == 0 && !extendStart)
+            (void)gradient.SetStop(0.0f, rgba, 0.0f);
+        if (i == stops - 1 && !extendEnd)
+            (void)gradient.SetStop(1.0f, rgba, 0.0f);
     }
     // The ramp is laid out in the shading's own coordinates and set into the page by the matrix,
     // which keeps its circles and bands as the matrix draws them: ellipses and slanted bands

@@ -950,7 +950,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
 {
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    Builder builder(document, resolution_, strokeStyles_);
+    Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
     if (!builder.Build(*root, *marks)) {
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }

@@ -35,7 +35,8 @@ public:
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
 
     /// Dash patterns of the file become styles of this list (the caller's; styles the list lacks
-    /// are added as custom styles). Without a list, dashed lines come in solid.
+    /// are added as custom styles). Without one they become styles of the program's list, key 0
+    /// of the stroke-style registry; only with neither do dashed lines come in solid.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
 
     /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.

@@ -7,11 +7,13 @@
 #include "geometry/paths/path.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 /// How one member of the family samples. Every distance test compares with the last accepted
-/// point (before the factor is applied).
+/// point (before the factor is applied); each curve is still sampled from its own start, the
+/// anchor before it, even where that anchor was dropped as too near.
 struct SamplingRules {
     bool readOriginal = false;  // original points instead of current points
     bool startAtFirstAnchor = true;  // else at the first node
@@ -46,6 +48,7 @@ public:
             return 0.0;
         }
         reference_ = Read(*nodes[i]);
+        anchor_ = reference_;
         Emit(reference_);
         for (++i; i < nodes.size();) {
             if (nodes[i]->IsControlPoint()) {
@@ -93,7 +96,9 @@ private:
 
     void Cubic(CZM_PointD c1, CZM_PointD c2, CZM_PointD end)
     {
-        const CZM_PointD start = reference_;
+        // Sampled from the last accepted point instead, a curve after a dropped end would bend
+        // toward that point and be cut up to half a unit off its outline.
+        const CZM_PointD start = std::exchange(anchor_, end);
         const double length = CZM_TalvoBezierSegment(start, c1, c2, end).GetLength();
         const double pieces = step_ > 0.0 ? std::trunc(length / step_) : 0.0;
         if (pieces >= 1.0) {
@@ -119,6 +124,7 @@ private:
 
     void Line(CZM_PointD vertex)
     {
+        anchor_ = vertex;
         if (!rules_.strict) {
             Accept(vertex);
         } else if (Accepts(vertex)) {
@@ -129,6 +135,7 @@ private:
 
     void SubdividedLine(CZM_PointD vertex)
     {
+        anchor_ = vertex;
         if (rules_.strict && !Accepts(vertex)) {
             return;
         }
@@ -154,7 +161,8 @@ private:
     double step_;
     double factor_;
     std::vector<CZM_PointD>& out_;
-    CZM_PointD reference_;
+    CZM_PointD reference_;  // the last accepted point, which every distance test compares with
+    CZM_PointD anchor_;  // the end of the last segment walked, where the next one starts
     CZM_PointD lastEmitted_;
     double length_ = 0.0;
 };

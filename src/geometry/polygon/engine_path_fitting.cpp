@@ -29,12 +29,6 @@ double B2(double t)
     return 3.0 * t * t * (1.0 - t);
 }
 
-CZM_PointD CubicAt(const CZM_PointD (&c)[4], double t)
-{
-    const double u = 1.0 - t;
-    return c[0] * (u * u * u) + c[1] * B1(t) + c[2] * B2(t) + c[3] * (t * t * t);
-}
-
 /// The four Bernstein weights of one parameter, worked out once for both the solve and the error.
 struct CubicWeights {
     double w0;
@@ -43,13 +37,15 @@ struct CubicWeights {
     double w3;
 };
 
-void WeightsOf(std::span<const double> t, std::vector<CubicWeights>& weights)
+inline CubicWeights WeightsAt(double t)
 {
-    weights.resize(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const double u = 1.0 - t[i];
-        weights[i] = {u * u * u, B1(t[i]), B2(t[i]), t[i] * t[i] * t[i]};
-    }
+    const double u = 1.0 - t;
+    return {u * u * u, B1(t), B2(t), t * t * t};
+}
+
+inline CZM_PointD CurveAt(const CZM_PointD (&c)[4], const CubicWeights& w)
+{
+    return c[0] * w.w0 + c[1] * w.w1 + c[2] * w.w2 + c[3] * w.w3;
 }
 
 struct LeastSquaresFit {
@@ -58,47 +54,81 @@ struct LeastSquaresFit {
     CZM_PointD control2;
 };
 
-/// The inner controls that minimise the squared distances of the inner points to the cubic at the
-/// given parameters, the ends being fixed.
-LeastSquaresFit SolveControls(std::span<const CZM_PointD> q, std::span<const CubicWeights> w)
-{
-    const std::size_t m = q.size();
-    const CZM_PointD first = q[0];
-    const CZM_PointD last = q[m - 1];
-    double a11 = 0.0;
-    double a12 = 0.0;
-    double a22 = 0.0;
-    CZM_PointD x1;
-    CZM_PointD x2;
-    for (std::size_t i = 1; i + 1 < m; ++i) {
-        const double b1 = w[i].w1;
-        const double b2 = w[i].w2;
-        const CZM_PointD r = q[i] - first * w[i].w0 - last * w[i].w3;
-        a11 += b1 * b1;
-        a12 += b1 * b2;
-        a22 += b2 * b2;
-        x1 = x1 + r * b1;
-        x2 = x2 + r * b2;
-    }
-    const double det = a11 * a22 - a12 * a12;
-    if (std::fabs(det) < 1e-6)
-        return {};
-    LeastSquaresFit fit;
-    fit.ok = true;
-    fit.control1 = (x1 * a22 - x2 * a12) * (1.0 / det);
-    fit.control2 = (x2 * a11 - x1 * a12) * (1.0 / det);
-    return fit;
-}
+/// The normal equations for the inner controls that minimise the squared distances of the inner
+/// points to the cubic at their parameters, the ends being fixed. Points are added in order.
+class NormalEquations {
+public:
+    NormalEquations(CZM_PointD first, CZM_PointD last)
+        : first_(first)
+        , last_(last)
+    { }
 
-double FitError(std::span<const CZM_PointD> q, std::span<const CubicWeights> w, const CZM_PointD (&c)[4])
-{
-    double error = 0.0;
-    for (std::size_t i = 1; i + 1 < q.size(); ++i) {
-        const CZM_PointD d = c[0] * w[i].w0 + c[1] * w[i].w1 + c[2] * w[i].w2 + c[3] * w[i].w3 - q[i];
-        error += Dot(d, d);
+    void Add(CZM_PointD q, const CubicWeights& w)
+    {
+        const double b1 = w.w1;
+        const double b2 = w.w2;
+        const CZM_PointD r = q - first_ * w.w0 - last_ * w.w3;
+        a11_ += b1 * b1;
+        a12_ += b1 * b2;
+        a22_ += b2 * b2;
+        x1_ = x1_ + r * b1;
+        x2_ = x2_ + r * b2;
     }
-    return error;
-}
+
+    LeastSquaresFit Solve() const
+    {
+        const double det = a11_ * a22_ - a12_ * a12_;
+        if (std::fabs(det) < 1e-6)
+            return {};
+        LeastSquaresFit fit;
+        fit.ok = true;
+        fit.control1 = (x1_ * a22_ - x2_ * a12_) * (1.0 / det);
+        fit.control2 = (x2_ * a11_ - x1_ * a12_) * (1.0 / det);
+        return fit;
+    }
+
+private:
+    CZM_PointD first_;
+    CZM_PointD last_;
+    double a11_ = 0.0;
+    double a12_ = 0.0;
+    double a22_ = 0.0;
+    CZM_PointD x1_;
+    CZM_PointD x2_;
+};
+
+/// RefineParameter for many points of one cubic: the control differences are worked out once, and
+/// each point brings the curve point at its parameter, already known from the error sum.
+class ParameterRefiner {
+public:
+    explicit ParameterRefiner(const CZM_PointD (&c)[4])
+        : d01_(c[1] - c[0])
+        , d12_(c[2] - c[1])
+        , d23_(c[3] - c[2])
+        , s012_(c[2] - c[1] * 2.0 + c[0])
+        , s123_(c[3] - c[2] * 2.0 + c[1])
+    { }
+
+    /// The same arithmetic as EnginePath::RefineParameter, `at` being the cubic at t.
+    double Refine(CZM_PointD q, CZM_PointD at, double t) const
+    {
+        const double u = 1.0 - t;
+        const CZM_PointD d = q - at;
+        const CZM_PointD first = d01_ * (3.0 * u * u) + d12_ * (6.0 * u * t) + d23_ * (3.0 * t * t);
+        const CZM_PointD second = s012_ * (6.0 * u) + s123_ * (6.0 * t);
+        const double den = 2.0 * (Dot(first, first) - Dot(second, d));
+        if (std::fabs(den) > 1e-7)
+            return t + 2.0 * Dot(first, d) / den;
+        return t;
+    }
+
+private:
+    CZM_PointD d01_;
+    CZM_PointD d12_;
+    CZM_PointD d23_;
+    CZM_PointD s012_;
+    CZM_PointD s123_;
+};
 
 EngineCubicFit AsDerivatives(const CZM_PointD (&c)[4])
 {
@@ -139,15 +169,7 @@ std::size_t StraightRunEnd(std::span<const CZM_PointD> p, std::size_t s, std::si
 
 double EnginePath::RefineParameter(CZM_PointD q, const CZM_PointD (&c)[4], double t)
 {
-    const double u = 1.0 - t;
-    const CZM_PointD d = q - CubicAt(c, t);
-    const CZM_PointD first
-        = (c[1] - c[0]) * (3.0 * u * u) + (c[2] - c[1]) * (6.0 * u * t) + (c[3] - c[2]) * (3.0 * t * t);
-    const CZM_PointD second = (c[2] - c[1] * 2.0 + c[0]) * (6.0 * u) + (c[3] - c[2] * 2.0 + c[1]) * (6.0 * t);
-    const double den = 2.0 * (Dot(first, first) - Dot(second, d));
-    if (std::fabs(den) > 1e-7)
-        return t + 2.0 * Dot(first, d) / den;
-    return t;
+    return ParameterRefiner(c).Refine(q, CurveAt(c, WeightsAt(t)), t);
 }
 
 std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std::span<const CZM_PointD> q,
@@ -178,40 +200,63 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     if (m == 3)
         return EngineCubicFit {q[2], q[1] - q[0], q[2] - q[1]};
 
-    // Scratch for the parameters of one attempt, kept between attempts to spare the allocator.
+    // Three passes over the points: the parameters and the first solve; the first error, the
+    // refined parameters and their solve; the error of the refit. Each sum runs over the points
+    // in order, so an attempt answers exactly what a pass per step would.
+    // Scratch kept between attempts to spare the allocator.
     thread_local std::vector<double> t;
-    thread_local std::vector<double> refined;
     thread_local std::vector<CubicWeights> weights;
-    t.resize(m);
-    refined.resize(m);
+    thread_local std::vector<CubicWeights> refinedWeights;
     const double total = lengths[m - 1];
     if (total < 1e-5)
         return std::nullopt;
-    for (std::size_t i = 0; i < m; ++i)
-        t[i] = lengths[i] / total;
+    t.resize(m);
+    weights.resize(m);
+    refinedWeights.resize(m);
 
-    WeightsOf(t, weights);
-    const LeastSquaresFit fit = SolveControls(q, weights);
+    // Only the inner points take part: the ends are fixed.
+    NormalEquations equations(q[0], q[m - 1]);
+    for (std::size_t i = 1; i + 1 < m; ++i) {
+        t[i] = lengths[i] / total;
+        weights[i] = WeightsAt(t[i]);
+        equations.Add(q[i], weights[i]);
+    }
+    const LeastSquaresFit fit = equations.Solve();
     if (!fit.ok)
         return std::nullopt;
     const CZM_PointD cubic[4] = {q[0], fit.control1, fit.control2, q[m - 1]};
-    const double error = FitError(q, weights, cubic);
+
+    const ParameterRefiner refiner(cubic);
+    NormalEquations refinedEquations(q[0], q[m - 1]);
+    double error = 0.0;
+    double refined = 0.0;
+    for (std::size_t i = 1; i + 1 < m; ++i) {
+        const CZM_PointD at = CurveAt(cubic, weights[i]);
+        const CZM_PointD miss = at - q[i];
+        error += Dot(miss, miss);
+        refined = std::max(refined, refiner.Refine(q[i], at, t[i]));
+        refinedWeights[i] = WeightsAt(refined);
+        refinedEquations.Add(q[i], refinedWeights[i]);
+    }
     if (error >= tolerance * tolerance)
         return std::nullopt;
 
-    refined[0] = 0.0;
-    for (std::size_t i = 1; i + 1 < m; ++i)
-        refined[i] = std::max(refined[i - 1], RefineParameter(q[i], cubic, t[i]));
-    refined[m - 1] = 1.0;
-
-    WeightsOf(refined, weights);
-    const LeastSquaresFit refit = SolveControls(q, weights);
+    const LeastSquaresFit refit = refinedEquations.Solve();
     if (!refit.ok)
         return AsDerivatives(cubic);
     const CZM_PointD better[4] = {q[0], refit.control1, refit.control2, q[m - 1]};
-    if (FitError(q, weights, better) < error + 1e-5)
+    // The sum only grows: once it reaches the bound the refit has lost.
+    const double bound = error + 1e-5;
+    double refitError = 0.0;
+    for (std::size_t i = 1; i + 1 < m; ++i) {
+        const CZM_PointD miss = CurveAt(better, refinedWeights[i]) - q[i];
+        refitError += Dot(miss, miss);
+        if (refitError >= bound)
+            return std::nullopt;
+    }
+    if (refitError < bound)
         return AsDerivatives(better);
-    return std::nullopt;
+    return std::nullopt;  // a point that is not a number
 }
 
 void EnginePath::FitCurvesToPolyline(double tolerance)

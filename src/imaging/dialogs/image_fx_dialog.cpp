@@ -29,8 +29,6 @@ constexpr std::uint32_t kZoomOut = FourCharCode("bZmo");
 constexpr std::uint32_t kZoomFit = FourCharCode("bZmf");
 constexpr std::uint32_t kAutoUpdate = FourCharCode("cUpd");
 constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
-// The undo step's name is the effect family's own word, whatever the language.
-constexpr std::string_view kUndoName = "FX";
 
 /// The object and those below it that keep a transform apart from their points.
 void CollectTransformed(const CZM_TalvoObject& object, std::vector<const CZM_TalvoObject*>& out)
@@ -63,39 +61,19 @@ std::string_view CZM_TalvoImageFxDialog::WindowName(CZM_ImageFxKind kind)
 }
 
 CZM_TalvoImageFxDialog::CZM_TalvoImageFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_ImageFxKind kind)
-    : workspace_(workspace)
-    , page_(workspace.GetCurrentPage())
+    : CZM_EffectDialog(workspace)
     , kind_(kind)
-{
-    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
-        return;
-    }
-    CZM_TalvoObject::ResetChangeCount();
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(kUndoName), CZM_UndoMode::WholePage);
-    open_ = true;
-}
+{ }
 
 CZM_TalvoImageFxDialog::~CZM_TalvoImageFxDialog()
 {
-    // The preview draws the effect's objects: it lets go of them first.
+    // The preview draws the effect's objects: it lets go of them before the step goes.
     preview_.SetEffect(nullptr);
-    if (undo_) {
-        undo_->Cancel();
-    }
 }
 
 std::int32_t CZM_TalvoImageFxDialog::Run()
 {
-    const std::string_view window = WindowName(kind_);
-    if (!open_ || window.empty()) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(window, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
-    return result;
+    return RunWindow(WindowName(kind_), kDialogNumber);
 }
 
 bool CZM_TalvoImageFxDialog::InitControls()
@@ -119,7 +97,7 @@ bool CZM_TalvoImageFxDialog::OnInitDialog()
 {
     (void)InitControls();
     (void)InitValues();
-    if (open_) {
+    if (IsOpen()) {
         LoadValues();
     }
     return true;
@@ -129,17 +107,17 @@ void CZM_TalvoImageFxDialog::SetEffect(std::unique_ptr<CZM_TalvoImageFx> effect)
 {
     preview_.SetEffect(nullptr);
     effect_ = std::move(effect);
-    if (effect_ == nullptr || page_ == nullptr) {
+    if (effect_ == nullptr || Page() == nullptr) {
         return;
     }
-    (void)effect_->SetSource(page_->GetSelection());
+    (void)effect_->SetSource(Page()->GetSelection());
     // Baking the transforms into the points changes no shape, but the undo steps before this one
     // hold those transforms: a bake belongs to this step, which OK keeps and Cancel takes back.
     std::vector<const CZM_TalvoObject*> transformed;
-    for (const CZM_TalvoObject* object : page_->GetSelection().Objects()) {
+    for (const CZM_TalvoObject* object : Page()->GetSelection().Objects()) {
         CollectTransformed(*object, transformed);
     }
-    page_->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    Page()->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
     if (std::any_of(transformed.begin(), transformed.end(), [](const CZM_TalvoObject* object) {
             return CZM_Matrix::IsIdentity(object->GetMatrix());
         })) {
@@ -205,7 +183,7 @@ void CZM_TalvoImageFxDialog::SchedulePreviewIfAuto()
 
 bool CZM_TalvoImageFxDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {
@@ -241,14 +219,14 @@ bool CZM_TalvoImageFxDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoImageFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (open_ && previousControl != 0) {
+    if (IsOpen() && previousControl != 0) {
         (void)OnFieldChanged(previousControl);
     }
 }
 
 bool CZM_TalvoImageFxDialog::ApplyToPage()
 {
-    page_->GetSelection().Clear();
+    Page()->GetSelection().Clear();
     if (effect_ == nullptr) {
         return true;
     }
@@ -262,23 +240,23 @@ bool CZM_TalvoImageFxDialog::ApplyToPage()
 
 void CZM_TalvoImageFxDialog::CloseWithResult(std::uint32_t result)
 {
-    open_ = false;
+    MarkClosed();
     previewPending_ = false;
     preview_.SetEffect(nullptr);
-    if (undo_) {
+    if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); undo) {
         if (result == CommonCommand::Ok) {
-            (void)undo_->Commit();
+            (void)undo->Commit();
         } else {
             // Taking the selection as it shows may have baked transforms: the page goes back to
             // the state it was opened in.
-            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo_->Action() != nullptr) {
-                (void)undo_->Action()->Undo();
+            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo->Action() != nullptr) {
+                (void)undo->Action()->Undo();
             }
-            undo_->Cancel();
+            undo->Cancel();
         }
-        undo_.reset();
+        undo.reset();
     }
-    workspace_.RedrawCanvas(false);
-    workspace_.RefreshProperties(false);
+    Workspace().RedrawCanvas(false);
+    Workspace().RefreshProperties(false);
     (void)EndDialog(static_cast<std::int32_t>(result));
 }

@@ -1,7 +1,7 @@
 // CZM_TalvoImageFxDialog: the base of the image effect dialogs. It opens one undo step over the
-// whole page when it is made, shows the effect's result in its preview (on every change when
-// automatic update is on, else on Update), and on OK gives every selected picture its filtered
-// pixels as that one step. Cancel, Esc and the close box leave page and history as they were.
+// whole page when it is made (CZM_EffectDialog), shows the effect's result in its preview (on every change
+// when automatic update is on, else on Update), and on OK gives every selected picture its filtered pixels as
+// that one step. Cancel, Esc and the close box leave page and history as they were.
 //
 // Ownership: the dialog owns its effect and the undo step until OK hands the step to the
 // document; the selection and the workspace belong to the caller.
@@ -10,7 +10,7 @@
 #include "imaging/dialogs/image_fx_preview.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +18,7 @@
 
 class CZM_ControlEditBox;
 class CZM_TalvoImageFx;
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 class QObject;
 
 /// The effect kinds by which the runner picks a dialog's window.
@@ -32,7 +30,7 @@ enum class CZM_ImageFxKind : int {
     Halftone = 4,
 };
 
-class CZM_TalvoImageFxDialog : public CZM_Dialog {
+class CZM_TalvoImageFxDialog : public CZM_EffectDialog {
 public:
     static constexpr std::int32_t kDialogNumber = 2215;
     static constexpr double kZoomStep = 0.1;
@@ -79,16 +77,12 @@ protected:
     virtual bool OnFieldChanged(std::uint32_t /*control*/) { return false; }
     /// Tab reports the field, and every edit of its text takes the value at once.
     void WatchField(CZM_ControlEditBox& field);
-    bool IsOpen() const { return open_; }
 
 private:
     bool ApplyToPage();
-    void CloseWithResult(std::uint32_t result);
+    void CloseWithResult(std::uint32_t result) override;
 
-    CZM_TalvoWorkspaceUI& workspace_;
-    CZM_TalvoPage* page_ = nullptr;  // not owned
     CZM_ImageFxKind kind_;
-    std::unique_ptr<CZM_UndoBracket> undo_;
     std::unique_ptr<CZM_TalvoImageFx> effect_;
     CZM_TalvoControlImageFxPreview preview_;
     CZM_TalvoControlImageFxPreviewScrollView scrollView_;
@@ -96,7 +90,6 @@ private:
     CZM_ControlButton zoomOut_;
     CZM_ControlButton zoomFit_;
     CZM_ControlCheckBox autoUpdate_;
-    bool open_ = false;
     bool previewPending_ = false;
     std::unique_ptr<QObject> previewTimer_;  // context of the scheduled preview; goes with the dialog
 };

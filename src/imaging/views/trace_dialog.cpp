@@ -1,7 +1,5 @@
 #include "imaging/views/trace_dialog.h"
 
-#include "document/page.h"
-#include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/filters/black_white_filter.h"
@@ -10,13 +8,11 @@
 #include "imaging/trace/trace_bitmap4_color.h"
 #include "imaging/views/trace_files.h"
 #include "objects/object.h"
-#include "objects/object_image.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/trace_dialogs.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
-#include "workspace/workspace_ui.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -28,16 +24,10 @@
 
 namespace {
 
-constexpr std::uint32_t kBrowse = FourCharCode("bAui");
-constexpr std::uint32_t kImageName = FourCharCode("sAui");
-constexpr std::uint32_t kThumbnail = FourCharCode("uAui");
 constexpr std::uint32_t kImageSize = FourCharCode("sSiz");
 constexpr std::uint32_t kMode = FourCharCode("mMod");
-constexpr std::uint32_t kLevelLabel = FourCharCode("sAub");
 constexpr std::uint32_t kLevelSlider = FourCharCode("lAub");
 constexpr std::uint32_t kLevelField = FourCharCode("eAub");
-constexpr std::uint32_t kSmoothness = FourCharCode("eAuc");
-constexpr std::uint32_t kNoise = FourCharCode("eAud");
 constexpr std::uint32_t kDuplicates = FourCharCode("eRdb");
 constexpr std::uint32_t kUseAlpha = FourCharCode("cAlc");
 constexpr std::uint32_t kColor = FourCharCode("bCol");
@@ -50,20 +40,11 @@ constexpr std::uint32_t kPreview = FourCharCode("uPrv");
 constexpr std::uint32_t kPreviewScroll = FourCharCode("uPrs");
 constexpr std::uint32_t kBlend = FourCharCode("lAlp");
 constexpr std::uint32_t kShowNodes = FourCharCode("cNod");
-constexpr std::uint32_t kNodeCount = FourCharCode("sNod");
-constexpr std::uint32_t kBreakApart = FourCharCode("cAub");
-constexpr std::uint32_t kKeepImage = FourCharCode("cImg");
-constexpr std::uint32_t kRemoveInner = FourCharCode("cBlk");
 constexpr std::uint32_t kCrop = FourCharCode("bCrp");
 constexpr std::uint32_t kZoomIn = FourCharCode("bZmi");
 constexpr std::uint32_t kZoomOut = FourCharCode("bZmo");
 constexpr std::uint32_t kZoomFit = FourCharCode("bZmf");
 constexpr std::uint32_t kOutOfDate = FourCharCode("sAup");
-constexpr std::uint32_t kUpdate = FourCharCode("bAup");
-constexpr std::uint32_t kPutBack = FourCharCode("bDef");
-constexpr std::uint32_t kSaveSvg = FourCharCode("bAus");
-constexpr std::uint32_t kSettingsBox = FourCharCode("xSet");
-constexpr std::uint32_t kPreviewBox = FourCharCode("xOut");
 // The main window's simplify command, swallowed while the dialog is open.
 constexpr std::uint32_t kSimplify = FourCharCode("mSmp");
 
@@ -133,26 +114,12 @@ CZM_Image Swatch(const CZM_Control& control, std::uint32_t color)
 
 CZM_TalvoTrace4Dialog::CZM_TalvoTrace4Dialog(CZM_TalvoWorkspaceUI& workspace,
                                              CZM_TraceSettingsStore& settings)
-    : workspace_(workspace)
-    , settings_(settings)
-    , opened_(settings.current)
+    : CZM_TraceDialogBase(workspace, settings, kWindowName, kDialogNumber)
     , palette_(*this)
     , preview_(*this)
 { }
 
 CZM_TalvoTrace4Dialog::~CZM_TalvoTrace4Dialog() = default;
-
-std::int32_t CZM_TalvoTrace4Dialog::Run()
-{
-    open_ = true;
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    if (open_) {
-        // The close box ends the loop without an answer: that is a Cancel.
-        CloseWith(CommonCommand::Cancel);
-    }
-    return result;
-}
 
 bool CZM_TalvoTrace4Dialog::InitControls()
 {
@@ -161,46 +128,18 @@ bool CZM_TalvoTrace4Dialog::InitControls()
         CZM_Control& control;
     };
     const Binding bindings[] = {
-        {kBrowse, browse_},
-        {kImageName, imageName_},
-        {kThumbnail, thumbnail_},
-        {kImageSize, imageSize_},
-        {kMode, mode_},
-        {kLevelLabel, levelLabel_},
-        {kLevelSlider, levelSlider_},
-        {kLevelField, levelField_},
-        {kSmoothness, smoothness_},
-        {kNoise, noise_},
-        {kDuplicates, duplicates_},
-        {kUseAlpha, useAlpha_},
-        {kColor, color_},
-        {kColorSwatch, colorSwatch_},
-        {kColorValues, colorValues_},
-        {kPickHint, pickHint_},
-        {kPaletteScroll, paletteScroll_},
-        {kPalette, palette_},
-        {kPreviewScroll, previewScroll_},
-        {kPreview, preview_},
-        {kBlend, blend_},
-        {kShowNodes, showNodes_},
-        {kNodeCount, nodeCount_},
-        {kBreakApart, breakApart_},
-        {kKeepImage, keepImage_},
-        {kRemoveInner, removeInner_},
-        {kCrop, cropButton_},
-        {kZoomIn, zoomIn_},
-        {kZoomOut, zoomOut_},
-        {kZoomFit, zoomFit_},
+        {kImageSize, imageSize_},     {kLevelSlider, levelSlider_},
+        {kLevelField, levelField_},   {kDuplicates, duplicates_},
+        {kUseAlpha, useAlpha_},       {kColor, color_},
+        {kColorSwatch, colorSwatch_}, {kColorValues, colorValues_},
+        {kPickHint, pickHint_},       {kPaletteScroll, paletteScroll_},
+        {kPalette, palette_},         {kPreviewScroll, previewScroll_},
+        {kPreview, preview_},         {kBlend, blend_},
+        {kCrop, cropButton_},         {kZoomIn, zoomIn_},
+        {kZoomOut, zoomOut_},         {kZoomFit, zoomFit_},
         {kOutOfDate, outOfDate_},
-        {kUpdate, update_},
-        {kPutBack, putBack_},
-        {kSaveSvg, saveSvg_},
-        {kSettingsBox, settingsBox_},
-        {kPreviewBox, previewBox_},
-        {CommonCommand::Ok, ok_},
-        {CommonCommand::Cancel, cancel_},
     };
-    bool all = true;
+    bool all = AttachSharedControls();
     for (const Binding& binding : bindings) {
         all = AttachControl(binding.signature, binding.control) && all;
     }
@@ -292,20 +231,7 @@ void CZM_TalvoTrace4Dialog::LoadFromSettings()
     ShowModeControls(s.mode);
     settings_.saved = s;
     EnableControls(false);
-
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (workspace_.GetDocument() == nullptr || page == nullptr) {
-        return;
-    }
-    const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(page->GetSelection().FindFirstImage());
-    if (picture == nullptr) {
-        return;
-    }
-    const bool loaded = LoadImageFile(picture->GetStoredPath(), true);
-    if (loaded) {
-        sourceObject_ = picture;
-    }
-    OnImageLoaded();
+    LoadSelectedPicture();
 }
 
 void CZM_TalvoTrace4Dialog::EnableControls(bool on)
@@ -591,17 +517,11 @@ bool CZM_TalvoTrace4Dialog::ReadControls()
             refilter_ = true;
         }
     }
-    if (!s.SetAlphaMaxPercent(smoothness_.GetInt())) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceSmoothnessRange);
-        return false;
-    }
-    if (!s.SetTurdSize(100 - noise_.GetInt())) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceNoiseRange);
+    if (!ReadSmoothnessAndNoise()) {
         return false;
     }
     s.duplicateTolerance = duplicates_.GetInt();
-    s.keepImage = keepImage_.IsChecked() ? 1 : 0;
-    s.removeInnerPaths = removeInner_.IsChecked() ? 1 : 0;
+    ReadFinishingChoices();
     return true;
 }
 
@@ -694,38 +614,11 @@ void CZM_TalvoTrace4Dialog::OnColorPickCancelled()
     ApplyFilter(true);
 }
 
-std::optional<CZM_FilePath> CZM_TalvoTrace4Dialog::AskImageFile()
-{
-    return AskTracePictureFile(GetWindowRef());
-}
-
-std::optional<CZM_FilePath> CZM_TalvoTrace4Dialog::AskSvgPath(const std::string& proposedName)
-{
-    return AskTraceSvgFile(GetWindowRef(), proposedName);
-}
-
-void CZM_TalvoTrace4Dialog::ChooseImageFile()
-{
-    const std::optional<CZM_FilePath> path = AskImageFile();
-    if (!path) {
-        return;
-    }
-    (void)LoadImageFile(*path, false);
-    OnImageLoaded();
-}
-
 bool CZM_TalvoTrace4Dialog::LoadImageFile(const CZM_FilePath& path, bool fromSelection)
 {
-    CZM_Image picture;
-    int rx = 72;
-    int ry = 72;
-    if (!ReadTracePicture(path, picture, rx, ry)) {
-        loadFailed_ = true;  // the earlier picture stays loaded
+    if (!CZM_TraceDialogBase::LoadImageFile(path, fromSelection)) {
         return false;
     }
-    source_ = std::move(picture);
-    resolutionX_ = rx;
-    resolutionY_ = ry;
     // The crop belongs to the picture it was drawn on: a new picture starts whole.
     crop_ = {0, 0, source_.GetWidth(), source_.GetHeight()};
     refilter_ = false;
@@ -738,19 +631,7 @@ bool CZM_TalvoTrace4Dialog::LoadImageFile(const CZM_FilePath& path, bool fromSel
         (void)prepared_.Create(source_.GetWidth(), source_.GetHeight(), 8);
     }
     ShowModeControls(Mode());
-    sourceKind_ = fromSelection ? CZM_TraceSourceKind::Selection : CZM_TraceSourceKind::File;
-    if (!fromSelection) {
-        // A chosen file is not the selected picture: its trace is sized by its own resolution.
-        sourceObject_ = nullptr;
-    }
-    imagePath_ = path;
-    loadFailed_ = false;
     return true;
-}
-
-void CZM_TalvoTrace4Dialog::SetPreviewImage(const CZM_Image& image)
-{
-    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, &image), 0);
 }
 
 void CZM_TalvoTrace4Dialog::OnImageLoaded()
@@ -820,21 +701,7 @@ bool CZM_TalvoTrace4Dialog::CreateTraceObjects()
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::TraceNothingTraced);
         return false;
     }
-    const CZM_TraceSettings& s = settings_.current;
-    ZM_TraceSource source;
-    source.kind = sourceKind_;
-    source.object = sourceObject_;
-    source.imagePath = imagePath_;
-    source.image = &source_;
-    source.resolutionX = resolutionX_;
-    source.resolutionY = resolutionY_;
-    source.cropOn = cropOn_;
-    source.crop = crop_;
-    ZM_TraceFinish finish;
-    finish.removeInnerPaths = s.removeInnerPaths != 0;
-    finish.breakApart = breakApart_.IsChecked();
-    finish.keepImage = s.keepImage != 0;
-    return PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish);
+    return PlaceResult(std::move(result), cropOn_, crop_);
 }
 
 void CZM_TalvoTrace4Dialog::SaveSvgAs()
@@ -861,27 +728,11 @@ bool CZM_TalvoTrace4Dialog::OnCommand(std::uint32_t command)
         return false;
     }
     switch (command) {
-    case kBrowse:
-        ChooseImageFile();
-        return true;
-    case kUpdate:
-        if (ReadControls()) {
-            UpdateTracePreview();
-        }
-        return true;
-    case kSaveSvg:
-        if (ReadControls()) {
-            SaveSvgAs();
-        }
-        return true;
     case kColor:
         StartColorPick();
         return true;
     case kCrop:
         ToggleCrop();
-        return true;
-    case kPutBack:
-        RestoreSavedValues();
         return true;
     case kZoomFit:
         preview_.Zoom(CZM_TalvoControlTrace4Preview::ZoomKind::Fit, kZoomStep, true);
@@ -916,16 +767,8 @@ bool CZM_TalvoTrace4Dialog::OnCommand(std::uint32_t command)
         return true;
     case kSimplify:
         return true;
-    case CommonCommand::Ok:
-        if (ReadControls() && CreateTraceObjects()) {
-            CloseWith(CommonCommand::Ok);
-        }
-        return true;
-    case CommonCommand::Cancel:
-        CloseWith(CommonCommand::Cancel);
-        return true;
     default:
-        return false;
+        return CZM_TraceDialogBase::OnCommand(command);
     }
 }
 
@@ -934,25 +777,15 @@ void CZM_TalvoTrace4Dialog::OnFocusChange(std::uint32_t /*newControl*/, std::uin
     if (!open_) {
         return;
     }
-    CZM_TraceSettings& s = settings_.current;
     switch (previousControl) {
     case kLevelField:
         OnLevelEdited();
-        break;
-    case kSmoothness:
-        if (!s.SetAlphaMaxPercent(smoothness_.GetInt())) {
-            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceSmoothnessRange);
-        }
-        break;
-    case kNoise:
-        if (!s.SetTurdSize(100 - noise_.GetInt())) {
-            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceNoiseRange);
-        }
         break;
     case kDuplicates:
         MarkOutOfDate(true);
         break;
     default:
+        (void)TakeSmoothnessOrNoise(previousControl);
         break;
     }
 }
@@ -964,14 +797,7 @@ bool CZM_TalvoTrace4Dialog::OnSize(int /*width*/, int /*height*/)
     return false;
 }
 
-void CZM_TalvoTrace4Dialog::CloseWith(std::uint32_t result)
+void CZM_TalvoTrace4Dialog::OnClosing()
 {
-    open_ = false;
     filterPending_ = false;
-    if (result != CommonCommand::Ok) {
-        // Cancel takes nothing along: the next opening shows what this one opened with.
-        settings_.current = opened_;
-    }
-    workspace_.RedrawCanvas(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
 }

@@ -5,36 +5,29 @@
 // once more and adds the result to the page as one new layer in one undo step; the trace can also
 // be saved as an SVG file. Cancel leaves page and settings as they were when the dialog opened.
 //
+// Its common controls and commands, and the placing of the result, are CZM_TraceDialogBase's.
+//
 // Ownership: the dialog owns its pictures and the preview's outline; the workspace, its page and
 // the settings store belong to the caller and outlive the dialog.
 #pragma once
 
-#include "foundation/files/file_path.h"
-#include "foundation/images/image.h"
-#include "imaging/trace/trace_settings.h"
 #include "imaging/views/talvo_control_trace4_palette.h"
 #include "imaging/views/talvo_control_trace4_preview.h"
-#include "imaging/views/trace_result.h"
-#include "ui/controls/control_button.h"
-#include "ui/controls/control_check_box.h"
+#include "imaging/views/trace_dialog_base.h"
 #include "ui/controls/control_color_button.h"
-#include "ui/controls/control_drop_list.h"
-#include "ui/controls/control_edit_box.h"
-#include "ui/controls/control_radio_button.h"
 #include "ui/controls/control_scroll_view.h"
 #include "ui/controls/control_slider.h"
-#include "ui/controls/control_static_text.h"
-#include "ui/dialogs/dialog.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class CZM_TalvoObject;
 class CZM_TalvoWorkspaceUI;
 class QObject;
 
-class CZM_TalvoTrace4Dialog : public CZM_Dialog, public CZM_TracePreviewOwner, public CZM_TracePaletteOwner {
+class CZM_TalvoTrace4Dialog : public CZM_TraceDialogBase,
+                              public CZM_TracePreviewOwner,
+                              public CZM_TracePaletteOwner {
 public:
     static constexpr char kWindowName[] = "IDD_TRACE4";
     static constexpr std::int32_t kDialogNumber = 2964;
@@ -42,9 +35,6 @@ public:
 
     CZM_TalvoTrace4Dialog(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings);
     ~CZM_TalvoTrace4Dialog() override;
-
-    /// Runs the dialog over the main window; the close box counts as Cancel. The result code.
-    std::int32_t Run();
 
     bool InitControls() override;
     bool InitValues() override;
@@ -56,12 +46,8 @@ public:
 
     CZM_TalvoControlTrace4Preview& GetPreview() { return preview_; }
     CZM_TalvoControlTrace4Palette& GetPalette() { return palette_; }
-    CZM_ControlImage& GetImageControl() { return thumbnail_; }
-    /// Loads the picture file into the source image; false, the earlier picture kept, when it
-    /// cannot be read. A file the user chose forgets the selected picture.
-    bool LoadImageFile(const CZM_FilePath& path, bool fromSelection);
-    /// Shows the picture in the thumbnail, fitted.
-    void SetPreviewImage(const CZM_Image& image);
+    /// As the base loads it, and a new picture starts uncropped and prepared for the mode.
+    bool LoadImageFile(const CZM_FilePath& path, bool fromSelection) override;
 
     // ---- What the preview and the palette read and write
     const CZM_Image* GetSourceImage() const override { return source_.HasData() ? &source_ : nullptr; }
@@ -79,12 +65,6 @@ public:
     bool IsPreviewCurrent() const { return previewCurrent_; }
     bool IsPicking() const { return picking_; }
 
-protected:
-    /// Asks for the picture file to trace; none when the user cancels.
-    virtual std::optional<CZM_FilePath> AskImageFile();
-    /// Asks where to save the SVG file, proposing the name; none when the user cancels.
-    virtual std::optional<CZM_FilePath> AskSvgPath(const std::string& proposedName);
-
 private:
     void LoadFromSettings();
     void EnableControls(bool on);
@@ -100,43 +80,31 @@ private:
     /// filter the picture once.
     void ScheduleFilter();
     void MarkOutOfDate(bool clearOutline);
-    void UpdateTracePreview();
+    void UpdateTracePreview() override;
     void OnLevelEdited();
     void SetLevel(int level);
     void OnModeChanged();
-    [[nodiscard]] bool ReadControls();
+    [[nodiscard]] bool ReadControls() override;
     [[nodiscard]] bool CheckCrop();
-    void RestoreSavedValues();
+    void RestoreSavedValues() override;
     void StartColorPick();
     void EndColorPickLayout();
-    void ChooseImageFile();
-    void OnImageLoaded();
+    void OnImageLoaded() override;
     void ToggleCrop();
-    [[nodiscard]] bool CreateTraceObjects();
-    void SaveSvgAs();
+    [[nodiscard]] bool CreateTraceObjects() override;
+    void SaveSvgAs() override;
     [[nodiscard]] bool WriteSvg(const CZM_FilePath& path);
     /// Traces the prepared picture with the present settings into the object of the mode (null
     /// when nothing was found); the tracer's status, and the node count.
     CZM_TraceStatus TracePrepared(const CZM_FilePath& svgPath, bool writeSvg,
                                   std::unique_ptr<CZM_TalvoObject>& result, int& nodes);
-    void CloseWith(std::uint32_t result);
+    /// A filter still waiting is dropped.
+    void OnClosing() override;
 
-    CZM_TalvoWorkspaceUI& workspace_;
-    CZM_TraceSettingsStore& settings_;
-    CZM_TraceSettings opened_;  // the whole record as it was at opening, for Cancel
-    bool open_ = false;
-
-    CZM_Image source_;  // 32 bits per pixel, as loaded
     CZM_Image prepared_;  // what the tracers read
-    CZM_FilePath imagePath_;
-    CZM_TraceSourceKind sourceKind_ = CZM_TraceSourceKind::None;
-    const CZM_TalvoObject* sourceObject_ = nullptr;  // not owned
-    double resolutionX_ = 72.0;
-    double resolutionY_ = 72.0;
     bool cropOn_ = false;
     ZM_TraceRect crop_;
     bool refilter_ = false;
-    bool loadFailed_ = false;
     bool previewCurrent_ = false;
     bool picking_ = false;
     bool filterPending_ = false;
@@ -145,16 +113,9 @@ private:
     CZM_FilePath tempBmp_;
     std::unique_ptr<QObject> filterTimer_;  // context of a scheduled filter; goes with the dialog
 
-    CZM_ControlButton browse_;
-    CZM_ControlStaticText imageName_;
-    CZM_ControlImage thumbnail_;
     CZM_ControlStaticText imageSize_;
-    CZM_ControlDropList mode_;
-    CZM_ControlStaticText levelLabel_;
     CZM_ControlSlider levelSlider_;
     CZM_ControlEditBox levelField_;
-    CZM_ControlEditBox smoothness_;
-    CZM_ControlEditBox noise_;
     CZM_ControlEditBox duplicates_;
     CZM_ControlCheckBox useAlpha_;
     CZM_ControlColorButton color_;
@@ -166,21 +127,9 @@ private:
     CZM_TalvoControlTrace4Preview preview_;
     CZM_ControlScrollView previewScroll_;
     CZM_ControlSlider blend_;
-    CZM_ControlCheckBox showNodes_;
-    CZM_ControlStaticText nodeCount_;
-    CZM_ControlCheckBox breakApart_;
-    CZM_ControlCheckBox keepImage_;
-    CZM_ControlCheckBox removeInner_;
     CZM_ControlButtonSticky cropButton_;
     CZM_ControlButton zoomIn_;
     CZM_ControlButton zoomOut_;
     CZM_ControlButton zoomFit_;
     CZM_ControlStaticText outOfDate_;
-    CZM_ControlButton update_;
-    CZM_ControlButton putBack_;
-    CZM_ControlButton saveSvg_;
-    CZM_ControlGroupBox settingsBox_;
-    CZM_ControlGroupBox previewBox_;
-    CZM_ControlButton ok_;
-    CZM_ControlButton cancel_;
 };

@@ -1,20 +1,16 @@
 #include "imaging/views/trace_dialog_classic.h"
 
-#include "document/page.h"
-#include "document/selection/selection.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/strings/string.h"
 #include "imaging/trace/trace_bitmap.h"
 #include "imaging/views/trace_files.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
-#include "objects/object_image.h"
 #include "string_ids/framework.h"
 #include "string_ids/project_info.h"
 #include "string_ids/trace_dialogs.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
-#include "workspace/workspace_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,27 +20,12 @@
 namespace {
 
 constexpr std::uint32_t kPreview = FourCharCode("uAup");
-constexpr std::uint32_t kBrowse = FourCharCode("bAui");
-constexpr std::uint32_t kThumbnail = FourCharCode("uAui");
-constexpr std::uint32_t kImageName = FourCharCode("sAui");
-constexpr std::uint32_t kMode = FourCharCode("mMod");
-constexpr std::uint32_t kLevelLabel = FourCharCode("sAub");
 constexpr std::uint32_t kLevel = FourCharCode("eAub");
-constexpr std::uint32_t kSmoothness = FourCharCode("eAuc");
-constexpr std::uint32_t kNoise = FourCharCode("eAud");
 constexpr std::uint32_t kOptimize = FourCharCode("cAuo");
 constexpr std::uint32_t kTolerance = FourCharCode("eAuo");
+constexpr std::uint32_t kMode = FourCharCode("mMod");
 constexpr std::uint32_t kShowNodes = FourCharCode("cNod");
 constexpr std::uint32_t kShowImage = FourCharCode("cSbg");
-constexpr std::uint32_t kNodeCount = FourCharCode("sNod");
-constexpr std::uint32_t kBreakApart = FourCharCode("cAub");
-constexpr std::uint32_t kKeepImage = FourCharCode("cImg");
-constexpr std::uint32_t kRemoveInner = FourCharCode("cBlk");
-constexpr std::uint32_t kPreviewBox = FourCharCode("xOut");
-constexpr std::uint32_t kSettingsBox = FourCharCode("xSet");
-constexpr std::uint32_t kPutBack = FourCharCode("bDef");
-constexpr std::uint32_t kUpdate = FourCharCode("bAup");
-constexpr std::uint32_t kSaveSvg = FourCharCode("bAus");
 // The colour-picker command, swallowed while the dialog is open.
 constexpr std::uint32_t kColorPicker = FourCharCode("cAco");
 
@@ -68,23 +49,10 @@ std::unique_ptr<CZM_TalvoObject> ImportSvg(const std::filesystem::path& path)
 }  // namespace
 
 CZM_TalvoTraceDialog::CZM_TalvoTraceDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings)
-    : workspace_(workspace)
-    , settings_(settings)
-    , opened_(settings.current)
+    : CZM_TraceDialogBase(workspace, settings, kWindowName, kDialogNumber)
 { }
 
 CZM_TalvoTraceDialog::~CZM_TalvoTraceDialog() = default;
-
-std::int32_t CZM_TalvoTraceDialog::Run()
-{
-    open_ = true;
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    if (open_) {
-        CloseWith(CommonCommand::Cancel);
-    }
-    return result;
-}
 
 bool CZM_TalvoTraceDialog::InitControls()
 {
@@ -93,32 +61,10 @@ bool CZM_TalvoTraceDialog::InitControls()
         CZM_Control& control;
     };
     const Binding bindings[] = {
-        {kPreview, preview_},
-        {kBrowse, browse_},
-        {kThumbnail, thumbnail_},
-        {kImageName, imageName_},
-        {kMode, mode_},
-        {kLevelLabel, levelLabel_},
-        {kLevel, level_},
-        {kSmoothness, smoothness_},
-        {kNoise, noise_},
-        {kOptimize, optimize_},
-        {kTolerance, tolerance_},
-        {kShowNodes, showNodes_},
-        {kShowImage, showImage_},
-        {kNodeCount, nodeCount_},
-        {kBreakApart, breakApart_},
-        {kKeepImage, keepImage_},
-        {kRemoveInner, removeInner_},
-        {kPreviewBox, previewBox_},
-        {kSettingsBox, settingsBox_},
-        {kPutBack, putBack_},
-        {kUpdate, update_},
-        {kSaveSvg, saveSvg_},
-        {CommonCommand::Ok, ok_},
-        {CommonCommand::Cancel, cancel_},
+        {kPreview, preview_},     {kLevel, level_},         {kOptimize, optimize_},
+        {kTolerance, tolerance_}, {kShowImage, showImage_},
     };
-    bool all = true;
+    bool all = AttachSharedControls();
     for (const Binding& binding : bindings) {
         all = AttachControl(binding.signature, binding.control) && all;
     }
@@ -184,19 +130,7 @@ void CZM_TalvoTraceDialog::LoadFromSettings()
     removeInner_.SetValue(s.removeInnerPaths != 0 ? 1 : 0, true);
     settings_.saved = s;
     EnableControls(false);
-
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (workspace_.GetDocument() == nullptr || page == nullptr) {
-        return;
-    }
-    const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(page->GetSelection().FindFirstImage());
-    if (picture == nullptr) {
-        return;
-    }
-    if (LoadImageFile(picture->GetStoredPath(), true)) {
-        sourceObject_ = picture;
-    }
-    OnImageLoaded();
+    LoadSelectedPicture();
 }
 
 void CZM_TalvoTraceDialog::EnableControls(bool on)
@@ -221,32 +155,6 @@ std::uint32_t CZM_TalvoTraceDialog::PreviewFlags() const
         flags |= CZM_TalvoControlTracePreview::kColorLayers;
     }
     return flags;
-}
-
-bool CZM_TalvoTraceDialog::LoadImageFile(const CZM_FilePath& path, bool fromSelection)
-{
-    CZM_Image picture;
-    int rx = 72;
-    int ry = 72;
-    if (!ReadTracePicture(path, picture, rx, ry)) {
-        loadFailed_ = true;
-        return false;
-    }
-    source_ = std::move(picture);
-    resolutionX_ = rx;
-    resolutionY_ = ry;
-    sourceKind_ = fromSelection ? CZM_TraceSourceKind::Selection : CZM_TraceSourceKind::File;
-    if (!fromSelection) {
-        sourceObject_ = nullptr;
-    }
-    imagePath_ = path;
-    loadFailed_ = false;
-    return true;
-}
-
-void CZM_TalvoTraceDialog::SetPreviewImage(const CZM_Image& image)
-{
-    (void)thumbnail_.SetImage(ThumbnailOnWhite(thumbnail_, &image), 0);
 }
 
 void CZM_TalvoTraceDialog::OnImageLoaded()
@@ -356,12 +264,7 @@ bool CZM_TalvoTraceDialog::ReadControls()
     } else {
         s.threshold = std::clamp(level_.GetInt(), 0, 100) / 100.0;
     }
-    if (!s.SetAlphaMaxPercent(smoothness_.GetInt())) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceSmoothnessRange);
-        return false;
-    }
-    if (!s.SetTurdSize(100 - noise_.GetInt())) {
-        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceNoiseRange);
+    if (!ReadSmoothnessAndNoise()) {
         return false;
     }
     s.optiCurve = optimize_.IsChecked() ? 1 : 0;
@@ -369,8 +272,7 @@ bool CZM_TalvoTraceDialog::ReadControls()
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceOptToleranceRange);
         return false;
     }
-    s.keepImage = keepImage_.IsChecked() ? 1 : 0;
-    s.removeInnerPaths = removeInner_.IsChecked() ? 1 : 0;
+    ReadFinishingChoices();
     return true;
 }
 
@@ -403,28 +305,7 @@ bool CZM_TalvoTraceDialog::CreateTraceObjects()
         result->SetStrokeType(CZM_StrokeType::Color);
         result->SetFillType(CZM_FillType::Color);
     }
-    ZM_TraceSource source;
-    source.kind = sourceKind_;
-    source.object = sourceObject_;
-    source.imagePath = imagePath_;
-    source.image = &source_;
-    source.resolutionX = resolutionX_;
-    source.resolutionY = resolutionY_;
-    ZM_TraceFinish finish;
-    finish.removeInnerPaths = settings_.current.removeInnerPaths != 0;
-    finish.breakApart = breakApart_.IsChecked();
-    finish.keepImage = settings_.current.keepImage != 0;
-    return PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish);
-}
-
-std::optional<CZM_FilePath> CZM_TalvoTraceDialog::AskImageFile()
-{
-    return AskTracePictureFile(GetWindowRef());
-}
-
-std::optional<CZM_FilePath> CZM_TalvoTraceDialog::AskSvgPath(const std::string& proposedName)
-{
-    return AskTraceSvgFile(GetWindowRef(), proposedName);
+    return PlaceResult(std::move(result));
 }
 
 void CZM_TalvoTraceDialog::SaveSvgAs()
@@ -455,25 +336,6 @@ bool CZM_TalvoTraceDialog::OnCommand(std::uint32_t command)
         return false;
     }
     switch (command) {
-    case kBrowse:
-        if (const std::optional<CZM_FilePath> path = AskImageFile()) {
-            (void)LoadImageFile(*path, false);
-            OnImageLoaded();
-        }
-        return true;
-    case kUpdate:
-        if (ReadControls()) {
-            UpdateTracePreview();
-        }
-        return true;
-    case kSaveSvg:
-        if (ReadControls()) {
-            SaveSvgAs();
-        }
-        return true;
-    case kPutBack:
-        RestoreSavedValues();
-        return true;
     case kShowNodes:
     case kShowImage:
         preview_.SetFlags(PreviewFlags());
@@ -487,16 +349,8 @@ bool CZM_TalvoTraceDialog::OnCommand(std::uint32_t command)
         return true;
     case kColorPicker:
         return true;
-    case CommonCommand::Ok:
-        if (ReadControls() && CreateTraceObjects()) {
-            CloseWith(CommonCommand::Ok);
-        }
-        return true;
-    case CommonCommand::Cancel:
-        CloseWith(CommonCommand::Cancel);
-        return true;
     default:
-        return false;
+        return CZM_TraceDialogBase::OnCommand(command);
     }
 }
 
@@ -512,22 +366,13 @@ void CZM_TalvoTraceDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint
             (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceColorCountRange);
         }
         break;
-    case kSmoothness:
-        if (!s.SetAlphaMaxPercent(smoothness_.GetInt())) {
-            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceSmoothnessRange);
-        }
-        break;
-    case kNoise:
-        if (!s.SetTurdSize(100 - noise_.GetInt())) {
-            (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceNoiseRange);
-        }
-        break;
     case kTolerance:
         if (!s.SetOptTolerancePercent(tolerance_.GetInt())) {
             (void)MessageBoxById(GetWindowRef(), strings::AlertTitleWarning, strings::TraceOptToleranceRange);
         }
         break;
     default:
+        (void)TakeSmoothnessOrNoise(previousControl);
         break;
     }
 }
@@ -536,14 +381,4 @@ bool CZM_TalvoTraceDialog::OnSize(int /*width*/, int /*height*/)
 {
     preview_.SetFlags(PreviewFlags());
     return false;
-}
-
-void CZM_TalvoTraceDialog::CloseWith(std::uint32_t result)
-{
-    open_ = false;
-    if (result != CommonCommand::Ok) {
-        settings_.current = opened_;
-    }
-    workspace_.RedrawCanvas(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
 }

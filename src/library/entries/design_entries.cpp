@@ -27,6 +27,33 @@ template <typename Part> void AddParts(CZM_TalvoFileEntryFolder& folder, const C
     }
 }
 
+/// A pattern entry's picture, read by `load` on first use and kept in `cache`: handed over with
+/// `take` (the next call reads it again), else a copy. Null when it cannot be read.
+template <typename Load>
+std::unique_ptr<CZM_Image> CachedPatternImage(std::unique_ptr<CZM_Image>& cache, bool take, Load load)
+{
+    if (!cache) {
+        auto image = std::make_unique<CZM_Image>();
+        if (!load(*image))
+            return nullptr;
+        cache = std::move(image);
+    }
+    if (take)
+        return std::move(cache);
+    auto copy = std::make_unique<CZM_Image>();
+    copy->CopyFrom(*cache);
+    return copy;
+}
+
+/// A pattern entry's preview is its picture; false without one.
+bool CopyPreview(const std::unique_ptr<CZM_Image>& image, CZM_Image& out)
+{
+    if (!image)
+        return false;
+    out.CopyFrom(*image);
+    return true;
+}
+
 }  // namespace
 
 // ---- Designs
@@ -139,26 +166,14 @@ bool CZM_TalvoFileEntryTalvoPattern::LoadFromFile(const fs::path& path)
 
 std::unique_ptr<CZM_Image> CZM_TalvoFileEntryTalvoPattern::GetPatternImage(bool take)
 {
-    if (!image_) {
-        auto image = std::make_unique<CZM_Image>();
-        if (!CZM_TalvoDigiPattern::LoadPatternDesignImage(GetPath(), *image))
-            return nullptr;
-        image_ = std::move(image);
-    }
-    if (take)
-        return std::move(image_);
-    auto copy = std::make_unique<CZM_Image>();
-    copy->CopyFrom(*image_);
-    return copy;
+    return CachedPatternImage(image_, take, [this](CZM_Image& image) {
+        return CZM_TalvoDigiPattern::LoadPatternDesignImage(GetPath(), image);
+    });
 }
 
 bool CZM_TalvoFileEntryTalvoPattern::LoadPreview(CZM_Image& out)
 {
-    std::unique_ptr<CZM_Image> image = GetPatternImage(false);
-    if (!image)
-        return false;
-    out.CopyFrom(*image);
-    return true;
+    return CopyPreview(GetPatternImage(false), out);
 }
 
 void CZM_TalvoFileEntryTalvoPattern::Unload()
@@ -175,29 +190,17 @@ CZM_TalvoFileEntryPattern::~CZM_TalvoFileEntryPattern() = default;
 
 std::unique_ptr<CZM_Image> CZM_TalvoFileEntryPattern::GetPatternImage(bool take)
 {
-    if (!image_) {
+    return CachedPatternImage(image_, take, [this](CZM_Image& image) {
         const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
         std::unique_ptr<CZM_MediaImporter> importer
             = registry ? registry->CreateForFile(GetPath(), ZM_ExtensionSet::StillsOnly) : nullptr;
-        auto image = std::make_unique<CZM_Image>();
-        if (!importer || !importer->Open(GetPath()) || !importer->MakeImage(*image, nullptr, 24))
-            return nullptr;
-        image_ = std::move(image);
-    }
-    if (take)
-        return std::move(image_);
-    auto copy = std::make_unique<CZM_Image>();
-    copy->CopyFrom(*image_);
-    return copy;
+        return importer && importer->Open(GetPath()) && importer->MakeImage(image, nullptr, 24);
+    });
 }
 
 bool CZM_TalvoFileEntryPattern::LoadPreview(CZM_Image& out)
 {
-    std::unique_ptr<CZM_Image> image = GetPatternImage(false);
-    if (!image)
-        return false;
-    out.CopyFrom(*image);
-    return true;
+    return CopyPreview(GetPatternImage(false), out);
 }
 
 void CZM_TalvoFileEntryPattern::Unload()

@@ -1,17 +1,13 @@
 #include "library/views/library_designs_view.h"
 
-#include "foundation/files/file_path.h"
 #include "library/libraries.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_drag.h"
 #include "library/views/library_thumbnails.h"
 #include "library/views/library_window_host.h"
 #include "ui/base/four_char_code.h"
-#include "ui/menus/menu.h"
 
-#include <QDrag>
 #include <QMenu>
-#include <QWidget>
 
 namespace fs = std::filesystem;
 
@@ -21,28 +17,6 @@ constexpr std::int32_t kTreePaneId = 61100;
 constexpr std::int32_t kThumbPaneId = 61101;
 constexpr char kThumbMenu[] = "IDR_CMENU_SVG_THUMB";
 constexpr char kFavoritesMenu[] = "IDR_CMENU_SVG_THUMB_FAVORITES";
-
-std::unique_ptr<CZM_Menu> LoadMenu(const char* name)
-{
-    auto menu = std::make_unique<CZM_Menu>();
-    if (!menu->LoadFromNib(name))
-        return nullptr;
-    return menu;
-}
-
-/// Starts the platform drag of a library record over the widget; the drop handler looks the
-/// entries up by the record's token.
-void StartDrag(QWidget* source, const std::vector<CZM_TalvoFileEntry*>& entries)
-{
-    if (source == nullptr || entries.empty())
-        return;
-    const CZM_LibraryDragRecord record
-        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, entries);
-    auto* drag = new QDrag(source);  // Qt deletes it when the drag ends
-    drag->setMimeData(CZM_LibraryDrags::MakeMimeData(record));
-    (void)drag->exec(Qt::CopyAction);
-    TheLibraryDrags().End();
-}
 
 }  // namespace
 
@@ -70,30 +44,8 @@ CZM_TalvoMyLibraryManager_MyLibrary& CZM_TalvoMyLibraryView_MyLibrary::Manager()
 
 bool CZM_TalvoMyLibraryView_MyLibrary::OnInitDialog()
 {
-    QWidget* pane = GetPaneView();
-    if (pane == nullptr)
-        return false;
-    ZM_RECT bounds;
-    (void)GetClientRect(bounds);
-    SetInitialBounds(bounds);
-    if (!tree_->AttachToUserPane(kTreePaneId, pane, kDialogNumber)
-        || !thumbs_->AttachToUserPane(kThumbPaneId, pane, kDialogNumber)) {
-        return false;
-    }
-    (void)Splitter().Create(tree_->GetClientWidth(), 0, bounds.Height());
-    Splitter().SetPanes(tree_->GetPaneView(), thumbs_->GetPaneView());
-
-    SetViewMenu(LoadMenu(kViewMenu));
-    SetContextMenus(LoadMenu(kThumbMenu), LoadMenu(kFavoritesMenu));
-    (void)InstallDropHandlers();
-    if (CZM_TalvoControlMyLibraryThumbnails* grid = thumbs_->GetThumbnailGrid()) {
-        grid->SetDragStarter([grid](const std::vector<CZM_TalvoFileEntry*>& entries) {
-            StartDrag(grid->GetWidget(), entries);
-        });
-    }
-    tree_->BuildTree();
-    ShowFirstFolder();
-    return true;
+    return BuildFolderPanes(
+        {kTreePaneId, kThumbPaneId, kDialogNumber, kViewMenu, kThumbMenu, kFavoritesMenu});
 }
 
 void CZM_TalvoMyLibraryView_MyLibrary::ShowFirstFolder()
@@ -189,38 +141,18 @@ bool CZM_TalvoMyLibraryView_MyLibrary::RemoveFavorite(CZM_TalvoFileEntry* entry)
 
 bool CZM_TalvoMyLibraryView_MyLibrary::Search(const std::string& text)
 {
-    if (text.empty())
-        return false;
-    // The previous result goes when the new one is made; nothing may point into it by then.
-    if (GetShownFolder() == Manager().GetSearchFolder())
-        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
-    CZM_TalvoFileEntry* found = Manager().Search(text);
-    if (found == nullptr)
-        return false;
-    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl()) {
-        tree->SuppressSelection(true);
-        (void)tree->SelectItem(nullptr);
-        tree->SuppressSelection(false);
-    }
-    CZM_TalvoMyLibraryViewUI::ShowFolder(found);
-    return true;
+    return ShowSearchResult(Manager(), text);
 }
 
 bool CZM_TalvoMyLibraryView_MyLibrary::CopyFileToFolder(const fs::path& file, CZM_TalvoFileEntry& folder)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || folder.GetPath().empty())
-        return false;
-    const fs::path target = folder.GetPath() / file.filename();
-    if (fs::exists(target, error))
-        return false;
-    CZM_FilePath source(file.string());
-    CZM_FilePath destination(folder.GetPath().string());
-    if (!source.CopyTo(destination, file.filename().string(), false))
+    fs::path target;
+    if (!CopyIntoFolder(file, folder, target))
         return false;
     std::unique_ptr<CZM_TalvoFileEntry> entry = Manager().AddFile(target, 0);
     if (!entry) {
         // Not a file this library takes: it does not stay in the folder either.
+        std::error_code error;
         fs::remove(target, error);
         return false;
     }

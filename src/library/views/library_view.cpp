@@ -1,8 +1,11 @@
 #include "library/views/library_view.h"
 
+#include "foundation/files/file_path.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entries.h"
 #include "library/libraries.h"
+#include "library/managers/library_manager.h"
+#include "library/views/library_drag.h"
 #include "library/views/library_thumb_view.h"
 #include "library/views/library_thumbnails.h"
 #include "library/views/library_tree_view.h"
@@ -11,6 +14,7 @@
 #include "string_ids/library_window.h"
 #include "ui/base/localized_text.h"
 #include "ui/controls/control.h"
+#include <QDrag>
 #include <QMenu>
 
 #include "ui/menus/menu.h"
@@ -37,6 +41,28 @@ bool IsDirectory(const fs::path& path)
 {
     std::error_code error;
     return fs::is_directory(path, error);
+}
+
+std::unique_ptr<CZM_Menu> LoadMenu(const char* name)
+{
+    auto menu = std::make_unique<CZM_Menu>();
+    if (!menu->LoadFromNib(name))
+        return nullptr;
+    return menu;
+}
+
+/// Starts the platform drag of library entries over the widget; the drop handlers (a folder of
+/// the tree, the canvas) look the entries up by the record's token.
+void StartDrag(QWidget* source, const std::vector<CZM_TalvoFileEntry*>& entries)
+{
+    if (source == nullptr || entries.empty())
+        return;
+    const CZM_LibraryDragRecord record
+        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, entries);
+    auto* drag = new QDrag(source);  // Qt deletes it when the drag ends
+    drag->setMimeData(CZM_LibraryDrags::MakeMimeData(record));
+    (void)drag->exec(Qt::CopyAction);
+    TheLibraryDrags().End();
 }
 
 }  // namespace
@@ -446,4 +472,66 @@ CZM_TalvoMyLibraryManager* CZM_TalvoMyLibraryViewUI_Projects::GetLibraryManager(
 bool CZM_TalvoMyLibraryViewUI_Projects::OnMenuCommand(std::uint32_t command)
 {
     return command == kCmdReload;
+}
+
+bool CZM_TalvoMyLibraryViewUI::BuildFolderPanes(const PaneLayout& layout)
+{
+    QWidget* pane = GetPaneView();
+    CZM_TalvoMyLibraryTreeView* tree = GetTreeView();
+    CZM_TalvoMyLibraryThumbView* thumbs = GetThumbView();
+    if (pane == nullptr || tree == nullptr || thumbs == nullptr)
+        return false;
+    ZM_RECT bounds;
+    (void)GetClientRect(bounds);
+    SetInitialBounds(bounds);
+    if (!tree->AttachToUserPane(layout.treePaneId, pane, layout.dialogNumber)
+        || !thumbs->AttachToUserPane(layout.thumbPaneId, pane, layout.dialogNumber)) {
+        return false;
+    }
+    (void)Splitter().Create(tree->GetClientWidth(), 0, bounds.Height());
+    Splitter().SetPanes(tree->GetPaneView(), thumbs->GetPaneView());
+    SetViewMenu(LoadMenu(layout.viewMenu));
+    SetContextMenus(LoadMenu(layout.thumbMenu), LoadMenu(layout.favoritesMenu));
+    (void)InstallDropHandlers();
+    if (CZM_TalvoControlMyLibraryThumbnails* grid = thumbs->GetThumbnailGrid()) {
+        grid->SetDragStarter([grid](const std::vector<CZM_TalvoFileEntry*>& entries) {
+            StartDrag(grid->GetWidget(), entries);
+        });
+    }
+    tree->BuildTree();
+    ShowFirstFolder();
+    return true;
+}
+
+bool CZM_TalvoMyLibraryViewUI::ShowSearchResult(CZM_TalvoMyLibraryManager& manager, const std::string& text)
+{
+    if (text.empty())
+        return false;
+    // The previous result goes when the new one is made; nothing may point into it by then.
+    if (GetShownFolder() == manager.GetSearchFolder())
+        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+    CZM_TalvoFileEntry* found = manager.Search(text);
+    if (found == nullptr)
+        return false;
+    CZM_TalvoMyLibraryTreeView* treeView = GetTreeView();
+    if (CZM_TalvoControlMyLibraryTree* tree = treeView != nullptr ? treeView->GetTreeControl() : nullptr) {
+        tree->SuppressSelection(true);
+        (void)tree->SelectItem(nullptr);
+        tree->SuppressSelection(false);
+    }
+    CZM_TalvoMyLibraryViewUI::ShowFolder(found);
+    return true;
+}
+
+bool CZM_TalvoMyLibraryViewUI::CopyIntoFolder(const fs::path& file, const CZM_TalvoFileEntry& folder,
+                                              fs::path& target)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || folder.GetPath().empty())
+        return false;
+    target = folder.GetPath() / file.filename();
+    if (fs::exists(target, error))
+        return false;
+    return CZM_FilePath(file.string())
+        .CopyTo(CZM_FilePath(folder.GetPath().string()), file.filename().string(), false);
 }

@@ -143,6 +143,28 @@ public:
     virtual void ForgetEntry(const CZM_TalvoFileEntry& going);
 
 protected:
+    /// Where a folder-and-grid pane puts its sub-panes and which menus it loads.
+    struct PaneLayout {
+        std::int32_t treePaneId = 0;
+        std::int32_t thumbPaneId = 0;
+        std::int32_t dialogNumber = 0;
+        const char* viewMenu = nullptr;
+        const char* thumbMenu = nullptr;
+        const char* favoritesMenu = nullptr;
+    };
+    /// Builds the tree and thumbnail sub-panes side by side with the divider between, loads the
+    /// menus, lets the grid's entries be dragged, fills the tree and shows the first folder; false
+    /// when a sub-pane cannot be made.
+    bool BuildFolderPanes(const PaneLayout& layout);
+    /// Shows the manager's search result for the text, no folder of the tree selected; false for an
+    /// empty text or no result.
+    bool ShowSearchResult(CZM_TalvoMyLibraryManager& manager, const std::string& text);
+    /// Copies the file into the folder under its own name; false (nothing copied) when it is no
+    /// regular file, the folder has no place on disk or a file of that name is there. `target`
+    /// receives the copy's path.
+    static bool CopyIntoFolder(const std::filesystem::path& file, const CZM_TalvoFileEntry& folder,
+                               std::filesystem::path& target);
+
     /// The window the pane's dialogs open over.
     QWidget* DialogParent() const;
     void SetViewMenu(std::unique_ptr<CZM_Menu> menu);

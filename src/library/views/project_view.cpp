@@ -1,6 +1,5 @@
 #include "library/views/project_view.h"
 
-#include "foundation/files/file_path.h"
 #include "library/libraries.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_drag.h"
@@ -9,9 +8,7 @@
 #include "string_ids/library_fonts.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/menus/menu.h"
 
-#include <QDrag>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -26,27 +23,6 @@ constexpr std::int32_t kThumbPaneId = 62101;
 constexpr char kThumbMenu[] = "IDR_CMENU_SVG_THUMB";
 constexpr char kFavoritesMenu[] = "IDR_CMENU_SVG_THUMB_FAVORITES";
 constexpr StringId kAlertTitle {10000};
-
-std::unique_ptr<CZM_Menu> LoadMenu(const char* name)
-{
-    auto menu = std::make_unique<CZM_Menu>();
-    if (!menu->LoadFromNib(name))
-        return nullptr;
-    return menu;
-}
-
-/// Starts the platform drag of the projects over the widget; a folder of the tree takes them.
-void StartDrag(QWidget* source, const std::vector<CZM_TalvoFileEntry*>& entries)
-{
-    if (source == nullptr || entries.empty())
-        return;
-    const CZM_LibraryDragRecord record
-        = TheLibraryDrags().Begin(CZM_LibraryDragRecord::Kind::Thumbnails, entries);
-    auto* drag = new QDrag(source);  // Qt deletes it when the drag ends
-    drag->setMimeData(CZM_LibraryDrags::MakeMimeData(record));
-    (void)drag->exec(Qt::CopyAction);
-    TheLibraryDrags().End();
-}
 
 bool IsFolder(const CZM_TalvoFileEntry* entry)
 {
@@ -347,29 +323,8 @@ CZM_TalvoMyLibraryManager_Projects& CZM_TalvoMyLibraryView_Projects::Manager()
 
 bool CZM_TalvoMyLibraryView_Projects::OnInitDialog()
 {
-    QWidget* pane = GetPaneView();
-    if (pane == nullptr)
-        return false;
-    ZM_RECT bounds;
-    (void)GetClientRect(bounds);
-    SetInitialBounds(bounds);
-    if (!tree_->AttachToUserPane(kTreePaneId, pane, kDialogNumber)
-        || !thumbs_->AttachToUserPane(kThumbPaneId, pane, kDialogNumber)) {
-        return false;
-    }
-    (void)Splitter().Create(tree_->GetClientWidth(), 0, bounds.Height());
-    Splitter().SetPanes(tree_->GetPaneView(), thumbs_->GetPaneView());
-    SetViewMenu(LoadMenu(kViewMenu));
-    SetContextMenus(LoadMenu(kThumbMenu), LoadMenu(kFavoritesMenu));
-    (void)InstallDropHandlers();
-    if (CZM_TalvoControlMyLibraryThumbnails* grid = thumbs_->GetThumbnailGrid()) {
-        grid->SetDragStarter([grid](const std::vector<CZM_TalvoFileEntry*>& entries) {
-            StartDrag(grid->GetWidget(), entries);
-        });
-    }
-    tree_->BuildTree();
-    ShowFirstFolder();
-    return true;
+    return BuildFolderPanes(
+        {kTreePaneId, kThumbPaneId, kDialogNumber, kViewMenu, kThumbMenu, kFavoritesMenu});
 }
 
 void CZM_TalvoMyLibraryView_Projects::ShowFirstFolder()
@@ -471,36 +426,17 @@ void CZM_TalvoMyLibraryView_Projects::RefreshFavoritesItem()
 
 bool CZM_TalvoMyLibraryView_Projects::Search(const std::string& text)
 {
-    if (text.empty())
-        return false;
-    // The previous result goes when the new one is made; nothing may point into it by then.
-    if (GetShownFolder() == Manager().GetSearchFolder())
-        CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
-    CZM_TalvoFileEntry* found = Manager().Search(text);
-    if (found == nullptr)
-        return false;
-    if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl()) {
-        tree->SuppressSelection(true);
-        (void)tree->SelectItem(nullptr);
-        tree->SuppressSelection(false);
-    }
-    CZM_TalvoMyLibraryViewUI::ShowFolder(found);
-    return true;
+    return ShowSearchResult(Manager(), text);
 }
 
 bool CZM_TalvoMyLibraryView_Projects::CopyFileToFolder(const fs::path& file, CZM_TalvoFileEntry& folder)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || folder.GetPath().empty())
-        return false;
-    const fs::path target = folder.GetPath() / file.filename();
-    if (fs::exists(target, error))
-        return false;
-    if (!CZM_FilePath(file.string())
-             .CopyTo(CZM_FilePath(folder.GetPath().string()), file.filename().string(), false))
+    fs::path target;
+    if (!CopyIntoFolder(file, folder, target))
         return false;
     // The index keeps the project; the folder lists it the next time it is shown.
     if (Manager().AddFile(target, 0) == nullptr) {
+        std::error_code error;
         fs::remove(target, error);  // no project: it does not stay in the folder either
         return false;
     }

@@ -231,9 +231,11 @@ void CZM_TalvoObjectGroup::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags f
 {
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
+    // The matrix goes into the children: a child that looks up at its ancestors while it takes
+    // it (a text on a path laying itself along its outline) must not find it here as well.
+    ResetMatrices();
     for (auto& child : children_)
         child->ApplyMatrix(product, flags);
-    ResetMatrices();
 }
 
 void CZM_TalvoObjectGroup::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags)

@@ -95,9 +95,11 @@ void CZM_TalvoObjectRoot::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags fl
 {
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
+    // The matrix goes into the children: a child that looks up at its ancestors while it takes
+    // it (a text on a path laying itself along its outline) must not find it here as well.
+    ResetMatrices();
     for (auto& layer : children_)
         layer->ApplyMatrix(product, flags);
-    ResetMatrices();
 }
 
 void CZM_TalvoObjectRoot::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)

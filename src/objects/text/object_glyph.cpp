@@ -456,6 +456,18 @@ void CZM_TalvoObjectGlyph::ResetForPath()
     SetTransform(matrix_, CZM_TransformFlags::Store);
 }
 
+void CZM_TalvoObjectGlyph::KeepPlaceOnPath()
+{
+    const double lift = size_ != 0.0 ? -baselineOffset_ * kEm / size_ : 0.0;
+    work1_ = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
+    box_->SetPathFrame(work1_);
+    RotateAboutCenter(rotation_, skew_, CZM_TransformFlags::None);
+    box_->SetFrameMatrices(work2_, work3_, work4_);
+    // The turn is a rotation by the negated direction (SetPathAngle).
+    constexpr double kDegreesPerRadian = 57.29577951308232;
+    pathAngle_ = std::atan2(-work3_.m[1][0], work3_.m[0][0]) * kDegreesPerRadian;
+}
+
 int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
 {
     if (!box_->HitTestOutline(x, y, CZM_HitTest::Plain))

@@ -100,6 +100,10 @@ public:
     void SetPathAngle(double degrees);
     /// Back to the glyph as built, with its width and baseline offset, ready to be laid on a path.
     void ResetForPath();
+    /// A glyph read where it stood on a path, its place and its turn along the path (the path
+    /// rotation) as the file gave them, takes back its width, baseline offset and own rotation
+    /// about that place, and the path's direction from the turn.
+    void KeepPlaceOnPath();
     /// Both offsets move the outline and the cell, not the place; the text shows its matrix
     /// afterwards, which brings the boxes up to date.
     /// Translates the outline by (x, y) inches in total since the last PlaceInLine.

@@ -270,6 +270,9 @@ protected:
     /// move up by the sizes removed. Deleting forward at the caret leaves the caret and the
     /// insertion point where they are. Answers how many went; no layout.
     int DeleteStackedGlyphs(CZM_DeleteDirection direction, CZM_TalvoGlyphUndo* undo);
+    /// The line a glyph put at `index` belongs to: that of the glyph before it, one more after a
+    /// line break, 1 at the start.
+    int LineForIndex(int index) const;
     /// After a glyph went back between others: its line (and, for a break, the next) is set
     /// along again from its start, later lines renumbered, and the lines laid out.
     void RestoreLinesAround(int index);

@@ -347,7 +347,7 @@ bool CZM_TalvoObjectGroupText::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGlyph>
     // The caret's line and its x on that line.
     const CZM_TalvoObjectGlyph* p = u > 0 ? GetGlyph(u - 1) : nullptr;
     const bool afterBreak = p && p->IsLineBreak();
-    const int line = p ? p->GetLine() + (afterBreak ? 1 : 0) : 1;
+    const int line = LineForIndex(u);
     double x = 0.0;
     for (int i = u - 1; i >= 0 && GetGlyph(i)->GetLine() == line; --i)
         x += GetGlyph(i)->GetAdvanceWidth();
@@ -443,6 +443,9 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
     caret_ = u + 1;
     selectionEnd_ = u + 1;
     CZM_TalvoObjectGlyph* g = PutGlyphAt(std::move(glyph), u);
+    // Files keep no line numbers (a glyph read back for undo comes with line 1): the glyphs
+    // before it say which line it is on.
+    g->SetLine(LineForIndex(u));
     const int n = GetGlyphCount();
     if (batch_ || u + 1 == n) {
         // Appending (readers, copies): the glyph brings its place and line along.
@@ -459,6 +462,15 @@ bool CZM_TalvoObjectGroupText::InsertGlyphAsIs(std::unique_ptr<CZM_TalvoObjectGl
     if (!batch_)
         g->PropagateBoundsUp();
     return true;
+}
+
+int CZM_TalvoObjectGroupText::LineForIndex(int index) const
+{
+    index = std::min(index, GetGlyphCount());
+    if (index <= 0)
+        return 1;
+    const CZM_TalvoObjectGlyph* before = GetGlyph(index - 1);
+    return before->GetLine() + (before->IsLineBreak() ? 1 : 0);
 }
 
 void CZM_TalvoObjectGroupText::RestoreLinesAround(int index)

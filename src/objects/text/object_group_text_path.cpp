@@ -1,5 +1,7 @@
 #include "objects/text/object_group_text_path.h"
 
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_path.h"
@@ -48,6 +50,25 @@ CZM_TalvoObjectPath* CZM_TalvoObjectGroupTextPath::GetPathObject() const
                                                            : nullptr;
 }
 
+bool CZM_TalvoObjectGroupTextPath::HasBaseline() const
+{
+    // Asked of the source, not of the baseline last built from it: an outline that just became
+    // two paths leaves the old baseline standing until the next rebuild fails.
+    const CZM_TalvoObjectPath* path = GetPathObject();
+    const CZM_TalvoObject* source = path ? path->GetSourceObject() : nullptr;
+    if (!source)
+        return false;
+    const CZM_TalvoPathList& outline = source->GetOutlinePaths(CZM_OutlineRequest::Any);
+    return outline.GetPathCount() == 1 && outline.Paths().front()->GetNodeCount() >= 2;
+}
+
+void CZM_TalvoObjectGroupTextPath::LeavePath()
+{
+    if (CZM_TalvoObjectPath* path = GetPathObject(); path && path->GetTextGroup() == this)
+        path->SetTextGroup(nullptr);
+    SetPathLink(nullptr);
+}
+
 void CZM_TalvoObjectGroupTextPath::AddPendingGlyph(std::unique_ptr<CZM_TalvoObjectGlyph> glyph)
 {
     if (glyph)
@@ -73,8 +94,10 @@ void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphs()
 
 void CZM_TalvoObjectGroupTextPath::AdoptPendingGlyphsInPlace()
 {
-    for (auto& glyph : pending_)
+    for (auto& glyph : pending_) {
+        glyph->KeepPlaceOnPath();
         PutGlyphAt(std::move(glyph), GetGlyphCount());
+    }
     pending_.clear();
     ShowTextMatrix();
 }
@@ -86,6 +109,8 @@ void CZM_TalvoObjectGroupTextPath::Transform(const CZM_Matrix& t, CZM_TransformF
     const auto passed = static_cast<CZM_TransformFlags>(
         static_cast<std::uint32_t>(flags) & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store));
     const bool store = Has(flags, CZM_TransformFlags::Store);
+    if (store && !HasBaseline())
+        matrix_ = product;
     for (const auto& child : children_) {
         child->Transform(product, passed | CZM_TransformFlags::NoPropagate);
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())
@@ -121,10 +146,18 @@ bool CZM_TalvoObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZM_TalvoObjectGl
     caret_ = u + 1;
     selectionEnd_ = u + 1;
 
-    // Without a baseline the glyph runs along the text's x axis.
-    CZM_PointD at {kUnitsPerInch * along, 0.0};
-    CZM_PointD toward {at.x + 1.0, 0.0};
-    if (const CZM_TalvoObjectPath* path = GetPathObject()) {
+    // Without a baseline the glyph runs along a straight line: the one the first glyph stands
+    // on, or the text's x axis when there is none.
+    StraightLine line;
+    if (straight_)
+        line = *straight_;
+    else if (GetGlyphCount() > 0)
+        line = LineThrough(*GetGlyph(0));
+    const double turn = line.angle / kDegreesPerRadian;
+    CZM_PointD at {line.origin.x + std::cos(turn) * kUnitsPerInch * along,
+                   line.origin.y + std::sin(turn) * kUnitsPerInch * along};
+    CZM_PointD toward {at.x + std::cos(turn), at.y + std::sin(turn)};
+    if (const CZM_TalvoObjectPath* path = HasBaseline() ? GetPathObject() : nullptr) {
         CZM_PointD a;
         CZM_PointD b;
         if (path->GetPointAtLength(kUnitsPerInch * along + path->GetStartLength(), a, b)) {
@@ -272,8 +305,24 @@ bool CZM_TalvoObjectGroupTextPath::SetPathOffset(double length)
     return true;
 }
 
+CZM_TalvoObjectGroupTextPath::StraightLine
+CZM_TalvoObjectGroupTextPath::LineThrough(const CZM_TalvoObjectGlyph& glyph)
+{
+    // InsertGlyph moved the glyph from its built place by the point minus its lead and ascent.
+    const CZM_Matrix& placed = glyph.GetMatrix();
+    const CZM_Matrix& built = glyph.GetInitialTransform();
+    const double lead = glyph.GetEmBox().left * kEmBoxFactor * glyph.GetSize();
+    const CZM_PointD at {placed.m[2][0] - built.m[2][0] + kUnitsPerInch * lead,
+                         placed.m[2][1] - built.m[2][1] + kUnitsPerInch * glyph.GetAscent()};
+    const double turn = glyph.GetPathAngle() / kDegreesPerRadian;
+    return {{at.x - std::cos(turn) * kUnitsPerInch * lead, at.y - std::sin(turn) * kUnitsPerInch * lead},
+            glyph.GetPathAngle()};
+}
+
 void CZM_TalvoObjectGroupTextPath::RelayoutOnPath()
 {
+    if (!HasBaseline() && GetGlyphCount() > 0)
+        straight_ = LineThrough(*GetGlyph(0));
     std::vector<std::unique_ptr<CZM_TalvoObjectGlyph>> glyphs;
     glyphs.reserve(children_.size());
     while (GetGlyphCount() > 0)
@@ -290,6 +339,7 @@ void CZM_TalvoObjectGroupTextPath::RelayoutOnPath()
             static_cast<void>(InsertGlyph(std::move(glyph), nullptr));
         }
     }
+    straight_.reset();
     caret_ = caret;
     selectionEnd_ = end;
     if (CZM_TalvoObject* parent = GetParent())

@@ -39,7 +39,9 @@ bool IsRigidMotion(const CZM_Matrix& m)
 void PassToText(CZM_TalvoObjectGroupTextPath& text, const CZM_Matrix& m, CZM_TransformFlags flags)
 {
     text.ApplyMatrix(m, flags);
-    if (IsRigidMotion(text.GetMatrix()))
+    // A text whose path carries no baseline (the eraser cut it in two) is not laid again, so only
+    // its own matrix can keep the move.
+    if (text.HasBaseline() && IsRigidMotion(text.GetMatrix()))
         text.StoreMatrix(CZM_Matrix());
 }
 

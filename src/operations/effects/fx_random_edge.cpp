@@ -1,5 +1,6 @@
 #include "operations/effects/fx_random_edge.h"
 
+#include "geometry/math/plane_geometry.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
 
@@ -15,8 +16,10 @@ bool CZM_TalvoFxRandomEdgeSettings::SetMaximum(double maximum)
     return true;
 }
 
+// Seeded from the program's generator, which start-up seeds once: every effect draws a new edge,
+// and a session run again from the same seed draws the same ones.
 CZM_TalvoTranslateCurve_Random::CZM_TalvoTranslateCurve_Random()
-    : generator_(std::random_device {}())
+    : generator_(static_cast<std::uint32_t>(RandomInt()))
 { }
 
 void CZM_TalvoTranslateCurve_Random::MapPoint(double x, double y, double& outX, double& outY) const

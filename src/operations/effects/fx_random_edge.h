@@ -1,7 +1,7 @@
 // The random edge effect: every emitted point moves by a random whole number of storage units on
 // each axis, from -3 to n - 4 with n the maximum cut to a whole number; each committed shape is
 // cleaned of the self-intersections this makes. The generator is the effect's own, so a test can
-// seed it.
+// seed it; it starts from the program's generator.
 #pragma once
 
 #include "operations/effects/fx.h"

@@ -249,6 +249,14 @@ bool CZM_UndoAction_Talvo::Redo()
     return ApplyItemFile(CZM_UndoDirection::Redo);
 }
 
+void CZM_UndoAction_Talvo::PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec)
+{
+    undo_files::PrepareCodec(codec, document_);
+    // A text emptied by Backspace is still being edited: the page comes back with it, as item
+    // undo gives it back, so that the next letters join it with its appearance.
+    codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+}
+
 bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
 {
     CZM_XmlReader reader;
@@ -276,12 +284,12 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
         std::unique_ptr<CZM_TalvoPage> trial = document_.CreatePage();
         document_.SetPageNameNumber(nameNumber);
         CZM_TalvoDrelmV4 codec(-1);
-        undo_files::PrepareCodec(codec, document_);
+        PrepareSnapshotCodec(codec);
         if (!codec.ReadPage(*trial, *element))
             return false;
     }
     CZM_TalvoDrelmV4 codec(-1);
-    undo_files::PrepareCodec(codec, document_);
+    PrepareSnapshotCodec(codec);
     page->GetSelection().Clear();
     page->RemoveAllLayers();
     const bool read = codec.ReadPage(*page, *element);

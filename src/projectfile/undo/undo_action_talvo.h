@@ -36,6 +36,7 @@
 #include <vector>
 
 class CZM_TalvoDocument;
+class CZM_TalvoDrelmV4;
 class CZM_XmlWriter;
 
 /// How an action stores its change.
@@ -108,6 +109,8 @@ private:
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);
     bool WriteSnapshot(const CZM_FilePath& path);
+    /// A codec that reads a page snapshot back as it was written.
+    void PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec);
     bool RestoreSnapshot(const CZM_FilePath& path);
     bool ApplyItemFile(CZM_UndoDirection direction);
     void NoteChangedPage(int pageId);

@@ -8,9 +8,11 @@
 #include "objects/object.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 using drelm_v4::ForEachChild;
 using undo_xml::IntAttr;
@@ -138,10 +140,27 @@ private:
     std::string_view rest_;
 };
 
-std::unique_ptr<CZM_TalvoPath> CopyFirstPath(const CZM_TalvoObject& object)
+std::unique_ptr<CZM_TalvoPath> CopyPath(const CZM_TalvoObject& object, int index)
 {
-    const CZM_TalvoPath* first = object.GetPathList().GetPath(0);
-    return first ? CZM_TalvoPath::Copy(*first, CZM_PathCopy::Plain) : nullptr;
+    const CZM_TalvoPath* path = object.GetPathList().GetPath(index);
+    return path ? CZM_TalvoPath::Copy(*path, CZM_PathCopy::Plain) : nullptr;
+}
+
+/// Puts the path at `index` of the list, in place of the one there (after the last when the list
+/// is shorter), and keeps the others as they are.
+CZM_TalvoPath* PutPath(CZM_TalvoPathList& paths, int index, std::unique_ptr<CZM_TalvoPath> path)
+{
+    std::vector<std::unique_ptr<CZM_TalvoPath>> kept;
+    for (int i = 0; i < paths.GetPathCount(); ++i) {
+        if (i != index)
+            kept.push_back(CZM_TalvoPath::Copy(*paths.GetPath(i), CZM_PathCopy::Plain));
+    }
+    CZM_TalvoPath* put = path.get();
+    kept.insert(kept.begin() + std::clamp(index, 0, static_cast<int>(kept.size())), std::move(path));
+    paths.Clear();
+    for (auto& each : kept)
+        paths.AddPath(std::move(each));
+    return put;
 }
 
 }  // namespace
@@ -152,22 +171,25 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(EditToolHook hook)
 }
 
 CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath()
-    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPath, nullptr)
+    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPath, nullptr, 0)
 { }
 
-CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object)
-    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPath, &object)
+CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object,
+                                                                                 int pathIndex)
+    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPath, &object, pathIndex)
 { }
 
 CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind kind,
-                                                                                 CZM_TalvoObject* object)
+                                                                                 CZM_TalvoObject* object,
+                                                                                 int pathIndex)
     : CZM_UndoActionItem_Talvo(kind)
     , object_(object)
+    , pathIndex_(std::max(pathIndex, 0))
 {
     if (object) {
         SetPageId(PageIdOf(*object));
         objectId_ = object->GetId();
-        before_ = CopyFirstPath(*object);
+        before_ = CopyPath(*object, pathIndex_);
     }
 }
 
@@ -220,12 +242,13 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::WriteXml(CZM_XmlWriter& writer, CZ
     WriteStart(writer);
     undo_xml::Int(writer, "pg", GetPageId());
     undo_xml::Int(writer, "oid", objectId_);
+    undo_xml::Int(writer, "path", pathIndex_);
     writer.WriteText(">\n<path0 pts=\"");
     if (before_)
         writer.WriteText(FormatPoints(*before_));
     writer.WriteText("\" />\n<path1 pts=\"");
     if (object_)
-        if (const CZM_TalvoPath* current = object_->GetPathList().GetPath(0))
+        if (const CZM_TalvoPath* current = object_->GetPathList().GetPath(pathIndex_))
             writer.WriteText(FormatPoints(*current));
     writer.WriteText("\" />\n</item>\n");
 }
@@ -234,6 +257,7 @@ bool CZM_UndoActionItem_Talvo_DrawBezierPath::ReadXml(const CZM_XmlNode& element
 {
     SetPageId(IntAttr(element, "pg", -1));
     objectId_ = IntAttr(element, "oid", 0);
+    pathIndex_ = std::max(IntAttr(element, "path", 0), 0);
     ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
         std::unique_ptr<CZM_TalvoPath>* slot = name == "path0" ? &before_
             : name == "path1"                                  ? &after_
@@ -255,8 +279,7 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     if (!object || !path)
         return;
     CZM_TalvoPathList& paths = object->GetPathList();
-    paths.Clear();
-    CZM_TalvoPath* added = paths.AddPath(std::move(path));
+    CZM_TalvoPath* added = PutPath(paths, pathIndex_, std::move(path));
     object->RefreshGeometry(CZM_TransformFlags::None);
     // The drawing tool goes on from the path's end when it takes the path up; otherwise the path
     // stays as it was drawn, with no live end to draw on from.
@@ -267,10 +290,10 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
 }
 
 CZM_UndoActionItem_Talvo_DrawBezierPathEdit::CZM_UndoActionItem_Talvo_DrawBezierPathEdit()
-    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPathEdit, nullptr)
+    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPathEdit, nullptr, 0)
 { }
 
 CZM_UndoActionItem_Talvo_DrawBezierPathEdit::CZM_UndoActionItem_Talvo_DrawBezierPathEdit(
     CZM_TalvoObject& object)
-    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPathEdit, &object)
+    : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPathEdit, &object, 0)
 { }

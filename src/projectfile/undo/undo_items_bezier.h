@@ -1,7 +1,8 @@
-// The undo items of the Bezier drawing tool: each drawing step keeps the object's first path
-// before the step and, once the action is written, the path after it. Undo and redo put the
-// stored path back as the object's only path and hand the object to the drawing tool, which
-// goes on drawing from the path's end.
+// The undo items of the Bezier drawing tool: each drawing step keeps the path the pen draws on
+// (the object's first, or the one of several whose end the pen took up) before the step and,
+// once the action is written, the same path after it. Undo and redo put the stored path back in
+// its place, leaving the object's other paths alone, and hand the object to the drawing tool,
+// which goes on drawing from the path's end.
 //
 // Points text: the nodes as "M", " L" and " C" commands, each with the kind letter of its anchor
 // ("p" cusp, "c" corner, "s" smooth, "y" symmetric), a colon and x,y pairs in storage units, then
@@ -27,8 +28,8 @@ public:
     static void SetEditToolHook(EditToolHook hook);
 
     CZM_UndoActionItem_Talvo_DrawBezierPath();
-    /// Before the step: copies the object's first path.
-    explicit CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object);
+    /// Before the step: copies the object's path at `pathIndex`, the one the pen draws on.
+    explicit CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object, int pathIndex = 0);
     ~CZM_UndoActionItem_Talvo_DrawBezierPath() override;
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
@@ -41,13 +42,14 @@ public:
     static std::unique_ptr<CZM_TalvoPath> ParsePoints(std::string_view text);
 
 protected:
-    CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind kind, CZM_TalvoObject* object);
+    CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind kind, CZM_TalvoObject* object, int pathIndex);
 
 private:
     void Apply(CZM_UndoApplyContext& context, std::unique_ptr<CZM_TalvoPath>& path);
 
     CZM_TalvoObject* object_ = nullptr;
     int objectId_ = -1;
+    int pathIndex_ = 0;
     std::unique_ptr<CZM_TalvoPath> after_;
     std::unique_ptr<CZM_TalvoPath> before_;
 };

@@ -366,15 +366,20 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
     context.RefreshTop(*text);
 }
 
-// ---- Common attributes of one object (kind 10)
+// ---- Attributes of one object (kinds 10 and 14)
 
-CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple()
-    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectAppearanceSimple)
+CZM_UndoActionItem_Talvo_ObjectAttributes::CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind kind,
+                                                                                     ElementForm form)
+    : CZM_UndoActionItem_Talvo(kind)
+    , form_(form)
 { }
 
-CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(
-    CZM_TalvoObject& object, int edit)
-    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectAppearanceSimple)
+CZM_UndoActionItem_Talvo_ObjectAttributes::CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind kind,
+                                                                                     ElementForm form,
+                                                                                     CZM_TalvoObject& object,
+                                                                                     int edit)
+    : CZM_UndoActionItem_Talvo(kind)
+    , form_(form)
     , live_(&object)
     , edit_(edit)
     , objectId_(object.GetId())
@@ -384,25 +389,24 @@ CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_Ed
     object.CopyPropertiesTo(*before_, kAllProperties);
 }
 
-CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::~CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple()
-    = default;
+CZM_UndoActionItem_Talvo_ObjectAttributes::~CZM_UndoActionItem_Talvo_ObjectAttributes() = default;
 
-void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteXml(CZM_XmlWriter& writer,
-                                                                   CZM_TalvoDrelmV4& codec)
+void CZM_UndoActionItem_Talvo_ObjectAttributes::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
 {
     if (!live_)
         return;
+    const bool selfClosing = form_ == ElementForm::SelfClosing;
     WriteStart(writer);
     WriteStateStart(writer, &edit_, GetPageId(), objectId_);
     writer.WriteText("<attr0");
-    codec.WriteObjectAttributes(*before_, writer);
-    writer.WriteText(" >\n</attr0>\n<attr1");
-    codec.WriteObjectAttributes(*live_, writer);
-    writer.WriteText(" >\n</attr1>\n</item>\n");
+    WriteAttributes(codec, *before_, writer);
+    writer.WriteText(selfClosing ? " />\n<attr1" : " >\n</attr0>\n<attr1");
+    WriteAttributes(codec, *live_, writer);
+    writer.WriteText(selfClosing ? " />\n</item>\n" : " >\n</attr1>\n</item>\n");
 }
 
-bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadXml(const CZM_XmlNode& element,
-                                                                  CZM_UndoApplyContext& context)
+bool CZM_UndoActionItem_Talvo_ObjectAttributes::ReadXml(const CZM_XmlNode& element,
+                                                        CZM_UndoApplyContext& context)
 {
     SetPageId(IntAttr(element, "pg", -1));
     edit_ = IntAttr(element, "e", 0);
@@ -414,16 +418,43 @@ bool CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadXml(const CZM_XmlN
         if (!slot)
             return;
         *slot = std::make_unique<CZM_TalvoObject>();
-        (void)context.Codec().ReadObjectAttributes(**slot, child);
+        ReadAttributes(context.Codec(), **slot, child);
     });
     return true;
 }
 
-void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReleaseHeldObject()
+void CZM_UndoActionItem_Talvo_ObjectAttributes::ReleaseHeldObject()
 {
     live_ = nullptr;
     before_.reset();
     after_.reset();
+}
+
+// ---- Common attributes of one object (kind 10)
+
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple()
+    : CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind::EditObjectAppearanceSimple,
+                                                ElementForm::EmptyBody)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(
+    CZM_TalvoObject& object, int edit)
+    : CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind::EditObjectAppearanceSimple,
+                                                ElementForm::EmptyBody, object, edit)
+{ }
+
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::WriteAttributes(CZM_TalvoDrelmV4& codec,
+                                                                          const CZM_TalvoObject& object,
+                                                                          CZM_XmlWriter& writer) const
+{
+    codec.WriteObjectAttributes(object, writer);
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::ReadAttributes(CZM_TalvoDrelmV4& codec,
+                                                                         CZM_TalvoObject& copy,
+                                                                         const CZM_XmlNode& element) const
+{
+    (void)codec.ReadObjectAttributes(copy, element);
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyContext& context,
@@ -431,10 +462,10 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
 {
     if (!holder)
         return;
-    const CZM_PropertyFlags mask = edit_ == 1 ? CZM_PropertyFlags::Fill
-        : edit_ == 2                          ? CZM_PropertyFlags::Stroke
-                                              : CZM_PropertyFlags::None;
-    CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
+    const CZM_PropertyFlags mask = GetEdit() == 1 ? CZM_PropertyFlags::Fill
+        : GetEdit() == 2                          ? CZM_PropertyFlags::Stroke
+                                                  : CZM_PropertyFlags::None;
+    CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId());
     // A container's fill and stroke are its members', and every member has an item of its own:
     // setting the container would paint over the members the items before it restored.
     if (object && !object->HasChildren())
@@ -444,61 +475,28 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
 // ---- Layer attributes (kind 14)
 
 CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CZM_UndoActionItem_Talvo_EditObjectLayerAttributes()
-    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectLayerAttributes)
+    : CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind::EditObjectLayerAttributes,
+                                                ElementForm::SelfClosing)
 { }
 
 CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::CZM_UndoActionItem_Talvo_EditObjectLayerAttributes(
     CZM_TalvoObject& object, int edit)
-    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectLayerAttributes)
-    , live_(&object)
-    , edit_(edit)
-    , objectId_(object.GetId())
-    , before_(std::make_unique<CZM_TalvoObject>())
+    : CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind::EditObjectLayerAttributes,
+                                                ElementForm::SelfClosing, object, edit)
+{ }
+
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::WriteAttributes(CZM_TalvoDrelmV4& codec,
+                                                                         const CZM_TalvoObject& object,
+                                                                         CZM_XmlWriter& writer) const
 {
-    SetPageId(PageIdOf(object));
-    object.CopyPropertiesTo(*before_, kAllProperties);
+    codec.WriteLayerAttributes(object, writer);
 }
 
-CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::~CZM_UndoActionItem_Talvo_EditObjectLayerAttributes()
-    = default;
-
-void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::WriteXml(CZM_XmlWriter& writer,
-                                                                  CZM_TalvoDrelmV4& codec)
+void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadAttributes(CZM_TalvoDrelmV4& codec,
+                                                                        CZM_TalvoObject& copy,
+                                                                        const CZM_XmlNode& element) const
 {
-    if (!live_)
-        return;
-    WriteStart(writer);
-    WriteStateStart(writer, &edit_, GetPageId(), objectId_);
-    writer.WriteText("<attr0");
-    codec.WriteLayerAttributes(*before_, writer);
-    writer.WriteText(" />\n<attr1");
-    codec.WriteLayerAttributes(*live_, writer);
-    writer.WriteText(" />\n</item>\n");
-}
-
-bool CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReadXml(const CZM_XmlNode& element,
-                                                                 CZM_UndoApplyContext& context)
-{
-    SetPageId(IntAttr(element, "pg", -1));
-    edit_ = IntAttr(element, "e", 0);
-    objectId_ = IntAttr(element, "i", -1);
-    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        std::unique_ptr<CZM_TalvoObject>* slot = name == "attr0" ? &before_
-            : name == "attr1"                                    ? &after_
-                                                                 : nullptr;
-        if (!slot)
-            return;
-        *slot = std::make_unique<CZM_TalvoObject>();
-        (void)context.Codec().ReadLayerAttributes(**slot, child);
-    });
-    return true;
-}
-
-void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::ReleaseHeldObject()
-{
-    live_ = nullptr;
-    before_.reset();
-    after_.reset();
+    (void)codec.ReadLayerAttributes(copy, element);
 }
 
 void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyContext& context,
@@ -507,11 +505,11 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
     if (!holder)
         return;
     std::uint32_t mask = 0;
-    if ((edit_ & 1) != 0)
+    if ((GetEdit() & 1) != 0)
         mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::Names);
-    if ((edit_ & 0xE) != 0)
+    if ((GetEdit() & 0xE) != 0)
         mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes);
-    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_))
+    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId()))
         holder->CopyPropertiesTo(*object, Flags(mask));
 }
 

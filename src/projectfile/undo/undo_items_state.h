@@ -91,13 +91,12 @@ public:
     CZM_UndoActionItem_Talvo_EditObjectAppearance(CZM_TalvoObject& object, int edit);
 };
 
-/// Kind 10: the common attributes of one object alone (its children get items of their own).
-/// `edit` 1 restores the fill, 2 the stroke.
-class CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple : public CZM_UndoActionItem_Talvo {
+/// The base of kinds 10 and 14: some attributes of one object, copied before the change and taken
+/// from the live object when the item is written, under the elements attr0 and attr1. The
+/// subclass says which attributes the copies hold and what applying one puts back.
+class CZM_UndoActionItem_Talvo_ObjectAttributes : public CZM_UndoActionItem_Talvo {
 public:
-    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple();
-    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(CZM_TalvoObject& object, int edit);
-    ~CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple() override;
+    ~CZM_UndoActionItem_Talvo_ObjectAttributes() override;
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
@@ -105,9 +104,29 @@ public:
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
     void ReleaseHeldObject() override;
 
-private:
-    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
+protected:
+    /// How the item file writes the attr elements: with an empty body, or closed in their tag.
+    enum class ElementForm { EmptyBody, SelfClosing };
 
+    CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind kind, ElementForm form);
+    /// Before the change: copies all the object's properties.
+    CZM_UndoActionItem_Talvo_ObjectAttributes(CZM_UndoItemKind kind, ElementForm form,
+                                              CZM_TalvoObject& object, int edit);
+
+    /// The attributes of the object into the start tag being written.
+    virtual void WriteAttributes(CZM_TalvoDrelmV4& codec, const CZM_TalvoObject& object,
+                                 CZM_XmlWriter& writer) const = 0;
+    /// The attributes of an attr element into the copy.
+    virtual void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
+                                const CZM_XmlNode& element) const = 0;
+    /// Puts the copy's attributes onto the object found again; nothing without a copy.
+    virtual void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) = 0;
+
+    int GetEdit() const { return edit_; }
+    int GetObjectId() const { return objectId_; }
+
+private:
+    ElementForm form_;
     CZM_TalvoObject* live_ = nullptr;
     int edit_ = 0;
     int objectId_ = -1;
@@ -115,31 +134,37 @@ private:
     std::unique_ptr<CZM_TalvoObject> after_;
 };
 
+/// Kind 10: the common attributes of one object alone (its children get items of their own).
+/// `edit` 1 restores the fill, 2 the stroke.
+class CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple : public CZM_UndoActionItem_Talvo_ObjectAttributes {
+public:
+    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple();
+    CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple(CZM_TalvoObject& object, int edit);
+
+private:
+    void WriteAttributes(CZM_TalvoDrelmV4& codec, const CZM_TalvoObject& object,
+                         CZM_XmlWriter& writer) const override;
+    void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
+                        const CZM_XmlNode& element) const override;
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
+};
+
 /// Kind 14: name and library name (bit 0 of `edit`), visibility, lock and layer colour (bits 1
 /// to 3), as the layer properties dialog changes them.
-class CZM_UndoActionItem_Talvo_EditObjectLayerAttributes : public CZM_UndoActionItem_Talvo {
+class CZM_UndoActionItem_Talvo_EditObjectLayerAttributes : public CZM_UndoActionItem_Talvo_ObjectAttributes {
 public:
     static constexpr int kAll = 0xFFFF;
     static constexpr int kAllButName = 0xFFFE;
 
     CZM_UndoActionItem_Talvo_EditObjectLayerAttributes();
     CZM_UndoActionItem_Talvo_EditObjectLayerAttributes(CZM_TalvoObject& object, int edit);
-    ~CZM_UndoActionItem_Talvo_EditObjectLayerAttributes() override;
-
-    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_.get()); }
-    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_.get()); }
-    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
-    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
-    void ReleaseHeldObject() override;
 
 private:
-    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder);
-
-    CZM_TalvoObject* live_ = nullptr;
-    int edit_ = 0;
-    int objectId_ = -1;
-    std::unique_ptr<CZM_TalvoObject> before_;
-    std::unique_ptr<CZM_TalvoObject> after_;
+    void WriteAttributes(CZM_TalvoDrelmV4& codec, const CZM_TalvoObject& object,
+                         CZM_XmlWriter& writer) const override;
+    void ReadAttributes(CZM_TalvoDrelmV4& codec, CZM_TalvoObject& copy,
+                        const CZM_XmlNode& element) const override;
+    void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
 };
 
 /// Kind 13: the content and settings of a text, as a copy before and after. Applied in the order

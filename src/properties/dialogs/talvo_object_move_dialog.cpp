@@ -63,6 +63,8 @@ bool CZM_TalvoObjectMoveDialog::OnInitDialog()
     // The fields show where the selection is, whichever kind of move was chosen last.
     Show(xBox_, startX_);
     Show(yBox_, startY_);
+    shownX_.Load(xBox_, startX_);
+    shownY_.Load(yBox_, startY_);
     typeList_.SetCurSel(TheObjectDialogMemory().moveType);
     return true;
 }
@@ -100,11 +102,10 @@ bool CZM_TalvoObjectMoveDialog::Apply(bool refresh)
     CZM_TalvoSelection* selection = Selection();
     double x = 0.0;
     double y = 0.0;
-    if (selection == nullptr || !xBox_.GetDoubleChecked(x) || !yBox_.GetDoubleChecked(y)) {
+    if (selection == nullptr || !shownX_.Read(xBox_, unitFactor_, x)
+        || !shownY_.Read(yBox_, unitFactor_, y)) {
         return false;
     }
-    x /= unitFactor_;
-    y /= unitFactor_;
     const int type = typeList_.GetCurSel() == kRelative ? kRelative : kAbsolute;
     // Measured from the position at opening, so repeated previews never add up.
     selection->RestoreTransform();

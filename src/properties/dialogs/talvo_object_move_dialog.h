@@ -2,6 +2,7 @@
 // offset from where it was when the dialog opened, in the document's units.
 #pragma once
 
+#include "properties/dialogs/shown_measure.h"
 #include "properties/dialogs/talvo_object_transform_dialog.h"
 #include "ui/controls/control_drop_list.h"
 #include "ui/controls/control_edit_box_measure.h"
@@ -39,5 +40,7 @@ private:
     CZM_ControlEditBoxMeasure yBox_;
     double startX_ = 0.0;  // inches, the selection's top-left corner at opening
     double startY_ = 0.0;
+    CZM_ShownMeasure shownX_;  // the exact corner behind the fields' first texts
+    CZM_ShownMeasure shownY_;
     double unitFactor_ = 1.0;
 };

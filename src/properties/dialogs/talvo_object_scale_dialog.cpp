@@ -22,11 +22,11 @@ constexpr std::uint32_t kIndividually = FourCharCode("cInd");
 constexpr std::uint32_t kApply = FourCharCode("bOsa");
 constexpr double kTiny = 1e-9;  // inches: a smaller size has no proportions to keep
 
-/// The target for one axis: a size in the field's unit or a percentage of `base`; none when the
-/// result is not positive.
-double TargetOf(double field, bool percent, double base, double unitFactor)
+/// The target for one axis, in inches: the field's size, or its percentage of `base`; `base` when
+/// the result is not positive.
+double TargetOf(double field, bool percent, double base)
 {
-    const double target = percent ? field / 100.0 * base : field / unitFactor;
+    const double target = percent ? field / 100.0 * base : field;
     return target > 0.0 ? target : base;
 }
 
@@ -98,6 +98,9 @@ bool CZM_TalvoObjectScaleDialog::OnInitDialog()
     if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
         SetUnits(static_cast<int>(document->GetUnits()));
     }
+    // The sizes as the fields show them before a remembered percentage replaces them.
+    shownWidth_.Load(widthBox_, startWidth_);
+    shownHeight_.Load(heightBox_, startHeight_);
     scaleType_ = kSize;
     const CZM_ObjectDialogMemory& memory = TheObjectDialogMemory();
     typeList_.SetCurSel(memory.scaleType);
@@ -191,18 +194,27 @@ bool CZM_TalvoObjectScaleDialog::OnCommand(std::uint32_t command)
     return CZM_TalvoObjectTransformDialog::OnCommand(command);
 }
 
+bool CZM_TalvoObjectScaleDialog::ReadFields(bool percent, double& width, double& height) const
+{
+    if (percent) {
+        return widthBox_.GetDoubleChecked(width) && heightBox_.GetDoubleChecked(height);
+    }
+    return shownWidth_.Read(widthBox_, unitFactor_, width)
+        && shownHeight_.Read(heightBox_, unitFactor_, height);
+}
+
 bool CZM_TalvoObjectScaleDialog::ResizeEachObject(const Bounds& bounds)
 {
     const bool percent = typeList_.GetCurSel() == kPercent;
     double width = 0.0;
     double height = 0.0;
-    if (!widthBox_.GetDoubleChecked(width) || !heightBox_.GetDoubleChecked(height)) {
+    if (!ReadFields(percent, width, height)) {
         return false;
     }
     const bool keep = keepProportions_.IsChecked();
     for (const auto& [object, box] : bounds) {
-        const double targetWidth = TargetOf(width, percent, box.x2 - box.x1, unitFactor_);
-        const double targetHeight = TargetOf(height, percent, box.y2 - box.y1, unitFactor_);
+        const double targetWidth = TargetOf(width, percent, box.x2 - box.x1);
+        const double targetHeight = TargetOf(height, percent, box.y2 - box.y1);
         if (object->GetKeepAspectRatio() != keep) {
             object->SetKeepAspectRatio(keep);
         }
@@ -229,11 +241,11 @@ bool CZM_TalvoObjectScaleDialog::Apply(bool refresh)
         const bool percent = typeList_.GetCurSel() == kPercent;
         double width = 0.0;
         double height = 0.0;
-        if (!widthBox_.GetDoubleChecked(width) || !heightBox_.GetDoubleChecked(height)) {
+        if (!ReadFields(percent, width, height)) {
             return false;
         }
-        width = TargetOf(width, percent, startWidth_, unitFactor_);
-        height = TargetOf(height, percent, startHeight_, unitFactor_);
+        width = TargetOf(width, percent, startWidth_);
+        height = TargetOf(height, percent, startHeight_);
         CZM_ObjectDialogMemory& memory = TheObjectDialogMemory();
         memory.scaleType = percent ? kPercent : kSize;
         memory.scaleWidth = width;

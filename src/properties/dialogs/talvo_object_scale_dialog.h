@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/selection/selection.h"
+#include "properties/dialogs/shown_measure.h"
 #include "properties/dialogs/talvo_object_transform_dialog.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_drop_list.h"
@@ -54,6 +55,8 @@ private:
     /// does not read.
     bool ResizeEachObject(const Bounds& bounds);
     void FollowProportions(bool fromWidth);
+    /// Both fields: percentages, or sizes in inches. False when one does not read.
+    bool ReadFields(bool percent, double& width, double& height) const;
 
     CZM_ControlDropList typeList_;
     CZM_ControlEditBoxMeasure widthBox_;
@@ -67,6 +70,8 @@ private:
     double startHeight_ = 0.0;
     double startX_ = 0.0;
     double startY_ = 0.0;
+    CZM_ShownMeasure shownWidth_;  // the exact size behind the fields' first texts
+    CZM_ShownMeasure shownHeight_;
     double currentWidth_ = 0.0;
     double currentHeight_ = 0.0;
     double unitFactor_ = 1.0;

@@ -1,6 +1,7 @@
 #include "app/panels/layer_commands.h"
 #include "app/panels/layers_fixture.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
+#include "canvas/tools/tool_fixture.h"
 #include "document/document.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_ui4.h"
@@ -161,6 +162,44 @@ TEST_F(LayersPanelTest, TheDeleteButtonRemovesTheSelectionAsOneStep)
     EXPECT_EQ(workspace.undoStepsAdded, 1);
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
     EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
+}
+
+/// The panel beside a real canvas, whose tools can hold an edit open across several drags.
+class LayersPanelBesideTheCanvasTest : public marlo::test::CanvasToolTest {
+protected:
+    void SetUp() override
+    {
+        CanvasToolTest::SetUp();
+        ASSERT_TRUE(section.CreateDetached());
+    }
+    double TopOfTheShape() { return Page().GetRoot().GetChild(0)->GetTop(); }
+
+    CZM_TalvoPropertiesUI4 panel {workspace_};
+    CZM_TalvoPropertiesSectionUI4Layers section {panel};
+};
+
+// A distortion still open on the canvas is its own step before the new folder's: were it recorded
+// after, its undo would give back the page from before the folder too, and the folder's own undo
+// and redo would then bring the folder back in a page that had lost it.
+TEST_F(LayersPanelBesideTheCanvasTest, ANewFolderFirstEndsTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    Selection().Add(AddRect(2.0, 2.0, 4.0, 4.0), false, false);
+    Canvas().SelectTool(CZM_ToolKind::Distort, true);
+    Drag(4.0, 2.0, 4.0, 1.0);  // the top-right corner one inch up
+    section.AddLayerFolder();
+    EXPECT_EQ(UndoSteps(), 2);
+    CZM_UndoManager_Talvo& undo = *workspace_.GetUndoManager();
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Page().GetRoot().GetChildCount(), 1) << "the folder is gone";
+    EXPECT_NEAR(TopOfTheShape(), 1.0, 0.011) << "the shape stays distorted";
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_NEAR(TopOfTheShape(), 2.0, 1e-9);
+    ASSERT_TRUE(undo.Redo());
+    ASSERT_TRUE(undo.Redo());
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 2);
+    EXPECT_EQ(Page().GetRoot().GetChild(1)->GetKind(), CZM_ObjectKind::LayerFolder);
+    EXPECT_NEAR(TopOfTheShape(), 1.0, 0.011);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,36 @@ TEST(OptionsDialogTest, OkGivesTheSvgReaderTheChosenResolutionAtOnce)
         EXPECT_EQ(preferences.svgDpiIndex, index);
         EXPECT_DOUBLE_EQ(GetSvgImportDpi(), resolution);
     }
+}
+
+TEST(OptionsDialogTest, ASimplifyThresholdOutsideItsRangeIsRefusedWithAMessage)
+{
+    // 99999 hundredths would smooth every weld by about ten inches.
+    CZM_Preferences preferences;
+    preferences.autoSimplifyThreshold = 10;
+    std::vector<std::string> messages;
+    int shownTab = -1;
+    const std::int32_t answer = RunDialog(preferences, 0, CZM_OptionsUnits::Inches, [&](CZM_DialogDriver& d) {
+        for (const char* typed : {"101", "99999", "99999999999"}) {
+            EXPECT_TRUE(d.Type(FourCharCode("eSmp"), typed));
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
+                if (auto* shown = qobject_cast<QMessageBox*>(box.Window()); shown != nullptr)
+                    messages.push_back(shown->informativeText().toStdString());
+                (void)box.PressKey(Qt::Key_Return);
+            });
+            EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+        }
+        const auto* tabs = qobject_cast<QTabWidget*>(d.Find(FourCharCode("tbPf")));
+        shownTab = tabs != nullptr ? tabs->currentIndex() : -2;
+        EXPECT_TRUE(d.Type(FourCharCode("eSmp"), "100"));
+        EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+    });
+    EXPECT_EQ(answer, DialogResult::Ok);
+    EXPECT_EQ(shownTab, CZM_TalvoOptionsDialog::kEditingPage) << "the field at fault is in view";
+    ASSERT_EQ(messages.size(), 3u);
+    for (const std::string& message : messages)
+        EXPECT_NE(message.find("from 0 to 100"), std::string::npos) << message;
+    EXPECT_EQ(preferences.autoSimplifyThreshold, 100);
 }
 
 TEST(OptionsDialogTest, AStartPageThatNamesNoTabOpensTheFirst)

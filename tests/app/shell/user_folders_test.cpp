@@ -1,3 +1,4 @@
+#include "app/workspace/file_choosers.h"
 #include "app/workspace/user_folders.h"
 #include "foundation/files/app_folders.h"
 #include "objects/pens/pen_set_group.h"
@@ -44,6 +45,17 @@ TEST(UserFoldersTest, TheUserFoldersAreCreatedPrivate)
     struct stat info { };
     ASSERT_EQ(::stat((temp / "Marlo").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
+TEST(UserFoldersTest, TheSaveChooserStartsInTheProjectsFolderTheLibraryLists)
+{
+    TempDir temp;
+    const CZM_AppFolders& folders = CreateUserFolders(temp / "Marlo");
+    const fs::path projects = folders.GetFolder(CZM_AppFolders::Folder::Projects).GetFsPath();
+    EXPECT_EQ(CZM_FileChoosers::ProjectsFolder().GetFsPath(), projects);
+    const CZM_FileDialogOptions options
+        = CZM_FileChoosers::ProjectSaveOptions("Card.mq4", CZM_FileChoosers::ProjectsFolder());
+    EXPECT_EQ(options.startFolder.GetFsPath(), projects);
 }
 
 TEST(UserFoldersTest, TheShippedStandardPensAndTheUsersSetsMakeTheProgramsPenSets)

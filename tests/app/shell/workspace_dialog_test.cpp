@@ -161,6 +161,32 @@ TEST(WorkspaceDialogTest, ChoosingAToolShowsItsHintAndReachesTheDocument)
 
 namespace {
 
+// Undo of the step that removed a text left empty gives the text back; the windows catching up
+// with the undo must not remove it again as a new step, which would leave nothing to redo.
+TEST(WorkspaceDialogTest, UndoingTheRemovalOfAnEmptiedTextKeepsItAndItsRedo)
+{
+    WindowFixture f;
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    ASSERT_TRUE(f.window.TypeCharacter('h', CZM_ToolKind::Text));
+    ASSERT_TRUE(f.window.DeleteTextCharacter(true));
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    ASSERT_EQ(page.GetRoot().GetChildCount(), 1);
+    ASSERT_FALSE(page.GetRoot().GetChild(0)->HasChildren());
+    (void)f.window.OnSelectionChanged(&page.GetSelection(), 0);
+    ASSERT_EQ(page.GetRoot().GetChildCount(), 0);
+    const auto enabled = [&f](const char* code) {
+        const auto state = f.window.Commands().StateOf(FourCharCodeFromText(code));
+        return state && state->enabled;
+    };
+    for (int round = 0; round < 2; ++round) {
+        (void)f.window.OnCommand(FourCharCodeFromText("undV"));
+        EXPECT_EQ(page.GetRoot().GetChildCount(), 1) << round;
+        ASSERT_TRUE(enabled("redV")) << round;
+        (void)f.window.OnCommand(FourCharCodeFromText("redV"));
+        EXPECT_EQ(page.GetRoot().GetChildCount(), 0) << round;
+    }
+}
+
 TEST(WorkspaceDialogTest, ASavedWorkspaceJoinsTheWindowMenuAndIsChosenFromIt)
 {
     WindowFixture f;

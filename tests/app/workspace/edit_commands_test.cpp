@@ -62,6 +62,26 @@ TEST_F(EditCommands, PasteAndCutUndoInOneStepAndRedo)
     EXPECT_TRUE(session.HasUnsavedChanges());
 }
 
+// Ctrl+Z pressed in the text tool: while Ctrl is held the canvas shows the arrow, and undo and
+// redo hand the pointer back to the text tool, not to that arrow.
+TEST_F(EditCommands, UndoAndRedoGoBackToTheToolChosenNotTheOneCtrlShows)
+{
+    marlo::test::RecordingCanvas canvas;
+    canvas.chosenTool = CZM_ToolKind::Text;
+    context.canvas = &canvas;
+    CZM_TalvoObject& a = AddRect(1, 1, 2, 2);
+    Select({&a});
+    Send("copy");
+    Send("past");
+    for (const char* code : {"undV", "redV"}) {
+        session.GetDocument()->SetCurrentTool(CZM_ToolKind::Arrow);
+        view.tool = CZM_ToolKind::Arrow;
+        Send(code);
+        EXPECT_EQ(view.tool, CZM_ToolKind::Text) << code;
+        EXPECT_GE(canvas.releases, 1) << code;
+    }
+}
+
 TEST_F(EditCommands, UndoAndRedoAfterASaveAskToSaveAgain)
 {
     CZM_TalvoObject& a = AddRect(1, 1, 2, 2);

@@ -164,6 +164,7 @@ public:
 class RecordingCanvas final : public CZM_CanvasActions {
 public:
     void ReleaseCurrentTools() override { ++releases; }
+    CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }
@@ -175,6 +176,7 @@ public:
     void RelayoutMat() override { ++relayouts; }
 
     CZM_PointD newObjectPosition {0.0, 0.0};
+    CZM_ToolKind chosenTool = CZM_ToolKind::Arrow;
     int releases = 0;
     int selectAlls = 0;
     int deselectAlls = 0;

@@ -1,6 +1,7 @@
 // What the tests of the cut windows share: a test cutter family whose capability word the test
-// chooses, with two models and a device that records what it is asked; a cut flow host that runs
-// the real cut settings dialog over a fake window; and a watcher that answers message boxes.
+// chooses, with two models and a device that records what it is asked; cut flow hosts that run
+// the real cut settings dialog over a fake window (the cut dialog benchmark's too); and a watcher
+// that answers message boxes.
 #pragma once
 
 #include "cutsetup/cut_settings_dialog.h"
@@ -70,16 +71,16 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoCutterSettings>> settings_;
 };
 
-/// Runs the real cut settings dialog with the script; every later step of a cut ends at once
-/// (the progress window is never shown: nothing is sent).
-class DialogHost final : public CZM_TalvoCutFlowHost {
+/// A host over a fake window whose every step after the cut settings dialog ends at once: no side
+/// dialog, print and cut or prompt, and the progress window is never shown (nothing is sent). The
+/// cut settings dialog is the subclass's.
+class SettingsDialogOnlyHost : public CZM_TalvoCutFlowHost {
 public:
-    explicit DialogHost(CZM_FakeWorkspace& window)
+    explicit SettingsDialogOnlyHost(CZM_FakeWorkspace& window)
         : window_(window)
     { }
 
     CZM_TalvoDocument* GetDocument() override { return window_.GetDocument(); }
-    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
     void RunSideDialog(CZM_CutSideDialog, CZM_TalvoCutUI&) override { }
     CZM_PrintCutResult RunPrintCutDialog(CZM_TalvoCutUI&, bool) override
     {
@@ -98,6 +99,17 @@ public:
     void ShowCutterNotFound() override { }
     void EndCut() override { }
 
+private:
+    CZM_FakeWorkspace& window_;
+};
+
+/// Runs the real cut settings dialog with the script.
+class DialogHost final : public SettingsDialogOnlyHost {
+public:
+    using SettingsDialogOnlyHost::SettingsDialogOnlyHost;
+
+    CZM_CutSettingsResult RunCutSettingsDialog(CZM_TalvoCutUI& flow) override;
+
     /// Runs on the dialog once it shows (before any user action, after it loaded).
     std::function<void(CZM_TalvoCutSettings2Dialog&)> script;
     CZM_TalvoCutSettings2Dialog::Options options;
@@ -106,9 +118,6 @@ public:
     std::vector<int> subJobCounts;
     /// After the first run, the flow gets Cancel.
     int runs = 0;
-
-private:
-    CZM_FakeWorkspace& window_;
 };
 
 /// Accepts every message box that opens while it lives, keeping each box's text.

@@ -337,3 +337,142 @@ TEST_F(TextUngrouping, WhatTheEraserLeavesOfALetterStandsAboveItsText)
 }
 
 }  // namespace
+
+namespace {
+
+/// Every point of every letter's outline where it is drawn, in internal units.
+std::vector<CZM_PointD> LetterPoints(const CZM_TalvoObjectGroupText& text)
+{
+    std::vector<CZM_PointD> points;
+    for (int i = 0; i < text.GetGlyphCount(); ++i)
+        for (const CZM_TalvoPath* path : text.GetGlyph(i)->GetPathList().Paths())
+            for (int n = 0; n < path->GetNodeCount(); ++n)
+                points.push_back({path->GetNode(n)->x, path->GetNode(n)->y});
+    return points;
+}
+
+// Ungrouping a group on a path sets the path and the text side by side; the text no longer
+// follows the path (a saved page could not say that it does) and stands where it was laid.
+TEST_F(TextUngrouping, UngroupingAGroupOnAPathLeavesTheTextStandingApart)
+{
+    // Moved as a drag moves, or mirrored and moved, the group's matrix not yet pushed into its
+    // members.
+    CZM_Matrix mirrored;
+    CZM_Matrix::Multiply(CZM_Matrix::Scaling(-1, 1), CZM_Matrix::Translation(600, 96), mirrored);
+    for (const CZM_Matrix& moved : {CZM_Matrix::Translation(48, 96), mirrored}) {
+        OperationsInstalled installed;
+        PageFixture f;
+        auto source = std::make_unique<CZM_TalvoObjectShape>();
+        source->GetPathList().MoveTo(96, 96, CZM_PathEnd::AsIs);
+        source->GetPathList().CurveTo(150, 20, 300, 20, 480, 200);
+        source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        source->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        ASSERT_TRUE(source->CreatePathObject(false));
+        auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+        ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+        auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+        CZM_TalvoObject* shape = group->AddChild(std::move(source));
+        auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+        Type(*typed, "ABBA", 0.4);
+        CZM_TalvoObject* placed = f.Add(std::move(group));
+        placed->Transform(moved, CZM_TransformFlags::Store);
+        placed->UpdateBoundsFromChildren();
+        const std::vector<CZM_PointD> laid = LetterPoints(*typed);
+
+        f.page().GetSelection().Add(placed, false, false);
+        ASSERT_TRUE(f.page().UngroupSelection());
+        const CZM_TalvoObject& root = f.page().GetRoot();
+        ASSERT_EQ(root.GetChildCount(), 2);
+        EXPECT_EQ(root.GetChild(0), shape);
+        EXPECT_EQ(root.GetChild(1), typed);
+        EXPECT_EQ(typed->GetPathObject(), nullptr);
+        EXPECT_EQ(static_cast<CZM_TalvoObjectPath*>(shape->GetLinkedPathObject())->GetTextGroup(), nullptr);
+        const auto farthest = [&laid](const std::vector<CZM_PointD>& now) {
+            double d = laid.size() == now.size() ? 0.0 : 1e9;
+            for (std::size_t i = 0; i < laid.size() && i < now.size(); ++i)
+                d = std::max(d, std::hypot(now[i].x - laid[i].x, now[i].y - laid[i].y));
+            return d;
+        };
+        EXPECT_LT(farthest(LetterPoints(*typed)), 1e-6);
+        // What the text keeps (its matrix and its letters') shows them there too.
+        f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        EXPECT_LT(farthest(LetterPoints(*typed)), 1e-6);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A text on a path that cannot follow its path (the eraser cut the path in two, or Ungroup set
+// them apart) keeps a move in its own matrix: a refresh, as every drag ends with, leaves it moved.
+TEST_F(TextUngrouping, ATextThatCannotFollowItsPathKeepsAMove)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    CZM_TalvoObject* shape = group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBA", 0.5);
+    CZM_TalvoObject* placed = f.Add(std::move(group));
+    shape->GetPathList().AddRectangle(CZM_Bounds {480, 0, 576, 96});
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+
+    const auto movedBy = [&](CZM_TalvoObject& moved, double dx) {
+        const double before = typed->GetGlyph(0)->GetLeft();
+        moved.Translate(dx, 0.0, CZM_TransformFlags::Store);
+        moved.ReapplyTransform(CZM_TransformFlags::None);
+        f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        return typed->GetGlyph(0)->GetLeft() - before;
+    };
+    const double shapeLeft = shape->GetLeft();
+    EXPECT_NEAR(movedBy(*placed, 1.0), 1.0, 1e-9);
+    EXPECT_NEAR(shape->GetLeft() - shapeLeft, 1.0, 1e-9);
+
+    f.page().GetSelection().Add(placed, false, false);
+    ASSERT_TRUE(f.page().UngroupSelection());
+    EXPECT_NEAR(movedBy(*typed, 0.5), 0.5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// An eraser stroke that cuts a text's path in two and takes a letter leaves the other letters
+// where they stand: with no baseline left there is nothing to close them up along.
+TEST_F(TextUngrouping, ErasingALetterAndCuttingThePathLeavesTheOtherLettersStanding)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    auto source = MakeRectInches(0, 0, 4, 1);
+    ASSERT_TRUE(source->CreatePathObject(false));
+    auto text = std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    ASSERT_TRUE(text->SetPathObject(static_cast<CZM_TalvoObjectPath*>(source->GetLinkedPathObject())));
+    auto group = std::make_unique<CZM_TalvoObjectGroupPath>();
+    group->AddChild(std::move(source));
+    auto* typed = static_cast<CZM_TalvoObjectGroupTextPath*>(group->AddChild(std::move(text)));
+    Type(*typed, "ABBAABBA", 0.5);
+    f.Add(std::move(group));
+    std::vector<double> lefts;
+    for (int i = 0; i < typed->GetGlyphCount(); ++i)
+        lefts.push_back(typed->GetGlyph(i)->GetLeft());
+
+    // A band down through the second letter and both long sides of the rectangle.
+    const double x = (lefts[1] + lefts[2]) / 2.0;
+    auto eraser = MakeRectInches(x - 0.02, -1.0, x + 0.02, 2.0);
+    ASSERT_EQ(f.page().EraseWith(eraser.get(), true, nullptr), 1);
+    ASSERT_FALSE(typed->HasBaseline());
+    ASSERT_LT(typed->GetGlyphCount(), 8);
+    for (int i = 0; i < typed->GetGlyphCount(); ++i) {
+        const double left = typed->GetGlyph(i)->GetLeft();
+        const bool stood
+            = std::ranges::any_of(lefts, [left](double was) { return std::abs(was - left) < 1e-9; });
+        EXPECT_TRUE(stood) << "letter " << i << " at " << left;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,41 @@ TEST(ObjectUtilsKnife, CubicCrossedThreeTimesGivesFourPieces)
     const CZM_KnifeSplitPath split = CZM_TalvoObjectUtilsKnife::SplitPathAtLine(path, {-5, 0}, {95, 0});
     EXPECT_EQ(split.CrossingCount(), 3);
     EXPECT_EQ(split.segments.size(), 4U);
+}
+
+TEST(ObjectUtilsKnife, AKnifeThroughACornerLeavesNoSpeckOfAPiece)
+{
+    // An open outline that runs round a box back to its start, and a knife that passes within a
+    // hair of its top-left corner: the two crossings beside the corner bound a run far shorter
+    // than any cutter's step. Kept, it became a path of one node marked closed, which a save (and
+    // so a whole-page undo) reads back open.
+    PageFixture f;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(15.387059531759522, 89.30186638748502, CZM_PathEnd::AsIs);
+    paths.LineTo(45.954610075311635, 89.30186638748502);
+    paths.LineTo(45.954610075311635, 128.08625361416648);
+    paths.LineTo(7.1702228486301856, 128.08625361416648);
+    paths.LineTo(7.1702228486301856, 89.30186638748502);
+    paths.LineTo(15.387059531759522, 89.30186638748502);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoObject* box = f.Add(std::move(shape));
+    const double before = OutlineLength(*box);
+
+    EXPECT_GT(Cut(box, CZM_PointD {-39.436225667466012, 149.92284138044928} * (1 / kInch),
+                  CZM_PointD {33.243760480012668, 55.40626746668778} * (1 / kInch)),
+              0);
+    const CZM_TalvoObject& folder = *f.page().GetRoot().GetChild(0);
+    for (const auto& half : folder.Children()) {
+        for (const CZM_TalvoPath* piece : half->GetPathList().Paths()) {
+            EXPECT_GE(piece->GetNodeCount(), 2) << "a piece of one point";
+        }
+    }
+    EXPECT_NEAR(OutlineLength(folder), before, 0.1) << "only the speck is gone";
+
+    // An outline no larger than a speck is not cut into nothing: it stays as it was.
+    CZM_TalvoObject* speck = f.Add(MakeRectInches(5, 5, 5.0005, 5.0005));
+    EXPECT_EQ(Cut(speck, {4, 5.00025}, {6, 5.00025}), 0);
+    EXPECT_EQ(f.page().GetRoot().GetChild(1), speck);
 }

@@ -1,4 +1,5 @@
 #include "document/document_fixtures.h"
+#include "document/operations/object_operation_hooks.h"
 #include "document/selection/selection.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/text/object_group_text_arch.h"
@@ -135,6 +136,56 @@ TEST_F(TextHooksTest, ArcAndPathTextsComeFromTheirGlyphTypes)
     EXPECT_EQ(onPath->GetPathLink(), rect->GetLinkedPathObject());
     EXPECT_TRUE(onPath->SetPathOffset(20.0));
     EXPECT_EQ(hooks_->GetPathOffset(*onPath), 20.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A baseline left from an earlier text goes stale once its outline moves (the text was deleted,
+// then the shape was aligned): a new text follows the outline where it stands.
+TEST_F(TextHooksTest, ANewTextOnAPathFollowsItsOutlineWhereItStandsNow)
+{
+    CZM_TalvoObject* rect = f_.Add(MakeRectInches(0, 0, 2, 1));
+    ASSERT_TRUE(rect->CreatePathObject(false));
+    rect->Translate(3.0, 1.0, CZM_TransformFlags::Store);
+    rect->ReapplyTransform(CZM_TransformFlags::None);
+
+    const auto text = hooks_->CreateText(CZM_TextKind::OnPath, rect);
+    ASSERT_NE(text, nullptr);
+    const auto* baseline = static_cast<const CZM_TalvoObjectPath*>(rect->GetLinkedPathObject());
+    EXPECT_EQ(text->GetPathLink(), baseline);
+    const CZM_TalvoPathList& drawn = rect->GetPathList();
+    ASSERT_EQ(baseline->GetPathList().GetPathCount(), 1);
+    EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->x, drawn.GetPath(0)->GetNode(0)->x);
+    EXPECT_DOUBLE_EQ(baseline->GetPathList().GetPath(0)->GetNode(0)->y, drawn.GetPath(0)->GetNode(0)->y);
+}
+
+}  // namespace
+
+namespace {
+
+// The first letter typed on a path makes the text and its path one group; the letters typed
+// next follow it.
+TEST_F(TextHooksTest, LettersTypedOnAPathFollowTheFirst)
+{
+    struct Grouping {
+        Grouping() { (void)CZM_TalvoObjectOperations::Install(); }
+        ~Grouping() { CZM_TalvoPage::SetOperationHooks(nullptr); }
+    } grouping;
+    CZM_TalvoObject* rect = f_.Add(MakeRectInches(0, 0, 2, 1));
+    f_.page().GetSelection().Add(rect, false, false);
+    for (const char c : std::string_view("MAB"))
+        ASSERT_TRUE(f_.page().AddLayer(Glyph(static_cast<std::uint8_t>(c), 1.0, CZM_GlyphType::OnPath),
+                                       CZM_LayerFlags::None, nullptr));
+    const CZM_TalvoObject* group = f_.page().GetRoot().GetChild(0);
+    ASSERT_EQ(group->GetKind(), CZM_ObjectKind::GroupPath);
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(group->GetChild(1));
+    ASSERT_NE(text, nullptr);
+    std::string typed;
+    for (int i = 0; i < text->GetGlyphCount(); ++i)
+        typed += static_cast<char>(text->GetGlyph(i)->GetCode());
+    EXPECT_EQ(typed, "MAB");
 }
 
 }  // namespace

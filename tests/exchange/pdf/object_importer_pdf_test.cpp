@@ -252,9 +252,14 @@ TEST(PdfImport, ShadingsBecomeGradientFills)
         ExpectBox(*leaves[0], 10 * kPoint, 50 * kPoint, 90 * kPoint, 90 * kPoint);
         const CZM_TalvoGradient* gradient = leaves[0]->GetFillGradient();
         ASSERT_NE(gradient, nullptr) << content;
-        ASSERT_EQ(gradient->GetStops().size(), 2u);
-        EXPECT_EQ(gradient->GetStops().front().color, 0xFF0000FFu);
-        EXPECT_EQ(gradient->GetStops().back().color, 0xFFFF0000u);
+        // Without /Extend the ramp paints nothing past its ends: a clear stop stands at each.
+        const auto& stops = gradient->GetStops();
+        ASSERT_EQ(stops.size(), 4u);
+        EXPECT_EQ(stops[1].color, 0xFF0000FFu);
+        EXPECT_EQ(stops[2].color, 0xFFFF0000u);
+        EXPECT_EQ(stops.front().opacity, 0.0f);
+        EXPECT_EQ(stops.back().opacity, 0.0f);
+        EXPECT_EQ(stops[1].opacity, 1.0f);
         EXPECT_NEAR(gradient->GetCurrentPoints().a.x, 10 * kPoint, 1e-9);
         EXPECT_NEAR(gradient->GetCurrentPoints().b.x, 90 * kPoint, 1e-9);
         CZM_FillType type {};

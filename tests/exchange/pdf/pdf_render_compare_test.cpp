@@ -4,9 +4,9 @@
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
-#include "objects/draw/draw_context.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -126,29 +126,6 @@ void WriteFixture(const std::filesystem::path& path)
     cairo_surface_destroy(surface);
 }
 
-/// The share of pixels that differ clearly between our painting of the page and the reference.
-double DifferentShare(CZM_TalvoObject& root, const CZM_ImagePng& expected)
-{
-    CZM_DrawContext context;
-    EXPECT_TRUE(context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32));
-    context.PaintColor(0xFFFFFFFF);
-    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    const auto ours = context.GetPixels();
-    const auto theirs = expected.GetPixels();
-    const int bpp = expected.GetBytesPerPixel();
-    int different = 0;
-    for (int y = 0; y < expected.GetHeight(); ++y) {
-        for (int x = 0; x < expected.GetWidth(); ++x) {
-            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
-            const std::uint8_t* q
-                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
-            const int d = std::max({std::abs(p[2] - q[0]), std::abs(p[1] - q[1]), std::abs(p[0] - q[2])});
-            different += d > 96;
-        }
-    }
-    return static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight());
-}
-
 }  // namespace
 
 TEST(PdfRenderCompare, CairoPagesMatchPoppler)
@@ -175,7 +152,7 @@ TEST(PdfRenderCompare, CairoPagesMatchPoppler)
         EXPECT_EQ(expected.GetWidth(), page == 2 ? 200 : 267);
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
-        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01) << "page " << page;
     }
 }
 
@@ -224,6 +201,53 @@ TEST(PdfRenderCompare, OpenFillsAndShadingsUnderUnequalScalesMatchPoppler)
         auto root = importer.ImportPage(source, page - 1, CZM_ImportFlags::KeepPlacement);
         ASSERT_NE(root, nullptr) << importer.GetLastError();
         // The stroked outline's closing segment, 2 points wide, is ours alone.
-        EXPECT_LT(DifferentShare(*root, expected), 0.01) << "page " << page;
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01) << "page " << page;
     }
+}
+
+TEST(PdfRenderCompare, ShadingsPaintNothingPastAnEndTheyDoNotExtend)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // Each ramp is painted by "sh" over a clip far wider than the ramp, so that only the ends it
+    // extends reach the clip's edges: axial ramps extended at neither end, at the start only and
+    // at the end only, and radial ones, nested and apart, extended at neither end.
+    auto axial = [](std::string_view extend) {
+        return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 140 0] /Function << /FunctionType 2 "
+               "/Domain [0 1] /C0 [0.9 0.1 0.1] /C1 [0.1 0.1 0.9] /N 1 >> /Extend ["
+            + std::string(extend) + "] >>";
+    };
+    auto radial = [](std::string_view coords) {
+        return "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [" + std::string(coords)
+            + "] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.8 0] /C1 [0 0.4 0.2] /N 1 >> "
+              "/Extend [false false] >>";
+    };
+    marlo::test::TestPdf pdf;
+    pdf.AddPage("q 0 5 200 25 re W n 1 0 0 1 0 5 cm /A0 sh Q "
+                "q 0 35 200 25 re W n 1 0 0 1 0 35 cm /A1 sh Q "
+                "q 0 65 200 25 re W n 1 0 0 1 0 65 cm /A2 sh Q "
+                "q 0 95 200 100 re W n /R0 sh /R1 sh Q",
+                "<< /Shading << /A0 " + axial("false false") + " /A1 " + axial("true false") + " /A2 "
+                    + axial("false true") + " /R0 " + radial("50 145 10 50 145 40") + " /R1 "
+                    + radial("130 145 0 150 145 25") + " >> >>",
+                "/MediaBox [0 0 200 200]");
+    marlo::test::TempDir dir;
+    const auto source = dir / "shadings.pdf";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << pdf.Build();
+    }
+    const auto prefix = dir / "reference";
+    ASSERT_EQ(marlo::test::RunProgram(
+                  {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix.string()}),
+              0);
+    CZM_ImagePng expected;
+    ASSERT_TRUE(expected.LoadFile(prefix.string() + ".png"));
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // Poppler paints a ramp's ends without smoothing and we paint them smoothed: the long edges
+    // of this page differ by a pixel. Padded ends would differ over half the page.
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.02);
 }

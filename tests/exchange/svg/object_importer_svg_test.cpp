@@ -494,10 +494,22 @@ TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
     EXPECT_EQ(root->GetChild(3)->GetDashStyle(), nullptr);
     EXPECT_EQ(styles.GetCount(), 2);
 
+    // An importer given no list, as the program's commands, drops and previews make them, takes
+    // the program's own list; before there is one, dashed lines come in solid.
     CZM_TalvoObjectImporterSvg withoutList;
     auto solid = Read(withoutList, file);
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(solid->GetChild(0)->GetDashStyle(), nullptr);
+    CZM_TalvoStrokeStyleList* program = CreateStrokeStyleList(0);
+    ASSERT_NE(program, nullptr);
+    {
+        auto dashed = Read(withoutList, file);
+        ASSERT_NE(dashed, nullptr);
+        ASSERT_NE(dashed->GetChild(0)->GetDashStyle(), nullptr);
+        EXPECT_EQ(program->IndexOf(dashed->GetChild(0)->GetDashStyle()), 0);
+        EXPECT_EQ(program->GetCount(), 2);
+    }
+    DeleteAllStrokeStyleLists();
 }
 
 TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)

@@ -2,7 +2,7 @@
 // every outline where the file puts it, at the file's true size, in its colours.
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/images/png_image.h"
-#include "objects/draw/draw_context.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,29 +37,7 @@ double DifferingShare(const marlo::test::TempDir& dir, const std::string& name)
     const double pixels = 96.0 / CZM_TalvoObject::kUnitsPerInch;
     EXPECT_EQ(std::ceil(page->right * pixels - 1e-6), expected.GetWidth()) << name;
     EXPECT_EQ(std::ceil(page->bottom * pixels - 1e-6), expected.GetHeight()) << name;
-    CZM_DrawContext context;
-    if (!context.Create(expected.GetWidth(), expected.GetHeight(), CZM_SurfaceKind::Argb32)) {
-        ADD_FAILURE() << name << ": no surface";
-        return 1.0;
-    }
-    context.PaintColor(0xFFFFFFFF);
-    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-
-    // Antialiased edges may differ a little; a misplaced or miscoloured shape differs a lot.
-    const auto ours = context.GetPixels();
-    const auto theirs = expected.GetPixels();
-    const int bpp = expected.GetBytesPerPixel();
-    int different = 0;
-    for (int y = 0; y < expected.GetHeight(); ++y) {
-        for (int x = 0; x < expected.GetWidth(); ++x) {
-            const std::uint8_t* p = ours.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
-            const std::uint8_t* q
-                = theirs.data() + (static_cast<std::size_t>(y) * expected.GetWidth() + x) * bpp;
-            const int d = std::max({std::abs(p[2] - q[0]), std::abs(p[1] - q[1]), std::abs(p[0] - q[2])});
-            different += d > 96;
-        }
-    }
-    return static_cast<double>(different) / (expected.GetWidth() * expected.GetHeight());
+    return marlo::test::PaintedDifferingShare(*root, expected);
 }
 
 }  // namespace

@@ -100,6 +100,27 @@ TEST(PathFlattenTest, SamplesCurvesOnTheCurve)
     EXPECT_EQ(original.size(), nodes.size());
 }
 
+TEST(PathFlattenTest, ACurveAfterADroppedEndIsSampledFromItsOwnStart)
+{
+    // A refitted outline holds curves a fraction of a unit long: the first one's end lies too near
+    // the start to be kept, and the long straight curve after it starts there all the same. Every
+    // sample of that curve lies on y = 0.3, for the cutter and for the clipping road alike.
+    for (const double factor : {1.0, 100.0}) {
+        auto path = Polyline({{0, 0}});
+        path->CurveTo(0.1, 0.1, 0.2, 0.2, 0.3, 0.3);
+        path->CurveTo(30.0, 0.3, 70.0, 0.3, 100.3, 0.3);
+        std::vector<CZM_PointD> points;
+        const double length = path->FlattenToPoints(points, 0.4, factor, false);
+        ASSERT_GT(points.size(), 100U);
+        EXPECT_EQ(points.front(), (CZM_PointD {0, 0}));
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].y / factor, 0.3, 1e-9) << "sample " << i << " with factor " << factor;
+        }
+        EXPECT_NEAR(points.back().x / factor, 100.3, 1e-9);
+        EXPECT_NEAR(length, 100.0 + std::hypot(0.3, 0.3), 1e-3);
+    }
+}
+
 TEST(PathFlattenTest, SmoothRefitsTheOutlineWithCurves)
 {
     auto polygon = std::make_unique<CZM_TalvoPath>();

@@ -140,6 +140,34 @@ TEST_F(TextEditingTest, DeletingASelectionOverTwoBreaksJoinsItsEnds)
     EXPECT_EQ(places(), before);
 }
 
+TEST_F(TextEditingTest, AGlyphGivenBackWithoutItsLineFindsItFromTheGlyphsBeforeIt)
+{
+    // Files keep no line numbers: a glyph read back for undo or redo says line 1 wherever it
+    // stood. Each glyph of a three-line text, taken out and given back so, lands where it was.
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB\nB\nBA");
+    const std::vector<int> lines = Lines(text);
+    const auto places = [&text] {
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < text.GetGlyphCount(); ++i)
+            out.emplace_back(std::round(X(*text.GetGlyph(i)) * 1e6),
+                             std::round(Baseline(*text.GetGlyph(i)) * 1e6));
+        return out;
+    };
+    const auto before = places();
+    for (int index = 0; index < text.GetGlyphCount(); ++index) {
+        text.SetCaret(index);
+        KeptGlyphs undo;
+        ASSERT_EQ(text.DeleteGlyphs(CZM_DeleteDirection::Forward, &undo), 1) << index;
+        std::unique_ptr<CZM_TalvoObjectGlyph> glyph = std::move(undo.kept.front().glyph);
+        glyph->SetLine(1);
+        text.SetCaret(index);
+        ASSERT_TRUE(text.InsertGlyphAsIs(std::move(glyph))) << index;
+        EXPECT_EQ(Lines(text), lines) << index;
+        EXPECT_EQ(places(), before) << index;
+    }
+}
+
 TEST_F(TextEditingTest, TypingOverASelectionReplacesIt)
 {
     CZM_TalvoObjectGroupText text;

@@ -551,3 +551,71 @@ TEST_F(TextKindsTest, AGroupOnAPathWithoutItsTextCommitsAMoveIntoItsMembers)
 }
 
 }  // namespace
+
+namespace {
+
+// A text on a path that no longer follows one lays its letters again on the straight line its
+// first letter stands on, where it stands, not at the frame's origin.
+TEST_F(TextKindsTest, ATextWithoutItsPathLaysItsLettersOnTheLineOfItsFirst)
+{
+    CZM_TalvoObjectGroupPath group;
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(group, {{100, 100}, {400, 400}, {900, 400}});
+    Type(*text, "AB");
+    const auto points = [](const CZM_TalvoObjectGlyph& g) {
+        std::vector<CZM_PointD> out;
+        for (const CZM_TalvoPath* path : g.GetPathList().Paths())
+            for (int n = 0; n < path->GetNodeCount(); ++n)
+                out.push_back(path->GetNode(n)->Point());
+        return out;
+    };
+    const std::vector<CZM_PointD> first = points(*text->GetGlyph(0));
+    text->LeavePath();
+    Type(*text, "BA");
+    text->RelayoutOnPath();
+
+    ASSERT_EQ(text->GetGlyphCount(), 4);
+    const std::vector<CZM_PointD> now = points(*text->GetGlyph(0));
+    ASSERT_EQ(now.size(), first.size());
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        EXPECT_NEAR(now[n].x, first[n].x, 1e-9);
+        EXPECT_NEAR(now[n].y, first[n].y, 1e-9);
+    }
+    const CZM_PointD origin = BaselineStart(*text->GetGlyph(0));
+    for (int i = 1; i < 4; ++i) {
+        const CZM_TalvoObjectGlyph& g = *text->GetGlyph(i);
+        EXPECT_NEAR(g.GetPathAngle(), 45.0, 1e-9);
+        const CZM_PointD at = BaselineStart(g);
+        EXPECT_GT(at.x, origin.x);
+        EXPECT_NEAR(at.y - origin.y, at.x - origin.x, 1e-9) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A group on a path inside a plain group takes the plain group's matrix once when it is pushed
+// into the members (a fit to the material does so): laying the text along its outline does not
+// find the matrix on the group above as well.
+TEST_F(TextKindsTest, AGroupOnAPathInAGroupTakesItsMatrixOnce)
+{
+    auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+    auto pair = std::make_unique<CZM_TalvoObjectGroupPath>();
+    CZM_TalvoObjectGroupTextPath* text = MakeOnPath(*pair, {{0, 0}, {480, 0}, {480, 240}});
+    Type(*text, "AB", 0.5);
+    CZM_TalvoObject* source = pair->GetChild(0);
+    outer->AddChild(std::move(pair));
+    const CZM_Matrix fit = CZM_Matrix::Scaling(0.5, 0.25);
+    outer->Transform(fit, CZM_TransformFlags::Store);
+    outer->ReapplyTransform(CZM_TransformFlags::None);
+
+    const CZM_TalvoPath& drawn = *source->GetPathList().GetPath(0);
+    EXPECT_NEAR(drawn.GetNode(1)->x, 240.0, 1e-9);
+    EXPECT_NEAR(drawn.GetNode(2)->y, 60.0, 1e-9);
+    const double letter = text->GetGlyph(0)->GetLeft();
+    outer->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_NEAR(drawn.GetNode(1)->x, 240.0, 1e-9);
+    EXPECT_NEAR(text->GetGlyph(0)->GetLeft(), letter, 1e-9);
+}
+
+}  // namespace

@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -336,6 +338,32 @@ TEST(FxRandomEdge, DisplacementsAreWholeUnitsFromMinusThreeToNMinusFour)
     }
     CZM_TalvoFxRandomEdge fx;
     EXPECT_FALSE(fx.Settings().SetMaximum(-1));
+}
+
+// Each effect starts from the program's one generator, which start-up seeds: a new effect draws a
+// new edge, and the same seed draws the same edges again, so a recorded session replays exactly.
+TEST(FxRandomEdge, TheProgramsSeedDecidesEachNewEdge)
+{
+    PageFixture f;
+    Select(f, {f.Add(Segment(0, 0, 400, 0))});
+    const auto edge = [&f] {
+        CZM_TalvoFxRandomEdge fx;
+        EXPECT_TRUE(fx.SetSource(f.page().GetSelection(), CZM_TalvoFx::Capture::Flattened));
+        EXPECT_TRUE(fx.Apply());
+        std::vector<double> points;
+        for (const auto& node : fx.Records().front().result->GetPath(0)->Nodes()) {
+            points.push_back(node->x);
+            points.push_back(node->y);
+        }
+        return points;
+    };
+    std::srand(11);
+    const std::vector<double> first = edge();
+    const std::vector<double> second = edge();
+    std::srand(11);
+    EXPECT_EQ(edge(), first);
+    EXPECT_EQ(edge(), second);
+    EXPECT_NE(first, second);
 }
 
 TEST(FxSettings, AnglesWrapByWholeTurnsAndDomainsRefuse)

@@ -1,5 +1,6 @@
 // Undo of the text edits: typing into a text (new or selected), typing over a selection, text
 // settings and arc settings, each back to an equal tree and pixels.
+#include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
@@ -102,6 +103,90 @@ TEST_F(TextUndoTest, TypingOverASelectionGivesTheSelectedGlyphsBack)
     ASSERT_NE(text, nullptr);
     text->SetSelection(1, 3);
     ExpectUndoRedo(f, Snapshot::Of(f.document), [&] { TypeKey(f, 'a'); });
+}
+
+// The caret comes back where the step left it, so that the next letters go on from there: after
+// the first letter of a new text, and inside a text that a whole-page step took along.
+TEST_F(TextUndoTest, UndoAndRedoGiveTheCaretBackWhereTheStepLeftIt)
+{
+    UndoFixture f;
+    const auto text = [&f] { return CZM_TalvoObjectGroupText::FromObject(f.page().GetRoot().GetChild(0)); };
+    TypeKey(f, 'A');
+    ASSERT_TRUE(f.manager.Undo());
+    ASSERT_TRUE(f.manager.Redo());
+    ASSERT_NE(text(), nullptr);
+    EXPECT_EQ(text()->GetCaretIndex(), 1);
+    TypeKey(f, 'B');
+    EXPECT_EQ(text()->GetTextPrefix(0), "AB");
+
+    text()->SetSelection(1, 2);
+    ASSERT_TRUE(
+        f.Command([&](CZM_UndoAction_Talvo&) { text()->Translate(1.0, 0.0, CZM_TransformFlags::None); },
+                  CZM_UndoMode::WholePage));
+    for (const bool undo : {true, false}) {
+        ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
+        ASSERT_NE(text(), nullptr) << undo;
+        EXPECT_EQ(text()->GetCaretIndex(), 1) << undo;
+        EXPECT_EQ(text()->GetSelectionEnd(), 2) << undo;
+    }
+}
+
+// A text emptied by Backspace stays while it is edited; a whole-page step taken meanwhile gives
+// it back on undo and redo as item undo does, with the selection, so the next letter joins it
+// and takes its appearance.
+TEST_F(TextUndoTest, AWholePageStepKeepsTheTextBeingEditedWhenItIsEmpty)
+{
+    UndoFixture f;
+    TypeKey(f, 'A');
+    ASSERT_TRUE(
+        f.Command([&](CZM_UndoAction_Talvo& a) { ASSERT_TRUE(f.page().DeleteInSelectedText(true, &a)); }));
+    const CZM_TalvoObject* text = f.page().GetRoot().GetChild(0);
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(text->HasChildren());
+    const int id = text->GetId();
+    const Snapshot editing = Snapshot::Of(f.document);
+    ASSERT_TRUE(
+        f.Command([&](CZM_UndoAction_Talvo&) { f.page().SetName("Renamed"); }, CZM_UndoMode::WholePage));
+    const Snapshot after = Snapshot::Of(f.document);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_EQ(Snapshot::Of(f.document).tree, editing.tree) << round;
+        ASSERT_TRUE(f.manager.Redo());
+        EXPECT_EQ(Snapshot::Of(f.document).tree, after.tree) << round;
+    }
+    TypeKey(f, 'B');
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(f.page().GetRoot().GetChild(0)->GetId(), id);
+}
+
+// The first letter typed on a path groups the path with the new text; undo gives the path back
+// where it stood, and redo groups them again.
+TEST_F(TextUndoTest, UndoOfTheFirstLetterOnAPathGivesThePathBack)
+{
+    (void)CZM_TalvoObjectOperations::Install();
+    UndoFixture f;
+    const auto square = [](double at) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().MoveTo(at, 0, CZM_PathEnd::AsIs);
+        shape->GetPathList().LineTo(at + 50, 0);
+        shape->GetPathList().LineTo(at + 50, 50);
+        shape->GetPathList().EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        return shape;
+    };
+    f.Add(square(500));
+    auto source = std::make_unique<CZM_TalvoObjectShape>();
+    source->GetPathList().MoveTo(0, 300, CZM_PathEnd::AsIs);
+    source->GetPathList().CurveTo(100, 200, 300, 200, 400, 300);
+    source->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    source->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoObject* path = f.Add(std::move(source));
+    f.Add(square(600));
+    f.page().GetSelection().Add(path, false, false);
+    const Snapshot before = Snapshot::Of(f.document);
+    ExpectUndoRedo(f, before, [&] { TypeKey(f, 'p', CZM_GlyphType::OnPath); });
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 3);
+    EXPECT_EQ(f.page().GetRoot().GetChild(2)->GetKind(), CZM_ObjectKind::GroupPath);
 }
 
 // A pasted or renamed text has a name of its own; typing names it after its content, a deletion

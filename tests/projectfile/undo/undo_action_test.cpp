@@ -272,6 +272,27 @@ const std::vector<EditCase>& Cases()
              shape->RefreshGeometry(CZM_TransformFlags::None);
              CZM_TalvoObject::AddToChangeCount(1);
          }},
+        // The pen took up the end of the last of a shape's three outlines: the step keeps that
+        // one, and the other two stay as they are through undo and redo.
+        {"DrawBezierPathOnTheLastOfThreePaths",
+         [](UndoFixture& f) {
+             TwoShapesAndAGroup(f);
+             CZM_TalvoObject* shape = Layer(f, 2);
+             CZM_TalvoPathList& paths = shape->GetPathList();
+             for (const double y : {200.0, 220.0}) {
+                 paths.MoveTo(120.0, y, CZM_PathEnd::AsIs);
+                 paths.LineTo(170.0, y + 5.0);
+                 paths.EndPath(CZM_PathEnd::AsIs);
+             }
+             shape->RefreshGeometry(CZM_TransformFlags::None);
+         },
+         [](UndoFixture& f, CZM_UndoAction_Talvo& a) {
+             CZM_TalvoObject* shape = Layer(f, 2);
+             a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape, 2));
+             shape->GetPathList().GetPath(2)->CurveTo(180.0, 230.0, 190.5, 240.25, 200.0, 260.0);
+             shape->RefreshGeometry(CZM_TransformFlags::None);
+             CZM_TalvoObject::AddToChangeCount(1);
+         }},
         // Stones are laid out where their shape is, whether the undo step restores a look, a
         // place or a deleted object.
         {"RhinestonesOnAMemberOfAMovedGroup", [](UndoFixture& f) { MovedGroup(f, false); },

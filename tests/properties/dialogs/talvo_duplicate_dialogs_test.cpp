@@ -1,6 +1,7 @@
 // The grid and rotated duplicate dialogs over a real document: copies land where they should, OK
 // replaces the selection as one undo step, Cancel leaves page and history as they were.
 #include "document/document.h"
+#include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
@@ -21,20 +22,14 @@
 
 namespace {
 
-constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 constexpr std::uint32_t kOk = FourCharCode("ok  ");
 constexpr std::uint32_t kCancel = FourCharCode("not!");
 
+/// A named box: corner and size in inches.
 std::unique_ptr<CZM_TalvoObject> Box(double x, double y, double w, double h)
 {
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    auto shape = marlo::test::MakeRectInches(x, y, x + w, y + h);
     shape->SetName("Box");
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
-    paths.LineTo((x + w) * k, y * k);
-    paths.LineTo((x + w) * k, (y + h) * k);
-    paths.LineTo(x * k, (y + h) * k);
-    paths.EndPath(CZM_PathEnd::Close);
     return shape;
 }
 

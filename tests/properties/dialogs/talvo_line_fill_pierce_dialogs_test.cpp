@@ -2,6 +2,7 @@
 // it as one undo step, Cancel leaves page and history as they were, and a bad spacing keeps the
 // dialog open.
 #include "document/document.h"
+#include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 constexpr std::uint32_t kOk = FourCharCode("ok  ");
 constexpr std::uint32_t kCancel = FourCharCode("not!");
 constexpr std::uint32_t kPreview = FourCharCode("bPrv");
@@ -26,23 +26,12 @@ constexpr std::uint32_t kSpacing = FourCharCode("eSpc");
 constexpr std::uint32_t kAngle = FourCharCode("eAng");
 constexpr std::uint32_t kHatches = FourCharCode("eHat");
 
-std::unique_ptr<CZM_TalvoObjectShape> Box(double x, double y, double w, double h)
-{
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
-    paths.LineTo((x + w) * k, y * k);
-    paths.LineTo((x + w) * k, (y + h) * k);
-    paths.LineTo(x * k, (y + h) * k);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
-
 class DecorationDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(workspace.PlaceObject(Box(1, 1, 2, 1), CZM_PlaceFlags::None, 0, 0));
+        ASSERT_TRUE(
+            workspace.PlaceObject(marlo::test::MakeRectInches(1, 1, 3, 2), CZM_PlaceFlags::None, 0, 0));
         placed = workspace.undoStepsAdded;
     }
     CZM_TalvoObject& Shape() { return *workspace.GetCurrentPage()->GetSelection().GetAt(0); }

@@ -2,6 +2,7 @@
 // state at opening, OK keeps one undo step, Cancel and the close box leave page and history as
 // they were.
 #include "document/document.h"
+#include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/decorations/line_fill_settings.h"
@@ -21,19 +22,6 @@
 
 namespace {
 
-std::unique_ptr<CZM_TalvoObject> Box(double x, double y, double w, double h)
-{
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
-    paths.LineTo((x + w) * k, y * k);
-    paths.LineTo((x + w) * k, (y + h) * k);
-    paths.LineTo(x * k, (y + h) * k);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
-
 constexpr std::uint32_t kOk = FourCharCode("ok  ");
 constexpr std::uint32_t kCancel = FourCharCode("not!");
 
@@ -42,7 +30,8 @@ protected:
     void SetUp() override
     {
         TheObjectDialogMemory() = {};
-        ASSERT_TRUE(workspace.PlaceObject(Box(1, 1, 2, 1), CZM_PlaceFlags::None, 0, 0));
+        ASSERT_TRUE(
+            workspace.PlaceObject(marlo::test::MakeRectInches(1, 1, 3, 2), CZM_PlaceFlags::None, 0, 0));
         placed = workspace.undoStepsAdded;
     }
     CZM_TalvoSelection& Selection() { return workspace.GetCurrentPage()->GetSelection(); }
@@ -106,6 +95,34 @@ TEST_F(TransformDialogTest, OkRightAfterOpeningRecordsNothing)
     EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
 }
 
+// The fields show three decimals; an untouched one stands for the exact position or size, so OK
+// leaves a selection that sits between two shown values where it was, in any unit.
+TEST_F(TransformDialogTest, OkOnUntouchedFieldsLeavesAnUnevenSelectionExactlyWhereItWas)
+{
+    for (const CZM_DisplayUnits units : {CZM_DisplayUnits::Inches, CZM_DisplayUnits::Millimetres}) {
+        workspace.GetDocument()->SetUnits(units);
+        CZM_TalvoObject& box = *workspace.GetCurrentPage()->GetRoot().GetChild(0);
+        box.SetPosition(1.23456, 0.98765);
+        (void)box.SetSize(2.34567, 1.07071);
+        Selection().Clear();
+        Selection().Add(&box, false, false);
+        const CZM_CornerRect before = Bounds();
+        placed = workspace.undoStepsAdded;
+        Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+        Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+        Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
+            d.Click(FourCharCode("bOma"));
+            d.Click(kOk);
+        });
+        const CZM_CornerRect after = Bounds();
+        EXPECT_DOUBLE_EQ(after.x1, before.x1);
+        EXPECT_DOUBLE_EQ(after.y1, before.y1);
+        EXPECT_DOUBLE_EQ(after.x2, before.x2);
+        EXPECT_DOUBLE_EQ(after.y2, before.y2);
+        EXPECT_EQ(StepsAdded(), 0);
+    }
+}
+
 TEST_F(TransformDialogTest, AnUnreadableFieldAppliesNothing)
 {
     Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) {
@@ -135,7 +152,7 @@ TEST_F(TransformDialogTest, RotationsStartFromTheOpeningStateAndShowTheAngleTwic
 
 TEST_F(TransformDialogTest, ScalingKeepsTheCornerAsAWholeOrObjectByObject)
 {
-    ASSERT_TRUE(workspace.PlaceObject(Box(4, 3, 1, 1), CZM_PlaceFlags::None, 0, 0));
+    ASSERT_TRUE(workspace.PlaceObject(marlo::test::MakeRectInches(4, 3, 5, 4), CZM_PlaceFlags::None, 0, 0));
     Selection().Clear();
     CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
     for (int i = 0; i < root.GetChildCount(); ++i) {
@@ -191,7 +208,7 @@ TEST_F(TransformDialogTest, ScalingEveryPageIsOneStep)
     auto second = std::make_unique<CZM_TalvoPage>(document);
     CZM_TalvoPage* other = second.get();
     ASSERT_TRUE(document.InsertPageAt(std::move(second), 1));
-    ASSERT_TRUE(other->AddLayer(Box(2, 2, 4, 2), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(other->AddLayer(marlo::test::MakeRectInches(2, 2, 6, 4), CZM_LayerFlags::None, nullptr));
     document.SetCurrentPageIndex(0);
     Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) {
         d.Type(FourCharCode("eOsw"), "4");

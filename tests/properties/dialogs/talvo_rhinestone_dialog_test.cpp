@@ -1,6 +1,7 @@
 // The rhinestone dialog over a real document: the size chart, previews that build stones on the
 // page, OK as one undo step, Cancel and an unreadable size leaving page and history as they were.
 #include "document/document.h"
+#include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/decorations/rhinestone_set.h"
@@ -20,25 +21,12 @@
 
 namespace {
 
-constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 constexpr std::uint32_t kOk = FourCharCode("ok  ");
 constexpr std::uint32_t kCancel = FourCharCode("not!");
 constexpr std::uint32_t kPreview = FourCharCode("bPrv");
 constexpr std::uint32_t kSize = FourCharCode("eSiz");
 constexpr std::uint32_t kSpacing = FourCharCode("eSpc");
 constexpr std::uint32_t kCount = FourCharCode("sCnt");
-
-std::unique_ptr<CZM_TalvoObjectShape> Box(double x, double y, double w, double h)
-{
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
-    paths.LineTo((x + w) * k, y * k);
-    paths.LineTo((x + w) * k, (y + h) * k);
-    paths.LineTo(x * k, (y + h) * k);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
 
 /// The program's stone set, with two pictures, as start-up leaves it.
 const CZM_TalvoRhinestoneSet& StoneSet()
@@ -48,7 +36,7 @@ const CZM_TalvoRhinestoneSet& StoneSet()
         if (made == nullptr)
             made = CreateRhinestoneSet(0);
         for (const char* name : {"Round.svg", "Stone Sq.svg"}) {
-            auto drawing = Box(0, 0, 1, 1);
+            auto drawing = marlo::test::MakeRectInches(0, 0, 1, 1);
             drawing->SetName(name);
             (void)made->AddShape(std::move(drawing));
         }
@@ -62,7 +50,8 @@ protected:
     void SetUp() override
     {
         (void)StoneSet();
-        ASSERT_TRUE(workspace.PlaceObject(Box(1, 1, 2, 1), CZM_PlaceFlags::None, 0, 0));
+        ASSERT_TRUE(
+            workspace.PlaceObject(marlo::test::MakeRectInches(1, 1, 3, 2), CZM_PlaceFlags::None, 0, 0));
         placed = workspace.undoStepsAdded;
         ASSERT_EQ(Selection().GetCount(), 1);
     }

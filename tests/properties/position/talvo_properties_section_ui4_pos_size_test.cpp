@@ -3,6 +3,7 @@
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 
 #include "document/document.h"
+#include "document/document_fixtures.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
@@ -19,20 +20,6 @@
 #include <string>
 
 namespace {
-
-/// A closed rectangle path, in inches.
-std::unique_ptr<CZM_TalvoObject> Box(double x, double y, double w, double h)
-{
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x * k, y * k, CZM_PathEnd::AsIs);
-    paths.LineTo((x + w) * k, y * k);
-    paths.LineTo((x + w) * k, (y + h) * k);
-    paths.LineTo(x * k, (y + h) * k);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
 
 class PosSizeTest : public ::testing::Test {
 protected:
@@ -51,7 +38,8 @@ protected:
     CZM_TalvoSelection& Selection() { return workspace.GetCurrentPage()->GetSelection(); }
     void Place(double x, double y, double w, double h)
     {
-        ASSERT_TRUE(workspace.PlaceObject(Box(x, y, w, h), CZM_PlaceFlags::None, 0, 0));
+        ASSERT_TRUE(workspace.PlaceObject(marlo::test::MakeRectInches(x, y, x + w, y + h),
+                                          CZM_PlaceFlags::None, 0, 0));
     }
     void SelectAll()
     {

@@ -6,6 +6,8 @@
 
 #include "geometry/math/point.h"
 
+enum class CZM_ToolKind : int;
+
 class CZM_CanvasActions {
 public:
     virtual ~CZM_CanvasActions() = default;
@@ -13,6 +15,8 @@ public:
     /// Lets the current tools finish their unfinished work (a pen path, a text being typed)
     /// before a command edits the page.
     virtual void ReleaseCurrentTools() = 0;
+    /// The tool the user chose, under one shown only while a key is held (Ctrl's arrow).
+    virtual CZM_ToolKind GetChosenToolKind() const = 0;
     /// Select All through the current tool (the node tool selects nodes, not objects).
     virtual void SelectAll() = 0;
     virtual void DeselectAll() = 0;

@@ -163,11 +163,18 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         return;
     context.ReleaseCurrentTools();
     (void)(undo ? manager->Undo() : manager->Redo());
+    // A text emptied while it was edited comes back as it was: the refresh below must not
+    // delete it again as a new step.
+    context.session.SetShowingUndoneStep(true);
     context.session.UpdateUndoRedoTitles();
+    // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
+    // Ctrl+Z in the text tool the user goes on typing.
     if (CZM_TalvoDocument* document = context.session.GetDocument())
-        context.view.SelectToolById(document->GetToolData().currentTool);
+        context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
+                                                   : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
     AfterEdit(context);
+    context.session.SetShowingUndoneStep(false);
 }
 
 void SelectAll(const CZM_DocumentCommandContext& context)

@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::uint32_t kLiveUpdate = FourCharCode("cUpd");
 constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
-// The undo step's name is the effect family's own word, whatever the language.
-constexpr std::string_view kUndoName = "FX";
 
 }  // namespace
 
@@ -65,38 +63,20 @@ std::string_view CZM_TalvoFxDialog::WindowName(CZM_FxKind kind)
 
 CZM_TalvoFxDialog::CZM_TalvoFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay,
                                      CZM_FxKind kind)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
-    , page_(workspace.GetCurrentPage())
     , kind_(kind)
 {
-    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
-        return;
+    if (IsOpen()) {
+        Page()->RenumberObjects();
     }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(kUndoName), CZM_UndoMode::WholePage);
-    page_->RenumberObjects();
-    open_ = true;
 }
 
-CZM_TalvoFxDialog::~CZM_TalvoFxDialog()
-{
-    if (undo_) {
-        undo_->Cancel();
-    }
-}
+CZM_TalvoFxDialog::~CZM_TalvoFxDialog() = default;
 
 std::int32_t CZM_TalvoFxDialog::Run()
 {
-    const std::string_view window = WindowName(kind_);
-    if (!open_ || window.empty()) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(window, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
-    return result;
+    return RunWindow(WindowName(kind_), kDialogNumber);
 }
 
 bool CZM_TalvoFxDialog::InitControls()
@@ -108,12 +88,12 @@ bool CZM_TalvoFxDialog::InitControls()
 bool CZM_TalvoFxDialog::InitValues()
 {
     liveUpdate_.SetValue(ThePreferences().fxAutoUpdate ? 1 : 0, true);
-    if (!open_) {
+    if (!IsOpen()) {
         return true;
     }
     // The selection's outlines are taken as they show, transforms applied.
-    page_->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
-    (void)Effect().SetSource(page_->GetSelection(), CZM_TalvoFx::Capture::Flattened);
+    Page()->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    (void)Effect().SetSource(Page()->GetSelection(), CZM_TalvoFx::Capture::Flattened);
     SetUpFields();
     return true;
 }
@@ -122,7 +102,7 @@ bool CZM_TalvoFxDialog::OnInitDialog()
 {
     (void)InitControls();
     (void)InitValues();
-    if (open_) {
+    if (IsOpen()) {
         ShowSettings();
         PreviewIfLive();
     }
@@ -146,7 +126,7 @@ void CZM_TalvoFxDialog::SetUnits(int units)
 
 void CZM_TalvoFxDialog::SetDocumentUnits()
 {
-    if (const CZM_TalvoDocument* document = workspace_.GetDocument()) {
+    if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
         SetUnits(static_cast<int>(document->GetUnits()));
     }
 }
@@ -174,13 +154,13 @@ void CZM_TalvoFxDialog::ReadAutoUpdate()
 bool CZM_TalvoFxDialog::RefreshCanvas()
 {
     ClearPreview();
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
     return true;
 }
 
 bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     if (command == kUpdate) {
@@ -209,7 +189,7 @@ bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (open_ && previousControl != 0) {
+    if (IsOpen() && previousControl != 0) {
         (void)OnValueChanged(previousControl);
     }
 }
@@ -244,7 +224,7 @@ void CZM_TalvoFxDialog::ShowPreview()
     if (Effect().Apply() && overlay_ != nullptr) {
         overlay_->Add(Effect().CreateResultGroup(), CZM_CanvasOverlay::List::Copies);
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 bool CZM_TalvoFxDialog::Commit()
@@ -257,7 +237,7 @@ bool CZM_TalvoFxDialog::Commit()
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::FxNoFiniteResult);
         return false;
     }
-    page_->GetSelection().Clear();
+    Page()->GetSelection().Clear();
     (void)Effect().RefitResults();
     (void)Effect().Commit();
     return true;
@@ -266,12 +246,12 @@ bool CZM_TalvoFxDialog::Commit()
 void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
 {
     ClearPreview();
-    open_ = false;
+    MarkClosed();
     // Taking the outlines as they show may have baked transforms: on any answer but OK the page
     // goes back to the state it was opened in, whether or not the change counter moved (baking
     // does not move it).
-    if (result != CommonCommand::Ok && undo_ && undo_->Action() != nullptr) {
-        (void)undo_->Action()->Undo();
+    if (result != CommonCommand::Ok && UndoStep() && UndoStep()->Action() != nullptr) {
+        (void)UndoStep()->Action()->Undo();
     }
-    CloseObjectDialog(*this, workspace_, undo_, static_cast<std::int32_t>(result));
+    CloseObjectDialog(*this, Workspace(), UndoStep(), static_cast<std::int32_t>(result));
 }

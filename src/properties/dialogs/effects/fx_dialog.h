@@ -1,6 +1,6 @@
 // CZM_TalvoFxDialog: the base of the shape-effect dialogs. It opens one undo step over the whole
-// page when it is made, captures the selection into its effect, shows the effect's parameters,
-// previews the result over the canvas (at once on every accepted change when live preview is on,
+// page when it is made (CZM_EffectDialog), captures the selection into its effect, shows the effect's
+// parameters, previews the result over the canvas (at once on every accepted change when live preview is on,
 // else on Update), and on OK puts the refitted result into the page as that one step. Cancel, Esc
 // and the close box leave page and history as they were.
 //
@@ -12,16 +12,14 @@
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_edit_box_measure.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 class CZM_TalvoFx;
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
 /// The effect kinds by which the runner picks a dialog's window.
 enum class CZM_FxKind : int {
@@ -39,7 +37,7 @@ enum class CZM_FxKind : int {
     Wrapper = 15,
 };
 
-class CZM_TalvoFxDialog : public CZM_Dialog {
+class CZM_TalvoFxDialog : public CZM_EffectDialog {
 public:
     static constexpr std::int32_t kDialogNumber = 2982;
 
@@ -87,8 +85,6 @@ protected:
     /// SetUnits with the current document's units.
     void SetDocumentUnits();
     double UnitFactor() const { return unitFactor_; }
-    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    CZM_TalvoPage* Page() const { return page_; }
     /// Tab notifies, and the spin arrows report as a value change.
     void WatchField(CZM_ControlEditBox& field);
     /// A watched field's value changed: the value-changed handler with its id.
@@ -104,17 +100,13 @@ private:
     void ReadAutoUpdate();
     /// Drops the preview and redraws the canvas; true.
     bool RefreshCanvas();
-    void CloseWithResult(std::uint32_t result);
+    void CloseWithResult(std::uint32_t result) override;
     void ClearPreview();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;  // not owned
-    CZM_TalvoPage* page_ = nullptr;  // not owned
     CZM_FxKind kind_;
-    std::unique_ptr<CZM_UndoBracket> undo_;
     CZM_ControlCheckBox liveUpdate_;
     double unitFactor_ = 1.0;
-    bool open_ = false;
 };
 
 /// Measure field units by document unit code.
