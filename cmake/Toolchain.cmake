@@ -38,7 +38,9 @@ if(MARLO_TSAN)
   add_link_options(-fsanitize=thread)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # The crypto library's headers use fences, which the checker cannot see; GCC says so for each.
-    add_compile_options(-Wno-tsan)
+    # With the checker GCC 12 also reports a read past the end of a string the same headers join
+    # from two literals, which cannot happen, and stops the build on it.
+    add_compile_options(-Wno-tsan -Wno-stringop-overread)
   endif()
 endif()
 

@@ -3,6 +3,7 @@
 #include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/decorations/object_rhinestone.h"
+#include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/editing/node_selection.h"
 #include "objects/operations/object_utils_rhinestone_counter.h"
@@ -171,30 +172,86 @@ TEST(SelectionDecorations, StonesAndLatticesFollowNudgesAlignsAndDistributes)
     }
 }
 
-// A lattice rebuilt after a move frees its mesh and the mesh's nodes: nodes of the mesh that were
-// picked leave the node selection first, and the object's own picked nodes stay.
-TEST(SelectionDecorations, ARebuiltMeshTakesItsPickedNodesOutOfTheNodeSelection)
+// A decoration rebuilt after a move frees its paths and their nodes: picked nodes of the
+// decoration leave the node selection first, and the object's own picked nodes stay.
+TEST(SelectionDecorations, ARebuiltDecorationTakesItsPickedNodesOutOfTheNodeSelection)
 {
-    ThreeShapes f;
-    f.selection().SetLattice(CZM_TalvoLatticeSettings {});
-    CZM_TalvoObject* shape = f.shapes.front();
-    CZM_TalvoObject* mesh = shape->GetLatticeObject();
-    ASSERT_NE(mesh, nullptr);
-    CZM_TalvoPath* meshPath = mesh->GetPathList().GetPath(0);
-    CZM_TalvoPath* ownPath = shape->GetPathList().GetPath(0);
-    ASSERT_NE(meshPath, nullptr);
-    ASSERT_NE(ownPath, nullptr);
-    CZM_TalvoNodeSelection& nodes = f.selection().GetNodeSelection();
-    // Picked with the mesh, and with the object that shows it (as the node tool picks them).
-    nodes.ToggleNode(mesh, meshPath->GetFirstNode(), meshPath, CZM_NodeToggle::Add);
-    nodes.ToggleNode(shape, meshPath->GetLastNode(), meshPath, CZM_NodeToggle::Add);
-    nodes.ToggleNode(shape, ownPath->GetFirstNode(), ownPath, CZM_NodeToggle::Add);
-    ASSERT_EQ(nodes.Count(), 3);
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> decorate;
+        std::function<CZM_TalvoObject*(const CZM_TalvoObject&)> decoration;
+    };
+    const CZM_TalvoRhinestoneShape stone(MakeRectInches(0, 0, 1, 1));
+    const Case cases[] = {
+        {"stones",
+         [&stone](CZM_TalvoSelection& s) {
+             CZM_TalvoRhinestoneSettings settings;
+             settings.fill = true;
+             settings.stone = &stone;
+             s.SetRhinestone(settings, nullptr);
+         },
+         [](const CZM_TalvoObject& o) { return o.GetRhinestoneObject(); }},
+        {"lattice", [](CZM_TalvoSelection& s) { s.SetLattice(CZM_TalvoLatticeSettings {}); },
+         [](const CZM_TalvoObject& o) { return o.GetLatticeObject(); }},
+        {"line fill", [](CZM_TalvoSelection& s) { s.SetLineFill(CZM_TalvoLineFillSettings {}); },
+         [](const CZM_TalvoObject& o) { return o.GetLineFillObject(); }},
+        {"pierce", [](CZM_TalvoSelection& s) { s.SetPierce(CZM_TalvoPierceSettings {}); },
+         [](const CZM_TalvoObject& o) { return o.GetPierceObject(); }},
+    };
+    for (const Case& c : cases) {
+        ThreeShapes f;
+        c.decorate(f.selection());
+        CZM_TalvoObject* shape = f.shapes.front();
+        CZM_TalvoObject* decoration = c.decoration(*shape);
+        ASSERT_NE(decoration, nullptr) << c.name;
+        CZM_TalvoPath* decorationPath = decoration->GetPathList().GetPath(0);
+        CZM_TalvoPath* ownPath = shape->GetPathList().GetPath(0);
+        ASSERT_NE(decorationPath, nullptr) << c.name;
+        ASSERT_NE(ownPath, nullptr) << c.name;
+        CZM_TalvoNodeSelection& nodes = f.selection().GetNodeSelection();
+        // Picked with the decoration, and with the object that shows it (as the node tool and a
+        // node rectangle pick them).
+        nodes.ToggleNode(decoration, decorationPath->GetFirstNode(), decorationPath, CZM_NodeToggle::Add);
+        nodes.ToggleNode(shape, decorationPath->GetLastNode(), decorationPath, CZM_NodeToggle::Add);
+        nodes.ToggleNode(shape, ownPath->GetFirstNode(), ownPath, CZM_NodeToggle::Add);
+        ASSERT_EQ(nodes.Count(), 3) << c.name;
 
-    f.selection().RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
-    EXPECT_NE(shape->GetLatticeObject(), nullptr);
-    ASSERT_EQ(nodes.Count(), 1);
-    EXPECT_EQ(nodes.Entries().front()->path, ownPath);
-    nodes.Clear();  // touches only the nodes that still exist
-    EXPECT_FALSE(ownPath->GetFirstNode()->selected);
+        f.selection().RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
+        EXPECT_NE(c.decoration(*shape), nullptr) << c.name;
+        ASSERT_EQ(nodes.Count(), 1) << c.name;
+        EXPECT_EQ(nodes.Entries().front()->path, ownPath) << c.name;
+        nodes.Clear();  // touches only the nodes that still exist
+        EXPECT_FALSE(ownPath->GetFirstNode()->selected) << c.name;
+    }
+}
+
+// The decoration windows replace a decoration, and Remove takes it away: nodes picked on the old
+// decoration's paths (a node rectangle picks them on the stones that stand for the object) leave
+// the node selection before those paths are freed.
+TEST(SelectionDecorations, AReplacedOrRemovedDecorationTakesItsPickedNodesOutOfTheNodeSelection)
+{
+    const CZM_TalvoRhinestoneShape stone(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoRhinestoneSettings stones;
+    stones.fill = true;
+    stones.stone = &stone;
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> change;
+    };
+    const Case cases[] = {
+        {"stones again", [&stones](CZM_TalvoSelection& s) { s.SetRhinestone(stones, nullptr); }},
+        {"lattice", [](CZM_TalvoSelection& s) { s.SetLattice(CZM_TalvoLatticeSettings {}); }},
+        {"line fill", [](CZM_TalvoSelection& s) { s.SetLineFill(CZM_TalvoLineFillSettings {}); }},
+        {"pierce", [](CZM_TalvoSelection& s) { s.SetPierce(CZM_TalvoPierceSettings {}); }},
+        {"remove", [](CZM_TalvoSelection& s) { s.RemoveDecorations(0xFFFFFFFF); }},
+    };
+    for (const Case& c : cases) {
+        ThreeShapes f;
+        f.selection().SetRhinestone(stones, nullptr);
+        f.selection().SelectNodesInRect(-1, -1, 8, 3, true);
+        ASSERT_GT(f.selection().GetNodeSelection().Count(), 0) << c.name;
+        c.change(f.selection());
+        EXPECT_TRUE(f.selection().GetNodeSelection().IsEmpty()) << c.name;
+        f.selection().Clear();  // touches only the nodes that still exist
+    }
 }

@@ -29,6 +29,13 @@ void CommonSettings(const CZM_ObjectList& objects, Settings& out, bool& differs,
     }
 }
 
+/// A decoration replaced or removed frees its paths: nodes picked on them leave the selection first.
+void ForgetDecorationNodes(CZM_TalvoNodeSelection& nodes, const CZM_ObjectList& objects)
+{
+    for (const CZM_TalvoObject* object : objects)
+        nodes.ForgetDecorationsOf(*object);
+}
+
 }  // namespace
 
 void CZM_TalvoSelection::GetCommonRhinestone(CZM_TalvoRhinestoneSettings& out, bool& differs) const
@@ -62,6 +69,7 @@ bool CZM_TalvoSelection::HasDecorations() const
 
 void CZM_TalvoSelection::SetRhinestone(const CZM_TalvoRhinestoneSettings& settings, int* stoneCount)
 {
+    ForgetDecorationNodes(nodes_, objects_);
     CZM_TalvoObjectUtilsRhinestoneCounter counter;
     counter.AddObjects(objects_, CZM_LeafFilter::All);
     for (CZM_TalvoObject* object : objects_)
@@ -72,24 +80,28 @@ void CZM_TalvoSelection::SetRhinestone(const CZM_TalvoRhinestoneSettings& settin
 
 void CZM_TalvoSelection::SetLattice(const CZM_TalvoLatticeSettings& settings)
 {
+    ForgetDecorationNodes(nodes_, objects_);
     for (CZM_TalvoObject* object : objects_)
         (void)object->SetLattice(&settings, true);
 }
 
 void CZM_TalvoSelection::SetLineFill(const CZM_TalvoLineFillSettings& settings)
 {
+    ForgetDecorationNodes(nodes_, objects_);
     for (CZM_TalvoObject* object : objects_)
         (void)object->SetLineFill(&settings, true);
 }
 
 void CZM_TalvoSelection::SetPierce(const CZM_TalvoPierceSettings& settings)
 {
+    ForgetDecorationNodes(nodes_, objects_);
     for (CZM_TalvoObject* object : objects_)
         (void)object->SetPierce(&settings, true);
 }
 
 void CZM_TalvoSelection::RemoveDecorations(std::uint32_t kinds)
 {
+    ForgetDecorationNodes(nodes_, objects_);
     for (CZM_TalvoObject* object : objects_)
         object->RemoveDecorations(kinds);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <unordered_set>
 
 namespace {
@@ -154,12 +155,17 @@ void CZM_TalvoNodeSelection::Clear()
 
 void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
 {
-    // A node of a lattice's mesh is picked with the object that shows the mesh, or with the mesh.
-    std::unordered_set<const CZM_TalvoPath*> meshPaths;
+    // A node of a decoration (stones, a lattice's mesh, fill lines, pierce marks) is picked with
+    // the object that shows the decoration in place of its own outline, or with the decoration.
+    std::unordered_set<const CZM_TalvoPath*> decorationPaths;
     const std::function<void(const CZM_TalvoObject&)> gather = [&](const CZM_TalvoObject& o) {
-        if (const CZM_TalvoObject* mesh = o.GetLatticeObject()) {
-            for (int i = 0; i < mesh->GetPathList().GetPathCount(); ++i) {
-                meshPaths.insert(mesh->GetPathList().GetPath(i));
+        for (const CZM_TalvoObject* decoration :
+             {o.GetRhinestoneObject(), o.GetLatticeObject(), o.GetLineFillObject(), o.GetPierceObject()}) {
+            if (decoration == nullptr) {
+                continue;
+            }
+            for (int i = 0; i < decoration->GetPathList().GetPathCount(); ++i) {
+                decorationPaths.insert(decoration->GetPathList().GetPath(i));
             }
         }
         for (const auto& child : o.Children()) {
@@ -168,7 +174,7 @@ void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
     };
     gather(object);
     const auto inDecoration = [&](const CZM_TalvoNodeSelectionEntry& entry) {
-        if (meshPaths.contains(entry.path)) {
+        if (decorationPaths.contains(entry.path)) {
             return true;
         }
         const CZM_TalvoObject* owner = entry.object != nullptr ? entry.object->GetDecorationOwner() : nullptr;
