@@ -287,6 +287,9 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     if (!object || !path)
         return;
     CZM_TalvoPathList& paths = object->GetPathList();
+    // The pen's rubber band goes before the list is rebuilt: copied along with another path, it
+    // would stay behind as a segment of its own.
+    paths.EndPenPath(CZM_PenEnd::Commit);
     CZM_TalvoPath* added = PutPath(paths, pathIndex_, std::move(path));
     object->RefreshGeometry(CZM_TransformFlags::None);
     // The drawing tool goes on from the path's end when it takes the path up (from its first node

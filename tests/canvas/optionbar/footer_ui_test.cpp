@@ -266,10 +266,11 @@ TEST_F(FooterTest, PenButtonsSetTheNextNodeOfAPathInProgressWithoutAnUndoStep)
 
 TEST_F(FooterTest, PenButtonsOverTheNodeToolUndoAKindChangeOnAnyOfTheShapesOutlines)
 {
-    // A shape of three outlines, with the node tool held over the pen.
+    // A shape of three open outlines, with the node tool held over the pen.
     CZM_TalvoObject* shape = AddRect(1, 1, 2, 2);
     CZM_TalvoPathList& paths = shape->GetPathList();
-    for (const double y : {300.0, 400.0}) {
+    paths.Clear();
+    for (const double y : {200.0, 300.0, 400.0}) {
         paths.MoveTo(100.0, y, CZM_PathEnd::AsIs);
         paths.CurveTo(120.0, y + 30.0, 150.0, y + 30.0, 170.0, y);
         paths.LineTo(200.0, y + 10.0);
@@ -313,6 +314,15 @@ TEST_F(FooterTest, PenButtonsOverTheNodeToolUndoAKindChangeOnAnyOfTheShapesOutli
     ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
     EXPECT_EQ(outlines(), after);
     ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(outlines(), before);
+
+    // Back at the pen, undo hands it the shape to draw on: the outlines come back as they were,
+    // with no stray segment left where the pen's rubber band was.
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    Canvas().PopTemporaryTool();
+    ASSERT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::DrawBezier);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
     EXPECT_EQ(outlines(), before);
 }
 
