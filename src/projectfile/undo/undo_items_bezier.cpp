@@ -295,12 +295,9 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     // The drawing tool goes on from the path's end when it takes the path up (from its first node
     // when the step began there, which turns the path round as the pen's press did); otherwise the
     // path stays as it was drawn, with no live end to draw on from.
-    if (!ToolHook() || !ToolHook()(*object))
+    if (!added || !ToolHook() || !ToolHook()(*object, *added))
         return;
-    CZM_TalvoPathNode* end = added == nullptr ? nullptr
-        : atStart                             ? added->GetFirstNode()
-                                              : added->GetLastNode();
-    if (end)
+    if (CZM_TalvoPathNode* end = atStart ? added->GetFirstNode() : added->GetLastNode())
         (void)paths.SetEditPathFromNode(end, true);
 }
 

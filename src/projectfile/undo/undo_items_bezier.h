@@ -24,9 +24,9 @@ class CZM_TalvoPath;
 /// Kind 16; the edit item (kind 17) behaves the same.
 class CZM_UndoActionItem_Talvo_DrawBezierPath : public CZM_UndoActionItem_Talvo {
 public:
-    /// Offers the object to the drawing tool to go on editing; true when the tool took it up.
-    /// Installed by the canvas.
-    using EditToolHook = std::function<bool(CZM_TalvoObject& object)>;
+    /// Offers the object to the drawing tool to go on editing `path`, the one of its paths the
+    /// step gave back; true when the tool took it up. Installed by the canvas.
+    using EditToolHook = std::function<bool(CZM_TalvoObject& object, const CZM_TalvoPath& path)>;
     static void SetEditToolHook(EditToolHook hook);
 
     CZM_UndoActionItem_Talvo_DrawBezierPath();

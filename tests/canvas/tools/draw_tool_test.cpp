@@ -204,6 +204,35 @@ TEST_F(DrawToolTest, UndoOfGoingOnFromTheFirstNodeKeepsThePathsDirection)
     EXPECT_NEAR(redrawn[3].x, 0.5, 0.011);
 }
 
+// A shape of a closed outline and an open one: undo of a step on the open one hands it back to
+// the pen, whatever the closed one before it.
+TEST_F(DrawToolTest, UndoHandsThePenTheOpenOutlineItDrewOnBesideAClosedOne)
+{
+    CZM_TalvoObject* shape = AddRect(1, 1, 2, 2);
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(3 * 96.0, 1 * 96.0, CZM_PathEnd::AsIs);
+    paths.LineTo(4 * 96.0, 1 * 96.0);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    Click(4, 1);  // the open outline's end
+    Click(4, 3);
+    Click(5, 3);
+    ASSERT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, shape);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, shape);  // drawing goes on
+    Click(6, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const auto anchors = [&paths](int outline) {
+        const auto& nodes = paths.GetPath(outline)->Nodes();
+        return std::count_if(nodes.begin(), nodes.end(), [](const auto& node) { return node->IsAnchor(); });
+    };
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_TRUE(paths.GetPath(0)->IsClosed());
+    EXPECT_EQ(anchors(0), 5);
+    EXPECT_EQ(anchors(1), 4);
+    EXPECT_NEAR(paths.GetPath(1)->GetLastNode()->x, 6 * 96.0, 1.0);
+}
+
 TEST_F(DrawToolTest, APressOnAnInnerNodeRemovesIt)
 {
     Click(1, 1);

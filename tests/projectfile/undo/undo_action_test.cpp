@@ -809,10 +809,11 @@ TEST(UndoItems, UndoingABezierStepHandsTheObjectToTheDrawingTool)
         CZM_TalvoObject::AddToChangeCount(1);
     }));
     CZM_TalvoObject* edited = nullptr;
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&](CZM_TalvoObject& object) {
-        edited = &object;
-        return true;
-    });
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
+        [&](CZM_TalvoObject& object, const CZM_TalvoPath&) {
+            edited = &object;
+            return true;
+        });
     EXPECT_TRUE(f.manager.Undo());
     CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(nullptr);
     EXPECT_EQ(edited, shape);
