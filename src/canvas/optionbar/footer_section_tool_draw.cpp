@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
+#include "geometry/paths/path_list.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -14,12 +15,37 @@
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr std::array<std::uint32_t, 4> kButtons
     = {FourCharCode("bFDc"), FourCharCode("bFDu"), FourCharCode("bFDs"), FourCharCode("bFDy")};
 constexpr std::array<CZM_NodeKind, 4> kKinds
     = {CZM_NodeKind::Corner, CZM_NodeKind::Cusp, CZM_NodeKind::Smooth, CZM_NodeKind::Symmetric};
+
+/// Each outline that holds a selected node, once, as its object and its place in the object's
+/// path list: the undo step keeps every outline the conversion may change.
+std::vector<std::pair<CZM_TalvoObject*, int>> OutlinesOfSelectedNodes(const CZM_TalvoNodeSelection& nodes)
+{
+    std::vector<std::pair<CZM_TalvoObject*, int>> outlines;
+    for (const auto& entry : nodes.Entries()) {
+        if (entry->object == nullptr || entry->path == nullptr) {
+            continue;
+        }
+        const CZM_TalvoPathList& paths = entry->object->GetPathList();
+        for (int i = 0; i < paths.GetPathCount(); ++i) {
+            const std::pair<CZM_TalvoObject*, int> outline {entry->object, i};
+            if (paths.GetPath(i) == entry->path
+                && std::find(outlines.begin(), outlines.end(), outline) == outlines.end()) {
+                outlines.push_back(outline);
+            }
+        }
+    }
+    return outlines;
+}
 
 }  // namespace
 
@@ -67,8 +93,11 @@ void CZM_TalvoFooterSectionUI_ToolDraw::ConvertNodes(CZM_NodeKind kind)
     if (action == nullptr || !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
         return;
     }
-    action->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*tools.editedPath));
-    if (page->GetSelection().GetNodeSelection().SetNodeKind(kind) == 0) {
+    CZM_TalvoNodeSelection& nodes = page->GetSelection().GetNodeSelection();
+    for (const auto& [object, pathIndex] : OutlinesOfSelectedNodes(nodes)) {
+        action->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*object, pathIndex));
+    }
+    if (nodes.SetNodeKind(kind) == 0) {
         return;
     }
     CZM_TalvoObject::AddToChangeCount(1);

@@ -322,6 +322,7 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
     onStartNode_ = false;
     onEndNode_ = false;
     continuing_ = false;
+    takenUpAtStart_ = false;
     pending_.reset();
     if (CZM_TalvoDocument* document = Document()) {
         document->GetToolData().penCounter = 0;
@@ -345,11 +346,13 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
                 Canvas().DeleteSelectedNodes();
                 return true;
             }
-            // An end node: the path goes on from there.
+            // An end node: the path goes on from there, turned round when it is the first.
             selection.Clear();
+            const bool atStart = node->prev == nullptr && node->next != nullptr;
             if (!list.SetEditPathFromNode(node, false)) {
                 return true;
             }
+            takenUpAtStart_ = atStart;
             SetShape(hit);
             continuing_ = true;
             pullFromCursor_ = true;
@@ -444,8 +447,8 @@ void CZM_TalvoToolUI_Draw::BeginNodeDrag(CZM_TalvoPage& page, CZM_PointD point, 
             RememberEditedPath(*shape);
             if (!newShape) {
                 StripRubberBand(*shape);
-                pending_->AddItem(
-                    std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape, editedPathIndex_));
+                pending_->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(
+                    *shape, editedPathIndex_, std::exchange(takenUpAtStart_, false)));
                 RestoreRubberBand(*shape);
             } else {
                 pending_->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape));

@@ -104,6 +104,7 @@ private:
     bool onEndNode_ = false;
     bool continuing_ = false;
     bool pullFromCursor_ = false;  // the press took up a path at its end node
+    bool takenUpAtStart_ = false;  // that end node was the path's first, and the path turned round
     CZM_PointD handleOffset_;  // inches from the pointer to the node a closing drag started on
     std::unique_ptr<Suspension> suspension_;
     std::unique_ptr<CZM_UndoAction_Talvo> pending_;  // opened by the press, committed at release

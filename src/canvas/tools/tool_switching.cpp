@@ -115,14 +115,14 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
 {
     // Undo and redo of a pen step hand the path back to the pen while it is the current tool. A
     // closed path is finished: it has no end to draw on from, and taking it up would open it.
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&canvas](CZM_TalvoObject& object) {
-        const CZM_TalvoPath* path = object.GetPathList().GetPath(0);
-        if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path == nullptr || path->IsClosed()) {
-            return false;
-        }
-        Of(canvas).draw.AdoptPath(object);
-        return true;
-    });
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
+        [&canvas](CZM_TalvoObject& object, const CZM_TalvoPath& path) {
+            if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
+                return false;
+            }
+            Of(canvas).draw.AdoptPath(object);
+            return true;
+        });
 }
 
 CZM_CanvasTools::~CZM_CanvasTools()

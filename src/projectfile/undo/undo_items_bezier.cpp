@@ -175,9 +175,15 @@ CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath
 { }
 
 CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_TalvoObject& object,
-                                                                                 int pathIndex)
+                                                                                 int pathIndex,
+                                                                                 bool takenUpAtStart)
     : CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind::DrawBezierPath, &object, pathIndex)
-{ }
+{
+    takenUpAtStart_ = takenUpAtStart && before_ != nullptr;
+    if (takenUpAtStart_) {
+        before_->Reverse();
+    }
+}
 
 CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath(CZM_UndoItemKind kind,
                                                                                  CZM_TalvoObject* object,
@@ -243,6 +249,7 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::WriteXml(CZM_XmlWriter& writer, CZ
     undo_xml::Int(writer, "pg", GetPageId());
     undo_xml::Int(writer, "oid", objectId_);
     undo_xml::Int(writer, "path", pathIndex_);
+    undo_xml::Int(writer, "start", takenUpAtStart_ ? 1 : 0);
     writer.WriteText(">\n<path0 pts=\"");
     if (before_)
         writer.WriteText(FormatPoints(*before_));
@@ -258,6 +265,7 @@ bool CZM_UndoActionItem_Talvo_DrawBezierPath::ReadXml(const CZM_XmlNode& element
     SetPageId(IntAttr(element, "pg", -1));
     objectId_ = IntAttr(element, "oid", 0);
     pathIndex_ = std::max(IntAttr(element, "path", 0), 0);
+    takenUpAtStart_ = IntAttr(element, "start", 0) != 0;
     ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
         std::unique_ptr<CZM_TalvoPath>* slot = name == "path0" ? &before_
             : name == "path1"                                  ? &after_
@@ -273,20 +281,24 @@ bool CZM_UndoActionItem_Talvo_DrawBezierPath::ReadXml(const CZM_XmlNode& element
 }
 
 void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& context,
-                                                    std::unique_ptr<CZM_TalvoPath>& path)
+                                                    std::unique_ptr<CZM_TalvoPath>& path, bool atStart)
 {
     CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
     if (!object || !path)
         return;
     CZM_TalvoPathList& paths = object->GetPathList();
+    // The pen's rubber band goes before the list is rebuilt: copied along with another path, it
+    // would stay behind as a segment of its own.
+    paths.EndPenPath(CZM_PenEnd::Commit);
     CZM_TalvoPath* added = PutPath(paths, pathIndex_, std::move(path));
     object->RefreshGeometry(CZM_TransformFlags::None);
-    // The drawing tool goes on from the path's end when it takes the path up; otherwise the path
-    // stays as it was drawn, with no live end to draw on from.
-    if (!ToolHook() || !ToolHook()(*object))
+    // The drawing tool goes on from the path's end when it takes the path up (from its first node
+    // when the step began there, which turns the path round as the pen's press did); otherwise the
+    // path stays as it was drawn, with no live end to draw on from.
+    if (!added || !ToolHook() || !ToolHook()(*object, *added))
         return;
-    if (added && added->GetLastNode())
-        (void)paths.SetEditPathFromNode(added->GetLastNode(), true);
+    if (CZM_TalvoPathNode* end = atStart ? added->GetFirstNode() : added->GetLastNode())
+        (void)paths.SetEditPathFromNode(end, true);
 }
 
 CZM_UndoActionItem_Talvo_DrawBezierPathEdit::CZM_UndoActionItem_Talvo_DrawBezierPathEdit()

@@ -6,6 +6,10 @@
 #include "canvas/optionbar/footer_ui.h"
 
 #include "document/document.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/editing/node_selection.h"
+#include "projectfile/undo/undo_items_bezier.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -258,6 +262,68 @@ TEST_F(FooterTest, PenButtonsSetTheNextNodeOfAPathInProgressWithoutAnUndoStep)
     pen.ConvertNodes(CZM_NodeKind::Smooth);
     EXPECT_EQ(UndoSteps(), steps);
     workspace_.GetDocument()->GetToolData().editedPath = nullptr;
+}
+
+TEST_F(FooterTest, PenButtonsOverTheNodeToolUndoAKindChangeOnAnyOfTheShapesOutlines)
+{
+    // A shape of three open outlines, with the node tool held over the pen.
+    CZM_TalvoObject* shape = AddRect(1, 1, 2, 2);
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.Clear();
+    for (const double y : {200.0, 300.0, 400.0}) {
+        paths.MoveTo(100.0, y, CZM_PathEnd::AsIs);
+        paths.CurveTo(120.0, y + 30.0, 150.0, y + 30.0, 170.0, y);
+        paths.LineTo(200.0, y + 10.0);
+        paths.EndPath(CZM_PathEnd::AsIs);
+    }
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_EQ(paths.GetPathCount(), 3);
+    Canvas().SelectTool(CZM_ToolKind::DrawBezier, true);
+    Canvas().SelectArrowNodeTool();
+    ASSERT_TRUE(Canvas().HasTemporaryTool());
+    workspace_.GetDocument()->GetToolData().editedPath = shape;
+    Selection().Add(shape, false, false);
+
+    const auto outlines = [&paths] {
+        std::vector<std::string> out;
+        for (int i = 0; i < paths.GetPathCount(); ++i) {
+            out.push_back(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*paths.GetPath(i)));
+        }
+        return out;
+    };
+    const std::vector<std::string> before = outlines();
+
+    // The curve's end node of the last outline, then that of the middle one.
+    CZM_TalvoNodeSelection& nodes = Selection().GetNodeSelection();
+    for (const int outline : {2, 1}) {
+        CZM_TalvoPath* path = paths.GetPath(outline);
+        nodes.ToggleNode(shape, path->GetAnchorFromEnd(1), path, CZM_NodeToggle::Add);
+    }
+    CZM_TalvoFooterSectionUI_ToolDraw pen(workspace_);
+    ASSERT_TRUE(pen.CreatePaneDetached("IDD_FOOTER_TOOL_DRAW4", FourCharCode("vFtn"), 2974));
+    const int steps = UndoSteps();
+    pen.ConvertNodes(CZM_NodeKind::Symmetric);
+    ASSERT_EQ(UndoSteps(), steps + 1);
+    const std::vector<std::string> after = outlines();
+    ASSERT_NE(after[2], before[2]);
+    ASSERT_NE(after[1], before[1]);
+    EXPECT_EQ(after[0], before[0]);
+
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(outlines(), before);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    EXPECT_EQ(outlines(), after);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(outlines(), before);
+
+    // Back at the pen, undo hands it the shape to draw on: the outlines come back as they were,
+    // with no stray segment left where the pen's rubber band was.
+    ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    Canvas().PopTemporaryTool();
+    ASSERT_EQ(Canvas().GetCurrentToolKind(), CZM_ToolKind::DrawBezier);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    Canvas().SelectTool(CZM_ToolKind::Arrow, true);
+    EXPECT_EQ(outlines(), before);
 }
 
 }  // namespace

@@ -155,6 +155,84 @@ TEST_F(DrawToolTest, APressOnAnEndNodeContinuesThatPath)
     EXPECT_EQ(Anchors(*OnlyObject()).size(), 3u);
 }
 
+// Going on from a path's first node turns the path round to draw on; undo gives the path back
+// running as it did, whichever tool then holds the canvas, and redo gives the longer path back.
+TEST_F(DrawToolTest, UndoOfGoingOnFromTheFirstNodeKeepsThePathsDirection)
+{
+    Click(1, 1);
+    Click(3, 1);
+    Click(3, 2);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const std::vector<CZM_PointD> drawn = Anchors(*OnlyObject());
+    const int steps = UndoSteps();
+    Click(1, 1);  // the first node
+    Click(1, 3);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const std::vector<CZM_PointD> longer = Anchors(*OnlyObject());
+    ASSERT_EQ(longer.size(), 4u);
+    const int stepsAfter = UndoSteps();
+    ASSERT_GT(stepsAfter, steps);
+    const auto same = [](const std::vector<CZM_PointD>& a, const std::vector<CZM_PointD>& b) {
+        bool equal = a.size() == b.size();
+        for (std::size_t i = 0; equal && i < a.size(); ++i) {
+            equal = std::abs(a[i].x - b[i].x) < 1e-9 && std::abs(a[i].y - b[i].y) < 1e-9;
+        }
+        return equal;
+    };
+
+    const auto undoAll = [&] {
+        while (UndoSteps() > steps) {
+            ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        }
+    };
+    Canvas().SelectTool(CZM_ToolKind::Hand, true);
+    undoAll();
+    EXPECT_TRUE(same(Anchors(*OnlyObject()), drawn));
+    while (UndoSteps() < stepsAfter) {
+        ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+    }
+    EXPECT_TRUE(same(Anchors(*OnlyObject()), longer));
+
+    // With the pen still out, undo hands the path back to it at the first node, where it went on.
+    Canvas().SelectTool(CZM_ToolKind::DrawBezier, true);
+    undoAll();
+    Click(0.5, 2);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const std::vector<CZM_PointD> redrawn = Anchors(*OnlyObject());
+    ASSERT_EQ(redrawn.size(), 4u);
+    EXPECT_NEAR(redrawn[2].x, 1.0, 0.011);
+    EXPECT_NEAR(redrawn[3].x, 0.5, 0.011);
+}
+
+// A shape of a closed outline and an open one: undo of a step on the open one hands it back to
+// the pen, whatever the closed one before it.
+TEST_F(DrawToolTest, UndoHandsThePenTheOpenOutlineItDrewOnBesideAClosedOne)
+{
+    CZM_TalvoObject* shape = AddRect(1, 1, 2, 2);
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(3 * 96.0, 1 * 96.0, CZM_PathEnd::AsIs);
+    paths.LineTo(4 * 96.0, 1 * 96.0);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    Click(4, 1);  // the open outline's end
+    Click(4, 3);
+    Click(5, 3);
+    ASSERT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, shape);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(workspace_.GetDocument()->GetToolData().pathInProgress, shape);  // drawing goes on
+    Click(6, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    const auto anchors = [&paths](int outline) {
+        const auto& nodes = paths.GetPath(outline)->Nodes();
+        return std::count_if(nodes.begin(), nodes.end(), [](const auto& node) { return node->IsAnchor(); });
+    };
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_TRUE(paths.GetPath(0)->IsClosed());
+    EXPECT_EQ(anchors(0), 5);
+    EXPECT_EQ(anchors(1), 4);
+    EXPECT_NEAR(paths.GetPath(1)->GetLastNode()->x, 6 * 96.0, 1.0);
+}
+
 TEST_F(DrawToolTest, APressOnAnInnerNodeRemovesIt)
 {
     Click(1, 1);

@@ -350,6 +350,46 @@ TEST_P(EveryKind, UndoesAndRedoesToEqualTreesAndPixels)
 INSTANTIATE_TEST_SUITE_P(Undo, EveryKind, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
+// The pen took up the middle of three outlines at its first node and turned it round to draw on:
+// undo gives that outline back running as it did, and redo the longer one, round after round.
+TEST(UndoAction, APenStepTakenUpAtAnOutlinesFirstNodeUndoesToItsOwnDirection)
+{
+    UndoFixture f;
+    TwoShapesAndAGroup(f);
+    CZM_TalvoObject* shape = Layer(f, 2);
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    for (const double y : {200.0, 220.0}) {
+        paths.MoveTo(120.0, y, CZM_PathEnd::AsIs);
+        paths.LineTo(170.0, y + 5.0);
+        paths.LineTo(175.0, y + 15.0);
+        paths.EndPath(CZM_PathEnd::AsIs);
+    }
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    const auto outlines = [&paths] {
+        std::vector<std::string> out;
+        for (int i = 0; i < paths.GetPathCount(); ++i)
+            out.push_back(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*paths.GetPath(i)));
+        return out;
+    };
+    const std::vector<std::string> before = outlines();
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        CZM_TalvoPath* path = paths.GetPath(1);
+        path->Reverse();
+        a.AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>(*shape, 1, true));
+        path->LineTo(100.0, 190.0);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        CZM_TalvoObject::AddToChangeCount(1);
+    }));
+    const std::vector<std::string> after = outlines();
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_EQ(outlines(), before) << "round " << round;
+        ASSERT_TRUE(f.manager.Redo());
+        EXPECT_EQ(outlines(), after) << "round " << round;
+    }
+}
+
 TEST(UndoAction, AnEditThatChangesNothingIsDropped)
 {
     UndoFixture f;
@@ -769,10 +809,11 @@ TEST(UndoItems, UndoingABezierStepHandsTheObjectToTheDrawingTool)
         CZM_TalvoObject::AddToChangeCount(1);
     }));
     CZM_TalvoObject* edited = nullptr;
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook([&](CZM_TalvoObject& object) {
-        edited = &object;
-        return true;
-    });
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
+        [&](CZM_TalvoObject& object, const CZM_TalvoPath&) {
+            edited = &object;
+            return true;
+        });
     EXPECT_TRUE(f.manager.Undo());
     CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(nullptr);
     EXPECT_EQ(edited, shape);
