@@ -53,6 +53,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Fail(std::string messa
     return nullptr;
 }
 
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::FailAtWorkLimit(const CZM_WorkLimit& limit)
+{
+    if (limit.Cancelled()) {
+        return Fail("The import was cancelled.");
+    }
+    return Fail("The file takes far longer to import than any drawing needs and was stopped.");
+}
+
 namespace {
 
 bool Encloses(const CZM_Bounds& outer, const CZM_Bounds& box)

@@ -3,6 +3,7 @@
 // and leaves a message for the user in GetLastError; nothing the importer reads can crash it.
 #pragma once
 
+#include "foundation/progress/work_limit.h"
 #include "objects/object.h"
 
 #include <cstdint>
@@ -43,6 +44,12 @@ public:
     /// Images and containers take no part.
     static void CombineEnclosedShapes(CZM_TalvoObject& group);
 
+    /// Bounds the imports that follow by the time and the Cancel of the job they belong to; the
+    /// caller keeps the limit alive while it imports. Without one, an import has the default
+    /// allowance from its start. Readers that can run long look at it between their steps.
+    void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
+    const CZM_WorkLimit* GetWorkLimit() const { return workLimit_; }
+
     /// User units per inch of the last import.
     double GetResolution() const { return resolution_; }
     /// Why the last import gave null; empty after a success.
@@ -64,6 +71,10 @@ protected:
     /// the containers once, so the move stays linear.
     static void ShiftLeaves(CZM_TalvoObject& object, double dx, double dy);
 
+    /// The message of an import stopped by its work limit: cancelled, or out of time.
+    std::unique_ptr<CZM_TalvoObject> FailAtWorkLimit(const CZM_WorkLimit& limit);
+
     double resolution_ = 72.0;
     std::string error_;
+    const CZM_WorkLimit* workLimit_ = nullptr;
 };

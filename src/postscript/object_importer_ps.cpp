@@ -65,14 +65,23 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     bool complete = false;
     bool started = false;
     bool refused = false;
+    bool stopped = false;
     CZM_PsError code = CZM_PsError::None;
+    const CZM_WorkLimit ownLimit;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     {
         CZM_PostscriptVM vm;
         vm.SetPainter(&builder);
+        vm.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);
         started = vm.Started();
         refused = vm.Refused();
+        stopped = vm.StoppedByWorkLimit();
         code = vm.GetError();
+    }
+    if (stopped) {
+        // What a cancelled or overlong run painted is no faithful picture of the file.
+        return FailAtWorkLimit(limit);
     }
     if (refused) {
         return Fail("This EPS file holds a PDF page together with a PDF reader written in PostScript, which "

@@ -223,21 +223,16 @@ void CZM_PostscriptVM_GState::Arc(double cx, double cy, double r, double angle1,
     if (!std::isfinite(cx + cy + r + angle1 + angle2)) {
         return;
     }
-    // The sweep, in the arc's direction, within one turn plus what a full circle needs.
+    // The sweep, in the arc's direction: angles a turn or more apart (or too far apart to
+    // subtract) give a full circle, and a sweep against the direction goes round the other way.
+    // One comparison each, with no loop: a turn added to -1e308 leaves it unchanged.
     double sweep = angle2 - angle1;
-    if (clockwise) {
-        while (sweep > 0.0) {
-            sweep -= 360.0;
-        }
-        sweep = std::max(sweep, -360.0);
-    } else {
-        while (sweep < 0.0) {
-            sweep += 360.0;
-        }
-        sweep = std::min(sweep, 360.0);
-    }
-    if (std::fabs(angle2 - angle1) >= 360.0) {
+    if (!(std::fabs(sweep) < 360.0)) {
         sweep = clockwise ? -360.0 : 360.0;
+    } else if (clockwise && sweep > 0.0) {
+        sweep -= 360.0;
+    } else if (!clockwise && sweep < 0.0) {
+        sweep += 360.0;
     }
     const double startX = cx + r * std::cos(angle1 * kRadians);
     const double startY = cy + r * std::sin(angle1 * kRadians);

@@ -142,8 +142,8 @@ CZM_PsDictRef CZM_PostscriptVM_DictStack::Pop()
     return top;
 }
 
-const CZM_PsRef* CZM_PostscriptVM_DictStack::Lookup(std::string_view key,
-                                                    CZM_PostscriptVM_Object_Dict** holder) const
+const CZM_PsRef* CZM_PostscriptVM_DictStack::LookupDefined(std::string_view key,
+                                                           CZM_PostscriptVM_Object_Dict** holder) const
 {
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
         if (const CZM_PsRef* value = (*it)->Lookup(key)) {
@@ -152,6 +152,15 @@ const CZM_PsRef* CZM_PostscriptVM_DictStack::Lookup(std::string_view key,
             }
             return value;
         }
+    }
+    return nullptr;
+}
+
+const CZM_PsRef* CZM_PostscriptVM_DictStack::Lookup(std::string_view key,
+                                                    CZM_PostscriptVM_Object_Dict** holder) const
+{
+    if (const CZM_PsRef* value = LookupDefined(key, holder)) {
+        return value;
     }
     struct Alias {
         std::string_view shortName;

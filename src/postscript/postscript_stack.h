@@ -63,6 +63,9 @@ public:
     /// Searches from the top down, then once more with a short alias replaced by its full name.
     /// The value is not shared further; `holder` receives the dictionary that holds it.
     const CZM_PsRef* Lookup(std::string_view key, CZM_PostscriptVM_Object_Dict** holder = nullptr) const;
+    /// Searches from the top down for the key itself, without the aliases: what `bind` may fix.
+    const CZM_PsRef* LookupDefined(std::string_view key,
+                                   CZM_PostscriptVM_Object_Dict** holder = nullptr) const;
     /// Replaces the value in the topmost dictionary holding the key; false when none does.
     bool Store(std::string_view key, CZM_PsRef value);
     /// The first dictionary from the bottom whose own name is `name`.

@@ -53,16 +53,24 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     limited_ = false;
     refused_ = false;
     started_ = false;
+    illustrator_ = false;
+    stoppedByLimit_ = false;
     exitFlag = stopFlag = false;
+    if (workLimit_ == nullptr) {
+        ownLimit_.emplace();
+    }
+    nextLimitCheck_ = 0;
     scanner_.Attach(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!ReadHeader()) {
         return false;
     }
     started_ = true;
     dictStack_.Init();
-    auto ai = MakeDict("systemai_dict");
-    PopulateAiDict(*ai);
-    dictStack_.Push(std::move(ai));
+    if (illustrator_) {
+        auto ai = MakeDict("systemai_dict");
+        PopulateAiDict(*ai);
+        dictStack_.Push(std::move(ai));
+    }
     halftones_.Init();
     resources_.Init();
     running_ = true;
@@ -96,6 +104,31 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     }
 }
 
+namespace {
+
+/// An Illustrator document names itself in its header: "%AI5_FileFormat" and the like, or its
+/// creator.
+bool MarksIllustrator(const CZM_PostscriptVM_Object_CommentStructured& comment)
+{
+    if (comment.AiVersion() > 0) {
+        return true;
+    }
+    if (!comment.Text().starts_with("%%Creator:")) {
+        return false;
+    }
+    if (comment.Text().find("Illustrator") != std::string::npos) {
+        return true;  // "%%Creator:Illustrator(TM) 1.0", written without a space
+    }
+    for (const std::string& argument : comment.Arguments()) {
+        if (argument.starts_with("Illustrator")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool CZM_PostscriptVM::ReadHeader()
 {
     if (!scanner_.FindHeader()) {
@@ -112,6 +145,7 @@ bool CZM_PostscriptVM::ReadHeader()
             return true;
         }
         const auto& comment = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token);
+        illustrator_ = illustrator_ || MarksIllustrator(comment);
         if (comment.CommentKind() == CZM_PsCommentKind::EndComments) {
             return true;
         }
@@ -257,7 +291,35 @@ bool CZM_PostscriptVM::Step()
         limited_ = true;
         return Fail(CZM_PsError::LimitCheck);
     }
-    return true;
+    return WithinWorkLimit();
+}
+
+bool CZM_PostscriptVM::Spend(std::uint64_t elements)
+{
+    if (limited_) {
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    steps_ += elements / kElementsPerStep;
+    if (steps_ > maxSteps_) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    return WithinWorkLimit();
+}
+
+bool CZM_PostscriptVM::WithinWorkLimit()
+{
+    if (steps_ < nextLimitCheck_) {
+        return true;
+    }
+    nextLimitCheck_ = steps_ + kStepsPerLimitCheck;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : *ownLimit_;
+    if (!limit.Reached()) {
+        return true;
+    }
+    limited_ = true;
+    stoppedByLimit_ = true;
+    return Fail(CZM_PsError::LimitCheck);
 }
 
 bool CZM_PostscriptVM::Charge(std::uint64_t units)
@@ -341,6 +403,9 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
         return static_cast<const CZM_PostscriptVM_Object_Operator&>(*object).Run(*this);
     case CZM_PsKind::Mark:
         if (object->Text() == "]") {
+            if (!Spend(operands_.CountToMark())) {
+                return false;
+            }
             CZM_PsRef array = operands_.BuildArray();
             if (!array) {
                 return Fail(CZM_PsError::TypeCheck);
@@ -415,6 +480,9 @@ bool CZM_PostscriptVM::ExecuteProcedure(const CZM_PostscriptVM_Object_Array& pro
 
 bool CZM_PostscriptVM::BuildDictionary()
 {
+    if (!Spend(operands_.CountToMark())) {
+        return false;
+    }
     const auto mark = operands_.FindMark("<<");
     if (!mark) {
         return true;  // a stray ">>" is passed over

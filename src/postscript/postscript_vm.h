@@ -3,11 +3,18 @@
 // painted path with its colour to its painter. Failures are an error code, never a message.
 //
 // Limits: a run stops with LimitCheck when procedures nest too deep, when it has executed more
-// objects than any drawing needs, or when it has made more arrays, strings, dictionary entries
-// and path points than the budget allows, so no file can hang the program or exhaust its memory.
-// The interpreter reads nothing but the bytes it is given and writes nothing.
+// objects than any drawing needs (an operator that walks many elements counts them too), when it
+// has made more arrays, strings, dictionary entries and path points than the budget allows, or
+// when its work limit says the time is up or the user cancelled, so no file can hang the program
+// or exhaust its memory. The interpreter reads nothing but the bytes it is given and writes
+// nothing.
+//
+// The operators of the Illustrator procedure set are defined only in Illustrator files (an "%AI"
+// comment or an Illustrator creator among the header comments): elsewhere their one-letter names
+// belong to the file, which may define and bind them as it likes.
 #pragma once
 
+#include "foundation/progress/work_limit.h"
 #include "postscript/postscript_error.h"
 #include "postscript/postscript_gstate.h"
 #include "postscript/postscript_resources.h"
@@ -17,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +57,10 @@ public:
     static constexpr std::size_t kMaxOperands = 1'000'000;
     static constexpr std::size_t kMaxDictionaries = 1'000;
     static constexpr std::size_t kMaxSavedStates = 10'000;
+    /// Elements an operator may walk (copy, search, compare, save with the path) per step.
+    static constexpr std::uint64_t kElementsPerStep = 16;
+    /// Steps between two looks at the work limit's clock.
+    static constexpr std::uint64_t kStepsPerLimitCheck = 1024;
     /// Larger files are no drawing to import.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {512} << 20;
 
@@ -58,6 +70,9 @@ public:
     CZM_PostscriptVM& operator=(const CZM_PostscriptVM&) = delete;
 
     void SetPainter(CZM_PostscriptVM_Painter* painter) { painter_ = painter; }
+    /// The time allowance and Cancel of the job the run belongs to; the caller keeps it alive for
+    /// the run. Without one, a run has CZM_WorkLimit's default allowance from its start.
+    void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
     CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
 
     /// Reads the file and runs it; false when it cannot be read (the error code then stays as it
@@ -69,8 +84,12 @@ public:
     [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
     /// True when the header was found and the run started.
     bool Started() const { return started_; }
-    /// Objects executed by the last run.
+    /// Objects executed by the last run, with the elements operators walked.
     std::uint64_t StepsTaken() const { return steps_; }
+    /// True when the header comments marked the file as an Illustrator document.
+    bool IsIllustrator() const { return illustrator_; }
+    /// True when the last run was stopped by its work limit (time or Cancel).
+    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
 
     CZM_PsError GetError() const { return error_; }
     void SetError(CZM_PsError error) { error_ = error; }
@@ -107,6 +126,10 @@ public:
     /// Counts made cells, bytes, entries or points against the run's budget; false (LimitCheck
     /// set) once it is spent.
     [[nodiscard]] bool Charge(std::uint64_t units);
+    /// Counts the elements one operator walks against the step limit, so that an operator whose
+    /// work grows with its operands costs what it does when a loop repeats it; false (LimitCheck
+    /// set) once the steps are spent.
+    [[nodiscard]] bool Spend(std::uint64_t elements);
     /// Containers made through these are counted and freed with the context even when they hold
     /// themselves. Null (LimitCheck set) past the budget.
     std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
@@ -139,8 +162,13 @@ private:
     void EndRun();
     /// A step of work; false (LimitCheck) past the step limit.
     bool Step();
+    /// False (LimitCheck) once the work limit is reached; looks at the clock every so many steps.
+    bool WithinWorkLimit();
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
+    const CZM_WorkLimit* workLimit_ = nullptr;
+    std::optional<CZM_WorkLimit> ownLimit_;  // the default allowance of a run given no limit
+    std::uint64_t nextLimitCheck_ = 0;
     CZM_PostscriptVM_Stack operands_;
     CZM_PostscriptVM_DictStack dictStack_;
     CZM_PostscriptVM_GStateStack gstates_;
@@ -158,6 +186,8 @@ private:
     bool started_ = false;
     bool refused_ = false;
     bool limited_ = false;  // a limit was reached: nothing runs any more
+    bool illustrator_ = false;
+    bool stoppedByLimit_ = false;
 };
 
 /// Counts one level of nesting for the lifetime of the guard.

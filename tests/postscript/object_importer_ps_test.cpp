@@ -44,7 +44,8 @@ std::unique_ptr<CZM_TalvoObject> ImportText(std::string_view text)
 
 std::string Ai(std::string_view body)
 {
-    return "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: hand\n%%EndComments\n%%BeginSetup\n%%EndSetup\n"
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: hand\n%AI5_FileFormat "
+           "3.0\n%%EndComments\n%%BeginSetup\n%%EndSetup\n"
         + std::string(body) + "\n%%Trailer\n%%EOF\n";
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/progress/talvo_progress.h"
 #include "postscript_test_support.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "(one) (two) 4 3"},
         StackCase {"<< /a 1 /b << /c 2 >> >> dup /b get /c get exch length", "2 2"},
         StackCase {"/Foo << /x 1 >> /ProcSet defineresource pop /Foo /ProcSet findresource /x get", "1"},
-        StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 4 2"},
+        StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 3 2"},
         StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
                    "0.5 0.5 0.5 1.0 0.0 0.0"}));
 
@@ -106,6 +107,68 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase {"1 (s) add", CZM_PsError::TypeCheck}, ErrorCase {"1 quit 2", CZM_PsError::Quit},
         ErrorCase {"exit", CZM_PsError::Exit}));
 
+// Operators whose work grows with their operands count that work, so a loop that repeats them
+// ends at the step limit as a loop of cheap operators does.
+INSTANTIATE_TEST_SUITE_P(
+    CostlyOperatorsInLoops, StopsWith,
+    testing::Values(
+        ErrorCase {"[ 0 1 100000 {} for ] /a exch def {a aload clear} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"0 1 100000 {} for {count copy count 2 idiv {pop} repeat} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"/s 100000 string def {s s eq pop} loop", CZM_PsError::LimitCheck},
+        ErrorCase {"0 0 moveto 0 1 100000 {dup lineto} for {gsave grestore} loop", CZM_PsError::LimitCheck},
+        // Each procedure holds the one before it twice: binding visits 2^60 procedures.
+        ErrorCase {"/p {} def 1 1 60 {pop /p [ /p load dup ] cvx def} for /p load bind",
+                   CZM_PsError::LimitCheck}));
+
+TEST(PostscriptRun, ArcsWithAnglesBeyondATurnEndAtOnce)
+{
+    // Adding a turn to -1e308 leaves it unchanged: the sweep is found without counting turns.
+    for (const char* arc :
+         {"200 150 50 0 -1e308 arc", "200 150 50 0 1e308 arcn", "200 150 50 -1e308 1e308 arc",
+          "200 150 50 1e308 -1e308 arcn", "200 150 50 0 -90 arc", "200 150 50 0 90 arcn"}) {
+        const auto run = RunPs(std::string(arc) + " pathbbox");
+        EXPECT_TRUE(run.ok) << arc;
+    }
+}
+
+TEST(PostscriptRun, StopsWhenTheJobIsCancelledOrOutOfTime)
+{
+    struct Cancelled : CZM_TalvoProgress {
+        Cancelled() { SetCancelled(true); }
+    } cancelled;
+    const CZM_WorkLimit limits[]
+        = {CZM_WorkLimit(std::chrono::hours(1), &cancelled), CZM_WorkLimit(std::chrono::milliseconds(0))};
+    for (const CZM_WorkLimit& limit : limits) {
+        CZM_PostscriptVM vm;
+        vm.SetWorkLimit(&limit);
+        EXPECT_FALSE(vm.RunStream(AsBytes("%!PS-Adobe-3.0\n0 1 1000000 {pop} for\n%%EOF\n")));
+        EXPECT_EQ(vm.GetError(), CZM_PsError::LimitCheck);
+        EXPECT_TRUE(vm.StoppedByWorkLimit());
+        EXPECT_LE(vm.StepsTaken(), 2 * CZM_PostscriptVM::kStepsPerLimitCheck);
+    }
+}
+
+TEST(PostscriptRun, IllustratorOperatorsBelongToIllustratorFilesOnly)
+{
+    // A plain file's own one-letter names, bound before it defines them, stay its own.
+    const char* plain = "/sq {m w 0 l w w l 0 w l h f} bind def\n/m {moveto} def /l {lineto} def "
+                        "/h {closepath} def /f {count} def /w 10 def\n0 0 sq";
+    EXPECT_EQ(RunPs(plain).stack, "0");
+    // Marked as an Illustrator document, the same names are the procedure set's operators.
+    for (const char* header :
+         {"%!PS-Adobe-3.0\n%AI5_FileFormat 3.0\n", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n",
+          "%!PS-Adobe-2.0\n%%Creator:Adobe Illustrator(TM) 1.0\n"}) {
+        CZM_PostscriptVM vm;
+        EXPECT_TRUE(vm.RunStream(AsBytes(std::string(header) + "%%EndComments\n0 0 m 5 0 l h\n%%EOF\n")));
+        EXPECT_TRUE(vm.IsIllustrator()) << header;
+        EXPECT_EQ(marlo::test::DescribeStack(vm.Operands()), "") << header;
+    }
+    CZM_PostscriptVM vm;
+    EXPECT_TRUE(vm.RunStream(AsBytes("%!PS-Adobe-3.0\n%%Creator: hand\n%%EndComments\n0 0 m\n%%EOF\n")));
+    EXPECT_FALSE(vm.IsIllustrator());
+    EXPECT_EQ(marlo::test::DescribeStack(vm.Operands()), "0 0 m");
+}
+
 TEST(PostscriptRun, OperandsOfAFailedOperatorAreConsumed)
 {
     EXPECT_EQ(RunPs("1 add").stack, "");
@@ -120,7 +183,7 @@ TEST(PostscriptRun, FollowsTheStructuringComments)
     EXPECT_EQ(RunPs("%%BeginDocument: inner.eps\n1\n%%Trailer\n%%EOF\n%%EndDocument\n2").stack, "1 2");
     EXPECT_EQ(RunPs("1\n%%EOF\n2").stack, "1");
     EXPECT_EQ(RunPs("%AI5_BeginRaster\n1 add\n%AI5_EndRaster\n4").stack, "4");
-    EXPECT_EQ(RunPs("%%IncludeResource: procset Pro 1 0\ncountdictstack").stack, "5");
+    EXPECT_EQ(RunPs("%%IncludeResource: procset Pro 1 0\ncountdictstack").stack, "4");
 }
 
 TEST(PostscriptRun, NeedsAHeaderAndAnEnd)

@@ -23,6 +23,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -37,6 +38,12 @@ constexpr int kMaxUseDepth = 32;
 // below them (the largest clip art holds some ten thousand paths).
 constexpr std::size_t kMaxShapes = 250'000;
 constexpr std::size_t kMaxVisits = 1'000'000;
+/// What the drawing may come to with its uses expanded, counted before anything is built: one per
+/// element, and one per this many bytes of path data and point lists (a node's worth of memory).
+constexpr std::uint64_t kMaxExpandedSize = 4'000'000;
+constexpr std::uint64_t kDrawnBytesPerUnit = 16;
+/// Elements walked between two looks at the work limit's clock.
+constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
 constexpr double kMaxInternal = 1.2e6;
 /// An embedded picture's base64 text beyond this size is left out rather than decoded.
@@ -241,6 +248,74 @@ constexpr CutSuffix kCutSuffixes[] = {
     {".PERF", CZM_CutDrawType::Cut},
 };
 
+/// The size of the drawing once every use is expanded, counted on the element tree before any
+/// object is made, with the rules the builder follows: a use draws its target, a use nested deeper
+/// than the builder goes, one that closes a cycle and one that draws its own ancestor draw
+/// nothing. Each element's size is kept per use depth, so uses that fan out are counted in time
+/// linear in the file; sizes saturate just past the limit.
+class ExpandedSize {
+public:
+    explicit ExpandedSize(const CZM_SvgDocument& document)
+        : document_(document)
+        , known_(kMaxUseDepth + 1)
+    { }
+
+    /// True when the whole file expands to more than a real drawing holds.
+    [[nodiscard]] bool TooLarge() { return Of(*document_.root, 0) > kMaxExpandedSize; }
+
+private:
+    std::uint64_t Of(const CZM_SvgElement& e, int useDepth)
+    {
+        if (const auto found = known_[useDepth].find(&e); found != known_[useDepth].end()) {
+            return found->second;
+        }
+        std::uint64_t size = 1;
+        for (const char* drawn : {"d", "points"}) {
+            if (const std::string* text = e.Find(drawn)) {
+                size += text->size() / kDrawnBytesPerUnit;
+            }
+        }
+        for (const auto& child : e.children) {
+            size = Add(size, Of(*child, useDepth));
+        }
+        if (e.name == "use") {
+            size = Add(size, OfTarget(e, useDepth));
+        }
+        known_[useDepth].emplace(&e, size);
+        return size;
+    }
+
+    std::uint64_t OfTarget(const CZM_SvgElement& use, int useDepth)
+    {
+        const std::string* href = use.Find("href");
+        if (href == nullptr || !href->starts_with('#') || useDepth >= kMaxUseDepth) {
+            return 0;
+        }
+        const auto it = document_.ids.find(std::string_view(*href).substr(1));
+        if (it == document_.ids.end() || open_.contains(it->second)) {
+            return 0;
+        }
+        for (const CZM_SvgElement* up = &use; up != nullptr; up = up->parent) {
+            if (up == it->second) {
+                return 0;
+            }
+        }
+        open_.insert(it->second);
+        const std::uint64_t size = Of(*it->second, useDepth + 1);
+        open_.erase(it->second);
+        return size;
+    }
+
+    static std::uint64_t Add(std::uint64_t a, std::uint64_t b)
+    {
+        return std::min(a + b, kMaxExpandedSize + 1);
+    }
+
+    const CZM_SvgDocument& document_;
+    std::vector<std::unordered_map<const CZM_SvgElement*, std::uint64_t>> known_;  // by use depth
+    std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
+};
+
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
@@ -253,9 +328,18 @@ public:
         sheet_.ParseRules();
     }
 
-    /// False when the file expands (through use references) past any real drawing.
+    /// The job's time and Cancel, looked at every so many elements; the caller keeps it alive.
+    void SetWorkLimit(const CZM_WorkLimit& limit) { workLimit_ = &limit; }
+    /// True when the last Build stopped at the work limit.
+    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+
+    /// False when the file expands (through use references) past any real drawing, or when the
+    /// work limit stopped the walk.
     [[nodiscard]] bool Build(CZM_TalvoObject& root, CZM_TalvoObjectGroup& marks)
     {
+        if (ExpandedSize(document_).TooLarge()) {
+            return false;
+        }
         marks_ = &marks;
         const CZM_SvgElement& svgRoot = *document_.root;
         // Internal units per user unit for sizes read at the import resolution.
@@ -390,6 +474,10 @@ private:
     {
         if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
             overflow_ = true;
+            return;
+        }
+        if (visits_ % kVisitsPerLimitCheck == 0 && workLimit_ != nullptr && workLimit_->Reached()) {
+            stoppedByLimit_ = overflow_ = true;
             return;
         }
         CZM_SvgComputedStyle style = inherited.Inherit();
@@ -855,6 +943,8 @@ private:
     std::size_t shapeCount_ = 0;
     std::size_t visits_ = 0;
     bool overflow_ = false;
+    const CZM_WorkLimit* workLimit_ = nullptr;
+    bool stoppedByLimit_ = false;
     std::optional<CZM_Bounds> page_;
 };
 
@@ -951,7 +1041,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
     Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
+    const CZM_WorkLimit ownLimit;
+    builder.SetWorkLimit(workLimit_ != nullptr ? *workLimit_ : ownLimit);
     if (!builder.Build(*root, *marks)) {
+        if (builder.StoppedByWorkLimit()) {
+            return FailAtWorkLimit(workLimit_ != nullptr ? *workLimit_ : ownLimit);
+        }
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
     page_ = builder.Page();

@@ -106,6 +106,9 @@ bool OpCompoundEnd(CZM_PostscriptVM& vm)
 template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
+    if (!vm.Spend(state.path.PointCount())) {
+        return false;
+    }
     if (Close) {
         state.ClosePath();
     }

@@ -137,6 +137,9 @@ bool OpForAll(CZM_PostscriptVM& vm)
             }
         }
     } else if (const auto* dict = AsPsDict(container)) {
+        if (!vm.Spend(static_cast<std::uint64_t>(dict->GetLength()))) {
+            return false;
+        }
         // A snapshot of the entries, so the walk is linear and safe while the procedure changes
         // the dictionary.
         for (const auto& entry : dict->SortedEntries()) {
@@ -192,6 +195,9 @@ bool OpPutInterval(CZM_PostscriptVM& vm)
     if (index < 0 || index + length > target->GetLength()) {
         return vm.Fail(CZM_PsError::RangeCheck);
     }
+    if (!vm.Spend(static_cast<std::uint64_t>(length))) {
+        return false;
+    }
     // Elements or characters are read first, so a source overlapping its target copies right.
     std::vector<CZM_PsRef> values;
     values.reserve(static_cast<std::size_t>(length));
@@ -243,6 +249,9 @@ bool OpAload(CZM_PostscriptVM& vm)
     if (array == nullptr) {
         return TypeError(vm);
     }
+    if (!vm.Spend(array->Size())) {
+        return false;
+    }
     for (std::size_t i = 0; i < array->Size(); ++i) {
         vm.Push(array->At(i));
     }
@@ -261,6 +270,9 @@ bool OpAstore(CZM_PostscriptVM& vm)
         return TypeError(vm);
     }
     const std::size_t n = array->Size();
+    if (!vm.Spend(n)) {
+        return false;
+    }
     if (vm.Operands().Count() < n) {
         vm.Operands().Clear();
         return Underflow(vm);
@@ -305,6 +317,9 @@ bool Search(CZM_PostscriptVM& vm, bool anchored)
     }
     const std::string text = ss[0]->ToText();
     const std::string seek = ss[1]->ToText();
+    if (!vm.Spend(text.size() + seek.size())) {
+        return false;
+    }
     const std::size_t at = anchored ? (text.starts_with(seek) ? 0 : std::string::npos) : text.find(seek);
     if (at == std::string::npos) {
         vm.Push(std::move(ss[0]));

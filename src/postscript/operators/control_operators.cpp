@@ -171,23 +171,32 @@ bool OpNothing(CZM_PostscriptVM&)
 
 /// Replaces every executable name of the procedure (and of the procedures inside it) that
 /// names an operator by that operator, so a later redefinition of the name does not change what
-/// the procedure does: `/fill {fill} bind def` then calls the operator, not itself.
-void BindProcedure(CZM_PostscriptVM& vm, CZM_PostscriptVM_Object_Array& procedure, int depth)
+/// the procedure does: `/fill {fill} bind def` then calls the operator, not itself. A name
+/// that only a short alias resolves ("f" for fill) is left alone: the file may define it later.
+/// Every
+/// procedure visited counts as work, since shared inner procedures are visited once per use;
+/// false once the steps are spent.
+bool BindProcedure(CZM_PostscriptVM& vm, CZM_PostscriptVM_Object_Array& procedure, int depth)
 {
     if (depth > CZM_PostscriptVM::kMaxDepth || procedure.GetAccess() != CZM_PsAccess::Unlimited) {
-        return;
+        return true;
+    }
+    if (!vm.Spend(procedure.Size() + CZM_PostscriptVM::kElementsPerStep)) {
+        return false;
     }
     for (std::size_t i = 0; i < procedure.Size(); ++i) {
         const CZM_PsRef& element = procedure.At(i);
         if (element->Is(CZM_PsKind::Name) && element->IsExecutable()) {
-            const CZM_PsRef* value = vm.GetDictStack().Lookup(element->Text());
+            const CZM_PsRef* value = vm.GetDictStack().LookupDefined(element->Text());
             if (value != nullptr && (*value)->Is(CZM_PsKind::Operator)) {
                 (void)procedure.PutElement(static_cast<std::int64_t>(i), *value);
             }
-        } else if (element->IsProcedure()) {
-            BindProcedure(vm, static_cast<CZM_PostscriptVM_Object_Array&>(*element), depth + 1);
+        } else if (element->IsProcedure()
+                   && !BindProcedure(vm, static_cast<CZM_PostscriptVM_Object_Array&>(*element), depth + 1)) {
+            return false;
         }
     }
+    return true;
 }
 
 bool OpBind(CZM_PostscriptVM& vm)
@@ -199,8 +208,7 @@ bool OpBind(CZM_PostscriptVM& vm)
     if (!(*top)->IsProcedure()) {
         return TypeError(vm);
     }
-    BindProcedure(vm, static_cast<CZM_PostscriptVM_Object_Array&>(**top), 0);
-    return true;
+    return BindProcedure(vm, static_cast<CZM_PostscriptVM_Object_Array&>(**top), 0);
 }
 
 bool OpUsertime(CZM_PostscriptVM& vm)

@@ -14,6 +14,9 @@ bool Save(CZM_PostscriptVM& vm)
     if (vm.GStates().Depth() >= CZM_PostscriptVM::kMaxSavedStates) {
         return vm.Fail(CZM_PsError::LimitCheck);
     }
+    if (!vm.Spend(vm.GState().path.PointCount())) {
+        return false;
+    }
     vm.GStates().Push();
     return true;
 }
@@ -61,6 +64,9 @@ bool OpSetGlobal(CZM_PostscriptVM& vm)
 
 bool OpGState(CZM_PostscriptVM& vm)
 {
+    if (!vm.Spend(vm.GState().path.PointCount())) {
+        return false;
+    }
     vm.Push(std::make_shared<CZM_PostscriptVM_Object_GState>(vm.GState().Copy()));
     return true;
 }
@@ -73,6 +79,9 @@ bool OpCurrentGState(CZM_PostscriptVM& vm)
     }
     if (!(*top)->Is(CZM_PsKind::GState)) {
         return TypeError(vm);
+    }
+    if (!vm.Spend(vm.GState().path.PointCount())) {
+        return false;
     }
     static_cast<CZM_PostscriptVM_Object_GState&>(**top).State() = vm.GState().Copy();
     return true;
@@ -88,6 +97,9 @@ bool OpSetGState(CZM_PostscriptVM& vm)
         return TypeError(vm);
     }
     CZM_PsRef state = vm.Pop();
+    if (!vm.Spend(static_cast<CZM_PostscriptVM_Object_GState&>(*state).State().path.PointCount())) {
+        return false;
+    }
     vm.GState() = static_cast<CZM_PostscriptVM_Object_GState&>(*state).State().Copy();
     return true;
 }

@@ -228,6 +228,9 @@ double DeviceLineWidth(const CZM_PostscriptVM_GState& state)
 bool OpStroke(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
+    if (!vm.Spend(state.path.PointCount())) {
+        return false;
+    }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
         painter->PaintPathList(state.path, DeviceLineWidth(state));
@@ -240,6 +243,9 @@ bool OpStroke(CZM_PostscriptVM& vm)
 bool OpFill(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
+    if (!vm.Spend(state.path.PointCount())) {
+        return false;
+    }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
         painter->PaintPathList2(state.path);

@@ -42,9 +42,17 @@ bool Equal(const CZM_PsRef& a, const CZM_PsRef& b)
     }
 }
 
+/// Pops the two operands of a comparison; texts compared are counted as the work they are.
 bool PopPair(CZM_PostscriptVM& vm, CZM_PsRef& a, CZM_PsRef& b)
 {
-    return PopAny(vm, b) && PopAny(vm, a);
+    if (!PopAny(vm, b) || !PopAny(vm, a)) {
+        return false;
+    }
+    if (a->IsText() && b->IsText()) {
+        return vm.Spend(static_cast<std::uint64_t>(a->GetLength())
+                        + static_cast<std::uint64_t>(b->GetLength()));
+    }
+    return true;
 }
 
 bool OpEq(CZM_PostscriptVM& vm)

@@ -8,12 +8,18 @@ namespace {
 
 bool OpClear(CZM_PostscriptVM& vm)
 {
+    if (!vm.Spend(vm.Operands().Count())) {
+        return false;
+    }
     vm.Operands().Clear();
     return true;
 }
 
 bool OpClearToMark(CZM_PostscriptVM& vm)
 {
+    if (!vm.Spend(vm.Operands().CountToMark())) {
+        return false;
+    }
     vm.Operands().ClearToMark();
     return true;
 }
@@ -27,6 +33,9 @@ bool CopyComposite(CZM_PostscriptVM& vm, const CZM_PsRef& source, const CZM_PsRe
         if (to->Size() < from->Size()) {
             return vm.Fail(CZM_PsError::RangeCheck);
         }
+        if (!vm.Spend(from->Size())) {
+            return false;
+        }
         for (std::size_t i = 0; i < from->Size(); ++i) {
             (void)to->PutElement(static_cast<std::int64_t>(i), from->At(i)->Duplicate());
         }
@@ -38,6 +47,9 @@ bool CopyComposite(CZM_PostscriptVM& vm, const CZM_PsRef& source, const CZM_PsRe
         if (to->Size() < from->Size()) {
             return vm.Fail(CZM_PsError::RangeCheck);
         }
+        if (!vm.Spend(from->Size())) {
+            return false;
+        }
         for (std::size_t i = 0; i < from->Size(); ++i) {
             (void)to->PutCharCode(static_cast<std::int64_t>(i),
                                   from->GetCharCode(static_cast<std::int64_t>(i)));
@@ -47,6 +59,9 @@ bool CopyComposite(CZM_PostscriptVM& vm, const CZM_PsRef& source, const CZM_PsRe
     }
     if (auto* from = AsPsDict(source); from != nullptr && AsPsDict(destination) != nullptr) {
         auto* to = AsPsDict(destination);
+        if (!vm.Spend(static_cast<std::uint64_t>(from->GetLength()))) {
+            return false;
+        }
         for (auto& [key, value] : from->SortedEntries()) {
             to->Put(key, value);
         }
@@ -65,6 +80,9 @@ bool OpCopy(CZM_PostscriptVM& vm)
     if (top->Is(CZM_PsKind::Integer)) {
         const std::int32_t n = top->GetInt();
         if (n > 0 && static_cast<std::size_t>(n) <= vm.Operands().Count()) {
+            if (!vm.Spend(static_cast<std::uint64_t>(n))) {
+                return false;
+            }
             (void)vm.Operands().CopyTop(n);
         }
         return true;
@@ -84,7 +102,11 @@ bool OpCount(CZM_PostscriptVM& vm)
 
 bool OpCountToMark(CZM_PostscriptVM& vm)
 {
-    PushInt(vm, static_cast<std::int32_t>(vm.Operands().CountToMark()));
+    const std::size_t count = vm.Operands().CountToMark();
+    if (!vm.Spend(count)) {
+        return false;
+    }
+    PushInt(vm, static_cast<std::int32_t>(count));
     return true;
 }
 
@@ -136,6 +158,9 @@ bool OpRoll(CZM_PostscriptVM& vm)
     CZM_PsRef j;
     CZM_PsRef n;
     if (!PopNumber(vm, j) || !PopNumber(vm, n)) {
+        return false;
+    }
+    if (n->GetInt() > 0 && !vm.Spend(static_cast<std::uint64_t>(n->GetInt()))) {
         return false;
     }
     (void)vm.Operands().Roll(n->GetInt(), j->GetInt());

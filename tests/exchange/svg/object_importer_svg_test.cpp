@@ -409,6 +409,39 @@ TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
     EXPECT_LT(root->GetWidth(), 1.0);
 }
 
+TEST(SvgImport, UsesThatFanOutAreMeasuredBeforeAnythingIsBuilt)
+{
+    // Some two kilobytes: a path of a hundred nodes, drawn ten times per level through uses.
+    const auto fanOut = [](int levels) {
+        std::string path = "M0 0";
+        for (int i = 0; i < 100; ++i) {
+            path += " L" + std::to_string(i) + " " + std::to_string(i % 7);
+        }
+        std::string defs = "<path id=\"u0\" d=\"" + path + "\"/>";
+        for (int level = 1; level <= levels; ++level) {
+            defs += "<g id=\"u" + std::to_string(level) + "\">";
+            for (int k = 0; k < 10; ++k) {
+                defs += "<use href=\"#u" + std::to_string(level - 1) + "\"/>";
+            }
+            defs += "</g>";
+        }
+        return Svg("", "<defs>" + defs + "</defs><use href=\"#u" + std::to_string(levels) + "\"/>");
+    };
+    // A hundred thousand copies stay under the counts of elements and shapes, yet their nodes
+    // would take gigabytes: the file is refused before its first shape is made.
+    CZM_TalvoObjectImporterSvg importer;
+    const std::string bomb = fanOut(5);
+    EXPECT_LT(bomb.size(), 2500u);
+    EXPECT_EQ(Read(importer, bomb), nullptr);
+    EXPECT_NE(importer.GetLastError().find("beyond any real drawing"), std::string::npos);
+    // A thousand copies of it are a drawing.
+    auto root = Read(importer, fanOut(3));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    EXPECT_EQ(leaves.size(), 1000u);
+}
+
 TEST(SvgImport, ASwitchDrawsItsFirstChildWhoseConditionsHold)
 {
     // Each case's chosen child is known by its width in inches (96 user units to the inch).
