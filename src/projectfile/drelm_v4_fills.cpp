@@ -355,8 +355,8 @@ bool CZM_TalvoDrelmV4::ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_Xml
     CZM_FilePath source;
     if (const auto text = TextAttribute(element, "img_src2"))
         source = CZM_FilePath(*text);
-    // Stored files are taken only from the working image folder; a copy of the source outside
-    // it is the source itself.
+    // Stored files are taken only from the working image folder, and the source path is only
+    // remembered: a project from someone else could name any file of the user's.
     const std::optional<CZM_FilePath> importCopy = WorkingFile(element, "img_srci", "pat_");
     const std::optional<CZM_FilePath> thumbnail = WorkingFile(element, "thumb_src", "pat_");
     const std::optional<CZM_FilePath> stored = WorkingFile(element, "img_src_tmp", "pat_");
@@ -395,7 +395,7 @@ bool CZM_TalvoDrelmV4::ReadPatternFill(CZM_TalvoPatternFill& fill, const CZM_Xml
         placed = true;
     }
     if (!placed) {
-        const CZM_FilePath picturePath = importCopy.value_or(source);
+        const CZM_FilePath picturePath = importCopy.value_or(CZM_FilePath());
         fill.TakeNewImageNumbers();
         fill.SetPaths(source, picturePath, CZM_FilePath(), CZM_FilePath());
         CZM_ImageJpg asJpeg;

@@ -1,5 +1,8 @@
 // The `image` element of version 4 project files: a picture object with its picture embedded as
-// base64 (project saves) or named by its stored files (undo and autosave page files).
+// base64 (project saves) or named by its stored files (undo and autosave page files). The picture
+// is read only from the project itself or from the program's own working folder: the source path
+// is only remembered, never opened, since a project from someone else could name any file of the
+// user's, which the next save would then embed.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
@@ -118,16 +121,6 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
         }
         if (placed)
             image.SetSourcePath(source);
-    }
-    if (!placed && !source.IsEmpty()) {
-        CZM_Image picture;
-        CZM_ImageJpg asJpeg;
-        if (jpeg && asJpeg.LoadFile(source)) {
-            const auto bytes = source.ReadWholeFile();
-            placed = bytes && image.StoreJpeg(Bytes(*bytes), false) && image.SaveThumbnail(asJpeg);
-        } else if (image.LoadImageFile(source, picture, false)) {
-            placed = image.StorePng(Bytes(picture.EncodePng()), false) && image.SaveThumbnail(picture);
-        }
     }
     if (!placed && damaged) {
         SetError(CZM_DrelmError::BadPicture);

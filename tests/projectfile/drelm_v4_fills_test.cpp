@@ -312,10 +312,12 @@ TEST_F(DrelmV4FillsTest, PatternElementsFollowTheirReadingRules)
         CZM_PatternSource sourceType;
     };
     const Case cases[] = {
-        // No data and no stored file: the source file gives the picture; "ROW" reads as row and
-        // "File" is not a source type.
-        {"<pattern_fill img_src2=\"" + picture.string() + "\" src_type=\"File\" offset_type=\"ROW\" />", true,
-         CZM_PatternOffset::Row, CZM_PatternSource::Library},
+        // No data and no stored file: the source file is only a name, never read, and the
+        // placement stays; "ROW" reads as row and "File" is not a source type.
+        {"<pattern_fill img_src2=\"" + picture.string() + "\" src_type=\"File\" offset_type=\"ROW\" />",
+         false, CZM_PatternOffset::Row, CZM_PatternSource::Library},
+        {"<pattern_fill img_src2=\"" + picture.string() + "\" img_srci=\"" + picture.string() + "\" />",
+         false, CZM_PatternOffset::None, CZM_PatternSource::Library},
         // A stored path outside the working folder is never adopted; nothing else holds a picture.
         {"<pattern_fill img_src_tmp=\"" + outside.string() + "\" src_type=\"file\" />", false,
          CZM_PatternOffset::None, CZM_PatternSource::File},

@@ -167,36 +167,42 @@ TEST_F(DrelmV4ImageTest, PathsOutsideTheWorkingFolderAreNeverAdoptedOrDeleted)
     EXPECT_TRUE(std::filesystem::exists(own));
 }
 
-TEST_F(DrelmV4ImageTest, PictureFallsBackToItsSourceThenToAPlaceholder)
+TEST_F(DrelmV4ImageTest, APictureIsReadOnlyFromTheProjectItself)
 {
-    const std::filesystem::path source = dir_ / "source.png";
+    // A project from someone else may name any file of the user's as its picture's source.
+    const std::filesystem::path source = dir_ / "holiday.png";
     CZM_Image picture;
     MakeGradientPicture(picture);
     ASSERT_TRUE(picture.SavePng(source));
-    struct Case {
-        std::string attributes;
-        int storedWidth;
+    const std::string cases[] = {
+        "img_src2=\"" + source.string() + "\" img_w=\"6\" img_h=\"4\"",
+        "img_src2=\"" + source.string() + "\" img_data_type=\"jpg\" img_w=\"6\" img_h=\"4\"",
+        "img_src2=\"holiday.png\" img_w=\"6\" img_h=\"4\"",
+        "img_src2=\"" + (dir_ / "gone.png").string() + "\" img_w=\"6\" img_h=\"4\"",
     };
-    const Case cases[] = {
-        {"img_src2=\"" + source.string() + "\" img_w=\"6\" img_h=\"4\"", 6},
-        // Data that is no picture, but the source holds it.
-        {"img_src2=\"" + source.string()
-             + "\" img_data_type=\"png\" img_data=\"AAAA\" img_w=\"6\" img_h=\"4\"",
-         6},
-        {"img_src2=\"" + (dir_ / "gone.png").string() + "\" img_w=\"6\" img_h=\"4\"", 1},
-    };
-    for (const Case& c : cases) {
+    const std::filesystem::path saved = dir_ / "saved.drelm";
+    for (const std::string& attributes : cases) {
         CZM_TalvoDocument document;
-        ASSERT_TRUE(LoadText("<xml><zorvek_file><talvo4_data><pages><page><objects><image " + c.attributes
-                                 + " /></objects></page></pages></talvo4_data></zorvek_file></xml>",
-                             document))
-            << c.attributes;
+        ASSERT_TRUE(
+            LoadText("<xml><zorvek_file><talvo4_data><pages><page><objects><image " + attributes
+                         + " /><shape id=\"4\" /></objects></page></pages></talvo4_data></zorvek_file></xml>",
+                     document))
+            << attributes;
+        // The rest of the project is kept; the picture is a stand-in of its size.
+        EXPECT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 2) << attributes;
         const CZM_TalvoObjectImage* image = FirstImage(document);
         ASSERT_NE(image, nullptr);
         CZM_Image stored;
         ASSERT_TRUE(image->LoadStoredImage(stored));
-        EXPECT_EQ(stored.GetWidth(), c.storedWidth) << c.attributes;
-        EXPECT_DOUBLE_EQ(image->GetPixelWidth(), 6.0);  // the object keeps its size
+        EXPECT_EQ(stored.GetWidth(), 1) << attributes;
+        EXPECT_DOUBLE_EQ(image->GetPixelWidth(), 6.0);
+        // Saving embeds the stand-in, never the file the project named.
+        ASSERT_TRUE(codec_.Save(saved, document, 0));
+        CZM_TalvoDocument reopened;
+        ASSERT_TRUE(codec_.Load(saved, reopened, 0));
+        ASSERT_NE(FirstImage(reopened), nullptr);
+        ASSERT_TRUE(FirstImage(reopened)->LoadStoredImage(stored));
+        EXPECT_EQ(stored.GetWidth(), 1) << attributes;
     }
 }
 
