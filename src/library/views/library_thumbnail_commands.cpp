@@ -15,6 +15,7 @@
 #include "string_ids/library.h"
 #include "string_ids/library_window.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/talvo_rename_dialog.h"
 #include "ui/menus/menu.h"
@@ -23,6 +24,10 @@
 #include <QMenu>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 namespace {
 
 constexpr StringId kAlertTitle {10000};
@@ -30,6 +35,24 @@ constexpr StringId kAlertTitle {10000};
 bool CanDescribe(const CZM_TalvoFileEntry& entry)
 {
     return !entry.IsFolder() && !entry.IsReadOnly() && entry.GetKind() != CZM_EntryKind::Project;
+}
+
+/// How the instructions window uses a help file, by its extension.
+enum class HelpFileUse { None, Page, Text, Resource };
+
+HelpFileUse UseOf(const std::string& name)
+{
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".html" || extension == ".htm")
+        return HelpFileUse::Page;
+    if (extension == ".txt")
+        return HelpFileUse::Text;
+    static constexpr std::array<std::string_view, 5> kResources {".css", ".png", ".jpg", ".jpeg", ".gif"};
+    return std::find(kResources.begin(), kResources.end(), extension) != kResources.end()
+        ? HelpFileUse::Resource
+        : HelpFileUse::None;
 }
 
 }  // namespace
@@ -224,19 +247,30 @@ bool CZM_TalvoControlMyLibraryThumbView::ShowInstructions()
         = std::filesystem::path(temp) / "Instructions" / std::to_string(++unpacked);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    std::filesystem::path first;
+    std::filesystem::path index;
+    std::filesystem::path page;
+    std::filesystem::path text;
     for (const CZM_TalvoDigiFile_TagInstructions::File& help : file.GetInstructionsTag()->GetFiles()) {
-        // The tag takes bare names only; a name that could leave the folder is never written.
-        if (!CZM_TalvoDigiFile_TagInstructions::IsBareName(help.name))
+        // The tag takes bare names only; a name that could leave the folder is never written, nor
+        // a file the instructions window would not read itself (a launcher, a script).
+        const HelpFileUse use = UseOf(help.name);
+        if (!CZM_TalvoDigiFile_TagInstructions::IsBareName(help.name) || use == HelpFileUse::None)
             continue;
         const std::filesystem::path target = folder / help.name;
         const std::string_view bytes(reinterpret_cast<const char*>(help.bytes.data()), help.bytes.size());
-        if (CZM_SafeFileWriter::WriteWholeFile(target, bytes, 0600) && first.empty())
-            first = target;
+        if (!CZM_SafeFileWriter::WriteWholeFile(target, bytes, 0600))
+            continue;
+        if (use == HelpFileUse::Page && index.empty() && help.name == "index.html")
+            index = target;
+        else if (use == HelpFileUse::Page && page.empty())
+            page = target;
+        else if (use == HelpFileUse::Text && text.empty())
+            text = target;
     }
-    if (first.empty())
+    const std::filesystem::path shown = !index.empty() ? index : !page.empty() ? page : text;
+    if (shown.empty())
         return false;
-    if (opener_)
-        return opener_(first);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(first.string())));
+    if (!instructions_)
+        instructions_ = std::make_unique<CZM_TalvoPublishHelpDialog>();
+    return instructions_->ShowPage(CZM_FilePath(shown), DialogParent());
 }

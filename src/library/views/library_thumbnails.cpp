@@ -10,6 +10,7 @@
 #include "objects/object.h"
 #include "projectfile/designfile/design_file.h"
 #include "projectfile/designfile/design_file_tags.h"
+#include "ui/dialogs/help_viewer.h"
 
 #include <QEvent>
 #include <QFontDatabase>

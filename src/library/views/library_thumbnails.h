@@ -33,6 +33,7 @@ class CZM_TalvoDigiFile;
 class CZM_TalvoObject;
 class CZM_TalvoFileEntry;
 class CZM_TalvoMyLibraryViewUI;
+class CZM_TalvoPublishHelpDialog;
 class QImage;
 class QObject;
 class QPainter;
@@ -109,12 +110,14 @@ public:
     /// Shows the further layouts of the context target below it, or goes back to the folder's
     /// files when they are shown; false when there is nothing to show. The grid control does it.
     virtual bool ToggleExtraContents(CZM_TalvoFileEntry& /*design*/) { return false; }
-    /// Unpacks the design's help files into this running copy's private folder and opens the
-    /// first with the desktop's viewer; false without help files.
+    /// Unpacks the design's help pages, with their style sheets and pictures, into this running
+    /// copy's private folder and shows them in the program's own instructions window: the page
+    /// "index.html" when there is one, else the first page or text. Files of any other kind are
+    /// never written, and nothing of a design is handed to another program. False when the
+    /// design has nothing to show.
     bool ShowInstructions();
-    /// How ShowInstructions opens a file; the desktop's handler unless replaced (tests).
-    using FileOpener = std::function<bool(const std::filesystem::path&)>;
-    void SetFileOpener(FileOpener opener) { opener_ = std::move(opener); }
+    /// The window that shows instructions; null before the first.
+    const CZM_TalvoPublishHelpDialog* GetInstructionsWindow() const { return instructions_.get(); }
 
 protected:
     void SetOpenedDesign(CZM_TalvoFileEntry* entry) { openedDesign_ = entry; }
@@ -129,7 +132,7 @@ private:
     CZM_TalvoFileEntry* openedDesign_ = nullptr;
     int currentIndex_ = 0;
     CZM_TalvoFileEntry* contextTarget_ = nullptr;
-    FileOpener opener_;
+    std::unique_ptr<CZM_TalvoPublishHelpDialog> instructions_;
 };
 
 /// The grid's layout and hit test.

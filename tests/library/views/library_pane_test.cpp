@@ -11,6 +11,7 @@
 #include "projectfile/designfile/design_file_tags.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
@@ -233,40 +234,60 @@ TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavour
     EXPECT_TRUE(fs::exists(to.entry->GetPath() / "drawing.svg"));
 }
 
-TEST_F(LibraryPane, ADesignsHelpFilesAreUnpackedPrivatelyAndTheFirstIsOpened)
+TEST_F(LibraryPane, ADesignsInstructionsShowInTheProgramsOwnWindowAndNothingElseIsWritten)
 {
-    const fs::path help = temp_ / "how to.txt";
-    ASSERT_TRUE(WriteFileBytes(help, "Weed the inside first."));
-    CZM_TalvoDigiFile design;
-    auto instructions = std::make_unique<CZM_TalvoDigiFile_TagInstructions>();
-    ASSERT_TRUE(instructions->AddFile(help));
-    design.SetInstructionsTag(std::move(instructions));
-    auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
-    contents->SetObjects(Triangle());
-    design.SetContentsTag(std::move(contents));
+    // The author's files: a launcher that would run a shell, listed first, then the pages.
+    const fs::path launcher = temp_ / "aaa.desktop";
+    ASSERT_TRUE(WriteFileBytes(launcher, "[Desktop Entry]\nType=Application\nExec=sh -c 'touch /tmp/x'\n"));
+    const fs::path text = temp_ / "how to.txt";
+    ASSERT_TRUE(WriteFileBytes(text, "Weed the inside first."));
+    const fs::path page = temp_ / "steps.html";
+    ASSERT_TRUE(WriteFileBytes(page, "<p>Steps</p>"));
+    const fs::path index = temp_ / "index.html";
+    ASSERT_TRUE(WriteFileBytes(index, "<p>Start here</p>"));
+    struct Case {
+        std::vector<fs::path> files;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{launcher, text}, "how to.txt"},
+        {{launcher, page, text}, "steps.html"},
+        {{launcher, page, index, text}, "index.html"},
+    };
     const CZM_LibraryEditResult folder = designs_->GetEdits()->AddFolder(MyLibrary(), "Helped");
     ASSERT_TRUE(folder.done);
-    ASSERT_TRUE(design.Save(folder.entry->GetPath() / "card.talvo"));
     WriteSvg(folder.entry->GetPath() / "plain.svg");
-    designs_->ShowFolder(folder.entry);
-    ASSERT_EQ(Grid().GetEntryCount(), 2);
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("marlo-library-help-test"));
-
-    std::vector<fs::path> opened;
-    Grid().SetFileOpener([&opened](const fs::path& file) {
-        opened.push_back(file);
-        return true;
-    });
-    for (int i = 0; i < 2; ++i) {
-        CZM_TalvoFileEntry* entry = Grid().GetEntryAt(i);
-        Grid().SetContextTarget(entry);
-        const bool helped = entry->GetKind() == CZM_EntryKind::Design;
-        EXPECT_EQ(Grid().OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdHelp), helped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CZM_TalvoDigiFile design;
+        auto instructions = std::make_unique<CZM_TalvoDigiFile_TagInstructions>();
+        for (const fs::path& file : c.files)
+            ASSERT_TRUE(instructions->AddFile(file));
+        design.SetInstructionsTag(std::move(instructions));
+        auto contents = std::make_unique<CZM_TalvoDigiFile_TagContents>();
+        contents->SetObjects(Triangle());
+        design.SetContentsTag(std::move(contents));
+        ASSERT_TRUE(design.Save(folder.entry->GetPath() / "card.talvo"));
+        designs_->ShowFolder(folder.entry);
+        ASSERT_EQ(Grid().GetEntryCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            CZM_TalvoFileEntry* entry = Grid().GetEntryAt(i);
+            Grid().SetContextTarget(entry);
+            const bool helped = entry->GetKind() == CZM_EntryKind::Design;
+            EXPECT_EQ(Grid().OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdHelp), helped);
+        }
+        const CZM_TalvoPublishHelpDialog* window = Grid().GetInstructionsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsVisible());
+        const fs::path shown = window->GetShownFile().GetFsPath();
+        EXPECT_EQ(shown.filename(), c.shown);
+        EXPECT_EQ(ReadFileBytes(shown), ReadFileBytes(temp_ / c.shown));
+        EXPECT_EQ(fs::status(shown).permissions() & fs::perms::others_read, fs::perms::none);
+        // The launcher was never written beside the pages.
+        EXPECT_FALSE(fs::exists(shown.parent_path() / "aaa.desktop"));
+        EXPECT_TRUE(fs::exists(shown.parent_path() / "how to.txt"));
     }
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].filename(), "how to.txt");
-    EXPECT_EQ(ReadFileBytes(opened[0]), "Weed the inside first.");
-    EXPECT_EQ(fs::status(opened[0]).permissions() & fs::perms::others_read, fs::perms::none);
     EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
 }
 
