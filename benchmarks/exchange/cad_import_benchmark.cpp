@@ -1,5 +1,6 @@
 // Importing CAD drawings: a DXF of 50,000 LINE entities that meet end to end in 500 chains, read,
-// measured, joined into 500 open paths and mirrored; and the same count of lines in an HPGL plot.
+// measured, joined into 500 open paths and mirrored; 8,000 lines drawn over one another, whose
+// ends all lie on two points; and the same count of chained lines in an HPGL plot.
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/cad/object_importer_plt.h"
 #include "support/temp_dir.h"
@@ -42,6 +43,24 @@ void BM_DxfImportAndJoin(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DxfImportAndJoin)->Unit(benchmark::kMillisecond);
+
+void BM_DxfImportCoincidentLines(benchmark::State& state)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 8000; ++i)
+        text += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n";
+    marlo::test::TempDir dir;
+    const auto path = dir / "coincident.dxf";
+    (void)marlo::test::WriteFileBytes(path, text + "0\nENDSEC\n0\nEOF\n");
+    for (auto _ : state) {
+        CZM_TalvoObjectImporterDxf importer;
+        auto object = importer.Import(path, CZM_ImportFlags::None);
+        if (!object)
+            state.SkipWithError("the drawing did not import");
+        benchmark::DoNotOptimize(object);
+    }
+}
+BENCHMARK(BM_DxfImportCoincidentLines)->Unit(benchmark::kMillisecond);
 
 void BM_PltImport(benchmark::State& state)
 {

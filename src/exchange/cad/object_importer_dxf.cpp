@@ -1,6 +1,7 @@
 #include "exchange/cad/object_importer_dxf.h"
 
 #include "document/operations/object_utils_break_apart.h"
+#include "exchange/cad/cad_outline_join.h"
 #include "exchange/cad/dxf_binary_reader.h"
 #include "exchange/cad/dxf_reader.h"
 #include "geometry/editing/bulge_arc.h"
@@ -162,8 +163,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         }
     }
     const double mirror = top + bottom;
+    // Touching ends are joined before any shape is made: lines drawn apart cut as one path.
+    std::vector<CZM_CadOutline> outlines = drawing.outlines;
+    JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f);
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    for (const CZM_CadOutline& outline : drawing.outlines) {
+    for (const CZM_CadOutline& outline : outlines) {
+        if (outline.nodes.size() < 2)
+            continue;  // a lone point cuts nothing
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(0xff000000u);
@@ -189,20 +195,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         shape->RecomputePathBounds();
         root->AddChild(std::move(shape));
     }
-    root->UpdateBoundsFromChildren();
-
-    CZM_ObjectList children;
-    for (const auto& child : root->Children())
-        children.push_back(child.get());
-    // The join deletes the lines it takes up one by one; run as one bulk edit of an empty
-    // stand-in child, the folder re-unites its boxes once at the end rather than per deletion.
-    CZM_TalvoObject* standIn = root->InsertChild(std::make_unique<CZM_TalvoObjectShape>(), 0);
-    CZM_TalvoObject::EditEach(std::span(&standIn, 1), [&](CZM_TalvoObject&) {
-        CZM_TalvoObjectUtilsPathSegmentJoin join;
-        join.AddObjects(children, CZM_LeafFilter::All);
-        join.JoinPaths();
-    });
-    (void)root->DeleteChild(standIn);
     root->UpdateBoundsFromChildren();
 
     if (!root->HasChildren())

@@ -126,6 +126,38 @@ TEST_F(DxfImport, JoinsTouchingLinesIntoOnePath)
     EXPECT_FALSE(joined->IsClosed());
 }
 
+TEST_F(DxfImport, EndsOnOnePointJoinInPairsWhateverTheirDirection)
+{
+    // Eight spokes out of one point: each spoke takes up the next, reversed, into a V; lines
+    // drawn over one another pair into closed slivers; a chain drawn backwards closes round.
+    std::string star;
+    for (int i = 0; i < 8; ++i)
+        star += Line(0, 0, 10 * std::cos(i * 0.7), 10 * std::sin(i * 0.7));
+    std::string twice;
+    for (int i = 0; i < 6; ++i)
+        twice += Line(0, 0, 10, 0);
+    const std::string square
+        = Line(0, 10, 0, 0) + Line(10, 10, 0, 10) + Line(10, 0, 10, 10) + Line(0, 0, 10, 0);
+    struct Case {
+        std::string entities;
+        int shapes;
+        int nodes;  // of each
+        bool closed;
+    };
+    const Case cases[] = {{star, 4, 3, false}, {twice, 3, 3, true}, {square, 1, 5, true}};
+    for (const Case& c : cases) {
+        const auto object = Import(Dxf(c.entities));
+        ASSERT_TRUE(object) << importer.GetLastError();
+        const auto leaves = marlo::test::Leaves(*object);
+        ASSERT_EQ(static_cast<int>(leaves.size()), c.shapes);
+        for (const CZM_TalvoObject* leaf : leaves) {
+            ASSERT_EQ(leaf->GetPathList().GetPathCount(), 1);
+            EXPECT_EQ(leaf->GetPathList().GetPath(0)->GetNodeCount(), c.nodes);
+            EXPECT_EQ(leaf->GetPathList().GetPath(0)->IsClosed(), c.closed);
+        }
+    }
+}
+
 TEST_F(DxfImport, KeepsTheDrawingUpright)
 {
     const auto object = Import(Dxf(Line(0, 0, 10, 0) + Line(0, 10, 10, 10) + Line(0, 30, 0, 40)));

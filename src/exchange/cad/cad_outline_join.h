@@ -1,0 +1,19 @@
+// Joining the open outlines of a CAD drawing whose ends meet, before they become shapes. Drawings
+// are often made of separate lines and arcs that touch; joined, they cut as one path. The ends are
+// found through an index of end points on a grid of the meeting tolerance, and a growing outline
+// takes nodes at either end in constant time, so the join is linear in the outlines even when
+// thousands of ends lie on one point.
+#pragma once
+
+#include "exchange/cad/cad_outline.h"
+
+#include <vector>
+
+/// Each open outline of two or more nodes, in file order, takes up the other open outlines whose
+/// ends meet its own (within `tolerance` in x and in y, in the outlines' units), its ends moving
+/// as it grows, until its own ends meet (it is then closed) or nothing more meets. A partner
+/// whose first node meets the outline's last is appended; one whose last meets its first is put
+/// in front; one whose last meets its last is appended reversed, and one whose first meets its
+/// first is put in front reversed. The outlines taken up are removed; the order of the others
+/// stays.
+void JoinOutlineEnds(std::vector<CZM_CadOutline>& outlines, double tolerance);
