@@ -141,6 +141,28 @@ TEST_F(Imports, AnIllustratorFileThePostScriptReaderRefusesComesInAsItsFirstPdfP
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+TEST_F(Imports, AnImportThatReadsLongShowsItsProgressAndStopsAtCancel)
+{
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
+    // A file large enough to be allowed tens of millions of steps, which its loop then takes.
+    const std::filesystem::path path
+        = Write("loops.eps", "%!PS-Adobe-3.0\n(" + std::string(16u << 20, 'a') + ") pop {} loop\n%%EOF\n");
+    bool shown = false;
+    CZM_DialogDriver::WhenModalOpens([&shown](CZM_DialogDriver& progress) {
+        shown = true;
+        progress.Click(CommonCommand::Cancel);
+    });
+    EXPECT_FALSE(import.ImportByType(path));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window.errorTexts.empty()) << "a cancelled import is no failure to report: "
+                                           << (window.errorTexts.empty() ? "" : window.errorTexts[0]);
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+    // A quick import shows no window and places its drawing.
+    EXPECT_TRUE(import.ImportByType(Write("square.svg", kSquareSvg)));
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
 TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
 {
     EXPECT_FALSE(import.ImportByType(Write("broken.pdf", "%PDF-1.4\n1 0 obj << /Type")));

@@ -1,5 +1,6 @@
 #include "app/workspace/commands/import_commands.h"
 
+#include "app/workspace/commands/import_progress.h"
 #include "app/workspace/document_session.h"
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
@@ -117,6 +118,11 @@ CZM_FileImport::CZM_FileImport(const CZM_DocumentCommandContext& context, CZM_Do
     , window_(window)
 { }
 
+QWidget* CZM_FileImport::Parent() const
+{
+    return context_.view.GetMainDialog().GetWindowRef();
+}
+
 bool CZM_FileImport::Place(std::unique_ptr<CZM_TalvoObject> object)
 {
     if (!object)
@@ -222,9 +228,12 @@ bool CZM_FileImport::ImportSvgFile(const std::filesystem::path& path)
     if (!page)
         return false;
     CZM_TalvoObjectImporterSvg importer;
-    std::unique_ptr<CZM_TalvoObject> root = importer.Import(path, CZM_ImportFlags::None);
+    bool cancelled = false;
+    std::unique_ptr<CZM_TalvoObject> root = ReadWithProgress(
+        importer, Parent(), [&] { return importer.Import(path, CZM_ImportFlags::None); }, &cancelled);
     if (!root) {
-        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        if (!cancelled)
+            window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
         return false;
     }
     // A drawing made with registration marks sets the page's marks around it; one without them
@@ -256,9 +265,12 @@ bool CZM_FileImport::ImportPdfFile(const std::filesystem::path& path)
         CZM_TalvoImportPdfDialog chooser(context_.session, path, pages);
         return chooser.Run(context_.view.GetMainDialog().GetWindowRef()) == DialogResult::Ok;
     }
-    std::unique_ptr<CZM_TalvoObject> root = importer.ImportPage(path, 0);
+    bool cancelled = false;
+    std::unique_ptr<CZM_TalvoObject> root = ReadWithProgress(
+        importer, Parent(), [&] { return importer.ImportPage(path, 0); }, &cancelled);
     if (!root) {
-        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        if (!cancelled)
+            window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
         return false;
     }
     return Place(std::move(root));
@@ -271,8 +283,13 @@ bool CZM_FileImport::ImportAiFile(const std::filesystem::path& path)
     std::string error;
     if (const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporter("ai")) {
         std::unique_ptr<CZM_TalvoObjectImporter> importer = format->make();
-        if (std::unique_ptr<CZM_TalvoObject> root = importer->Import(path, CZM_ImportFlags::None))
+        bool cancelled = false;
+        if (std::unique_ptr<CZM_TalvoObject> root = ReadWithProgress(
+                *importer, Parent(), [&] { return importer->Import(path, CZM_ImportFlags::None); },
+                &cancelled))
             return Place(std::move(root));
+        if (cancelled)
+            return false;  // the user stopped it: no second reading, no message
         error = importer->GetLastError();
     }
     CZM_TalvoObjectImporterPdf pdf;
@@ -289,9 +306,12 @@ bool CZM_FileImport::ImportRegisteredFile(const std::filesystem::path& path)
     if (!format || !context_.session.GetCurrentPage())
         return false;
     std::unique_ptr<CZM_TalvoObjectImporter> importer = format->make();
-    std::unique_ptr<CZM_TalvoObject> root = importer->Import(path, CZM_ImportFlags::None);
+    bool cancelled = false;
+    std::unique_ptr<CZM_TalvoObject> root = ReadWithProgress(
+        *importer, Parent(), [&] { return importer->Import(path, CZM_ImportFlags::None); }, &cancelled);
     if (!root) {
-        window_.ShowErrorText(strings::AlertTitleError, importer->GetLastError());
+        if (!cancelled)
+            window_.ShowErrorText(strings::AlertTitleError, importer->GetLastError());
         return false;
     }
     return Place(std::move(root));

@@ -14,6 +14,7 @@
 class CZM_CommandTable;
 class CZM_DocumentWindowServices;
 class CZM_TalvoObject;
+class QWidget;
 
 class CZM_FileImport {
 public:
@@ -71,6 +72,8 @@ public:
 
 private:
     bool Place(std::unique_ptr<CZM_TalvoObject> object);
+    /// The window that progress windows and choosers open over.
+    QWidget* Parent() const;
 
     const CZM_DocumentCommandContext& context_;
     CZM_DocumentWindowServices& window_;
