@@ -20,14 +20,16 @@ ReadWithProgress(CZM_TalvoObjectImporter& importer, QWidget* parent,
     if (pending.wait_for(kImportQuietTime) != std::future_status::ready) {
         CZM_TalvoProgressDialog progress([&pending, &cancel](CZM_TalvoProgress& reporter) {
             reporter.SetStatusTextById(strings::ImportInProgress);
+            reporter.SetRange(0, 0);  // a reader cannot tell how far it is: the bar shows it busy
             while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
                 if (reporter.Cancelled())
                     cancel.SetCancelled(true);
             }
         });
         progress.SetPollInterval(50);
-        // Cancel is there from the moment the window shows.
+        // Cancel is there from the moment the window shows; a reader cannot pause.
         progress.CZM_TalvoProgress::EnableCancel(true);
+        progress.HidePause();
         (void)progress.Run(parent);
     }
     std::unique_ptr<CZM_TalvoObject> root = pending.get();
