@@ -39,9 +39,10 @@ constexpr int kMaxUseDepth = 32;
 constexpr std::size_t kMaxShapes = 250'000;
 constexpr std::size_t kMaxVisits = 1'000'000;
 /// What the drawing may come to with its uses expanded, counted before anything is built: one per
-/// element, and one per this many bytes of path data and point lists (a node's worth of memory).
-constexpr std::uint64_t kMaxExpandedSize = 4'000'000;
-constexpr std::uint64_t kDrawnBytesPerUnit = 16;
+/// element, and one per this many bytes of path data and point lists (a node or so, some hundred
+/// bytes of memory once built). The largest clip art comes to some 200,000.
+constexpr std::uint64_t kMaxExpandedSize = 2'000'000;
+constexpr std::uint64_t kDrawnBytesPerUnit = 8;
 /// Elements walked between two looks at the work limit's clock.
 constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
