@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "string_ids/cut_dialog.h"
+#include "string_ids/cut_flow.h"
 #include "string_ids/framework.h"
 
 namespace {
@@ -805,10 +806,13 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
     }
     (void)WaitForTest();
     testConnection_.Enable(false);
+    testSent_ = false;
+    testError_ = DeviceError::None;
     testRunning_ = true;
     try {
         testThread_ = std::thread([this, device, cutter] {
-            (void)device->CutTestPattern(cutter);
+            testSent_ = device->CutTestPattern(cutter);
+            testError_ = device->GetError();
             testRunning_ = false;
         });
     } catch (const std::system_error&) {
@@ -827,7 +831,28 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
 
 void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
 {
+    // The button comes back, and the outcome is shown, once the test has ended.
+    if (testRunning_) {
+        testPause_->start(kTestPollMs);
+        return;
+    }
+    (void)WaitForTest();
     testConnection_.Enable(true);
+    ReportTestOutcome();
+}
+
+void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
+{
+    QWidget* window = host_.GetWindowRef();
+    if (testSent_) {
+        (void)CZM_MessageBox::ShowById(
+            std::make_unique<CZM_MessageBox>(window, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon),
+            strings::TestConnectionTitle, strings::TestConnectionSent);
+        return;
+    }
+    (void)MessageBoxById(window, strings::TestConnectionTitle,
+                         testError_ == DeviceError::OpenFailed ? strings::CutterNotFound
+                                                               : strings::TestConnectionFailed);
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()
