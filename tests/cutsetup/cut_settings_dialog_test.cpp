@@ -656,6 +656,44 @@ TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime
     EXPECT_EQ(window.GetCurrentPage()->GetTilingData().GetTileCount(), 2) << "the page keeps what was edited";
 }
 
+TEST_F(CutSettingsDialogTest, TilingOnShowsAndCutsTheDesignBeyondTheMatAndTilingOffCutsItAtTheMat)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    AddSquare(window, 10, 3, 6, kGreen);  // runs 4 inches past the 12 inch mat
+    host.options.editTiles = [](CZM_TalvoPage& page) { return page.GetTilingData().SetColumnCount(2); };
+    host.options.startTab = 3;
+    TwoModelCutter cutter(kOstralWord);
+    // The right-most edge of what the dialog's job and preview hold, inches.
+    const auto reach = [](const CZM_ObjectList& objects) {
+        CZM_Bounds box;
+        return CZM_TalvoObject::GetUnionBounds(objects, box) ? box.right : 0.0;
+    };
+    double atMat = 0.0;
+    double tiled = 0.0;
+    double shown = 0.0;
+    double untiled = 0.0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_ObjectList objects;
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        atMat = reach(objects);
+        d.Click(FourCharCode("cTil"));
+        d.Click(FourCharCode("bEdt"));
+        objects.clear();
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        tiled = reach(objects);
+        shown = reach(dialog.GetPreviewData().GetObjects());
+        d.Click(FourCharCode("cTil"));
+        objects.clear();
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        untiled = reach(objects);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_LT(atMat, 12.01) << "untiled, the cut stops at the mat";
+    EXPECT_NEAR(tiled, 16.0, 0.01) << "tiled, the whole design is cut";
+    EXPECT_NEAR(shown, 16.0, 0.01) << "and the preview shows what is cut";
+    EXPECT_LT(untiled, 12.01);
+}
+
 }  // namespace
 
 namespace {

@@ -234,9 +234,13 @@ bool CZM_TalvoCutUI::PrepareJob()
 void CZM_TalvoCutUI::SetTiles(std::vector<CZM_TalvoCutTile> tiles)
 {
     tiles_ = std::move(tiles);
-    // A job prepared for the other choice is prepared again; an unprepared one waits for its cut.
-    if (document_ && !job_.GetLayout().GetSourceObjects().empty())
-        job_.PrepareAgain(LayoutOptions());
+    // A job prepared for the other choice is prepared again, with the options the host gave it
+    // (welding, simplifying); an unprepared one waits for its cut.
+    if (document_ && !job_.GetLayout().GetSourceObjects().empty()) {
+        CZM_TalvoCutLayoutOptions options = job_.GetLayout().GetOptions();
+        options.crop = LayoutOptions().crop;
+        job_.PrepareAgain(options);
+    }
 }
 
 CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)

@@ -83,9 +83,10 @@ void CZM_TalvoCutJob::PrepareAgain(const CZM_TalvoCutLayoutOptions& options)
 {
     const CZM_TalvoCutLayoutOptions& last = layout_.GetOptions();
     if (options.crop == last.crop && options.weld == last.weld && options.dash == last.dash
-        && options.weldSmooth == last.weldSmooth && options.includeImages == last.includeImages
-        && options.areaLeft == last.areaLeft && options.areaTop == last.areaTop
-        && options.areaRight == last.areaRight && options.areaBottom == last.areaBottom)
+        && options.weldSmooth == last.weldSmooth && options.tolerance == last.tolerance
+        && options.includeImages == last.includeImages && options.areaLeft == last.areaLeft
+        && options.areaTop == last.areaTop && options.areaRight == last.areaRight
+        && options.areaBottom == last.areaBottom)
         return;
     std::vector<GroupChoice> choices;
     for (const CZM_TalvoCutByColor::ColorGroup* group : groups_.CopyGroupList())
