@@ -13,6 +13,8 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
+#include "foundation/files/file_path.h"
+#include "foundation/strings/localization.h"
 #include "objects/object.h"
 #include "probe_command.h"
 #include "probe_input.h"
@@ -204,6 +206,10 @@ int RunCut(std::span<const std::string> arguments)
         std::fprintf(stderr, "probe cut: the model has no device\n");
         return 1;
     }
+    // The messages are printed in the program's words.
+    CZM_FilePath resources;
+    resources.SetToResourcesFolder();
+    (void)OpenDefaultLocalization(resources.GetFsPath());
     for (const StringId text : host.GetMessages()) {
         if (text != strings::CutSavedToFile && text != strings::CutDataSent
             && text != strings::CutTilesSavedToFiles)
