@@ -435,20 +435,19 @@ void CZM_TalvoCutUI::UsePageTiles()
 
 bool CZM_TalvoCutUI::TileExceedsCutArea() const
 {
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    constexpr double kSlack = 0.5;  // storage units the crop may round over
+    // Inches: half a storage unit, which the crop may round over.
+    constexpr double kSlack = 0.5 / CZM_TalvoObject::kUnitsPerInch;
     for (int i = 0; i < job_.GetSubJobCount(); ++i) {
         const CZM_TalvoCutSubJob& subJob = *job_.GetSubJob(i);
         if (!subJob.IsTile())
             continue;
         CZM_ObjectList pieces;
         subJob.CollectMappedObjects(pieces);
-        CZM_Bounds box;
+        CZM_Bounds box;  // inches
         if (!CZM_TalvoObject::GetUnionBounds(pieces, box))
             continue;
-        // The union is in inches.
-        if (box.left * k < area_.left * k - kSlack || box.top * k < area_.top * k - kSlack
-            || box.right * k > area_.right * k + kSlack || box.bottom * k > area_.bottom * k + kSlack)
+        if (box.left < area_.left - kSlack || box.top < area_.top - kSlack || box.right > area_.right + kSlack
+            || box.bottom > area_.bottom + kSlack)
             return true;
     }
     return false;

@@ -81,12 +81,7 @@ struct GroupChoice {
 
 void CZM_TalvoCutJob::PrepareAgain(const CZM_TalvoCutLayoutOptions& options)
 {
-    const CZM_TalvoCutLayoutOptions& last = layout_.GetOptions();
-    if (options.crop == last.crop && options.weld == last.weld && options.dash == last.dash
-        && options.weldSmooth == last.weldSmooth && options.tolerance == last.tolerance
-        && options.includeImages == last.includeImages && options.areaLeft == last.areaLeft
-        && options.areaTop == last.areaTop && options.areaRight == last.areaRight
-        && options.areaBottom == last.areaBottom)
+    if (options == layout_.GetOptions())
         return;
     std::vector<GroupChoice> choices;
     for (const CZM_TalvoCutByColor::ColorGroup* group : groups_.CopyGroupList())
