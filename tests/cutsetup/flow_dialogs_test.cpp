@@ -290,12 +290,15 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
             d.Click(keep ? CommonCommand::Ok : CommonCommand::Cancel);
         });
         bool ok = false;
+        Boxes boxes;
         {
             CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
             ok = dialog.Run(nullptr);
         }
         EXPECT_EQ(ok, keep);
         EXPECT_EQ(device.testPatterns, 1);
+        ASSERT_EQ(boxes.texts.size(), 1u) << "the test ends with a message";
+        EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
         EXPECT_EQ(tool.passes, keep ? 3 : 1);
     }

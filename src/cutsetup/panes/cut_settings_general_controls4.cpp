@@ -24,7 +24,6 @@
 #include <utility>
 
 #include "string_ids/cut_dialog.h"
-#include "string_ids/cut_flow.h"
 #include "string_ids/framework.h"
 
 namespace {
@@ -843,16 +842,8 @@ void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
 
 void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
 {
-    QWidget* window = host_.GetWindowRef();
-    if (testSent_) {
-        (void)CZM_MessageBox::ShowById(
-            std::make_unique<CZM_MessageBox>(window, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon),
-            strings::TestConnectionTitle, strings::TestConnectionSent);
-        return;
-    }
-    (void)MessageBoxById(window, strings::TestConnectionTitle,
-                         testError_ == DeviceError::OpenFailed ? strings::CutterNotFound
-                                                               : strings::TestConnectionFailed);
+    ReportCutterTestOutcome(host_.GetWindowRef(), strings::TestConnectionTitle, strings::TestConnectionSent,
+                            testSent_, testError_);
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()
