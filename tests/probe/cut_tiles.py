@@ -14,6 +14,9 @@ from pathlib import Path
 
 from PIL import Image, ImageOps
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from probe_report import finish  # noqa: E402
+
 STRIP = """<?xml version="1.0"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="20in" height="3in" viewBox="0 0 1920 288">
   <rect x="96" y="96" width="1728" height="96" fill="black"/>
@@ -72,9 +75,7 @@ def main():
         run = subprocess.run(cut + ["--tiles", "1,2"], capture_output=True, text=True, env=env, check=False)
         if run.returncode == 0 or "larger than the cut area" not in run.stderr:
             failures.append(f"--tiles 1,2 (tiles 18 in wide): exit {run.returncode}: {run.stderr.strip()}")
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":
