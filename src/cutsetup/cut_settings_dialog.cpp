@@ -158,6 +158,10 @@ bool CZM_TalvoCutSettings2Dialog::CreatePanes()
     colors_ = std::make_unique<CZM_TalvoCutSettings2Pane_CutByColor>(*this);
     copies_ = std::make_unique<CZM_TalvoCutSettings2Pane_Weed>(*this);
     tiles_ = std::make_unique<CZM_TalvoCutSettings2Pane_Tiles>(flow_, options_.editTiles);
+    tiles_->SetJobChangedHandler([this] {
+        colors_->LoadFromSettings();
+        RebuildPreview(preview_rebuild::kObjects);
+    });
     using General = CZM_TalvoCutSettings2Pane_General4;
     using Colors = CZM_TalvoCutSettings2Pane_CutByColor;
     using Copies = CZM_TalvoCutSettings2Pane_Weed;

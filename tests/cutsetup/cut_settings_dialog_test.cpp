@@ -548,23 +548,30 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     int patterns = 0;
     bool disabled = false;
     bool enabledAgain = false;
+    bool enabledAfterFailure = false;
+    Boxes boxes;
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
         auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
         CZM_TalvoCutSettings2Pane_General4& pane = *dialog.GetGeneralPane();
         pane.SetTestConfirmation([&](QWidget*) { return ++asked != 1; });  // Cancel first, then Test
+        const auto waitForButton = [&d] {
+            QElapsedTimer clock;
+            clock.start();
+            while (!d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection)
+                   && clock.elapsed() < 3000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            return d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        };
         d.Type(kPorts, "/tmp/ttyV0");
         d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
         EXPECT_FALSE(pane.WaitForTest()) << "cancelled: no test";
         d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
         disabled = !d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
-        QElapsedTimer clock;
-        clock.start();
-        while (!d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection) && clock.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        enabledAgain = d.IsEnabled(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
+        enabledAgain = waitForButton();
+        device->testError = DeviceError::OpenFailed;
         d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection);
-        (void)pane.WaitForTest();
+        enabledAfterFailure = waitForButton();
         patterns = device->testPatterns;
         d.Click(CommonCommand::Cancel);
     });
@@ -572,6 +579,11 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     EXPECT_EQ(patterns, 2);
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(enabledAgain);
+    EXPECT_TRUE(enabledAfterFailure);
+    // Each test ends with its outcome: sent, then why the second one was not.
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find(UiText(strings::TestConnectionSent)), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[1].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[1];
     EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
         << "the test uses the port shown";
 }
@@ -642,6 +654,44 @@ TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime
     }
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(window.GetCurrentPage()->GetTilingData().GetTileCount(), 2) << "the page keeps what was edited";
+}
+
+TEST_F(CutSettingsDialogTest, TilingOnShowsAndCutsTheDesignBeyondTheMatAndTilingOffCutsItAtTheMat)
+{
+    AddSquare(window, 1, 1, 1, kRed);
+    AddSquare(window, 10, 3, 6, kGreen);  // runs 4 inches past the 12 inch mat
+    host.options.editTiles = [](CZM_TalvoPage& page) { return page.GetTilingData().SetColumnCount(2); };
+    host.options.startTab = 3;
+    TwoModelCutter cutter(kOstralWord);
+    // The right-most edge of what the dialog's job and preview hold, inches.
+    const auto reach = [](const CZM_ObjectList& objects) {
+        CZM_Bounds box;
+        return CZM_TalvoObject::GetUnionBounds(objects, box) ? box.right : 0.0;
+    };
+    double atMat = 0.0;
+    double tiled = 0.0;
+    double shown = 0.0;
+    double untiled = 0.0;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        CZM_ObjectList objects;
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        atMat = reach(objects);
+        d.Click(FourCharCode("cTil"));
+        d.Click(FourCharCode("bEdt"));
+        objects.clear();
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        tiled = reach(objects);
+        shown = reach(dialog.GetPreviewData().GetObjects());
+        d.Click(FourCharCode("cTil"));
+        objects.clear();
+        dialog.GetCutJob().GetColorGroups().CollectAllObjects(objects);
+        untiled = reach(objects);
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_LT(atMat, 12.01) << "untiled, the cut stops at the mat";
+    EXPECT_NEAR(tiled, 16.0, 0.01) << "tiled, the whole design is cut";
+    EXPECT_NEAR(shown, 16.0, 0.01) << "and the preview shows what is cut";
+    EXPECT_LT(untiled, 12.01);
 }
 
 }  // namespace

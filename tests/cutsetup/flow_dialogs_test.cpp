@@ -164,6 +164,25 @@ TEST(CutColorJobDialog, NamesTheJobAndEndsWithTheUsersChoice)
     EXPECT_EQ(CZM_TalvoCutColorJobDialog(subJob, 2, 3).Run(nullptr), CZM_ColorJobResult::Cut);
 }
 
+TEST(CutColorJobDialog, BetweenTilesItAsksForTheNextTileNotAColour)
+{
+    CZM_TalvoCutSubJob tile;
+    tile.SetTileRect({0, 0, 960, 576});
+    std::string title;
+    std::string job;
+    std::string hint;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        title = d.Window()->windowTitle().toStdString();
+        job = d.Text(FourCharCode("sJob"));
+        hint = d.Text(FourCharCode("sHnt"));
+        d.Click(CZM_TalvoCutColorJobDialog::kCut);
+    });
+    EXPECT_EQ(CZM_TalvoCutColorJobDialog(tile, 2, 2).Run(nullptr), CZM_ColorJobResult::Cut);
+    EXPECT_EQ(title, UiText(strings::TileJobTitle));
+    EXPECT_EQ(job, "Tile job 2 of 2");
+    EXPECT_EQ(hint, UiText(strings::TileJobHint));
+}
+
 }  // namespace
 
 namespace {
@@ -271,12 +290,15 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
             d.Click(keep ? CommonCommand::Ok : CommonCommand::Cancel);
         });
         bool ok = false;
+        Boxes boxes;
         {
             CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
             ok = dialog.Run(nullptr);
         }
         EXPECT_EQ(ok, keep);
         EXPECT_EQ(device.testPatterns, 1);
+        ASSERT_EQ(boxes.texts.size(), 1u) << "the test ends with a message";
+        EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
         EXPECT_EQ(tool.passes, keep ? 3 : 1);
     }

@@ -5,11 +5,13 @@ wide at (1 in, 1 in), adds a weed box 0.25 in around it with one line below the 
 between the tag and the flag, splits the design into two columns of tiles, and cuts it to the
 port the fake cutter's pseudo-terminal opened.
 
-Checked from the bytes: one job per tile, each within its own column; the tag's pieces of both
-tiles join into the tag at twice its size, its hole and the flag in place; the weed box has the
-right margin, and no weed line enters the design.
+Checked from the bytes: one job per tile, each on the material from the same corner, each within
+its own column; put back side by side, the tag's pieces of both tiles join into the tag at twice
+its size, its hole and the flag in place; the weed box has the right margin, and no weed line
+enters the design.
 """
 
+import math
 import sys
 from pathlib import Path
 
@@ -36,6 +38,8 @@ CUT_GENERAL_TAB = (401, 27)
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
 
 GENERIC_STEPS_PER_INCH = 1000  # the generic HPGL model's resolution in the cutter catalogue
+MAT_INCHES = 12.0
+TILE_MARGIN = 0.1  # in: the space the tiles leave around the page's content
 TOLERANCE = 0.02  # in: how far a cut edge may run from the drawn one (the knife's corner turns)
 STRAY = 0.004  # sq in: what may lie beyond that band
 
@@ -107,7 +111,7 @@ def main():
         s.type(cutter.path)
         s.key("Tab", "Return")
         for tile in (1, 2):
-            s.focus(r"^Next Colour$", f"the prompt for tile {tile}")
+            s.focus(r"^Next Tile$", f"the prompt for tile {tile}")
             s.key("Return")
             s.wait_until(f"tile {tile} at the cutter",
                          lambda: cutter.received().count(b"IN;") >= tile, 60)
@@ -129,6 +133,16 @@ def check_cut(data):
     design = tag.union(flag)
     weed_box = box(*design.bounds).buffer(0.25, join_style=2)
 
+    # Each tile is cut on the material, the whole mat being 12 in either way; the knife's turns may
+    # run a little past a cut that starts at the mat's corner.
+    limit = MAT_INCHES * GENERIC_STEPS_PER_INCH
+    slack = TOLERANCE * GENERIC_STEPS_PER_INCH
+    for tile, paths in enumerate(jobs, 1):
+        xs = [x for path in paths for x, _ in path]
+        ys = [y for path in paths for _, y in path]
+        check(min(xs) >= -slack and min(ys) >= -slack and max(xs) <= limit + slack and max(ys) <= limit + slack,
+              f"tile {tile} cuts off the mat: steps x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)}")
+
     axes = outlines.mat_axes(GENERIC_STEPS_PER_INCH)
     pieces = [outlines.closed_rings(paths, axes) for paths in jobs]
     lines = [outlines.open_lines(paths, axes) for paths in jobs]
@@ -140,6 +154,21 @@ def check_cut(data):
         rings = sorted(rings, key=lambda ring: Polygon(ring).buffer(0).area, reverse=True)
         box_pieces.append(Polygon(rings[0]).buffer(0))
         design_pieces.append(outlines.even_odd_area(rings[1:]))
+
+    # Both tiles are cut from the same corner of the mat: the left tile's box piece starts the
+    # tiles' margin in from it, the right tile's at the corner itself, where the tile begins.
+    first, second = box_pieces[0].bounds, box_pieces[1].bounds
+    check(abs(first[0] - second[0] - TILE_MARGIN) < TOLERANCE and abs(first[1] - second[1]) < TOLERANCE,
+          f"the tiles start from different corners: {first[:2]} and {second[:2]} in")
+    # Put the right tile back beside the left one, as the user joins the pieces: one tile's width
+    # on. The tiles split the page's content (the weed box), widened by their margin, evenly in
+    # whole 1/96 inches.
+    low = math.floor(weed_box.bounds[0] * 96 + 0.5) - int(TILE_MARGIN * 96)
+    high = math.floor(weed_box.bounds[2] * 96 + 0.5) + int(TILE_MARGIN * 96)
+    shift = (((high - low) // 2) / 96.0, 0.0)
+    box_pieces[1] = translate(box_pieces[1], *shift)
+    design_pieces[1] = translate(design_pieces[1], *shift)
+    lines[1] = [translate(line, *shift) for line in lines[1]]
     cut_box = outlines.union(box_pieces)
     # Put the cut on the drawing by the weed box's centre.
     counts = [len(job) for job in lines]

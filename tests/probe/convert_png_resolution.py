@@ -13,6 +13,9 @@ import tempfile
 import zlib
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from probe_report import finish  # noqa: E402
+
 SQUARE = """<?xml version="1.0"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="1in" height="1in" viewBox="0 0 96 96">
   <rect width="96" height="96" fill="#0055aa"/>
@@ -61,9 +64,7 @@ def main():
             x, y, unit = struct.unpack(">IIB", found[b"pHYs"])
             if (x, y, unit) != (per_metre, per_metre, 1):
                 failures.append(f"{dpi} dpi: pHYs says {x} x {y} per unit {unit}")
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

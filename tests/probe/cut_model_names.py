@@ -10,6 +10,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from probe_report import finish  # noqa: E402
+
 SQUARE = """<?xml version="1.0"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="1in" height="1in" viewBox="0 0 96 96">
   <rect x="10" y="10" width="76" height="76" fill="none" stroke="black"/>
@@ -37,9 +40,7 @@ def main():
                 failures.append(f"--model {model!r}: no cut was saved")
             if code != 0 and out.exists():
                 failures.append(f"--model {model!r}: a cut was saved all the same")
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

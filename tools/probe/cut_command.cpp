@@ -1,7 +1,10 @@
-// probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y]: opens IN and
-// saves the bytes that Cut would save for the current page, through the cut flow itself with the
-// default settings of the model: the layout welds and crops, the job runs sub-job by sub-job. With --at the
-// artwork's top-left corner is moved to X,Y inches first.
+// probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y] [--tiles C,R]:
+// opens IN and saves the bytes that Cut would save for the current page, through the cut flow
+// itself with the default settings of the model: the layout welds and crops, the job runs sub-job
+// by sub-job. With --at the artwork's top-left corner is moved to X,Y inches first. With --tiles
+// the page is tiled in C even columns and R even rows around the artwork, as Edit Tiles lays them
+// out, and the cut is tiled: each tile job goes to a file of its own, OUT-1.plt, OUT-2.plt, ...
+// in cut order.
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
@@ -9,6 +12,9 @@
 #include "cutting/flow/file_cut_host.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/tiling_data.h"
+#include "foundation/files/file_path.h"
+#include "foundation/strings/localization.h"
 #include "objects/object.h"
 #include "probe_command.h"
 #include "probe_input.h"
@@ -43,6 +49,7 @@ struct CutOptions {
     std::optional<double> offset;  // steps
     std::optional<double> overcut;  // steps
     std::optional<CZM_PointD> at;  // inches
+    std::optional<std::pair<int, int>> tiles;  // columns, rows
 };
 
 /// Reads the arguments; prints the reason and answers nullopt on a bad one.
@@ -82,6 +89,21 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
                 return std::nullopt;
             }
             options.at = CZM_PointD {*x, *y};
+        } else if (argument == "--tiles") {
+            const std::size_t comma = value.find(',');
+            const std::optional<double> columns = ParseNumber(value.substr(0, comma));
+            const std::optional<double> rows
+                = comma == std::string_view::npos ? std::nullopt : ParseNumber(value.substr(comma + 1));
+            const double c = columns.value_or(0.0);
+            const double r = rows.value_or(0.0);
+            const auto whole = [](double n) { return n >= 1.0 && n <= 100.0 && n == static_cast<int>(n); };
+            if (!whole(c) || !whole(r)) {
+                std::fprintf(stderr,
+                             "probe cut: --tiles takes C,R, whole numbers from 1 to 100, not \"%s\"\n",
+                             arguments[i].c_str());
+                return std::nullopt;
+            }
+            options.tiles = std::pair {static_cast<int>(c), static_cast<int>(r)};
         } else {
             std::fprintf(stderr, "probe cut: unknown option %s\n", arguments[i - 1].c_str());
             return std::nullopt;
@@ -90,7 +112,7 @@ std::optional<CutOptions> ParseArguments(std::span<const std::string> arguments)
     if (files.size() != 2) {
         std::fprintf(stderr,
                      "usage: probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] "
-                     "[--at X,Y]\n");
+                     "[--at X,Y] [--tiles C,R]\n");
         return std::nullopt;
     }
     options.input = std::string(files[0]);
@@ -163,16 +185,34 @@ int RunCut(std::span<const std::string> arguments)
         tool.overcut = *options->overcut;
     }
 
+    if (options->tiles) {
+        // Edit Tiles: a grid of even columns and rows over the artwork.
+        CZM_TalvoTilingData& tiling = page->GetTilingData();
+        (void)tiling.FitToPage(page, document);
+        tiling.SetColumnType(CZM_TileSpacing::Even);
+        tiling.SetRowType(CZM_TileSpacing::Even);
+        (void)tiling.SetColumnCount(options->tiles->first);
+        (void)tiling.SetRowCount(options->tiles->second);
+    }
+
     // The main window as Cut meets it with default settings: the cut settings dialog answers Save
-    // into the output file and every prompt is accepted.
+    // into the output file and every prompt is accepted; with tiles the tiles pane has tiling on.
     CZM_FileCutHost host(&document, options->output);
+    if (options->tiles) {
+        host.SetDuringDialog([](CZM_TalvoCutUI& running) { running.UsePageTiles(); });
+    }
     CZM_TalvoCutUI flow(host);
     if (!flow.Cut(&cutter, CZM_CutCommand::Cut)) {
         std::fprintf(stderr, "probe cut: the model has no device\n");
         return 1;
     }
+    // The messages are printed in the program's words.
+    CZM_FilePath resources;
+    resources.SetToResourcesFolder();
+    (void)OpenDefaultLocalization(resources.GetFsPath());
     for (const StringId text : host.GetMessages()) {
-        if (text != strings::CutSavedToFile && text != strings::CutDataSent)
+        if (text != strings::CutSavedToFile && text != strings::CutDataSent
+            && text != strings::CutTilesSavedToFiles)
             std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
     }
     if (host.Failed()) {
@@ -183,7 +223,9 @@ int RunCut(std::span<const std::string> arguments)
 }
 
 const bool registered = RegisterProbeCommand(
-    {"cut", "IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y]",
-     "saves the bytes that Cut would send for the current page, in cut order", &RunCut});
+    {"cut", "IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y] [--tiles C,R]",
+     "saves the bytes that Cut would send for the current page, in cut order; tiled, one file per tile "
+     "job (OUT-1.plt, OUT-2.plt, ...)",
+     &RunCut});
 
 }  // namespace

@@ -786,10 +786,12 @@ void CZM_TalvoWorkspaceDialog::UpdateCutItemTitle()
 {
     const CZM_TalvoCutterGroup* list = CutterList();
     const CZM_TalvoCutter* current = list != nullptr ? list->GetCurrentCutter() : nullptr;
-    // The document's cut area and the flags its files open with follow the cutter.
+    // The document's cut area, the flags its files open with and the mat pictured under it follow
+    // the cutter.
     if (CZM_TalvoDocument* document = GetDocument()) {
         document->SetOpenFlags(current != nullptr ? current->GetOpenFlags() : 0);
         document->UpdateCutArea();
+        document->SetCutterFamily(current != nullptr ? current->GetMatFamily() : 0);
     }
     // The cut item names the cutter it cuts on.
     std::string title = UiText(strings::MenuCutDesign);

@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/drawing_settings.h"
 #include "objects/object.h"
 
 namespace {
@@ -9,6 +10,25 @@ namespace {
 bool IsFolder(const CZM_TalvoObject& object)
 {
     return object.GetKind() == CZM_ObjectKind::LayerFolder;
+}
+
+/// A shape without fill shows only its lines, so only its lines take a click: a frame drawn
+/// around other objects (weed lines, a border) leaves them within reach. Filled shapes, groups
+/// and shapes with a shadow or blackout are hit anywhere inside their outline.
+bool HitsObject(CZM_TalvoObject& object, double x, double y)
+{
+    CZM_FillType fill = CZM_FillType::Color;
+    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
+    const bool unfilled = object.GetChildCount() == 0 && object.GetFillType(fill) == CZM_QueryAnswer::Same
+        && fill == CZM_FillType::None && object.GetStyle(style) == CZM_QueryAnswer::Same
+        && style == CZM_ObjectStyle::Normal;
+    if (!unfilled) {
+        return object.HitTestOutline(x, y, CZM_HitTest::Wide);
+    }
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    constexpr double kLineTolerance = 4.0;  // storage units, as an open path's outline is hit
+    return object.GetShapeOutline().HitTestAnyOutline(x * k, y * k, nullptr,
+                                                      kLineTolerance + GetHitTestExtra(), CZM_HitTest::Plain);
 }
 
 /// The top-level objects the tools may pick, top-most first: layers, and the layers inside
@@ -38,14 +58,13 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
 {
     const CZM_ObjectList& selected = page.GetSelection().Objects();
     for (CZM_TalvoObject* object : selected) {
-        if (object->HitTestOutline(x, y, CZM_HitTest::Wide)) {
+        if (HitsObject(*object, x, y)) {
             return object;
         }
     }
     CZM_TalvoObject* found = nullptr;
     VisitPickable(page.GetRoot(), [&](CZM_TalvoObject& object) {
-        if (object.HitTestBounds(x, y, tolerance, tolerance)
-            && object.HitTestOutline(x, y, CZM_HitTest::Wide)) {
+        if (object.HitTestBounds(x, y, tolerance, tolerance) && HitsObject(object, x, y)) {
             found = &object;
         }
         return found != nullptr;

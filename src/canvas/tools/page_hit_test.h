@@ -9,8 +9,8 @@ class CZM_TalvoPage;
 
 /// The object a click at (x, y) picks: a selected object whose outline is hit first, then the
 /// top-most top-level object of a visible, unlocked layer (looking inside layer folders) whose
-/// box and outline are both hit, and finally a selected object whose box is hit. Null when
-/// nothing is there.
+/// box and outline are both hit, and finally a selected object whose box is hit. A shape without
+/// fill is hit on its lines only, never inside them. Null when nothing is there.
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance);
 
 /// Replaces the page's selection by the top-level objects of visible, unlocked layers that lie

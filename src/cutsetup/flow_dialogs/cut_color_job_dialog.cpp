@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::uint32_t kSwatch = FourCharCode("uCol");
 constexpr std::uint32_t kJobText = FourCharCode("sJob");
+constexpr std::uint32_t kHint = FourCharCode("sHnt");
 constexpr std::uint32_t kPreview = FourCharCode("uPrv");
 constexpr std::uint32_t kZoomIn = FourCharCode("bZmi");
 constexpr std::uint32_t kZoomOut = FourCharCode("bZmo");
@@ -97,9 +98,17 @@ bool CZM_TalvoCutColorJobDialog::OnInitDialog()
     if (!AttachControl(kJobText, jobText_)) {
         return false;
     }
-    (void)jobText_.SetText(
-        FillFormat(UiText(strings::ColorJobCount), {std::to_string(position_), std::to_string(count_)}),
-        false);
+    // A tile is cut on material of its own: the window asks for that, not for a colour.
+    const bool tile = subJob_.IsTile();
+    if (tile) {
+        SetTitleById(strings::TileJobTitle);
+        if (auto* hint = qobject_cast<QLabel*>(FindControlWidget(GetWindowRef(), kHint, kDialogNumber))) {
+            hint->setText(QString::fromStdString(UiText(strings::TileJobHint)));
+        }
+    }
+    (void)jobText_.SetText(FillFormat(UiText(tile ? strings::TileJobCount : strings::ColorJobCount),
+                                      {std::to_string(position_), std::to_string(count_)}),
+                           false);
     SetFocusControl(kCut);
     return AttachPreview();
 }

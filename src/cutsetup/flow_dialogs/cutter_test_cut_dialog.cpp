@@ -1,10 +1,13 @@
 #include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 
+#include "cutsetup/flow_dialogs/test_connection_dialog.h"
 #include "cutsetup/panes/material_controls_view.h"
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/device.h"
 #include "ui/base/four_char_code.h"
+
+#include "string_ids/cut_dialog.h"
 
 CZM_TalvoCutterTestCutDialog::CZM_TalvoCutterTestCutDialog(CZM_TalvoDocument* document,
                                                            CZM_TalvoCutter& cutter, CZM_TalvoDevice* runner)
@@ -45,7 +48,9 @@ bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
     case kTestCut:
         if (material_->SaveToSettings() && runner_ != nullptr) {
             ++testCuts_;
-            (void)runner_->CutTestPattern(&cutter_);
+            const bool sent = runner_->CutTestPattern(&cutter_);
+            ReportCutterTestOutcome(GetWindowRef(), strings::TestCutTitle, strings::TestCutSent, sent,
+                                    runner_->GetError());
         }
         return true;
     case CommonCommand::Ok:

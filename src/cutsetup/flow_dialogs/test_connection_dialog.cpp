@@ -1,6 +1,12 @@
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
 
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/message_box.h"
+
+#include "string_ids/cut_dialog.h"
+#include "string_ids/cut_flow.h"
+
+#include <memory>
 
 bool CZM_TalvoTestConnectionDialog::Run(QWidget* parent)
 {
@@ -14,4 +20,17 @@ bool CZM_TalvoTestConnectionDialog::OnCommand(std::uint32_t command)
         return true;
     }
     return false;
+}
+
+void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error)
+{
+    if (sent) {
+        (void)CZM_MessageBox::ShowById(
+            std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon), title,
+            sentText);
+        return;
+    }
+    (void)MessageBoxById(parent, title,
+                         error == DeviceError::OpenFailed ? strings::CutterNotFound
+                                                          : strings::TestConnectionFailed);
 }

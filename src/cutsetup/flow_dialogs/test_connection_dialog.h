@@ -1,7 +1,10 @@
 // CZM_TalvoTestConnectionDialog: asks the user to confirm the connection test of the cut settings,
 // which moves the cutter's head. Test goes on; Cancel leaves the cutter alone.
+// ReportCutterTestOutcome: what every test sent to the cutter ends with.
 #pragma once
 
+#include "cutting/devices/device.h"
+#include "foundation/strings/string_id.h"
 #include "ui/dialogs/dialog.h"
 
 #include <cstdint>
@@ -16,3 +19,8 @@ public:
     bool Run(QWidget* parent);
     bool OnCommand(std::uint32_t command) override;
 };
+
+/// Tells the user how a test sent to the cutter went: `sentText` as a note when it was sent, else
+/// an alert saying why not (the cutter not found, or the cutter stopped taking data).
+void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent,
+                             DeviceError error);

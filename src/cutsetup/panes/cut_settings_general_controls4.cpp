@@ -805,10 +805,13 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
     }
     (void)WaitForTest();
     testConnection_.Enable(false);
+    testSent_ = false;
+    testError_ = DeviceError::None;
     testRunning_ = true;
     try {
         testThread_ = std::thread([this, device, cutter] {
-            (void)device->CutTestPattern(cutter);
+            testSent_ = device->CutTestPattern(cutter);
+            testError_ = device->GetError();
             testRunning_ = false;
         });
     } catch (const std::system_error&) {
@@ -827,7 +830,20 @@ void CZM_TalvoCutSettingsGeneralControls4::TestConnection()
 
 void CZM_TalvoCutSettingsGeneralControls4::FinishTestPause()
 {
+    // The button comes back, and the outcome is shown, once the test has ended.
+    if (testRunning_) {
+        testPause_->start(kTestPollMs);
+        return;
+    }
+    (void)WaitForTest();
     testConnection_.Enable(true);
+    ReportTestOutcome();
+}
+
+void CZM_TalvoCutSettingsGeneralControls4::ReportTestOutcome()
+{
+    ReportCutterTestOutcome(host_.GetWindowRef(), strings::TestConnectionTitle, strings::TestConnectionSent,
+                            testSent_, testError_);
 }
 
 bool CZM_TalvoCutSettingsGeneralControls4::WaitForTest()

@@ -21,6 +21,7 @@
 // OnFocusLeft; LoadFromSettings when the dialog loads the job, SaveToSettings when it confirms.
 #pragma once
 
+#include "cutting/devices/device.h"
 #include "cutting/transports/device_port.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
@@ -51,6 +52,7 @@ public:
     static constexpr std::uint32_t kTestConnection = 0x62547374;  // 'bTst'
     /// How long the test button stays disabled after a test starts, ms.
     static constexpr int kTestPauseMs = 1000;
+    static constexpr int kTestPollMs = 100;  // while a test outlasts its pause
 
     /// Lists the ports the system has for a connection kind, appending to the list.
     using PortLister = std::function<void(CZM_TalvoDevicePortList& list, ConnectionKind kind)>;
@@ -129,6 +131,8 @@ private:
     void OnSettingsChanged();
     void TestConnection();
     void FinishTestPause();
+    /// Tells the user how the finished test went: sent, or why not.
+    void ReportTestOutcome();
 
     CZM_Dialog& host_;
     CZM_TalvoCutSettings2Dialog& dialog_;
@@ -165,5 +169,8 @@ private:
 
     std::thread testThread_;
     std::atomic<bool> testRunning_ {false};
+    // The outcome of the last test, written by its thread before testRunning_ drops.
+    std::atomic<bool> testSent_ {false};
+    std::atomic<DeviceError> testError_ {DeviceError::None};
     std::unique_ptr<QTimer> testPause_;
 };

@@ -62,7 +62,22 @@ bool CZM_TalvoCutSettings2Pane_Tiles::LoadFromSettings()
     }
     allActive_.SetValue(1, false);
     ShowTileControls(tileCut_.IsChecked());
+    ApplyTilingToCut();
     return true;
+}
+
+void CZM_TalvoCutSettings2Pane_Tiles::ApplyTilingToCut()
+{
+    if (tileCut_.IsChecked()) {
+        // The flow takes the page's tiles as they are now; every tile switched off leaves
+        // nothing to cut, which the flow reports.
+        flow_.UsePageTiles();
+    } else {
+        flow_.SetTiles({});
+    }
+    if (jobChanged_) {
+        jobChanged_();
+    }
 }
 
 void CZM_TalvoCutSettings2Pane_Tiles::ShowTileControls(bool shown)
@@ -78,6 +93,7 @@ void CZM_TalvoCutSettings2Pane_Tiles::SetTilingOn(bool on)
 {
     tileCut_.SetValue(on ? 1 : 0, false);
     ShowTileControls(on);
+    ApplyTilingToCut();
 }
 
 void CZM_TalvoCutSettings2Pane_Tiles::RepaintPreview()
@@ -88,13 +104,7 @@ void CZM_TalvoCutSettings2Pane_Tiles::RepaintPreview()
 
 bool CZM_TalvoCutSettings2Pane_Tiles::SaveToSettings()
 {
-    if (tileCut_.IsChecked()) {
-        // The flow takes the page's tiles as they are now; every tile switched off leaves
-        // nothing to cut, which the flow reports.
-        flow_.UsePageTiles();
-    } else {
-        flow_.SetTiles({});
-    }
+    ApplyTilingToCut();
     return true;
 }
 
@@ -104,6 +114,7 @@ bool CZM_TalvoCutSettings2Pane_Tiles::OnCommand(std::uint32_t command)
     switch (command) {
     case kTileCut:
         ShowTileControls(tileCut_.IsChecked());
+        ApplyTilingToCut();
         return true;
     case kAllActive:
         if (page != nullptr) {

@@ -42,6 +42,9 @@ public:
     bool SaveToSettings();
 
     bool IsTilingOn() const { return tileCut_.IsChecked(); }
+    /// Runs after the pane switched the cut between tiled and untiled: a tiled cut takes the
+    /// whole design, so the job's colours and objects are new and what shows them is made again.
+    void SetJobChangedHandler(std::function<void()> handler) { jobChanged_ = std::move(handler); }
     /// Switches tiling on or off as the box does.
     void SetTilingOn(bool on);
     void RepaintPreview();
@@ -52,6 +55,8 @@ public:
 private:
     CZM_TalvoPage* Page() const;
     void ShowTileControls(bool shown);
+    /// Hands the flow the page's tiles while tiling is on, none while it is off.
+    void ApplyTilingToCut();
 
     CZM_TalvoControlCutTiles list_;
     CZM_ControlScrollView scroll_;
@@ -61,5 +66,6 @@ private:
     CZM_ControlButton edit_;
     CZM_TalvoCutUI& flow_;
     TileEditor editTiles_;
+    std::function<void()> jobChanged_;
     CZM_ObjectList layers_;  // the page's layers, for the preview and the thumbnails
 };

@@ -35,6 +35,9 @@ public:
     virtual OriginCorner GetOriginCorner() const = 0;
     /// Stored into the document whenever this cutter becomes current.
     virtual int GetOpenFlags() const { return 0; }
+    /// Which mat the canvas pictures under this cutter: 0 the standard mat, 1 the reseller's, 10 a
+    /// cut plug-in's. Stored into the document whenever this cutter becomes current.
+    virtual int GetMatFamily() const { return 0; }
     /// Stores the current model without a check.
     virtual void SetModelIndex(std::uint32_t index) { currentModel_ = index; }
     /// Selects the model of exactly that name; an unknown name changes nothing. True.

@@ -26,6 +26,7 @@ public:
 
     OriginCorner GetOriginCorner() const override { return originCorner_; }
     int GetOpenFlags() const override { return 10; }
+    int GetMatFamily() const override { return 10; }
     void SetModelIndex(std::uint32_t /*index*/) override { }
     bool SelectModelByName(std::string_view /*name*/) override { return false; }
     std::unique_ptr<CZM_TalvoDevice> CreateDevice() override;

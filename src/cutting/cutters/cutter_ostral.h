@@ -19,6 +19,7 @@ public:
 
     OriginCorner GetOriginCorner() const override { return OriginCorner::BottomRight; }
     int GetOpenFlags() const override { return 1; }
+    int GetMatFamily() const override { return 1; }
     std::unique_ptr<CZM_TalvoDevice> CreateDevice() override;
     CZM_TalvoCutterSettings* GetSettings() const override;
     std::string GetCompanyName() const override { return "Ostral"; }

@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/output_placement.h"
 #include "cutting/devices/hpgl_command_builder.h"
+#include "foundation/files/app_folders.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/progress/talvo_progress.h"
@@ -14,6 +15,18 @@
 namespace {
 
 constexpr std::string_view kPageEnd = "!PG;";
+constexpr std::string_view kJobLogName = "TALVO_Ostral.txt";  // the write errors of cut jobs
+constexpr std::string_view kTestLogName = "TALVO_CutLog.txt";  // what the connection test met
+
+/// The file of that name in the user's log folder; empty before the folders are set up.
+std::filesystem::path LogFile(std::string_view name)
+{
+    const CZM_AppFolders* folders = CZM_AppFolders::Get(0);
+    if (folders == nullptr || folders->GetFolder(CZM_AppFolders::Folder::Logs).GetFsPath().empty()) {
+        return {};
+    }
+    return folders->GetFolder(CZM_AppFolders::Folder::Logs).GetFsPath() / name;
+}
 
 std::string Format(const char* format, int x, int y)
 {
@@ -172,6 +185,11 @@ void CZM_TalvoDeviceOstral::ChooseChunkSize()
 bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress)
 {
     if (jobLog_ != nullptr) {
+        // The jobs of one cut share the file: it is started afresh by the first of them only.
+        if (const std::filesystem::path file = LogFile(kJobLogName);
+            !file.empty() && jobLog_->GetPath() != file) {
+            jobLog_->SetFile(file);
+        }
         ostral_.SetLog(jobLog_);
     }
     ending_ = false;
@@ -267,9 +285,23 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     }
     cutter_ = cutter;
     pageEndText_ = kPageEnd;
+    // Every test starts clean: a write that failed before (a lost link, an earlier test) must not
+    // swallow this one.
+    error_ = DeviceError::None;
+    ending_ = false;
+    progress_ = nullptr;
+    text_.clear();
+    if (const std::filesystem::path file = LogFile(kTestLogName); !file.empty()) {
+        testLog_.SetFile(file);
+    }
+    ostral_.SetLog(testLog_.GetPath().empty() ? nullptr : &testLog_);
+    const auto end = [this](bool result) {
+        ostral_.SetLog(nullptr);
+        return result;
+    };
     if (!OpenPort() || !ostral_.ConnectWithSettings(Settings()->serial)) {
         error_ = DeviceError::OpenFailed;
-        return false;
+        return end(false);
     }
     portOpen_ = true;
     ChooseChunkSize();
@@ -282,7 +314,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     const bool submitted = SubmitSpooledJob();
     Sleep(1000);
     Close();
-    return submitted && error_ == DeviceError::None;
+    return end(submitted && error_ == DeviceError::None);
 }
 
 bool CZM_TalvoDeviceOstral::CutTestCross()

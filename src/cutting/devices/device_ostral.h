@@ -7,6 +7,7 @@
 #include "cutting/devices/cutter_link.h"
 #include "cutting/devices/hpgl_device.h"
 #include "cutting/transports/talvo_usb_base.h"
+#include "foundation/logs/debug_log.h"
 
 #include <string>
 
@@ -66,6 +67,7 @@ private:
     int chunkSize_ = kChunkSize;
     int writePause_ = kWritePause;
     std::string pageEndText_;
+    CZM_DebugLog testLog_;  // what the connection's transports meet during a connection test
     bool ending_ = false;  // writing the lift and page end after a cancel
     // A job saved to a file: every sub-job of the cut is appended to the same file.
     std::optional<std::filesystem::path> dumpPath_;

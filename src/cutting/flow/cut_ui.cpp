@@ -139,6 +139,8 @@ bool CZM_TalvoCutUI::Begin(CZM_TalvoCutter* cutter, CZM_CutCommand command)
     next_ = 0;
     marks_ = CZM_TalvoRegMarkAlignment {};
     remoteCommands_.reset();
+    savePath_.reset();
+    savedTiles_ = false;
     job_.Clear();
     cutter_ = cutter;
     document_ = host_.GetDocument();
@@ -207,18 +209,38 @@ bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::stri
     return true;
 }
 
+CZM_TalvoCutLayoutOptions CZM_TalvoCutUI::LayoutOptions() const
+{
+    CZM_TalvoCutLayoutOptions options;
+    options.areaLeft = area_.left;
+    options.areaRight = area_.right;
+    options.areaTop = area_.top;
+    options.areaBottom = area_.bottom;
+    // Tiles decide what is cut: every tile's piece is moved onto the material, so nothing beyond
+    // the cut area may be cut away before the tiles are made.
+    options.crop = tiles_.size() < 2;
+    return options;
+}
+
 bool CZM_TalvoCutUI::PrepareJob()
 {
     ComputeCutArea();
     CZM_TalvoPage* page = document_->GetCurrentPage();
     if (!page)
         return false;
-    CZM_TalvoCutLayoutOptions options;
-    options.areaLeft = area_.left;
-    options.areaRight = area_.right;
-    options.areaTop = area_.top;
-    options.areaBottom = area_.bottom;
-    return host_.PrepareCutJob(job_, *document_, *page, options);
+    return host_.PrepareCutJob(job_, *document_, *page, LayoutOptions());
+}
+
+void CZM_TalvoCutUI::SetTiles(std::vector<CZM_TalvoCutTile> tiles)
+{
+    tiles_ = std::move(tiles);
+    // A job prepared for the other choice is prepared again, with the options the host gave it
+    // (welding, simplifying); an unprepared one waits for its cut.
+    if (document_ && !job_.GetLayout().GetSourceObjects().empty()) {
+        CZM_TalvoCutLayoutOptions options = job_.GetLayout().GetOptions();
+        options.crop = LayoutOptions().crop;
+        job_.PrepareAgain(options);
+    }
 }
 
 CZM_TalvoCutUI::Step CZM_TalvoCutUI::StartStep(CZM_CutCommand command)
@@ -323,6 +345,7 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnCutSettingsResult(CZM_CutSettingsResult r
         if (!device_->GetLogFilePath())
             return Step::CutSettings;
         saving_ = true;
+        savePath_ = device_->GetLogFilePath();
         if (CZM_TalvoRegMarksBase* marks = cutter_->GetRegMarks()) {
             if (CZM_TalvoPage* page = document_->GetCurrentPage())
                 marks->Build(*document_, *page);
@@ -407,7 +430,38 @@ void CZM_TalvoCutUI::UsePageTiles()
         return;
     CZM_TalvoTilingData& tiling = page->GetTilingData();
     tiling.FitToPage(page, *document_);
-    tiles_ = CutTilesOf(tiling);
+    SetTiles(CutTilesOf(tiling));
+}
+
+bool CZM_TalvoCutUI::TileExceedsCutArea() const
+{
+    // Inches: half a storage unit, which the crop may round over.
+    constexpr double kSlack = 0.5 / CZM_TalvoObject::kUnitsPerInch;
+    for (int i = 0; i < job_.GetSubJobCount(); ++i) {
+        const CZM_TalvoCutSubJob& subJob = *job_.GetSubJob(i);
+        if (!subJob.IsTile())
+            continue;
+        CZM_ObjectList pieces;
+        subJob.CollectMappedObjects(pieces);
+        CZM_Bounds box;  // inches
+        if (!CZM_TalvoObject::GetUnionBounds(pieces, box))
+            continue;
+        if (box.left < area_.left - kSlack || box.top < area_.top - kSlack || box.right > area_.right + kSlack
+            || box.bottom > area_.bottom + kSlack)
+            return true;
+    }
+    return false;
+}
+
+void CZM_TalvoCutUI::ChooseTileFile()
+{
+    if (!savePath_ || !current_->IsTile())
+        return;
+    std::filesystem::path file = *savePath_;
+    file.replace_filename(savePath_->stem().string() + "-" + std::to_string(next_)
+                          + savePath_->extension().string());
+    device_->SetLogFilePath(file);
+    savedTiles_ = true;
 }
 
 bool CZM_TalvoCutUI::BuildSubJobs()
@@ -432,6 +486,13 @@ bool CZM_TalvoCutUI::BuildSubJobs()
         if (tiles_.size() >= 2 && !tiled) {
             job_.DeleteSubJobs();
             host_.ShowMessage(strings::AlertTitleError, strings::CutNothingToCut);
+            return false;
+        }
+        // Each tile is cut from the corner of the cut area; a tile larger than that area would
+        // run off the material.
+        if (tiled && TileExceedsCutArea()) {
+            job_.DeleteSubJobs();
+            host_.ShowMessage(strings::AlertTitleError, strings::CutTileTooLarge);
             return false;
         }
     }
@@ -505,8 +566,11 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::NextToolJob()
         if (next_ == 0 && settings)
             settings->CaptureSaveState();
         current_ = next_ == kStop ? nullptr : job_.GetSubJob(next_);
-        if (!current_)
+        if (!current_) {
+            if (savedTiles_ && next_ != kStop)
+                host_.ShowMessage(strings::CutTitle, strings::CutTilesSavedToFiles);
             return Step::End;
+        }
         ++next_;
         if (settings)
             settings->SelectTool(current_->GetToolIndex());
@@ -540,6 +604,7 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::NextToolJob()
             if (answer == CZM_ColorJobResult::Skip)
                 continue;
         }
+        ChooseTileFile();
         const Step after = RunJob();
         if (after != Step::ToolJobs)
             return after;
@@ -647,9 +712,10 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
             job_.DeleteSubJobs();
             return Step::PrintCut;
         }
-        if (saving_ || device_->GetLogFilePath())
+        // A saved tile job is named at the end of the cut, with the others.
+        if (!savedTiles_ && (saving_ || device_->GetLogFilePath()))
             host_.ShowMessage(strings::CutTitle, strings::CutSavedToFile);
-        else if (showSent)
+        else if (!savedTiles_ && showSent)
             host_.ShowMessage(strings::CutTitle, strings::CutDataSent);
     } else if (!saving_ && !device_->GetLogFilePath() && showSent) {
         host_.ShowMessage(strings::CutTitle, strings::CutDataSent);

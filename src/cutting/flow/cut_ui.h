@@ -21,6 +21,7 @@
 #include "objects/pens/pen_color.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,9 @@ public:
     CZM_TalvoRegMarkAlignment& GetMarks() { return marks_; }
     CZM_TalvoCutterSettings* GetSettings() const;
     /// The tiles the tiles pane chose; an empty list cuts untiled. A layout of one tile is not
-    /// split, but with every tile switched off nothing is cut.
-    void SetTiles(std::vector<CZM_TalvoCutTile> tiles) { tiles_ = std::move(tiles); }
+    /// split, but with every tile switched off nothing is cut. Tiled, the job takes the whole
+    /// design, also what lies beyond the cut area; untiled, only what lies inside it.
+    void SetTiles(std::vector<CZM_TalvoCutTile> tiles);
     /// Tiling on for this cut: the current page's tiles, fitted to the page first (the tiles pane).
     void UsePageTiles();
     bool IsSavingToFile() const { return saving_; }
@@ -96,6 +98,12 @@ private:
     void RunSteps(Step first);
     /// The cut area and the job from the current page.
     bool PrepareJob();
+    /// The layout options for the cut area, cropping to it unless the cut is tiled.
+    CZM_TalvoCutLayoutOptions LayoutOptions() const;
+    /// Some tile job cuts beyond the cut area: the tile does not fit the material.
+    bool TileExceedsCutArea() const;
+    /// A saved tiled cut writes each tile job into its own file, numbered in cut order.
+    void ChooseTileFile();
     Step StartStep(CZM_CutCommand command);
     Step CutSettingsStep();
     Step OnCutSettingsResult(CZM_CutSettingsResult result);
@@ -135,6 +143,8 @@ private:
     bool busy_ = false;
     bool colorPath_ = false;  // print and cut: colour jobs, no tool prompts
     std::vector<CZM_TalvoCutTile> tiles_;
+    std::optional<std::filesystem::path> savePath_;  // the file a saved cut was asked for
+    bool savedTiles_ = false;  // a tile job of this cut went to a numbered file
     std::optional<std::vector<std::string>> remoteCommands_;
     CZM_DebugLog cutLog_;
 };

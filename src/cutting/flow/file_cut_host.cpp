@@ -16,7 +16,8 @@ CZM_FileCutHost::CZM_FileCutHost(CZM_TalvoDocument* document, std::filesystem::p
 bool CZM_FileCutHost::Failed() const
 {
     return cutterNotFound_ || std::any_of(messages_.begin(), messages_.end(), [](StringId text) {
-               return text != strings::CutSavedToFile && text != strings::CutDataSent;
+               return text != strings::CutSavedToFile && text != strings::CutDataSent
+                   && text != strings::CutTilesSavedToFiles;
            });
 }
 

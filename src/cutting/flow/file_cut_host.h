@@ -40,8 +40,8 @@ public:
     int GetDialogRuns() const { return dialogRuns_; }
     /// The texts of the messages shown, in order, since the host was made.
     const std::vector<StringId>& GetMessages() const { return messages_; }
-    /// A message other than the saved-to-file and data-sent notes was shown, or the cutter could
-    /// not be opened.
+    /// A message other than the saved-to-file(s) and data-sent notes was shown, or the cutter
+    /// could not be opened.
     bool Failed() const;
 
     CZM_TalvoDocument* GetDocument() override { return document_; }

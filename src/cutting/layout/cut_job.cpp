@@ -45,6 +45,7 @@ bool CZM_TalvoCutJob::Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& pa
     // Sub-jobs made from an earlier preparation would point at objects the layout is about to
     // delete.
     subJobs_.clear();
+    colorMode_.reset();
     groups_.Clear();
     layout_.Clear();
     if (options.includeImages)
@@ -57,6 +58,54 @@ bool CZM_TalvoCutJob::Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& pa
     swapped_ = document.GetMatOrientation() == CZM_MatOrientation::Horizontal;
     FillGroups(options);
     return true;
+}
+
+namespace {
+
+/// What a colour group is found by again after a new preparation, and what the user chose for it.
+struct GroupChoice {
+    CZM_TalvoCutByColor::GroupKind kind;
+    std::uint32_t color;
+    const CZM_TalvoObject* pattern;
+    const CZM_TalvoGradient* gradient;
+    bool checked;
+
+    bool Matches(const CZM_TalvoCutByColor::ColorGroup& group) const
+    {
+        return group.kind == kind && group.color == color && group.pattern == pattern
+            && group.gradient == gradient;
+    }
+};
+
+}  // namespace
+
+void CZM_TalvoCutJob::PrepareAgain(const CZM_TalvoCutLayoutOptions& options)
+{
+    if (options == layout_.GetOptions())
+        return;
+    std::vector<GroupChoice> choices;
+    for (const CZM_TalvoCutByColor::ColorGroup* group : groups_.CopyGroupList())
+        choices.push_back({group->kind, group->color, group->pattern, group->gradient, group->checked});
+    const bool remake = !subJobs_.empty() && colorMode_.has_value();
+    const CZM_ColorJobMode mode = colorMode_.value_or(CZM_ColorJobMode::AllInOne);
+    subJobs_.clear();
+    groups_.Clear();
+    FillGroups(options);
+    // The groups the user saw come first, in the order and with the checks given them; groups
+    // the new preparation adds (colours that lie wholly outside the cut area) follow, checked.
+    int placed = 0;
+    for (const GroupChoice& choice : choices) {
+        for (int i = placed; i < groups_.GetGroupCount(); ++i) {
+            if (choice.Matches(*groups_.GetGroup(i))) {
+                groups_.GetGroup(i)->checked = choice.checked;
+                (void)groups_.MoveGroup(i, placed);
+                ++placed;
+                break;
+            }
+        }
+    }
+    if (remake)
+        MakeSubJobsOfGroups(mode);
 }
 
 void CZM_TalvoCutJob::FillGroups(const CZM_TalvoCutLayoutOptions& options)
@@ -122,12 +171,18 @@ bool CZM_TalvoCutJob::MakeColorSubJobs(CZM_ColorJobMode mode)
 {
     if (groups_.CountChecked() == 0)
         return false;
+    MakeSubJobsOfGroups(mode);
+    return true;
+}
+
+void CZM_TalvoCutJob::MakeSubJobsOfGroups(CZM_ColorJobMode mode)
+{
     subJobs_.clear();
+    colorMode_ = mode;
     if (mode == CZM_ColorJobMode::OnePerColor)
         AddSubJobsByColor();
     else
         AddSubJobOfGroups(true);
-    return true;
 }
 
 void CZM_TalvoCutJob::RemoveEmptySubJobs()
@@ -247,6 +302,10 @@ bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
         return true;
     std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> made;
     CZM_TalvoObjectUtilsCrop crop;
+    // Each tile is cut on fresh material: its corner goes where the cut area starts.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const double originX = layout_.GetOptions().areaLeft * k;
+    const double originY = layout_.GetOptions().areaTop * k;
     for (const auto& source : subJobs_) {
         CZM_Bounds bounds;
         if (!source->GetObjectBounds(bounds))
@@ -273,6 +332,8 @@ bool CZM_TalvoCutJob::SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles)
                 cropped->SetCutDrawType(CutDrawTypeOf(*mapped));
                 cropped->SetTool(ToolOf(*mapped));
                 cropped->SetSelected(mapped->IsSelected(), false);
+                cropped->Translate((originX - tile.rect.left) / k, (originY - tile.rect.top) / k,
+                                   CZM_TransformFlags::Store);
                 piece->SetPiece(object, std::move(cropped));
             }
             char suffix[32];

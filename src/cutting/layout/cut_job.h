@@ -14,6 +14,7 @@
 #include "cutting/layout/cut_sub_job.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     /// objects by colour. The copies extents become the mat's.
     bool Setup(const CZM_TalvoDocument& document, CZM_TalvoPage& page,
                const CZM_TalvoCutLayoutOptions& options);
+    /// Prepares the layout again with other options (a tiled cut takes the whole design, not only
+    /// what lies in the cut area). The colour groups keep their order and checks, and colour
+    /// sub-jobs are made again as they were; other sub-jobs are dropped, as they pointed into the
+    /// old preparation. Nothing happens when the options are those of the last preparation.
+    void PrepareAgain(const CZM_TalvoCutLayoutOptions& options);
 
     // ---- Sub-jobs
     /// Appends; false for null.
@@ -76,7 +82,9 @@ public:
     /// into new sub-jobs, one per pen and in pen order, placed before what is left of it.
     void SplitByTool(int tool, bool withCutObjects);
     /// Replaces the sub-jobs by one sub-job per sub-job and active tile it meets, each cutting the
-    /// pieces inside the tile. Nothing changes when no tile meets anything.
+    /// pieces inside the tile, moved so that the tile's top-left corner lies on the top-left
+    /// corner of the layout's cut area: each tile is cut on the material as a design of its own.
+    /// Nothing changes when no tile meets anything.
     bool SplitIntoTiles(std::span<const CZM_TalvoCutTile> tiles);
 
     // ---- Settings
@@ -123,6 +131,8 @@ private:
     /// The design's extents along A and B, inches; false without bounds.
     bool GetDesignExtents(double& alongA, double& alongB) const;
     void RecountCopies();
+    /// The sub-jobs the cut-by-colour choice makes from the checked groups.
+    void MakeSubJobsOfGroups(CZM_ColorJobMode mode);
     /// Sub-jobs of kind Pen, one per pen id in ascending order, from the objects.
     std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> MakePenSubJobs(const CZM_ObjectList& objects,
                                                                     CZM_TalvoCutSubJob& source) const;
@@ -130,6 +140,7 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoCutSubJob>> subJobs_;
     CZM_TalvoCutLayout layout_;
     CZM_TalvoCutByColor::CUT_COLOR_GROUPS groups_;
+    std::optional<CZM_ColorJobMode> colorMode_;  // how the sub-jobs were made from the groups
     double extentA_ = 1.0;
     double extentB_ = 1.0;
     bool copiesEnabled_ = false;

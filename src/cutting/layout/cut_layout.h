@@ -37,6 +37,7 @@ struct CZM_TalvoCutLayoutOptions {
     bool includeImages = false;
 
     void Reset() { *this = CZM_TalvoCutLayoutOptions {}; }
+    bool operator==(const CZM_TalvoCutLayoutOptions&) const = default;
 };
 
 /// What CollectCutObjects leaves out; visible objects only, always.

@@ -337,7 +337,7 @@ TEST(WorkspaceDialogTest, ShiftingTheRightPanelsWidensThePropertiesWithinTheirLi
     EXPECT_EQ(f.window.GetPropertiesArea().Width(), CZM_PropertiesPanelPlace::kMinimumWidth);
 }
 
-TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlags)
+TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlagsAndMat)
 {
     CZM_TalvoCutterGroup* list = CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
     CZM_TalvoCutterGroup* catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
@@ -357,11 +357,14 @@ TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentI
             return std::string();
         };
         EXPECT_EQ(f.window.GetDocument()->GetOpenFlags(), 0);
+        EXPECT_EQ(f.window.GetDocument()->GetCutterFamily(), 0);
         EXPECT_EQ(cutItemText().find(cutter->GetCompanyName()), std::string::npos);
         EXPECT_TRUE(f.window.OnCommand(CZM_CommandRanges::kCutters));
         EXPECT_EQ(list->GetCurrentCutter(), cutter);
         EXPECT_EQ(f.window.GetDocument()->GetOpenFlags(), cutter->GetOpenFlags());
         EXPECT_NE(f.window.GetDocument()->GetOpenFlags(), 0);
+        // The canvas pictures the reseller's mat under the reseller's cutter.
+        EXPECT_EQ(f.window.GetDocument()->GetCutterFamily(), 1);
         EXPECT_NE(cutItemText().find(cutter->GetCompanyName()), std::string::npos);
     }
     DeleteCutterGroups();

@@ -45,6 +45,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -618,6 +620,20 @@ TEST(StartupDiagnostics, MarkersTurnTheLogOnOrResetTheSettingsAndOnlyFoundMarker
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(alerts, c.alerts);
         EXPECT_EQ(log.GetPath() == desktop / "TALVOLog.txt", c.logMarker || c.alt);
+        if (c.logMarker || c.alt) {
+            // The log opens with its header: the program, the system, the machine, the user,
+            // where the program runs from, and a rule.
+            std::ifstream written(desktop / "TALVOLog.txt");
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(written, line);)
+                lines.push_back(line);
+            ASSERT_GE(lines.size(), 7u);
+            EXPECT_EQ(lines[0], "TALVO 4;57");
+            const char* starts[] = {"System: ", "HW: ", "User: ", "App: /", "Dir: /"};
+            for (std::size_t i = 0; i < std::size(starts); ++i)
+                EXPECT_EQ(lines[i + 1].rfind(starts[i], 0), 0u) << lines[i + 1];
+            EXPECT_EQ(lines[6], std::string(21, '-'));
+        }
         EXPECT_EQ(ThePreferences().showGrid == changed, !c.resetMarker);
         EXPECT_FALSE(fs::exists(desktop / "DoTalvoLog.txt"));
         EXPECT_FALSE(fs::exists(desktop / "DoTalvoReset.txt"));

@@ -195,6 +195,32 @@ TEST_F(ArrowToolTest, ShiftConstrainsAMoveToFortyFiveDegrees)
     EXPECT_GT(OriginOf(*a).x, 1.5);
 }
 
+TEST_F(ArrowToolTest, AnUnfilledFrameTakesClicksOnItsLinesOnly)
+{
+    // Weed lines as the Weed command places them over the design: an unfilled box with an open
+    // line across it, on top and selected.
+    CZM_TalvoObject* square = AddRect(2, 2, 3, 3);
+    CZM_TalvoObject* frame = AddRect(1, 1, 4, 4);
+    CZM_TalvoPathList& lines = frame->GetPathList();
+    lines.MoveTo(1 * kPerInch, 2.5 * kPerInch, CZM_PathEnd::AsIs);
+    lines.LineTo(2 * kPerInch, 2.5 * kPerInch);
+    lines.EndPath(CZM_PathEnd::AsIs);
+    lines.RecomputeBounds();
+    frame->SetFillType(CZM_FillType::None);
+    Selection().Add(frame, false, false);
+
+    Click(2.5, 2.5);  // inside the square, inside the frame
+    ASSERT_EQ(Selection().GetCount(), 1);
+    EXPECT_TRUE(Selection().Contains(square));
+    Click(1.5, 1.5);  // inside the frame, on none of its lines
+    EXPECT_TRUE(Selection().IsEmpty());
+    Click(1.5, 2.5);  // on the open line
+    EXPECT_TRUE(Selection().Contains(frame));
+    Selection().Clear();
+    Click(4, 3.5);  // on the box's edge
+    EXPECT_TRUE(Selection().Contains(frame));
+}
+
 TEST_F(ArrowToolTest, DeleteRemovesTheSelection)
 {
     AddRect(1, 1, 3, 2);

@@ -27,6 +27,16 @@ using marlo::test::ReadFileBytes;
 
 namespace {
 
+/// The file a saved tile job went to: the chosen name numbered in cut order.
+std::filesystem::path TileFile(std::filesystem::path file, int n)
+{
+    return file.replace_filename(file.stem().string() + "-" + std::to_string(n) + file.extension().string());
+}
+
+}  // namespace
+
+namespace {
+
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
 constexpr std::uint32_t kRed = 0x0000FF;  // 0x00BBGGRR
 
@@ -285,11 +295,13 @@ TEST_F(CutTruthFixture, EachTileOfATwoByTwoGridShowsTheCutOfThatTile)
         PaintPreview(*tiles.back(), document, flow, &subJob);
     });
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
-    // One page of output per tile, in the same order.
-    const std::string bytes = ReadFileBytes(host.GetFile());
+    // One file of output per tile, in the same order.
     std::vector<std::string> pages;
-    for (std::size_t from = 0, end = 0; (end = bytes.find("!PG;", from)) != std::string::npos; from = end + 4)
-        pages.push_back(bytes.substr(from, end - from));
+    for (int n = 1; n <= 4; ++n) {
+        const std::string bytes = ReadFileBytes(TileFile(host.GetFile(), n));
+        if (const std::size_t end = bytes.find("!PG;"); end != std::string::npos)
+            pages.push_back(bytes.substr(0, end));
+    }
     ASSERT_EQ(tiles.size(), 4u);
     ASSERT_EQ(pages.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -317,29 +329,30 @@ TEST_F(CutTruthFixture, TheTilesCutsJoinUpToTheDesignAndNoneLeavesItsTile)
     flow.SetTiles(CutTilesOf(tiling));
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
 
-    const std::string bytes = ReadFileBytes(host.GetFile());
     const DeviceToDocument back = DeviceToDocument::Of(cutter);
+    // Each tile is cut from the corner of the cut area: its strokes go back by its own corner.
+    const double originX = document.GetCutAreaLeft() * kInch;
+    const double originY = document.GetCutAreaTop() * kInch;
     std::string pages;
     std::string tiles;
-    std::size_t from = 0;
     for (int tile : {0, 1, 2}) {
-        const std::size_t end = bytes.find("!PG;", from);
-        ASSERT_NE(end, std::string::npos) << "one page per active tile";
+        const std::string bytes = ReadFileBytes(TileFile(host.GetFile(), tile + 1));
+        const std::size_t end = bytes.find("!PG;");
+        ASSERT_NE(end, std::string::npos) << "one file per active tile";
+        const CZM_TileRectI r = tiling.GetTile(tile)->GetOverlapRect();
         std::ostringstream page;
-        for (const Stroke& stroke : ReadStrokes(bytes.substr(from, end - from))) {
+        for (const Stroke& stroke : ReadStrokes(bytes.substr(0, end))) {
             for (const CZM_PointD& step : stroke) {
                 const CZM_PointD p = back(step);
-                page << p.x << ',' << p.y << ' ';
+                page << p.x + r.left - originX << ',' << p.y + r.top - originY << ' ';
             }
             page << ';';
         }
-        from = end + 4;
-        const CZM_TileRectI r = tiling.GetTile(tile)->GetOverlapRect();
         pages += page.str() + '|';
         tiles += std::to_string(r.left) + ',' + std::to_string(r.top) + ',' + std::to_string(r.right) + ','
             + std::to_string(r.bottom) + '|';
     }
-    EXPECT_EQ(bytes.find("!PG;", from), std::string::npos) << "the inactive tile is not cut";
+    EXPECT_FALSE(std::filesystem::exists(TileFile(host.GetFile(), 4))) << "the inactive tile is not cut";
 
     const std::vector<std::string> argv {
         "/usr/bin/python3", "-c",
@@ -397,8 +410,10 @@ TEST_F(CutTruthFixture, TheColourJobWindowPreviewsItsSubJobAlone)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NEAR(shown[0].left, 1.0 * kInch, 1.0);
     EXPECT_NEAR(shown[0].right, 4.0 * kInch, 1.0) << "the left tile's piece ends at its edge";
-    EXPECT_NEAR(shown[1].left, 4.0 * kInch, 1.0);
-    EXPECT_NEAR(shown[1].right, 7.0 * kInch, 1.0);
+    // The right tile's piece is cut from the corner of the cut area, as the tile's corner.
+    const double originX = document.GetCutAreaLeft() * kInch;
+    EXPECT_NEAR(shown[1].left, originX, 1.0);
+    EXPECT_NEAR(shown[1].right, originX + 3.0 * kInch, 1.0);
 }
 
 }  // namespace

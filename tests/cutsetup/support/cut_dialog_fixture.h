@@ -28,7 +28,8 @@ public:
     bool CutTestPattern(CZM_TalvoCutter*) override
     {
         ++testPatterns;
-        return true;
+        error_ = testError;
+        return testError == DeviceError::None;
     }
     bool Close() override
     {
@@ -36,6 +37,8 @@ public:
         return CZM_TalvoDevice::Close();
     }
     std::atomic<int> testPatterns {0};
+    /// What the next connection tests fail with; None lets them through.
+    std::atomic<DeviceError> testError {DeviceError::None};
     int closes = 0;
 };
 

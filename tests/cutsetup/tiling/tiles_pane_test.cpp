@@ -139,9 +139,16 @@ protected:
         });
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     }
-    int Pages() const
+    /// The file a saved tile job went to: the chosen name numbered in cut order.
+    std::filesystem::path TileFile(int n) const
     {
-        const std::string bytes = ReadFileBytes(host.GetFile());
+        std::filesystem::path file = host.GetFile();
+        return file.replace_filename(file.stem().string() + "-" + std::to_string(n)
+                                     + file.extension().string());
+    }
+    static int Pages(const std::filesystem::path& file)
+    {
+        const std::string bytes = ReadFileBytes(file);
         int n = 0;
         for (std::size_t at = bytes.find("!PG;"); at != std::string::npos; at = bytes.find("!PG;", at + 1))
             ++n;
@@ -152,9 +159,10 @@ protected:
 TEST_F(TilesPaneTest, TilingOnCutsEachTileAndTilingOffCutsTheDesignOnce)
 {
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) { pane.SetTilingOn(true); });
-    EXPECT_EQ(Pages(), 2);
+    EXPECT_EQ(Pages(TileFile(1)), 1);
+    EXPECT_EQ(Pages(TileFile(2)), 1);
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles&) {});
-    EXPECT_EQ(Pages(), 1);
+    EXPECT_EQ(Pages(host.GetFile()), 1);
 }
 
 TEST_F(TilesPaneTest, EveryTileSwitchedOffCutsNothingAndSaysSo)

@@ -62,6 +62,21 @@ public:
     void StepPosition(int /*step*/) override { cancelled_ = true; }
 };
 
+/// Points the bench at a serial cutter that takes nothing, with a job far larger than the line's
+/// buffers: once they are full, the link counts as dead.
+void CutIntoAStalledLink(Bench& bench, const std::string& path)
+{
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, path, "");
+    bench.device.GetOstralConnection().SetStallLimit(std::chrono::milliseconds(200));
+    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        for (int i = 0; i < 5000; ++i) {
+            Square(builder, 3000.0 * i, 0, 1000);
+        }
+    };
+}
+
 constexpr std::string_view kHpglSquare = "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD1000,0;PU0,0;!PG;";
 
 }  // namespace
@@ -285,18 +300,30 @@ TEST(OstralDevice, FailuresAreReported)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench lost("Kestra K-26");
-    lost.Settings().lastConnection = ConnectionKind::Serial;
-    lost.Settings().GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
-    lost.device.GetOstralConnection().SetStallLimit(std::chrono::milliseconds(200));
-    // The cutter takes nothing: once the line's buffers are full, the link counts as dead.
-    lost.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
-        for (int i = 0; i < 5000; ++i) {
-            Square(builder, 3000.0 * i, 0, 1000);
-        }
-    };
+    CutIntoAStalledLink(lost, pty.path());
     EXPECT_FALSE(lost.device.CutJob(lost.request, nullptr));
     EXPECT_EQ(lost.device.GetError(), DeviceError::WriteFailed);
+}
+
+TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)
+{
+    // A cut whose cutter stopped taking bytes leaves the device with a failed write.
+    PseudoTerminal stalled;
+    ASSERT_TRUE(stalled.ok());
+    Bench bench("Kestra K-26");
+    CutIntoAStalledLink(bench, stalled.path());
+    ASSERT_FALSE(bench.device.CutJob(bench.request, nullptr));
+    ASSERT_EQ(bench.device.GetError(), DeviceError::WriteFailed);
+
+    // The user plugs the cutter in again and tests the connection: the pattern goes out whole.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    EXPECT_TRUE(bench.device.CutTestPattern(&bench.family));
+    EXPECT_EQ(bench.device.GetError(), DeviceError::None);
+    const std::string_view pattern = "IN;PA;SP1;PU0,500;PU0,0;!PG;";
+    EXPECT_EQ(pty.Receive(pattern.size()), pattern);
 }
 
 TEST(HpglDevice, ParsesStatusReplies)

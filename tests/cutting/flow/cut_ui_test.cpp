@@ -5,9 +5,11 @@
 #include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/cutters/output_placement.h"
 #include "cutting/devices/device.h"
+#include "cutting/devices/device_ostral.h"
 #include "cutting/layout/reg_marks.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/files/app_folders.h"
 #include "foundation/progress/talvo_progress.h"
 #include "objects/pens/pen_color.h"
 
@@ -220,7 +222,7 @@ TEST_F(CutFlowTest, AMultiColourCutSavedToAFileSendsEverySubJobThereAndNothingTo
     EXPECT_EQ(flow.GetDevice(), nullptr);
 }
 
-TEST_F(CutFlowTest, ATiledCutSavedToAFileStaysInTheFile)
+TEST_F(CutFlowTest, ATiledCutSavedToAFileWritesEachTileToAFileOfItsOwn)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
@@ -233,28 +235,77 @@ TEST_F(CutFlowTest, ATiledCutSavedToAFileStaysInTheFile)
     host.settingsAnswers = {CZM_CutSettingsResult::Save};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.jobsRun, 2);
-    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 2);
+    EXPECT_FALSE(std::filesystem::exists(*host.saveTo));
+    for (const char* name : {"tiles-1.plt", "tiles-2.plt"})
+        EXPECT_EQ(Count(ReadFileBytes(dir.path() / name), "!PG;"), 1) << name;
+    EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutTilesSavedToFiles)}));
     EXPECT_EQ(pty.Receive(1, 300), "");
 }
 
-TEST_F(CutFlowTest, SavedTilesJoinUpToTheDesignAndStayInTheirTiles)
+TEST_F(CutFlowTest, TilesOfADesignWiderThanTheMatEachLandOnTheMaterialAndTogetherCutItOnce)
 {
-    AddRect(1.0, 1.0, 7.0, 2.0, 0x0000FF);
-    AddRect(8.0, 1.0, 9.0, 2.0, 0xFF0000);  // outside both tiles: never cut
+    // 18 inches wide on a 12 x 12 inch mat, in two tiles of 10 inches: the part beyond the mat
+    // is cut too, each tile from the corner of the cut area.
+    AddRect(1.0, 1.0, 19.0, 2.0, 0x0000FF);
+    AddRect(21.0, 1.0, 22.0, 2.0, 0xFF0000);  // outside both tiles: never cut
     const int k = static_cast<int>(kInch);
-    flow.SetTiles({{{0, 0, 4 * k, 6 * k}, true}, {{4 * k, 0, 15 * k / 2, 6 * k}, true}});
+    flow.SetTiles({{{0, 0, 10 * k, 6 * k}, true}, {{10 * k, 0, 20 * k, 6 * k}, true}});
     TempDir dir;
-    host.saveTo = dir.path() / "tiles.plt";
+    host.saveTo = dir.path() / "sign.plt";
     host.settingsAnswers = {CZM_CutSettingsResult::Save};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.jobsRun, 2);
     ASSERT_TRUE(marlo::test::HasProgram("/usr/bin/python3"));
+    const double steps = std::abs(cutter.DocumentToDeviceX(kInch) - cutter.DocumentToDeviceX(0.0));
+    const std::string area = std::to_string(document.GetCutAreaRight() - document.GetCutAreaLeft()) + ","
+        + std::to_string(document.GetCutAreaBottom() - document.GetCutAreaTop());
     std::string report;
     EXPECT_EQ(RunProgram({"/usr/bin/python3",
                           marlo::test::SourcePath("tests/cutting/flow/data/tiles_join.py").string(),
-                          host.saveTo->string(), "2"},
+                          std::to_string(steps), area, "18", (dir.path() / "sign-1.plt").string(),
+                          (dir.path() / "sign-2.plt").string()},
                          &report),
               0)
         << report;
+}
+
+TEST_F(CutFlowTest, AWriteTheCutterRefusesIsKeptInTheCutLogOfTheLogFolder)
+{
+    TempDir logs;
+    CZM_FilePath& logFolder = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Logs);
+    const CZM_FilePath saved = logFolder;
+    logFolder = CZM_FilePath(logs.path());
+    // A cutter that takes no bytes and a job far larger than the line's buffers.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    for (int i = 0; i < 400; ++i)
+        AddRect(0.5 + (i % 20) * 0.5, 0.5 + (i / 20) * 0.5, 0.75 + (i % 20) * 0.5, 0.75 + (i / 20) * 0.5,
+                0x0000FF);
+    host.duringDialog = [](CZM_TalvoCutUI& running) {
+        static_cast<CZM_TalvoDeviceOstral*>(running.GetDevice())
+            ->GetOstralConnection()
+            .SetStallLimit(std::chrono::milliseconds(200));
+    };
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    logFolder = saved;
+    EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutErrorFailed)}));
+    const std::string log = ReadFileBytes(logs.path() / "TALVO_Ostral.txt");
+    EXPECT_NE(log.find("Write Err: "), std::string::npos) << log;
+}
+
+TEST_F(CutFlowTest, ATileLargerThanTheCutAreaIsRefused)
+{
+    AddRect(1.0, 1.0, 19.0, 2.0, 0x0000FF);
+    const int k = static_cast<int>(kInch);
+    flow.SetTiles({{{0, 0, 15 * k, 6 * k}, true}, {{15 * k, 0, 20 * k, 6 * k}, true}});
+    TempDir dir;
+    host.saveTo = dir.path() / "sign.plt";
+    host.settingsAnswers = {CZM_CutSettingsResult::Save};
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.jobsRun, 0);
+    EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutTileTooLarge)}));
 }
 
 TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)
@@ -270,7 +321,8 @@ TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)
     host.duringDialog = [](CZM_TalvoCutUI& running) { running.UsePageTiles(); };
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.jobsRun, 3);
-    EXPECT_EQ(Count(ReadFileBytes(*host.saveTo), "!PG;"), 3);
+    for (const char* name : {"page tiles-1.plt", "page tiles-2.plt", "page tiles-3.plt"})
+        EXPECT_EQ(Count(ReadFileBytes(dir.path() / name), "!PG;"), 1) << name;
 }
 
 TEST_F(CutFlowTest, CopiesLandAtTheStatedPitchInEitherOrientation)

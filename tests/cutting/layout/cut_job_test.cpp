@@ -160,9 +160,11 @@ TEST_F(CutJobTest, TilesCutOnlyTheirPiecesAndAreNamedByTilePosition)
     const CZM_TalvoObject* piece = second.MapObject(wide);
     ASSERT_NE(piece, nullptr);
     ASSERT_NE(piece, wide);
+    // The tile's piece (4 .. 7 inches) is cut from the corner of the cut area, as the tile's corner.
     const CZM_Bounds box = piece->GetPathList().GetTightBounds();
-    EXPECT_NEAR(box.left, 4.0 * kInch, 0.1);
-    EXPECT_NEAR(box.right, 7.0 * kInch, 0.1);
+    EXPECT_NEAR(box.left, 0.0, 0.1);
+    EXPECT_NEAR(box.right, 3.0 * kInch, 0.1);
+    EXPECT_NEAR(box.top, 1.0 * kInch, 0.1);
 
     CZM_ObjectList first;
     job.GetSubJob(0)->CollectMappedObjects(first);
@@ -200,7 +202,9 @@ TEST_F(CutJobTest, TilesAreCutWithTheirOverlaps)
     ASSERT_EQ(job.GetSubJobCount(), 1);
     const CZM_TalvoObject* piece = job.GetSubJob(0)->MapObject(wide);
     ASSERT_NE(piece, nullptr);
-    EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 408.0, 0.1)
+    // Cropped to -24 .. 408, then moved by the overlap so the tile's corner lies on the area's.
+    EXPECT_NEAR(piece->GetPathList().GetTightBounds().left, 96.0 + 24.0, 0.1);
+    EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 408.0 + 24.0, 0.1)
         << "the piece reaches into the overlap";
 }
 
@@ -220,6 +224,38 @@ TEST_F(CutJobTest, PenJobsSplitFromATileStillCutTheTilePieces)
     ASSERT_NE(piece, nullptr);
     ASSERT_NE(piece, drawn);
     EXPECT_NEAR(piece->GetPathList().GetTightBounds().right, 3.25 * kInch, 0.1);
+}
+
+TEST_F(CutJobTest, PreparedAgainForTilesTheJobTakesTheWholeDesignAndKeepsTheColourChoices)
+{
+    CZM_TalvoObject* red = AddRect(1.0, 1.0, 2.0, 2.0);
+    red->SetFillColor(0x0000FF);
+    CZM_TalvoObject* green = AddRect(11.0, 1.0, 13.0, 2.0);  // crosses the area's right edge
+    green->SetFillColor(0x00FF00);
+    CZM_TalvoObject* blue = AddRect(14.0, 1.0, 15.0, 2.0);  // wholly beyond it
+    blue->SetFillColor(0xFF0000);
+    ASSERT_TRUE(job.Setup(document, page, {}));
+    CZM_TalvoCutByColor::CUT_COLOR_GROUPS& groups = job.GetColorGroups();
+    ASSERT_EQ(groups.GetGroupCount(), 2) << "the cut area holds red and green";
+    ASSERT_TRUE(groups.MoveGroup(1, 0));  // green first
+    groups.GetGroup(1)->checked = false;  // red off
+    ASSERT_TRUE(job.MakeColorSubJobs(CZM_ColorJobMode::OnePerColor));
+
+    CZM_TalvoCutLayoutOptions whole;
+    whole.crop = false;
+    job.PrepareAgain(whole);
+    ASSERT_EQ(groups.GetGroupCount(), 3);
+    EXPECT_EQ(groups.GetGroup(0)->color, 0x00FF00u);
+    EXPECT_EQ(groups.GetGroup(1)->color, 0x0000FFu);
+    EXPECT_FALSE(groups.GetGroup(1)->checked);
+    EXPECT_EQ(groups.GetGroup(2)->color, 0xFF0000u);
+    EXPECT_TRUE(groups.GetGroup(2)->checked);
+    ASSERT_EQ(job.GetSubJobCount(), 2) << "one job per checked colour again";
+    CZM_ObjectList cut;
+    job.GetSubJob(0)->CollectMappedObjects(cut);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_NEAR(cut[0]->GetTightBox().right, 13.0 * kInch, 0.1) << "green is no longer cut at the mat";
+    EXPECT_EQ(job.GetSubJob(1)->GetObjects(), CZM_ObjectList {blue});
 }
 
 TEST_F(CutJobTest, CheckedColoursBecomeOneJobOrOneJobEach)
