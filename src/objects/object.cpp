@@ -15,7 +15,7 @@ struct ObjectSettings {
     double fadedAlpha = 0.8;
     double viewZoom = 1.0;
     CZM_PointD renderResolution {96.0, 96.0};
-    int nextId = 1;
+    std::atomic<int> nextId = 1;  // objects may be made on an import's worker
 };
 
 ObjectSettings& Settings()
@@ -26,9 +26,9 @@ ObjectSettings& Settings()
 
 }  // namespace
 
-int& CZM_TalvoObject::ChangeCounter()
+std::atomic<int>& CZM_TalvoObject::ChangeCounter()
 {
-    static int counter = 0;
+    static std::atomic<int> counter = 0;
     return counter;
 }
 
@@ -47,8 +47,9 @@ void CZM_TalvoObject::ResetChangeCount()
 
 void CZM_TalvoObject::RaiseNextId(int id)
 {
-    if (id >= Settings().nextId)
-        Settings().nextId = id + 1;
+    std::atomic<int>& next = Settings().nextId;
+    int seen = next.load();
+    while (id >= seen && !next.compare_exchange_weak(seen, id + 1)) { }
 }
 
 void CZM_TalvoObject::AddToChangeCount(int n)

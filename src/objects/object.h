@@ -35,6 +35,7 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -851,7 +852,7 @@ protected:
     // The walkers' shared descent: children front to back, folders descended.
     template <typename Visit> bool VisitPickable(Visit&& visit);
 
-    static int& ChangeCounter();
+    static std::atomic<int>& ChangeCounter();
 
     // Read by every walk over the tree (hit tests, bounds, collections): kept at the front so a
     // walk touches few cache lines per object.

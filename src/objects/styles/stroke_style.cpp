@@ -68,6 +68,7 @@ bool CZM_TalvoStrokeStyle::AreSoundLengths(const Lengths& lengths)
 
 bool CZM_TalvoStrokeStyleList::AddDefaultStyles()
 {
+    const std::scoped_lock locked(lock_);
     styles_.clear();
     static constexpr std::array<std::array<double, 2>, 6> kBuiltIn
         = {{{0, 0}, {6, 6}, {6, 3}, {5, 2}, {4, 4}, {2, 2}}};
@@ -82,6 +83,7 @@ bool CZM_TalvoStrokeStyleList::AddDefaultStyles()
 
 bool CZM_TalvoStrokeStyleList::Add(std::unique_ptr<CZM_TalvoStrokeStyle> style)
 {
+    const std::scoped_lock locked(lock_);
     if (!style)
         return false;
     styles_.push_back(std::move(style));
@@ -90,6 +92,7 @@ bool CZM_TalvoStrokeStyleList::Add(std::unique_ptr<CZM_TalvoStrokeStyle> style)
 
 CZM_TalvoStrokeStyle* CZM_TalvoStrokeStyleList::FindEqual(const CZM_TalvoStrokeStyle& style) const
 {
+    const std::scoped_lock locked(lock_);
     const auto found
         = std::find_if(styles_.begin(), styles_.end(), [&](const auto& s) { return *s == style; });
     return found == styles_.end() ? nullptr : found->get();
@@ -97,6 +100,7 @@ CZM_TalvoStrokeStyle* CZM_TalvoStrokeStyleList::FindEqual(const CZM_TalvoStrokeS
 
 int CZM_TalvoStrokeStyleList::IndexOf(const CZM_TalvoStrokeStyle* style) const
 {
+    const std::scoped_lock locked(lock_);
     const auto found
         = std::find_if(styles_.begin(), styles_.end(), [&](const auto& s) { return s.get() == style; });
     return found == styles_.end() ? -1 : static_cast<int>(found - styles_.begin());
@@ -104,6 +108,7 @@ int CZM_TalvoStrokeStyleList::IndexOf(const CZM_TalvoStrokeStyle* style) const
 
 CZM_TalvoStrokeStyle* CZM_TalvoStrokeStyleList::GetAt(int index) const
 {
+    const std::scoped_lock locked(lock_);
     if (index < 0 || index >= static_cast<int>(styles_.size()))
         return nullptr;
     return styles_[static_cast<std::size_t>(index)].get();
@@ -111,12 +116,19 @@ CZM_TalvoStrokeStyle* CZM_TalvoStrokeStyleList::GetAt(int index) const
 
 CZM_TalvoStrokeStyle* CZM_TalvoStrokeStyleList::Resolve(const CZM_TalvoStrokeStyle& stored)
 {
+    const std::scoped_lock locked(lock_);
     if (CZM_TalvoStrokeStyle* equal = FindEqual(stored))
         return equal;
     if (!stored.IsCustom())
         return nullptr;
     styles_.push_back(std::make_unique<CZM_TalvoStrokeStyle>(stored));
     return styles_.back().get();
+}
+
+int CZM_TalvoStrokeStyleList::GetCount() const
+{
+    const std::scoped_lock locked(lock_);
+    return static_cast<int>(styles_.size());
 }
 
 std::filesystem::path CZM_TalvoStrokeStyleList::GetCustomStylesFile() const
@@ -128,6 +140,7 @@ std::filesystem::path CZM_TalvoStrokeStyleList::GetCustomStylesFile() const
 
 bool CZM_TalvoStrokeStyleList::SaveCustomStyles() const
 {
+    const std::scoped_lock locked(lock_);
     const std::filesystem::path file = GetCustomStylesFile();
     CZM_XmlWriter writer;
     if (file.empty() || !writer.Open(file, CZM_XmlWriterOptions(), true))
@@ -147,6 +160,7 @@ bool CZM_TalvoStrokeStyleList::SaveCustomStyles() const
 
 bool CZM_TalvoStrokeStyleList::LoadCustomStyles()
 {
+    const std::scoped_lock locked(lock_);
     CZM_XmlReader reader;
     CZM_XmlNode root;
     const std::filesystem::path file = GetCustomStylesFile();
@@ -166,6 +180,7 @@ bool CZM_TalvoStrokeStyleList::LoadCustomStyles()
 
 bool CZM_TalvoStrokeStyleList::ReadCustomStyle(const CZM_XmlNode& element)
 {
+    const std::scoped_lock locked(lock_);
     CZM_XmlAttributes attributes;
     if (!element.GetAttributes(attributes))
         return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CZM_XmlNode;
@@ -70,7 +71,7 @@ public:
     int IndexOf(const CZM_TalvoStrokeStyle* style) const;
     /// The style at the index, or null outside the list.
     CZM_TalvoStrokeStyle* GetAt(int index) const;
-    int GetCount() const { return static_cast<int>(styles_.size()); }
+    int GetCount() const;
 
     /// A stored style as the readers of files meet it: a custom style not yet in the list is
     /// appended; otherwise the equal style of the list is answered (null when there is none).
@@ -90,6 +91,9 @@ public:
     bool ReadCustomStyle(const CZM_XmlNode& element);
 
 private:
+    // An import reading on a worker resolves its dashes in the program's list while the window
+    // may write or draw with it. Styles are owned one by one, so a style's address never changes.
+    mutable std::recursive_mutex lock_;
     std::vector<std::unique_ptr<CZM_TalvoStrokeStyle>> styles_;
     std::filesystem::path folder_;
     std::int32_t key_ = 0;

@@ -50,6 +50,7 @@ bool CZM_TalvoFont::ReleaseCharacterSet()
 
 void CZM_TalvoFont::DetachFaceRecord()
 {
+    const auto locked = LockFreeType();
     if (faceRecord_ != nullptr)
         GetFontFaceCache().Detach(*faceRecord_, *this);
 }
@@ -96,6 +97,7 @@ void CZM_TalvoFont::SetDefault()
 
 bool CZM_TalvoFont::SetFromFile(const std::filesystem::path& path)
 {
+    const auto locked = LockFreeType();
     DropCharacterSet();
     DetachFaceRecord();
     systemFace_.reset();
@@ -129,6 +131,7 @@ bool CZM_TalvoFont::ReadFaceDetails(const CZM_TalvoFontFaceRecord& record)
 
 bool CZM_TalvoFont::SetFromDesignFile(const std::filesystem::path& path)
 {
+    const auto locked = LockFreeType();
     DropCharacterSet();
     DetachFaceRecord();
     systemFace_.reset();
@@ -145,6 +148,7 @@ bool CZM_TalvoFont::SetFromDesignFile(const std::filesystem::path& path)
 
 bool CZM_TalvoFont::Assign(const CZM_TalvoFont& other)
 {
+    const auto locked = LockFreeType();
     if (this == &other)
         return true;
     AssignWithSize(other, 0);
@@ -154,6 +158,7 @@ bool CZM_TalvoFont::Assign(const CZM_TalvoFont& other)
 
 bool CZM_TalvoFont::AssignWithSize(const CZM_TalvoFont& other, int pixelSize)
 {
+    const auto locked = LockFreeType();
     if (this == &other)
         return true;
     systemName_ = other.systemName_;
@@ -212,6 +217,7 @@ bool CZM_TalvoFont::Differs(const CZM_TalvoFont& other) const
 bool CZM_TalvoFont::GetMetrics(double& ascent, double& descent, double& leading,
                                CZM_TalvoFontContext* /*context*/) const
 {
+    const auto locked = LockFreeType();
     ascent = kUnknownAscent;
     descent = 0.0;
     leading = 0.0;
@@ -240,6 +246,7 @@ bool CZM_TalvoFont::GetMetrics(double& ascent, double& descent, double& leading,
 
 FT_FaceRec_* CZM_TalvoFont::GetFace(CZM_TalvoFontContext* context)
 {
+    const auto locked = LockFreeType();
     if (!IsFileFont())
         return nullptr;
     CZM_TalvoFontFaceCache& cache = GetFontFaceCache();

@@ -30,6 +30,7 @@ std::int32_t CZM_TalvoFontCharacterSet::Load(const CZM_TalvoFont& font)
 
 std::int32_t CZM_TalvoFontCharacterSet::LoadFileFont(const CZM_TalvoFont& font)
 {
+    const auto locked = LockFreeType();
     const CZM_TalvoFontFaceRecord* record
         = GetFontFaceCache().FindOrLoad(font, FaceLookup::MoveOrLoad, nullptr);
     const FT_Face face = record != nullptr ? record->face.get() : nullptr;

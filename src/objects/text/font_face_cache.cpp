@@ -35,6 +35,7 @@ CZM_TalvoFontFaceCache::~CZM_TalvoFontFaceCache()
 CZM_TalvoFontFaceRecord* CZM_TalvoFontFaceCache::FindOrLoad(const CZM_TalvoFont& font, FaceLookup mode,
                                                             CZM_TalvoFontContext* context)
 {
+    const auto locked = LockFreeType();
     if (!font.IsFileFont() || font.GetFilePath().IsEmpty())
         return nullptr;
     const std::string& wanted = font.GetFilePath().GetText();
@@ -71,6 +72,7 @@ CZM_TalvoFontFaceRecord* CZM_TalvoFontFaceCache::FindOrLoad(const CZM_TalvoFont&
 
 void CZM_TalvoFontFaceCache::Attach(CZM_TalvoFontFaceRecord& record, CZM_TalvoFont& font)
 {
+    const auto locked = LockFreeType();
     if (std::find(record.fonts.begin(), record.fonts.end(), &font) == record.fonts.end())
         record.fonts.push_back(&font);
     font.faceRecord_ = &record;
@@ -78,6 +80,7 @@ void CZM_TalvoFontFaceCache::Attach(CZM_TalvoFontFaceRecord& record, CZM_TalvoFo
 
 void CZM_TalvoFontFaceCache::Detach(CZM_TalvoFontFaceRecord& record, CZM_TalvoFont& font)
 {
+    const auto locked = LockFreeType();
     std::erase(record.fonts, &font);
     if (font.faceRecord_ == &record)
         font.faceRecord_ = nullptr;
@@ -85,6 +88,7 @@ void CZM_TalvoFontFaceCache::Detach(CZM_TalvoFontFaceRecord& record, CZM_TalvoFo
 
 void CZM_TalvoFontFaceCache::Clear()
 {
+    const auto locked = LockFreeType();
     while (!records_.empty())
         Release(records_.begin());
 }

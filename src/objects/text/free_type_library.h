@@ -2,14 +2,22 @@
 //
 // Each holder keeps the library alive: it is created by the first holder and released only when
 // the last font and the last face made with it have gone, so no face outlives its library.
+//
+// FreeType's library and faces may be used by one thread at a time, and the face caches are shared
+// by the whole program, while an import may read text on a worker as the window paints: every use
+// of a FreeType handle or a face cache holds the lock of LockFreeType.
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 using CZM_FreeTypeLibrary = std::shared_ptr<FT_LibraryRec_>;
+
+/// Holds the process-wide FreeType lock; a thread that holds it already may take it again.
+[[nodiscard]] std::unique_lock<std::recursive_mutex> LockFreeType();
 
 /// The shared library handle, created on first use; null when FreeType cannot start.
 CZM_FreeTypeLibrary AcquireFreeTypeLibrary();

@@ -244,6 +244,7 @@ bool WalkOpenContours(const FT_Outline& outline, OutlineSink& sink)
 bool CZM_GlyphOutlineBuilder::BuildFromFace(FT_FaceRec_* face, std::uint16_t code, bool outlineOnly,
                                             CZM_TalvoPathList& paths, CZM_GlyphOutline& out)
 {
+    const auto locked = LockFreeType();
     if (face == nullptr || face->units_per_EM == 0)
         return false;
     const FT_UInt index = FT_Get_Char_Index(face, code);
@@ -277,6 +278,7 @@ bool CZM_GlyphOutlineBuilder::BuildFromSystemFont(const CZM_SystemFontFace& font
                                                   double pointScale, CZM_TalvoPathList& paths,
                                                   CZM_GlyphOutline& out)
 {
+    const auto locked = LockFreeType();
     FT_Face face = font.GetFace();
     const FT_UInt index = FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, index, kLoadUnscaled) != 0)

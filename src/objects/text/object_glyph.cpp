@@ -165,6 +165,7 @@ void CZM_TalvoObjectGlyph::CollectFonts(CZM_TalvoFontManager& manager) const
 
 bool CZM_TalvoObjectGlyph::BuildOutline(CZM_TalvoFontContext* context, bool& fromFace)
 {
+    const auto locked = LockFreeType();
     CZM_GlyphOutline outline;
     fromFace = false;
     if (FT_FaceRec_* face = font_.IsFileFont() ? font_.GetFace(context) : nullptr) {

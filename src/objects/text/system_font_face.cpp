@@ -190,6 +190,7 @@ Candidate PickSibling(const Candidate& base, bool bold, bool italic)
 std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_view name, bool bold,
                                                                    bool italic)
 {
+    const auto locked = LockFreeType();
     // Every copy of a font opens its face again: answer repeated names without asking fontconfig.
     static std::map<std::tuple<std::string, bool, bool>, std::weak_ptr<const CZM_SystemFontFace>> byName;
     const auto nameKey = std::make_tuple(std::string(name), bold, italic);
@@ -268,6 +269,7 @@ std::int32_t CZM_SystemFontFace::GetGlyphCount() const
 
 void CZM_SystemFontFace::ScanCharacterSet() const
 {
+    const auto locked = LockFreeType();
     if (charsetScanned_)
         return;
     charsetScanned_ = true;

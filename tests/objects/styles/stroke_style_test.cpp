@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using marlo::test::ReadFileBytes;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
@@ -87,6 +91,31 @@ TEST_F(StrokeStyleRegistry, ListsAreKeyedAndStartWithTheBuiltInStyles)
     EXPECT_EQ(list->IndexOf(added), 6);
     EXPECT_EQ(list->Resolve(custom), added);
     EXPECT_EQ(list->GetCount(), 7);
+}
+
+// An import resolves its dashes on a worker while the window saves or draws with the same list.
+TEST_F(StrokeStyleRegistry, StylesResolvedOnSeveralThreadsAreAddedOnceEach)
+{
+    CZM_TalvoStrokeStyleList* list = CreateStrokeStyleList(0);
+    ASSERT_TRUE(list->AddDefaultStyles());
+    constexpr int kThreads = 4, kStyles = 300;
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < kStyles; ++i) {
+                CZM_TalvoStrokeStyle custom(Lengths {1.0 + i, 2.0});
+                custom.SetCustom(true);
+                const CZM_TalvoStrokeStyle* resolved = list->Resolve(custom);
+                if (resolved == nullptr || list->IndexOf(resolved) < 0 || list->FindEqual(custom) != resolved)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(list->GetCount(), 6 + kStyles);
 }
 
 TEST_F(StrokeStyleRegistry, CustomStylesFileRoundTrips)

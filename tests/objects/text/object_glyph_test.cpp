@@ -4,11 +4,15 @@
 #include "objects/text/font_face_cache.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
+#include "objects/text/system_font_face.h"
 #include "test_fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -256,3 +260,47 @@ TEST_F(GlyphTest, HighlightBoxIsDarkerBehindLightGlyphs)
 }
 
 }  // namespace
+
+// An import may build text on a worker while the window lays out text of its own: glyphs of one
+// font file, built on several threads at once while installed fonts are opened beside them, come
+// out as they do on one thread.
+TEST_F(GlyphTest, GlyphsBuiltOnSeveralThreadsAtOnceMatchThoseBuiltOnOne)
+{
+    const auto outline = [](const CZM_TalvoObjectGlyph& glyph) {
+        std::ostringstream text;
+        text.precision(17);
+        for (const CZM_TalvoPath* path : glyph.GetPathList().Paths())
+            for (const auto& node : path->Nodes())
+                text << node->Point().x << ',' << node->Point().y << ' ';
+        return text.str();
+    };
+    const std::string reference = outline(*Build('B'));
+    ASSERT_FALSE(reference.empty());
+
+    std::atomic<int> mismatches = 0;
+    std::vector<std::thread> builders;
+    for (int t = 0; t < 4; ++t) {
+        builders.emplace_back([&] {
+            CZM_TalvoFont own;
+            if (!own.SetFromFile(path_)) {
+                ++mismatches;
+                return;
+            }
+            for (int i = 0; i < 200; ++i) {
+                CZM_TalvoGlyphRequest request;
+                request.code = 'B';
+                request.font = &own;
+                request.size = 1.0;
+                request.tracking = 1.0;
+                CZM_TalvoObjectGlyph glyph;
+                if (!glyph.BuildFromFont(request) || outline(glyph) != reference)
+                    ++mismatches;
+                if (CZM_SystemFontFace::Open("Liberation Sans", i % 2 == 1, false) == nullptr)
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& builder : builders)
+        builder.join();
+    EXPECT_EQ(mismatches, 0);
+}
