@@ -169,6 +169,20 @@ void DropIdleClips(CZM_TalvoObject& object)
     object.DeleteChild(clip);
 }
 
+/// The page draws inside a clip of its frame; once that clip is dropped for cutting nothing, its
+/// group holds the page's objects for no reason, and they move up into the root.
+void HoistIdleFrame(CZM_TalvoObject& root)
+{
+    if (root.GetChildCount() != 1)
+        return;
+    CZM_TalvoObject* frame = root.GetChild(0);
+    if (!frame->IsGroup() || frame->GetClipChild() != nullptr)
+        return;
+    std::unique_ptr<CZM_TalvoObject> holder = root.RemoveChild(frame);
+    while (holder->GetChildCount() > 0)
+        root.AddChild(holder->RemoveChild(holder->GetChild(0)));
+}
+
 }  // namespace
 
 struct CZM_TalvoObjectImporterPdf::Document {
@@ -304,8 +318,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
         CZM_PdfPageReader reader(document_->pdf.GetObjects(),
                                  strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
-        complete = reader.Read(pageObject, PageMatrix(VisibleBox(pdf, pageObject), Rotation(pdf, pageObject)),
-                               *root);
+        const PageBox box = VisibleBox(pdf, pageObject);
+        complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),
+                               {box.left, box.top, box.right, box.bottom}, *root);
         skippedText_ = reader.SkippedText();
     } catch (const PoDoFo::PdfError&) {
         return Fail("The PDF page is damaged and cannot be read.");
@@ -315,10 +330,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     if (!complete)
         return Fail("The PDF page repeats its shapes beyond any real drawing.");
     DropIdleClips(*root);
+    HoistIdleFrame(*root);
     RemoveEmptyGroups(*root);
     if (!root->HasChildren()) {
-        return Fail(skippedText_ ? "The PDF page holds only text, which cannot be imported. Convert the text "
-                                   "to outlines and import it again."
+        return Fail(skippedText_ ? "The PDF page holds only text in fonts that cannot be read. Convert the "
+                                   "text to outlines and import it again."
                                  : "The PDF page holds no shapes that can be imported.");
     }
     root->UpdateBoundsFromChildren();
