@@ -314,8 +314,7 @@ TEST(PostscriptImport, ExplainsWhatItCannotImport)
 {
     const RefusalCase cases[] = {
         {"plain text", "not a PostScript"},
-        {"%!PS-Adobe-3.0\n/Helvetica findfont 12 scalefont setfont 0 0 moveto (Hi) show\n%%EOF\n",
-         "no shapes"},
+        {"%!PS-Adobe-3.0\n0 0 moveto 10 10 lineto newpath\n%%EOF\n", "no shapes"},
         {"%!PS-Adobe-3.0\n{} loop\n", "goes beyond"},
         {"%!PS-Adobe-3.0\n/a {a} def a\n", "goes beyond"},
         {"%!PS-Adobe-3.0 EPSF-3.0\n%%BeginProlog\n10 dict dup begin /EPS2Write true def end\n%%EndProlog\n"

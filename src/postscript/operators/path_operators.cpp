@@ -96,8 +96,11 @@ bool OpClosePath(CZM_PostscriptVM& vm)
 
 bool OpCurrentPoint(CZM_PostscriptVM& vm)
 {
-    PushReal(vm, vm.GState().currentX);
-    PushReal(vm, vm.GState().currentY);
+    double x = 0.0;
+    double y = 0.0;
+    vm.GState().UserCurrentPoint(x, y);
+    PushReal(vm, x);
+    PushReal(vm, y);
     return true;
 }
 
