@@ -2,6 +2,7 @@
 
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_page_reader.h"
+#include "exchange/pdf/pdf_repair.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
@@ -190,6 +191,7 @@ struct CZM_TalvoObjectImporterPdf::Document {
     std::filesystem::path path;  // empty for a document read from memory
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+    std::vector<std::uint8_t> repaired;  // the file with a rebuilt cross-reference, when it needed one
 };
 
 CZM_TalvoObjectImporterPdf::CZM_TalvoObjectImporterPdf() = default;
@@ -210,8 +212,21 @@ bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
     document_.reset();
     auto document = std::make_unique<Document>();
     try {
-        document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<long>(bytes.size()));
+        try {
+            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<long>(bytes.size()));
+        } catch (const PoDoFo::PdfError& error) {
+            // A cross-reference that misses its objects is rebuilt from where they truly are.
+            if (error.GetError() == PoDoFo::ePdfError_InvalidPassword)
+                throw;
+            const auto mended = RebuildPdfCrossReference(bytes);
+            if (!mended)
+                throw;
+            document = std::make_unique<Document>();
+            document->repaired = *mended;
+            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(document->repaired.data()),
+                                         static_cast<long>(document->repaired.size()));
+        }
     } catch (const PoDoFo::PdfError& error) {
         // An encrypted file that does not open with an empty password fails in the key check or,
         // for ciphers the system's crypto library no longer offers, in the cipher's set-up.

@@ -468,6 +468,31 @@ TEST(PdfImport, PagesAreCountedAndChosen)
     EXPECT_FALSE(importer.GetLastError().empty());
 }
 
+TEST(PdfImport, AFileWhoseCrossReferenceMissesItsObjectsIsRebuiltFromThem)
+{
+    TestPdf pdf;
+    pdf.AddPage("10 10 10 10 re f");
+    pdf.AddPage("0 0 1 rg 20 20 30 10 re f");
+    const std::string whole = pdf.Build();
+    const std::size_t mark = whole.rfind("startxref\n") + 10;
+    const std::size_t offset = std::stoul(whole.substr(mark));
+    std::string shifted = whole;
+    shifted.replace(mark, std::to_string(offset).size(), std::to_string(offset + 7));
+    // Every offset of the table off by the same bytes, as a changed line ending leaves them.
+    std::string moved = whole;
+    moved.insert(moved.find('\n') + 1, "%% a comment the table does not count\n");
+    std::string noTable = whole.substr(0, whole.find("xref\n")) + "%%EOF\n";
+    for (const std::string& bytes : {shifted, moved, noTable}) {
+        CZM_TalvoObjectImporterPdf importer;
+        auto root
+            = importer.ImportPageFromMemory(Bytes(bytes), 1, CZM_ImportFlags::KeepPlacement, "mended.pdf");
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(FillOf(leaves[0]), 0xFFFF0000u);  // the second page's blue bar
+    }
+}
+
 TEST(PdfImport, BadFilesGiveNullAndAMessage)
 {
     marlo::test::TempDir dir;
