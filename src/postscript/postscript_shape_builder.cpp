@@ -71,6 +71,8 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)
 {
+    if (pageDone_)
+        return;
     // A lone moveto draws nothing, and a path of nothing else gives no shape.
     const bool drawable = std::any_of(path.SubPaths().begin(), path.SubPaths().end(),
                                       [](const CZM_PostscriptVM_SubPath& s) { return s.points.size() >= 2; });

@@ -163,6 +163,21 @@ TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
     EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
 }
 
+TEST(PostscriptImport, AFileOfSeveralPagesComesInAsItsFirstPage)
+{
+    // A blank leading page, then three pages of one square each, in three colours.
+    auto root
+        = ImportText("%!PS-Adobe-3.0\n%%Pages: 3\n%%EndComments\nshowpage\n"
+                     "%%Page: 1 1\n1 0 0 setrgbcolor 0 0 moveto 72 0 lineto 72 72 lineto fill showpage\n"
+                     "%%Page: 2 2\n0 1 0 setrgbcolor 100 0 moveto 172 0 lineto 172 72 lineto fill showpage\n"
+                     "%%Page: 3 3\n0 0 1 setrgbcolor 0 100 moveto 72 100 lineto 72 172 lineto fill showpage\n"
+                     "%%EOF\n");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0));
+    EXPECT_NEAR(root->GetTightBox().Width(), 96.0, 1e-9);
+}
+
 TEST(PostscriptImport, StrokesAndFillsKeepTheirColoursInPaintingOrder)
 {
     auto root = ImportText(Ai("1 0 0 setrgbcolor 0 0 moveto 50 0 lineto stroke "

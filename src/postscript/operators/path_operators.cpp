@@ -257,6 +257,13 @@ template <int N> bool Drop(CZM_PostscriptVM& vm)
     return Consume(vm, N);
 }
 
+bool OpShowPage(CZM_PostscriptVM& vm)
+{
+    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter())
+        painter->ShowPage();
+    return true;
+}
+
 /// The numbers of an array entry of a dictionary (empty when it is missing or no array).
 std::vector<double> NumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
 {
@@ -455,7 +462,7 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
     {"stroke", OpStroke},     {"fill", OpFill},           {"ufill", Drop<1>},       {"ueofill", Drop<1>},
     {"shfill", OpShFill},     {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
-    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpNothing},
+    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpShowPage},
     {"copypage", OpNothing},  {"banddevice", Drop<4>},    {"framedevice", Drop<4>}, {"nulldevice", OpNothing},
     {"renderbands", Drop<1>},
 };
