@@ -86,6 +86,8 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         // Widths grow with the size and the string and run along x.
         {"/Helvetica findfont 10 scalefont setfont (ii) stringwidth exch 100 mul round exch", "444.0 0.0"},
         {"/Helvetica 20 selectfont (ii) stringwidth pop 100 mul round", "888.0"},
+        // The zeros that pad a converted number are no characters.
+        {"/Helvetica 20 selectfont 11 5 string cvs stringwidth pop 100 mul round", "2224.0"},
         // Showing moves the current point by the string's width.
         {"/Helvetica findfont 10 scalefont setfont 5 5 moveto (ii) show currentpoint exch 100 mul round exch",
          "944.0 5.0"},

@@ -119,12 +119,14 @@ struct FontView {
         std::string name;
         if (encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText())
             name = encoding->At(code)->ToText();
+        if (name == ".notdef")
+            return 0;
         unsigned glyph = outlines->GlyphOfName(name);
         if (glyph == 0 && !name.empty()) {
             if (const auto unicode = GlyphNameToUnicode(name))
                 glyph = outlines->GlyphOfUnicode(*unicode);
         }
-        if (glyph == 0 && (name.empty() || name == ".notdef"))
+        if (glyph == 0 && name.empty())
             glyph = outlines->GlyphOfBuiltInCode(code);
         return glyph;
     }
@@ -204,8 +206,10 @@ struct Spacing {
 CZM_Point<double> Measure(const FontView& view, std::string_view text)
 {
     double width = 0.0;
-    for (const char c : text)
-        width += view.outlines->AdvanceOf(view.GlyphOf(static_cast<std::uint8_t>(c))) * 1000.0;
+    for (const char c : text) {
+        if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
+            width += view.outlines->AdvanceOf(glyph) * 1000.0;
+    }
     return view.MapVector(width, 0.0);
 }
 
@@ -275,6 +279,8 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto code = static_cast<std::uint8_t>(text[i]);
         const unsigned glyph = view->GlyphOf(code);
+        if (glyph == 0)
+            continue;  // a character the font lacks, or the zeros a conversion leaves, is no mark
         if (!AddGlyph(vm, *view, glyph, x, y))
             return false;
         CZM_Point<double> advance = view->MapVector(view->outlines->AdvanceOf(glyph) * 1000.0, 0.0);
