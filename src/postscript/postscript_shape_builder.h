@@ -77,6 +77,7 @@ private:
     CZM_TalvoObjectShape* compound_ = nullptr;  // collects the paints of a compound path
     CZM_TalvoObjectShape* last_ = nullptr;  // the shape of the latest paint
     std::int64_t lastGeneration_ = -1;
+    bool lastFill_ = false;
     std::size_t lastPointCount_ = 0;
     std::uint32_t color_ = 0xFF000000u;
     bool overflowed_ = false;
