@@ -260,6 +260,24 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
 }
 
+TEST_F(MediaImporterTest, GifTransparencyComesInAsAlpha)
+{
+    const std::vector<std::array<std::uint8_t, 3>> table = {{0, 0, 0}, {200, 10, 10}};
+    Write(dir_ / "t.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}, {}, 0}}));
+    auto importer = Import(dir_ / "t.gif");
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importer->GetDepth(), 32);
+    CZM_Image image;
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 200, 10, 10, 255}));
+    EXPECT_TRUE(image.HasAlpha());
+    Write(dir_ / "o.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}}}));
+    ASSERT_TRUE(importer->Open(dir_ / "o.gif"));
+    EXPECT_EQ(importer->GetDepth(), 24);
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_FALSE(image.HasAlpha());
+}
+
 TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
 {
     const Bytes rgb = Ramp(4, 3, 3);
