@@ -260,6 +260,37 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
 }
 
+TEST_F(MediaImporterTest, PngBackgroundIsReadInTheFilesOwnDepth)
+{
+    struct Case {
+        const char* name;
+        marlo::test::PngFixture png;
+        std::array<std::uint8_t, 3> background;
+    };
+    // A 1-bit grey picture: four white pixels, then four black, on a white background (grey 1).
+    marlo::test::PngFixture bilevel {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xF0}};
+    bilevel.background = std::array<std::uint16_t, 3> {1, 1, 1};
+    // A 16-bit colour picture on a background given in 16-bit samples.
+    marlo::test::PngFixture deep {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}};
+    deep.background = std::array<std::uint16_t, 3> {0xFF00, 0x8000, 0x0100};
+    const Case cases[] = {{"1-bit grey", bilevel, {255, 255, 255}}, {"16-bit colour", deep, {255, 128, 1}}};
+    for (const Case& c : cases) {
+        Write(dir_ / "b.png", marlo::test::MakePng(c.png));
+        auto importer = Import(dir_ / "b.png");
+        ASSERT_NE(importer, nullptr) << c.name;
+        const auto& png = static_cast<const CZM_MediaImporterPng&>(*importer);
+        ASSERT_TRUE(png.GetBackground().has_value()) << c.name;
+        EXPECT_EQ(*png.GetBackground(), c.background) << c.name;
+    }
+    // The white of the bilevel picture is its background, which comes in clear: what a trace
+    // outlines is the black.
+    Write(dir_ / "b.png", marlo::test::MakePng(bilevel));
+    auto importer = Import(dir_ / "b.png");
+    ASSERT_NE(importer, nullptr);
+    const auto& png = static_cast<const CZM_MediaImporterPng&>(*importer);
+    EXPECT_EQ(png.GetAlphaMask(), (Bytes {0, 0, 0, 0, 255, 255, 255, 255}));
+}
+
 TEST_F(MediaImporterTest, GifTransparencyComesInAsAlpha)
 {
     const std::vector<std::array<std::uint8_t, 3>> table = {{0, 0, 0}, {200, 10, 10}};
@@ -278,7 +309,7 @@ TEST_F(MediaImporterTest, GifTransparencyComesInAsAlpha)
     EXPECT_FALSE(image.HasAlpha());
 }
 
-TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
+TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsResolutionPerInchOrCentimetre)
 {
     const Bytes rgb = Ramp(4, 3, 3);
     struct Case {
@@ -291,7 +322,8 @@ TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
     const Case cases[] = {
         {"no tags", std::nullopt, 2, false, 0},
         {"inch", std::array<float, 2> {299.7F, 299.7F}, 2, true, 299},
-        {"centimetre", std::array<float, 2> {118.0F, 118.0F}, 3, false, 0},
+        {"centimetre", std::array<float, 2> {118.11F, 118.11F}, 3, true, 300},
+        {"no unit", std::array<float, 2> {300.0F, 300.0F}, 1, false, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "p.tif").string(), {4, 3, 3, rgb, c.resolution, c.unit}));
