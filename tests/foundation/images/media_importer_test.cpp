@@ -185,6 +185,48 @@ TEST_F(MediaImporterTest, JpegResolutionFollowsTheHeaderAndWidePicturesArePrintS
     }
 }
 
+TEST_F(MediaImporterTest, JpegPhotosStandAsTheirExifOrientationSays)
+{
+    // 16 x 8 pixels, bright in the top-left quarter as stored.
+    Bytes samples(16 * 8, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            samples[static_cast<std::size_t>(y) * 16 + x] = 255;
+    struct Case {
+        int orientation;
+        bool bigEndian;
+        int width, height;
+        std::array<int, 2> bright, dark;  // a pixel seen in the bright quarter, one outside it
+    };
+    const Case cases[] = {
+        {1, false, 16, 8, {2, 1}, {13, 6}}, {2, false, 16, 8, {13, 1}, {2, 1}},
+        {3, true, 16, 8, {13, 6}, {2, 1}},  {6, false, 8, 16, {6, 2}, {1, 12}},
+        {8, true, 8, 16, {1, 12}, {6, 2}},
+    };
+    for (const Case& c : cases) {
+        marlo::test::JpegFixture file {16, 8, 1, samples};
+        file.density = std::array<int, 3> {1, 100, 200};
+        file.exif = marlo::test::ExifOrientationBlock(c.orientation, c.bigEndian);
+        Write(dir_ / "o.jpg", marlo::test::MakeJpeg(file));
+        auto importer = Import(dir_ / "o.jpg");
+        ASSERT_NE(importer, nullptr) << c.orientation;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 24));
+        ASSERT_EQ(image.GetWidth(), c.width) << c.orientation;
+        ASSERT_EQ(image.GetHeight(), c.height) << c.orientation;
+        auto at = [&](std::array<int, 2> p) {
+            return image.GetPixels()[(static_cast<std::size_t>(p[1]) * c.width + p[0]) * 3];
+        };
+        EXPECT_GT(at(c.bright), 200) << c.orientation;
+        EXPECT_LT(at(c.dark), 55) << c.orientation;
+        // A turned photo's resolutions turn with it.
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(importer->GetResolution(x, y));
+        EXPECT_EQ(x, c.width == 16 ? 100 : 200) << c.orientation;
+    }
+}
+
 TEST_F(MediaImporterTest, BmpResolutionFollowsThePixelsPerMetreAndZeroIsUnknown)
 {
     struct Case {
