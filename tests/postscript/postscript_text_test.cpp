@@ -86,6 +86,14 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         // Widths grow with the size and the string and run along x.
         {"/Helvetica findfont 10 scalefont setfont (ii) stringwidth exch 100 mul round exch", "444.0 0.0"},
         {"/Helvetica 20 selectfont (ii) stringwidth pop 100 mul round", "888.0"},
+        // A family that is not installed draws with the standard family of its kind.
+        {"/NimbusRomNo9L-Regu 10 selectfont (Wall) stringwidth pop "
+         "/Times-Roman 10 selectfont (Wall) stringwidth pop sub abs 0.001 lt",
+         "true"},
+        {"/NimbusMonL-Bold 10 selectfont (Wall) stringwidth pop /Courier 10 selectfont (Wall) stringwidth "
+         "pop "
+         "sub abs 0.001 lt",
+         "true"},
         // The zeros that pad a converted number are no characters.
         {"/Helvetica 20 selectfont 11 5 string cvs stringwidth pop 100 mul round", "2224.0"},
         // Showing moves the current point by the string's width.

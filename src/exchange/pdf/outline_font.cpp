@@ -9,8 +9,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -67,8 +69,56 @@ WantedFont Wanted(std::string_view name)
     return wanted;
 }
 
-/// The file and face index fontconfig matches to the wanted font; empty when none.
+std::tuple<std::string, int, std::string> MatchFamily(const WantedFont& wanted);
+
+/// Letters and digits only, in lower case: "Nimbus Roman" and "NimbusRoman" are one name.
+std::string Folded(std::string_view name)
+{
+    std::string folded;
+    for (const char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return folded;
+}
+
+/// For a family that is not installed, the standard family of its kind, by the words its name
+/// uses: typewriter faces, sans serif faces, and the rest (roman faces).
+std::string KindOfFamily(std::string_view family)
+{
+    const std::string folded = Folded(family);
+    for (const char* word : {"mono", "monl", "courier", "typewriter", "console", "cmtt"}) {
+        if (folded.find(word) != std::string::npos)
+            return "Courier";
+    }
+    for (const char* word : {"sans", "sanl", "helvetica", "arial", "gothic", "grotesk", "verdana", "cmss"}) {
+        if (folded.find(word) != std::string::npos)
+            return "Helvetica";
+    }
+    return "Times";
+}
+
+/// The file and face index fontconfig matches to the wanted font; empty when none. A family that
+/// is not installed falls back to the standard family of its kind, not to whatever fontconfig
+/// offers first.
 std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
+{
+    auto [file, index, family] = MatchFamily(wanted);
+    if (file.empty() || Folded(family) == Folded(wanted.family))
+        return {file, index};
+    static const std::string kStandardFamilies[]
+        = {"Times", "Helvetica", "Courier", "Symbol", "ZapfDingbats"};
+    if (std::find(std::begin(kStandardFamilies), std::end(kStandardFamilies), wanted.family)
+        != std::end(kStandardFamilies))
+        return {file, index};
+    WantedFont standard = wanted;
+    standard.family = KindOfFamily(wanted.family);
+    auto [standardFile, standardIndex, ignored] = MatchFamily(standard);
+    return standardFile.empty() ? std::pair {file, index} : std::pair {standardFile, standardIndex};
+}
+
+/// What fontconfig offers for the family, weight and slant: file, face index and family name.
+std::tuple<std::string, int, std::string> MatchFamily(const WantedFont& wanted)
 {
     // fontconfig reads its configuration on the first question.
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
@@ -83,11 +133,14 @@ std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
     if (!match)
         return {};
     FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
     int index = 0;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
         return {};
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    return {reinterpret_cast<const char*>(file), index};
+    FcPatternGetString(match.get(), FC_FAMILY, 0, &family);
+    return {reinterpret_cast<const char*>(file), index,
+            family != nullptr ? reinterpret_cast<const char*>(family) : ""};
 }
 
 /// Collects FreeType's outline into segments in font units.
