@@ -102,9 +102,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         if (!complete) {
             return Fail("The file is damaged or uses PostScript that cannot be imported.");
         }
-        return Fail(
-            "The file holds no shapes that can be imported. Text and pictures are not imported; convert "
-            "text to outlines and import it again.");
+        return Fail("The file holds no shapes that can be imported.");
     }
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     builder.Finish(*root);

@@ -2,7 +2,8 @@
 // PostScript interpreter and turning every painted path into a shape of one group, at its true
 // size and colour, upright in the program's y-down frame, its top-left corner at the origin.
 //
-// What a run paints before an error is kept. Text, pictures and clipping give no shapes. An
+// What a run paints before an error is kept. Text comes in as the outlines of its glyphs, drawn with
+// the installed fonts of its font names; pictures and clipping give no shapes. An
 // Illustrator file saved as PDF (no PostScript header, a PDF one) is read as PDF, page 1. Files
 // that embed a PDF interpreter written in PostScript are declined with a message.
 #pragma once

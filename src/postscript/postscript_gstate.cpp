@@ -133,6 +133,8 @@ void CZM_PostscriptVM_GState::InitGraphics()
 {
     ctm.SetIdentity();
     currentX = currentY = 0.0;
+    pointMatrix.SetIdentity();
+    startMatrix.SetIdentity();
     lineWidth = 1.0;
     currentColor = {};
     lineCap = 0;
@@ -154,6 +156,7 @@ void CZM_PostscriptVM_GState::MoveTo(double x, double y)
 {
     currentX = startUserX = x;
     currentY = startUserY = y;
+    pointMatrix = startMatrix = ctm;
     ctm.TransformPoint(x, y);
     subpathStartX = x;
     subpathStartY = y;
@@ -164,6 +167,7 @@ void CZM_PostscriptVM_GState::LineTo(double x, double y)
 {
     currentX = x;
     currentY = y;
+    pointMatrix = ctm;
     ReopenIfClosed();
     ctm.TransformPoint(x, y);
     path.AddLine(x, y);
@@ -173,6 +177,7 @@ void CZM_PostscriptVM_GState::CurveTo(double x1, double y1, double x2, double y2
 {
     currentX = x3;
     currentY = y3;
+    pointMatrix = ctm;
     ReopenIfClosed();
     ctm.TransformPoint(x1, y1);
     ctm.TransformPoint(x2, y2);
@@ -184,6 +189,7 @@ void CZM_PostscriptVM_GState::CurveToFromLastPoint(double x2, double y2, double 
 {
     currentX = x3;
     currentY = y3;
+    pointMatrix = ctm;
     ReopenIfClosed();
     ctm.TransformPoint(x2, y2);
     ctm.TransformPoint(x3, y3);
@@ -195,8 +201,9 @@ void CZM_PostscriptVM_GState::CurveToFromLastPoint(double x2, double y2, double 
 
 void CZM_PostscriptVM_GState::RCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3)
 {
-    const double x = currentX;
-    const double y = currentY;
+    double x = 0.0;
+    double y = 0.0;
+    UserCurrentPoint(x, y);
     CurveTo(x + dx1, y + dy1, x + dx2, y + dy2, x + dx3, y + dy3);
 }
 
@@ -214,6 +221,19 @@ void CZM_PostscriptVM_GState::ClosePath()
     path.CloseSubPath();
     currentX = startUserX;
     currentY = startUserY;
+    pointMatrix = startMatrix;
+}
+
+void CZM_PostscriptVM_GState::UserCurrentPoint(double& x, double& y) const
+{
+    x = currentX;
+    y = currentY;
+    const bool same = std::equal(std::begin(ctm.m), std::end(ctm.m), std::begin(pointMatrix.m));
+    CZM_PostscriptVM_Matrix inverse = ctm;
+    if (same || !inverse.Invert())
+        return;
+    pointMatrix.TransformPoint(x, y);
+    inverse.TransformPoint(x, y);
 }
 
 void CZM_PostscriptVM_GState::Arc(double cx, double cy, double r, double angle1, double angle2,
@@ -262,8 +282,9 @@ bool CZM_PostscriptVM_GState::ArcTo(double x1, double y1, double x2, double y2, 
     if (!HasCurrentPoint()) {
         return false;
     }
-    const double x0 = currentX;
-    const double y0 = currentY;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    UserCurrentPoint(x0, y0);
     double ux = x0 - x1;
     double uy = y0 - y1;
     double vx = x2 - x1;

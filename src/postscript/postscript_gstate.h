@@ -49,8 +49,23 @@ public:
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
     /// A curve whose first control point is the last stored point (Illustrator v and y).
     void CurveToFromLastPoint(double x2, double y2, double x3, double y3);
-    void RMoveTo(double dx, double dy) { MoveTo(currentX + dx, currentY + dy); }
-    void RLineTo(double dx, double dy) { LineTo(currentX + dx, currentY + dy); }
+    void RMoveTo(double dx, double dy)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        UserCurrentPoint(x, y);
+        MoveTo(x + dx, y + dy);
+    }
+    void RLineTo(double dx, double dy)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        UserCurrentPoint(x, y);
+        LineTo(x + dx, y + dy);
+    }
+    /// The current point in the present user space: a matrix changed since the point was set
+    /// (a `scale` between `moveto` and `rmoveto`) sees it where it lies on the device.
+    void UserCurrentPoint(double& x, double& y) const;
     void RCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3);
     /// Closes the subpath with a line to its start, which becomes the current point.
     void ClosePath();
@@ -98,6 +113,8 @@ public:
     CZM_PostscriptVM_Matrix ctm;
     double currentX = 0.0;  // user space, as the last path operator received it
     double currentY = 0.0;
+    CZM_PostscriptVM_Matrix pointMatrix;  // the matrix the current point was given under
+    CZM_PostscriptVM_Matrix startMatrix;  // and the subpath's start
     double startUserX = 0.0;  // start of the current subpath, user space
     double startUserY = 0.0;
     double subpathStartX = 0.0;  // the same in device space
@@ -118,6 +135,8 @@ public:
     /// painted): the outline that a shading fill paints.
     CZM_PostscriptVM_Path clipPath;
     bool hasClip = false;
+    /// The font dictionary `setfont` chose; null until one is set.
+    CZM_PsRef font;
 
 private:
     /// After closepath a segment starts a new subpath at the closed one's start.

@@ -36,6 +36,15 @@ bool IsSoundSubPath(const CZM_PostscriptVM_SubPath& subpath)
                        [](const CZM_PostscriptVM_PathPoint& p) { return IsSound(p.x) && IsSound(p.y); });
 }
 
+/// True when a subpath of lines is neither closed nor ends where it starts.
+bool HasOpenSubPath(const CZM_PostscriptVM_Path& path)
+{
+    return std::any_of(path.SubPaths().begin(), path.SubPaths().end(), [](const CZM_PostscriptVM_SubPath& s) {
+        return !s.closed && s.points.size() >= 2
+            && (s.points.front().x != s.points.back().x || s.points.front().y != s.points.back().y);
+    });
+}
+
 }  // namespace
 
 CZM_PostscriptShapeBuilder::CZM_PostscriptShapeBuilder() = default;
@@ -71,6 +80,8 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)
 {
+    if (pageDone_)
+        return;
     // A lone moveto draws nothing, and a path of nothing else gives no shape.
     const bool drawable = std::any_of(path.SubPaths().begin(), path.SubPaths().end(),
                                       [](const CZM_PostscriptVM_SubPath& s) { return s.points.size() >= 2; });
@@ -79,8 +90,10 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
         return;
     }
     // The same outline painted again (a fill and a stroke of one path, or a fill between gsave and
-    // grestore and a stroke after it) is one shape, filled and stroked.
-    if (last_ != nullptr && path.Generation() == lastGeneration_ && path.PointCount() == lastPointCount_) {
+    // grestore and a stroke after it) is one shape, filled and stroked. A fill closes an open
+    // outline and its stroke does not: that stroke is a shape of its own.
+    if (last_ != nullptr && path.Generation() == lastGeneration_ && path.PointCount() == lastPointCount_
+        && (fill == lastFill_ || !HasOpenSubPath(path))) {
         Style(*last_, fill, lineWidth);
         return;
     }
@@ -101,6 +114,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
     AppendOutline(*shape, path, fill);
     Style(*shape, fill, lineWidth);
     last_ = shape;
+    lastFill_ = fill;
     lastGeneration_ = path.Generation();
     lastPointCount_ = path.PointCount();
 }

@@ -31,6 +31,9 @@ public:
     void SetRgbColor(double red, double green, double blue) override;
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
+    /// A file of several pages comes in as its first page that paints anything: what later pages
+    /// paint is not taken.
+    void ShowPage() override { pageDone_ = pageDone_ || !shapes_.empty(); }
 
     // ---- Direct drawing: one shape at a time, with the shape's default style
     /// Starts a subpath at (x, y), making a shape when none is being drawn; a subpath under way
@@ -74,7 +77,9 @@ private:
     CZM_TalvoObjectShape* compound_ = nullptr;  // collects the paints of a compound path
     CZM_TalvoObjectShape* last_ = nullptr;  // the shape of the latest paint
     std::int64_t lastGeneration_ = -1;
+    bool lastFill_ = false;
     std::size_t lastPointCount_ = 0;
     std::uint32_t color_ = 0xFF000000u;
     bool overflowed_ = false;
+    bool pageDone_ = false;
 };

@@ -134,24 +134,22 @@ bool CZM_PostscriptVM::ReadHeader()
     if (!scanner_.FindHeader()) {
         return false;
     }
-    // The header comments end at "%%EndComments" or at the first token that is none of them.
+    // The header comments end at "%%EndComments" or at the first token that is no comment; the
+    // other comments of the header say nothing the run needs. A file that ends inside its header
+    // holds no drawing.
     for (;;) {
         CZM_PsRef token = scanner_.Next(*this);
         if (!token) {
-            return true;  // a file of header comments alone: the run ends at once
+            return false;
         }
         if (!token->Is(CZM_PsKind::CommentStructured)) {
+            // Drawing begins: whatever it is, it is the file's first instruction and runs.
             scanner_.PushBack(std::move(token));
             return true;
         }
         const auto& comment = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token);
         illustrator_ = illustrator_ || MarksIllustrator(comment);
         if (comment.CommentKind() == CZM_PsCommentKind::EndComments) {
-            return true;
-        }
-        if (comment.CommentKind() != CZM_PsCommentKind::Other) {
-            // A section begins without the header's end: it is run as any other.
-            scanner_.PushBack(std::move(token));
             return true;
         }
     }

@@ -41,6 +41,8 @@ public:
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
     /// Fills the path.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
+    /// `showpage`: the page painted so far is finished.
+    virtual void ShowPage() { }
 };
 
 class CZM_PostscriptVM {

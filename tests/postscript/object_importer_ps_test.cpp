@@ -164,6 +164,21 @@ TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
     EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
 }
 
+TEST(PostscriptImport, AFileOfSeveralPagesComesInAsItsFirstPage)
+{
+    // A blank leading page, then three pages of one square each, in three colours.
+    auto root
+        = ImportText("%!PS-Adobe-3.0\n%%Pages: 3\n%%EndComments\nshowpage\n"
+                     "%%Page: 1 1\n1 0 0 setrgbcolor 0 0 moveto 72 0 lineto 72 72 lineto fill showpage\n"
+                     "%%Page: 2 2\n0 1 0 setrgbcolor 100 0 moveto 172 0 lineto 172 72 lineto fill showpage\n"
+                     "%%Page: 3 3\n0 0 1 setrgbcolor 0 100 moveto 72 100 lineto 72 172 lineto fill showpage\n"
+                     "%%EOF\n");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0));
+    EXPECT_NEAR(root->GetTightBox().Width(), 96.0, 1e-9);
+}
+
 TEST(PostscriptImport, StrokesAndFillsKeepTheirColoursInPaintingOrder)
 {
     auto root = ImportText(Ai("1 0 0 setrgbcolor 0 0 moveto 50 0 lineto stroke "
@@ -216,16 +231,65 @@ TEST(PostscriptImport, IllustratorCurvesTakeTheirMissingControlFromTheRightEnd)
 
 TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
 {
+    // A closed outline filled and stroked is one shape with both; an open one is filled as if
+    // closed but stroked open, so its stroke is a shape of its own without the closing line.
     auto root = ImportText(Ai("0 0 1 0 k 1 0 0 0 K 0 0 m 10 0 l 10 10 l b\n"
                               "newpath 20 0 moveto 30 0 lineto 30 10 lineto gsave fill grestore stroke"));
     ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->GetChildCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(FillType(Child(*root, i)), CZM_FillType::Color) << i;
-        EXPECT_EQ(StrokeType(Child(*root, i)), CZM_StrokeType::Color) << i;
-    }
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(FillType(Child(*root, 0)), CZM_FillType::Color);
+    EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::Color);
     EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 255, 0));
     EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(0, 255, 255));
+    EXPECT_EQ(StrokeType(Child(*root, 1)), CZM_StrokeType::None);
+    EXPECT_TRUE(FirstPath(Child(*root, 1)).IsClosed());
+    EXPECT_EQ(FillType(Child(*root, 2)), CZM_FillType::None);
+    EXPECT_FALSE(FirstPath(Child(*root, 2)).IsClosed());
+}
+
+TEST(PostscriptImport, ColoursOfEverySpaceAreApplied)
+{
+    struct Case {
+        const char* space;
+        const char* components;
+        std::uint32_t color;
+    };
+    const Case cases[] = {
+        // Spot colours through their tint transforms, into CMYK and RGB alternates.
+        {"[/Separation /Spot /DeviceCMYK {dup 0 exch 0 exch 0 exch 0.5 mul}]", "1", Rgb(127, 127, 127)},
+        {"[/Separation /Spot /DeviceRGB {1 exch sub dup 1}]", "1", Rgb(0, 0, 255)},
+        {"[/DeviceN [/Cyan /Magenta] /DeviceCMYK {0 0}]", "1 0.5", Rgb(0, 127, 255)},
+        // Indexed colours through a table string and a lookup procedure.
+        {"[/Indexed /DeviceRGB 1 <FF000000FF00>]", "1", Rgb(0, 255, 0)},
+        {"[/Indexed /DeviceGray 3 {3 div}]", "3", Rgb(255, 255, 255)},
+        // ICC-based and CIE-based colours by their components.
+        {"[/ICCBased << /N 3 >>]", "0 0 1", Rgb(0, 0, 255)},
+        {"[/ICCBased << /N 1 /Alternate /DeviceGray >>]", "0.5", Rgb(127, 127, 127)},
+        {"[/CIEBasedABC << >>]", "1 0 0", Rgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::string body = std::string(c.space) + " setcolorspace " + c.components
+            + " setcolor 0 0 moveto 10 0 lineto 10 10 lineto fill";
+        auto root = ImportText(Ai(body));
+        ASSERT_NE(root, nullptr) << c.space;
+        ASSERT_EQ(root->GetChildCount(), 1) << c.space;
+        EXPECT_EQ(FillColor(Child(*root, 0)), c.color) << c.space;
+    }
+}
+
+TEST(PostscriptImport, LinesOfNoLengthAreDotsUnderRoundCaps)
+{
+    auto round = ImportText(Ai("10 setlinewidth 1 setlinecap 30 50 moveto 30 50 lineto stroke "
+                               "60 50 moveto 0 0 rlineto 70 60 lineto stroke"));
+    ASSERT_NE(round, nullptr);
+    ASSERT_EQ(round->GetChildCount(), 2);
+    // The dot is a disc as wide as the line; a path that goes on from a zero-length start is a line.
+    EXPECT_EQ(FillType(Child(*round, 0)), CZM_FillType::Color);
+    EXPECT_NEAR(Child(*round, 0).GetTightBox().Width(), 10 * kPoint, 1e-6);
+    EXPECT_EQ(StrokeType(Child(*round, 1)), CZM_StrokeType::Color);
+    // Other caps draw nothing for them.
+    CZM_TalvoObjectImporterPs importer;
+    EXPECT_EQ(ImportText(Ai("10 setlinewidth 30 50 moveto 30 50 lineto stroke"), importer), nullptr);
 }
 
 TEST(PostscriptImport, OutlinesDrawnFromOneSavedStateStayApart)
@@ -315,8 +379,7 @@ TEST(PostscriptImport, ExplainsWhatItCannotImport)
 {
     const RefusalCase cases[] = {
         {"plain text", "not a PostScript"},
-        {"%!PS-Adobe-3.0\n/Helvetica findfont 12 scalefont setfont 0 0 moveto (Hi) show\n%%EOF\n",
-         "no shapes"},
+        {"%!PS-Adobe-3.0\n0 0 moveto 10 10 lineto newpath\n%%EOF\n", "no shapes"},
         {"%!PS-Adobe-3.0\n{} loop\n", "goes beyond"},
         {"%!PS-Adobe-3.0\n/a {a} def a\n", "goes beyond"},
         {"%!PS-Adobe-3.0 EPSF-3.0\n%%BeginProlog\n10 dict dup begin /EPS2Write true def end\n%%EndProlog\n"

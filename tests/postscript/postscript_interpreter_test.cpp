@@ -48,8 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
         StackCase {"10 20 translate 0 0 transform 0 0 itransform", "10.0 20.0 -10.0 -20.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
-        StackCase {"255 16 3 string cvrs 8 8 2 string cvrs 5 2 3 string cvrs", "(FF) (10) (101)"},
-        StackCase {"2.5 20 string cvs true 5 string cvs", "(2.500000) (true)"},
+        // Conversions write over the string from its start and give the whole string back; one
+        // too short grows to the text. Radixes other than 8, 10 and 16 give decimal digits.
+        StackCase {"255 16 0 string cvrs -1 16 0 string cvrs 8 8 2 string cvrs 5 2 0 string cvrs",
+                   "(FF) (FFFFFFFF) (10) (5)"},
+        StackCase {"2.5 10 0 string cvrs 2.5 0 string cvs true 0 string cvs 42 1 string cvs",
+                   "(2.500000) (2.500000) (true) (42)"},
+        StackCase {"42 (xxxxx) cvs (abc) cvn 7 cvn type", "(42xxx) /abc /nametype"},
+        // A stray operand above the matrix is passed over with what lies between.
+        StackCase {"9 [2 0 0 2 5 5] 1 (x) setmatrix 1 1 transform", "9 7.0 7.0"},
         StackCase {"/a [1 2 3 4] def a 1 2 getinterval 0 99 put a", "[1 99 3 4]"},
         // Numeric keys are keys of their own; a name and a string with one text are one key.
         StackCase {"/d 4 dict def d 1 (one) put d 2 (two) put d /k 3 put d (k) 4 put d 1 get d 2 get "
@@ -105,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase {"(abc) (x) copy", CZM_PsError::RangeCheck},
         ErrorCase {"1 add", CZM_PsError::StackUnderflow}, ErrorCase {"1 moveto", CZM_PsError::StackUnderflow},
         ErrorCase {"1 (s) add", CZM_PsError::TypeCheck}, ErrorCase {"1 quit 2", CZM_PsError::Quit},
-        ErrorCase {"exit", CZM_PsError::Exit}));
+        ErrorCase {"exit", CZM_PsError::Exit}, ErrorCase {"1 (x) setmatrix", CZM_PsError::TypeCheck},
+        ErrorCase {"[1 2] setmatrix", CZM_PsError::RangeCheck}));
 
 // Operators whose work grows with their operands count that work, so a loop that repeats them
 // ends at the step limit as a loop of cheap operators does.
@@ -196,6 +204,18 @@ TEST(PostscriptRun, NeedsAHeaderAndAnEnd)
     EXPECT_TRUE(vm.Started());
     EXPECT_EQ(vm.GetError(), CZM_PsError::StackUnderflow);
     EXPECT_EQ(marlo::test::DescribeStack(vm.Operands()), "3");
+    // A file that ends inside its header comments holds no drawing.
+    CZM_PostscriptVM headerOnly;
+    EXPECT_FALSE(headerOnly.RunStream(AsBytes("%!PS-Adobe-3.0\n%%Title: nothing\n%%Pages: 0\n")));
+    EXPECT_EQ(headerOnly.GetError(), CZM_PsError::None);
+}
+
+TEST(PostscriptRun, PopOnAnEmptyStackEndsTheRunWithoutAnError)
+{
+    const auto run = RunPs("1 pop pop 2");
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.error, CZM_PsError::None);
+    EXPECT_EQ(run.stack, "");
 }
 
 TEST(PostscriptRun, DeclinesFilesThatCarryAPdfReader)

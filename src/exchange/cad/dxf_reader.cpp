@@ -1,6 +1,7 @@
 #include "exchange/cad/dxf_reader.h"
 
 #include "exchange/cad/dxf_binary_reader.h"
+#include "exchange/cad/dxf_fit_spline.h"
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
@@ -264,6 +265,20 @@ public:
         controls_.clear();
         weights_.clear();
         knots_.clear();
+        fitPoints_.clear();
+        auto tangent = [](double x, double y) -> std::optional<CZM_PointD> {
+            if ((x == 0.0 && y == 0.0) || !std::isfinite(x) || !std::isfinite(y))
+                return std::nullopt;
+            return CZM_PointD {x, y};
+        };
+        startTangent_ = tangent(d.tangentStartX, d.tangentStartY);
+        endTangent_ = tangent(d.tangentEndX, d.tangentEndY);
+    }
+    void addFitPoint(const DL_FitPointData& d) override
+    {
+        if (pending_ == Pending::Spline) {
+            fitPoints_.push_back({d.x, d.y});
+        }
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
@@ -344,8 +359,19 @@ private:
         CZM_DxfNurbs curve(degree_, std::exchange(controls_, {}), std::exchange(knots_, {}));
         curve.FillWeights(weights_);
         weights_.clear();
-        if (!curve.IsValid())
+        const std::vector<CZM_PointD> fitPoints = std::exchange(fitPoints_, {});
+        if (!curve.IsValid()) {
+            // A spline given only by the points it passes through is the cubic through them.
+            CZM_CadOutline outline;
+            for (const CZM_BezierSegment& segment : FitSplineThrough(fitPoints, startTangent_, endTangent_)) {
+                if (outline.Empty())
+                    outline.MoveTo(segment.start);
+                outline.CurveTo(segment.control1, segment.control2, segment.end);
+            }
+            outline.closed = (splineFlags_ & 1) != 0;
+            Keep(std::move(outline));
             return;
+        }
         CZM_CadOutline outline;
         for (CZM_DxfNurbsSampler sampler(curve); sampler.HasNext();) {
             const CZM_PointD point = sampler.Next();
@@ -364,6 +390,9 @@ private:
     std::vector<CZM_PointD> controls_;
     std::vector<double> weights_;
     std::vector<double> knots_;
+    std::vector<CZM_PointD> fitPoints_;
+    std::optional<CZM_PointD> startTangent_;
+    std::optional<CZM_PointD> endTangent_;
 };
 
 /// Places the container's outlines and, through its inserts, the blocks it uses.

@@ -2,6 +2,7 @@
 
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_page_reader.h"
+#include "exchange/pdf/pdf_repair.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
@@ -169,6 +170,20 @@ void DropIdleClips(CZM_TalvoObject& object)
     object.DeleteChild(clip);
 }
 
+/// The page draws inside a clip of its frame; once that clip is dropped for cutting nothing, its
+/// group holds the page's objects for no reason, and they move up into the root.
+void HoistIdleFrame(CZM_TalvoObject& root)
+{
+    if (root.GetChildCount() != 1)
+        return;
+    CZM_TalvoObject* frame = root.GetChild(0);
+    if (!frame->IsGroup() || frame->GetClipChild() != nullptr)
+        return;
+    std::unique_ptr<CZM_TalvoObject> holder = root.RemoveChild(frame);
+    while (holder->GetChildCount() > 0)
+        root.AddChild(holder->RemoveChild(holder->GetChild(0)));
+}
+
 }  // namespace
 
 struct CZM_TalvoObjectImporterPdf::Document {
@@ -176,6 +191,7 @@ struct CZM_TalvoObjectImporterPdf::Document {
     std::filesystem::path path;  // empty for a document read from memory
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+    std::vector<std::uint8_t> repaired;  // the file with a rebuilt cross-reference, when it needed one
 };
 
 CZM_TalvoObjectImporterPdf::CZM_TalvoObjectImporterPdf() = default;
@@ -196,8 +212,21 @@ bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
     document_.reset();
     auto document = std::make_unique<Document>();
     try {
-        document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<long>(bytes.size()));
+        try {
+            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<long>(bytes.size()));
+        } catch (const PoDoFo::PdfError& error) {
+            // A cross-reference that misses its objects is rebuilt from where they truly are.
+            if (error.GetError() == PoDoFo::ePdfError_InvalidPassword)
+                throw;
+            const auto mended = RebuildPdfCrossReference(bytes);
+            if (!mended)
+                throw;
+            document = std::make_unique<Document>();
+            document->repaired = *mended;
+            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(document->repaired.data()),
+                                         static_cast<long>(document->repaired.size()));
+        }
     } catch (const PoDoFo::PdfError& error) {
         // An encrypted file that does not open with an empty password fails in the key check or,
         // for ciphers the system's crypto library no longer offers, in the cipher's set-up.
@@ -304,8 +333,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
         CZM_PdfPageReader reader(document_->pdf.GetObjects(),
                                  strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
-        complete = reader.Read(pageObject, PageMatrix(VisibleBox(pdf, pageObject), Rotation(pdf, pageObject)),
-                               *root);
+        const PageBox box = VisibleBox(pdf, pageObject);
+        complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),
+                               {box.left, box.top, box.right, box.bottom}, *root);
         skippedText_ = reader.SkippedText();
     } catch (const PoDoFo::PdfError&) {
         return Fail("The PDF page is damaged and cannot be read.");
@@ -315,10 +345,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     if (!complete)
         return Fail("The PDF page repeats its shapes beyond any real drawing.");
     DropIdleClips(*root);
+    HoistIdleFrame(*root);
     RemoveEmptyGroups(*root);
     if (!root->HasChildren()) {
-        return Fail(skippedText_ ? "The PDF page holds only text, which cannot be imported. Convert the text "
-                                   "to outlines and import it again."
+        return Fail(skippedText_ ? "The PDF page holds only text in fonts that cannot be read. Convert the "
+                                   "text to outlines and import it again."
                                  : "The PDF page holds no shapes that can be imported.");
     }
     root->UpdateBoundsFromChildren();

@@ -1,7 +1,7 @@
 // CZM_TalvoObjectImporterPdf: imports one page of a PDF file as a root group at its true size.
 // The page's crop box (within its media box) is the frame, turned by the page's rotation; one PDF
-// point is 1/72 inch. Paths, colours, line styles, clipping, forms and pictures come in; text does
-// not (a page whose text is not outlined comes in without it). Files that need a password, and
+// point is 1/72 inch. Paths, colours, line styles, clipping, forms, pictures and text (as the
+// outlines of its glyphs) come in, clipped to the frame. Files that need a password, and
 // files too damaged to read, give null and a message.
 //
 // The importer keeps the last file it opened, so asking for the page count and then for pages
@@ -53,7 +53,7 @@ public:
     /// key 0 of the stroke-style registry; only with neither do dashed lines come in solid.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
 
-    /// True when the last imported page held text, which is not imported.
+    /// True when the last imported page held text in a font that could not be read, left out.
     bool SkippedText() const { return skippedText_; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
+#include "exchange/pdf/pdf_font.h"
 #include "exchange/pdf/pdf_function.h"
 #include "exchange/pdf/pdf_image_decoder.h"
 #include "exchange/pdf/pdf_objects.h"
@@ -38,6 +39,9 @@ constexpr std::size_t kMaxOperands = 64;
 /// many pixels a side.
 constexpr double kSharpResolution = 96.0;
 constexpr double kMaxEnlargedSide = 2048.0;
+/// The width of a zero-width line, and the least width any line keeps, in internal units.
+constexpr double kHairline = CZM_TalvoObject::kUnitsPerInch / 288.0;
+constexpr double kThinnestLine = 1e-3;
 /// Colour spaces naming each other deeper than this are a loop.
 constexpr int kMaxColorSpaceDepth = 8;
 
@@ -98,6 +102,18 @@ std::shared_ptr<const CZM_PdfColorSpace> DeviceSpace(std::string_view name)
     return nullptr;
 }
 
+/// The text state, which q and Q save and restore with the rest.
+struct TextState {
+    double charSpacing = 0.0;  // unscaled text-space units
+    double wordSpacing = 0.0;
+    double horizontalScale = 1.0;
+    double leading = 0.0;
+    double size = 0.0;
+    double rise = 0.0;
+    int mode = 0;  // 0 fill, 1 stroke, 2 both, 3 neither; 4 to 7 the same, adding to the clip
+    std::shared_ptr<const CZM_PdfFont> font;
+};
+
 struct GraphicsState {
     CZM_Matrix ctm;
     std::shared_ptr<const CZM_PdfColorSpace> fillSpace = CZM_PdfColorSpace::MakeDevice(Family::Gray);
@@ -115,7 +131,149 @@ struct GraphicsState {
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
     double maskAlpha = 1.0;  // the soft mask's mean strength, which fades fills and strokes alike
+    TextState text;
 };
+
+/// What cropping a painted shape to the page's frame gave.
+enum class Crop { Inside, Cropped, Outside, Curved };
+
+/// The part of the segment a–b inside the frame (Liang and Barsky's clip); false when none.
+bool ClipSegment(CZM_PointD& a, CZM_PointD& b, const CZM_Bounds& frame)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - frame.left, frame.right - a.x, a.y - frame.top, frame.bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const CZM_PointD start = a;
+    a = {start.x + t0 * dx, start.y + t0 * dy};
+    b = {start.x + t1 * dx, start.y + t1 * dy};
+    return true;
+}
+
+/// The polygon cut to the frame, one edge of the frame after another (Sutherland and Hodgman).
+std::vector<CZM_PointD> ClipPolygon(std::vector<CZM_PointD> polygon, const CZM_Bounds& frame)
+{
+    auto clipEdge = [&](auto inside, auto cross) {
+        std::vector<CZM_PointD> out;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const CZM_PointD& a = polygon[i];
+            const CZM_PointD& b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) {
+                out.push_back(a);
+                if (!inside(b))
+                    out.push_back(cross(a, b));
+            } else if (inside(b)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        polygon = std::move(out);
+    };
+    auto atX = [](const CZM_PointD& a, const CZM_PointD& b, double x) {
+        return CZM_PointD {x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+    };
+    auto atY = [](const CZM_PointD& a, const CZM_PointD& b, double y) {
+        return CZM_PointD {a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+    };
+    clipEdge([&](const CZM_PointD& p) { return p.x >= frame.left; },
+             [&](const CZM_PointD& a, const CZM_PointD& b) { return atX(a, b, frame.left); });
+    clipEdge([&](const CZM_PointD& p) { return p.x <= frame.right; },
+             [&](const CZM_PointD& a, const CZM_PointD& b) { return atX(a, b, frame.right); });
+    clipEdge([&](const CZM_PointD& p) { return p.y >= frame.top; },
+             [&](const CZM_PointD& a, const CZM_PointD& b) { return atY(a, b, frame.top); });
+    clipEdge([&](const CZM_PointD& p) { return p.y <= frame.bottom; },
+             [&](const CZM_PointD& a, const CZM_PointD& b) { return atY(a, b, frame.bottom); });
+    return polygon;
+}
+
+/// Cuts a shape that crosses the frame (internal units) at its edges, so that it keeps what the
+/// page shows and no more. Straight-edged fills are cut as polygons and straight strokes line by
+/// line; a shape with curves, or both filled and stroked, is left whole for the frame's clip.
+Crop CropToFrame(CZM_TalvoPathList& paths, const CZM_Bounds& frame, bool fill, bool stroke)
+{
+    const CZM_Bounds& box = paths.GetHullBounds();
+    if (box.left >= frame.left && box.right <= frame.right && box.top >= frame.top
+        && box.bottom <= frame.bottom)
+        return Crop::Inside;
+    if (box.right < frame.left || box.left > frame.right || box.bottom < frame.top || box.top > frame.bottom)
+        return Crop::Outside;
+    if (fill == stroke)
+        return Crop::Curved;
+    std::vector<std::pair<std::vector<CZM_PointD>, bool>> subpaths;  // points, closed
+    for (const CZM_TalvoPath* path : paths.Paths()) {
+        std::vector<CZM_PointD> points;
+        for (const auto& node : path->Nodes()) {
+            if (!node->IsAnchor())
+                return Crop::Curved;
+            points.push_back(node->Point());
+        }
+        subpaths.emplace_back(std::move(points), path->IsClosed());
+    }
+    std::vector<std::pair<std::vector<CZM_PointD>, bool>> kept;
+    for (auto& [points, closed] : subpaths) {
+        if (fill) {
+            auto polygon = ClipPolygon(std::move(points), frame);
+            if (polygon.size() >= 3)
+                kept.emplace_back(std::move(polygon), true);
+            continue;
+        }
+        const bool within = std::all_of(points.begin(), points.end(), [&](const CZM_PointD& p) {
+            return p.x >= frame.left && p.x <= frame.right && p.y >= frame.top && p.y <= frame.bottom;
+        });
+        if (within) {
+            kept.emplace_back(std::move(points), closed);
+            continue;
+        }
+        if (closed && !points.empty())
+            points.push_back(points.front());
+        std::vector<CZM_PointD> run;
+        auto flush = [&] {
+            if (run.size() >= 2)
+                kept.emplace_back(run, false);
+            run.clear();
+        };
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            CZM_PointD a = points[i];
+            CZM_PointD b = points[i + 1];
+            if (!ClipSegment(a, b, frame)) {
+                flush();
+                continue;
+            }
+            if (run.empty() || !(run.back() == a)) {
+                flush();
+                run.push_back(a);
+            }
+            run.push_back(b);
+            if (!(b == points[i + 1]))
+                flush();  // the line leaves the frame here
+        }
+        flush();
+    }
+    paths.Clear();
+    for (const auto& [points, closed] : kept) {
+        paths.MoveTo(points.front().x, points.front().y, CZM_PathEnd::AsIs);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            paths.LineTo(points[i].x, points[i].y);
+        paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+    }
+    paths.RecomputeBounds();
+    return paths.GetPathCount() > 0 ? Crop::Cropped : Crop::Outside;
+}
 
 }  // namespace
 
@@ -173,8 +331,13 @@ struct CZM_PdfPageReader::Impl {
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
 
     std::vector<CZM_PointD> fillArea;  // the last styled fill's own area, internal units; empty: all of it
+    CZM_Bounds frame;  // the page's visible box, internal units; what the page itself paints is cut to it
     bool inText = false;
-    bool skippedText = false;
+    bool skippedText = false;  // text shown in a font that could not be read
+    CZM_Matrix textMatrix;  // text space to user space, and the start of the current line
+    CZM_Matrix lineMatrix;
+    std::unique_ptr<CZM_TalvoObjectShape> textClip;  // glyphs that clip what follows ET
+    std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFont>> fonts;  // read once each
     std::size_t operators = 0;
     std::size_t objects = 0;
     bool overflow = false;
@@ -200,6 +363,20 @@ struct CZM_PdfPageReader::Impl {
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
+
+    // ---- Text
+    void SetFont(const std::string& name, double size);
+    void MoveLine(double tx, double ty);
+    void NextLine() { MoveLine(0.0, -gs.text.leading); }
+    /// Draws the string's glyphs in the current font and text rendering mode and moves the text
+    /// matrix past them.
+    void ShowText(const std::string& bytes);
+    /// Moves the text matrix along the line by a number of thousandths of the font size (TJ's
+    /// numbers, which move backwards).
+    void ShiftText(double thousandths);
+    void AddGlyph(const CZM_OutlineFont::Outline& outline, const CZM_Matrix& glyphToUser);
+    void ShowType3Glyph(const CZM_PdfFont& font, unsigned code, const CZM_Matrix& textToUser);
+    void EndText();
 
     // ---- State
     void Push();
@@ -340,10 +517,53 @@ void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_Pdf
     double v[6] = {};
     if (op == "BT") {
         inText = true;
+        textMatrix = lineMatrix = CZM_Matrix {};
     } else if (op == "ET") {
-        inText = false;
-    } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
-        skippedText = true;  // text is not read; what surrounds it is
+        EndText();
+    } else if (op == "Tf" && operands.size() >= 2 && operands[operands.size() - 2].IsName()
+               && Numbers(operands, 1, v)) {
+        SetFont(operands[operands.size() - 2].text, v[0]);
+    } else if (op == "Tc" && Numbers(operands, 1, v)) {
+        gs.text.charSpacing = v[0];
+    } else if (op == "Tw" && Numbers(operands, 1, v)) {
+        gs.text.wordSpacing = v[0];
+    } else if (op == "Tz" && Numbers(operands, 1, v)) {
+        gs.text.horizontalScale = v[0] / 100.0;
+    } else if (op == "TL" && Numbers(operands, 1, v)) {
+        gs.text.leading = v[0];
+    } else if (op == "Ts" && Numbers(operands, 1, v)) {
+        gs.text.rise = v[0];
+    } else if (op == "Tr" && Numbers(operands, 1, v)) {
+        gs.text.mode = v[0] >= 0 && v[0] <= 7 ? static_cast<int>(v[0]) : 0;
+    } else if (op == "Td" && Numbers(operands, 2, v)) {
+        MoveLine(v[0], v[1]);
+    } else if (op == "TD" && Numbers(operands, 2, v)) {
+        gs.text.leading = -v[1];
+        MoveLine(v[0], v[1]);
+    } else if (op == "Tm" && Numbers(operands, 6, v)) {
+        const CZM_Matrix m = MakeMatrix(v);
+        if (IsFiniteMatrix(m))
+            textMatrix = lineMatrix = m;
+    } else if (op == "T*") {
+        NextLine();
+    } else if (op == "Tj" && !operands.empty() && operands.back().kind == CZM_PdfValue::Kind::String) {
+        ShowText(operands.back().text);
+    } else if (op == "'" && !operands.empty() && operands.back().kind == CZM_PdfValue::Kind::String) {
+        NextLine();
+        ShowText(operands.back().text);
+    } else if (op == "\"" && operands.size() >= 3 && operands.back().kind == CZM_PdfValue::Kind::String
+               && Numbers({operands.begin(), operands.end() - 1}, 2, v)) {
+        gs.text.wordSpacing = v[0];
+        gs.text.charSpacing = v[1];
+        NextLine();
+        ShowText(operands.back().text);
+    } else if (op == "TJ" && !operands.empty() && operands.back().kind == CZM_PdfValue::Kind::Array) {
+        for (const CZM_PdfValue& item : operands.back().items) {
+            if (item.kind == CZM_PdfValue::Kind::String)
+                ShowText(item.text);
+            else if (item.IsNumber() && std::isfinite(item.number))
+                ShiftText(item.number);
+        }
     } else if (op == "m" && Numbers(operands, 2, v)) {
         MoveTo({v[0], v[1]});
     } else if (op == "l" && Numbers(operands, 2, v)) {
@@ -735,8 +955,10 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         shape.SetFillType(CZM_FillType::None);
     }
     if (stroke) {
-        // A zero width is the thinnest line the device can show: one pixel at 96 per inch here.
-        const double width = std::max(gs.lineWidth * MatrixScale(gs.ctm), 1.0);
+        // A zero width asks for the thinnest line the device can draw: a quarter point here, what
+        // printers draw for it. Other widths keep their size, however thin.
+        const double width
+            = gs.lineWidth > 0 ? std::max(gs.lineWidth * MatrixScale(gs.ctm), kThinnestLine) : kHairline;
         shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
         shape.SetStrokeType(CZM_StrokeType::Color);
         (void)shape.SetStrokeWidth(width);
@@ -812,9 +1034,161 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     }
     if (!fill && !stroke)
         return;
+    // Patterns and masks paint in spaces of their own, and forms inside their own clips.
+    if (forms.empty() && !frame.IsAllZero()) {
+        const Crop crop = CropToFrame(paths, frame, fill, stroke);
+        if (crop == Crop::Outside)
+            return;
+        if (crop == Crop::Cropped)
+            paths.ClassifyContainment();
+    }
     StyleShape(*shape, fill, stroke);
     shape->SetBoundsFromPathList(paths);
     (void)AddPainted(std::move(shape));
+}
+
+// ---- Text
+
+void CZM_PdfPageReader::Impl::SetFont(const std::string& name, double size)
+{
+    gs.text.size = size;
+    const PdfObject* dictionary = pdf.Key(pdf.Key(resources, "Font"), name.c_str());
+    if (dictionary == nullptr) {
+        gs.text.font = nullptr;
+        return;
+    }
+    auto [it, added] = fonts.try_emplace(dictionary);
+    if (added) {
+        try {
+            it->second = CZM_PdfFont::Read(pdf, dictionary);
+        } catch (const PoDoFo::PdfError&) {
+            it->second = nullptr;  // a damaged font: its text is left out, the page still comes in
+        }
+    }
+    gs.text.font = it->second;
+}
+
+void CZM_PdfPageReader::Impl::MoveLine(double tx, double ty)
+{
+    CZM_Matrix moved = lineMatrix;
+    moved.m[2][0] += tx * lineMatrix.m[0][0] + ty * lineMatrix.m[1][0];
+    moved.m[2][1] += tx * lineMatrix.m[0][1] + ty * lineMatrix.m[1][1];
+    if (IsFiniteMatrix(moved))
+        textMatrix = lineMatrix = moved;
+}
+
+void CZM_PdfPageReader::Impl::ShiftText(double thousandths)
+{
+    const double tx = -thousandths / 1000.0 * gs.text.size * gs.text.horizontalScale;
+    textMatrix.m[2][0] += tx * textMatrix.m[0][0];
+    textMatrix.m[2][1] += tx * textMatrix.m[0][1];
+}
+
+void CZM_PdfPageReader::Impl::AddGlyph(const CZM_OutlineFont::Outline& outline, const CZM_Matrix& glyphToUser)
+{
+    using Kind = CZM_OutlineFont::Segment::Kind;
+    for (const CZM_OutlineFont::Segment& segment : outline) {
+        const CZM_PointD p = glyphToUser.Map(segment.points[0]);
+        switch (segment.kind) {
+        case Kind::Move:
+            MoveTo(p);
+            break;
+        case Kind::Line:
+            LineTo(p);
+            break;
+        case Kind::Cubic:
+            CurveTo(p, glyphToUser.Map(segment.points[1]), glyphToUser.Map(segment.points[2]));
+            break;
+        case Kind::Close:
+            ClosePath();
+            break;
+        }
+    }
+}
+
+void CZM_PdfPageReader::Impl::ShowType3Glyph(const CZM_PdfFont& font, unsigned code,
+                                             const CZM_Matrix& textToUser)
+{
+    const PdfObject* procedure = font.GlyphProcedure(code);
+    if (procedure == nullptr)
+        return;
+    CZM_Matrix glyphToUser;
+    CZM_Matrix::Multiply(MakeMatrix(font.FontMatrix().data()), textToUser, glyphToUser);
+    CZM_Matrix glyphToDevice;
+    CZM_Matrix::Multiply(glyphToUser, gs.ctm, glyphToDevice);
+    if (!IsFiniteMatrix(glyphToDevice))
+        return;
+    // The glyph's own stream runs as a form would, with the font's resources, in the text's state.
+    const CZM_Matrix outerText = textMatrix;
+    const CZM_Matrix outerLine = lineMatrix;
+    const PdfObject* outerResources = resources;
+    if (const PdfObject* own = font.Type3Resources())
+        resources = own;
+    RunNested(*procedure, glyphToDevice, false, nullptr, nullptr);
+    resources = outerResources;
+    textMatrix = outerText;
+    lineMatrix = outerLine;
+}
+
+void CZM_PdfPageReader::Impl::ShowText(const std::string& bytes)
+{
+    const TextState& text = gs.text;
+    if (!text.font) {
+        skippedText = skippedText || !bytes.empty();
+        return;
+    }
+    // Text is shown between paths, never inside one: whatever was under construction stays aside.
+    std::unique_ptr<CZM_TalvoObjectShape> pending = std::move(path);
+    const bool pendingOpen = std::exchange(open, false);
+    const int outerClip = std::exchange(pendingClip, 0);
+    const std::shared_ptr<const CZM_PdfFont> font = text.font;  // a Type 3 glyph may change the state
+    const double scale = text.horizontalScale;
+    double size[6] = {text.size * scale, 0, 0, text.size, 0, text.rise};
+    const CZM_Matrix sizing = MakeMatrix(size);
+    for (const CZM_PdfFont::Character& character : font->Decode(bytes)) {
+        CZM_Matrix textToUser;
+        CZM_Matrix::Multiply(sizing, textMatrix, textToUser);
+        if (text.mode != 3 && text.mode != 7 && font->IsType3()) {
+            ShowType3Glyph(*font, character.glyph, textToUser);
+        } else if (text.mode != 3) {
+            if (const CZM_OutlineFont::Outline* outline = font->OutlineOf(character.glyph))
+                AddGlyph(*outline, textToUser);
+        }
+        const double advance = (character.width * text.size + text.charSpacing
+                                + (character.singleByteSpace ? text.wordSpacing : 0.0))
+            * scale;
+        textMatrix.m[2][0] += advance * textMatrix.m[0][0];
+        textMatrix.m[2][1] += advance * textMatrix.m[0][1];
+    }
+    if (path && path->GetPathList().GetPathCount() > 0) {
+        if (text.mode >= 4) {
+            // Clipping glyphs gather until the text object ends, then clip together.
+            if (!textClip)
+                textClip = std::make_unique<CZM_TalvoObjectShape>();
+            (void)textClip->GetPathList().AppendCopies(&path->GetPathList(), CZM_PathCopy::Plain);
+        }
+        const int mode = text.mode % 4;
+        if (mode == 3)
+            path.reset();
+        else
+            Paint(mode != 1, mode != 0, false);
+    }
+    path = std::move(pending);
+    open = pendingOpen;
+    pendingClip = outerClip;
+}
+
+void CZM_PdfPageReader::Impl::EndText()
+{
+    inText = false;
+    if (!textClip)
+        return;
+    std::unique_ptr<CZM_TalvoObjectShape> pending = std::move(path);
+    path = std::move(textClip);
+    open = false;
+    pendingClip = 1;
+    Paint(false, false, false);
+    path = std::move(pending);
 }
 
 // ---- State
@@ -1375,13 +1749,25 @@ CZM_PdfPageReader::CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects,
 
 CZM_PdfPageReader::~CZM_PdfPageReader() = default;
 
-bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, CZM_TalvoObject& root)
+bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, const CZM_Bounds& frame,
+                             CZM_TalvoObject& root)
 {
     Impl& r = *impl_;
     r.gs = GraphicsState {};
     r.gs.ctm = base;
     r.gs.target = &root;
     r.patternBase = base;
+    // What lies outside the frame is not on the page: the page draws inside a clip of it.
+    CZM_TalvoObject* framed = nullptr;
+    r.frame = CZM_Bounds {};
+    if (auto clip = BoxClip(frame, base)) {
+        r.frame = clip->GetPathList().GetTightBounds();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        r.gs.clipOutline = clip.get();
+        group->AddChild(std::move(clip));
+        framed = root.AddChild(std::move(group));
+        r.gs.target = framed;
+    }
     r.resources = r.pdf.InheritedKey(&page, "Resources");
     // The content is one stream or an array of streams read as one.
     std::vector<std::uint8_t> content;
@@ -1404,6 +1790,9 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, CZM_
         append(contents);
     }
     r.Run(content);
+    r.gs.target = &root;
+    if (framed != nullptr && framed->GetChildCount() == 1)
+        root.RemoveChild(framed);  // the page drew nothing
     skippedText_ = r.skippedText;
     return !r.overflow;
 }

@@ -3,12 +3,14 @@
 // state; q/Q and cm nest the state; clipping paths become clip groups; form XObjects are read in
 // place through their matrices and resources; pictures (image XObjects and inline images) become
 // image objects; axial and radial shadings, painted by "sh" or as fill patterns, become gradient
-// fills. Text is skipped and the rest of the page still comes in.
+// fills. Text comes in as the outlines of its glyphs, filled, stroked or clipping as its
+// rendering mode says; text in a font that cannot be read is left out and the rest still comes in.
 //
 // Coordinates: the caller's base matrix maps PDF user space (points, y up) to internal units
 // (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
 #pragma once
 
+#include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
 
 #include <cstddef>
@@ -38,11 +40,13 @@ public:
     CZM_PdfPageReader(const CZM_PdfPageReader&) = delete;
     CZM_PdfPageReader& operator=(const CZM_PdfPageReader&) = delete;
 
-    /// Reads the page's content streams with its resources into `root`. False (with what was read
-    /// kept in `root`) when the page ran past the bounds above.
-    [[nodiscard]] bool Read(const PoDoFo::PdfObject& page, const CZM_Matrix& base, CZM_TalvoObject& root);
+    /// Reads the page's content streams with its resources into `root`, clipped to `frame` (the
+    /// visible box in user space: left, top as the larger y, right, bottom). False (with what was
+    /// read kept in `root`) when the page ran past the bounds above.
+    [[nodiscard]] bool Read(const PoDoFo::PdfObject& page, const CZM_Matrix& base, const CZM_Bounds& frame,
+                            CZM_TalvoObject& root);
 
-    /// True when the page held text, which is left out, for the caller's notice.
+    /// True when the page held text in a font that could not be read, which is left out.
     bool SkippedText() const { return skippedText_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -202,6 +203,84 @@ bool ReadRows8(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette, boo
     return true;
 }
 
+/// 1- and 4-bit rows: pixels packed from the high bits of each byte, rows padded to four bytes.
+bool ReadRowsPacked(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette, int bits, bool topDown)
+{
+    const std::size_t stride = (static_cast<std::size_t>(planes.width) * bits + 31) / 32 * 4;
+    std::vector<std::uint8_t> line(stride);
+    const int perByte = 8 / bits;
+    const unsigned mask = (1u << bits) - 1;
+    for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
+        for (std::uint8_t& byte : line) {
+            if (!in.Byte(byte)) {
+                Print(FatalPrefix() + "  BMP_DATA_READ failed at line " + std::to_string(fileRow) + ".\n");
+                return false;
+            }
+        }
+        const int row = topDown ? fileRow : planes.height - 1 - fileRow;
+        const std::size_t base = static_cast<std::size_t>(row) * planes.width;
+        for (int x = 0; x < planes.width; ++x) {
+            const int shift = (perByte - 1 - x % perByte) * bits;
+            const unsigned index = line[static_cast<std::size_t>(x / perByte)] >> shift & mask;
+            if (index >= palette.Size()) {
+                Print(FatalPrefix() + "  Palette index " + std::to_string(index) + " out of range.\n");
+                return false;
+            }
+            planes.red[base + x] = palette.red[index];
+            planes.green[base + x] = palette.green[index];
+            planes.blue[base + x] = palette.blue[index];
+        }
+    }
+    return true;
+}
+
+/// The shift and width of a colour mask's bits; a sample is scaled from that width to eight bits.
+struct MaskField {
+    int shift = 0;
+    int width = 0;
+
+    explicit MaskField(std::uint32_t mask)
+    {
+        if (mask == 0)
+            return;
+        while ((mask >> shift & 1) == 0)
+            ++shift;
+        while (shift + width < 32 && (mask >> (shift + width) & 1) != 0)
+            ++width;
+    }
+    std::uint8_t Of(std::uint32_t pixel) const
+    {
+        if (width == 0)
+            return 0;
+        const std::uint32_t top = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+        const std::uint64_t value = pixel >> shift & top;
+        return static_cast<std::uint8_t>(value * 255 / top);
+    }
+};
+
+/// 32-bit rows of one little-endian word a pixel, its colours where the masks say.
+bool ReadRows32(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::uint32_t, 3>& masks, bool topDown)
+{
+    const MaskField red(masks[0]);
+    const MaskField green(masks[1]);
+    const MaskField blue(masks[2]);
+    for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
+        const int row = topDown ? fileRow : planes.height - 1 - fileRow;
+        const std::size_t base = static_cast<std::size_t>(row) * planes.width;
+        for (int x = 0; x < planes.width; ++x) {
+            std::uint32_t pixel = 0;
+            if (!in.U32(pixel)) {
+                Print(FatalPrefix() + "  BMP_32_DATA_READ failed at line " + std::to_string(fileRow) + ".\n");
+                return false;
+            }
+            planes.red[base + x] = red.Of(pixel);
+            planes.green[base + x] = green.Of(pixel);
+            planes.blue[base + x] = blue.Of(pixel);
+        }
+    }
+    return true;
+}
+
 bool CheckMagic(std::uint16_t magic)
 {
     if (magic == kMagic)
@@ -237,12 +316,15 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         Print(FatalPrefix() + "  BMP_HEADER2_READ failed.\n");
         return false;
     }
-    if (header.bitsPerPixel != 8 && header.bitsPerPixel != 24) {
+    const int bits = header.bitsPerPixel;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
         Print(FatalPrefix() + "  Unrecognized value of BITSPERPIXEL = " + std::to_string(header.bitsPerPixel)
               + "\n");
         return false;
     }
-    if (header.compression != 0) {
+    // 32-bit files may place their colours by masks (compression 3).
+    constexpr std::uint32_t kBitFields = 3;
+    if (header.compression != 0 && !(bits == 32 && header.compression == kBitFields)) {
         Print(FatalPrefix() + "  Unrecognized value of COMPRESSION = " + std::to_string(header.compression)
               + "\n");
         return false;
@@ -259,17 +341,33 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     // true-colour file's palette (if any) is not needed.
     const std::uint64_t paletteStart = kFileHeaderBytes + static_cast<std::uint64_t>(header.size);
     const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / 4 : 0;
+    const bool indexed = bits <= 8;
+    const std::uint64_t most = std::uint64_t {1} << std::min(bits, 8);
     std::uint64_t entries = header.coloursUsed;
-    if (header.bitsPerPixel == 8 && entries == 0)
-        entries = std::min<std::uint64_t>(256, room);
-    if (dataOffset < paletteStart || (header.bitsPerPixel == 8 && (entries > room || entries > 256))) {
+    if (indexed && entries == 0)
+        entries = std::min<std::uint64_t>(most, room);
+    if (dataOffset < paletteStart || (indexed && (entries > room || entries > most))) {
         Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
         return false;
     }
+    // The colour masks of a 32-bit file follow the 40 bytes of the basic header, inside a longer
+    // header or after the basic one; without them the colours are B, G, R and an unused byte.
+    std::array<std::uint32_t, 3> masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    if (bits == 32 && header.compression == kBitFields) {
+        in.Seek(kFileHeaderBytes + kInfoHeaderBytes);
+        if (!in.U32(masks[0]) || !in.U32(masks[1]) || !in.U32(masks[2])) {
+            Print(FatalPrefix() + "  BMP_MASKS_READ failed.\n");
+            return false;
+        }
+    }
     in.Seek(paletteStart);
     Palette palette;
-    if (header.bitsPerPixel == 8 && !ReadPalette(in, entries, palette))
+    if (indexed && !ReadPalette(in, entries, palette))
         return false;
+    if (bits < 8 && palette.Size() == 0) {
+        Print(FatalPrefix() + "  A " + std::to_string(bits) + "-bit file without a palette.\n");
+        return false;
+    }
     in.Seek(dataOffset);
 
     ZM_BmpPlanes result;
@@ -282,9 +380,13 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     result.green.assign(planeBytes, 0);
     result.blue.assign(planeBytes, 0);
     const bool topDown = header.height < 0;
-    if (header.bitsPerPixel == 24) {
+    if (bits == 24 || bits == 32) {
         result.bitsPerPixel = 24;
-        if (!ReadRows24(in, result, topDown))
+        if (!(bits == 24 ? ReadRows24(in, result, topDown) : ReadRows32(in, result, masks, topDown)))
+            return false;
+    } else if (bits < 8) {
+        result.bitsPerPixel = 24;
+        if (!ReadRowsPacked(in, result, palette, bits, topDown))
             return false;
     } else {
         result.bitsPerPixel = palette.Size() == 0 ? 8 : 24;

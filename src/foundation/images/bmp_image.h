@@ -1,7 +1,8 @@
 // Windows bitmap files: read as imported pictures, written as image exports, as the bitmap
 // tracers' input and as the 1-bit thumbnails of cutting-machine files. The reader takes
-// uncompressed 8- and 24-bit files (BITMAPINFOHEADER or a later, longer header) and prints what
-// stops it on standard output.
+// uncompressed 1-, 4-, 8-, 24- and 32-bit files (32-bit ones also with colour masks; their fourth
+// byte is not read), with BITMAPINFOHEADER or a later, longer header, and prints what stops it on
+// standard output.
 #pragma once
 
 #include "foundation/images/image.h"
@@ -23,7 +24,7 @@ public:
 };
 
 /// A decoded BMP as three planes of width × height samples, rows from the top of the picture.
-/// bitsPerPixel is 24 for true-colour and palette files and 8 for grey files without a palette
+/// bitsPerPixel is 24 for true-colour and palette files and 8 for 8-bit files without a palette
 /// (whose green and blue planes equal the red one).
 struct ZM_BmpPlanes {
     int width = 0;

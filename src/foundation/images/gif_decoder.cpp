@@ -85,12 +85,17 @@ bool SkipImageData(GifFileType* gif)
     return true;
 }
 
-bool SkipExtension(GifFileType* gif)
+/// Reads past an extension; a graphic control extension gives the next image's transparent colour
+/// (-1 for none).
+bool ReadExtension(GifFileType* gif, int& transparent)
 {
     int label = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &label, &block) == GIF_ERROR)
         return false;
+    // The block's first byte is its length: four for a graphic control extension.
+    if (label == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4)
+        transparent = (block[1] & 1) != 0 ? block[4] : -1;
     while (block) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
             return false;
@@ -141,8 +146,13 @@ bool CZM_GifDecoder::DecodeMemory(std::span<const std::uint8_t> data, CZM_Image&
     if (!canvasBytes)
         return Fail(screenWidth_ > 0 && screenHeight_ > 0 ? Error::OutOfMemory : Error::NotGif);
 
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(screenWidth_) * screenHeight_,
-                                     static_cast<std::uint8_t>(gif->SBackGroundColor));
+    // The first image on the logical screen; what it leaves uncovered, and its transparent
+    // colour, are clear.
+    const int step = depth == 32 ? 4 : 3;
+    const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * screenHeight_;
+    std::vector<std::uint8_t> block(pixels * step, 255);
+    std::vector<bool> covered(pixels, false);
+    int transparent = -1;  // of the graphic control extension before the image; -1 for none
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
@@ -150,7 +160,7 @@ bool CZM_GifDecoder::DecodeMemory(std::span<const std::uint8_t> data, CZM_Image&
         if (record == TERMINATE_RECORD_TYPE)
             break;
         if (record == EXTENSION_RECORD_TYPE) {
-            if (!SkipExtension(gif.get()))
+            if (!ReadExtension(gif.get(), transparent))
                 return Fail(ErrorFromLibrary(gif->Error));
             continue;
         }
@@ -166,33 +176,39 @@ bool CZM_GifDecoder::DecodeMemory(std::span<const std::uint8_t> data, CZM_Image&
         if (frame.Width == 0 || frame.Height == 0) {
             if (!SkipImageData(gif.get()))
                 return Fail(ErrorFromLibrary(gif->Error));
+            transparent = -1;
             continue;
         }
+        const ColorMapObject* table = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+        if (!table || !table->Colors)
+            return Fail(Error::NotGif);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         for (int row : RowOrder(frame.Height, frame.Interlace)) {
-            GifPixelType* line
-                = canvas.data() + static_cast<std::size_t>(frame.Top + row) * screenWidth_ + frame.Left;
-            if (DGifGetLine(gif.get(), line, frame.Width) == GIF_ERROR)
+            if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
                 return Fail(ErrorFromLibrary(gif->Error));
+            const std::size_t first = static_cast<std::size_t>(frame.Top + row) * screenWidth_ + frame.Left;
+            for (int x = 0; x < frame.Width; ++x) {
+                const int index = line[static_cast<std::size_t>(x)];
+                if (index == transparent)
+                    continue;
+                if (index >= table->ColorCount)
+                    return Fail(Error::ReadFailed);  // a pixel without a colour: the file is damaged
+                const GifColorType& colour = table->Colors[index];
+                std::uint8_t* out = &block[(first + x) * step];
+                out[0] = colour.Red;
+                out[1] = colour.Green;
+                out[2] = colour.Blue;
+                covered[first + x] = true;
+            }
         }
+        break;  // later images are the frames of an animation
     }
-
-    // The table of the last image when it brought one, else the global table.
-    const ColorMapObject* table = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
-    if (!table || !table->Colors)
-        return Fail(Error::NotGif);
-    const int step = depth == 32 ? 4 : 3;
-    std::vector<std::uint8_t> block(canvas.size() * step);
-    std::uint8_t* out = block.data();
-    for (std::uint8_t index : canvas) {
-        if (index >= table->ColorCount)
-            return Fail(Error::ReadFailed);  // a pixel without a colour: the file is damaged
-        const GifColorType& colour = table->Colors[index];
-        out[0] = colour.Red;
-        out[1] = colour.Green;
-        out[2] = colour.Blue;
+    // Clear pixels: white, and at 32 bits with an alpha of 0.
+    hasTransparency_ = false;
+    for (std::size_t i = 0; i < pixels; ++i) {
         if (step == 4)
-            out[3] = 255;
-        out += step;
+            block[i * 4 + 3] = covered[i] ? 255 : 0;
+        hasTransparency_ = hasTransparency_ || !covered[i];
     }
     if (!image.Create(screenWidth_, screenHeight_, step * 8, std::move(block)))
         return Fail(Error::OutOfMemory);

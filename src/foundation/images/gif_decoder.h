@@ -1,8 +1,8 @@
 // CZM_GifDecoder turns a GIF file, or a GIF held in memory (a picture embedded in an SVG file), into
-// a 24- or 32-bit CZM_Image. Every image of the file is drawn in turn onto one canvas the size of
-// the logical screen, over the earlier ones, and the canvas is coloured through one table at the
-// end: the last image's local table when it has one, else the global table. Transparency, delays
-// and disposal are not read, so an animation gives its frames composited, opaque.
+// a 24- or 32-bit CZM_Image: the file's first image, coloured through its own table or the global
+// one, in its place on a canvas the size of the logical screen. An animation gives its first frame.
+// The image's transparent colour, and the canvas it leaves uncovered, are clear: white, with an
+// alpha of 0 at 32 bits.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,15 @@ public:
 
     /// Reads the signature, the logical screen and its global table; true for a GIF.
     [[nodiscard]] bool Probe(const std::filesystem::path& path);
-    /// Decodes the file into the image at depth 24 (R, G, B) or 32 (R, G, B, 255).
+    /// Decodes the file into the image at depth 24 (R, G, B) or 32 (R, G, B, A).
     [[nodiscard]] bool LoadFile(const std::filesystem::path& path, CZM_Image& image, int depth);
     /// Decodes a whole GIF held in memory. On failure the image is left as it was.
     [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data, CZM_Image& image, int depth);
     Error GetLastError() const { return error_; }
     int GetScreenWidth() const { return screenWidth_; }
     int GetScreenHeight() const { return screenHeight_; }
+    /// True when the last picture decoded has clear pixels.
+    bool HasTransparency() const { return hasTransparency_; }
 
 private:
     bool Fail(Error error)
@@ -41,4 +43,5 @@ private:
     Error error_ = Error::None;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    bool hasTransparency_ = false;
 };

@@ -97,6 +97,39 @@ void PrepareCmyk(DecodeState& state)
         ERREXIT(&state.info, JERR_CONVERSION_NOTIMPL);
 }
 
+/// The orientation tag of an Exif block (an APP1 marker's data); 1 when it has none or is damaged.
+int ExifOrientation(std::span<const std::uint8_t> block)
+{
+    constexpr std::size_t kTiff = 6;  // after "Exif\0\0"
+    if (block.size() < kTiff + 8 || std::memcmp(block.data(), "Exif\0\0", 6) != 0)
+        return 1;
+    const std::span<const std::uint8_t> tiff = block.subspan(kTiff);
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+        return 1;
+    auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    auto u32
+        = [&](std::size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+    const std::size_t directory = u32(4);
+    if (directory + 2 > tiff.size())
+        return 1;
+    const std::size_t entries = u16(directory);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = directory + 2 + 12 * i;
+        if (at + 12 > tiff.size())
+            return 1;
+        constexpr std::uint32_t kOrientationTag = 0x0112;
+        constexpr std::uint32_t kShort = 3;
+        if (u16(at) == kOrientationTag && u16(at + 2) == kShort) {
+            const std::uint32_t value = u16(at + 8);
+            return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+    }
+    return 1;
+}
+
 // Every libjpeg call of a decode runs here, below the setjmp; the C++ objects live in the caller's
 // DecodeState, so the jump skips no destructor.
 bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
@@ -109,10 +142,15 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
     jpeg_create_decompress(&state.info);
     state.info.mem->max_memory_to_use = kMaxLibraryMemory;
     jpeg_save_markers(&state.info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));
     if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK
         || !marlo::images::ImageByteCount(state.info.image_width, state.info.image_height, 4))
         ERREXIT(&state.info, JERR_IMAGE_TOO_BIG);
+    for (jpeg_saved_marker_ptr marker = state.info.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1)
+            state.result.orientation = ExifOrientation({marker->data, marker->data_length});
+    }
     jpeg_start_decompress(&state.info);
 
     ZM_JpegDecoded& result = state.result;
@@ -237,6 +275,57 @@ std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data,
         return std::nullopt;
     }
     return std::move(state->result);
+}
+
+void ApplyJpegOrientation(ZM_JpegDecoded& decoded)
+{
+    const int o = decoded.orientation;
+    if (o <= 1 || o > 8)
+        return;
+    const int w = decoded.width;
+    const int h = decoded.height;
+    const bool turned = o >= 5;  // the sides swap
+    const int outW = turned ? h : w;
+    const int outH = turned ? w : h;
+    std::vector<std::uint8_t> out(decoded.rgb.size());
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            // The source pixel that is seen at (x, y).
+            int sx = x;
+            int sy = y;
+            switch (o) {
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x, sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y, sy = x;
+                break;
+            case 6:
+                sx = y, sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y, sy = h - 1 - x;
+                break;
+            default:  // 8
+                sx = w - 1 - y, sy = x;
+                break;
+            }
+            std::memcpy(&out[(static_cast<std::size_t>(y) * outW + x) * 3],
+                        &decoded.rgb[(static_cast<std::size_t>(sy) * w + sx) * 3], 3);
+        }
+    }
+    decoded.rgb = std::move(out);
+    decoded.width = outW;
+    decoded.height = outH;
+    if (turned)
+        std::swap(decoded.xDensity, decoded.yDensity);
+    decoded.orientation = 1;
 }
 
 bool ReadJpegHeader(std::span<const std::uint8_t> data)

@@ -20,8 +20,14 @@ struct ZM_JpegDecoded {
     int densityUnit = 0;  // 0 none, 1 dots per inch, 2 dots per centimetre
     int xDensity = 0;
     int yDensity = 0;
+    int orientation = 1;  // the Exif orientation, 1 to 8; 1 (upright) when the file gives none
     std::vector<std::uint8_t> rgb;  // rows from the top, width × 3 bytes each
 };
+
+/// Turns and mirrors the decoded pixels as the Exif orientation says the picture is seen, so that
+/// it stands upright; the densities swap with the sides. Imported photos take this; the samples of a
+/// PDF page's image, and pictures a project stored with their own placement, do not.
+void ApplyJpegOrientation(ZM_JpegDecoded& decoded);
 
 /// Decodes a whole JPEG held in memory. Nothing for a damaged or truncated file, or one larger
 /// than the program's image limit; the library's message code then goes to errorCode when given.

@@ -1,4 +1,5 @@
-// The GIF importer: decodes through its own CZM_GifDecoder at 24 bits; 72 × 72 dpi always.
+// The GIF importer: decodes the first image through its own CZM_GifDecoder, at 32 bits with its
+// clear pixels when it has any, else at 24; 72 × 72 dpi always.
 #pragma once
 
 #include "foundation/images/gif_decoder.h"
@@ -19,7 +20,9 @@ public:
 
 protected:
     const char* CodecName() const override { return "GIF"; }
+    void BeforeMakeImage(CZM_Image& image) const override { image.SetHasAlpha(hasAlpha_); }
 
 private:
     CZM_GifDecoder decoder_;
+    bool hasAlpha_ = false;
 };

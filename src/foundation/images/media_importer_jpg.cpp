@@ -28,6 +28,7 @@ bool CZM_MediaImporterJpg::Open(const std::filesystem::path& path)
     std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(*bytes, &lastLibraryError_);
     if (!decoded)
         return false;
+    ApplyJpegOrientation(*decoded);
 
     densityUnit_ = decoded->densityUnit;
     if (densityUnit_ == 1 || densityUnit_ == 2) {

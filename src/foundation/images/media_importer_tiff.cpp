@@ -95,9 +95,13 @@ bool CZM_MediaImporterTiff::CanOpen(const std::filesystem::path& path) const
 
 bool CZM_MediaImporterTiff::GetResolution(int& x, int& y) const
 {
-    if (resolutionUnit_ != RESUNIT_INCH)
+    // Per centimetre is 2.54 times as many per inch; a file without a unit gives only a ratio.
+    const double perInch = resolutionUnit_ == RESUNIT_INCH ? 1.0
+        : resolutionUnit_ == RESUNIT_CENTIMETER            ? 2.54
+                                                           : 0.0;
+    if (!(perInch > 0.0 && xResolution_ > 0.0F && yResolution_ > 0.0F))
         return false;
-    x = static_cast<int>(xResolution_);
-    y = static_cast<int>(yResolution_);
+    x = static_cast<int>(xResolution_ * perInch + (perInch == 1.0 ? 0.0 : 0.5));
+    y = static_cast<int>(yResolution_ * perInch + (perInch == 1.0 ? 0.0 : 0.5));
     return true;
 }

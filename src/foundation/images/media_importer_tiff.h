@@ -15,7 +15,8 @@ public:
     [[nodiscard]] bool Open(const std::filesystem::path& path) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
-    /// Only for a resolution in inches: x and y truncated, true; otherwise false, nothing written.
+    /// For a resolution per inch (truncated) or per centimetre (as dots per inch, rounded): true;
+    /// without a unit or a resolution false, nothing written.
     bool GetResolution(int& x, int& y) const override;
     /// Refuses every sound format.
     bool SetSoundFormat(const MediaSoundFormat&) override { return false; }

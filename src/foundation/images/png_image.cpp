@@ -1,5 +1,7 @@
 #include "foundation/images/png_image.h"
 
+#include <algorithm>
+
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
@@ -54,6 +56,30 @@ public:
     png_infop info_ = nullptr;
 };
 
+// The background colour in the 8-bit samples the picture is read as. The chunk gives it in the
+// file's own depth: a grey level of 0 or 1 in a 1-bit picture, 16-bit samples in a 16-bit one;
+// a palette picture's entry has 8-bit samples already.
+std::array<std::uint8_t, 3> BackgroundSamples(const png_color_16& background, int colorType, int bitDepth)
+{
+    auto scale = [bitDepth](png_uint_16 value) {
+        if (bitDepth == 16)
+            return static_cast<std::uint8_t>(value >> 8);
+        if (bitDepth < 8) {
+            const unsigned top = (1u << bitDepth) - 1;
+            return static_cast<std::uint8_t>(std::min<unsigned>(value, top) * 255u / top);
+        }
+        return static_cast<std::uint8_t>(value & 0xFF);
+    };
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        return {static_cast<std::uint8_t>(background.red), static_cast<std::uint8_t>(background.green),
+                static_cast<std::uint8_t>(background.blue)};
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        const std::uint8_t grey = scale(background.gray);
+        return {grey, grey, grey};
+    }
+    return {scale(background.red), scale(background.green), scale(background.blue)};
+}
+
 // Requests the program's transformations and records the background colour when the file has one.
 void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& result, int bitDepth)
 {
@@ -70,9 +96,7 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
     png_color_16p background = nullptr;
     if (png_get_bKGD(png, info, &background) && background) {
         png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
-        result.background = std::array<std::uint8_t, 3> {static_cast<std::uint8_t>(background->red & 0xFF),
-                                                         static_cast<std::uint8_t>(background->green & 0xFF),
-                                                         static_cast<std::uint8_t>(background->blue & 0xFF)};
+        result.background = BackgroundSamples(*background, result.colorType, bitDepth);
     }
     double fileGamma = 0.0;
     if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0.0)

@@ -1,35 +1,505 @@
-// Font, text and font-cache operators. Text is not drawn: no font is loaded, the text operators
-// consume their operands, and the font results are null objects. Results the language defines
-// (a string's width, the font directory, the standard encoding) are given in neutral form so
-// that the operand stack stays balanced.
+// Font, text and font-cache operators. Fonts are dictionaries as the language has them, so that
+// prologs can copy and re-encode them; each names the installed font that draws it (found through
+// fontconfig by its PostScript name) under /BaseFont, which copies keep. `show` and its relatives
+// fill the outlines of the glyphs in the current colour, `charpath` adds them to the path, and
+// `stringwidth` measures them. A font whose glyphs cannot be found draws nothing and measures
+// nothing, and the run goes on.
+#include "exchange/pdf/font_encodings.h"
+#include "exchange/pdf/outline_font.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_dict.h"
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <optional>
 
 using namespace ps_operands;
 
 namespace {
 
-template <int N> bool Drop(CZM_PostscriptVM& vm)
+constexpr std::string_view kBaseFontKey = "BaseFont";
+
+/// Installed fonts by PostScript name, opened once per thread (outline caches are not shared).
+std::shared_ptr<CZM_OutlineFont> InstalledFont(const std::string& name)
 {
-    return Consume(vm, N);
+    thread_local std::map<std::string, std::shared_ptr<CZM_OutlineFont>> fonts;
+    auto [it, added] = fonts.try_emplace(name);
+    if (added)
+        it->second = CZM_OutlineFont::FromInstalled(name);
+    return it->second;
 }
 
-template <int N> bool DropAndPushNull(CZM_PostscriptVM& vm)
+CZM_PsRef MakeEncoding(CZM_PostscriptVM& vm, CZM_FontEncoding encoding)
 {
-    if (!Consume(vm, N)) {
-        return false;
+    auto array = vm.MakeArray(256);
+    if (!array)
+        return nullptr;
+    const auto& names = FontEncodingNames(encoding);
+    for (int code = 0; code < 256; ++code)
+        (void)array->PutElement(code, MakePsName(std::string(names[code])));
+    return array;
+}
+
+CZM_PsRef MakeNumberArray(CZM_PostscriptVM& vm, std::span<const double> numbers)
+{
+    CZM_PostscriptVM_Object_Array::Storage elements;
+    for (const double number : numbers)
+        elements.push_back(MakePsReal(number));
+    return vm.MakeArray(std::move(elements));
+}
+
+/// A new font dictionary for an installed font, in the standard encoding at a size of 1.
+CZM_PsDictRef MakeFont(CZM_PostscriptVM& vm, const std::string& name)
+{
+    static std::atomic<std::int32_t> nextId = 1;
+    CZM_PsDictRef font = vm.MakeDict();
+    CZM_PsRef encoding = MakeEncoding(vm, CZM_FontEncoding::Standard);
+    const double matrix[6] = {0.001, 0, 0, 0.001, 0, 0};
+    const double box[4] = {-200, -250, 1200, 1000};
+    CZM_PsRef fontMatrix = MakeNumberArray(vm, matrix);
+    CZM_PsRef fontBox = MakeNumberArray(vm, box);
+    if (!font || !encoding || !fontMatrix || !fontBox)
+        return nullptr;
+    font->PutText("FontName", MakePsName(name));
+    font->PutText("FontType", MakePsInt(1));
+    font->PutText("PaintType", MakePsInt(0));
+    font->PutText("FontMatrix", std::move(fontMatrix));
+    font->PutText("FontBBox", std::move(fontBox));
+    font->PutText("Encoding", std::move(encoding));
+    font->PutText("FID", MakePsInt(nextId++));
+    font->PutText(kBaseFontKey, MakePsName(name));
+    return font;
+}
+
+/// A copy of the font dictionary whose matrix is the font's followed by `m`.
+CZM_PsDictRef TransformFont(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& font,
+                            const std::array<double, 6>& m)
+{
+    CZM_PsDictRef copy = vm.MakeDict();
+    if (!copy || !vm.Charge(static_cast<std::uint64_t>(font.GetLength())))
+        return nullptr;
+    for (const auto& [key, value] : font.SortedEntries())
+        copy->Put(key, value);
+    std::array<double, 6> f = {0.001, 0, 0, 0.001, 0, 0};
+    if (const CZM_PsRef* matrix = font.Lookup("FontMatrix")) {
+        if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6) {
+            for (std::size_t i = 0; i < 6; ++i)
+                f[i] = array->At(i)->GetReal();
+        }
     }
-    vm.Push(MakePsNull());
+    const double product[6]
+        = {f[0] * m[0] + f[1] * m[2], f[0] * m[1] + f[1] * m[3],        f[2] * m[0] + f[3] * m[2],
+           f[2] * m[1] + f[3] * m[3], f[4] * m[0] + f[5] * m[2] + m[4], f[4] * m[1] + f[5] * m[3] + m[5]};
+    CZM_PsRef matrix = MakeNumberArray(vm, product);
+    if (!matrix)
+        return nullptr;
+    copy->PutText("FontMatrix", std::move(matrix));
+    return copy;
+}
+
+/// What drawing with the current font needs: its glyphs, its encoding and its matrix.
+struct FontView {
+    std::shared_ptr<CZM_OutlineFont> outlines;
+    const CZM_PostscriptVM_Object_Array* encoding = nullptr;
+    std::array<double, 6> matrix = {0.001, 0, 0, 0.001, 0, 0};
+
+    /// Glyph space (1000 to the em for the fonts made here) to user space.
+    CZM_Point<double> Map(double x, double y) const
+    {
+        return {matrix[0] * x + matrix[2] * y + matrix[4], matrix[1] * x + matrix[3] * y + matrix[5]};
+    }
+    CZM_Point<double> MapVector(double x, double y) const
+    {
+        return {matrix[0] * x + matrix[2] * y, matrix[1] * x + matrix[3] * y};
+    }
+    unsigned GlyphOf(std::uint8_t code) const
+    {
+        std::string name;
+        if (encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText())
+            name = encoding->At(code)->ToText();
+        if (name == ".notdef")
+            return 0;
+        unsigned glyph = outlines->GlyphOfName(name);
+        if (glyph == 0 && !name.empty()) {
+            if (const auto unicode = GlyphNameToUnicode(name))
+                glyph = outlines->GlyphOfUnicode(*unicode);
+        }
+        if (glyph == 0 && name.empty())
+            glyph = outlines->GlyphOfBuiltInCode(code);
+        return glyph;
+    }
+};
+
+std::optional<FontView> CurrentFontView(CZM_PostscriptVM& vm)
+{
+    const auto* font = AsPsDict(vm.GState().font);
+    if (font == nullptr)
+        return std::nullopt;
+    const CZM_PsRef* base = font->Lookup(kBaseFontKey);
+    if (base == nullptr || !(*base)->IsText())
+        return std::nullopt;
+    FontView view;
+    view.outlines = InstalledFont((*base)->ToText());
+    if (!view.outlines)
+        return std::nullopt;
+    if (const CZM_PsRef* encoding = font->Lookup("Encoding"))
+        view.encoding = AsPsArray(*encoding);
+    if (const CZM_PsRef* matrix = font->Lookup("FontMatrix")) {
+        if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6) {
+            for (std::size_t i = 0; i < 6; ++i)
+                view.matrix[i] = array->At(i)->GetReal();
+        }
+    }
+    return view;
+}
+
+/// Adds the glyph's outline to the current path with its origin at (x, y) in user space.
+bool AddGlyph(CZM_PostscriptVM& vm, const FontView& view, unsigned glyph, double x, double y)
+{
+    using Kind = CZM_OutlineFont::Segment::Kind;
+    const CZM_OutlineFont::Outline& outline = view.outlines->OutlineOf(glyph);
+    if (!vm.Charge(3 * outline.size()))
+        return false;
+    CZM_PostscriptVM_GState& state = vm.GState();
+    auto at = [&](const CZM_Point<double>& em) {
+        const CZM_Point<double> p = view.Map(em.x * 1000.0, em.y * 1000.0);
+        return CZM_Point<double> {p.x + x, p.y + y};
+    };
+    for (const CZM_OutlineFont::Segment& segment : outline) {
+        const CZM_Point<double> p = at(segment.points[0]);
+        switch (segment.kind) {
+        case Kind::Move:
+            state.MoveTo(p.x, p.y);
+            break;
+        case Kind::Line:
+            state.LineTo(p.x, p.y);
+            break;
+        case Kind::Cubic: {
+            const CZM_Point<double> b = at(segment.points[1]);
+            const CZM_Point<double> c = at(segment.points[2]);
+            state.CurveTo(p.x, p.y, b.x, b.y, c.x, c.y);
+            break;
+        }
+        case Kind::Close:
+            state.ClosePath();
+            break;
+        }
+    }
     return true;
+}
+
+/// How far each character moves the current point beyond its own width.
+struct Spacing {
+    double ax = 0.0;  // every character
+    double ay = 0.0;
+    double cx = 0.0;  // the one character `widthCode` only
+    double cy = 0.0;
+    int widthCode = -1;
+    const CZM_PostscriptVM_Object_Array* displacements = nullptr;  // xshow, xyshow, yshow
+    int perCharacter = 0;  // numbers of `displacements` a character takes: 1 or 2
+    bool displacementIsY = false;  // yshow
+};
+
+/// The width of the string in user space.
+CZM_Point<double> Measure(const FontView& view, std::string_view text)
+{
+    double width = 0.0;
+    for (const char c : text) {
+        if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
+            width += view.outlines->AdvanceOf(glyph) * 1000.0;
+    }
+    return view.MapVector(width, 0.0);
+}
+
+/// The characters a string token stands for: strings keep their backslash sequences as written.
+std::string Unescaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c >= '0' && c <= '7') {
+            int value = 0;
+            int digits = 0;
+            for (; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++digits, ++i)
+                value = value * 8 + (text[i] - '0');
+            --i;
+            out += static_cast<char>(value & 0xFF);
+            continue;
+        }
+        switch (c) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case '\n':
+            break;  // a line continued
+        default:
+            out += c;  // \\, \( and \), and a backslash before anything else
+            break;
+        }
+    }
+    return out;
+}
+
+/// Draws (`paint`) or adds to the path the string's glyphs from the current point, and moves the
+/// current point past them.
+bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& spacing, bool paint)
+{
+    if (!string->Is(CZM_PsKind::String))
+        return TypeError(vm);
+    const std::string text = Unescaped(string->ToText());
+    CZM_PostscriptVM_GState& state = vm.GState();
+    const std::optional<FontView> view = CurrentFontView(vm);
+    double x = 0.0;
+    double y = 0.0;
+    if (!view || !state.HasCurrentPoint())
+        return true;  // nothing to draw with, or nowhere to draw: the text is passed over
+    state.UserCurrentPoint(x, y);
+    const CZM_PostscriptVM_Path kept = state.path;
+    if (paint)
+        state.path.Clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        const unsigned glyph = view->GlyphOf(code);
+        if (glyph == 0)
+            continue;  // a character the font lacks, or the zeros a conversion leaves, is no mark
+        if (!AddGlyph(vm, *view, glyph, x, y))
+            return false;
+        CZM_Point<double> advance = view->MapVector(view->outlines->AdvanceOf(glyph) * 1000.0, 0.0);
+        if (spacing.displacements != nullptr) {
+            const std::size_t at = i * static_cast<std::size_t>(spacing.perCharacter);
+            const double first
+                = at < spacing.displacements->Size() ? spacing.displacements->At(at)->GetReal() : 0;
+            const double second
+                = at + 1 < spacing.displacements->Size() ? spacing.displacements->At(at + 1)->GetReal() : 0;
+            advance = spacing.perCharacter == 2 ? CZM_Point<double> {first, second}
+                : spacing.displacementIsY       ? CZM_Point<double> {0.0, first}
+                                                : CZM_Point<double> {first, 0.0};
+        }
+        x += advance.x + spacing.ax + (code == spacing.widthCode ? spacing.cx : 0.0);
+        y += advance.y + spacing.ay + (code == spacing.widthCode ? spacing.cy : 0.0);
+    }
+    if (paint) {
+        if (CZM_PostscriptVM_Painter* painter = vm.GetPainter();
+            painter != nullptr && !state.path.IsEmpty()) {
+            painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+            painter->PaintPathList2(state.path);
+        }
+        state.path = kept;
+    }
+    state.MoveTo(x, y);
+    return true;
+}
+
+bool OpShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef string;
+    return PopAny(vm, string) && ShowString(vm, string, {}, true);
+}
+
+bool OpAShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef string;
+    double a[2] = {};
+    if (!PopAny(vm, string) || !PopReals(vm, a, 2))
+        return false;
+    Spacing spacing;
+    spacing.ax = a[0];
+    spacing.ay = a[1];
+    return ShowString(vm, string, spacing, true);
+}
+
+bool OpWidthShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef string;
+    double c[3] = {};
+    if (!PopAny(vm, string) || !PopReals(vm, c, 3))
+        return false;
+    Spacing spacing;
+    spacing.cx = c[0];
+    spacing.cy = c[1];
+    spacing.widthCode = static_cast<int>(c[2]);
+    return ShowString(vm, string, spacing, true);
+}
+
+bool OpAWidthShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef string;
+    double v[5] = {};
+    if (!PopAny(vm, string) || !PopReals(vm, v, 5))
+        return false;
+    Spacing spacing;
+    spacing.cx = v[0];
+    spacing.cy = v[1];
+    spacing.widthCode = static_cast<int>(v[2]);
+    spacing.ax = v[3];
+    spacing.ay = v[4];
+    return ShowString(vm, string, spacing, true);
+}
+
+/// kshow and cshow: the string is shown; the procedure between characters is not run.
+bool OpProcedureShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef string;
+    CZM_PsRef procedure;
+    return PopAny(vm, string) && PopAny(vm, procedure) && ShowString(vm, string, {}, true);
+}
+
+template <int PerCharacter, bool AlongY> bool OpDisplacedShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef displacements;
+    CZM_PsRef string;
+    if (!PopAny(vm, displacements) || !PopAny(vm, string))
+        return false;
+    Spacing spacing;
+    spacing.displacements = AsPsArray(displacements);
+    if (spacing.displacements == nullptr)
+        return TypeError(vm);
+    spacing.perCharacter = PerCharacter;
+    spacing.displacementIsY = AlongY;
+    return ShowString(vm, string, spacing, true);
+}
+
+bool OpCharPath(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef stroke;
+    CZM_PsRef string;
+    return PopAny(vm, stroke) && PopAny(vm, string) && ShowString(vm, string, {}, false);
 }
 
 bool OpStringWidth(CZM_PostscriptVM& vm)
 {
-    if (!Consume(vm, 1)) {
+    CZM_PsRef string;
+    if (!PopAny(vm, string))
         return false;
+    CZM_Point<double> width {0.0, 0.0};
+    if (const std::optional<FontView> view = CurrentFontView(vm))
+        width = Measure(*view, Unescaped(string->ToText()));
+    PushReal(vm, width.x);
+    PushReal(vm, width.y);
+    return true;
+}
+
+bool OpFindFont(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef key;
+    if (!PopAny(vm, key))
+        return false;
+    const CZM_PsDictRef& directory = vm.GetDictStack().GlobalFontDirectory();
+    if (const CZM_PsRef* known = directory->Lookup(*key)) {
+        vm.Push(*known);
+        return true;
     }
-    PushReal(vm, 0.0);
-    PushReal(vm, 0.0);
+    CZM_PsDictRef font = MakeFont(vm, key->ToText());
+    if (!font)
+        return vm.Fail(CZM_PsError::LimitCheck);
+    directory->Put(key, font);
+    vm.Push(std::move(font));
+    return true;
+}
+
+bool OpDefineFont(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef font;
+    CZM_PsRef key;
+    if (!PopAny(vm, font) || !PopAny(vm, key))
+        return false;
+    auto* dict = AsPsDict(font);
+    if (dict == nullptr)
+        return TypeError(vm);
+    if (dict->Lookup("FID") == nullptr)
+        dict->PutText("FID", MakePsInt(0));
+    vm.GetDictStack().GlobalFontDirectory()->Put(key, font);
+    vm.Push(std::move(font));
+    return true;
+}
+
+bool PushTransformed(CZM_PostscriptVM& vm, const CZM_PsRef& font, const std::array<double, 6>& m)
+{
+    const auto* dict = AsPsDict(font);
+    if (dict == nullptr)
+        return TypeError(vm);
+    CZM_PsDictRef copy = TransformFont(vm, *dict, m);
+    if (!copy)
+        return vm.Fail(CZM_PsError::LimitCheck);
+    vm.Push(std::move(copy));
+    return true;
+}
+
+bool OpScaleFont(CZM_PostscriptVM& vm)
+{
+    double scale = 0.0;
+    CZM_PsRef font;
+    if (!PopReals(vm, &scale, 1) || !PopAny(vm, font))
+        return false;
+    return PushTransformed(vm, font, {scale, 0, 0, scale, 0, 0});
+}
+
+bool OpMakeFont(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef matrix;
+    CZM_PsRef font;
+    if (!PopAny(vm, matrix) || !PopAny(vm, font))
+        return false;
+    if (!CheckMatrix(vm, matrix))
+        return false;
+    const auto* array = AsPsArray(matrix);
+    std::array<double, 6> m {};
+    for (std::size_t i = 0; i < 6; ++i)
+        m[i] = array->At(i)->GetReal();
+    return PushTransformed(vm, font, m);
+}
+
+bool OpSetFont(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef font;
+    if (!PopAny(vm, font))
+        return false;
+    if (AsPsDict(font) == nullptr)
+        return TypeError(vm);
+    vm.GState().font = std::move(font);
+    return true;
+}
+
+bool OpCurrentFont(CZM_PostscriptVM& vm)
+{
+    vm.Push(vm.GState().font ? vm.GState().font : MakePsNull());
+    return true;
+}
+
+/// key size selectfont: findfont, scalefont and setfont in one.
+bool OpSelectFont(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef size;
+    if (!PopAny(vm, size) || !OpFindFont(vm))
+        return false;
+    CZM_PsRef font = vm.Pop();
+    std::array<double, 6> m = {size->GetReal(), 0, 0, size->GetReal(), 0, 0};
+    if (const auto* array = AsPsArray(size); array != nullptr && array->Size() >= 6) {
+        for (std::size_t i = 0; i < 6; ++i)
+            m[i] = array->At(i)->GetReal();
+    }
+    if (!PushTransformed(vm, font, m))
+        return false;
+    vm.GState().font = vm.Pop();
     return true;
 }
 
@@ -41,16 +511,16 @@ bool OpFontDirectory(CZM_PostscriptVM& vm)
 
 bool OpStandardEncoding(CZM_PostscriptVM& vm)
 {
-    auto encoding = vm.MakeArray(256);
-    if (!encoding) {
+    CZM_PsRef encoding = MakeEncoding(vm, CZM_FontEncoding::Standard);
+    if (!encoding)
         return false;
-    }
-    const CZM_PsRef notdef = MakePsName(".notdef");
-    for (int i = 0; i < 256; ++i) {
-        (void)encoding->PutElement(i, notdef);
-    }
     vm.Push(std::move(encoding));
     return true;
+}
+
+template <int N> bool Drop(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, N);
 }
 
 bool OpCacheStatus(CZM_PostscriptVM& vm)
@@ -73,17 +543,18 @@ bool OpSetCacheLimit(CZM_PostscriptVM& vm)
 }
 
 constexpr CZM_PsOperatorEntry kOperators[] = {
-    {"definefont", DropAndPushNull<2>},
-    {"findfont", DropAndPushNull<1>},
-    {"scalefont", DropAndPushNull<2>},
-    {"makefont", DropAndPushNull<2>},
-    {"setfont", Drop<1>},
-    {"currentfont", DropAndPushNull<0>},
-    {"show", Drop<1>},
-    {"ashow", Drop<3>},
-    {"widthshow", Drop<4>},
-    {"awidthshow", Drop<6>},
-    {"kshow", Drop<2>},
+    {"definefont", OpDefineFont},
+    {"findfont", OpFindFont},
+    {"scalefont", OpScaleFont},
+    {"makefont", OpMakeFont},
+    {"setfont", OpSetFont},
+    {"selectfont", OpSelectFont},
+    {"currentfont", OpCurrentFont},
+    {"show", OpShow},
+    {"ashow", OpAShow},
+    {"widthshow", OpWidthShow},
+    {"awidthshow", OpAWidthShow},
+    {"kshow", OpProcedureShow},
     {"stringwidth", OpStringWidth},
     {"FontDirectory", OpFontDirectory},
     {"StandardEncoding", OpStandardEncoding},
@@ -92,11 +563,11 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"setcacheparams", Drop<4>},
     {"setcachedevice", Drop<6>},
     {"setcachedevice2", Drop<10>},
-    {"charpath", Drop<2>},
-    {"xshow", Drop<2>},
-    {"xyshow", Drop<2>},
-    {"yshow", Drop<2>},
-    {"cshow", Drop<2>},
+    {"charpath", OpCharPath},
+    {"xshow", OpDisplacedShow<1, false>},
+    {"xyshow", OpDisplacedShow<2, false>},
+    {"yshow", OpDisplacedShow<1, true>},
+    {"cshow", OpProcedureShow},
 };
 
 }  // namespace

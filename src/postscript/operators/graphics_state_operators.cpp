@@ -1,9 +1,19 @@
 // Operators of the graphics state: save levels, line parameters, device parameters that are
-// accepted without effect, and the colour operators, which convert every colour to RGB at once.
+// accepted without effect, and the colour operators, which convert every colour to RGB at once:
+// spot and indexed colours through the file's own tint transforms and tables.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
+#include "postscript/postscript_dict.h"
 #include "postscript/postscript_gstate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 using namespace ps_operands;
 
@@ -413,22 +423,159 @@ bool OpCurrentColorSpace(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// Colour spaces naming spaces deeper than this are a loop.
+constexpr int kMaxSpaceDepth = 8;
+
+/// The family of a colour space given by name or as an array.
+std::string FamilyOf(const CZM_PsRef& space)
+{
+    if (const auto* array = AsPsArray(space))
+        return array->Size() > 0 ? array->At(0)->ToText() : std::string();
+    return space->ToText();
+}
+
+/// Element i of an array space; null past its end or for a named space.
+CZM_PsRef Part(const CZM_PsRef& space, std::size_t i)
+{
+    const auto* array = AsPsArray(space);
+    return array != nullptr && i < array->Size() ? array->At(i) : nullptr;
+}
+
+/// How many components a colour in the space takes.
+int ComponentCount(const CZM_PsRef& space)
+{
+    const std::string family = FamilyOf(space);
+    if (family == "Separation" || family == "Indexed" || family == "Pattern" || family == "DeviceGray"
+        || family == "CIEBasedA" || family == "CalGray")
+        return 1;
+    if (family == "DeviceN") {
+        const CZM_PsRef names = Part(space, 1);
+        const auto* array = names ? AsPsArray(names) : nullptr;
+        return array != nullptr ? static_cast<int>(std::clamp<std::size_t>(array->Size(), 1, 32)) : 1;
+    }
+    if (family == "ICCBased") {
+        const CZM_PsRef stream = Part(space, 1);
+        const auto* dict = stream ? AsPsDict(stream) : nullptr;
+        const CZM_PsRef* n = dict != nullptr ? dict->Lookup("N") : nullptr;
+        return n != nullptr ? std::clamp((*n)->GetInt(), 1, 4) : 3;
+    }
+    if (family == "DeviceCMYK" || family == "CIEBasedDEFG")
+        return 4;
+    return family == "DeviceRGB" || family == "CIEBasedABC" || family == "CalRGB" || family == "CIEBasedDEF"
+        ? 3
+        : 1;
+}
+
+/// Runs a tint transform or lookup procedure over the components and takes the `count` numbers it
+/// leaves; nothing when it fails or leaves too few.
+std::optional<std::vector<double>> RunColorProcedure(CZM_PostscriptVM& vm, const CZM_PsRef& procedure,
+                                                     std::span<const double> components, int count)
+{
+    const std::size_t before = vm.Operands().Count();
+    for (const double c : components)
+        PushReal(vm, c);
+    if (!vm.ExecuteValue(procedure) || vm.Operands().Count() < before + static_cast<std::size_t>(count))
+        return std::nullopt;
+    std::vector<double> out(static_cast<std::size_t>(count));
+    for (int i = count - 1; i >= 0; --i)
+        out[static_cast<std::size_t>(i)] = vm.Pop()->GetReal();
+    while (vm.Operands().Count() > before)
+        (void)vm.Pop();  // whatever else the procedure left
+    return out;
+}
+
+/// The bytes of an indexed space's table. The scanner keeps a hexadecimal string as its digits: a
+/// table of twice the size it needs, all digits, is read as hexadecimal.
+std::string TableBytes(const std::string& table, int needed)
+{
+    const bool hex = needed > 0 && table.size() == 2 * static_cast<std::size_t>(needed)
+        && std::all_of(table.begin(), table.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!hex)
+        return table;
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < table.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(table.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+/// The RGB colour of components in the space: device and CIE-based spaces by their component
+/// counts, ICC-based ones by theirs, spot colours through their tint transforms into their
+/// alternate spaces, indexed ones through their tables. Nothing for a space without a colour.
+std::optional<CZM_PsRgb> ColorIn(CZM_PostscriptVM& vm, const CZM_PsRef& space, std::vector<double> c,
+                                 int depth)
+{
+    const std::string family = FamilyOf(space);
+    if (depth > kMaxSpaceDepth || family == "Pattern")
+        return std::nullopt;
+    if (family == "Separation" || family == "DeviceN") {
+        const CZM_PsRef alternate = Part(space, 2);
+        const CZM_PsRef tint = Part(space, 3);
+        if (!alternate || !tint)
+            return std::nullopt;
+        const auto converted = RunColorProcedure(vm, tint, c, ComponentCount(alternate));
+        return converted ? ColorIn(vm, alternate, *converted, depth + 1) : std::nullopt;
+    }
+    if (family == "Indexed") {
+        const CZM_PsRef base = Part(space, 1);
+        const CZM_PsRef high = Part(space, 2);
+        const CZM_PsRef lookup = Part(space, 3);
+        if (!base || !high || !lookup || c.empty())
+            return std::nullopt;
+        const int count = ComponentCount(base);
+        const int index = std::clamp(static_cast<int>(std::lround(c[0])), 0, std::max(0, high->GetInt()));
+        if (lookup->IsProcedure()) {
+            const double at[1] = {static_cast<double>(index)};
+            const auto converted = RunColorProcedure(vm, lookup, at, count);
+            return converted ? ColorIn(vm, base, *converted, depth + 1) : std::nullopt;
+        }
+        const std::string table = TableBytes(lookup->ToText(), count * (high->GetInt() + 1));
+        std::vector<double> entry;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = static_cast<std::size_t>(index) * static_cast<std::size_t>(count) + i;
+            entry.push_back(at < table.size() ? static_cast<std::uint8_t>(table[at]) / 255.0 : 0.0);
+        }
+        return ColorIn(vm, base, entry, depth + 1);
+    }
+    if (family == "ICCBased") {
+        const CZM_PsRef stream = Part(space, 1);
+        const auto* dict = stream ? AsPsDict(stream) : nullptr;
+        if (const CZM_PsRef* alternate = dict != nullptr ? dict->Lookup("Alternate") : nullptr)
+            return ColorIn(vm, *alternate, std::move(c), depth + 1);
+    }
+    c.resize(std::max<std::size_t>(c.size(), 4), 0.0);
+    switch (ComponentCount(space)) {
+    case 1:
+        return CZM_PsRgb {c[0], c[0], c[0]};
+    case 3:
+        return CZM_PsRgb {c[0], c[1], c[2]};
+    case 4:
+        return CmykToRgb(c[0], c[1], c[2], c[3]);
+    default:
+        return std::nullopt;
+    }
+}
+
 bool OpSetColor(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
-    const std::string space = state.GetColorSpaceName();
-    int count = space == "Indexed" ? 1 : state.GetComponentCount();
-    if (space == "Pattern" && !Consume(vm, 1)) {
-        return false;
+    const CZM_PsRef space = state.colorArray->Size() > 0 ? state.colorArray : MakePsName("DeviceGray");
+    const std::string family = FamilyOf(space);
+    if (family == "Pattern") {
+        // A pattern alone; an uncoloured one's components are not painted here.
+        return Consume(vm, 1);
     }
-    if (space == "Pattern") {
-        count = 0;  // a pattern alone; an uncoloured one's components are not painted here
-    }
+    const int count = ComponentCount(space);
     std::vector<double> components(static_cast<std::size_t>(count));
-    if (count > 0 && !PopReals(vm, components.data(), count)) {
+    if (!PopReals(vm, components.data(), count)) {
         return false;
     }
-    state.SetColorComponents(components);
+    const bool device = family == "DeviceGray" || family == "DeviceRGB" || family == "DeviceCMYK";
+    if (device) {
+        state.SetColorComponents(components);
+    } else if (const auto rgb = ColorIn(vm, space, components, 0)) {
+        vm.GState().currentColor = *rgb;  // a tint transform may have saved and restored states
+    }
     return true;
 }
 

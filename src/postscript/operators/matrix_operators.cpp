@@ -63,14 +63,28 @@ bool OpCurrentMatrix(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// A matrix on top sets the CTM. Anything else on top is passed over, with whatever lies under it,
+/// down to the first matrix array, as drivers that leave a stray operand expect; only an emptied
+/// stack is an error.
 bool OpSetMatrix(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef array;
-    CZM_PostscriptVM_Matrix matrix;
-    if (!PopMatrix(vm, array, matrix)) {
+    CZM_PsRef object;
+    if (!PopAny(vm, object)) {
         return false;
     }
-    vm.GState().ctm = matrix;
+    if (object->Is(CZM_PsKind::Array)) {
+        if (!CheckMatrix(vm, object)) {
+            return false;
+        }
+    } else {
+        do {
+            object = vm.Pop();
+            if (!object) {
+                return TypeError(vm);
+            }
+        } while (!object->Is(CZM_PsKind::Array) || AsPsArray(object)->Size() < 6);
+    }
+    vm.GState().ctm.FromArray(*AsPsArray(object));
     return true;
 }
 

@@ -96,8 +96,11 @@ bool OpClosePath(CZM_PostscriptVM& vm)
 
 bool OpCurrentPoint(CZM_PostscriptVM& vm)
 {
-    PushReal(vm, vm.GState().currentX);
-    PushReal(vm, vm.GState().currentY);
+    double x = 0.0;
+    double y = 0.0;
+    vm.GState().UserCurrentPoint(x, y);
+    PushReal(vm, x);
+    PushReal(vm, y);
     return true;
 }
 
@@ -225,6 +228,70 @@ double DeviceLineWidth(const CZM_PostscriptVM_GState& state)
     return state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant()));
 }
 
+/// A subpath of one point, closed, or of points that all coincide: a line of no length, which
+/// round caps draw as a dot and other caps not at all.
+bool IsDegenerate(const CZM_PostscriptVM_SubPath& subpath)
+{
+    const auto& points = subpath.points;
+    if (points.empty() || (points.size() == 1 && !subpath.closed))
+        return false;
+    return std::all_of(points.begin(), points.end(), [&](const CZM_PostscriptVM_PathPoint& p) {
+        return p.x == points.front().x && p.y == points.front().y;
+    });
+}
+
+/// A disc of the diameter given about the device point, as four quarter curves.
+CZM_PostscriptVM_Path Disc(double x, double y, double diameter)
+{
+    constexpr double k = 0.5522847498307936;  // control distance of a quarter circle, per radius
+    const double r = diameter / 2.0;
+    CZM_PostscriptVM_Path disc;
+    disc.StartSubPath(x + r, y);
+    disc.AddCurve(x + r, y + k * r, x + k * r, y + r, x, y + r);
+    disc.AddCurve(x - k * r, y + r, x - r, y + k * r, x - r, y);
+    disc.AddCurve(x - r, y - k * r, x - k * r, y - r, x, y - r);
+    disc.AddCurve(x + k * r, y - r, x + r, y - k * r, x + r, y);
+    disc.CloseSubPath();
+    return disc;
+}
+
+/// Strokes the path. Lines of no length are no outline to stroke: with round caps they are dots,
+/// filled as discs of the line's width.
+void PaintStroke(CZM_PostscriptVM_Painter& painter, const CZM_PostscriptVM_GState& state)
+{
+    const auto& subpaths = state.path.SubPaths();
+    if (std::none_of(subpaths.begin(), subpaths.end(), IsDegenerate)) {
+        painter.PaintPathList(state.path, DeviceLineWidth(state));
+        return;
+    }
+    CZM_PostscriptVM_Path rest;
+    for (const CZM_PostscriptVM_SubPath& subpath : subpaths) {
+        if (IsDegenerate(subpath)) {
+            if (state.lineCap == 1)
+                painter.PaintPathList2(
+                    Disc(subpath.points[0].x, subpath.points[0].y, DeviceLineWidth(state)));
+            continue;
+        }
+        for (std::size_t i = 0; i < subpath.points.size(); ++i) {
+            const CZM_PostscriptVM_PathPoint& p = subpath.points[i];
+            if (i == 0) {
+                rest.StartSubPath(p.x, p.y);
+            } else if (p.control && i + 2 < subpath.points.size()) {
+                const CZM_PostscriptVM_PathPoint& b = subpath.points[i + 1];
+                const CZM_PostscriptVM_PathPoint& c = subpath.points[i + 2];
+                rest.AddCurve(p.x, p.y, b.x, b.y, c.x, c.y);
+                i += 2;
+            } else {
+                rest.AddLine(p.x, p.y);
+            }
+        }
+        if (subpath.closed)
+            rest.CloseSubPath();
+    }
+    if (!rest.IsEmpty())
+        painter.PaintPathList(rest, DeviceLineWidth(state));
+}
+
 bool OpStroke(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
@@ -233,7 +300,7 @@ bool OpStroke(CZM_PostscriptVM& vm)
     }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-        painter->PaintPathList(state.path, DeviceLineWidth(state));
+        PaintStroke(*painter, state);
     }
     state.NextCompoundPaint();
     state.NewPath();
@@ -258,6 +325,13 @@ bool OpFill(CZM_PostscriptVM& vm)
 template <int N> bool Drop(CZM_PostscriptVM& vm)
 {
     return Consume(vm, N);
+}
+
+bool OpShowPage(CZM_PostscriptVM& vm)
+{
+    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter())
+        painter->ShowPage();
+    return true;
 }
 
 /// The numbers of an array entry of a dictionary (empty when it is missing or no array).
@@ -458,7 +532,7 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
     {"stroke", OpStroke},     {"fill", OpFill},           {"ufill", Drop<1>},       {"ueofill", Drop<1>},
     {"shfill", OpShFill},     {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
-    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpNothing},
+    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpShowPage},
     {"copypage", OpNothing},  {"banddevice", Drop<4>},    {"framedevice", Drop<4>}, {"nulldevice", OpNothing},
     {"renderbands", Drop<1>},
 };

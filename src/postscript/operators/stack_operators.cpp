@@ -148,9 +148,10 @@ bool OpMark(CZM_PostscriptVM& vm)
     return vm.ExecuteObject(std::make_shared<CZM_PostscriptVM_Object_Mark>("["));
 }
 
+/// With nothing to pop the run ends, without an error code.
 bool OpPop(CZM_PostscriptVM& vm)
 {
-    return vm.Pop() ? true : Underflow(vm);
+    return vm.Pop() != nullptr;
 }
 
 bool OpRoll(CZM_PostscriptVM& vm)

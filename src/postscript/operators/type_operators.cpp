@@ -5,10 +5,19 @@
 #include "postscript/operators/operator_registry.h"
 
 #include <charconv>
+#include <cstdio>
 
 using namespace ps_operands;
 
 namespace {
+
+/// A real with six decimals, as printf's "%f" gives it.
+std::string FormatReal(double value)
+{
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
 
 bool OpType(CZM_PostscriptVM& vm)
 {
@@ -117,46 +126,35 @@ bool OpCvr(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// A name of the text of a string, or of a number (whose text is empty).
 bool OpCvn(CZM_PostscriptVM& vm)
 {
     CZM_PsRef object;
-    if (!PopAny(vm, object)) {
+    if (!PopConvertible(vm, object)) {
         return false;
-    }
-    if (!object->IsText()) {
-        return TypeError(vm);
     }
     vm.Push(MakePsName(object->ToText(), object->IsExecutable()));
     return true;
 }
 
-std::string FormatUnsigned(std::int32_t value, int base, bool upper)
+/// The number with printf's "%" + conversion, of its integer value.
+std::string FormatInteger(std::int32_t value, const char* format)
 {
     char buffer[40];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(value), base);
-    std::string text(buffer, result.ptr);
-    if (upper) {
-        for (char& c : text) {
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        }
-    }
-    return text;
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
 }
 
-/// Writes the text over the string from its start and pushes the part written (the language's
-/// result); a string too short for the text is RangeCheck.
-bool WriteInto(CZM_PostscriptVM& vm, const CZM_PsRef& target, const std::string& text)
+/// Writes the text over the string from its start (a shorter string grows to it) and pushes the
+/// string itself, whole.
+void WriteInto(CZM_PostscriptVM& vm, const CZM_PsRef& target, const std::string& text)
 {
-    auto* string = AsPsString(target);
-    if (string->Size() < text.size()) {
-        return vm.Fail(CZM_PsError::RangeCheck);
-    }
-    string->SetText(text);
-    vm.Push(string->Interval(0, static_cast<std::int64_t>(text.size())));
-    return true;
+    target->SetText(text);
+    vm.Push(target);
 }
 
+/// Radix 16 and 8 give the digits of the value as an unsigned 32-bit number, radix 10 a real with
+/// six decimals; any other radix gives decimal digits.
 bool OpCvrs(CZM_PostscriptVM& vm)
 {
     CZM_PsRef target;
@@ -171,18 +169,24 @@ bool OpCvrs(CZM_PostscriptVM& vm)
     if (!PopNumber(vm, radix) || !PopNumber(vm, number)) {
         return false;
     }
-    const std::int32_t base = radix->GetInt();
-    if (base < 2 || base > 36) {
-        return vm.Fail(CZM_PsError::RangeCheck);
-    }
     std::string text;
-    if (base == 10) {
-        text = number->Is(CZM_PsKind::Integer) ? std::to_string(number->GetInt())
-                                               : FormatPsReal(number->GetReal());
-    } else {
-        text = FormatUnsigned(number->GetInt(), base, true);
+    switch (radix->GetInt()) {
+    case 16:
+        text = FormatInteger(number->GetInt(), "%X");
+        break;
+    case 8:
+        text = FormatInteger(number->GetInt(), "%o");
+        break;
+    case 10:
+        text = number->Is(CZM_PsKind::Integer) ? FormatInteger(number->GetInt(), "%d")
+                                               : FormatReal(number->GetReal());
+        break;
+    default:
+        text = FormatInteger(number->GetInt(), "%d");
+        break;
     }
-    return WriteInto(vm, target, text);
+    WriteInto(vm, target, text);
+    return true;
 }
 
 bool OpCvs(CZM_PostscriptVM& vm)
@@ -204,10 +208,10 @@ bool OpCvs(CZM_PostscriptVM& vm)
         text = value->GetInt() != 0 ? "true" : "false";
         break;
     case CZM_PsKind::Integer:
-        text = std::to_string(value->GetInt());
+        text = FormatInteger(value->GetInt(), "%d");
         break;
     case CZM_PsKind::Real:
-        text = FormatPsReal(value->GetReal());
+        text = FormatReal(value->GetReal());
         break;
     case CZM_PsKind::Name:
     case CZM_PsKind::Operator:
@@ -218,7 +222,8 @@ bool OpCvs(CZM_PostscriptVM& vm)
         text = "-nostringval-";
         break;
     }
-    return WriteInto(vm, target, text);
+    WriteInto(vm, target, text);
+    return true;
 }
 
 constexpr CZM_PsOperatorEntry kOperators[] = {

@@ -21,7 +21,12 @@ shapes = [
     msp.add_rational_spline([(40, 0), (45, 20), (55, 20), (60, 0), (70, -10)], [1, 3, 0.5, 2, 1]),
     msp.add_ellipse((0, 40), (12, 4), 0.4, start_param=0.3, end_param=4.0),
     msp.add_arc((-20, -20), 8, 30, 300, dxfattribs={"extrusion": (0, 0, -1)}),
+    # Splines given only by the points they pass through, with and without end tangents.
+    msp.add_spline(fit_points=[(10, -50), (20, -45), (30, -50), (40, -42), (50, -48)]),
+    msp.add_spline(fit_points=[(-50, -50), (-40, -40), (-30, -45), (-25, -55)]),
 ]
+shapes[-1].dxf.start_tangent = (0, 1, 0)
+shapes[-1].dxf.end_tangent = (1, -1, 0)
 block = doc.blocks.new("FLOWER", base_point=(1, 1))
 block.add_circle((3, 1), 2)
 block.add_lwpolyline([(1, 1, 0.8), (6, 1)], format="xyb")

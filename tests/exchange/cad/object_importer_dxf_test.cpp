@@ -195,6 +195,24 @@ TEST_F(DxfImport, CurvesPassThroughEzdxfsFlattening)
     EXPECT_LT(worst / f, 0.02) << "millimetres off the curve";
 }
 
+TEST_F(DxfImport, ASplineGivenByFitPointsAloneRunsThroughThem)
+{
+    std::string spline = Group(0, "SPLINE") + Group(8, "0") + Group(70, "0") + Group(71, "3") + Group(72, "0")
+        + Group(73, "0") + Group(74, "4");
+    const double points[4][2] = {{0, 0}, {10, 5}, {20, 0}, {30, 8}};
+    for (const auto& p : points)
+        spline += Group(11, std::to_string(p[0])) + Group(21, std::to_string(p[1])) + Group(31, "0");
+    // The frame fixes the extent to -60 ... 60 mm, so the import's mirror is a change of sign.
+    const auto object = Import(Dxf(Line(-60, -60, -60, 60) + spline));
+    ASSERT_NE(object, nullptr) << importer.GetLastError();
+    const auto paths = marlo::test::FlattenedPaths(*object);
+    constexpr double f = 96 / 25.4;
+    for (const auto& p : points)
+        EXPECT_LT(marlo::test::DistanceToPaths({p[0] * f, -p[1] * f}, paths), 1e-6) << p[0];
+    // A cubic through them, not the polygon between them.
+    EXPECT_GT(marlo::test::DistanceToPaths({5 * f, -2.5 * f}, paths), 0.2 * f);
+}
+
 TEST_F(DxfImport, DamagedFilesFailWithAMessage)
 {
     const std::string good = Dxf(Line(0, 0, 10, 0));

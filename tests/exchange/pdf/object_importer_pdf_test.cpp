@@ -371,6 +371,46 @@ TEST(PdfImport, RotationAndCropBoxSetTheFrame)
     }
 }
 
+TEST(PdfImport, WhatLiesOutsideTheCropBoxIsCutOrClippedAway)
+{
+    const char* const page = "/MediaBox [0 0 100 72] /CropBox [0 0 72 72]";
+    // Straight strokes and fills that run past a 72 point page are cut at its edges; what lies
+    // wholly outside is left out.
+    auto root
+        = ReadPage("0 0 1 RG 2 w -2.86 36 m 74.85 36 l S 60 10 30 20 re f 80 50 10 10 re f", "<< >>", page);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    ExpectBox(*leaves[0], 0, 36 * kPoint, kUnits, 36 * kPoint);
+    ExpectBox(*leaves[1], 60 * kPoint, 42 * kPoint, kUnits, 62 * kPoint);
+    EXPECT_EQ(root->GetClipChild(), nullptr);
+    // A curve across the edge is drawn inside a clip of the page's frame.
+    auto curved = ReadPage("60 30 m 90 30 90 60 60 60 c f", "<< >>", page);
+    ASSERT_NE(curved, nullptr);
+    ASSERT_EQ(curved->GetChildCount(), 1);
+    const CZM_TalvoObject* frame = curved->GetChild(0)->GetClipChild();
+    ASSERT_NE(frame, nullptr);
+    ExpectBox(*frame, 0, 0, kUnits, kUnits);
+}
+
+TEST(PdfImport, ZeroWidthLinesAreTheThinnestLineAndThinLinesKeepTheirWidth)
+{
+    // Table rules as writers give them: a grey hairline and a rule a third of a point wide.
+    auto root = ReadPage("0.5 G 0 w 10 10 m 190 10 l S 0.33 w 10 20 m 190 20 l S");
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    double hairline = 0;
+    double rule = 0;
+    (void)leaves[0]->GetStrokeWidth(hairline);
+    (void)leaves[1]->GetStrokeWidth(rule);
+    EXPECT_NEAR(hairline, 0.25 * kPoint, 1e-9);
+    EXPECT_NEAR(rule, 0.33 * kPoint, 1e-9);
+    std::uint32_t grey = 0;
+    (void)leaves[0]->GetStrokeColor(grey);
+    EXPECT_EQ(grey, 0xFF808080u);
+}
+
 TEST(PdfImport, ClipsThatCutNothingAreDroppedAndOthersKept)
 {
     // The page-sized clip clips nothing: the square is a plain, cuttable shape.
@@ -426,6 +466,31 @@ TEST(PdfImport, PagesAreCountedAndChosen)
     EXPECT_EQ(second->GetName(), "two.pdf");
     EXPECT_EQ(importer.ImportPage(path, 2), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, AFileWhoseCrossReferenceMissesItsObjectsIsRebuiltFromThem)
+{
+    TestPdf pdf;
+    pdf.AddPage("10 10 10 10 re f");
+    pdf.AddPage("0 0 1 rg 20 20 30 10 re f");
+    const std::string whole = pdf.Build();
+    const std::size_t mark = whole.rfind("startxref\n") + 10;
+    const std::size_t offset = std::stoul(whole.substr(mark));
+    std::string shifted = whole;
+    shifted.replace(mark, std::to_string(offset).size(), std::to_string(offset + 7));
+    // Every offset of the table off by the same bytes, as a changed line ending leaves them.
+    std::string moved = whole;
+    moved.insert(moved.find('\n') + 1, "%% a comment the table does not count\n");
+    std::string noTable = whole.substr(0, whole.find("xref\n")) + "%%EOF\n";
+    for (const std::string& bytes : {shifted, moved, noTable}) {
+        CZM_TalvoObjectImporterPdf importer;
+        auto root
+            = importer.ImportPageFromMemory(Bytes(bytes), 1, CZM_ImportFlags::KeepPlacement, "mended.pdf");
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(FillOf(leaves[0]), 0xFFFF0000u);  // the second page's blue bar
+    }
 }
 
 TEST(PdfImport, BadFilesGiveNullAndAMessage)

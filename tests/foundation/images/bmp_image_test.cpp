@@ -58,6 +58,14 @@ TEST(BmpImageTest, ReadsTheLayoutsInUse)
         {"a longer header and a gap before the pixels",
          {1, 1, 24, 0, 124, 0, {}, 6, {1, 2, 3, 0}},
          {3, 2, 1}},
+        // Packed indices from the high bits of each byte.
+        {"1 bit", {3, 1, 1, 0, 40, 2, kRedBlue, 0, {0x40, 0, 0, 0}}, {255, 0, 0, 0, 0, 255, 255, 0, 0}},
+        {"4 bits", {3, 1, 4, 0, 40, 2, kRedBlue, 0, {0x01, 0x00, 0, 0}}, {255, 0, 0, 0, 0, 255, 255, 0, 0}},
+        {"32 bits, B G R and an unused byte", {1, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 4}}, {3, 2, 1}},
+        // Masks after the header (where a palette would be) put red in the low byte.
+        {"32 bits with colour masks",
+         {1, 1, 32, 3, 40, 0, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}, 0, {1, 2, 3, 4}},
+         {1, 2, 3}},
     };
     for (const Case& c : cases) {
         CZM_ImageBmp image;
@@ -79,8 +87,8 @@ TEST(BmpImageTest, RefusesWhatItCannotReadRight)
     magic[1] = 'B';
     const std::vector<Case> cases = {
         {"wrong magic", magic, "with the numeric value 19778"},
-        {"4 bits", MakeBmp({1, 1, 4, 0, 40, 0, kRedBlue, 0, {0, 0, 0, 0}}), "BITSPERPIXEL = 4"},
-        {"32 bits", MakeBmp({1, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 4}}), "BITSPERPIXEL = 32"},
+        {"16 bits", MakeBmp({1, 1, 16, 0, 40, 0, {}, 0, {1, 2, 0, 0}}), "BITSPERPIXEL = 16"},
+        {"1 bit without a palette", MakeBmp({1, 1, 1, 0, 40, 0, {}, 0, {0, 0, 0, 0}}), "without a palette"},
         {"run-length compressed", MakeBmp({1, 1, 8, 1, 40, 2, kRedBlue, 0, {0, 0, 0, 0}}), "COMPRESSION = 1"},
         {"core header", MakeBmp({1, 1, 24, 0, 12, 0, {}, 0, {1, 2, 3, 0}}), "BMP_HEADER2_READ failed"},
         {"index past the palette", MakeBmp({1, 1, 8, 0, 40, 2, kRedBlue, 0, {2, 0, 0, 0}}), "out of range"},

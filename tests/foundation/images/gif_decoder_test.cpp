@@ -34,13 +34,21 @@ TEST(GifDecoderTest, DecodesAtBothDepthsAndAcceptsBothVersions)
     }
 }
 
-TEST(GifDecoderTest, PartialImagesLeaveTheBackgroundAndTransparencyIsPainted)
+TEST(GifDecoderTest, TheTransparentColourAndWhatTheImageLeavesUncoveredAreClear)
 {
-    const Bytes file = MakeGif(3, 1, 2, kTable, {{1, 0, 1, 1, false, {3}, {}, 3}});
+    // A 3 x 1 screen whose green background is not painted; the image covers the right two pixels,
+    // the first of them in its transparent colour.
+    const Bytes file = MakeGif(3, 1, 2, kTable, {{1, 0, 2, 1, false, {3, 1}, {}, 3}});
     CZM_GifDecoder decoder;
     CZM_Image image;
     ASSERT_TRUE(decoder.DecodeMemory(file, image, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes {0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255}));
+    EXPECT_TRUE(decoder.HasTransparency());
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 255, 255, 255, 0, 255, 0, 0, 255}));
+    ASSERT_TRUE(decoder.DecodeMemory(file, image, 24));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 255, 255, 255, 255, 0, 0}));
+    // Without a transparent colour nothing is clear.
+    ASSERT_TRUE(decoder.DecodeMemory(MakeGif(1, 1, 0, kTable, {{0, 0, 1, 1, false, {3}}}), image, 32));
+    EXPECT_FALSE(decoder.HasTransparency());
 }
 
 TEST(GifDecoderTest, InterlacedRowsLandInPlace)
@@ -56,15 +64,18 @@ TEST(GifDecoderTest, InterlacedRowsLandInPlace)
     EXPECT_EQ(red, (Bytes {0, 255, 127, 0, 0, 255, 127, 0}));
 }
 
-TEST(GifDecoderTest, FramesCompositeAndTheLastLocalTableColoursThem)
+TEST(GifDecoderTest, AnAnimationGivesItsFirstFrame)
 {
+    // The second frame changes one pixel, in a table of its own, with the first frame's red
+    // marked transparent: none of it reaches the picture.
     const Table local = {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}};
     const Bytes file
-        = MakeGif(2, 1, 0, kTable, {{0, 0, 2, 1, false, {1, 1}}, {1, 0, 1, 1, false, {3}, local}});
+        = MakeGif(2, 1, 0, kTable, {{0, 0, 2, 1, false, {1, 2}}, {1, 0, 1, 1, false, {3}, local, 1}});
     CZM_GifDecoder decoder;
     CZM_Image image;
     ASSERT_TRUE(decoder.DecodeMemory(file, image, 24));
-    EXPECT_EQ(PixelsOf(image), (Bytes {20, 20, 20, 40, 40, 40}));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 0, 0, 0, 255, 0}));
+    EXPECT_FALSE(decoder.HasTransparency());
 }
 
 TEST(GifDecoderTest, DamagedFilesFailWithTheirCause)

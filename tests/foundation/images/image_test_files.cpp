@@ -174,6 +174,8 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& f)
     }
     info.write_JFIF_header = f.jfif ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
+    if (!f.exif.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, f.exif.data(), static_cast<unsigned>(f.exif.size()));
     for (const auto& marker : f.app2Markers)
         jpeg_write_marker(&info, JPEG_APP0 + 2, marker.data(), static_cast<unsigned>(marker.size()));
     const std::size_t rowBytes = static_cast<std::size_t>(f.width) * f.components;
@@ -274,6 +276,32 @@ std::vector<std::uint8_t> MakeBmp(const BmpFixture& f)
     out.insert(out.end(), f.gapBeforePixels, 0xEE);
     out.insert(out.end(), f.rows.begin(), f.rows.end());
     return out;
+}
+
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation, bool bigEndian)
+{
+    std::vector<std::uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+    auto u16 = [&](unsigned v) {
+        if (bigEndian)
+            block.insert(block.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        else
+            block.insert(block.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    };
+    auto u32
+        = [&](unsigned v) { bigEndian ? (u16(v >> 16), u16(v & 0xFFFF)) : (u16(v & 0xFFFF), u16(v >> 16)); };
+    block.insert(block.end(),
+                 bigEndian ? std::initializer_list<std::uint8_t> {'M', 'M'}
+                           : std::initializer_list<std::uint8_t> {'I', 'I'});
+    u16(42);
+    u32(8);  // the first directory right after the header
+    u16(1);  // one entry: the orientation, a SHORT
+    u16(0x0112);
+    u16(3);
+    u32(1);
+    u16(static_cast<unsigned>(orientation));
+    u16(0);
+    u32(0);  // no next directory
+    return block;
 }
 
 }  // namespace marlo::test

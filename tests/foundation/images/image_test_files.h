@@ -53,8 +53,11 @@ struct JpegFixture {
     std::optional<std::array<int, 3>> density;  // unit, x, y
     bool jfif = true;  // write the JFIF header
     std::vector<std::vector<std::uint8_t>> app2Markers;  // written as they are
+    std::vector<std::uint8_t> exif;  // an APP1 marker's data, when not empty
 };
 std::vector<std::uint8_t> MakeJpeg(const JpegFixture& fixture);
+/// An APP1 Exif block holding only an orientation tag, in either byte order.
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation, bool bigEndian = false);
 /// An APP2 ICC chunk: "ICC_PROFILE\0", sequence number, count, data.
 std::vector<std::uint8_t> IccChunk(int sequence, int count, const std::vector<std::uint8_t>& data);
 

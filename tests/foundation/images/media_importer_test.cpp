@@ -185,6 +185,48 @@ TEST_F(MediaImporterTest, JpegResolutionFollowsTheHeaderAndWidePicturesArePrintS
     }
 }
 
+TEST_F(MediaImporterTest, JpegPhotosStandAsTheirExifOrientationSays)
+{
+    // 16 x 8 pixels, bright in the top-left quarter as stored.
+    Bytes samples(16 * 8, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            samples[static_cast<std::size_t>(y) * 16 + x] = 255;
+    struct Case {
+        int orientation;
+        bool bigEndian;
+        int width, height;
+        std::array<int, 2> bright, dark;  // a pixel seen in the bright quarter, one outside it
+    };
+    const Case cases[] = {
+        {1, false, 16, 8, {2, 1}, {13, 6}}, {2, false, 16, 8, {13, 1}, {2, 1}},
+        {3, true, 16, 8, {13, 6}, {2, 1}},  {6, false, 8, 16, {6, 2}, {1, 12}},
+        {8, true, 8, 16, {1, 12}, {6, 2}},
+    };
+    for (const Case& c : cases) {
+        marlo::test::JpegFixture file {16, 8, 1, samples};
+        file.density = std::array<int, 3> {1, 100, 200};
+        file.exif = marlo::test::ExifOrientationBlock(c.orientation, c.bigEndian);
+        Write(dir_ / "o.jpg", marlo::test::MakeJpeg(file));
+        auto importer = Import(dir_ / "o.jpg");
+        ASSERT_NE(importer, nullptr) << c.orientation;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 24));
+        ASSERT_EQ(image.GetWidth(), c.width) << c.orientation;
+        ASSERT_EQ(image.GetHeight(), c.height) << c.orientation;
+        auto at = [&](std::array<int, 2> p) {
+            return image.GetPixels()[(static_cast<std::size_t>(p[1]) * c.width + p[0]) * 3];
+        };
+        EXPECT_GT(at(c.bright), 200) << c.orientation;
+        EXPECT_LT(at(c.dark), 55) << c.orientation;
+        // A turned photo's resolutions turn with it.
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(importer->GetResolution(x, y));
+        EXPECT_EQ(x, c.width == 16 ? 100 : 200) << c.orientation;
+    }
+}
+
 TEST_F(MediaImporterTest, BmpResolutionFollowsThePixelsPerMetreAndZeroIsUnknown)
 {
     struct Case {
@@ -260,7 +302,56 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
 }
 
-TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
+TEST_F(MediaImporterTest, PngBackgroundIsReadInTheFilesOwnDepth)
+{
+    struct Case {
+        const char* name;
+        marlo::test::PngFixture png;
+        std::array<std::uint8_t, 3> background;
+    };
+    // A 1-bit grey picture: four white pixels, then four black, on a white background (grey 1).
+    marlo::test::PngFixture bilevel {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xF0}};
+    bilevel.background = std::array<std::uint16_t, 3> {1, 1, 1};
+    // A 16-bit colour picture on a background given in 16-bit samples.
+    marlo::test::PngFixture deep {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}};
+    deep.background = std::array<std::uint16_t, 3> {0xFF00, 0x8000, 0x0100};
+    const Case cases[] = {{"1-bit grey", bilevel, {255, 255, 255}}, {"16-bit colour", deep, {255, 128, 1}}};
+    for (const Case& c : cases) {
+        Write(dir_ / "b.png", marlo::test::MakePng(c.png));
+        auto importer = Import(dir_ / "b.png");
+        ASSERT_NE(importer, nullptr) << c.name;
+        const auto& png = static_cast<const CZM_MediaImporterPng&>(*importer);
+        ASSERT_TRUE(png.GetBackground().has_value()) << c.name;
+        EXPECT_EQ(*png.GetBackground(), c.background) << c.name;
+    }
+    // The white of the bilevel picture is its background, which comes in clear: what a trace
+    // outlines is the black.
+    Write(dir_ / "b.png", marlo::test::MakePng(bilevel));
+    auto importer = Import(dir_ / "b.png");
+    ASSERT_NE(importer, nullptr);
+    const auto& png = static_cast<const CZM_MediaImporterPng&>(*importer);
+    EXPECT_EQ(png.GetAlphaMask(), (Bytes {0, 0, 0, 0, 255, 255, 255, 255}));
+}
+
+TEST_F(MediaImporterTest, GifTransparencyComesInAsAlpha)
+{
+    const std::vector<std::array<std::uint8_t, 3>> table = {{0, 0, 0}, {200, 10, 10}};
+    Write(dir_ / "t.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}, {}, 0}}));
+    auto importer = Import(dir_ / "t.gif");
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importer->GetDepth(), 32);
+    CZM_Image image;
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 200, 10, 10, 255}));
+    EXPECT_TRUE(image.HasAlpha());
+    Write(dir_ / "o.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}}}));
+    ASSERT_TRUE(importer->Open(dir_ / "o.gif"));
+    EXPECT_EQ(importer->GetDepth(), 24);
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_FALSE(image.HasAlpha());
+}
+
+TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsResolutionPerInchOrCentimetre)
 {
     const Bytes rgb = Ramp(4, 3, 3);
     struct Case {
@@ -273,7 +364,8 @@ TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsInchResolutionOnly)
     const Case cases[] = {
         {"no tags", std::nullopt, 2, false, 0},
         {"inch", std::array<float, 2> {299.7F, 299.7F}, 2, true, 299},
-        {"centimetre", std::array<float, 2> {118.0F, 118.0F}, 3, false, 0},
+        {"centimetre", std::array<float, 2> {118.11F, 118.11F}, 3, true, 300},
+        {"no unit", std::array<float, 2> {300.0F, 300.0F}, 1, false, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "p.tif").string(), {4, 3, 3, rgb, c.resolution, c.unit}));

@@ -1,0 +1,108 @@
+// Text in PostScript files comes in as the outlines of its glyphs, drawn with the installed fonts
+// of its font names, where Ghostscript draws it: fonts re-encoded by a prolog, accented letters
+// given as escapes, text centred by its measured width under a flipped matrix.
+#include "postscript/object_importer_ps.h"
+
+#include "foundation/images/png_image.h"
+#include "postscript_test_support.h"
+#include "support/painted_difference.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+/// A drawing as figure editors write one, on a sheet that fills its box: a prolog that copies a font and
+/// gives it the Latin-1 names of its upper half, text set in y-down units, one line centred on its width.
+constexpr const char* kFigure = R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 220 110
+%%EndComments
+/latin1 [ 233 /eacute 252 /udieresis ] def
+/recode { 12 dict begin
+  /names exch def /newname exch def /basefont exch findfont def
+  /newfont basefont maxlength dict def
+  basefont { exch dup /FID ne { dup /Encoding eq { exch dup length array copy newfont 3 1 roll put }
+    { exch newfont 3 1 roll put } ifelse } { pop pop } ifelse } forall
+  newfont /FontName newname put
+  names aload length 2 idiv { newfont /Encoding get 3 1 roll put } repeat
+  newname newfont definefont pop end } def
+/Times-Roman /Times-Roman-latin latin1 recode
+/Helvetica-Bold /Helvetica-Bold-latin latin1 recode
+0.95 setgray 0 0 moveto 220 0 lineto 220 110 lineto 0 110 lineto closepath fill 0 setgray
+0 110 translate 1 -1 scale
+0.5 setlinewidth 10 10 moveto 210 10 lineto 210 100 lineto 10 100 lineto closepath stroke
+/Times-Roman-latin findfont 24 scalefont setfont
+20 45 moveto gsave 1 -1 scale (Caf\351 \374ber) show grestore
+/Helvetica-Bold-latin findfont 18 scalefont setfont 1 0 0 setrgbcolor
+110 85 moveto gsave 1 -1 scale (Centred) dup stringwidth pop 2 div neg 0 rmoveto show grestore
+showpage
+%%EOF
+)";
+
+}  // namespace
+
+TEST(PostscriptText, ReEncodedFontsAndCentredTextMatchGhostscript)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "figure.eps";
+    const auto reference = dir / "figure.png";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << kFigure;
+    }
+    ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
+                                       "-r96", "-dEPSCrop", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                                       "-sOutputFile=" + reference.string(), source.string()}),
+              0);
+    CZM_ImagePng expected;
+    ASSERT_TRUE(expected.LoadFile(reference));
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // The paper, the frame, the two lines of text.
+    EXPECT_EQ(root->GetChildCount(), 4);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
+}
+
+TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
+{
+    struct Case {
+        const char* body;
+        const char* stack;
+    };
+    const Case cases[] = {
+        // A found font is a dictionary that names itself and carries a full encoding.
+        {"/Helvetica findfont dup /FontName get exch /Encoding get dup length exch 65 get",
+         "/Helvetica 256 /A"},
+        {"StandardEncoding 39 get StandardEncoding 174 get", "/quoteright /fi"},
+        // Found fonts are kept in the font directory; defined ones under their new names.
+        {"/Courier findfont pop FontDirectory /Courier known", "true"},
+        {"/Courier findfont /Mine exch definefont pop FontDirectory /Mine known", "true"},
+        // Widths grow with the size and the string and run along x.
+        {"/Helvetica findfont 10 scalefont setfont (ii) stringwidth exch 100 mul round exch", "444.0 0.0"},
+        {"/Helvetica 20 selectfont (ii) stringwidth pop 100 mul round", "888.0"},
+        // A family that is not installed draws with the standard family of its kind.
+        {"/NimbusRomNo9L-Regu 10 selectfont (Wall) stringwidth pop "
+         "/Times-Roman 10 selectfont (Wall) stringwidth pop sub abs 0.001 lt",
+         "true"},
+        {"/NimbusMonL-Bold 10 selectfont (Wall) stringwidth pop /Courier 10 selectfont (Wall) stringwidth "
+         "pop "
+         "sub abs 0.001 lt",
+         "true"},
+        // The zeros that pad a converted number are no characters.
+        {"/Helvetica 20 selectfont 11 5 string cvs stringwidth pop 100 mul round", "2224.0"},
+        // Showing moves the current point by the string's width.
+        {"/Helvetica findfont 10 scalefont setfont 5 5 moveto (ii) show currentpoint exch 100 mul round exch",
+         "944.0 5.0"},
+    };
+    for (const Case& c : cases) {
+        const marlo::test::PsRun run = marlo::test::RunPs(c.body);
+        EXPECT_TRUE(run.ok) << c.body;
+        EXPECT_EQ(run.stack, c.stack) << c.body;
+    }
+}
