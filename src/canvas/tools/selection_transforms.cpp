@@ -226,7 +226,7 @@ void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& sel
         moving.pictureArea = area;
         moving.hasPicture = moving.picture.Create(area.Width(), area.Height(), CZM_SurfaceKind::Argb32,
                                                   composed.GetDeviceScale());
-        if (!moving.hasPicture || !Covers(moving.pictureArea, needed)) {
+        if (!moving.hasPicture) {
             return;
         }
         CZM_DrawContext& picture = moving.picture;
