@@ -1,6 +1,7 @@
 // Frames of the canvas with 10,000 objects on the page, at 1366 x 768: a scroll step, a drag step
 // of one selected object, and a full repaint. Zoom 1 shows part of the mat (objects outside the
-// view are culled); the fitted zoom shows every object.
+// view are culled); the fitted zoom shows every object. A zoom step at 1920 x 1080 over 10,000
+// and 100,000 filled and stroked circles, for comparison with PaintBareCairo.
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -8,11 +9,13 @@
 #include "foundation/strings/localization.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clipping_fixtures.h"
 #include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -103,5 +106,56 @@ void CanvasFullRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(CanvasFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// A circle of radius r about (cx, cy), inches, filled and stroked as PaintBareCairo's are.
+std::unique_ptr<CZM_TalvoObjectShape> Circle(double cx, double cy, double r)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = marlo::test::MakeCircle(cx * k, cy * k, r * k);
+    shape->RestoreBoundsFromPaths();
+    shape->SetFillColor(0xFF3366CC);
+    shape->SetStrokeColor(0xFF000000);
+    (void)shape->SetStrokeWidth(1.5);
+    return shape;
+}
+
+/// One step of the zoom, alternately in and out by a quarter about the middle of the mat, from
+/// the fitted zoom, over a 24 x 24 inch mat covered by a grid of n circles: the canvas draws the
+/// page at the new zoom and the scroll view takes the new scroll position, as a step of the zoom
+/// tool or the wheel does.
+void BM_ZoomStep(benchmark::State& state)
+{
+    marlo::test::EnsureOffscreenApplication();
+    CZM_FakeWorkspace workspace;
+    CZM_TalvoControlMat canvas {&workspace};
+    workspace.matControl = &canvas;
+    workspace.GetDocument()->SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+    (void)workspace.GetDocument()->SetMatSizeMilli(24000, 24000);
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+    const double pitch = 23.8 / side;
+    CZM_TalvoPage& page = *workspace.GetCurrentPage();
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            (void)page.AddLayer(Circle(0.1 + (column + 0.5) * pitch, 0.1 + (row + 0.5) * pitch, pitch * 0.4),
+                                CZM_LayerFlags::None, nullptr);
+        }
+    }
+    (void)canvas.CreateDetached(1920, 1080, CZM_CanvasViewKind::Offscreen);
+    canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal);
+    const double fitted = canvas.ZoomToFitMat();
+    canvas.SetZoom(fitted);
+    int step = 0;
+    for (auto _ : state) {
+        canvas.ZoomAtPoint((step++ % 2) == 0 ? fitted * 1.25 : fitted, 12.0, 12.0);
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        canvas.OnGetScrollInfo(width, height, x, y);
+        benchmark::DoNotOptimize(canvas.GetComposedView().GetPixels().data());
+    }
+    workspace.matControl = nullptr;
+}
+BENCHMARK(BM_ZoomStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

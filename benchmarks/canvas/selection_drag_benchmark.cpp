@@ -1,6 +1,8 @@
 // Dragging one object across a page of 10,000 with the arrow tool: the time of one pointer move,
-// which repaints only the area the object leaves and enters. Also one pointer move with no drag,
-// which asks what lies under the pointer.
+// which repaints only the area the object leaves and enters. Dragging every object of a page of
+// 1,000 or 10,000: a pointer move paints the picture of the selection taken when the drag began,
+// so it costs the same for both. Also one pointer move with no drag, which asks what lies under
+// the pointer.
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -33,7 +35,7 @@ void FillPage(CZM_TalvoPage& page, int count)
 }
 
 struct Scene {
-    Scene()
+    explicit Scene(int count = 10000)
     {
         marlo::test::EnsureOffscreenApplication();
         ThePreferences().snapObjects = false;
@@ -42,7 +44,7 @@ struct Scene {
         (void)canvas->CreateDetached(1366, 768);
         canvas->GetViewRef()->window()->show();
         canvas->SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal);
-        FillPage(*workspace.GetCurrentPage(), 10000);
+        FillPage(*workspace.GetCurrentPage(), count);
         canvas->SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
         canvas->SelectTool(CZM_ToolKind::Arrow, true);
     }
@@ -69,6 +71,46 @@ void BM_DragOneObjectAmongTenThousand(benchmark::State& state)
     scene.canvas->OnMouseReleased(92, 88, 0);
 }
 BENCHMARK(BM_DragOneObjectAmongTenThousand)->Unit(benchmark::kMillisecond);
+
+void BM_DragAllSelected(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    CZM_TalvoPage& page = *scene.workspace.GetCurrentPage();
+    page.SetAllSelected(true);
+    // Press on the first square's top edge (document (0.04, 0) is view (92, 88)).
+    scene.canvas->OnMouseDown(92, 88, 0);
+    if (page.GetSelection().GetCount() != state.range(0)) {
+        state.SkipWithError("the press did not keep every object selected");
+        return;
+    }
+    // The first step draws the picture of the selection; the frames after it are timed.
+    scene.canvas->OnMouseMoved(100, 90, 0);
+    int step = 0;
+    for (auto _ : state) {
+        const int offset = 20 + (step++ % 200);
+        scene.canvas->OnMouseMoved(92 + offset, 88 + offset / 2, 0);
+    }
+    scene.canvas->OnMouseReleased(92, 88, 0);
+}
+BENCHMARK(BM_DragAllSelected)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// The release of such a drag: the objects are moved once and the page is drawn again.
+void BM_DropAllSelected(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    CZM_TalvoPage& page = *scene.workspace.GetCurrentPage();
+    page.SetAllSelected(true);
+    int step = 0;
+    for (auto _ : state) {
+        const int offset = (step++ % 2) * 10;
+        state.PauseTiming();
+        scene.canvas->OnMouseDown(92 + offset, 88, 0);
+        scene.canvas->OnMouseMoved(92 + 10 - offset, 88, 0);
+        state.ResumeTiming();
+        scene.canvas->OnMouseReleased(92 + 10 - offset, 88, 0);
+    }
+}
+BENCHMARK(BM_DropAllSelected)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_HoverAmongTenThousand(benchmark::State& state)
 {

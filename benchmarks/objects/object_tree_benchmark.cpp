@@ -1,6 +1,7 @@
 // A page of n small rectangles in one layer folder: building it, selecting everything and moving
-// it, and picking the object under a point. Each ancestor's boxes are refreshed once per edit, so
-// the times grow with n, not with n squared.
+// it, and picking the object under a point by walking over every object (the page picks through
+// its index instead: BM_HitTest). Each ancestor's boxes are refreshed once per edit, so the times
+// grow with n, not with n squared.
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
@@ -66,7 +67,7 @@ void BM_SelectAllLeavesAndMove(benchmark::State& state)
 }
 BENCHMARK(BM_SelectAllLeavesAndMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_HitTest(benchmark::State& state)
+void BM_HitTestByWalk(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     auto root = BuildPage(n);
@@ -78,6 +79,6 @@ void BM_HitTest(benchmark::State& state)
         benchmark::DoNotOptimize(root->PickObjectAt(x, y, nullptr, 0.2, 0.2, CZM_PickFlags::TestOutline));
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HitTestByWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -578,12 +578,12 @@ void CZM_TalvoPage::SetAllSelected(bool selected)
 
 CZM_TalvoObject* CZM_TalvoPage::FindObjectAt(double x, double y, double toleranceX, double toleranceY)
 {
-    return root_->FindObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
+    return pickIndex_.FindObjectAt(*root_, x, y, toleranceX, toleranceY);
 }
 
 CZM_TalvoObject* CZM_TalvoPage::HitTestTopObject(double x, double y, double toleranceX, double toleranceY)
 {
-    return root_->PickObjectAt(x, y, {}, toleranceX, toleranceY, CZM_PickFlags::None);
+    return pickIndex_.PickObjectAt(*root_, x, y, toleranceX, toleranceY, CZM_PickFlags::None);
 }
 
 CZM_TalvoObject* CZM_TalvoPage::PickObjectAt(double x, double y, CZM_TalvoSelection* selection,
@@ -593,7 +593,10 @@ CZM_TalvoObject* CZM_TalvoPage::PickObjectAt(double x, double y, CZM_TalvoSelect
     CZM_TalvoSelection* into = selection ? selection : &selection_;
     if (clearFirst)
         into->Clear();
-    return root_->PickObjectAt(x, y, Adder(into), toleranceX, toleranceY, flags);
+    CZM_TalvoObject* found = pickIndex_.PickObjectAt(*root_, x, y, toleranceX, toleranceY, flags);
+    if (found)
+        into->Add(found, Has(flags, CZM_PickFlags::Toggle), false);
+    return found;
 }
 
 int CZM_TalvoPage::SelectTouchingRect(double left, double top, double right, double bottom,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "document/page_hooks.h"
+#include "document/pick_index.h"
 #include "document/selection/selection.h"
 #include "document/snap_targets.h"
 #include "document/tiling_data.h"
@@ -184,6 +185,8 @@ private:
     std::unique_ptr<CZM_TalvoObject> attached_;
     int nextLayerColor_ = 0;
     CZM_TalvoTilingData tilingData_;
+    // Picks by point go through it; it follows the root's revision by itself.
+    CZM_TalvoPickIndex pickIndex_;
     int id_ = 0;
     CZM_TalvoDocument* document_;
     bool overlay_ = true;

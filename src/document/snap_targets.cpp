@@ -233,12 +233,12 @@ int CZM_TalvoSnapTargets::Snap(const CZM_Bounds& rect, std::uint32_t flags, CZM_
     return result.Count();
 }
 
-int CZM_TalvoSnapTargets::DrawGuides(const CZM_TalvoSelection& selection, const CZM_TalvoSnapResult& result,
+int CZM_TalvoSnapTargets::DrawGuides(const CZM_Bounds& selectionBox, const CZM_TalvoSnapResult& result,
                                      CZM_DrawContext& context, CZM_Bounds& drawn) const
 {
-    const CZM_CornerRect s = selection.GetBounds();
-    const double sx = (s.x1 + s.x2) * 0.5;
-    const double sy = (s.y1 + s.y2) * 0.5;
+    const CZM_Bounds& s = selectionBox;
+    const double sx = (s.left + s.right) * 0.5;
+    const double sy = (s.top + s.bottom) * 0.5;
     int lines = 0;
     const auto addLine = [&](double x0, double y0, double x1, double y1) {
         context.MoveTo(x0, y0);
@@ -260,10 +260,10 @@ int CZM_TalvoSnapTargets::DrawGuides(const CZM_TalvoSelection& selection, const 
             addLine(std::min(hit->from, from), hit->coordinate, std::max(hit->to, to), hit->coordinate);
         }
     };
-    vertical(result.left, s.y1, s.y2);
-    vertical(result.right, s.y1, s.y2);
-    horizontal(result.top, s.x1, s.x2);
-    horizontal(result.bottom, s.x1, s.x2);
+    vertical(result.left, s.top, s.bottom);
+    vertical(result.right, s.top, s.bottom);
+    horizontal(result.top, s.left, s.right);
+    horizontal(result.bottom, s.left, s.right);
     vertical(result.centreX, sy, sy);
     horizontal(result.centreY, sx, sx);
     if (lines > 0) {

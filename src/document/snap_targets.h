@@ -89,9 +89,9 @@ public:
     /// centres when snapping to centres) to the nearest object line within reach. Returns the
     /// number of hits.
     int Snap(const CZM_Bounds& rect, std::uint32_t flags, CZM_TalvoSnapResult& result);
-    /// Strokes one blue guide per hit, from the target's extent to the selection's, and returns
-    /// the number of lines; `drawn` becomes the area they cover (1/96 inch).
-    int DrawGuides(const CZM_TalvoSelection& selection, const CZM_TalvoSnapResult& result,
+    /// Strokes one blue guide per hit, from the target's extent to the selection's box (1/96
+    /// inch), and returns the number of lines; `drawn` becomes the area they cover (1/96 inch).
+    int DrawGuides(const CZM_Bounds& selectionBox, const CZM_TalvoSnapResult& result,
                    CZM_DrawContext& context, CZM_Bounds& drawn) const;
 
     /// Ordered by coordinate; among equal coordinates the target added last comes first.

@@ -776,6 +776,18 @@ public:
     bool TestRectAgainstSize(double x, double y, double width, double height) const;
 
     // ---- Page walkers (called on the root; children front to back; folders are descended)
+    /// What PickObjectAt asks of each child it visits: visible, unlocked, its box hit and, with
+    /// `TestOutline`, its outline too.
+    bool IsPickedAt(double x, double y, double toleranceX, double toleranceY, CZM_PickFlags flags);
+    /// True when a walker started at the top of this object's tree gets to it: every container
+    /// above it is visible and unlocked.
+    bool IsReachedByWalkers() const;
+    /// Appends the children a walker on this object visits, front to back, descending into
+    /// layer folders whether they are visible and unlocked or not.
+    void CollectWalkerChildren(CZM_ObjectList& out);
+    /// Changes whenever a box or a child list anywhere in the tree below changes; read on the
+    /// top of a tree (a page's root) to learn whether what was derived from the tree still holds.
+    std::uint64_t GetTreeRevision() const { return treeRevision_; }
     CZM_TalvoObject* FindObjectAt(double x, double y, const CZM_SelectObject& select, double toleranceX,
                                   double toleranceY, CZM_PickFlags flags);
     CZM_TalvoObject* PickObjectAt(double x, double y, const CZM_SelectObject& select, double toleranceX,
@@ -849,6 +861,10 @@ protected:
     /// Moves the child at `from` to `to` in the parent's list and counts the change.
     void MoveInParent(std::size_t from, std::size_t to);
 
+    /// Gives the top of this object's tree a new revision: a box or a child list below changed.
+    void TouchTree();
+    static std::uint64_t NewTreeRevision();
+
     // The walkers' shared descent: children front to back, folders descended.
     template <typename Visit> bool VisitPickable(Visit&& visit);
 
@@ -870,6 +886,8 @@ protected:
     CZM_Bounds tightBox_;
     CZM_TalvoObject* parent_ = nullptr;
     std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    // Unique across all trees, so a new root never repeats the revision of one destroyed.
+    std::uint64_t treeRevision_ = NewTreeRevision();
     CZM_TalvoPathList paths_ {this};
     // Read or written by every move, select and refresh: kept beside the boxes and the outline.
     CZM_Matrix matrix_;

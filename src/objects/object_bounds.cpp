@@ -7,6 +7,7 @@
 #include "objects/ancestor_box_update.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -31,6 +32,21 @@ BulkEdit& CurrentBulkEdit()
 
 }  // namespace
 
+std::uint64_t CZM_TalvoObject::NewTreeRevision()
+{
+    // Trees are built on worker threads too (imports, previews).
+    static std::atomic<std::uint64_t> next {1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CZM_TalvoObject::TouchTree()
+{
+    CZM_TalvoObject* top = this;
+    while (top->parent_)
+        top = top->parent_;
+    top->treeRevision_ = NewTreeRevision();
+}
+
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
 {
     // Boxes set outright are not re-united over later by a bulk edit under way.
@@ -40,6 +56,7 @@ void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
     }
     hullBox_ = hull;
     tightBox_ = tight;
+    TouchTree();
 }
 
 void CZM_TalvoObject::GetBoundsRaw(double& left, double& right, double& top, double& bottom) const
@@ -72,6 +89,7 @@ public:
     {
         container.hullBox_ = hull_;
         container.tightBox_ = tight_;
+        container.TouchTree();
     }
 
 private:
@@ -220,6 +238,7 @@ void CZM_TalvoObject::UnionChildBounds(bool recursive)
             hullBox_.Unite(children_[i]->hullBox_);
             tightBox_.Unite(children_[i]->tightBox_);
         }
+        TouchTree();
     } else if (recursive) {
         auto& inUse = const_cast<CZM_TalvoPathList&>(GetOutlineInUse());
         inUse.RecomputeBounds();
@@ -241,6 +260,7 @@ void CZM_TalvoObject::SetBoundsFromPathList(const CZM_TalvoPathList& list)
 {
     hullBox_ = list.GetHullBounds();
     tightBox_ = list.GetTightBounds();
+    TouchTree();
     PropagateBoundsUp();
 }
 
@@ -248,6 +268,7 @@ void CZM_TalvoObject::RestoreBoundsFromPaths()
 {
     hullBox_ = paths_.GetHullBounds();
     tightBox_ = paths_.GetTightBounds();
+    TouchTree();
     UpdateBounds();
 }
 

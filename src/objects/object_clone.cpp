@@ -296,6 +296,7 @@ void CZM_TalvoObject::ClearPaths()
     paths_.Clear();
     hullBox_ = {};
     tightBox_ = {};
+    TouchTree();
     shadow_.reset();
     blackout_ = false;
 }

@@ -105,6 +105,7 @@ void CZM_TalvoObject::TakeBoxesFromOutline()
     const CZM_TalvoPathList& outline = GetShapeOutline();
     tightBox_ = outline.GetTightBounds();
     hullBox_ = outline.GetHullBounds();
+    TouchTree();
 }
 
 // A text laid along this outline follows it: reversed, the text starts from the other end.

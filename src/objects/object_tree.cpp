@@ -152,6 +152,7 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
         }
         GrowAncestorBoxes();
     }
+    TouchTree();
     SetModified();
     return added;
 }
@@ -198,6 +199,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
 {
     std::unique_ptr<CZM_TalvoObject> child = std::move(children_[index]);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    TouchTree();
     if (child.get() == clipChild_)
         clipChild_ = nullptr;
     // The child leaves with its ancestors' transform stored in its own matrix, so it neither
@@ -211,6 +213,7 @@ void CZM_TalvoObject::ChildLeft()
 {
     // The container's own boxes shrink with its children, or selection handles and hit tests
     // would still cover what left.
+    TouchTree();
     if (MarkStaleIfDeferred(this))
         return;
     UniteChildBoxes();
@@ -299,6 +302,7 @@ void CZM_TalvoObject::MoveInParent(std::size_t from, std::size_t to)
     auto moving = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    TouchTree();
     ++ChangeCounter();
 }
 

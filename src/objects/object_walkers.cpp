@@ -62,16 +62,43 @@ CZM_TalvoObject* CZM_TalvoObject::FindObjectAt(double x, double y, const CZM_Sel
     return found;
 }
 
+bool CZM_TalvoObject::IsPickedAt(double x, double y, double toleranceX, double toleranceY,
+                                 CZM_PickFlags flags)
+{
+    if (!IsVisible() || IsLocked() || !HitTestBounds(x, y, toleranceX, toleranceY))
+        return false;
+    if (!Has(flags, CZM_PickFlags::TestOutline))
+        return true;
+    return HitTestOutline(x, y,
+                          Has(flags, CZM_PickFlags::WideOutline) ? CZM_HitTest::Wide : CZM_HitTest::Plain);
+}
+
+bool CZM_TalvoObject::IsReachedByWalkers() const
+{
+    for (const CZM_TalvoObject* up = parent_; up; up = up->parent_) {
+        if (!up->IsVisible() || up->locked_)
+            return false;
+    }
+    return true;
+}
+
+void CZM_TalvoObject::CollectWalkerChildren(CZM_ObjectList& out)
+{
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (child.kind_ == CZM_ObjectKind::LayerFolder)
+            child.CollectWalkerChildren(out);
+        else
+            out.push_back(&child);
+    }
+}
+
 CZM_TalvoObject* CZM_TalvoObject::PickObjectAt(double x, double y, const CZM_SelectObject& select,
                                                double toleranceX, double toleranceY, CZM_PickFlags flags)
 {
-    const CZM_HitTest outlineFlags
-        = Has(flags, CZM_PickFlags::WideOutline) ? CZM_HitTest::Wide : CZM_HitTest::Plain;
     CZM_TalvoObject* found = nullptr;
     VisitPickable([&](CZM_TalvoObject& child) {
-        if (!child.IsVisible() || child.IsLocked() || !child.HitTestBounds(x, y, toleranceX, toleranceY))
-            return false;
-        if (Has(flags, CZM_PickFlags::TestOutline) && !child.HitTestOutline(x, y, outlineFlags))
+        if (!child.IsPickedAt(x, y, toleranceX, toleranceY, flags))
             return false;
         found = &child;
         return true;

@@ -137,7 +137,8 @@ TEST_F(SnapTargetsTest, GuidesRunFromTheTargetToTheSelection)
     CZM_DrawContext context;
     ASSERT_TRUE(context.Create(400, 400, CZM_SurfaceKind::Argb32));
     CZM_Bounds drawn;
-    EXPECT_EQ(targets.DrawGuides(selection, result, context, drawn), 1);
+    const CZM_CornerRect box = selection.GetBounds();
+    EXPECT_EQ(targets.DrawGuides({box.x1, box.y1, box.x2, box.y2}, result, context, drawn), 1);
     EXPECT_EQ(drawn.left, 96);
     EXPECT_EQ(drawn.right, 96);
     EXPECT_EQ(drawn.top, 96);  // the target's top

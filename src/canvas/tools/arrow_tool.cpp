@@ -443,6 +443,8 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     CZM_TalvoControlMatUI& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoSelection& selection = page->GetSelection();
+    // A move shows only a picture while it runs: the objects go where it ended now, once.
+    CZM_CanvasTools::Of(canvas).moving.Apply(selection);
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     if (!(duplicate && moveDrag && drag.moved && DuplicateDraggedSelection())) {
         // Decorations follow the objects (a moved lattice is moved, stones are laid out again)
@@ -521,6 +523,7 @@ bool CZM_TalvoToolUI_Arrow::OnCancel()
     CZM_TalvoPage* page = Page();
     if (IsGripMode(mode) && page != nullptr) {
         drag.DiscardUndo();
+        CZM_CanvasTools::Of(canvas).moving.Drop();
         page->GetSelection().RestoreTransform();
         canvas.GetWorkspace()->RefreshProperties(false);
         FinishTransform(false);  // never a copy: Escape with Option held only cancels

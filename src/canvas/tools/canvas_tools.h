@@ -18,6 +18,7 @@
 #include "canvas/tools/gradient_tool.h"
 #include "canvas/tools/hand_tool.h"
 #include "canvas/tools/mat_drag_state.h"
+#include "canvas/tools/moving_selection.h"
 #include "canvas/tools/ruler_tool.h"
 #include "canvas/tools/select_lasso_tool.h"
 #include "canvas/tools/shape_circle_tool.h"
@@ -116,6 +117,7 @@ public:
     double rotationAngle = 0.0;  // degrees, of the rotation step last applied
     CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to, and the last hits
     bool guidesShown = false;  // the composed view shows guides of the last step
+    CZM_MovingSelection moving;  // a move under way: where it goes, and its picture
 
     // Frames of the distort and crop tools, set by those tools.
     CZM_EnvelopeFrame envelope;

@@ -96,7 +96,25 @@ public:
         : canvas_(canvas)
     { }
 
+    /// The selection's objects drawn where they are.
     void Repaint(CZM_TalvoSelection& selection, ZM_RECT previous, ZM_RECT current, CZM_DrawFlags flags,
+                 const CZM_SelectionSnapper& snapper, bool& guidesShown)
+    {
+        const CZM_CornerRect box = selection.GetBounds();
+        Repaint(
+            {box.x1, box.y1, box.x2, box.y2}, previous, current,
+            [&](CZM_DrawContext& composed) {
+                composed.Save();
+                canvas_.ApplyViewTransform(composed);
+                selection.DrawSelected(composed, flags);
+                composed.Restore();
+            },
+            snapper, guidesShown);
+    }
+
+    /// `draw` paints the selection, in view pixels, whose box is now `box` (1/96 inch).
+    template <typename Draw>
+    void Repaint(const CZM_Bounds& box, ZM_RECT previous, ZM_RECT current, Draw&& draw,
                  const CZM_SelectionSnapper& snapper, bool& guidesShown)
     {
         CZM_DrawContext& composed = canvas_.GetComposedView();
@@ -109,14 +127,14 @@ public:
                                                       previous.top, previous.Width(), previous.Height(),
                                                       composed);
         }
-        composed.Save();
-        canvas_.ApplyViewTransform(composed);
-        selection.DrawSelected(composed, flags);
+        draw(composed);
         if (withGuides) {
+            composed.Save();
+            canvas_.ApplyViewTransform(composed);
             CZM_Bounds drawn;
-            (void)snapper.DrawGuides(selection, composed, drawn);
+            (void)snapper.DrawGuides(box, composed, drawn);
+            composed.Restore();
         }
-        composed.Restore();
         guidesShown = withGuides;
         canvas_.DrawRulerMarkers(false);
         if (whole) {
@@ -146,14 +164,80 @@ bool CZM_TalvoControlMatUI::GetSelectionViewRect(ZM_RECT& rect) const
 
 namespace {
 
-/// Reports the selection's top-left corner in display units to the status bar and the panels.
-void ReportPosition(CZM_TalvoControlMatUI& canvas, const CZM_TalvoSelection& selection)
+/// Reports the selection's top-left corner (inches) in display units to the status bar and the
+/// panels.
+void ReportPosition(CZM_TalvoControlMatUI& canvas, CZM_PointD origin)
 {
     if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
-        const CZM_PointD origin = selection.GetOrigin();
         const double factor = canvas.GetUnitFactor();
         workspace->ShowSelectionPosition(origin.x * factor, origin.y * factor);
     }
+}
+
+void ReportPosition(CZM_TalvoControlMatUI& canvas, const CZM_TalvoSelection& selection)
+{
+    ReportPosition(canvas, selection.GetOrigin());
+}
+
+/// The view area a picture of the moving selection needs to cover, at the place the drag began,
+/// so that what shows of the selection at pixel offset (dx, dy) is in it.
+ZM_RECT NeededArea(const ZM_RECT& selection, int dx, int dy, int viewWidth, int viewHeight)
+{
+    return {std::max(selection.left, -dx), std::max(selection.top, -dy),
+            std::min(selection.right, viewWidth - dx), std::min(selection.bottom, viewHeight - dy)};
+}
+
+bool Covers(const ZM_RECT& outer, const ZM_RECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right
+        && inner.bottom <= outer.bottom;
+}
+
+/// Paints the moving selection from its picture, shifted by the whole view pixels the drag has
+/// moved it. The picture is drawn when the move begins, around what shows of the selection
+/// then with half a view's width and height to spare on each side; it is drawn again only when the
+/// drag brings a part of the selection into view that it does not hold.
+void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& selection,
+                          CZM_MovingSelection& moving, CZM_DrawContext& composed)
+{
+    const CZM_Bounds& start = moving.StartBox();
+    const CZM_Bounds now = moving.Box();
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    canvas.DocumentToView(start.left, start.top, x0, y0);
+    canvas.DocumentToView(now.left, now.top, x1, y1);
+    const int dx = static_cast<int>(std::lround(x1 - x0));
+    const int dy = static_cast<int>(std::lround(y1 - y0));
+    // Strokes and highlights reach past the box.
+    const ZM_RECT selectionArea = Grown(canvas.DocumentRectToView(start), kDirtyMargin);
+    const int width = canvas.GetViewWidth();
+    const int height = canvas.GetViewHeight();
+    const ZM_RECT needed = NeededArea(selectionArea, dx, dy, width, height);
+    if (needed.Width() <= 0 || needed.Height() <= 0) {
+        return;
+    }
+    if (!moving.hasPicture || !Covers(moving.pictureArea, needed)) {
+        const ZM_RECT area {std::max(selectionArea.left, -dx - width / 2),
+                            std::max(selectionArea.top, -dy - height / 2),
+                            std::min(selectionArea.right, width + width / 2 - dx),
+                            std::min(selectionArea.bottom, height + height / 2 - dy)};
+        moving.pictureArea = area;
+        moving.hasPicture = moving.picture.Create(area.Width(), area.Height(), CZM_SurfaceKind::Argb32,
+                                                  composed.GetDeviceScale());
+        if (!moving.hasPicture) {
+            return;
+        }
+        CZM_DrawContext& picture = moving.picture;
+        picture.ClearAll();
+        picture.Save();
+        picture.Translate(-area.left, -area.top);
+        canvas.ApplyViewTransform(picture);
+        selection.DrawSelected(picture, kStepDrawFlags);
+        picture.Restore();
+    }
+    moving.picture.PaintOnto(moving.pictureArea.left + dx, moving.pictureArea.top + dy, composed);
 }
 
 }  // namespace
@@ -166,8 +250,16 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     const CZM_Preferences& preferences = ThePreferences();
-    selection.ForEachSetFlag(CZM_LatticeUpdate::Move);
-    const CZM_PointD size = selection.GetSize();
+    CZM_MovingSelection& moving = tools_->moving;
+    if (!moving.IsActive()) {
+        // The first step of a move: the objects are marked as moving once, and the box they
+        // start from is taken once.
+        selection.ForEachSetFlag(CZM_LatticeUpdate::Move);
+        const CZM_CornerRect start = selection.GetBoundsInUnits();
+        moving.Begin({start.x1, start.y1, start.x2, start.y2});
+    }
+    const CZM_Bounds& start = moving.StartBox();
+    const CZM_PointD size {start.Width(), start.Height()};
     ZM_RECT previous = transformDirtyRect_;
 
     // Snapping: the edges first, then the centre, on each axis.
@@ -197,7 +289,6 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
         y = snapped(y, size.y, hits.top, hits.bottom, hits.centreY);
     }
 
-    selection.RestoreTransform();
     if (preferences.keepDragObjectsOnMat) {
         const CZM_PointD clamped = ClampOntoContent(x, y, size.x, size.y, contentWidth_, contentHeight_);
         x = clamped.x;
@@ -205,28 +296,21 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     }
     if ((flags & 0x400) != 0) {
         // Along the nearest multiple of 45 degrees from where the selection started.
-        const CZM_PointD saved = selection.GetOrigin();
-        const CZM_PointD step = ConstrainTo45Degrees(x - saved.x, y - saved.y);
-        x = saved.x + step.x;
-        y = saved.y + step.y;
+        const CZM_PointD step = ConstrainTo45Degrees(x - start.left, y - start.top);
+        x = start.left + step.x;
+        y = start.top + step.y;
     }
-    const bool applyX = (flags & 1) != 0;
-    const bool applyY = (flags & 2) != 0;
-    if (applyX && applyY) {
-        selection.MoveTo(x, y);
-    } else if (applyX) {
-        selection.SetLeft(x);
-    } else if (applyY) {
-        selection.SetTop(y);
-    }
+    moving.MoveTo(x, y, flags & 3);
 
-    ZM_RECT current;
-    (void)GetSelectionViewRect(current);
-    current = Grown(current, kDirtyMargin);
-    StepPainter(*this).Repaint(selection, previous, current, kStepDrawFlags, tools_->snapper,
-                               tools_->guidesShown);
+    const CZM_Bounds box = moving.Box();
+    const ZM_RECT current = Grown(DocumentRectToView(box), kDirtyMargin);
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    StepPainter(*this).Repaint(
+        {box.left * k, box.top * k, box.right * k, box.bottom * k}, previous, current,
+        [&](CZM_DrawContext& composed) { PaintMovingSelection(*this, selection, moving, composed); },
+        tools_->snapper, tools_->guidesShown);
     transformDirtyRect_ = current;
-    ReportPosition(*this, selection);
+    ReportPosition(*this, {box.left, box.top});
 }
 
 void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)
@@ -514,12 +598,18 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
 void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
                                               std::unique_ptr<CZM_UndoAction_Talvo> undo)
 {
+    tools_->moving.Drop();
     GetDragState().Begin(x, y, mode, std::move(undo));
     dragMode_ = mode;
 }
 
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
+    // A move that nobody finished or dropped leaves the objects where the screen shows them.
+    if (CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
+        tools_->moving.Apply(page->GetSelection());
+    }
+    tools_->moving.Drop();
     GetDragState().End();
     tools_->snapper.ForgetHits();
     tools_->guidesShown = false;

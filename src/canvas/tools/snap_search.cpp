@@ -88,8 +88,8 @@ void CZM_SelectionSnapper::ForgetCentreHits()
     hits_.centreY = nullptr;
 }
 
-int CZM_SelectionSnapper::DrawGuides(const CZM_TalvoSelection& selection, CZM_DrawContext& context,
+int CZM_SelectionSnapper::DrawGuides(const CZM_Bounds& selectionBox, CZM_DrawContext& context,
                                      CZM_Bounds& drawn) const
 {
-    return targets_.DrawGuides(selection, hits_, context, drawn);
+    return targets_.DrawGuides(selectionBox, hits_, context, drawn);
 }

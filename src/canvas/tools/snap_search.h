@@ -46,9 +46,9 @@ public:
     /// A resize moves edges only: its centres are not shown.
     void ForgetCentreHits();
 
-    /// Strokes the guides of the last hits from each target to the selection (1/96 inch, in the
-    /// context's current transform) and returns how many; `drawn` becomes the area they cover.
-    int DrawGuides(const CZM_TalvoSelection& selection, CZM_DrawContext& context, CZM_Bounds& drawn) const;
+    /// Strokes the guides of the last hits from each target to the selection's box (1/96 inch, in
+    /// the context's current transform) and returns how many; `drawn` becomes the area they cover.
+    int DrawGuides(const CZM_Bounds& selectionBox, CZM_DrawContext& context, CZM_Bounds& drawn) const;
 
 private:
     mutable CZM_TalvoSnapTargets

@@ -13,14 +13,20 @@
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
 #include "objects/object.h"
+#include "objects/object_shape.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <typeinfo>
 
 namespace {
 
@@ -56,6 +62,35 @@ bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
     }
     return box.right + pad < visible.left || box.left - pad > visible.right || box.bottom + pad < visible.top
         || box.top - pad > visible.bottom;
+}
+
+/// Bands lower than this, view pixels, are not worth a thread of their own.
+constexpr int kMinBandHeight = 64;
+
+/// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
+/// folders, whose painting reads the objects and changes none of them. A picture builds its
+/// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
+/// kinds with painters of their own are not known to leave everything as it was: a page that
+/// holds any of them is drawn on one thread.
+bool PaintsOnThreads(const CZM_TalvoObject& object)
+{
+    const std::type_info& type = typeid(object);
+    const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
+        || type == typeid(CZM_TalvoObjectGroup);
+    if (!container) {
+        CZM_FillType fill = CZM_FillType::None;
+        (void)object.GetFillType(fill);
+        if (type != typeid(CZM_TalvoObjectShape) || fill == CZM_FillType::Pattern) {
+            return false;
+        }
+    }
+    if (object.HasDecorations() || object.GetRhinestoneObject() != nullptr
+        || object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr
+        || object.GetPierceObject() != nullptr) {
+        return false;
+    }
+    return std::all_of(object.Children().begin(), object.Children().end(),
+                       [](const auto& child) { return PaintsOnThreads(*child); });
 }
 
 double StrokePad(const CZM_TalvoObject& object)
@@ -341,17 +376,31 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     }
     matLayer_.PaintOnto(0, 0, context);
 
-    context.Save();
-    context.Scale(zoom_, zoom_);
-    context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
     const double savedScale = context.GetScale();
-    context.SetScale(zoom_);  // painters keep hairlines one device pixel wide
-    visibleRect_ = area != nullptr ? ViewRectToDocument(*area) : VisibleDocumentRect();
+    const auto enterView = [&] {
+        context.Save();
+        context.Scale(zoom_, zoom_);
+        context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+        context.SetScale(zoom_);  // painters keep hairlines one device pixel wide
+    };
+    const auto leaveView = [&] {
+        context.SetScale(savedScale);
+        context.Restore();
+    };
+    const ZM_ImageRect region = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
+    visibleRect_ = ViewRectToDocument(region);
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;
     }
+    enterView();
     DrawOverlayListB(context, mode);
-    DrawPageObjects(page, context, mode);
+    // The bands copy pixels to and from the context, which takes no transform.
+    leaveView();
+    const bool banded = DrawPageObjectsInBands(*page, context, mode, region);
+    enterView();
+    if (!banded) {
+        DrawPageObjects(page, context, mode);
+    }
     DrawOverlayListC(context, mode);
     DrawOverlayListA(context, mode);
     if (registrationMarksShown_ && previewHost_ != nullptr) {
@@ -360,9 +409,64 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     if ((mode & kModeNodeMarks) != 0 && document->GetToolData().currentTool == CZM_ToolKind::ArrowNode) {
         page->GetSelection().DrawSelected(context, CZM_DrawFlags::NodeMarkers);
     }
-    context.SetScale(savedScale);
+    leaveView();
     context.Restore();
-    context.Restore();
+    return true;
+}
+
+void CZM_TalvoControlMatUI::SetDrawThreads(int count)
+{
+    drawThreads_ = std::clamp(count, 1, kMaxDrawThreads);
+}
+
+bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
+                                                   const ZM_ImageRect& region)
+{
+    // Each band is drawn as the whole would be, moved up by a whole number of device pixels,
+    // so that every pixel comes out as it would on the one surface.
+    const double deviceScale = context.GetDeviceScale();
+    const int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {
+        return false;
+    }
+    // Boxes a multi-step edit left to be united are united here, before the threads read them.
+    (void)page.GetRoot().GetHullBox();
+    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    for (int i = 0; i < bands; ++i) {
+        rects[i] = {region.left, region.top + region.Height() * i / bands, region.right,
+                    region.top + region.Height() * (i + 1) / bands};
+        CZM_DrawContext& band = bandLayers_[i];
+        if (!band.Create(region.Width(), rects[i].Height(), context.GetKind(), deviceScale)) {
+            return false;
+        }
+        // The band starts from what lies under the objects: the mat and the overlays below.
+        context.PaintRegionOnto(0, 0, rects[i].left, rects[i].top, rects[i].Width(), rects[i].Height(), band);
+    }
+    const auto drawBand = [&](int i) {
+        CZM_DrawContext& band = bandLayers_[i];
+        band.Save();
+        band.Translate(-rects[i].left, -rects[i].top);
+        band.Scale(zoom_, zoom_);
+        band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+        band.SetScale(zoom_);
+        const CZM_Bounds visible = ViewRectToDocument(rects[i]);
+        for (const auto& layer : page.GetRoot().Children()) {
+            DrawObjectTree(layer.get(), band, mode, visible);
+        }
+        band.Restore();
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(bands - 1));
+        for (int i = 1; i < bands; ++i) {
+            threads.emplace_back(drawBand, i);
+        }
+        drawBand(0);
+    }
+    for (int i = 0; i < bands; ++i) {
+        bandLayers_[i].PaintRegionOnto(rects[i].left, rects[i].top, 0, 0, rects[i].Width(), rects[i].Height(),
+                                       context);
+    }
     return true;
 }
 
@@ -411,19 +515,20 @@ void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext
     // The root is no object of the user's: its children, the page's layers, are the top level.
     if (page != nullptr) {
         for (const auto& layer : page->GetRoot().Children()) {
-            DrawObjectTree(layer.get(), context, mode);
+            DrawObjectTree(layer.get(), context, mode, visibleRect_);
         }
     }
 }
 
-void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode)
+void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode,
+                                           const CZM_Bounds& visible) const
 {
     if (object == nullptr || !object->IsVisible()) {
         return;
     }
     const double pad = kCullPadPixels / zoom_;
     if (object->HasChildren()) {
-        if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
+        if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -456,7 +561,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
                 context.RestoreClip();
                 clipping = false;
             }
-            DrawObjectTree(child.get(), context, mode);
+            DrawObjectTree(child.get(), context, mode, visible);
             if (clipChild) {
                 child->ClipToOutline(context);
                 clipping = true;
@@ -475,7 +580,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
         return;
     }
-    if (OutsideView(object->GetHullBox(), visibleRect_, pad + StrokePad(*object))) {
+    if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

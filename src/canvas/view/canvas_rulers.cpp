@@ -139,14 +139,17 @@ void CZM_TalvoControlMatUI::DrawRulerMarkers(bool invalidate)
     const int dragMode = tools_ != nullptr ? GetDragState().mode : 0;
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (dragMode >= 2 && dragMode <= 8 && page != nullptr && !page->GetSelection().IsEmpty()) {
-        const CZM_PointD origin = page->GetSelection().GetOrigin();
-        const CZM_PointD size = page->GetSelection().GetSize();
+        // A move under way has not moved the objects yet: the marks follow where it shows them.
+        const CZM_MovingSelection& moving = tools_->moving;
+        const CZM_CornerRect r
+            = moving.IsActive() ? CZM_CornerRect {} : page->GetSelection().GetBoundsInUnits();
+        const CZM_Bounds box = moving.IsActive() ? moving.Box() : CZM_Bounds {r.x1, r.y1, r.x2, r.y2};
         double ax = 0;
         double ay = 0;
         double bx = 0;
         double by = 0;
-        DocumentToView(origin.x, origin.y, ax, ay);
-        DocumentToView(origin.x + size.x, origin.y + size.y, bx, by);
+        DocumentToView(box.left, box.top, ax, ay);
+        DocumentToView(box.right, box.bottom, bx, by);
         composedView_.FillRectAlpha({static_cast<int>(ax), 0, static_cast<int>(bx), rw}, kBandColor, 0.5);
         composedView_.FillRectAlpha({0, static_cast<int>(ay), rw, static_cast<int>(by)}, kBandColor, 0.5);
     }

@@ -321,7 +321,13 @@ public:
     void ApplyViewTransform(CZM_DrawContext& context) const;
     void DrawDocument(CZM_DrawContext& context, int mode);
     void DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode);
-    void DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode);
+    /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch).
+    void DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode,
+                        const CZM_Bounds& visible) const;
+    /// A drawing of the page is split into at most this many bands of the view, each drawn on a
+    /// thread of its own; 1 draws on the calling thread alone.
+    static constexpr int kMaxDrawThreads = 4;
+    void SetDrawThreads(int count);
     void DrawOverlayListA(CZM_DrawContext& context, int mode);
     void DrawOverlayListB(CZM_DrawContext& context, int mode);
     void DrawOverlayListC(CZM_DrawContext& context, int mode);
@@ -473,6 +479,11 @@ public:
     void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop);
 
 private:
+    /// Draws the page's objects over `region` of the context (view pixels, no transform in
+    /// place) in bands on several threads; false, with nothing drawn, when the page holds
+    /// objects that must be drawn on one thread or the region is too small to split.
+    bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
+                                const ZM_ImageRect& region);
     friend class CZM_CanvasTools;  // the tools' shared state reaches the canvas's own
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
@@ -554,6 +565,9 @@ private:
     CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
     std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
     CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
+    // The bands a drawing of the page is split into, kept from one drawing to the next.
+    int drawThreads_ = kMaxDrawThreads;
+    std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;

@@ -501,8 +501,8 @@ void CZM_TalvoSelection::BeginTransform()
 
 void CZM_TalvoSelection::RestoreTransform()
 {
-    for (CZM_TalvoObject* object : objects_)
-        object->RestoreTransform();
+    // One edit of many objects: their containers' boxes are united once, after the last.
+    CZM_TalvoObject::EditEach(objects_, [](CZM_TalvoObject& object) { object.RestoreTransform(); });
 }
 
 void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)

@@ -82,6 +82,7 @@ std::unique_ptr<CZM_TalvoObjectGlyph> CZM_TalvoObjectGroupText::TakeGlyphAt(int 
     const auto at = children_.begin() + index;
     std::unique_ptr<CZM_TalvoObjectGlyph> glyph(static_cast<CZM_TalvoObjectGlyph*>(at->release()));
     children_.erase(at);
+    TouchTree();
     glyph->SetParent(nullptr);
     return glyph;
 }
@@ -93,6 +94,7 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::PutGlyphAt(std::unique_ptr<CZM_T
     put->SetParent(this);
     put->SetPage(page_);
     children_.insert(children_.begin() + std::clamp(index, 0, GetChildCount()), std::move(glyph));
+    TouchTree();
     return put;
 }
 

@@ -145,6 +145,7 @@ bool CZM_TalvoObjectPath::BuildFromObject(CZM_TalvoObject* source)
     paths_.AddPath(FlattenedCopy(*outline.Paths().front(), kPieceLength));
     hullBox_ = paths_.GetHullBounds();
     tightBox_ = paths_.GetTightBounds();
+    TouchTree();
     if (textGroup_)
         textGroup_->RelayoutOnPath();
     return true;

@@ -5,10 +5,14 @@
 #include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clipping_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -292,4 +296,74 @@ TEST(CanvasRender, ATranslucentGroupIsLaidOnTheMatOnce)
     EXPECT_NEAR(f.PixelAt(alone.x(), alone.y()).green(), 255.0 * (1.0 - 0.5 * faded), 3);
     EXPECT_NEAR(f.PixelAt(overlap.x(), overlap.y()).green(), 255.0 * (1.0 - 0.5 * both), 3);
     EXPECT_EQ(f.PixelAt(overlap.x(), overlap.y()).red(), 255);
+}
+
+namespace {
+
+/// A circle of radius r about (cx, cy), inches, translucent and stroked.
+std::unique_ptr<CZM_TalvoObjectShape> MakeCircle(double cx, double cy, double r, std::uint32_t fill,
+                                                 double strokeWidth)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = marlo::test::MakeCircle(cx * k, cy * k, r * k);
+    shape->RestoreBoundsFromPaths();
+    shape->SetFillColor(fill);
+    shape->SetStrokeColor(0xFF000000);
+    (void)shape->SetStrokeWidth(strokeWidth);
+    (void)shape->SetFillAlpha(0.7);
+    return shape;
+}
+
+/// The objects layer's bytes, drawn on one thread or split into bands on several.
+std::vector<std::uint8_t> DrawnWith(CanvasFixture& f, int threads)
+{
+    f.canvas.SetDrawThreads(threads);
+    f.canvas.Redraw(0);
+    const std::span<std::uint8_t> pixels = f.canvas.GetObjectsLayer().GetPixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+}  // namespace
+
+TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
+{
+    CanvasFixture f;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(-0.5, 8.0);
+    std::uniform_real_distribution<double> size(0.02, 1.5);
+    const double widths[] = {0.0, 0.5, 1.5, 7.0};
+    for (int i = 0; i < 300; ++i) {
+        (void)f.Page().AddLayer(MakeCircle(place(random), place(random), size(random),
+                                           0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF),
+                                           widths[i % 4]),
+                                CZM_LayerFlags::None, nullptr);
+    }
+    // A translucent group laid over the others, across the bands.
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(canvas_test::MakeRect(0.5, 0.5, 7.5, 1.2, 0xFF20C040));
+    group->AddChild(MakeCircle(4, 3, 2.5, 0xFFC02040, 3.0));
+    ASSERT_TRUE(group->SetOpacity(0.5));
+    (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+
+    // Zooms and scrolls that put the bands' edges at every phase of the objects' edges.
+    const std::pair<double, int> views[] = {{1.0, 0}, {1.37, 13}, {0.61, 0}, {2.9, 301}};
+    for (const auto& [zoom, scroll] : views) {
+        SCOPED_TRACE(zoom);
+        f.canvas.SetZoom(zoom);
+        f.canvas.SetScrollPosition(scroll, scroll / 2);
+        const std::vector<std::uint8_t> alone = DrawnWith(f, 1);
+        EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
+        EXPECT_TRUE(alone == DrawnWith(f, 3));
+        // A scroll draws only the strips it brings into view, in bands as well.
+        f.canvas.SetDrawThreads(1);
+        f.canvas.SetScrollPosition(scroll + 37, scroll / 2);
+        const std::span<std::uint8_t> strips = f.canvas.GetObjectsLayer().GetPixels();
+        const std::vector<std::uint8_t> scrolledAlone(strips.begin(), strips.end());
+        f.canvas.SetScrollPosition(scroll, scroll / 2);
+        f.canvas.SetDrawThreads(CZM_TalvoControlMatUI::kMaxDrawThreads);
+        f.canvas.Redraw(0);
+        f.canvas.SetScrollPosition(scroll + 37, scroll / 2);
+        const std::span<std::uint8_t> banded = f.canvas.GetObjectsLayer().GetPixels();
+        EXPECT_TRUE(scrolledAlone == std::vector<std::uint8_t>(banded.begin(), banded.end()));
+    }
 }

@@ -1,0 +1,52 @@
+#include "canvas/tools/moving_selection.h"
+
+#include "document/selection/selection.h"
+
+void CZM_MovingSelection::Begin(const CZM_Bounds& box)
+{
+    active_ = true;
+    moved_ = false;
+    start_ = box;
+    hasPicture = false;
+}
+
+void CZM_MovingSelection::MoveTo(double x, double y, std::uint32_t axes)
+{
+    moved_ = true;
+    x_ = x;
+    y_ = y;
+    axes_ = axes;
+}
+
+CZM_Bounds CZM_MovingSelection::Box() const
+{
+    if (!moved_)
+        return start_;
+    const double dx = (axes_ & 1) != 0 ? x_ - start_.left : 0.0;
+    const double dy = (axes_ & 2) != 0 ? y_ - start_.top : 0.0;
+    return {start_.left + dx, start_.top + dy, start_.right + dx, start_.bottom + dy};
+}
+
+void CZM_MovingSelection::Apply(CZM_TalvoSelection& selection)
+{
+    const bool moved = active_ && moved_;
+    Drop();
+    if (!moved)
+        return;
+    // As a step of the drag would: from the transform saved when the drag began.
+    selection.RestoreTransform();
+    if ((axes_ & 3) == 3)
+        selection.MoveTo(x_, y_);
+    else if ((axes_ & 1) != 0)
+        selection.SetLeft(x_);
+    else if ((axes_ & 2) != 0)
+        selection.SetTop(y_);
+}
+
+void CZM_MovingSelection::Drop()
+{
+    active_ = false;
+    moved_ = false;
+    hasPicture = false;
+    picture.Release();
+}

@@ -1,0 +1,47 @@
+// CZM_MovingSelection: a selection that a drag is moving. The objects stay where the drag began
+// until it ends: each step notes only where the selection is to go, and the screen shows a
+// picture of the selection, drawn once, at that place over the page. The objects are then moved
+// once, by the step the drag ended on, so a drag of many objects costs the same per step as a
+// drag of a few.
+//
+// Units: boxes and positions in inches; the picture and its area in view pixels.
+#pragma once
+
+#include "geometry/math/bounds.h"
+#include "objects/draw/draw_context.h"
+#include "ui/base/rect.h"
+
+#include <cstdint>
+
+class CZM_TalvoSelection;
+
+class CZM_MovingSelection {
+public:
+    /// Starts a move of a selection whose box, where the drag began, is `box`.
+    void Begin(const CZM_Bounds& box);
+    bool IsActive() const { return active_; }
+    /// A step: the top-left corner asked for, on the axes `axes` names (1 across, 2 down).
+    void MoveTo(double x, double y, std::uint32_t axes);
+    /// The box where the drag began, and where the last step put it.
+    const CZM_Bounds& StartBox() const { return start_; }
+    CZM_Bounds Box() const;
+    /// Moves the objects where the last step asked and ends the move; a move without a step
+    /// leaves them alone.
+    void Apply(CZM_TalvoSelection& selection);
+    /// Ends the move, leaving the objects where the drag began.
+    void Drop();
+
+    /// The picture of the selection as it lay when the drag began, and the view area (at that
+    /// time's place) it covers; made by the canvas, which knows how to draw.
+    CZM_DrawContext picture;
+    ZM_RECT pictureArea;
+    bool hasPicture = false;
+
+private:
+    bool active_ = false;
+    bool moved_ = false;
+    CZM_Bounds start_;
+    double x_ = 0.0;
+    double y_ = 0.0;
+    std::uint32_t axes_ = 0;
+};

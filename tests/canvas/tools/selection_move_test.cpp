@@ -1,0 +1,172 @@
+// A drag that moves a selection of many objects shows a picture of them while it runs and moves
+// the objects once, at release: the objects end exactly where moving them at every step put
+// them, and each step shows them where the model would.
+#include "tool_fixture.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+/// Every node of every object of the page, in page order.
+std::vector<CZM_PointD> Nodes(const CZM_TalvoObject& object)
+{
+    std::vector<CZM_PointD> nodes;
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths())
+        for (const auto& node : path->Nodes())
+            nodes.push_back(node->Point());
+    for (const auto& child : object.Children()) {
+        const std::vector<CZM_PointD> more = Nodes(*child);
+        nodes.insert(nodes.end(), more.begin(), more.end());
+    }
+    return nodes;
+}
+
+class SelectionMoveTest : public CanvasToolTest {
+protected:
+    /// Rectangles in a layer folder, a group of two and loose layers: 60 objects in all.
+    void FillPage()
+    {
+        for (int i = 0; i < 40; ++i)
+            AddRect(1 + (i % 8) * 0.5, 1 + (i / 8) * 0.5, 1.3 + (i % 8) * 0.5, 1.3 + (i / 8) * 0.5);
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 2; ++i)
+            group->AddChild(Rect(6 + i, 6, 6.5 + i, 6.5));
+        folder->AddChild(std::move(group));
+        for (int i = 0; i < 18; ++i)
+            folder->AddChild(Rect(1 + i * 0.25, 7, 1.2 + i * 0.25, 7.4));
+        ASSERT_TRUE(Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr));
+    }
+
+    static std::unique_ptr<CZM_TalvoObject> Rect(double left, double top, double right, double bottom)
+    {
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().AddRectangle({left * k, top * k, right * k, bottom * k});
+        return shape;
+    }
+
+    /// A pointer position, view pixels.
+    struct Step {
+        int vx, vy;
+    };
+};
+
+TEST_F(SelectionMoveTest, ObjectsEndWhereMovingThemAtEveryStepPutThem)
+{
+    FillPage();
+    Page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = Selection();
+    const std::size_t count = selection.GetCount();
+    ASSERT_GE(count, 41u);
+    const CZM_PointD origin = selection.GetOrigin();
+    const Step press {V(1.15), V(1)};  // the first rectangle's top edge
+    const std::vector<Step> steps {{press.vx + 7, press.vy + 3},
+                                   {press.vx + 130, press.vy + 61},
+                                   {press.vx - 45, press.vy + 200},
+                                   {press.vx + 333, press.vy + 17}};
+    double pressX = 0;
+    double pressY = 0;
+    Canvas().ViewToDocument(press.vx, press.vy, pressX, pressY);
+
+    // What moving every object at every step leaves, worked on the page itself and taken back.
+    const std::vector<CZM_PointD> before = Nodes(Page().GetRoot());
+    selection.BeginTransform();
+    for (const Step& step : steps) {
+        double x = 0;
+        double y = 0;
+        Canvas().ViewToDocument(step.vx, step.vy, x, y);
+        selection.RestoreTransform();
+        selection.MoveTo(x + (origin.x - pressX), y + (origin.y - pressY));
+    }
+    const std::vector<CZM_PointD> expected = Nodes(Page().GetRoot());
+    const CZM_Bounds expectedBox = Page().GetRoot().GetTightBox();
+    selection.RestoreTransform();
+    selection.EndTransform();
+    ASSERT_EQ(Nodes(Page().GetRoot()), before);
+
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    ASSERT_EQ(selection.GetCount(), count);
+    for (const Step& step : steps) {
+        Canvas().OnMouseMoved(step.vx, step.vy, 0);
+        // While the drag runs the objects stay put; the screen alone follows the pointer.
+        EXPECT_EQ(Nodes(Page().GetRoot()), before);
+    }
+    Canvas().OnMouseReleased(steps.back().vx, steps.back().vy, 0);
+    EXPECT_EQ(Nodes(Page().GetRoot()), expected);
+    EXPECT_EQ(Page().GetRoot().GetTightBox(), expectedBox);
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+    EXPECT_EQ(Nodes(Page().GetRoot()), before);
+}
+
+TEST_F(SelectionMoveTest, EachStepShowsTheSelectionWhereTheObjectsWouldBe)
+{
+    FillPage();
+    // Far outside the view, beyond what the picture taken at the first step holds: the second
+    // step brings it in.
+    AddRect(24, 23, 24.5, 23.5);
+    Page().SetAllSelected(true);
+    CZM_TalvoSelection& selection = Selection();
+    const CZM_PointD origin = selection.GetOrigin();
+    const Step press {V(1.15), V(1)};
+    double pressX = 0;
+    double pressY = 0;
+    Canvas().ViewToDocument(press.vx, press.vy, pressX, pressY);
+    const std::vector<Step> steps {
+        {press.vx + 40, press.vy + 25}, {press.vx - 1100, press.vy - 1000}, {press.vx + 500, press.vy + 300}};
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.vx);
+        Canvas().OnMouseMoved(step.vx, step.vy, 0);
+        // The same step drawn from objects that moved: the page as it was when the drag began,
+        // and the moved selection drawn over it.
+        CZM_DrawContext reference;
+        ASSERT_TRUE(reference.Create(1400, 1400, CZM_SurfaceKind::Rgb24Screen));
+        Canvas().GetObjectsLayer().PaintOnto(0, 0, reference);
+        double x = 0;
+        double y = 0;
+        Canvas().ViewToDocument(step.vx, step.vy, x, y);
+        selection.RestoreTransform();
+        selection.MoveTo(x + (origin.x - pressX), y + (origin.y - pressY));
+        reference.Save();
+        Canvas().ApplyViewTransform(reference);
+        selection.DrawSelected(reference,
+                               CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents | CZM_DrawFlags::Highlight
+                                   | CZM_DrawFlags::NoRhinestone);
+        reference.Restore();
+        selection.RestoreTransform();
+
+        // Below the rulers. The picture is kept at 8 bits a channel, so a pixel a stroke's edge
+        // covers in part may round one level apart; a misplaced or missing stroke is far more.
+        CZM_DrawContext& shown = Canvas().GetComposedView();
+        const std::span<std::uint8_t> a = shown.GetPixels();
+        const std::span<std::uint8_t> b = reference.GetPixels();
+        const std::span<std::uint8_t> page = Canvas().GetObjectsLayer().GetPixels();
+        int worst = 0;
+        int drawn = 0;  // channels where the selection shows over the page
+        for (int row = 40; row < 1400; ++row) {
+            for (int column = 40; column < 1400; ++column) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    const std::size_t at
+                        = static_cast<std::size_t>(row) * shown.GetStride() + column * 4 + channel;
+                    const int d = std::abs(a[at] - b[at]);
+                    worst = std::max(worst, d);
+                    drawn += b[at] != page[at];
+                }
+            }
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(drawn, 200);
+    }
+    Canvas().OnMouseReleased(steps.back().vx, steps.back().vy, 0);
+}
+
+}  // namespace
