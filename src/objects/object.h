@@ -458,6 +458,9 @@ public:
     virtual void RebuildPierce();
     /// Leaves rebuild their line fill and pierce marks; containers pass the call on.
     virtual void RebuildDecorations();
+    /// After an outline changed: every decoration of the object and its descendants, the lattice
+    /// mesh too, is laid out again on the outline as it now stands.
+    void RelayDecorationsOnOutline();
     /// Removes the decorations of the kinds (CZM_DecorationKinds bits) from the object and every
     /// descendant, settings and generated objects alike.
     virtual void RemoveDecorations(std::uint32_t kinds);
