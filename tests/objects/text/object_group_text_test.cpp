@@ -206,11 +206,11 @@ TEST_F(TextLayoutTest, FontSubstitutionChangesRunsOfTheNamedFont)
     ASSERT_TRUE(text.SetFont(y, nullptr, false));
     text.SetCaret(4);
     const CZM_FontSubstitutions none;
-    text.ApplyFontSubstitutions(none);
+    EXPECT_FALSE(text.ApplyFontSubstitutions(none));
     EXPECT_EQ(text.GetCaretIndex(), 4);
 
     const CZM_FontSubstitutions table {{"Marlo Test Regular", &z}};
-    text.ApplyFontSubstitutions(table);
+    EXPECT_TRUE(text.ApplyFontSubstitutions(table));
     const std::vector<std::string_view> names {
         text.GetGlyph(0)->GetLibraryName(), text.GetGlyph(1)->GetLibraryName(),
         text.GetGlyph(2)->GetLibraryName(), text.GetGlyph(3)->GetLibraryName()};
