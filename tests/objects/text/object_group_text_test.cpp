@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sstream>
 
 namespace {
@@ -127,6 +129,37 @@ TEST_F(TextLayoutTest, JustificationAlignsLinesToTheWidestByTheLineMeasure)
         // The outline moves with the offset, the place does not.
         EXPECT_NEAR(text.GetGlyph(3)->GetLeft(), c.secondLine, 1e-9);
         EXPECT_EQ(X(*text.GetGlyph(3)), 0.0);
+    }
+}
+
+TEST_F(TextLayoutTest, EveryFormatChangeLeavesTheTextsBoxAroundItsLetters)
+{
+    const auto expectBoxAroundLetters = [](const CZM_TalvoObjectGroupText& text, const char* change) {
+        // Line breaks have no outline and no box.
+        CZM_Bounds letters = text.GetGlyph(0)->GetTightBox();
+        for (int i = 1; i < text.GetGlyphCount(); ++i)
+            if (text.GetGlyph(i)->GetPathList().GetNodeCount() > 0)
+                letters.Unite(text.GetGlyph(i)->GetTightBox());
+        const CZM_Bounds& box = text.GetTightBox();
+        EXPECT_NEAR(box.left, letters.left, 1e-6) << change;
+        EXPECT_NEAR(box.top, letters.top, 1e-6) << change;
+        EXPECT_NEAR(box.right, letters.right, 1e-6) << change;
+        EXPECT_NEAR(box.bottom, letters.bottom, 1e-6) << change;
+    };
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB\nA\nBBA");
+    text.Translate(2.0, 2.7, CZM_TransformFlags::Store);
+    expectBoxAroundLetters(text, "moved");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"centre", [&] { text.SetJustification(CZM_TextJustification::Centre); }},
+        {"right", [&] { text.SetJustification(CZM_TextJustification::Right); }},
+        {"full", [&] { text.SetJustification(CZM_TextJustification::Full); }},
+        {"line spacing", [&] { (void)text.SetLineSpacing(0.5); }},
+        {"left", [&] { text.SetJustification(CZM_TextJustification::Left); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        expectBoxAroundLetters(text, name);
     }
 }
 
