@@ -4,6 +4,7 @@
 #include "document/undo_recorder.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -183,12 +184,32 @@ void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& objec
             AddUsedFontsBelow(fonts, *child);
 }
 
+/// Texts hold only glyphs: the walk stops at each text.
+bool ReplaceFontsBelow(const CZM_FontSubstitutions& table, CZM_TalvoObject& object)
+{
+    if (CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(&object))
+        return text->ApplyFontSubstitutions(table);
+    bool changed = false;
+    for (const auto& child : object.Children())
+        changed = ReplaceFontsBelow(table, *child) || changed;
+    return changed;
+}
+
 }  // namespace
 
 void CZM_TalvoDocument::ApplyToAllRoots(CZM_TalvoFontManager& fonts) const
 {
     for (const auto& page : pages_)
         AddUsedFontsBelow(fonts, page->GetRoot());
+}
+
+bool CZM_TalvoDocument::ReplaceFontsInAllPages(const CZM_FontSubstitutions& table)
+{
+    bool changed = false;
+    if (!table.empty())
+        for (const auto& page : pages_)
+            changed = ReplaceFontsBelow(table, page->GetRoot()) || changed;
+    return changed;
 }
 
 bool CZM_TalvoDocument::InsertPageAt(std::unique_ptr<CZM_TalvoPage> page, int index)

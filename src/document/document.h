@@ -16,6 +16,7 @@
 #include "foundation/files/file_path.h"
 #include "foundation/strings/string.h"
 #include "geometry/math/point.h"
+#include "objects/text/font_substitutions.h"
 
 #include <array>
 #include <cstdint>
@@ -112,6 +113,9 @@ public:
     /// Every page in order adds the fonts of the texts below its root to the manager's fonts in
     /// use.
     void ApplyToAllRoots(CZM_TalvoFontManager& fonts) const;
+    /// Every text of every page sets the glyphs of each font named in the table in the font it
+    /// maps to; true when a text changed.
+    bool ReplaceFontsInAllPages(const CZM_FontSubstitutions& table);
     /// Puts `page` back at `index` (clamped to the list); undo of a page deletion.
     bool InsertPageAt(std::unique_ptr<CZM_TalvoPage> page, int index);
     /// The new page takes the place of the first page with the id, which is destroyed.

@@ -393,13 +393,15 @@ public:
     /// Writes this object's record and its children's (each after its kind byte); an object with
     /// a rhinestone or lattice decoration is stored as that decoration.
     virtual void WriteBinary(CZM_BitStream& stream, std::uint32_t key) const;
-    /// Reads a record of the current layout (not its children).
+    /// Reads a record of the current layout. An object that keeps no children still reads past
+    /// the records of the children it states, so the records after it stay in place.
     virtual void ReadBinary(CZM_BitReader& reader, std::uint32_t key);
     /// Reads a record of the older layout.
     virtual void ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key);
     void WritePathsBinary(CZM_BitStream& stream, std::uint32_t key, std::int32_t seed1,
                           std::int32_t seed2) const;
     void ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, std::int32_t seed1, std::int32_t seed2);
+    /// The transform section: the identity, as the path section already holds the placed outline.
     void WriteTransformBinary(CZM_BitStream& stream) const;
     /// The transform section's layout: the nine cells row by row.
     static void WriteMatrixBinary(CZM_BitStream& stream, const CZM_Matrix& matrix);
@@ -408,6 +410,9 @@ public:
     void ReadStyleBinary(CZM_BitReader& reader);
     /// Fields up to the path section of a current-layout record; the child count it states.
     int ReadRecordBinary(CZM_BitReader& reader, std::uint32_t key);
+    /// One child of a record: its kind byte, then its record, read by a new object of the class
+    /// that kind is read back as.
+    static std::unique_ptr<CZM_TalvoObject> ReadBinaryChild(CZM_BitReader& reader, std::uint32_t key);
     /// The same for the older layout (name, seeds, the child count of a group, the paths).
     std::uint32_t ReadLegacyRecordBinary(CZM_BitReader& reader, std::uint32_t key);
     /// A record's seed: random, below 2^31.
@@ -454,6 +459,9 @@ public:
     virtual void RebuildPierce();
     /// Leaves rebuild their line fill and pierce marks; containers pass the call on.
     virtual void RebuildDecorations();
+    /// After an outline changed: every decoration of the object and its descendants, the lattice
+    /// mesh too, is laid out again on the outline as it now stands.
+    void RelayDecorationsOnOutline();
     /// Removes the decorations of the kinds (CZM_DecorationKinds bits) from the object and every
     /// descendant, settings and generated objects alike.
     virtual void RemoveDecorations(std::uint32_t kinds);

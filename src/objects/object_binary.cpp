@@ -122,7 +122,9 @@ void CZM_TalvoObject::WriteBinary(CZM_BitStream& stream, std::uint32_t key) cons
 
 void CZM_TalvoObject::WriteTransformBinary(CZM_BitStream& stream) const
 {
-    WriteMatrixBinary(stream, matrix_);
+    // The path section holds the outline as it stands on the page and readers map it through
+    // this matrix: the object's own matrix would place a glyph or a turned shape twice over.
+    WriteMatrixBinary(stream, CZM_Matrix());
 }
 
 void CZM_TalvoObject::WriteMatrixBinary(CZM_BitStream& stream, const CZM_Matrix& matrix)
@@ -287,7 +289,9 @@ int CZM_TalvoObject::ReadRecordBinary(CZM_BitReader& reader, std::uint32_t key)
 
 void CZM_TalvoObject::ReadBinary(CZM_BitReader& reader, std::uint32_t key)
 {
-    (void)ReadRecordBinary(reader, key);
+    const int children = ReadRecordBinary(reader, key);
+    for (int i = 0; i < children && reader.GetRemaining() > 0; ++i)
+        (void)ReadBinaryChild(reader, key);
     RefreshGeometry(CZM_TransformFlags::NoPropagate);
     UpdateBounds();
     // A score line comes back as a cut line drawn with the built-in score dash.

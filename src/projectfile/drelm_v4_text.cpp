@@ -140,14 +140,13 @@ bool CZM_TalvoDrelmV4::ReadFont(CZM_TalvoFont& font, const CZM_XmlNode& element)
 {
     const auto name = TextAttribute(element, "name");
     if (CZM_TalvoFontManager* manager = CZM_TalvoFontManager::GetCurrent(); name && manager) {
-        const CZM_TalvoFont* found = manager->FindByName(*name, FontListKind::All);
-        for (std::string_view fallback : {"Arial", "Helvetica"})
-            if (!found)
-                found = manager->FindByName(fallback, FontListKind::All);
-        if (!found)
-            found = manager->GetFontAt(1, FontListKind::All);
-        if (found)
+        // A font that is not installed keeps its name and no face: the glyphs keep the outlines
+        // the file holds, the user is asked for a stand-in once the project is open, and a save
+        // without one writes the name back.
+        if (const CZM_TalvoFont* found = manager->Resolve(*name))
             font.Assign(*found);
+        else
+            (void)font.SetSystemFont(*name);
     }
     const auto flag = [&element](std::string_view attribute) {
         const auto text = TextAttribute(element, attribute);

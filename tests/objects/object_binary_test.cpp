@@ -1,13 +1,20 @@
 #include "foundation/binary/bit_reader_little_endian.h"
 #include "foundation/binary/bit_stream_little_endian.h"
+#include "foundation/images/image.h"
 #include "foundation/strings/string.h"
 #include "geometry/paths/path.h"
 #include "objects/decorations/object_rhinestone.h"
+#include "objects/groups/object_canvas.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_path.h"
+#include "objects/text/text_fixtures.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,14 +69,36 @@ std::string Nodes(const CZM_TalvoObject& object)
     return out;
 }
 
+/// The outlines of an object and of everything inside it, in tree order.
+std::string TreeNodes(const CZM_TalvoObject& object)
+{
+    std::string out = Nodes(object);
+    for (int i = 0; i < object.GetChildCount(); ++i)
+        out += "{\n" + TreeNodes(*object.GetChild(i)) + "}\n";
+    return out;
+}
+
+void AddStrokeStyles()
+{
+    if (GetStrokeStyleList(0) == nullptr) {
+        ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
+    }
+}
+
 class ObjectBinaryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (GetStrokeStyleList(0) == nullptr) {
-            ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
-        }
-    }
+    static void SetUpTestSuite() { AddStrokeStyles(); }
+};
+
+/// A shape that clips the siblings drawn after it, as the importers make them.
+class ClipShape : public CZM_TalvoObjectShape {
+public:
+    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
+};
+
+class ObjectBinaryKindsTest : public marlo::test::TextFixture {
+protected:
+    static void SetUpTestSuite() { AddStrokeStyles(); }
 };
 
 }  // namespace
@@ -212,4 +241,104 @@ TEST_F(ObjectBinaryTest, TheOlderLayoutIsScaledByItsOrigin)
     EXPECT_DOUBLE_EQ(shape.GetSourceScale(), 96.0);
     EXPECT_EQ(shape.GetPathList().GetNodeCount(), 3);
     EXPECT_NEAR(shape.GetWidth(), 0.75, 1e-9);
+}
+
+TEST_F(ObjectBinaryKindsTest, EveryKindReadsBackInsideAGroupAndLeavesTheNextRecordInPlace)
+{
+    const marlo::test::TempDir pictures;
+    const auto twoShapes = [](std::unique_ptr<CZM_TalvoObject> container) {
+        container->AddChild(MakeShape());
+        auto second = MakeShape();
+        second->Translate(2.0, 1.0, CZM_TransformFlags::Commit);
+        container->AddChild(std::move(second));
+        return container;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CZM_TalvoObject>()> make;
+        CZM_ObjectKind readAs;
+        int children;
+    };
+    const std::vector<Case> cases {
+        {"shape", [] { return std::unique_ptr<CZM_TalvoObject>(MakeShape()); }, CZM_ObjectKind::Shape, 0},
+        {"clip shape",
+         [] {
+             auto clip = std::make_unique<ClipShape>();
+             const auto outline = MakeShape();
+             (void)clip->GetPathList().AppendCopies(&outline->GetPathList(), CZM_PathCopy::BakeCurrent);
+             clip->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+             return std::unique_ptr<CZM_TalvoObject>(std::move(clip));
+         },
+         CZM_ObjectKind::ClipChild, 0},
+        {"group", [&] { return twoShapes(std::make_unique<CZM_TalvoObjectGroup>()); }, CZM_ObjectKind::Group,
+         2},
+        {"layer folder", [&] { return twoShapes(std::make_unique<CZM_TalvoObjectGroupFolder>()); },
+         CZM_ObjectKind::LayerFolder, 2},
+        {"canvas", [&] { return twoShapes(std::make_unique<CZM_TalvoObjectCanvas>()); },
+         CZM_ObjectKind::Canvas, 2},
+        {"group on a path", [&] { return twoShapes(std::make_unique<CZM_TalvoObjectGroupPath>()); },
+         CZM_ObjectKind::Group, 2},
+        {"text",
+         [&] {
+             auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+             Type(*text, "AB");
+             return std::unique_ptr<CZM_TalvoObject>(std::move(text));
+         },
+         CZM_ObjectKind::Group, 2},
+        {"picture",
+         [&] {
+             CZM_Image pixels;
+             EXPECT_TRUE(pixels.Create(4, 2, 32));
+             const std::filesystem::path file = pictures.path() / "dot.png";
+             EXPECT_TRUE(pixels.SavePng(file));
+             auto image = std::make_unique<CZM_TalvoObjectImage>();
+             EXPECT_TRUE(image->ImportFile(CZM_FilePath(file)));
+             image->Translate(0.5, 0.25, CZM_TransformFlags::Commit);
+             return std::unique_ptr<CZM_TalvoObject>(std::move(image));
+         },
+         CZM_ObjectKind::Image, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // [object, last]: the object's record must end where the last shape's begins.
+        CZM_TalvoObjectGroup group;
+        CZM_TalvoObject* object = group.AddChild(c.make());
+        auto last = MakeShape();
+        last->SetName("last");
+        group.AddChild(std::move(last));
+        const std::vector<std::uint8_t> bytes = Write(group);
+
+        CZM_BitReaderLittleEndian reader;
+        ASSERT_TRUE(reader.SetBuffer(bytes));
+        CZM_TalvoObjectGroup read;
+        read.ReadBinary(reader, kKey);
+        EXPECT_EQ(reader.GetRemaining(), 0u);
+        ASSERT_EQ(read.GetChildCount(), 2);
+        const CZM_TalvoObject& back = *read.GetChild(0);
+        EXPECT_EQ(back.GetKind(), c.readAs);
+        EXPECT_EQ(back.GetChildCount(), c.children);
+        EXPECT_EQ(TreeNodes(back), TreeNodes(*object));
+        EXPECT_EQ(std::string_view(read.GetChild(1)->GetName()), "last");
+        EXPECT_EQ(Nodes(*read.GetChild(1)), Nodes(*MakeShape()));
+    }
+}
+
+TEST_F(ObjectBinaryTest, AShapeRecordThatStatesChildrenIsReadPastThem)
+{
+    // A record of a kind read back as a shape may still carry children: they are passed over.
+    auto shape = MakeShape();
+    shape->AddChild(MakeShape());
+    shape->AddChild(MakeShape());
+    std::vector<std::uint8_t> bytes = Write(*shape);
+    const std::vector<std::uint8_t> next = Write(*MakeShape());
+    bytes.insert(bytes.end(), next.begin(), next.end());
+    CZM_BitReaderLittleEndian reader;
+    ASSERT_TRUE(reader.SetBuffer(bytes));
+    CZM_TalvoObjectShape first;
+    first.ReadBinary(reader, kKey);
+    CZM_TalvoObjectShape second;
+    second.ReadBinary(reader, kKey);
+    EXPECT_EQ(first.GetChildCount(), 0);
+    EXPECT_EQ(Nodes(second), Nodes(*MakeShape()));
+    EXPECT_EQ(reader.GetRemaining(), 0u);
 }

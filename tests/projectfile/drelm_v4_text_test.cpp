@@ -224,8 +224,9 @@ TEST_F(DrelmV4TextTest, ReadingRenumbersLinesAndDropsEmptyTexts)
     EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetAscent(), 0.5);
     EXPECT_DOUBLE_EQ(text->GetGlyph(0)->GetAdvanceWidth(), 0.5);
     EXPECT_EQ(std::string_view(text->GetGlyph(2)->GetName()), "");
-    // An unknown font falls back to the second font the manager lists; the style is the file's.
-    EXPECT_EQ(std::string_view(text->GetGlyph(0)->GetFont().GetName()), "");
+    // A font that is not installed keeps its name, for the user to replace or keep; the style is
+    // the file's.
+    EXPECT_EQ(std::string_view(text->GetGlyph(0)->GetFont().GetName()), "Nowhere");
     EXPECT_TRUE(text->GetGlyph(0)->GetFont().IsBold());
 
     // Outside a group on a path, a text on a path shows its glyphs where they were saved, and

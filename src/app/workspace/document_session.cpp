@@ -8,6 +8,7 @@
 #include "legacy/drelm_older.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
+#include "objects/text/font_substitutions.h"
 #include "projectfile/drelm_facades.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -519,10 +520,32 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     return FinishProjectLoad(flags);
 }
 
+bool CZM_DocumentSession::ReplaceMissingFonts(CZM_TalvoDocument& document)
+{
+    CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
+    if (!fonts)
+        return false;
+    std::vector<std::string> missing;
+    for (const auto& font : fonts->GetFontList(FontListKind::InUse))
+        if (!fonts->Resolve(std::string_view(font->GetName())))
+            missing.emplace_back(std::string_view(font->GetName()));
+    CZM_FontSubstitutions table;
+    for (const std::string& name : missing) {
+        if (const std::optional<std::string> chosen = window_.ChooseFontReplacement(name))
+            if (const CZM_TalvoFont* font = fonts->FindByName(*chosen, FontListKind::All))
+                table.emplace(name, font);
+    }
+    if (!document.ReplaceFontsInAllPages(table))
+        return false;
+    CountDocumentFonts(document);
+    return true;
+}
+
 bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 {
     CZM_TalvoDocument* document = GetDocument();
     CountDocumentFonts(*document);
+    const bool fontsReplaced = ReplaceMissingFonts(*document);
     if (!Has(flags, CZM_OpenFlags::IntoCurrent)) {
         if (Has(flags, CZM_OpenFlags::Untitled)) {
             document->ClearFilePath();
@@ -536,6 +559,9 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
+    // The stand-ins change the texts from what the file holds.
+    if (fontsReplaced)
+        SetDocumentModified();
     // A material larger than its mat is cut down to the mat.
     const CZM_SizePair<int> mat = document->GetMatSizeMilliWH();
     const CZM_SizePair<int> material = document->GetMaterialSizeMilli();

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -71,6 +72,9 @@ public:
 
     /// Brings the window to the front and asks whether to save the changes of the document.
     virtual CZM_SaveChangesAnswer AskToSaveChanges() = 0;
+    /// Asks which installed font stands in for a font the opened project uses that is not
+    /// installed; its name, or nothing to keep the missing font.
+    virtual std::optional<std::string> ChooseFontReplacement(std::string_view missingName) = 0;
     /// An error box with the texts of the ids; the message's conversions take the arguments.
     virtual void ShowError(StringId title, StringId message,
                            std::initializer_list<std::string_view> arguments)
@@ -224,6 +228,9 @@ private:
     void OnSaveChangesAnswer(CZM_SaveChangesAnswer answer);
     void RunPendingAction();
     bool FinishProjectLoad(CZM_OpenFlags flags);
+    /// Asks for a stand-in for every font the document uses that is not installed and sets the
+    /// chosen ones in every page; true when a text changed.
+    bool ReplaceMissingFonts(CZM_TalvoDocument& document);
     /// Loads the file into a new document; null when it could not be read, the reader then
     /// holding the codec that says why.
     std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,

@@ -13,6 +13,14 @@ CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window, Hooks hook
     , hooks_(std::move(hooks))
 { }
 
+std::optional<std::string> CZM_DocumentWindowDialogs::ChooseFontReplacement(std::string_view missingName)
+{
+    if (!hooks_.chooseFontReplacement)
+        return std::nullopt;
+    BringToFrontForPrompt();
+    return hooks_.chooseFontReplacement(missingName);
+}
+
 void CZM_DocumentWindowDialogs::BringToFrontForPrompt()
 {
     if (window_) {

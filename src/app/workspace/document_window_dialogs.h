@@ -24,12 +24,15 @@ public:
         std::function<void()> fileImported;
         /// The folder the save chooser starts in; empty: CZM_FileChoosers::ProjectsFolder.
         std::function<CZM_FilePath()> projectsFolder;
+        /// Runs the missing-font dialog for the name; the chosen font's name, or nothing.
+        std::function<std::optional<std::string>(std::string_view)> chooseFontReplacement;
     };
 
     /// `window` is the main window the boxes and choosers open over (not owned).
     CZM_DocumentWindowDialogs(QWidget* window, Hooks hooks);
 
     CZM_SaveChangesAnswer AskToSaveChanges() override;
+    std::optional<std::string> ChooseFontReplacement(std::string_view missingName) override;
     void ShowError(StringId title, StringId message,
                    std::initializer_list<std::string_view> arguments) override;
     bool AskToTurnObjectsWithMat() override;

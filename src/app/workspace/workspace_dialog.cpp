@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_dialog.h"
 
+#include "app/dialogs/talvo_font_missing_dialog.h"
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
@@ -260,6 +261,13 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
         if (properties_) {
             properties_->ShowImportHint();
         }
+    };
+    hooks.chooseFontReplacement = [this](std::string_view missing) -> std::optional<std::string> {
+        CZM_TalvoFontMissingDialog dialog(*this, GetFontLists().Manager(), missing);
+        if (dialog.Run() != DialogResult::Ok) {
+            return std::nullopt;
+        }
+        return std::string(std::string_view(dialog.GetReplacementName()));
     };
     windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);

@@ -8,6 +8,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
+#include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "string_ids/canvas_tools.h"
@@ -780,6 +781,13 @@ void CZM_TalvoToolUI_Draw::RemoveRecorded(CZM_TalvoPage& page, CZM_TalvoObject& 
 
 void CZM_TalvoToolUI_Draw::EndDrawing(bool redraw)
 {
+    // A new path takes the style for new objects, as every drawn shape does; a path taken up
+    // keeps its own. The pointer is trusted only while the page still holds that object.
+    if (CZM_TalvoObject* shape = GetPathInProgress(); shape != nullptr && !continuing_) {
+        if (CZM_TalvoPage* page = Page(); page != nullptr && page->FindObjectById(shapeId_) == shape) {
+            CurrentStyleRecord().ApplyTo(*shape);
+        }
+    }
     if (CZM_TalvoObject* shape = GetPathInProgress(); shape != nullptr && LiveShape() == shape) {
         shape->GetPathList().EndPenPath(CZM_PenEnd::Commit);
     }

@@ -143,10 +143,22 @@ void CZM_TalvoObjectUtilsBreakApart::BreakInto(CZM_TalvoObject* object, CZM_Talv
         BreakInto(text, folder);
     else if (object->HasChildren())
         for (CZM_TalvoObject* child : ChildrenOf(*object))
-            BreakInto(child, folder);
+            BreakChildInto(child, folder);
     else
         AddPiecesOf(*object, folder);
     DeleteFromParent(object);
+}
+
+void CZM_TalvoObjectUtilsBreakApart::BreakChildInto(CZM_TalvoObject* child, CZM_TalvoObject& folder)
+{
+    // A picture or other child with nothing to break would go with its container: it moves into
+    // the folder beside the pieces, keeping its place on the page.
+    if (child->HasVectorOutline()) {
+        BreakInto(child, folder);
+        return;
+    }
+    if (std::unique_ptr<CZM_TalvoObject> kept = child->RemoveFromParent())
+        folder.AddChild(std::move(kept));
 }
 
 void CZM_TalvoObjectUtilsBreakApart::BreakInPlace(CZM_TalvoObject* object, CZM_TalvoObject* container)

@@ -20,7 +20,7 @@ public:
     /// Each input on a page goes into a new top layer folder of its pieces.
     bool BreakIntoNewLayers();
     /// The object's pieces go into the folder and the object is deleted; an object without a
-    /// vector outline stays.
+    /// vector outline stays. A container's children without one move into the folder whole.
     void BreakInto(CZM_TalvoObject* object, CZM_TalvoObject& folder);
     /// A compound object is replaced by a "<break>" folder of its pieces, or the folder is added
     /// to `container` when one is given.
@@ -31,6 +31,8 @@ public:
     CZM_BreakMode GetMode() const { return mode_; }
 
 private:
+    void BreakChildInto(CZM_TalvoObject* child, CZM_TalvoObject& folder);
+
     CZM_BreakMode mode_ = CZM_BreakMode::NewLayers;
 };
 

@@ -171,27 +171,60 @@ CZM_TalvoObjectExporterSvg::MakeGradient(const CZM_TalvoObject& object, double s
     return element;
 }
 
-std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const CZM_TalvoObject& object,
-                                                                         double scale, double originX,
-                                                                         double originY,
-                                                                         std::string_view gradientId)
+std::vector<std::unique_ptr<svgtk::CZM_SvgPath>>
+CZM_TalvoObjectExporterSvg::MakePaths(const CZM_TalvoObject& object, double scale, double originX,
+                                      double originY, std::string_view gradientId)
+{
+    CZM_FillType fillType = CZM_FillType::None;
+    std::uint32_t fillColor = 0;
+    (void)object.GetFillType(fillType);
+    const bool filled
+        = fillType != CZM_FillType::None && object.GetFillColor(fillColor) == CZM_QueryAnswer::Same;
+    // The canvas fills closed outlines only (unless the user asked otherwise). A reader would fill
+    // an open one as if it were closed, so open outlines go out unfilled, in an element of their
+    // own beside the filled one when the object has both.
+    bool open = false;
+    for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
+        open = open || !path->IsClosed();
+    }
+    const PathStyle style {scale / kUnits, originX, originY, gradientId};
+    std::vector<std::unique_ptr<svgtk::CZM_SvgPath>> elements;
+    const auto add = [&](Subpaths which, bool fill) {
+        if (auto element = MakeElement(object, style, which, fill)) {
+            elements.push_back(std::move(element));
+        }
+    };
+    if (filled && open && CZM_TalvoObject::GetFillClosedOnly()) {
+        add(Subpaths::Closed, true);
+        add(Subpaths::Open, false);
+    } else {
+        add(Subpaths::All, filled);
+    }
+    return elements;
+}
+
+std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(const CZM_TalvoObject& object,
+                                                                            const PathStyle& frame,
+                                                                            Subpaths which, bool fill)
 {
     using namespace svgtk;
     auto element = std::make_unique<CZM_SvgPath>();
-    const double k = scale / kUnits;
+    const double k = frame.k;
+    const double originX = frame.originX;
+    const double originY = frame.originY;
     // A stroke with a stretched pen goes out under its frame, the coordinates mapped back
     // through it. A gradient fill would be stretched with it, so such a shape keeps an even pen.
     CZM_FillType fillType = CZM_FillType::None;
     CZM_StrokeType strokeType = CZM_StrokeType::None;
     (void)object.GetFillType(fillType);
     (void)object.GetStrokeType(strokeType);
-    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    const CZM_Matrix& strokeFrame = object.GetPaintedStrokeFrame();
     double inverse[4] = {1.0, 0.0, 0.0, 1.0};  // xx, xy, yx, yy of the frame's inverse
-    if (!CZM_Matrix::IsIdentity(frame) && strokeType != CZM_StrokeType::None
+    if (!CZM_Matrix::IsIdentity(strokeFrame) && strokeType != CZM_StrokeType::None
         && fillType != CZM_FillType::Gradient) {
-        const double a = frame.m[0][0];
-        const double b = frame.m[0][1];
-        const double d = frame.m[1][1];
+        const double a = strokeFrame.m[0][0];
+        const double b = strokeFrame.m[0][1];
+        const double d = strokeFrame.m[1][1];
         const double det = a * d - b * b;
         inverse[0] = d / det;
         inverse[1] = -b / det;
@@ -206,6 +239,9 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
         return inverse[2] * (n.x - originX) * k + inverse[3] * (n.y - originY) * k;
     };
     for (const CZM_TalvoPath* path : object.GetOutlineInUse().Paths()) {
+        if (which != Subpaths::All && path->IsClosed() != (which == Subpaths::Closed)) {
+            continue;
+        }
         const auto& nodes = path->Nodes();
         std::size_t i = 0;
         while (i < nodes.size() && nodes[i]->type != CZM_NodeType::Anchor) {
@@ -242,16 +278,19 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakePath(const C
     }
     auto style = std::make_unique<CZM_SvgStyle>();
     std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
     std::uint32_t flags = 0;
-    if (fillType != CZM_FillType::None && object.GetFillColor(color) == CZM_QueryAnswer::Same) {
+    if (fill) {
         style->SetFillColor(ToRgb(color));
-        if (fillType == CZM_FillType::Gradient && !gradientId.empty()) {
-            style->SetFillServer(gradientId);
+        if (fillType == CZM_FillType::Gradient && !frame.gradientId.empty()) {
+            style->SetFillServer(frame.gradientId);
         }
         double alpha = 1.0;
         if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same) {
             style->SetFillOpacity(std::clamp(alpha, 0.0, 1.0));
         }
+        // The canvas fills by the even-odd rule: a hole stays a hole whichever way it runs.
+        style->SetFillEvenOdd(true);
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor);
     }
     // A dashed cut line is a dashed stroke in SVG, so a dashed outline always gets one.
@@ -379,12 +418,10 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
             gradient->SetId(gradientId);
             groups.Write(std::move(gradient));
         }
-        auto element = MakePath(*object, scale, extent.left, extent.top, gradientId);
-        if (!element) {
-            continue;
+        for (auto& element : MakePaths(*object, scale, extent.left, extent.top, gradientId)) {
+            element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
+            groups.Write(std::move(element));
         }
-        element->SetId("path" + std::to_string(++index) + std::string(CutSuffix(*object)));
-        groups.Write(std::move(element));
     }
     groups.CloseAll();
     if (!marks.empty()) {
@@ -392,7 +429,7 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         svgtk::CZM_SvgGroup group;
         group.SetId("marks.REGMARKS");
         for (const CZM_TalvoObject* mark : marks) {
-            if (auto element = MakePath(*mark, scale, extent.left, extent.top)) {
+            for (auto& element : MakePaths(*mark, scale, extent.left, extent.top)) {
                 element->SetId("mark" + std::to_string(++index));
                 group.AddChild(std::move(element));
             }

@@ -1,6 +1,7 @@
-// CZM_TalvoObjectExporterSvg: writes a page as an SVG 1.1 drawing at its true size. Every visible
-// outline (a text's glyphs each on their own) becomes one path element in its fill and stroke
-// colours, its gradient fill and its dash pattern; its cut mode rides on the id
+// CZM_TalvoObjectExporterSvg: writes a page as an SVG 1.1 drawing at its true size, filled as the
+// canvas fills it. Every visible outline (a text's glyphs each on their own) becomes one path
+// element in its fill and stroke colours, its gradient fill and its dash pattern (a filled one
+// with open outlines two: those are never filled); its cut mode rides on the id
 // suffix our reader understands (".SCORE", ".DRAW", ".P2CP", ".P2CC"), so it survives a round
 // trip. The drawing spans the exported objects' extent and, when the options ask for them, the
 // registration marks the caller gives, written as one group our reader takes for the page's marks.
@@ -8,6 +9,7 @@
 
 #include "exchange/object_exporter.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -27,18 +29,33 @@ public:
                               const std::filesystem::path& path,
                               const CZM_TalvoExportOptions& options) override;
 
-    /// The path element of one object's outline in use, at `scale` user units per inch, shifted by
-    /// (-originX, -originY) internal units. Null for an object without nodes. A non-empty
-    /// `gradientId` names the paint server of the object's gradient fill (see MakeGradient).
-    static std::unique_ptr<svgtk::CZM_SvgPath> MakePath(const CZM_TalvoObject& object, double scale,
-                                                        double originX, double originY,
-                                                        std::string_view gradientId = {});
-    /// The object's gradient fill as a paint server in the same frame as MakePath; null when the
+    /// The path elements of one object's outline in use, at `scale` user units per inch, shifted
+    /// by (-originX, -originY) internal units: one, or for a filled object with open outlines a
+    /// filled one of its closed outlines and an unfilled one of its open ones, as the canvas
+    /// paints them. None for an object without nodes. A non-empty `gradientId` names the paint
+    /// server of the object's gradient fill (see MakeGradient).
+    static std::vector<std::unique_ptr<svgtk::CZM_SvgPath>> MakePaths(const CZM_TalvoObject& object,
+                                                                      double scale, double originX,
+                                                                      double originY,
+                                                                      std::string_view gradientId = {});
+    /// The object's gradient fill as a paint server in the same frame as MakePaths; null when the
     /// object is not filled with a gradient.
     static std::unique_ptr<svgtk::CZM_SvgGradient> MakeGradient(const CZM_TalvoObject& object, double scale,
                                                                 double originX, double originY);
 
 private:
+    /// Which of an object's outlines an element holds.
+    enum class Subpaths { All, Closed, Open };
+    /// User units per internal unit, the origin that goes to (0, 0), the gradient's id.
+    struct PathStyle {
+        double k;
+        double originX;
+        double originY;
+        std::string_view gradientId;
+    };
+    /// Null when none of the outlines asked for has nodes.
+    static std::unique_ptr<svgtk::CZM_SvgPath> MakeElement(const CZM_TalvoObject& object,
+                                                           const PathStyle& frame, Subpaths which, bool fill);
     bool WriteFile(const std::vector<CZM_TalvoObject*>& objects, const std::filesystem::path& path,
                    const CZM_TalvoExportOptions& options);
 };

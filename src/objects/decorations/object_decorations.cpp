@@ -167,6 +167,13 @@ void CZM_TalvoObject::RebuildDecorations()
         NotifyPathGroup();
 }
 
+void CZM_TalvoObject::RelayDecorationsOnOutline()
+{
+    SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
+    RebuildDecorations();
+    SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
+}
+
 void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
 {
     for (const auto& child : children_)

@@ -29,8 +29,6 @@ public:
     /// Lays the layer begun last down at the group's opacity.
     void EndOpacityLayer(CZM_DrawContext& context) const;
 
-    /// A group record and then its children's, each of the class its kind byte names.
-    void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
     /// The older layout: the group's paths, then its children as shapes; scaled by its origin.
     void ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key) override;
 

@@ -17,6 +17,10 @@ public:
     void ReversePaths() override;
     void CloseOpenPaths() override;
 
+    /// A container record and then its children's, each of the class its kind byte names. Groups
+    /// and layer folders share it.
+    void ReadBinary(CZM_BitReader& reader, std::uint32_t key) override;
+
     CZM_QueryAnswer GetFillColor(std::uint32_t& out) const override;
     void SetFillColor(std::uint32_t color) override;
     CZM_QueryAnswer GetFillType(CZM_FillType& out) const override;

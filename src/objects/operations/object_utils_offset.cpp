@@ -91,10 +91,11 @@ void CZM_TalvoObjectUtilsOffset::ApplyOffsets()
         if (owner->GetKind() != CZM_ObjectKind::Glyph) {
             owner->GetPathList().Clear();
             owner->GetPathList().AppendCopies(&entry.result->GetPathList(), CZM_PathCopy::Plain);
-            // Decorations (lattice, rhinestones, line fill) follow the new outline when next built.
-            owner->SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
             owner->RecomputePathBounds();
             owner->SetModified();
+            // Stones, mesh, hatch lines and holes are laid out again on the new outline now: the
+            // canvas draws them and the cutter follows them.
+            owner->RelayDecorationsOnOutline();
             continue;
         }
         CZM_TalvoObject* text = owner->GetParent();

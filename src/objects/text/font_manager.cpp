@@ -94,6 +94,52 @@ CZM_TalvoFont* CZM_TalvoFontManager::FindByName(std::string_view name, FontListK
     return GetFontAt(IndexOfName(name, kind), kind);
 }
 
+CZM_TalvoFont* CZM_TalvoFontManager::Resolve(std::string_view name) const
+{
+    // Every glyph of a text names its font: each name is asked of fontconfig once.
+    if (const auto known = resolved_.find(name); known != resolved_.end())
+        return known->second;
+    CZM_TalvoFont* font = ResolveUncached(name);
+    resolved_.emplace(std::string(name), font);
+    return font;
+}
+
+CZM_TalvoFont* CZM_TalvoFontManager::ResolveUncached(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    const auto first = [this](auto&& matches) -> CZM_TalvoFont* {
+        const auto found
+            = std::find_if(all_.begin(), all_.end(), [&](const auto& font) { return matches(*font); });
+        return found == all_.end() ? nullptr : found->get();
+    };
+    const auto sameText = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    };
+    if (CZM_TalvoFont* font = FindByName(name, FontListKind::All))
+        return font;
+    if (CZM_TalvoFont* font
+        = first([&](const CZM_TalvoFont& f) { return sameText(std::string_view(f.GetName()), name); }))
+        return font;
+    if (const std::shared_ptr<const CZM_SystemFontFace> face = CZM_SystemFontFace::Open(name, false, false)) {
+        if (CZM_TalvoFont* font
+            = first([&](const CZM_TalvoFont& f) { return f.GetSystemFace() == face.get(); }))
+            return font;
+    }
+    const std::vector<std::string> families = CZM_SystemFontFace::BoundFamilies(name);
+    for (std::size_t i = 1; i < families.size(); ++i) {
+        const std::string_view family = families[i];
+        if (CZM_TalvoFont* font
+            = first([&](const CZM_TalvoFont& f) { return sameText(std::string_view(f.GetName()), family); }))
+            return font;
+        if (CZM_TalvoFont* font = first([&](const CZM_TalvoFont& f) {
+                return f.GetSystemFace() != nullptr && sameText(f.GetSystemFace()->GetFamily(), family);
+            }))
+            return font;
+    }
+    return nullptr;
+}
+
 std::int32_t CZM_TalvoFontManager::IndexOfName(std::string_view name, FontListKind kind) const
 {
     return FirstWithName(GetFontList(kind), name);
@@ -211,6 +257,7 @@ std::int32_t CZM_TalvoFontManager::GetUseCount(std::string_view name) const
 void CZM_TalvoFontManager::BecomeCurrent(FontLoad mode)
 {
     gCurrentManager = this;
+    resolved_.clear();
     if (mode != FontLoad::Append)
         all_.clear();
 }
@@ -275,6 +322,7 @@ void CZM_TalvoFontManager::AddFontFiles(std::span<const std::filesystem::path> p
 void CZM_TalvoFontManager::SortAndRemoveDuplicates()
 {
     Log("start sort");
+    resolved_.clear();
     SortByName(all_);
     Log("remove");
     if (all_.size() >= 2)

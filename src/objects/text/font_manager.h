@@ -2,9 +2,9 @@
 //
 // Four lists of owned fonts: every font text can be set in (installed fonts and font files of the
 // font folders), the user's favourites, the fonts the open project uses (with a use count per
-// name), and the recently used fonts, newest first. Names compare exactly in every lookup; only
-// sorting ignores case. The manager that loaded fonts last is the current one, through which the
-// project readers look fonts up by name.
+// name), and the recently used fonts, newest first. Names compare exactly in every lookup but
+// Resolve, which finds what a name from a file stands for; sorting ignores case. The manager that loaded
+// fonts last is the current one, through which the project readers look fonts up by name.
 #pragma once
 
 #include "objects/text/font.h"
@@ -59,6 +59,11 @@ public:
     std::int32_t GetFontCount(FontListKind kind) const;
     CZM_TalvoFont* GetFontAt(std::int32_t index, FontListKind kind) const;
     CZM_TalvoFont* FindByName(std::string_view name, FontListKind kind) const;
+    /// The font of the list of all fonts that a name from a file stands for: the font of that
+    /// name (ignoring case), else the installed font that PostScript or full name opens, else the
+    /// first listed font of a family fontconfig binds to the name as its stand-in (Arial opens
+    /// Liberation Sans). Null when nothing installed answers to the name.
+    CZM_TalvoFont* Resolve(std::string_view name) const;
     std::int32_t IndexOfName(std::string_view name, FontListKind kind) const;
     std::int32_t IndexOf(const CZM_TalvoFont& font, FontListKind kind) const;
 
@@ -101,6 +106,7 @@ private:
     void AddFontFiles(std::span<const std::filesystem::path> paths);
     void RemoveRepeatedNames(bool logRemovals);
     void Log(const char* format, const char* text = "");
+    CZM_TalvoFont* ResolveUncached(std::string_view name) const;
 
     CZM_TalvoFontList all_;
     CZM_TalvoFontList favourites_;
@@ -108,5 +114,7 @@ private:
     CZM_TalvoFontList inUse_;
     std::map<std::string, std::int32_t> useCounts_;
     bool useCountsChanged_ = false;
+    // Names Resolve answered, into the list of all fonts; emptied whenever that list changes.
+    mutable std::map<std::string, CZM_TalvoFont*, std::less<>> resolved_;
     CZM_DebugLog* log_ = nullptr;
 };

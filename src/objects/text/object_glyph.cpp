@@ -514,6 +514,10 @@ namespace {
 
 void ShiftList(CZM_TalvoPathList& list, double dx, double dy)
 {
+    // An outline without nodes (a line break, a space) has no box to move: moved, its empty box
+    // would become a point that the text's box takes in, far from the letters.
+    if (list.GetNodeCount() == 0)
+        return;
     for (CZM_TalvoPath* path : list.Paths())
         path->Translate(dx, dy);
     CZM_Bounds hull = list.GetHullBounds();

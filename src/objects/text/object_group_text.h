@@ -22,6 +22,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/object_codes.h"
+#include "objects/text/font_substitutions.h"
 #include "objects/text/text_layout_settings.h"
 
 #include <map>
@@ -59,9 +60,6 @@ struct CZM_TalvoFullJustifySettings {
             && targetWidth == other.targetWidth;
     }
 };
-
-/// Font names mapped to the fonts that replace them (the caller owns the fonts).
-using CZM_FontSubstitutions = std::map<std::string, const CZM_TalvoFont*, std::less<>>;
 
 /// Takes over the glyphs a deletion removes, so that undo can give them back. The undo layer
 /// implements it over its action.
@@ -168,8 +166,8 @@ public:
     virtual bool SetPathOffset(double /*length*/) { return true; }
     /// Texts on a path or an arc lay every glyph out again; nothing for the others.
     virtual void RelayoutOnPath() { }
-    /// Each run of glyphs whose font name is a key gets the mapped font.
-    virtual void ApplyFontSubstitutions(const CZM_FontSubstitutions& table);
+    /// Each run of glyphs whose font name is a key gets the mapped font; true when one did.
+    virtual bool ApplyFontSubstitutions(const CZM_FontSubstitutions& table);
 
     // ---- Editing (object_group_text_editing.cpp)
     /// Typing: the glyph takes the text's appearance, replaces the selection and goes in at the

@@ -225,7 +225,7 @@ void CZM_TalvoObjectGroupText::Draw(CZM_DrawContext& context, CZM_DrawFlags flag
         child->Draw(context, glyphFlags, a, b);
 }
 
-void CZM_TalvoObjectGroupText::ApplyFontSubstitutions(const CZM_FontSubstitutions& table)
+bool CZM_TalvoObjectGroupText::ApplyFontSubstitutions(const CZM_FontSubstitutions& table)
 {
     const int n = GetGlyphCount();
     bool changed = false;
@@ -248,4 +248,5 @@ void CZM_TalvoObjectGroupText::ApplyFontSubstitutions(const CZM_FontSubstitution
         caret_ = 0;
         selectionEnd_ = 0;
     }
+    return changed;
 }

@@ -226,6 +226,29 @@ std::shared_ptr<const CZM_SystemFontFace> CZM_SystemFontFace::Open(std::string_v
     return face;
 }
 
+std::vector<std::string> CZM_SystemFontFace::BoundFamilies(std::string_view family)
+{
+    std::vector<std::string> families;
+    if (!EnsureFontconfig() || family.empty())
+        return families;
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const std::string text(family);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(text.c_str()));
+    if (FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern) != FcTrue)
+        return families;
+    // The configuration lists a name's stand-ins right after it, bound strongly; what follows
+    // the first weakly bound family is the generic fallback every name gets.
+    for (int n = 0;; ++n) {
+        FcValue value;
+        FcValueBinding binding = FcValueBindingWeak;
+        if (FcPatternGetWithBinding(pattern.get(), FC_FAMILY, n, &value, &binding) != FcResultMatch
+            || value.type != FcTypeString || binding == FcValueBindingWeak)
+            break;
+        families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    }
+    return families;
+}
+
 std::vector<std::string> CZM_SystemFontFace::ListPostScriptNames()
 {
     std::vector<std::string> names;

@@ -24,6 +24,10 @@ public:
     static std::shared_ptr<const CZM_SystemFontFace> Open(std::string_view name, bool bold, bool italic);
     /// The PostScript names of every installed font, in fontconfig's order (repeats possible).
     static std::vector<std::string> ListPostScriptNames();
+    /// The families fontconfig's configuration binds to the family name: the name itself, then
+    /// the families it declares as its stand-ins (metric-compatible faces), in its order of
+    /// preference. The fallbacks any unknown name gets are not among them.
+    static std::vector<std::string> BoundFamilies(std::string_view family);
 
     ~CZM_SystemFontFace();
     CZM_SystemFontFace(const CZM_SystemFontFace&) = delete;

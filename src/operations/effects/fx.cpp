@@ -14,10 +14,15 @@ namespace {
 
 constexpr double kUnitsPerInch = CZM_TalvoTranslateCurve::kUnitsPerInch;
 
-/// Fill, stroke, names, visible and locked flags and layer colour (cut type, clip type, weld and
-/// tool always go).
+/// Fill, stroke, names, visible and locked flags, layer colour and the shadow (cut type, clip
+/// type, weld and tool always go).
 constexpr CZM_PropertyFlags kShapeProperties = CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Fill
-    | CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+    | CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes | CZM_PropertyFlags::Shadow
+    | CZM_PropertyFlags::Style;
+/// The decorations, laid out afresh on a result's outline once it is final and in place, so that
+/// hatch lines, stones, holes and mesh follow the new shape.
+constexpr CZM_PropertyFlags kDecorations = CZM_PropertyFlags::Rhinestone | CZM_PropertyFlags::Lattice
+    | CZM_PropertyFlags::LineFill | CZM_PropertyFlags::Pierce;
 constexpr CZM_PropertyFlags kGroupProperties = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
 
 /// The sources in drawing order: a page numbers its objects depth first, back to front.
@@ -78,7 +83,9 @@ void CZM_TalvoFx::CaptureObject(CZM_TalvoObject* object, Capture capture)
     }
     CZM_TalvoFxSource record;
     record.object = object;
-    const CZM_TalvoPathList& outline = object->GetOutlinePaths(CZM_OutlineRequest::Any);
+    // The object's own outline: its decorations and shadow are generated from it and are laid
+    // out again on the result, not bent along with it.
+    const CZM_TalvoPathList& outline = object->GetOutlinePaths(CZM_OutlineRequest::Own);
     if (capture == Capture::Flattened) {
         record.flattened = std::make_unique<CZM_TalvoPathList>();
         (void)record.flattened->AppendCopies(&outline, CZM_PathCopy::BakeCurrent);
@@ -172,6 +179,7 @@ bool CZM_TalvoFx::Commit()
     for (CZM_TalvoFxSource& record : records_) {
         std::unique_ptr<CZM_TalvoObjectShape> shape = MakeResultShape(record);
         PostProcessShape(*shape);
+        record.object->CopyPropertiesTo(*shape, kDecorations);
         CZM_TalvoObject* source = record.object;
         CZM_TalvoObject* parent = source->GetParent();
         if (parent == nullptr) {
@@ -269,6 +277,9 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
     reference.RecomputeBounds();
     if (reference.GetPathCount() > 0) {
         CenterOn(*group, reference);
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        records_[i].object->CopyPropertiesTo(*group->GetChild(static_cast<int>(i)), kDecorations);
     }
     for (CZM_TalvoFxSource& record : records_) {
         CZM_TalvoObject* parent = record.object->GetParent();

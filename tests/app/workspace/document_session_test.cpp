@@ -1,6 +1,9 @@
 #include "app/workspace/document_session.h"
 
 #include "legacy/legacy_codecs.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "projectfile/drelm_facades.h"
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
@@ -281,6 +284,86 @@ TEST_F(UnsavedSession, ChangesWithoutAnUndoStepAskToSave)
     EXPECT_FALSE(session.HasUnsavedChanges());
     session.SetDocumentModified();
     EXPECT_TRUE(session.HasUnsavedChanges());
+}
+
+/// Every time `from` occurs in the text, `to` instead.
+std::string ReplacedEverywhere(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> GlyphFontNames(const CZM_TalvoPage& page)
+{
+    std::vector<std::string> names;
+    const auto* text = CZM_TalvoObjectGroupText::FromObject(page.GetRoot().GetChild(0));
+    for (int i = 0; text != nullptr && i < text->GetGlyphCount(); ++i)
+        names.emplace_back(std::string_view(text->GetGlyph(i)->GetFont().GetName()));
+    return names;
+}
+
+TEST(MissingFonts, AFontThatIsNotInstalledIsAskedAboutAndKeptUnlessTheUserReplacesIt)
+{
+    CZM_TalvoFontManager fonts;
+    ASSERT_TRUE(fonts.LoadSystemFonts(FontLoad::Replace));
+    fonts.SortAndRemoveDuplicates();
+    const CZM_TalvoFont* sans = fonts.FindByName("Liberation Sans", FontListKind::All);
+    if (sans == nullptr) {
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    }
+    // A project with "Hi" in Liberation Sans, then the same naming a font nobody has, and Arial.
+    SessionFixture saved;
+    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+    for (const char c : std::string_view("Hi")) {
+        CZM_TalvoGlyphRequest request;
+        request.code = static_cast<std::uint16_t>(c);
+        request.font = sans;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        ASSERT_TRUE(glyph->BuildFromFont(request));
+        ASSERT_TRUE(text->InsertGlyph(std::move(glyph), nullptr));
+    }
+    (void)saved.Page().AddLayer(std::move(text), CZM_LayerFlags::None, nullptr);
+    ASSERT_TRUE(saved.session.SaveProjectTo(saved.temp / "sans.mq4"));
+    const std::string project = ReadFileBytes(saved.temp / "sans.mq4");
+    ASSERT_NE(project.find("name=\"Liberation Sans\""), std::string::npos);
+    const std::filesystem::path missing = saved.temp / "missing.mq4";
+    const std::filesystem::path arial = saved.temp / "arial.mq4";
+    ASSERT_TRUE(
+        WriteFileBytes(missing, ReplacedEverywhere(project, "Liberation Sans", "Marlo Missing Sans")));
+    ASSERT_TRUE(WriteFileBytes(arial, ReplacedEverywhere(project, "Liberation Sans", "Arial")));
+    const std::vector<std::string> kept(2, "Marlo Missing Sans");
+    const std::vector<std::string> replaced(2, "Liberation Sans");
+
+    // Replacing nothing: the text keeps the font's name, and saving writes it back.
+    {
+        SessionFixture other;
+        ASSERT_TRUE(other.session.OpenPath(missing, CZM_OpenFlags::None));
+        EXPECT_EQ(other.window.missingFonts, std::vector<std::string> {"Marlo Missing Sans"});
+        EXPECT_EQ(GlyphFontNames(other.Page()), kept);
+        EXPECT_FALSE(other.session.HasUnsavedChanges());
+        const std::filesystem::path again = other.temp / "again.mq4";
+        ASSERT_TRUE(other.session.SaveProjectTo(again));
+        const std::string written = ReadFileBytes(again);
+        EXPECT_NE(written.find("name=\"Marlo Missing Sans\""), std::string::npos);
+        EXPECT_EQ(written.find("Liberation"), std::string::npos);
+    }
+    // The user's choice goes into every glyph of the font and counts as a change.
+    {
+        SessionFixture other;
+        other.window.fontReplacement = "Liberation Sans";
+        ASSERT_TRUE(other.session.OpenPath(missing, CZM_OpenFlags::None));
+        EXPECT_EQ(other.window.missingFonts.size(), 1u);
+        EXPECT_EQ(GlyphFontNames(other.Page()), replaced);
+        EXPECT_TRUE(other.session.HasUnsavedChanges());
+    }
+    // Arial is installed here as fontconfig's stand-in: nothing is asked.
+    {
+        SessionFixture other;
+        ASSERT_TRUE(other.session.OpenPath(arial, CZM_OpenFlags::None));
+        EXPECT_TRUE(other.window.missingFonts.empty());
+        EXPECT_EQ(GlyphFontNames(other.Page()), replaced);
+    }
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ public:
         errors.push_back(message);
         errorArguments.emplace_back(arguments.begin(), arguments.end());
     }
+    std::optional<std::string> ChooseFontReplacement(std::string_view missingName) override
+    {
+        missingFonts.emplace_back(missingName);
+        return fontReplacement;
+    }
     bool AskToTurnObjectsWithMat() override
     {
         ++turnQuestions;
@@ -132,6 +137,8 @@ public:
     void FileImported() override { ++imports; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
+    std::vector<std::string> missingFonts;  // asked about, in order
+    std::optional<std::string> fontReplacement;  // the answer to each of them
     std::optional<std::filesystem::path> openChoice;
     std::optional<std::filesystem::path> fileChoice;
     std::vector<std::string> lastFilters;

@@ -2,6 +2,7 @@
 #include "tool_fixture.h"
 
 #include "document/document.h"
+#include "objects/styles/style_record.h"
 #include "ui/dialogs/dialog.h"
 
 #include <QImage>
@@ -97,6 +98,47 @@ TEST_F(DrawToolTest, APressOnTheFirstNodeClosesThePath)
     Click(7, 6);
     Canvas().OnSpecialKey(CanvasKey::Return);
     EXPECT_EQ(Page().GetRoot().GetChildCount(), 2);
+}
+
+TEST_F(DrawToolTest, ANewPathTakesTheStyleForNewObjectsAndATakenUpOneKeepsItsOwn)
+{
+    CZM_TalvoStyleRecord& style = CurrentStyleRecord();
+    style.Reset();
+    style.SetFillColor(0xFFF0A020);
+    style.SetStrokeColor(0xFF2020D0);
+    style.SetStrokeWidth(3.0);
+    const auto strokeOf = [](const CZM_TalvoObject& object) {
+        std::uint32_t color = 0;
+        (void)object.GetStrokeColor(color);
+        return color;
+    };
+    // Ended open with Enter, and closed on its first node.
+    Click(1, 1);
+    Click(3, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    Click(1, 4);
+    Click(3, 4);
+    Click(3, 6);
+    Click(1.01, 4.01);
+    ASSERT_EQ(Page().GetRoot().GetChildCount(), 2);
+    for (const auto& path : Page().GetRoot().Children()) {
+        std::uint32_t fill = 0;
+        double width = 0.0;
+        (void)path->GetFillColor(fill);
+        (void)path->GetStrokeWidth(width);
+        EXPECT_EQ(fill, 0xFFF0A020u);
+        EXPECT_EQ(strokeOf(*path), 0xFF2020D0u);
+        EXPECT_DOUBLE_EQ(width, 3.0);
+    }
+    // Going on from the end of the open one leaves its colours as they are.
+    CZM_TalvoObject* open = Page().GetRoot().GetChild(0);
+    open->SetStrokeColor(0xFF00FF00);
+    Click(3, 1);
+    Click(5, 1);
+    Canvas().OnSpecialKey(CanvasKey::Enter);
+    style.Reset();
+    EXPECT_EQ(Anchors(*open).size(), 3u);
+    EXPECT_EQ(strokeOf(*open), 0xFF00FF00u);
 }
 
 TEST_F(DrawToolTest, DraggingBeforeTheReleasePullsHandles)

@@ -3,8 +3,12 @@
 #include "../document_fixtures.h"
 
 #include "document/operations/object_utils_break_apart.h"
+#include "document/selection/selection.h"
+#include "foundation/images/image.h"
 #include "geometry/paths/path.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_image.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,44 @@ TEST(ObjectUtilsBreakApart, ThreePathsBecomeANewTopLayerOfNumberedPieces)
     EXPECT_EQ(NameOf(layer->GetChild(0)), "Star (1)");
     EXPECT_EQ(NameOf(layer->GetChild(2)), "Star (3)");
     EXPECT_NEAR(layer->GetChild(1)->GetPathList().GetPath(0)->GetFirstNode()->x, 20.0, 1e-9);
+}
+
+TEST(ObjectUtilsBreakApart, ChildrenWithNothingToBreakMoveIntoTheNewLayerInPlace)
+{
+    PageFixture f;
+    const marlo::test::TempDir dir;
+    CZM_Image pixels;
+    ASSERT_TRUE(pixels.Create(4, 4, 32));
+    ASSERT_TRUE(pixels.SavePng(dir.path() / "dot.png"));
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(picture->ImportFile(CZM_FilePath(dir.path() / "dot.png")));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(Squares({0}));
+    CZM_TalvoObject* kept = group->AddChild(std::move(picture));
+    CZM_TalvoObject* input = f.Add(std::move(group));
+    // Moved as a user moves it; the command refreshes the selection before it breaks it.
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    f.page().RenumberObjects();
+    selection.Add(input, false, true);
+    selection.MoveRight(1.0);
+    selection.MoveDown(2.0);
+    selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    const double left = kept->GetLeft();
+    const double top = kept->GetTop();
+    ASSERT_NEAR(left, 1.0, 1e-9);
+
+    CZM_TalvoObjectUtilsBreakApart utility;
+    utility.AddObject(input, CZM_LeafFilter::All);
+    selection.Clear();
+    ASSERT_TRUE(utility.BreakApart(CZM_BreakMode::NewLayers));
+    CZM_TalvoObject& root = f.page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 1);
+    const CZM_TalvoObject* layer = root.GetChild(0);
+    ASSERT_EQ(layer->GetChildCount(), 2);
+    EXPECT_EQ(layer->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+    EXPECT_EQ(layer->GetChild(1), kept);
+    EXPECT_NEAR(kept->GetLeft(), left, 1e-9);
+    EXPECT_NEAR(kept->GetTop(), top, 1e-9);
 }
 
 TEST(ObjectUtilsBreakApart, InPlaceLeavesSinglePathsAndBreaksTheRest)

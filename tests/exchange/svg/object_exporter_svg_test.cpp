@@ -13,6 +13,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/text_fixtures.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,61 @@ TEST(SvgExport, AnotherRendererShowsTheDrawingAtItsTrueSizeAtEveryResolution)
         ASSERT_NE(back, nullptr);
         EXPECT_NEAR(back->GetWidth(), widthInches, 1e-3) << c.resolution;
     }
+}
+
+TEST(SvgExport, AnotherRendererFillsWhatTheCanvasFillsAndNothingElse)
+{
+    if (!marlo::test::HasProgram("rsvg-convert")) {
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    }
+    // Filled red and stroked black: a square whose hole runs the same way as its outside (the
+    // nonzero rule would fill it), an open V (a reader that fills it shows a red wedge) and a
+    // square beside an open corner in one object. Internal units are pixels at 96 an inch.
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    const auto add = [&](std::initializer_list<std::pair<std::initializer_list<CZM_PointD>, bool>> outlines) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        for (const auto& [points, closed] : outlines) {
+            bool first = true;
+            for (const CZM_PointD& point : points) {
+                if (first) {
+                    shape->GetPathList().MoveTo(point.x, point.y, CZM_PathEnd::AsIs);
+                } else {
+                    shape->GetPathList().LineTo(point.x, point.y);
+                }
+                first = false;
+            }
+            shape->GetPathList().EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+        }
+        shape->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        shape->SetFillType(CZM_FillType::Color);
+        shape->SetFillColor(0xFF0000FF);
+        shape->SetStrokeType(CZM_StrokeType::Color);
+        shape->SetStrokeColor(0xFF000000);
+        (void)shape->SetStrokeWidth(2.0);
+        page.GetRoot().AddChild(std::move(shape));
+    };
+    add({{{{0, 0}, {80, 0}, {80, 80}, {0, 80}}, true}, {{{20, 20}, {60, 20}, {60, 60}, {20, 60}}, true}});
+    add({{{{100, 0}, {140, 80}, {180, 0}}, false}});
+    add({{{{0, 100}, {80, 100}, {80, 180}, {0, 180}}, true}, {{{100, 100}, {180, 180}, {180, 100}}, false}});
+
+    marlo::test::TempDir dir;
+    CZM_TalvoExportOptions options;
+    options.resolution = 96.0;
+    const auto file = dir.path() / "fills.svg";
+    const auto picture = dir.path() / "fills.png";
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&document, &page, file, options));
+    ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "-b", "white", "-o", picture.string(), file.string()}),
+              0);
+    CZM_ImagePng png;
+    ASSERT_TRUE(png.LoadFile(picture));
+    EXPECT_LT(marlo::test::PaintedDifferingShare(page.GetRoot(), png), 0.003);
+    // The open outlines of the mixed object go out unfilled, in an element of their own.
+    const std::optional<std::vector<std::uint8_t>> bytes = CZM_FilePath(file).ReadWholeFile();
+    ASSERT_TRUE(bytes);
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_NE(text.find("fill:#ff0000;fill-rule:evenodd;stroke:#000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"path4\" style=\"fill:none;stroke:#000000"), std::string::npos) << text;
 }
 
 TEST(SvgExport, SelectionOnlyAndOneFilePerTool)

@@ -1,5 +1,7 @@
 #include "clipping_fixtures.h"
 
+#include "../decorations/decoration_cases.h"
+
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "objects/operations/object_utils_offset.h"
@@ -107,6 +109,24 @@ TEST(ObjectUtilsOffset, ApplyReplacesOutlinesAndTurnsTextIntoAGroupInGlyphOrder)
     // The deleted glyphs are forgotten: applying again touches only the square.
     offset.ApplyOffsets();
     EXPECT_EQ(root->GetChildCount(), 3);
+}
+
+TEST(ObjectUtilsOffset, ApplyLaysEveryDecorationOutAgainOnTheNewOutline)
+{
+    for (const marlo::test::DecorationCase& c : marlo::test::DecorationCases()) {
+        SCOPED_TRACE(c.name);
+        auto square = MakeRect(0, 0, 96, 96);
+        square->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+        c.decorate(*square);
+        const std::optional<marlo::test::DecorationFootprint> before = c.footprint(*square);
+        ASSERT_TRUE(before);
+        CZM_TalvoObjectUtilsOffset offset;
+        offset.AddObject(square.get(), CZM_LeafFilter::All);
+        ASSERT_TRUE(offset.BuildOffsets(Settings(48)));
+        offset.ApplyOffsets();
+        EXPECT_NEAR(square->GetPathList().GetTightBounds().left, -48.0, 0.5);
+        marlo::test::ExpectDecorationFollowsOutline(c, *square);
+    }
 }
 
 TEST(ObjectUtilsOffset, UnionOutlineIsOneGreyShapeMatchingShapely)

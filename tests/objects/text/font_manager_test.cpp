@@ -1,5 +1,6 @@
 #include "objects/text/font_context.h"
 #include "objects/text/font_manager.h"
+#include "objects/text/system_font_face.h"
 #include "test_fonts.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,41 @@ TEST(FontManager, SystemFontsAreListedByFullNameWithoutHiddenFonts)
     EXPECT_EQ(sans->GetKind(), FontKind::System);
     EXPECT_EQ(std::string_view(sans->GetSystemName()), "LiberationSans");
     EXPECT_EQ(manager.FindByName("liberation sans", FontListKind::All), nullptr);
+}
+
+TEST(FontManager, NamesFromFilesResolveAsFontconfigBindsThemAndUnknownOnesToNothing)
+{
+    CZM_TalvoFontManager manager;
+    ASSERT_TRUE(manager.LoadSystemFonts(FontLoad::Replace));
+    manager.SortAndRemoveDuplicates();
+    const auto family = [&](std::string_view name) -> std::string {
+        const CZM_TalvoFont* font = manager.Resolve(name);
+        if (font == nullptr)
+            return "(none)";
+        return font->GetSystemFace() != nullptr ? font->GetSystemFace()->GetFamily() : font->GetName().str();
+    };
+    // What fontconfig itself opens for a name it knows a stand-in for.
+    const auto matched = [](const std::string& name) {
+        std::string out;
+        EXPECT_EQ(marlo::test::RunProgram({"fc-match", "-f", "%{family[0]}", name}, &out), 0);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string family;
+    };
+    const Case cases[] = {
+        {"Liberation Serif", "Liberation Serif"},
+        {"liberation mono", "Liberation Mono"},  // case does not matter
+        {"ArialMT", "Liberation Sans"},  // a PostScript name
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Times New Roman", matched("Times New Roman")},
+        {"Courier New", matched("Courier New")},
+        {"Marlo Nowhere Grotesk", "(none)"},  // fontconfig would fall back; the font is missing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(family(c.name), c.family) << c.name;
 }
 
 TEST(FontManager, FavouritesHoldOneCopyPerNameSortedIgnoringCase)

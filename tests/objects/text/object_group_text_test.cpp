@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sstream>
 
 namespace {
@@ -130,6 +132,37 @@ TEST_F(TextLayoutTest, JustificationAlignsLinesToTheWidestByTheLineMeasure)
     }
 }
 
+TEST_F(TextLayoutTest, EveryFormatChangeLeavesTheTextsBoxAroundItsLetters)
+{
+    const auto expectBoxAroundLetters = [](const CZM_TalvoObjectGroupText& text, const char* change) {
+        // Line breaks have no outline and no box.
+        CZM_Bounds letters = text.GetGlyph(0)->GetTightBox();
+        for (int i = 1; i < text.GetGlyphCount(); ++i)
+            if (text.GetGlyph(i)->GetPathList().GetNodeCount() > 0)
+                letters.Unite(text.GetGlyph(i)->GetTightBox());
+        const CZM_Bounds& box = text.GetTightBox();
+        EXPECT_NEAR(box.left, letters.left, 1e-6) << change;
+        EXPECT_NEAR(box.top, letters.top, 1e-6) << change;
+        EXPECT_NEAR(box.right, letters.right, 1e-6) << change;
+        EXPECT_NEAR(box.bottom, letters.bottom, 1e-6) << change;
+    };
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB\nA\nBBA");
+    text.Translate(2.0, 2.7, CZM_TransformFlags::Store);
+    expectBoxAroundLetters(text, "moved");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"centre", [&] { text.SetJustification(CZM_TextJustification::Centre); }},
+        {"right", [&] { text.SetJustification(CZM_TextJustification::Right); }},
+        {"full", [&] { text.SetJustification(CZM_TextJustification::Full); }},
+        {"line spacing", [&] { (void)text.SetLineSpacing(0.5); }},
+        {"left", [&] { text.SetJustification(CZM_TextJustification::Left); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        expectBoxAroundLetters(text, name);
+    }
+}
+
 TEST_F(TextLayoutTest, FullJustificationSpreadsLettersOrWidensSpaces)
 {
     CZM_TalvoObjectGroupText text;
@@ -206,11 +239,11 @@ TEST_F(TextLayoutTest, FontSubstitutionChangesRunsOfTheNamedFont)
     ASSERT_TRUE(text.SetFont(y, nullptr, false));
     text.SetCaret(4);
     const CZM_FontSubstitutions none;
-    text.ApplyFontSubstitutions(none);
+    EXPECT_FALSE(text.ApplyFontSubstitutions(none));
     EXPECT_EQ(text.GetCaretIndex(), 4);
 
     const CZM_FontSubstitutions table {{"Marlo Test Regular", &z}};
-    text.ApplyFontSubstitutions(table);
+    EXPECT_TRUE(text.ApplyFontSubstitutions(table));
     const std::vector<std::string_view> names {
         text.GetGlyph(0)->GetLibraryName(), text.GetGlyph(1)->GetLibraryName(),
         text.GetGlyph(2)->GetLibraryName(), text.GetGlyph(3)->GetLibraryName()};

@@ -1,6 +1,7 @@
 // The effect framework over real pages: how the rebuilder splits, where committed results go,
 // what happens to texts and emptied groups, and the settings that refuse to make non-finite points.
 #include "../../document/document_fixtures.h"
+#include "../../objects/decorations/decoration_cases.h"
 
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
@@ -11,9 +12,11 @@
 #include "operations/effects/fx_arch.h"
 #include "operations/effects/fx_barrel_distortion.h"
 #include "operations/effects/fx_bulge.h"
+#include "operations/effects/fx_perspective.h"
 #include "operations/effects/fx_random_edge.h"
 #include "operations/effects/fx_spherical_map.h"
 #include "operations/effects/fx_title_crawl.h"
+#include "operations/effects/fx_tuna_can.h"
 #include "operations/effects/fx_wave.h"
 #include "operations/effects/fx_wrapper.h"
 #include "operations/effects/translate_curve_extrude.h"
@@ -132,6 +135,59 @@ TEST(FxFramework, CommitReplacesEachShapeOfAGroupInPlace)
         EXPECT_NEAR(result->GetLeft(), i, 0.01);
     }
     EXPECT_FALSE(wave.Commit()) << "nothing is left to commit";
+}
+
+/// The first object of the tree with the name, depth first.
+const CZM_TalvoObject* FindNamed(const CZM_TalvoObject& object, std::string_view name)
+{
+    if (std::string_view(object.GetName()) == name)
+        return &object;
+    for (const auto& child : object.Children())
+        if (const CZM_TalvoObject* found = FindNamed(*child, name))
+            return found;
+    return nullptr;
+}
+
+TEST(FxFramework, EveryEffectMapsTheOutlineAndLaysItsDecorationsOutAgainOnTheResult)
+{
+    using MakeEffect = std::function<std::unique_ptr<CZM_TalvoFx>()>;
+    const std::pair<const char*, MakeEffect> effects[] = {
+        {"3D rotate", [] { return std::make_unique<CZM_TalvoFx3dRotate>(); }},
+        {"arch", [] { return std::make_unique<CZM_TalvoFxArch>(); }},
+        {"barrel", [] { return std::make_unique<CZM_TalvoFxBarrelDistortion>(); }},
+        {"bulge", [] { return std::make_unique<CZM_TalvoFxBulge>(); }},
+        {"perspective", [] { return std::make_unique<CZM_TalvoFxPerspective>(); }},
+        {"random edge", [] { return std::make_unique<CZM_TalvoFxRandomEdge>(); }},
+        {"spherical map", [] { return std::make_unique<CZM_TalvoFxSphericalMap>(); }},
+        {"title crawl", [] { return std::make_unique<CZM_TalvoFxTitleCrawl>(); }},
+        {"cup", [] { return std::make_unique<CZM_TalvoFxTunaCan>(); }},
+        {"wave", [] { return std::make_unique<CZM_TalvoFxWave>(); }},
+        {"wrapper", [] { return std::make_unique<CZM_TalvoFxWrapper>(); }},
+    };
+    for (const auto& [effectName, makeEffect] : effects) {
+        for (const marlo::test::DecorationCase& d : marlo::test::DecorationCases()) {
+            SCOPED_TRACE(std::string(effectName) + " on " + d.name);
+            PageFixture f;
+            auto square = MakeRectInches(1, 1, 3, 2);
+            square->SetName("decorated");
+            d.decorate(*square);
+            CZM_TalvoObject* placed = f.Add(std::move(square));
+            Select(f, {placed});
+            const std::unique_ptr<CZM_TalvoFx> effect = makeEffect();
+            ASSERT_TRUE(effect->SetSource(f.page().GetSelection(), CZM_TalvoFx::Capture::Flattened));
+            // The effect bends the object's outline, not the decoration generated from it.
+            ASSERT_EQ(effect->Records().size(), 1U);
+            EXPECT_EQ(effect->Records()[0].flattened->GetPathCount(), 1);
+            EXPECT_TRUE(effect->Apply());
+            ASSERT_TRUE(effect->RefitResults());
+            ASSERT_TRUE(effect->Commit());
+
+            const CZM_TalvoObject* result = FindNamed(f.page().GetRoot(), "decorated");
+            ASSERT_NE(result, nullptr);
+            ASSERT_GT(result->GetPathList().GetPathCount(), 0);
+            marlo::test::ExpectDecorationFollowsOutline(d, *result);
+        }
+    }
 }
 
 TEST(FxFramework, TheGlyphsOfATextBecomeOnePlainGroupWhereTheTextStood)
