@@ -80,8 +80,8 @@ void DialogWindow::setVisible(bool visible)
         return;
     }
     // Sized first, so that the dialog centres itself over its parent at the size it shows with;
-    // placed again after, as the centring knows nothing of panels and docks.
-    FitWindowToWorkArea(*this);
+    // placed after, as the centring knows nothing of the title bar's height.
+    ShrinkWindowToWorkArea(*this);
     QDialog::setVisible(true);
     FitWindowToWorkArea(*this);
     FitOnceFramed(kFrameChecks);

@@ -66,6 +66,20 @@ QMargins WindowDecoration(const QWidget& window)
     return {};
 }
 
+void ShrinkWindowToWorkArea(QWidget& window)
+{
+    if (!window.isWindow() || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    const QMargins decoration = WindowDecoration(window);
+    const QRect outer = window.geometry().marginsAdded(decoration);
+    const QSize room = WorkAreaFor(outer).size().shrunkBy(decoration);
+    const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
+    if (size != window.size()) {
+        window.resize(size);
+    }
+}
+
 void FitWindowToWorkArea(QWidget& window)
 {
     if (!window.isWindow() || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {

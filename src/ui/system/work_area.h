@@ -21,6 +21,10 @@ QRect WorkAreaFor(const QRect& frame);
 /// framed, otherwise taken from another framed window of the program (none before the first).
 QMargins WindowDecoration(const QWidget& window);
 
+/// Shrinks a top-level window that is larger than the work area of its screen, title bar
+/// included; it is not moved (a dialog not yet shown still centres itself over its parent).
+void ShrinkWindowToWorkArea(QWidget& window);
+
 /// Moves and shrinks a top-level window so that its whole frame lies in the work area of its
 /// screen. Does nothing to a maximised or full-screen window, which the window manager fits.
 void FitWindowToWorkArea(QWidget& window);
