@@ -176,8 +176,18 @@ void CZM_TalvoCutterManagerDialog::AddChosenCutter()
                                        strings::CutterManagerUnlistedText);
         return;
     }
-    (void)list->AddCutter(cutter);  // a cutter already in the list stays where it is
+    // The list holds one cutter of each company: a company already in it stays where it is and
+    // takes the chosen model in place of its earlier one, and the user is told so.
+    const bool listed = !list->AddCutter(cutter);
+    const std::string earlier = cutter->GetModelName();
     cutter->SetModelIndex(static_cast<std::uint32_t>(model < 0 ? 0 : model));
+    const std::string chosenModel = cutter->GetModelName();
+    if (listed && chosenModel != earlier) {
+        auto box
+            = std::make_unique<CZM_MessageBox>(GetWindowRef(), MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon);
+        (void)CZM_MessageBox::ShowById(std::move(box), strings::CutterManagerTitle,
+                                       strings::CutterManagerModelReplaced, {chosenModel, earlier});
+    }
     (void)list->SetCurrentCutter(cutter);
     changed_ = true;
     RefillList();
@@ -222,7 +232,10 @@ void CZM_TalvoCutterManagerDialog::RefillList()
     const CZM_TalvoCutterGroup* list = UserCutters();
     const int count = list != nullptr ? list->GetCount() : 0;
     for (int row = 0; row < count; ++row) {
-        const std::string shown = ShownName(list->GetCutterAt(row)->GetCompanyName());
+        // Each cutter by its model's name, which names its company too.
+        const CZM_TalvoCutter* cutter = list->GetCutterAt(row);
+        const std::string model = cutter->GetModelName();
+        const std::string shown = ShownName(model.empty() ? cutter->GetCompanyName() : model);
         _ZM_LVITEM item;
         item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
         item.row = row;

@@ -8,10 +8,13 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,37 @@ TEST_F(CutterManagerTest, ChoosingACompanyListsItsModelsAndAddMakesTheChosenMode
     EXPECT_EQ(list->GetCurrentCutter(), cutter);
     EXPECT_EQ(cutter->GetModelIndex(), 1u);
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(CutterManagerTest, EachCutterShowsByItsModelAndASecondModelOfACompanySaysItReplacesTheFirst)
+{
+    ASSERT_GE(cutter->GetModelNames().size(), 2u);
+    const std::string first = cutter->GetModelNames()[0];
+    const std::string second = cutter->GetModelNames()[1];
+    std::string told;
+    std::vector<std::string> shown;
+    Run([&](CZM_DialogDriver& d) {
+        auto* view = qobject_cast<QTreeWidget*>(d.Find(kList));
+        d.Choose(kCompanies, 1);
+        d.Choose(kModels, 0);
+        d.Click(kAdd);
+        shown.push_back(view->topLevelItem(0)->text(0).toStdString());
+        d.Choose(kModels, 1);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& box) {
+            for (const QLabel* label : box.Window()->findChildren<QLabel*>()) {
+                told += label->text().toStdString();
+            }
+            box.PressKey(Qt::Key_Return);
+        });
+        d.Click(kAdd);
+        EXPECT_EQ(Rows(d), 1);
+        shown.push_back(view->topLevelItem(0)->text(0).toStdString());
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string> {first, second}));
+    EXPECT_NE(told.find(first), std::string::npos) << told;
+    EXPECT_NE(told.find(second), std::string::npos) << told;
+    EXPECT_EQ(cutter->GetModelIndex(), 1u);
 }
 
 TEST_F(CutterManagerTest, RemovingTheLastCutterLeavesNoCurrentCutter)

@@ -77,7 +77,7 @@ def main():
         export = s.work / "ana.svg"
         s.export_svg(export)
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+c")
         cut = s.focus(r"^Cut$", "the cut window")
         s.click_in(cut, *CUT_CONNECTION)

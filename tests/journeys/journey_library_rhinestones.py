@@ -47,16 +47,16 @@ def main():
         s.wait_closed(r"^Rhinestones$", "the rhinestones window")
 
         project = s.work / "heart.mq4"
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+s")
         s.focus(r"^Save As$", "the save chooser")
         s.key("ctrl+a")
         s.type(str(project))
         s.key("Return")
-        s.wait_window(r"^Marlo - heart", "the window titled by the saved project")
+        s.wait_window(r"^heart - Marlo$", "the window titled by the saved project")
         filled = saved_copy(s, project, "filled.mq4", None)
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+z", "ctrl+s")
         undone = saved_copy(s, project, "undone.mq4", filled)
         s.key("ctrl+shift+z", "ctrl+s")

@@ -55,7 +55,7 @@ def main():
         s.key("Tab", "space", "Return")
         s.wait_closed(r"^Cutters$", "Manage Cutters")
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+c")
         cut = s.focus(r"^Cut$", "the cut window")
         s.click_in(cut, *CUT_PRINT_AND_CUT)

@@ -83,21 +83,21 @@ def main():
         s.key("Return")  # Yes
         s.wait_closed(r"^Marlo$", "the offer to recover the work")
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+q")
         s.focus(r"^Marlo$", "the question whether to save the recovered work")
         s.key("Escape")  # Cancel: stay
         s.wait_closed(r"^Marlo$", "the save question")
 
         project = s.work / "recovered.mq4"
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+s")
         s.focus(r"^Save As$", "the save chooser")
         s.key("ctrl+a")
         s.type(str(project))
         s.key("Return")
         s.wait_file(project, "the saved project")
-        s.wait_window(r"^Marlo - recovered", "the window titled by the saved project")
+        s.wait_window(r"^recovered - Marlo$", "the window titled by the saved project")
 
         s.note("checking the saved project")
         (s.out / "recovered.mq4").write_bytes(project.read_bytes())

@@ -66,13 +66,13 @@ def main():
         s.key("Tab", "space", "Return")
         s.wait_closed(r"^Cutters$", "Manage Cutters")
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+i")
-        s.focus(r"^Open$", "the import file chooser")
+        s.focus(r"^Import$", "the import file chooser")
         s.key("ctrl+a")
         s.type(str(DESIGN))
         s.key("Return")
-        s.wait_closed(r"^Open$", "the import file chooser")
+        s.wait_closed(r"^Import$", "the import file chooser")
 
         s.click_in(main_window, *POSITION_SECTION)
         for field, value in ((W_FIELD, "7"), (X_FIELD, "1"), (Y_FIELD, "1")):
@@ -98,7 +98,7 @@ def main():
         s.key("Tab", "Return")
         s.wait_closed(r"^Tiles$", "the tiling window")
 
-        s.focus(r"^Marlo - ", "the main window")
+        s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+c")
         cut = s.focus(r"^Cut$", "the cut window")
         s.click_in(cut, *CUT_TILING_TAB)

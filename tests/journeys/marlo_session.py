@@ -47,7 +47,9 @@ def parse_arguments(description):
 class Session:
     """One X server, one private home and the program started in it (restartable)."""
 
-    def __init__(self, marlo, out, limit):
+    def __init__(self, marlo, out, limit, screen=SCREEN, window_manager=False):
+        self.screen = screen
+        self.window_manager = window_manager
         self.marlo = str(Path(marlo).resolve())
         self.out = Path(out).resolve()
         if self.out.exists():
@@ -76,6 +78,8 @@ class Session:
         signal.signal(signal.SIGALRM, _on_alarm)
         signal.setitimer(signal.ITIMER_REAL, self.limit)
         self._start_xvfb()
+        if self.window_manager:
+            self._start_window_manager()
         return self
 
     def __exit__(self, kind, value, trace):
@@ -94,7 +98,7 @@ class Session:
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=open(self.out / "xvfb.log", "w"))
         os.close(write_end)
@@ -106,6 +110,17 @@ class Session:
                     raise JourneyFailure("Xvfb ended before it named its display")
                 number += chunk
         self.display = ":" + number.decode().strip()
+
+    def _start_window_manager(self):
+        """Openbox with its default settings; ready once it names itself on the root window."""
+        self.start_helper(["openbox", "--sm-disable"], env=self.environment(), stdout=subprocess.DEVNULL,
+                          stderr=open(self.out / "openbox.log", "w"))
+
+        def running():
+            done = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.environment(),
+                                  capture_output=True, text=True, timeout=10)
+            return "window id" in done.stdout
+        self.wait_until("the window manager", running)
 
     def environment(self):
         env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
@@ -122,7 +137,7 @@ class Session:
         self.program = subprocess.Popen([self.marlo, *map(str, arguments)], cwd=self.work,
                                         env=self.environment(), stdout=subprocess.DEVNULL,
                                         stderr=open(self.stderr_path, "w"))
-        return self.wait_window(r"^Marlo - ", "the main window")
+        return self.wait_window(r" - Marlo$", "the main window")
 
     def stop_program(self):
         if self.program is not None:
@@ -237,6 +252,11 @@ class Session:
 
     # ---- Input
 
+    def query(self, command):
+        """What a query of the X server (xprop, xwininfo) prints; empty when it fails."""
+        done = subprocess.run(command, env=self.environment(), capture_output=True, text=True, timeout=20)
+        return done.stdout if done.returncode == 0 else ""
+
     def _xdotool(self, *arguments, check=True):
         done = subprocess.run(["xdotool", *map(str, arguments)], env=self.environment(),
                               capture_output=True, text=True, timeout=20)
@@ -304,16 +324,16 @@ class Session:
 
     def menu(self, mnemonic, *items):
         """Opens a main-menu title with Alt and its mnemonic and walks the items by their mnemonics."""
-        self.focus(r"^Marlo - ", "the main window")
+        self.focus(r" - Marlo$", "the main window")
         self.key(f"alt+{mnemonic}")
         for item in items:
             self.key(item)
 
     def export_svg(self, path):
         """File > Export with the default options, to `path`; waits until the file is written."""
-        self.focus(r"^Marlo - ", "the main window")
+        self.focus(r" - Marlo$", "the main window")
         self.key("ctrl+e")
-        self.focus(r"^Save As$", "the export file chooser")
+        self.focus(r"^Export$", "the export file chooser")
         self.key("ctrl+a")
         self.type(str(path))
         self.key("Return")

@@ -715,9 +715,9 @@ void CZM_DocumentSession::ReloadRecentFiles(const CZM_RecentFileList& stored)
 
 void CZM_DocumentSession::UpdateWindowTitle()
 {
+    // The project's name first, as desktop windows are named: "Untitled - Marlo".
     const CZM_TalvoDocument* document = GetDocument();
-    std::string title {std::string_view(CZM_String(strings::WindowTitlePrefix))};
-    if (document)
-        title += std::string_view(document->GetTitle());
+    std::string title = document ? std::string(std::string_view(document->GetTitle())) : std::string();
+    title += std::string_view(CZM_String(strings::WindowTitleSuffix));
     window_.SetWindowTitle(title);
 }

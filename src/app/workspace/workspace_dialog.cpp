@@ -51,6 +51,7 @@
 #include "app/workspace/view_commands.h"
 #include "app/workspace/window_settings.h"
 #include "app/workspace/workspace_cut_host.h"
+#include "app/workspace/workspace_layouts.h"
 #include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/tools_panel.h"
@@ -83,9 +84,11 @@
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/resources/interface_file.h"
+#include "ui/system/work_area.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
@@ -247,7 +250,11 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     modalFocus_ = std::make_unique<CZM_ModalFocusKeeper>(window);
 
     CZM_DocumentWindowDialogs::Hooks hooks;
-    hooks.setTitle = [this](std::string_view title) { SetTitle(title); };
+    hooks.setTitle = [this](std::string_view title) {
+        // Qt puts the window-modified mark where "[*]" stands: "*Untitled - Marlo".
+        SetTitle("[*]" + std::string(title));
+        ShowModifiedMark();
+    };
     hooks.quit = [this] { (void)StoreSettingsAndQuit(true); };
     hooks.recentFilesChanged = [this](const CZM_RecentFileList& files) {
         preferences_.recentProjects = files;
@@ -392,6 +399,10 @@ void CZM_TalvoWorkspaceDialog::ApplyLayoutAndMat()
     if (layouts_.ApplyCurrent()) {
         if (CZM_TalvoDocument* document = GetDocument()) {
             (void)ApplyRememberedMat(*document, preferences_);
+        }
+        // The windows open where the user left them; the first start leaves them to the layout.
+        if (!initialised_) {
+            RestoreLastWindowPlaces();
         }
     }
     FitMatToView();
@@ -645,8 +656,17 @@ bool CZM_TalvoWorkspaceDialog::IsOffered(std::uint32_t command) const
     return commands_.Contains(command) && !CZM_MenuState::IsRemoved(command, TheInstallSettings().bundle);
 }
 
+void CZM_TalvoWorkspaceDialog::ShowModifiedMark()
+{
+    if (QWidget* window = GetWindowRef(); window != nullptr && session_) {
+        window->setWindowModified(session_->HasUnsavedChanges());
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::UpdateMenus()
 {
+    // Every edit and every save passes here.
+    ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
@@ -923,6 +943,7 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
         preferences_.recentProjects = session_->GetRecentFiles();
     }
     // A saved workspace keeps what the user saved in it: moving the windows changes none.
+    RememberWindowPlaces();
     (void)preferences_.Save();
     if (quit) {
         quitting_ = true;
@@ -1234,15 +1255,41 @@ void CZM_TalvoWorkspaceDialog::SetMainFrame(const CZM_WindowFrame& frame, bool m
     if (window == nullptr || frame.width <= 0 || frame.height <= 0) {
         return;
     }
-    // The frame includes the title bar: place the outer frame, then size the content to fit.
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const int extraWidth = std::max(0, outer.width() - inner.width());
-    const int extraHeight = std::max(0, outer.height() - inner.height());
-    window->move(frame.x, frame.y);
-    window->resize(std::max(1, frame.width - extraWidth), std::max(1, frame.height - extraHeight));
+    // The frame counts the title bar and borders, the window's size only its content. Before the
+    // window is first framed, another window of the program tells what the title bar takes.
+    const QRect asked(frame.x, frame.y, frame.width, frame.height);
+    const QMargins decoration = WindowDecoration(*window);
+    const QRect outer = FitFrameToArea(asked, WorkAreaFor(asked), window->minimumSize().grownBy(decoration));
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    window->move(outer.topLeft());
+    window->resize(outer.marginsRemoved(decoration).size());
+    // Maximised, the window manager fits it to the work area; the frame above is where it
+    // returns to when the user restores it.
     if (maximised) {
-        window->showMaximized();
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RestoreLastWindowPlaces()
+{
+    QWidget* window = GetWindowRef();
+    if (window != nullptr && !preferences_.mainWindowGeometry.IsEmpty()) {
+        // Qt keeps a restored window on a screen that is still there.
+        (void)window->restoreGeometry(QByteArray::fromBase64(preferences_.mainWindowGeometry.str().c_str()));
+    }
+    if (libraryWindow_ && !preferences_.libraryWindowGeometry.IsEmpty()) {
+        libraryWindow_->RestoreGeometry(preferences_.libraryWindowGeometry.str());
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::RememberWindowPlaces()
+{
+    if (const QWidget* window = GetWindowRef()) {
+        preferences_.mainWindowGeometry = CZM_String(window->saveGeometry().toBase64().toStdString());
+    }
+    if (const CZM_TalvoMyLibraryDialog* library = GetLibraryDialog(); library && library->GetWindowRef()) {
+        preferences_.libraryWindowGeometry
+            = CZM_String(library->GetWindowRef()->saveGeometry().toBase64().toStdString());
     }
 }
 

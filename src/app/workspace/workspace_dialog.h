@@ -306,6 +306,12 @@ private:
     void ApplyStartupDocument();
     /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
     void ApplyLayoutAndMat();
+    /// The main and library windows take the places they had when the program last ended.
+    void RestoreLastWindowPlaces();
+    /// The title's "*" shows while the current project has changes that are not saved.
+    void ShowModifiedMark();
+    /// Keeps both windows' places in the preferences, for the next start.
+    void RememberWindowPlaces();
     /// The canvas takes the preferences it keeps: rulers shown or not, the grip set.
     void ReadCanvasPreferences();
     void RebuildRecentMenu();

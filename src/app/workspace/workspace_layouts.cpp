@@ -3,8 +3,7 @@
 #include "app/workspace/command_ranges.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
-
-#include <algorithm>
+#include "ui/system/work_area.h"
 
 CZM_WorkspaceLayouts::CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences)
     : target_(target)
@@ -36,7 +35,8 @@ void CZM_WorkspaceLayouts::ApplyBuiltin(std::int32_t which)
         document->SetMatOrientation(CZM_MatOrientation::Vertical, false);
     }
     const CZM_WindowFrame display = target_.DisplayArea();
-    target_.SetMainFrame(display, false);
+    // Maximised: the window manager fits it to the work area, title bar included.
+    target_.SetMainFrame(display, true);
     // After the main window, so that the library window lies over it.
     target_.SetLibraryWindow(BuiltinLibraryFrame(display), true, which == kLayoutA);
     target_.OnLayoutApplied();
@@ -145,13 +145,8 @@ std::vector<std::pair<std::uint32_t, std::string>> CZM_WorkspaceLayouts::MenuIte
 CZM_WindowFrame KeepOnDisplay(CZM_WindowFrame frame, std::int32_t minimumWidth, std::int32_t minimumHeight,
                               const CZM_WindowFrame& display)
 {
-    frame.width = std::max(frame.width, minimumWidth);
-    frame.height = std::max(frame.height, minimumHeight);
-    // Back from the right and bottom edges first, so that a window larger than the display keeps
-    // its title bar and left edge on it.
-    frame.x = std::min(frame.x, display.x + display.width - frame.width);
-    frame.y = std::min(frame.y, display.y + display.height - frame.height);
-    frame.x = std::max(frame.x, display.x);
-    frame.y = std::max(frame.y, display.y);
-    return frame;
+    const QRect fitted = FitFrameToArea({frame.x, frame.y, frame.width, frame.height},
+                                        {display.x, display.y, display.width, display.height},
+                                        {minimumWidth, minimumHeight});
+    return {fitted.x(), fitted.y(), fitted.width(), fitted.height()};
 }

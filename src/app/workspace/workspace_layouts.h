@@ -1,5 +1,5 @@
 // CZM_WorkspaceLayouts: the arrangements of the main window and the library window. Two are built
-// in (A and B: the main window over the whole display, the library window along the bottom right,
+// in (A and B: the main window maximised, the library window along the bottom right,
 // inches, a vertical mat); the user saves more under a name, and the preferences keep them.
 // `current_workspace` remembers the last one applied: 1 for A, 0 for B and 100 + i for saved
 // layout i.
@@ -51,8 +51,8 @@ public:
     /// The library window's height in the built-in layouts, pixels.
     static constexpr std::int32_t kBuiltinLibraryHeight = 300;
 
-    /// The main window over the whole display, the library window shown along the bottom of its
-    /// right half; the document in inches with a vertical mat. A also makes the library window
+    /// The main window maximised over the display, the library window shown along the bottom of
+    /// its right half; the document in inches with a vertical mat. A also makes the library window
     /// the active one.
     void ApplyBuiltinLayoutA();
     void ApplyBuiltinLayoutB();
@@ -90,9 +90,9 @@ private:
     CZM_Preferences& preferences_;
 };
 
-/// The frame, grown to the smallest size the window takes and moved as little as needed to lie
-/// on the display area: a layout saved on a larger screen, or one that asks for less than the
-/// window's minimum, still gives a window the user can reach. A display too small for the
-/// window keeps the window's top-left corner on it.
+/// The frame, shrunk to the display area or grown to the smallest size the window takes, and
+/// moved as little as needed to lie on the display area: a layout saved on a larger screen, or
+/// one that asks for less than the window's minimum, still gives a window the user can reach. A
+/// display too small for the window's minimum keeps the window's top-left corner on it.
 CZM_WindowFrame KeepOnDisplay(CZM_WindowFrame frame, std::int32_t minimumWidth, std::int32_t minimumHeight,
                               const CZM_WindowFrame& display);

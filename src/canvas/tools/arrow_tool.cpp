@@ -201,7 +201,7 @@ bool CZM_TalvoToolUI_Arrow::TrackGripAtPoint(int vx, int vy, double x, double y)
     }
     const bool advanced = IsAdvancedGripMode();
     const std::optional<CZM_GripHit> hit = HitTestGrips(vx, vy, x0, y0, w, h, GetGripMetrics(), advanced);
-    if (!hit) {
+    if (!hit || GripYieldsToObject(vx, vy, x0, y0, w, h, x, y)) {
         return false;
     }
     if (hit->inBand) {
@@ -214,6 +214,19 @@ bool CZM_TalvoToolUI_Arrow::TrackGripAtPoint(int vx, int vy, double x, double y)
     }
     BeginGripDrag(hit->position, vx, vy, x, y, false);
     return true;
+}
+
+bool CZM_TalvoToolUI_Arrow::GripYieldsToObject(int vx, int vy, int x0, int y0, int w, int h, double x,
+                                               double y) const
+{
+    // Grips stand outside the selection's frame, over whatever lies beside it: there a press on
+    // another object is meant for that object.
+    if (vx >= x0 && vx <= x0 + w && vy >= y0 && vy <= y0 + h) {
+        return false;
+    }
+    CZM_TalvoPage* page = Page();
+    const CZM_TalvoObject* under = page != nullptr ? HitTestPageObjects(*page, x, y, kHitTolerance) : nullptr;
+    return under != nullptr && !page->GetSelection().CoversObject(under);
 }
 
 void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy, double x, double y,
@@ -702,7 +715,10 @@ void CZM_TalvoToolUI_Arrow::UpdateGripCursor(int vx, int vy, bool& handled)
         return;
     }
     const std::optional<CZM_GripHit> hit = HitTestGrips(vx, vy, x0, y0, w, h, GetGripMetrics(), true);
-    if (!hit) {
+    double x = 0.0;
+    double y = 0.0;
+    Canvas().ViewToDocument(vx, vy, x, y);
+    if (!hit || GripYieldsToObject(vx, vy, x0, y0, w, h, x, y)) {
         return;
     }
     handled = true;

@@ -62,6 +62,9 @@ private:
     GripAction ActionOf(CZM_GripPosition grip, int gripSet) const;
     /// Starts the grip's drag when a grip zone holds the view point; true when it took the press.
     bool TrackGripAtPoint(int vx, int vy, double x, double y);
+    /// Whether a press on a grip at view (vx, vy), outside the selection's frame (x0, y0, w, h),
+    /// lands on an unselected object at document (x, y), which then takes the press.
+    bool GripYieldsToObject(int vx, int vy, int x0, int y0, int w, int h, double x, double y) const;
     void BeginGripDrag(CZM_GripPosition grip, int vx, int vy, double x, double y, bool onObject);
     void BeginRubberBand(double x, double y);
     void DragStep(int vx, int vy, std::uint32_t modifiers);

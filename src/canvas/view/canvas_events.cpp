@@ -14,10 +14,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-constexpr std::uint32_t kZoomInCommand = FourCharCode("mZmi");
-constexpr std::uint32_t kZoomOutCommand = FourCharCode("mZmo");
+namespace {
 
 /// Whether the space bar is held, as seen by the program-wide key watch.
 bool spaceDown = false;
@@ -280,12 +280,27 @@ bool CZM_TalvoControlMatUI::OnRotateGestureCancel(int x, int y, double amount, s
     return currentTool_ != nullptr && currentTool_->OnRotateGestureCancel(x, y, amount, modifiers);
 }
 
-bool CZM_TalvoControlMatUI::OnWheel(int delta, std::uint32_t modifiers)
+bool CZM_TalvoControlMatUI::OnWheel(int delta, std::uint32_t modifiers, int x, int y)
 {
-    if ((modifiers & KeyModifier::Option) == 0) {
+    // Ctrl + wheel zooms, as on the desktop; Alt + wheel, which window managers often keep for
+    // themselves, does the same where it gets through.
+    if ((modifiers & (KeyModifier::Command | KeyModifier::Option)) == 0 || delta == 0
+        || workspace_ == nullptr) {
         return false;
     }
-    SendWorkspaceCommand(delta > 0 ? kZoomInCommand : kZoomOutCommand);
+    // One notch (120) zooms by the step; a touchpad's finer steps by their share of it.
+    const double zoom = std::clamp(zoom_ * std::pow(kWheelZoomStep, delta / 120.0), kMinZoom, kMaxZoom);
+    // The point under the pointer stays under it: the view's centre moves with the zoom.
+    double px = 0;
+    double py = 0;
+    ViewToDocument(x, y, px, py);
+    const double k = kPixelsPerInch * zoom;
+    const double cx = px + (viewWidth_ * 0.5 - x) / k;
+    const double cy = py + (viewHeight_ * 0.5 - y) / k;
+    if (CZM_TalvoDocument* document = workspace_->GetDocument()) {
+        (void)document->SetZoom(zoom);
+    }
+    workspace_->SetZoomAt(zoom, cx, cy);
     return true;
 }
 

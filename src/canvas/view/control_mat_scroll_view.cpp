@@ -137,8 +137,18 @@ void CZM_TalvoControlMatScrollView::wheelEvent(QWheelEvent* event)
     // With Alt some platforms report the wheel as horizontal.
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (canvas_.OnWheel(delta, modifiers)) {
+    const QPoint at = event->position().toPoint();
+    if (canvas_.OnWheel(delta, modifiers, at.x(), at.y())) {
         event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::ShiftModifier && angle.x() == 0) {
+        // Shift + wheel scrolls sideways.
+        QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(),
+                             angle.transposed(), event->buttons(), Qt::NoModifier, event->phase(),
+                             event->inverted(), event->source());
+        QAbstractScrollArea::wheelEvent(&sideways);
+        event->setAccepted(sideways.isAccepted());
         return;
     }
     QAbstractScrollArea::wheelEvent(event);

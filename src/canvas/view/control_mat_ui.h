@@ -118,6 +118,8 @@ public:
     static constexpr double kPixelsPerInch = 96.0;
     static constexpr double kMinZoom = 0.01;
     static constexpr double kMaxZoom = 100.0;
+    /// The zoom factor of one notch of the wheel with Ctrl.
+    static constexpr double kWheelZoomStep = 1.2;
 
     explicit CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace);
     ~CZM_TalvoControlMatUI() override;
@@ -234,8 +236,9 @@ public:
     bool OnRotateGestureEnd(int x, int y, double amount, std::uint32_t modifiers);
     bool OnRotateGesture(int x, int y, double amount, std::uint32_t modifiers);
     bool OnRotateGestureCancel(int x, int y, double amount, std::uint32_t modifiers);
-    /// Option + wheel zooms; without Option false, and the scroll view scrolls.
-    bool OnWheel(int delta, std::uint32_t modifiers);
+    /// Ctrl (or Alt) + wheel zooms about the pointer at (x, y), view pixels; without them false,
+    /// and the scroll view scrolls.
+    bool OnWheel(int delta, std::uint32_t modifiers, int x, int y);
 
     /// The tool's key handler first, then the single-letter tool shortcuts.
     bool OnRawKeyDown(const CZM_KeyEvent& event);

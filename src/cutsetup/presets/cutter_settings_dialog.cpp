@@ -7,9 +7,13 @@
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
 #include "cutting/layout/reg_marks.h"
+#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 #include "ui/dialogs/message_box.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <charconv>
@@ -36,7 +40,7 @@ constexpr int kMaxResolution = 3000;
 constexpr double kOriginLimitMm = 40.0;
 constexpr int kMinToolHeight = 1;
 constexpr int kMaxToolHeight = 670;
-constexpr double kMarkStep = 0.05;
+constexpr double kMillimetresPerInch = 25.4;
 constexpr int kUnitSteps = 2;
 
 constexpr int kBaudRates[] = {4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
@@ -80,6 +84,20 @@ std::string Fixed(double value, int decimals)
     return FormatFixed(value, 0, decimals);
 }
 
+/// The display units the user works in (those of the current document): 0 inches, 1
+/// millimetres, 2 centimetres.
+CZM_TalvoCutterSettingsDialog::LengthUnit UserLengthUnit()
+{
+    switch (ThePreferences().currentUnits) {
+    case 1:
+        return {1.0, 2, 0.5, "mm"};
+    case 2:
+        return {10.0, 3, 0.05, "cm"};
+    default:
+        return {kMillimetresPerInch, 3, 0.02, "in"};
+    }
+}
+
 }  // namespace
 
 std::string_view CZM_TalvoCutterSettingsDialog::WindowName(std::int32_t /*kindCode*/)
@@ -93,6 +111,7 @@ CZM_TalvoCutterSettingsDialog::CZM_TalvoCutterSettingsDialog(CZM_TalvoCutter& cu
     : cutter_(cutter)
     , settings_(*cutter.GetSettings())
     , optionBits_(optionBits)
+    , length_(UserLengthUnit())
 { }
 
 CZM_TalvoCutterSettingsDialog::~CZM_TalvoCutterSettingsDialog() = default;
@@ -263,17 +282,20 @@ bool CZM_TalvoCutterSettingsDialog::InitValues()
         field->SetInputType(EditInputType::SignedDecimal);
     }
     toolHeight_.SetInputType(EditInputType::UnsignedInteger);
+    NameLengthUnits();
     FillMarkLayouts();
     if (const CZM_TalvoRegMarksBase* marks = cutter_.GetRegMarks(); marks != nullptr && Has(option::kMarks)) {
-        const auto arrows = [this](CZM_ControlEditBox& field, double low, double high) {
-            field.AttachSpinArrows(low, high, kMarkStep);
+        const auto arrows = [this](CZM_ControlEditBox& field, double lowMm, double highMm) {
+            field.AttachSpinArrows(Shown(lowMm), Shown(highMm), length_.markStep);
             preset_dialogs::PlaceSpinArrows(field);
             field.SetTabNotify(*this, 1);
             field.StepEvent().Subscribe(
                 [this](CZM_ControlEditBox* stepped) { CommitMarkField(stepped->GetSignature()); });
         };
-        arrows(markMargin_, marks->GetOffsetLimits().min * 2.54, marks->GetOffsetLimits().max * 2.54);
-        arrows(markSize_, marks->GetSizeLimits().min / 10.0, marks->GetSizeLimits().max / 10.0);
+        // The marks keep their margin in inches, their size and line width in millimetres.
+        arrows(markMargin_, marks->GetOffsetLimits().min * kMillimetresPerInch,
+               marks->GetOffsetLimits().max * kMillimetresPerInch);
+        arrows(markSize_, marks->GetSizeLimits().min, marks->GetSizeLimits().max);
         arrows(markThickness_, marks->GetThicknessLimits().min, marks->GetThicknessLimits().max);
     }
     baud_.RemoveAll();
@@ -317,6 +339,33 @@ bool CZM_TalvoCutterSettingsDialog::OnInitDialog()
 
 // --- Showing --------------------------------------------------------------------------------------
 
+std::string CZM_TalvoCutterSettingsDialog::LengthText(double millimetres) const
+{
+    return Fixed(Shown(millimetres), length_.decimals) + " " + length_.name;
+}
+
+void CZM_TalvoCutterSettingsDialog::NameLengthUnits()
+{
+    const struct {
+        const char* label;
+        StringId text;
+    } labels[] = {
+        {"sMko", strings::CutterSettingsMarkMargin},    {"sMks", strings::CutterSettingsMarkSize},
+        {"sMkt", strings::CutterSettingsMarkThickness}, {"sBlW", strings::CutterSettingsBladeOffset},
+        {"sOvr", strings::CutterSettingsOvercut},       {"sBlX", strings::CutterSettingsOriginX},
+        {"sBlY", strings::CutterSettingsOriginY},       {"sJg1", strings::CutterSettingsJogNormal},
+        {"sJg2", strings::CutterSettingsJogFast},       {"sTox", strings::CutterSettingsToolX},
+        {"sToy", strings::CutterSettingsToolY},
+    };
+    for (const auto& label : labels) {
+        const std::uint32_t signature = FourCharCodeFromText(label.label);
+        if (auto* shown
+            = qobject_cast<QLabel*>(FindControlWidget(GetWindowRef(), signature, kDialogNumber))) {
+            shown->setText(QString::fromStdString(FillFormat(UiText(label.text), {length_.name})));
+        }
+    }
+}
+
 void CZM_TalvoCutterSettingsDialog::ShowNumber(CZM_ControlEditBox& field, double value, int decimals)
 {
     field.SetText(Fixed(value, decimals), true);
@@ -352,8 +401,8 @@ void CZM_TalvoCutterSettingsDialog::LoadFromSettings()
         ShowResolution();
     }
     if (Has(option::kToolOffsets)) {
-        ShowNumber(toolX_, FromSteps(settings_.rtoolOffsetX, 0), 4);
-        ShowNumber(toolY_, FromSteps(settings_.rtoolOffsetY, 0), 4);
+        ShowLength(toolX_, FromSteps(settings_.rtoolOffsetX, 0) * kMillimetresPerInch);
+        ShowLength(toolY_, FromSteps(settings_.rtoolOffsetY, 0) * kMillimetresPerInch);
         ShowNumber(toolHeight_, settings_.toolSurfaceHeight, 0);
     }
     if (Has(option::kMarks)) {
@@ -374,9 +423,9 @@ void CZM_TalvoCutterSettingsDialog::LoadFromSettings()
         }
         layouts_.SetCurSel(item);
         if (shown) {
-            ShowNumber(markMargin_, marks->GetMarkOffset() * 2.54, 2);
-            ShowNumber(markSize_, marks->GetMarkSize() / 10.0, 2);
-            ShowNumber(markThickness_, marks->GetMarkThickness(), 2);
+            ShowLength(markMargin_, marks->GetMarkOffset() * kMillimetresPerInch);
+            ShowLength(markSize_, marks->GetMarkSize());
+            ShowLength(markThickness_, marks->GetMarkThickness());
         }
     }
     if (Has(option::kSegmentMarks)) {
@@ -404,21 +453,21 @@ void CZM_TalvoCutterSettingsDialog::LoadFromSettings()
         baud_.SetCurSel(item);
     }
     if (Has(option::kBladeOffset)) {
-        ShowNumber(bladeOffset_, settings_.GetBladeOffsetMm(0), 2);
+        ShowLength(bladeOffset_, settings_.GetBladeOffsetMm(0));
     }
     if (Has(option::kOvercut)) {
-        ShowNumber(overcut_, settings_.GetOvercutMm(0), 2);
+        ShowLength(overcut_, settings_.GetOvercutMm(0));
     }
     if (Has(option::kJog)) {
-        ShowNumber(jogNormal_, FromSteps(settings_.jogStepNormal, 0), 2);
-        ShowNumber(jogFast_, FromSteps(settings_.jogStepFast, 0), 2);
+        ShowLength(jogNormal_, FromSteps(settings_.jogStepNormal, 0) * kMillimetresPerInch);
+        ShowLength(jogFast_, FromSteps(settings_.jogStepFast, 0) * kMillimetresPerInch);
     }
     if (Has(option::kOrigin)) {
         double x = 0.0;
         double y = 0.0;
         settings_.GetOrigin(x, y, SettingUnit::Millimetres);
-        ShowNumber(originX_, x, 2);
-        ShowNumber(originY_, y, 2);
+        ShowLength(originX_, x);
+        ShowLength(originY_, y);
     }
     if (Has(option::kCurves)) {
         curves_.SetCurSel(static_cast<int>(settings_.curveResolution));
@@ -474,18 +523,18 @@ void CZM_TalvoCutterSettingsDialog::RefuseMark(std::uint32_t field)
     if (field == markMargin_.GetSignature()) {
         const CZM_RegMarkLimits& limits = marks.GetOffsetLimits();
         Warn(GetWindowRef(), strings::AlertTitleWarning, strings::MarkMarginRefused,
-             {Fixed(limits.min * 2.54, 2), Fixed(limits.max * 2.54, 2)});
-        ShowNumber(markMargin_, marks.GetMarkOffset() * 2.54, 2);
+             {LengthText(limits.min * kMillimetresPerInch), LengthText(limits.max * kMillimetresPerInch)});
+        ShowLength(markMargin_, marks.GetMarkOffset() * kMillimetresPerInch);
     } else if (field == markSize_.GetSignature()) {
         const CZM_RegMarkLimits& limits = marks.GetSizeLimits();
         Warn(GetWindowRef(), strings::AlertTitleWarning, strings::MarkSizeRefused,
-             {Fixed(limits.min / 10.0, 2), Fixed(limits.max / 10.0, 2)});
-        ShowNumber(markSize_, marks.GetMarkSize() / 10.0, 2);
+             {LengthText(limits.min), LengthText(limits.max)});
+        ShowLength(markSize_, marks.GetMarkSize());
     } else {
         const CZM_RegMarkLimits& limits = marks.GetThicknessLimits();
         Warn(GetWindowRef(), strings::AlertTitleWarning, strings::MarkThicknessRefused,
-             {Fixed(limits.min, 2), Fixed(limits.max, 2)});
-        ShowNumber(markThickness_, marks.GetMarkThickness(), 2);
+             {LengthText(limits.min), LengthText(limits.max)});
+        ShowLength(markThickness_, marks.GetMarkThickness());
     }
 }
 
@@ -501,14 +550,15 @@ bool CZM_TalvoCutterSettingsDialog::CommitMarkField(std::uint32_t field)
         || value <= 0.0) {
         return true;
     }
-    const bool accepted = box == &markMargin_ ? marks->SetMarkOffset(value / 2.54)
-        : box == &markSize_                   ? marks->SetMarkSize(value * 10.0)
-                                              : marks->SetMarkThickness(value);
+    const double millimetres = Millimetres(value);
+    const bool accepted = box == &markMargin_ ? marks->SetMarkOffset(millimetres / kMillimetresPerInch)
+        : box == &markSize_                   ? marks->SetMarkSize(millimetres)
+                                              : marks->SetMarkThickness(millimetres);
     if (!accepted) {
         RefuseMark(field);
         return false;
     }
-    ShowNumber(*box, value, 2);
+    ShowNumber(*box, value, length_.decimals);
     return true;
 }
 
@@ -552,10 +602,12 @@ bool CZM_TalvoCutterSettingsDialog::SaveToSettings()
     }
     if (Has(option::kToolOffsets)) {
         if (EditedNumber(toolX_, value)) {
-            settings_.rtoolOffsetX = static_cast<std::int32_t>(std::lround(ToSteps(value, 0)));
+            settings_.rtoolOffsetX = static_cast<std::int32_t>(
+                std::lround(ToSteps(Millimetres(value) / kMillimetresPerInch, 0)));
         }
         if (EditedNumber(toolY_, value)) {
-            settings_.rtoolOffsetY = static_cast<std::int32_t>(std::lround(ToSteps(value, 0)));
+            settings_.rtoolOffsetY = static_cast<std::int32_t>(
+                std::lround(ToSteps(Millimetres(value) / kMillimetresPerInch, 0)));
         }
         if (toolHeight_.GetFullText().empty()) {
             settings_.toolSurfaceHeight = kMinToolHeight;
@@ -598,10 +650,10 @@ bool CZM_TalvoCutterSettingsDialog::SaveToSettings()
             item >= 0 && item < static_cast<int>(std::size(kBaudRates)) ? kBaudRates[item] : kBaudRates[0]);
     }
     if (Has(option::kBladeOffset) && EditedNumber(bladeOffset_, value)) {
-        settings_.SetBladeOffsetMm(value, 0);
+        settings_.SetBladeOffsetMm(Millimetres(value), 0);
     }
     if (Has(option::kOvercut) && EditedNumber(overcut_, value)) {
-        settings_.SetOvercutMm(value, 0);
+        settings_.SetOvercutMm(Millimetres(value), 0);
     }
     if (Has(option::kOrigin)) {
         double x = 0.0;
@@ -611,16 +663,18 @@ bool CZM_TalvoCutterSettingsDialog::SaveToSettings()
         double typedY = y;
         const bool editedX = EditedNumber(originX_, typedX);
         const bool editedY = EditedNumber(originY_, typedY);
-        const std::string low = Fixed(-kOriginLimitMm, 0);
-        const std::string high = Fixed(kOriginLimitMm, 0);
+        typedX = editedX ? Millimetres(typedX) : x;
+        typedY = editedY ? Millimetres(typedY) : y;
+        const std::string low = LengthText(-kOriginLimitMm);
+        const std::string high = LengthText(kOriginLimitMm);
         if (editedX && (typedX < -kOriginLimitMm || typedX > kOriginLimitMm)) {
             Warn(GetWindowRef(), strings::AlertTitleError, strings::OriginXRefused, {low, high});
-            ShowNumber(originX_, x, 2);
+            ShowLength(originX_, x);
             return false;
         }
         if (editedY && (typedY < -kOriginLimitMm || typedY > kOriginLimitMm)) {
             Warn(GetWindowRef(), strings::AlertTitleError, strings::OriginYRefused, {low, high});
-            ShowNumber(originY_, y, 2);
+            ShowLength(originY_, y);
             return false;
         }
         if (editedX || editedY) {
@@ -629,10 +683,12 @@ bool CZM_TalvoCutterSettingsDialog::SaveToSettings()
     }
     if (Has(option::kJog)) {
         if (EditedNumber(jogNormal_, value)) {
-            settings_.jogStepNormal = static_cast<std::int32_t>(ToSteps(value, 0));
+            settings_.jogStepNormal
+                = static_cast<std::int32_t>(ToSteps(Millimetres(value) / kMillimetresPerInch, 0));
         }
         if (EditedNumber(jogFast_, value)) {
-            settings_.jogStepFast = static_cast<std::int32_t>(ToSteps(value, 0));
+            settings_.jogStepFast
+                = static_cast<std::int32_t>(ToSteps(Millimetres(value) / kMillimetresPerInch, 0));
         }
     }
     if (Has(option::kCurves) && curves_.GetCurSel() >= 0) {

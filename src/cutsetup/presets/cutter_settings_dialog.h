@@ -60,6 +60,14 @@ public:
     /// Opens the firmware dialog over the given parent; empty leaves the button without effect.
     using FirmwareOpener = std::function<void(QWidget* parent)>;
 
+    /// The unit in which the window shows lengths: the user's.
+    struct LengthUnit {
+        double millimetres;  // in one shown unit
+        int decimals;
+        double markStep;  // of the mark fields' arrows
+        const char* name;
+    };
+
     /// The cutter and its option word; the settings are those of its current model.
     CZM_TalvoCutterSettingsDialog(CZM_TalvoCutter& cutter, std::uint32_t optionBits);
     ~CZM_TalvoCutterSettingsDialog() override;
@@ -91,6 +99,17 @@ private:
     /// The field's number when the user changed its text; nothing when untouched or not a number.
     bool EditedNumber(const CZM_ControlEditBox& field, double& value) const;
     bool Number(const CZM_ControlEditBox& field, double& value) const;
+    /// Lengths in the user's units: millimetres to the unit shown and back, the unit's name and
+    /// the decimals it shows.
+    double Shown(double millimetres) const { return millimetres / length_.millimetres; }
+    double Millimetres(double shown) const { return shown * length_.millimetres; }
+    void ShowLength(CZM_ControlEditBox& field, double millimetres)
+    {
+        ShowNumber(field, Shown(millimetres), length_.decimals);
+    }
+    std::string LengthText(double millimetres) const;
+    /// The labels of the length fields name the user's unit.
+    void NameLengthUnits();
     /// Commits a mark field to the marks; false when it was refused (and told).
     bool CommitMarkField(std::uint32_t field);
     void RefuseMark(std::uint32_t field);
@@ -102,6 +121,7 @@ private:
     std::uint32_t optionBits_;
     std::vector<std::uint32_t> layoutBits_;  // one layout bit per item of the layout list
     int unitIndex_ = 0;
+    LengthUnit length_;
     FirmwareOpener firmware_;
     std::map<std::uint32_t, std::string> shownTexts_;
     std::vector<std::unique_ptr<CZM_Control>> groups_;

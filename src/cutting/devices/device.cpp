@@ -5,6 +5,7 @@
 #include "cutting/transports/talvo_device_generic_printer_raw.h"
 #include "cutting/transports/talvo_usb_base.h"
 #include "foundation/progress/talvo_progress.h"
+#include "string_ids/cut_setup.h"
 
 #include <atomic>
 #include <chrono>
@@ -128,7 +129,7 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
         return false;
     }
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1000});
+        progress_->SetStatusTextById(strings::CutConnecting);
     }
     if (!portOpen_) {
         if (!OpenPort()) {
@@ -145,7 +146,7 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
         }
     }
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1003});
+        progress_->SetStatusTextById(strings::CutSending);
         progress_->EnableCancel(true);
     }
     const bool sent = SendCommands(progress_);

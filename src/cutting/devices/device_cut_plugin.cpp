@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter_cut_plugin.h"
 #include "cutting/devices/plugin_cut_command_builder.h"
 #include "foundation/progress/talvo_progress.h"
+#include "string_ids/cut_setup.h"
 
 CZM_TalvoDeviceCutPlugin::CZM_TalvoDeviceCutPlugin() = default;
 
@@ -43,7 +44,7 @@ bool CZM_TalvoDeviceCutPlugin::CutJob(const CZM_TalvoCutRequest& request, CZM_Ta
         return false;
     }
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1000});
+        progress_->SetStatusTextById(strings::CutConnecting);
     }
     if (!LoadDriver() || (!portOpen_ && !OpenPort())) {
         error_ = DeviceError::OpenFailed;
@@ -63,7 +64,7 @@ bool CZM_TalvoDeviceCutPlugin::CutJob(const CZM_TalvoCutRequest& request, CZM_Ta
         return false;
     }
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1003});
+        progress_->SetStatusTextById(strings::CutSending);
         progress_->EnableCancel(false);  // a plug-in job cannot be stopped half-way
     }
     (void)SendCommands(progress_);

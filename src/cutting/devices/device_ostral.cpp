@@ -7,6 +7,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/progress/talvo_progress.h"
+#include "string_ids/cut_setup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -201,7 +202,7 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     speed_ = tool.speed;
     pressure_ = tool.pressure;
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1000});
+        progress_->SetStatusTextById(strings::CutConnecting);
     }
     if (logFilePath_) {
         OpenDump();
@@ -232,7 +233,7 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     text_ = InitText();
     Flush();
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(StringId {1003});
+        progress_->SetStatusTextById(strings::CutSending);
         progress_->EnableCancel(true);
     }
     (void)SendCommands(progress_);

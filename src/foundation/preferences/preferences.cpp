@@ -178,6 +178,8 @@ template <typename Io, typename S> void VisitLastMat(Io& io, S& s)
     io.Real("last_mat_zoom", s.lastMatZoom);
     io.Enum("last_mat_units", s.lastMatUnits, kMatUnitTexts);
     io.Text("last_mat_custom", s.lastMatCustom);
+    io.Text("main_window_geometry", s.mainWindowGeometry);
+    io.Text("library_window_geometry", s.libraryWindowGeometry);
 }
 
 template <typename Io, typename S> void VisitPreviewsToEffects(Io& io, S& s)

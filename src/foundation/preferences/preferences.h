@@ -166,6 +166,10 @@ struct CZM_PreferenceSettings {
 
     /// The workspace in use: values from 100 name the user layout at index value - 100.
     std::int32_t currentWorkspace = 1;
+    /// Where the main and library windows were when the program last ended, in the window
+    /// system's own encoding (Base64); empty until then.
+    CZM_String mainWindowGeometry;
+    CZM_String libraryWindowGeometry;
 
     // Run-time values that no key keeps; their owners change them during the run.
     std::int32_t referencePoint = 0;  // 0..8: row x 3 + column of the selection's reference point

@@ -145,7 +145,13 @@ bool CZM_ControlComboBox::OnAttach()
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);  // typing never adds or picks an item
     combo->setCompleter(nullptr);
-    return field_.SetControlRef(combo->lineEdit()) && field_.OnAttach();
+    if (!field_.SetControlRef(combo->lineEdit()) || !field_.OnAttach()) {
+        return false;
+    }
+    // The list has the keyboard focus for its field (the field's focus proxy), so the keys that
+    // are typed reach the list first.
+    field_.FilterKeysOf(*combo);
+    return true;
 }
 
 int CZM_ControlComboBox::AddItem(std::string_view text)

@@ -97,6 +97,15 @@ bool CZM_ControlEditBox::OnAttach()
     return true;
 }
 
+void CZM_ControlEditBox::FilterKeysOf(QWidget& keyReceiver)
+{
+    if (!keyFilter_) {
+        keyFilter_ = std::make_unique<EditKeyFilter>(*this);
+    }
+    keyReceiver.removeEventFilter(keyFilter_.get());
+    keyReceiver.installEventFilter(keyFilter_.get());
+}
+
 bool CZM_ControlEditBox::Enable(bool enabled)
 {
     if (arrows_) {

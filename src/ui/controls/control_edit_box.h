@@ -39,6 +39,9 @@ public:
     bool CreateField(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                      std::string_view text);
     bool OnAttach() override;
+    /// Filters the keys that reach the field through another widget: an editable drop list takes
+    /// the keyboard focus for its field and hands the keys on past the field's own filters.
+    void FilterKeysOf(QWidget& keyReceiver);
     bool Enable(bool enabled) override;
     bool Show(bool visible) override;
 

@@ -2,6 +2,7 @@
 
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/system/work_area.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,8 +11,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
+
+constexpr int kFrameChecks = 20;
+constexpr int kFrameCheckMs = 50;
 
 bool IsModifierKey(int key)
 {
@@ -67,6 +72,54 @@ DialogWindow::DialogWindow(CZM_Dialog* owner, QWidget* parent)
     : QDialog(parent)
     , owner_(owner)
 { }
+
+void DialogWindow::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // Sized first, so that the dialog centres itself over its parent at the size it shows with;
+    // placed after, as the centring knows nothing of the title bar's height.
+    ShrinkWindowToWorkArea(*this);
+    QDialog::setVisible(true);
+    FitWindowToWorkArea(*this);
+    FitOnceFramed(kFrameChecks);
+}
+
+void DialogWindow::FitOnceFramed(int triesLeft)
+{
+    if (!isVisible()) {
+        return;
+    }
+    // A maximised window is the window manager's to fit; it is fitted here when it comes back
+    // to its own size (changeEvent).
+    const bool framed = frameGeometry() != geometry();
+    if (framed && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+        const QRect frame = frameGeometry();
+        if (WorkAreaFor(frame).contains(frame)) {
+            return;
+        }
+        FitWindowToWorkArea(*this);
+    }
+    // Without a window manager no frame ever comes: the checks end.
+    if (triesLeft > 0) {
+        QTimer::singleShot(kFrameCheckMs, this, [this, triesLeft] { FitOnceFramed(triesLeft - 1); });
+    }
+}
+
+void DialogWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    const auto was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((was & large) && !(windowState() & large)) {
+        FitOnceFramed(kFrameChecks);
+    }
+}
 
 void DialogWindow::closeEvent(QCloseEvent* event)
 {

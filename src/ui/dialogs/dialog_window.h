@@ -18,12 +18,20 @@ class DialogWindow final : public QDialog {
 public:
     DialogWindow(CZM_Dialog* owner, QWidget* parent);
     void Forget() { owner_ = nullptr; }
+    /// Shows the window inside the work area of its screen, title bar included.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Fits the window again once the window manager has put its frame round it (a moment after
+    /// it shows): only then are the title bar's and borders' sizes known.
+    void FitOnceFramed(int triesLeft);
+
     CZM_Dialog* owner_;
 };
 

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cctype>
@@ -51,6 +53,14 @@ void SetupDialog(QFileDialog& dialog, const CZM_FileDialogOptions& options, bool
     }
     if ((options.flags & FileName) && !options.fileName.IsEmpty()) {
         dialog.selectFile(FromUtf8(options.fileName));
+    }
+    // The details list: the name takes the room that is left once size, kind and date show
+    // whole.
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     if (popup && (options.flags & Filters) && options.filters.GetCount() > 0) {
         QStringList names;

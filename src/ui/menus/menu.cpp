@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,66 @@ std::optional<QJsonObject> ReadMenuFile(std::string_view name)
     return document.object();
 }
 
+/// The desktop's own keys for the commands that have them, by the names the menu files use.
+std::optional<QKeySequence::StandardKey> StandardKeyNamed(const QString& name)
+{
+    using Key = QKeySequence::StandardKey;
+    static const std::map<QString, Key> keys {
+        {"New", Key::New},
+        {"Open", Key::Open},
+        {"Save", Key::Save},
+        {"SaveAs", Key::SaveAs},
+        {"Print", Key::Print},
+        {"Quit", Key::Quit},
+        {"Undo", Key::Undo},
+        {"Redo", Key::Redo},
+        {"Cut", Key::Cut},
+        {"Copy", Key::Copy},
+        {"Paste", Key::Paste},
+        {"Delete", Key::Delete},
+        {"SelectAll", Key::SelectAll},
+        {"Deselect", Key::Deselect},
+        {"Preferences", Key::Preferences},
+        {"ZoomIn", Key::ZoomIn},
+        {"ZoomOut", Key::ZoomOut},
+        {"HelpContents", Key::HelpContents},
+    };
+    const auto found = keys.find(name);
+    if (found == keys.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+/// The item's own shortcuts first (the menu shows the first), then the desktop's standard keys
+/// for the command. "shortcut" is one key sequence or a list of them.
+QList<QKeySequence> ShortcutsOf(const QJsonObject& item)
+{
+    QList<QKeySequence> shortcuts;
+    const QJsonValue own = item.value("shortcut");
+    if (own.isArray()) {
+        for (const QJsonValue& keys : own.toArray()) {
+            shortcuts.append(QKeySequence(keys.toString()));
+        }
+    } else if (own.isString()) {
+        shortcuts.append(QKeySequence(own.toString()));
+    }
+    if (item.contains("standardKey")) {
+        const QString name = item.value("standardKey").toString();
+        const std::optional<QKeySequence::StandardKey> standard = StandardKeyNamed(name);
+        if (!standard) {
+            qWarning("menu item: no standard key %s", name.toUtf8().constData());
+            return shortcuts;
+        }
+        for (const QKeySequence& keys : QKeySequence::keyBindings(*standard)) {
+            if (!shortcuts.contains(keys)) {
+                shortcuts.append(keys);
+            }
+        }
+    }
+    return shortcuts;
+}
+
 QString TextOf(const QJsonObject& item)
 {
     return QString::fromStdString(UiText(StringId(item.value("stringId").toInt())));
@@ -76,9 +138,7 @@ void FillMenu(QMenu& menu, const QJsonArray& items)
             QAction* action = menu.addAction(TextOf(item));
             action->setData(QVariant::fromValue(
                 quint32(FourCharCodeFromText(item.value("command").toString().toStdString()))));
-            if (item.contains("shortcut")) {
-                action->setShortcut(QKeySequence(item.value("shortcut").toString()));
-            }
+            action->setShortcuts(ShortcutsOf(item));
             if (item.contains("checkable")) {
                 action->setCheckable(item.value("checkable").toBool());
             }

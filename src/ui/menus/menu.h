@@ -4,6 +4,8 @@
 //
 // A menu file holds {"items": [...]}, each item one of
 //   {"command": "mNew", "stringId": 3001, "shortcut": "Ctrl+N", "icon": "new"}
+// where "shortcut" may also be a list (the menu shows the first) and "standardKey" names one of
+// Qt's standard keys ("Undo", "SelectAll", ...) whose platform key sequences are added.
 //   {"separator": true}
 //   {"stringId": 3002, "items": [...]}                  a submenu
 // and a menu bar file {"menus": [{"id": 1000, "stringId": 3000, "items": [...]}, ...]}.

@@ -144,12 +144,18 @@ bool CZM_DialogDriver::Type(std::uint32_t signature, std::string_view text)
     } else if (auto* view = qobject_cast<QPlainTextEdit*>(widget)) {
         view->selectAll();
     }
+    // The keys go where the keyboard focus went, as a user's do: an editable drop list's field
+    // hands the focus to the list.
+    QWidget* focused = widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
+    while (focused->focusProxy() != nullptr) {
+        focused = focused->focusProxy();
+    }
     const QString typed = QString::fromUtf8(text.data(), qsizetype(text.size()));
     for (const QChar c : typed) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
+        QApplication::sendEvent(focused, &press);
+        QApplication::sendEvent(focused, &release);
     }
     return true;
 }

@@ -84,6 +84,27 @@ TEST_F(StatusBarTest, ATypedPercentageIsKeptWithinTenAndTenThousandPercent)
     EXPECT_DOUBLE_EQ(Zoom(), 0.1);
 }
 
+TEST_F(StatusBarTest, AZoomTypedIntoTheBoxTakesDigitsOnlyAndAppliesOnReturnOrTab)
+{
+    // The keys go where the keyboard focus is: the drop list, not its field.
+    CZM_DialogDriver driver(bar.GetPaneView());
+    struct Case {
+        const char* typed;
+        int key;
+        const char* shown;
+        double zoom;
+    };
+    for (const Case c : {Case {"2a5x0", Qt::Key_Return, "250", 2.5}, Case {"1-5.0", Qt::Key_Tab, "150", 1.5},
+                         Case {"40", Qt::Key_Enter, "40", 0.4}}) {
+        const std::size_t before = workspace.zooms.size();
+        ASSERT_TRUE(driver.Type(kZoom, c.typed));
+        EXPECT_EQ(ZoomText(), c.shown) << c.typed;
+        EXPECT_EQ(workspace.zooms.size(), before) << "typing alone zooms nothing";
+        ASSERT_TRUE(driver.PressKey(c.key));
+        EXPECT_DOUBLE_EQ(Zoom(), c.zoom) << c.typed;
+    }
+}
+
 TEST_F(StatusBarTest, FieldsTakeTextsByNumberAndRestoreWhatWasSaved)
 {
     bar.SetZoomText(1.234);

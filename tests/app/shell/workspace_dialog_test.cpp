@@ -21,12 +21,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -52,7 +55,8 @@ TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenu
 {
     WindowFixture f;
     ASSERT_NE(f.window.GetWindowRef(), nullptr);
-    EXPECT_EQ(f.window.GetWindowRef()->windowTitle().toStdString(), "Marlo - Untitled");
+    ASSERT_NE(f.window.GetWindowRef()->winId(), 0u);
+    EXPECT_EQ(f.window.GetWindowRef()->windowHandle()->title().toStdString(), "Untitled - Marlo");
     ASSERT_NE(f.window.GetDocument(), nullptr);
     EXPECT_EQ(f.window.GetDocument()->GetPageCount(), 1);
 
@@ -185,6 +189,63 @@ TEST(WorkspaceDialogTest, UndoingTheRemovalOfAnEmptiedTextKeepsItAndItsRedo)
         (void)f.window.OnCommand(FourCharCodeFromText("redV"));
         EXPECT_EQ(page.GetRoot().GetChildCount(), 0) << round;
     }
+}
+
+TEST(WorkspaceDialogTest, TheTitleMarksUnsavedChangesUntilTheyAreUndoneOrSaved)
+{
+    WindowFixture f;
+    QWidget* window = f.window.GetWindowRef();
+    ASSERT_NE(window->winId(), 0u);
+    const auto shown = [window] { return window->windowHandle()->title().toStdString(); };
+    EXPECT_EQ(shown(), "Untitled - Marlo");
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    ASSERT_TRUE(f.window.TypeCharacter('h', CZM_ToolKind::Text));
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+    EXPECT_EQ(shown(), "*Untitled - Marlo");
+    while (f.window.Commands().StateOf(FourCharCodeFromText("undV"))->enabled) {
+        (void)f.window.OnCommand(FourCharCodeFromText("undV"));
+    }
+    EXPECT_EQ(shown(), "Untitled - Marlo");
+    (void)f.window.OnCommand(FourCharCodeFromText("redV"));
+    EXPECT_EQ(shown(), "*Untitled - Marlo");
+    ASSERT_TRUE(f.window.Session().SaveProjectTo(f.temp / "Card.drelm4"));
+    EXPECT_EQ(shown(), "Card - Marlo");
+}
+
+TEST(WorkspaceDialogTest, MenuItemsAnswerTheDesktopsStandardKeys)
+{
+    WindowFixture f;
+    const struct {
+        const char* command;
+        QKeySequence::StandardKey key;
+    } standard[] = {
+        {"new ", QKeySequence::New},          {"open", QKeySequence::Open},
+        {"save", QKeySequence::Save},         {"svas", QKeySequence::SaveAs},
+        {"prnt", QKeySequence::Print},        {"quit", QKeySequence::Quit},
+        {"undV", QKeySequence::Undo},         {"redV", QKeySequence::Redo},
+        {"cut ", QKeySequence::Cut},          {"copy", QKeySequence::Copy},
+        {"past", QKeySequence::Paste},        {"mOxx", QKeySequence::Delete},
+        {"sall", QKeySequence::SelectAll},    {"mDsl", QKeySequence::Deselect},
+        {"mZmi", QKeySequence::ZoomIn},       {"mZmo", QKeySequence::ZoomOut},
+        {"help", QKeySequence::HelpContents},
+    };
+    const QList<QAction*> actions = f.window.GetWindowRef()->findChildren<QAction*>();
+    for (const auto& item : standard) {
+        const auto action = std::find_if(actions.begin(), actions.end(), [&item](const QAction* a) {
+            return MenuItemCommand(a) == FourCharCodeFromText(item.command);
+        });
+        ASSERT_NE(action, actions.end()) << item.command;
+        for (const QKeySequence& keys : QKeySequence::keyBindings(item.key)) {
+            EXPECT_TRUE((*action)->shortcuts().contains(keys))
+                << item.command << " lacks " << keys.toString().toStdString();
+        }
+    }
+    // Redo answers both of the desktop's keys; the menu shows the first.
+    const auto redo = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
+        return MenuItemCommand(a) == FourCharCodeFromText("redV");
+    });
+    EXPECT_EQ((*redo)->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    EXPECT_TRUE((*redo)->shortcuts().contains(QKeySequence("Ctrl+Y")));
 }
 
 TEST(WorkspaceDialogTest, ASavedWorkspaceJoinsTheWindowMenuAndIsChosenFromIt)

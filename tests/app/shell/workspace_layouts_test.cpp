@@ -55,6 +55,7 @@ TEST(WorkspaceLayoutsTest, BuiltInLayoutsFillTheDisplayInInchesWithAVerticalMat)
     f.layouts.ApplyBuiltinLayoutB();
     EXPECT_EQ(f.preferences.currentWorkspace, CZM_WorkspaceLayouts::kLayoutB);
     EXPECT_EQ(f.target.frame, (CZM_WindowFrame {0, 0, 1440, 900}));
+    EXPECT_TRUE(f.target.maximised) << "the window manager fits a maximised window, title bar included";
     EXPECT_EQ(f.target.document->GetUnits(), CZM_DisplayUnits::Inches);
     EXPECT_EQ(f.target.document->GetMatOrientation(), CZM_MatOrientation::Vertical);
     f.layouts.ApplyBuiltinLayoutA();
@@ -115,7 +116,8 @@ TEST(WorkspaceLayoutsTest, AWindowIsGrownToItsMinimumAndKeptOnTheDisplay)
         {{100, 100, 400, 300}, 200, 200, {100, 100, 400, 300}},  // fits: unchanged
         {{1800, 900, 500, 400}, 0, 0, {866, 368, 500, 400}},  // saved on a larger screen
         {{-300, -50, 500, 400}, 0, 0, {0, 0, 500, 400}},  // off the top left
-        {{10, 10, 2000, 1000}, 0, 0, {0, 0, 2000, 1000}},  // larger than the display
+        {{10, 10, 2000, 1000}, 0, 0, {0, 0, 1366, 768}},  // larger than the display: shrunk
+        {{10, 10, 2000, 1000}, 1400, 800, {0, 0, 1400, 800}},  // and its minimum larger still
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeepOnDisplay(c.frame, c.minimumWidth, c.minimumHeight, display), c.expected);

@@ -46,7 +46,7 @@ TEST(CrashRecovery, RestoresThePagesAndStillAsksToSave)
     EXPECT_EQ(fixture.window.recoveryQuestions, 1);
     EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 3);
     EXPECT_TRUE(fixture.session.HasUnsavedChanges());
-    EXPECT_EQ(fixture.window.title, "Marlo - Untitled");
+    EXPECT_EQ(fixture.window.title, "Untitled - Marlo");
     fixture.window.answers = {CZM_SaveChangesAnswer::Cancel};
     EXPECT_FALSE(fixture.session.RequestQuit());
     EXPECT_EQ(fixture.window.prompts, 1);

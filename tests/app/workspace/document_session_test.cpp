@@ -46,7 +46,7 @@ TEST_F(UnsavedSession, NewOnAnUnchangedDocumentRunsWithoutAPrompt)
     EXPECT_TRUE(clean.session.CmdNew());
     EXPECT_EQ(clean.window.prompts, 0);
     EXPECT_EQ(clean.Page().GetRoot().GetChildCount(), 0);
-    EXPECT_EQ(clean.window.title, "Marlo - Untitled");
+    EXPECT_EQ(clean.window.title, "Untitled - Marlo");
     EXPECT_EQ(clean.view.tool, CZM_ToolKind::Arrow);
 }
 
@@ -121,7 +121,7 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
     EXPECT_TRUE(session.CmdSaveAs());
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::string_view(Document().GetTitle()), "Round Trip");
-    EXPECT_EQ(window.title, "Marlo - Round Trip");
+    EXPECT_EQ(window.title, "Round Trip - Marlo");
     EXPECT_FALSE(session.HasUnsavedChanges());
     if (HasProgram("xmllint")) {
         std::string output;
@@ -132,7 +132,7 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
     EXPECT_TRUE(other.session.OpenPath(file, CZM_OpenFlags::None));
     EXPECT_EQ(other.Page().GetRoot().GetChildCount(), 1);
     EXPECT_EQ(other.Document().GetFilePath().GetFsPath(), file);
-    EXPECT_EQ(other.window.title, "Marlo - Round Trip");
+    EXPECT_EQ(other.window.title, "Round Trip - Marlo");
     EXPECT_FALSE(other.session.HasUnsavedChanges());
     EXPECT_EQ(other.window.recentCount, 1u);
 }
@@ -204,7 +204,7 @@ TEST_F(UnsavedSession, OpenAsUntitledCopyKeepsNoPath)
     EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::Untitled));
     EXPECT_TRUE(Document().GetFilePath().IsEmpty());
     EXPECT_EQ(std::string_view(Document().GetTitle()), "Untitled");
-    EXPECT_EQ(window.title, "Marlo - Untitled");
+    EXPECT_EQ(window.title, "Untitled - Marlo");
 }
 
 TEST_F(UnsavedSession, ImportIntoTheCurrentDocumentAddsPagesAndAsksToSave)

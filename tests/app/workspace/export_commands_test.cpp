@@ -33,6 +33,7 @@ TEST_F(Exports, ExportWritesAnSvgThatRendersAndChangesNothing)
     window.saveChoice = file;
     Send("mExp");
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Untitled.svg"});
+    EXPECT_EQ(window.chooserTitles, std::vector<std::string> {"Export"});
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_NE(ReadFileBytes(file).find("<svg"), std::string::npos);
     EXPECT_TRUE(window.errors.empty());
@@ -44,6 +45,15 @@ TEST_F(Exports, ExportWritesAnSvgThatRendersAndChangesNothing)
         EXPECT_EQ(RunProgram({"rsvg-convert", "-o", png.string(), file.string()}), 0);
         EXPECT_TRUE(std::filesystem::exists(png));
     }
+}
+
+TEST_F(Exports, TheExportOfASavedProjectProposesTheProjectsName)
+{
+    AddRect(1, 1, 2, 3);
+    session.GetDocument()->SetFilePath(CZM_FilePath(temp / "Birthday card.drelm4"));
+    window.saveChoice = std::nullopt;
+    Send("mExp");
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Birthday card.svg"});
 }
 
 TEST_F(Exports, AnUnwritableTargetIsReported)

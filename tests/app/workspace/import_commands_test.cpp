@@ -77,6 +77,7 @@ TEST_F(Imports, ImportPlacesAChosenSvgAsOneStep)
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::None);
     EXPECT_EQ(window.imports, 1) << "the window turns its hints to the import page";
+    EXPECT_EQ(window.chooserTitles, std::vector<std::string> {"Import"});
 }
 
 TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)

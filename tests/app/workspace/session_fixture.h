@@ -101,12 +101,14 @@ public:
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
+        NoteTitle(options);
         lastFilters.clear();
         options.filters.FillNameArray(lastFilters);
         return fileChoice;
     }
     std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
     {
+        NoteTitle(options);
         lastFilters.clear();
         options.filters.FillNameArray(lastFilters);
         proposedNames.emplace_back(std::string_view(options.fileName));
@@ -123,6 +125,11 @@ public:
     {
         proposedNames.emplace_back(proposedName);
         return saveChoice;
+    }
+    void NoteTitle(const CZM_FileDialogOptions& options)
+    {
+        chooserTitles.emplace_back((options.flags & FileDialogFlag::Title) ? std::string_view(options.title)
+                                                                           : "");
     }
     void SetWindowTitle(std::string_view text) override { title = std::string(text); }
     void Quit() override { ++quits; }
@@ -148,6 +155,7 @@ public:
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
+    std::vector<std::string> chooserTitles;  // of every file chooser, "" for one without a title
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
     std::string title;
     int prompts = 0;

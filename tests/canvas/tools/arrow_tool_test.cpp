@@ -131,6 +131,24 @@ TEST_F(ArrowToolTest, CornerGripScalesAndShiftKeepsProportions)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
+TEST_F(ArrowToolTest, AGripOverANeighbourGivesThePressToTheNeighbour)
+{
+    CZM_TalvoObject* a = AddRect(1, 1, 3, 2);
+    CZM_TalvoObject* b = AddRect(3.15, 1, 4, 2);  // under a's right grip, which stands outside a
+    Click(2, 1);
+    ASSERT_TRUE(Selection().Contains(a));
+    Drag(3.2, 1.5, 3.7, 1.5);
+    EXPECT_TRUE(Selection().Contains(b));
+    EXPECT_FALSE(Selection().Contains(a));
+    EXPECT_NEAR(OriginOf(*b).x, 3.65, 0.011) << "the neighbour moved";
+    const CZM_Bounds& box = a->GetTightBox();
+    EXPECT_NEAR((box.right - box.left) / 96.0, 2.0, 1e-6) << "the selection was not stretched";
+    // Where nothing else lies, the grip still scales.
+    Click(2, 1);
+    Drag(2, 2.1, 2, 2.6);
+    EXPECT_NEAR((a->GetTightBox().bottom - a->GetTightBox().top) / 96.0, 1.5, 0.011);
+}
+
 TEST_F(ArrowToolTest, GripReleasedWhereItStartedRecordsNothing)
 {
     AddRect(1, 1, 3, 2);

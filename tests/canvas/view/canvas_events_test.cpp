@@ -8,6 +8,8 @@
 #include <Qt>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using canvas_test::CanvasFixture;
@@ -17,15 +19,41 @@ CZM_KeyEvent Typed(const char* text)
     return {0, text, 0};
 }
 
-TEST(CanvasEvents, OptionWheelZoomsAndPlainWheelScrolls)
+TEST(CanvasEvents, CtrlWheelZoomsAboutThePointerAndPlainOrShiftWheelScrolls)
 {
     CanvasFixture f;
-    EXPECT_TRUE(f.canvas.OnWheel(120, KeyModifier::Option));
-    EXPECT_TRUE(f.canvas.OnWheel(-120, KeyModifier::Option));
-    EXPECT_FALSE(f.canvas.OnWheel(120, 0));
-    EXPECT_FALSE(f.canvas.OnWheel(120, KeyModifier::Command));
-    EXPECT_EQ(f.workspace.commands,
-              (std::vector<std::uint32_t> {FourCharCode("mZmi"), FourCharCode("mZmo")}));
+    EXPECT_FALSE(f.canvas.OnWheel(120, 0, 400, 300));
+    EXPECT_FALSE(f.canvas.OnWheel(120, KeyModifier::Shift, 400, 300));
+    EXPECT_TRUE(f.workspace.zooms.empty());
+
+    struct Case {
+        int delta;
+        std::uint32_t modifiers;
+        int x;
+        int y;
+    };
+    // In twice and out again, at points away from the view's centre; Alt does what Ctrl does.
+    for (const Case c :
+         {Case {120, KeyModifier::Command, 600, 450}, Case {120, KeyModifier::Option, 500, 200},
+          Case {-120, KeyModifier::Command, 200, 150}}) {
+        double beforeX = 0;
+        double beforeY = 0;
+        f.canvas.ViewToDocument(c.x, c.y, beforeX, beforeY);
+        const double before = f.canvas.GetZoom();
+        ASSERT_TRUE(f.canvas.OnWheel(c.delta, c.modifiers, c.x, c.y));
+        const auto& zoom = f.workspace.zooms.back();
+        EXPECT_NEAR(zoom.zoom, before * std::pow(CZM_TalvoControlMatUI::kWheelZoomStep, c.delta / 120.0),
+                    1e-9);
+        EXPECT_DOUBLE_EQ(f.workspace.GetDocument()->GetZoom(), zoom.zoom);
+        // The workspace zooms the canvas there: the same point of the mat is under the pointer.
+        f.canvas.ZoomAtPoint(zoom.zoom, zoom.x, zoom.y);
+        double afterX = 0;
+        double afterY = 0;
+        f.canvas.ViewToDocument(c.x, c.y, afterX, afterY);
+        const double pixel = 1.0 / (CZM_TalvoControlMatUI::kPixelsPerInch * zoom.zoom);
+        EXPECT_NEAR(afterX, beforeX, pixel) << c.delta;
+        EXPECT_NEAR(afterY, beforeY, pixel) << c.delta;
+    }
 }
 
 TEST(CanvasEvents, LowerCaseLettersPickToolsOutsideTheTextTools)

@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/layout/reg_marks.h"
+#include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -10,6 +11,7 @@
 #include "cutsetup/presets/test_cutter.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -55,11 +57,11 @@ TEST(CutterSettingsDialog, OkStoresOnlyTheFieldsTheUserEdited)
     CZM_TalvoCutter_Ostral cutter;
     UseInchSteps(cutter);
     CZM_TalvoCutterSettings& settings = *cutter.GetSettings();
-    settings.jogStepNormal = 300;  // shown as 0.30 in, which is 304.8 steps
+    settings.jogStepNormal = 300;  // shown as 0.295 in
     settings.jogStepFast = 300;
     settings.resolutionX = 1019;  // shown as 1.003 in
     const auto result = RunDialog(cutter, [](CZM_DialogDriver& d) {
-        EXPECT_EQ(d.Text(Sig("eJg1")), "0.30");
+        EXPECT_EQ(d.Text(Sig("eJg1")), "0.295");
         EXPECT_EQ(d.Text(Sig("eRsx")), "1.003");
         EXPECT_FALSE(d.Find(Sig("gBld"))->isVisible()) << "the model has no blade group";
         EXPECT_TRUE(d.Find(Sig("sJog"))->isVisible());
@@ -115,25 +117,45 @@ TEST(CutterSettingsDialog, SwitchingUnitsShowsTheSameStepsWithoutStoringThem)
     EXPECT_EQ(cutter.GetSettings()->resolutionX, 1016);
 }
 
-TEST(CutterSettingsDialog, AMarkMarginIsTakenWhenItsFieldIsLeftAndARefusedOneIsTold)
+TEST(CutterSettingsDialog, MarksShowInTheUsersUnitsAndAMarginIsTakenWhenItsFieldIsLeft)
 {
-    CZM_TalvoCutter_Ostral cutter;
-    UseInchSteps(cutter);
-    CZM_TalvoRegMarksBase& marks = *cutter.GetRegMarks();
-    std::string message;
-    (void)RunDialog(cutter, [&](CZM_DialogDriver& d) {
-        d.Type(Sig("eMko"), "1.27");
-        d.PressKey(Qt::Key_Tab);
-        EXPECT_DOUBLE_EQ(marks.GetMarkOffset(), 0.5);
-        d.Type(Sig("eMks"), "50");  // 500 mm
-        ExpectMessage(message);
-        d.PressKey(Qt::Key_Tab);
-        EXPECT_EQ(d.Text(Sig("eMks")), "2.00") << "the kept size again";
-        d.Click(CommonCommand::Cancel);
-    });
-    EXPECT_NE(message.find("0.20 and 10.00"), std::string::npos) << message;
-    EXPECT_DOUBLE_EQ(marks.GetMarkOffset(), 0.5) << "Cancel does not undo a committed mark value";
-    EXPECT_DOUBLE_EQ(marks.GetMarkSize(), 20.0);
+    struct Case {
+        int units;  // the user's: 0 in, 1 mm, 2 cm
+        const char* label;
+        const char* margin;  // half an inch
+        const char* tooLarge;  // 500 mm
+        const char* keptSize;  // 20 mm
+        const char* limits;  // 2 to 100 mm
+    };
+    const Case cases[] = {
+        {0, "Margin (in):", "0.5", "20", "0.787", "0.079 in and 3.937 in"},
+        {1, "Margin (mm):", "12.7", "500", "20.00", "2.00 mm and 100.00 mm"},
+        {2, "Margin (cm):", "1.27", "50", "2.000", "0.200 cm and 10.000 cm"},
+    };
+    const int usersUnits = ThePreferences().currentUnits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ThePreferences().currentUnits = c.units;
+        CZM_TalvoCutter_Ostral cutter;
+        UseInchSteps(cutter);
+        CZM_TalvoRegMarksBase& marks = *cutter.GetRegMarks();
+        std::string message;
+        (void)RunDialog(cutter, [&](CZM_DialogDriver& d) {
+            EXPECT_EQ(qobject_cast<QLabel*>(d.Find(Sig("sMko")))->text().toStdString(), c.label);
+            d.Type(Sig("eMko"), c.margin);
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_NEAR(marks.GetMarkOffset(), 0.5, 1e-9);
+            d.Type(Sig("eMks"), c.tooLarge);
+            ExpectMessage(message);
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_EQ(d.Text(Sig("eMks")), c.keptSize) << "the kept size again";
+            d.Click(CommonCommand::Cancel);
+        });
+        EXPECT_NE(message.find(c.limits), std::string::npos) << message;
+        EXPECT_NEAR(marks.GetMarkOffset(), 0.5, 1e-9) << "Cancel does not undo a committed mark value";
+        EXPECT_DOUBLE_EQ(marks.GetMarkSize(), 20.0);
+    }
+    ThePreferences().currentUnits = usersUnits;
 }
 
 TEST(CutterSettingsDialog, OriginToolHeightAndMoveSpeedOfAModelThatHasThem)
@@ -147,17 +169,17 @@ TEST(CutterSettingsDialog, OriginToolHeightAndMoveSpeedOfAModelThatHasThem)
         d.Click(Sig("cMVs"));
         EXPECT_TRUE(d.Find(Sig("lMVs"))->isEnabled());
         d.Type(Sig("eSfh"), "700");
-        d.Type(Sig("eBlX"), "40.01");
+        d.Type(Sig("eBlX"), "1.576");  // just beyond 40 mm
         ExpectMessage(message);
         d.Click(CommonCommand::Ok);
-        EXPECT_EQ(d.Text(Sig("eBlX")), "0.00");
-        d.Type(Sig("eBlX"), "40");
+        EXPECT_EQ(d.Text(Sig("eBlX")), "0.000");
+        d.Type(Sig("eBlX"), "1.5");
         d.Choose(Sig("mCrv"), 2);
         d.Click(CommonCommand::Ok);
     });
     EXPECT_EQ(result, CommonCommand::Ok);
-    EXPECT_NE(message.find("-40 and 40"), std::string::npos) << message;
-    EXPECT_EQ(settings.originOffsetX, 1600);
+    EXPECT_NE(message.find("-1.575 in and 1.575 in"), std::string::npos) << message;
+    EXPECT_EQ(settings.originOffsetX, 1524);  // 38.1 mm
     EXPECT_EQ(settings.toolSurfaceHeight, 670);
     EXPECT_TRUE(settings.useMoveSpeed);
     EXPECT_EQ(settings.curveResolution, CurveResolution::High);
@@ -170,7 +192,7 @@ TEST(CutterSettingsDialog, DefaultsApplyAtOnceAndStayAfterCancel)
     cutter.Settings().jogStepNormal = 123;
     (void)RunDialog(cutter, [](CZM_DialogDriver& d) {
         d.Click(Sig("bDef"));
-        EXPECT_EQ(d.Text(Sig("eJg1")), "0.05");
+        EXPECT_EQ(d.Text(Sig("eJg1")), "0.049");
         d.Click(CommonCommand::Cancel);
     });
     EXPECT_EQ(cutter.Settings().jogStepNormal, 50);

@@ -23,15 +23,20 @@
 
 namespace {
 
-CZM_FileDialogOptions ExportChooserOptions(const std::filesystem::path& startFolder)
+CZM_FileDialogOptions ExportChooserOptions(const std::filesystem::path& startFolder,
+                                           std::string_view projectName)
 {
     CZM_FileDialogOptions options;
-    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension
+        | FileDialogFlag::Title;
+    options.title = CZM_String(strings::ExportChooserTitle);
     if (!startFolder.empty()) {
         options.flags |= FileDialogFlag::StartFolder;
         options.startFolder = CZM_FilePath(startFolder);
     }
-    options.fileName = CZM_String(CZM_FileExport::kProposedName);
+    // The export takes the project's name: "Birthday card.svg".
+    options.fileName
+        = CZM_String(std::string(projectName.empty() ? CZM_FileExport::kProposedName : projectName) + ".svg");
     options.defaultExtension = CZM_String("svg");
     options.filters.AddFilterForType("*.svg", false);
     // Formats of one label (TIFF as .tif and .tiff) share one entry.
@@ -81,8 +86,10 @@ CZM_FileExport::CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_Do
 
 bool CZM_FileExport::CmdExportImage(bool selectionOnly)
 {
+    const CZM_TalvoDocument* document = context_.session.GetDocument();
+    const std::string_view name = document ? std::string_view(document->GetTitle()) : std::string_view();
     const std::optional<std::filesystem::path> path
-        = window_.ChooseFileToSave(ExportChooserOptions(StartFolder()));
+        = window_.ChooseFileToSave(ExportChooserOptions(StartFolder(), name));
     if (!path)
         return false;
     (void)ExportTo(*path, selectionOnly);

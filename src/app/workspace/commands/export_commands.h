@@ -11,7 +11,8 @@ class CZM_DocumentWindowServices;
 
 class CZM_FileExport {
 public:
-    static constexpr std::string_view kProposedName = "Untitled.svg";
+    /// The export's name for a project without a name of its own, before its extension.
+    static constexpr std::string_view kProposedName = "Untitled";
 
     CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window);
 

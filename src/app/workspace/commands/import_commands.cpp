@@ -77,7 +77,7 @@ CZM_FileDialogOptions ImportChooserOptions()
 {
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
-    options.title = CZM_String(strings::ChooseFilesTitle);
+    options.title = CZM_String(strings::ImportChooserTitle);
     std::vector<std::string> all
         = {"*.mq4", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4", "*.svg", "*.svgz", "*.pdf",
            "*.png", "*.jpg",   "*.jpeg",   "*.tif",    "*.tiff",   "*.bmp", "*.gif"};

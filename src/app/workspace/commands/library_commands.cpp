@@ -12,10 +12,24 @@
 #include "workspace/command_table.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+bool TakesCtrl(const QList<QKeySequence>& shortcuts)
+{
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [](const QKeySequence& keys) {
+        return !keys.isEmpty() && (keys[0].keyboardModifiers() & Qt::ControlModifier);
+    });
+}
+
+}  // namespace
 
 CZM_LibraryWindowCommands::CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& workspace)
     : workspace_(workspace)
@@ -34,15 +48,21 @@ bool CZM_LibraryWindowCommands::MakeWindow()
     if (!window->Create(workspace_.GetWindowRef()))
         return false;
     window_ = std::move(window);
-    // Showing it never takes the keyboard from the main window; the toggle and layout A activate
-    // it on purpose.
-    if (QWidget* shown = window_->GetWindowRef())
+    QWidget* shown = window_->GetWindowRef();
+    if (shown != nullptr) {
+        // A tool window of the main window: the window manager keeps it in front of it and
+        // minimises it with it.
+        shown->setWindowFlags((shown->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+        // Showing it never takes the keyboard from the main window; the toggle and layout A
+        // activate it on purpose.
         shown->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    // The menu item's shortcut reaches the main window from the library window as well.
-    if (QWidget* main = workspace_.GetWindowRef(); main != nullptr && window_->GetWindowRef() != nullptr) {
+    }
+    // The main window's shortcuts work while the library window has the keyboard. Keys without
+    // Ctrl (Delete, letters) stay the library's own.
+    if (QWidget* main = workspace_.GetWindowRef(); main != nullptr && shown != nullptr) {
         for (QAction* action : main->findChildren<QAction*>()) {
-            if (MenuItemCommand(action) == kCmdShowLibrary)
-                window_->GetWindowRef()->addAction(action);
+            if (MenuItemCommand(action) != 0 && TakesCtrl(action->shortcuts()))
+                shown->addAction(action);
         }
     }
     if (hasFrame_)
@@ -115,10 +135,19 @@ void CZM_LibraryWindowCommands::Apply(const Placement& placement)
     }
     if (!MakeWindow())
         return;
-    MoveWindowTo(placement.frame);
-    (void)window_->Show(true);
-    // A window shown for the first time knows its title bar only now: the frame is fitted again.
-    MoveWindowTo(placement.frame);
+    QWidget* window = window_->GetWindowRef();
+    if (!restoredGeometry_.empty() && window != nullptr) {
+        // Qt keeps a restored window on a screen that is still there.
+        (void)window->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(restoredGeometry_)));
+        restoredGeometry_.clear();
+        (void)window_->Show(true);
+    } else {
+        MoveWindowTo(placement.frame);
+        (void)window_->Show(true);
+        // A window shown for the first time knows its title bar only now: the frame is fitted
+        // again.
+        MoveWindowTo(placement.frame);
+    }
     if (placement.activate)
         window_->Activate(true);
 }
@@ -139,6 +168,11 @@ void CZM_LibraryWindowCommands::MoveWindowTo(const CZM_WindowFrame& frame)
                                {area.x(), area.y(), area.width(), area.height()});
     }
     (void)window_->PlaceFrame({placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
+}
+
+void CZM_LibraryWindowCommands::RestoreGeometry(std::string_view encoded)
+{
+    restoredGeometry_ = std::string(encoded);
 }
 
 CZM_WindowFrame CZM_LibraryWindowCommands::GetLibraryFrame() const

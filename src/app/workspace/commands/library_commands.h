@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class CZM_CommandTable;
 class CZM_TalvoMyLibraryDialog;
@@ -38,6 +40,9 @@ public:
     /// Applies a placement that waited, if any (the main window has just been shown), leaving
     /// the keyboard with the main window.
     void ApplyWaitingPlacement();
+    /// The window takes the place that the last run left (the window system's own encoding, in
+    /// Base64) instead of the layout's frame, the next time it is placed.
+    void RestoreGeometry(std::string_view encoded);
     /// The window's frame; before it is made, the frame it will take.
     CZM_WindowFrame GetLibraryFrame() const;
     /// The window, or null before it was first shown.
@@ -73,6 +78,7 @@ private:
     CZM_WindowFrame frame_;
     bool hasFrame_ = false;
     std::optional<Placement> waiting_;
+    std::string restoredGeometry_;  // Base64; used once
 };
 
 /// Registers 'mWlb' and 'mWns', offered while the program has its libraries and checked while the

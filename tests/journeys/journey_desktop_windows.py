@@ -1,0 +1,175 @@
+"""The program's windows under a window manager, as a new user meets them on two screen sizes.
+
+At 1366x768 the first start shows the main window maximised, title bar and status bar on the
+screen, and the library window in front of it as its tool window, inside the screen; the main
+window has the keyboard. The main window's shortcuts work from the library window (Ctrl+I opens
+the import chooser, titled after the command). An edit puts "*" before the project's name in the
+title; Ctrl+Z takes it back and Ctrl+Y does it again.
+
+At 1920x1080 the user restores the main window from maximised, moves it to the lower right and
+quits. Started again, the window is where the user left it. Started on the smaller screen with the
+same settings, it is moved and shrunk onto that screen.
+"""
+
+import shutil
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from marlo_session import Session, check, parse_arguments  # noqa: E402
+
+SMALL = (1366, 768)
+LARGE = (1920, 1080)
+MAIN = r" - Marlo$"
+LIBRARY = r"^Library$"
+PLACED = (1000, 480, 880, 560)  # x, y, width and height of the main window's content, pixels
+
+
+def xprop(s, window, name):
+    return s.query(["xprop", "-id", str(window), name])
+
+
+def frame_of(s, window):
+    """The window's outer frame on the screen (x, y, width, height), title bar included."""
+    info = s.query(["xwininfo", "-id", str(window)])
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+    width, height = int(values["Width"]), int(values["Height"])
+    extents = xprop(s, window, "_NET_FRAME_EXTENTS").partition("=")[2]
+    left, right, top, bottom = (int(v) for v in extents.split(",")) if extents.strip() else (0, 0, 0, 0)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def content_of(s, window):
+    info = s.query(["xwininfo", "-id", str(window)])
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return tuple(int(values[key].strip()) for key in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def fits(s, window):
+    x, y, width, height = frame_of(s, window)
+    return x >= 0 and y >= 0 and x + width <= s.screen[0] and y + height <= s.screen[1]
+
+
+def check_on_screen(s, window, what):
+    """Waits a moment for the window manager to frame the window and the program to fit it."""
+    try:
+        s.wait_until(f"{what} inside the screen", lambda: fits(s, window), timeout=3)
+    except Exception:
+        x, y, width, height = frame_of(s, window)
+        check(False, f"{what} at {x},{y} {width}x{height} does not fit the {s.screen[0]}x{s.screen[1]} screen")
+
+
+def is_maximised(s, window):
+    state = xprop(s, window, "_NET_WM_STATE")
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def transient_for(s, window):
+    """The window that the window is transient for, or None."""
+    found = xprop(s, window, "WM_TRANSIENT_FOR").partition("#")[2].strip()
+    return int(found, 16) if found else None
+
+
+def stacking(s):
+    """The managed windows from bottom to top, as decimal ids."""
+    listed = s.query(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).partition("#")[2]
+    return [int(v, 16) for v in listed.replace(",", " ").split()]
+
+
+def first_start(arguments):
+    with Session(arguments.marlo, Path(arguments.out) / "first-start", arguments.limit,
+                 screen=SMALL, window_manager=True) as s:
+        main = int(s.start_program())
+        library = int(s.wait_window(LIBRARY, "the library window"))
+        s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        check_on_screen(s, main, "the main window")
+        check_on_screen(s, library, "the library window")
+        order = stacking(s)
+        check(order.index(library) > order.index(main), "the library window is behind the main window")
+        check(transient_for(s, library) == main, "the library window is not transient for the main window")
+        check("_NET_WM_WINDOW_TYPE_UTILITY" in xprop(s, library, "_NET_WM_WINDOW_TYPE"),
+              "the library window is not a tool window")
+        check(int(s._xdotool("getactivewindow")) == main, "the main window does not have the keyboard")
+        s.screenshot("first-start.png")
+
+        # The main window's shortcuts from the library window.
+        s._xdotool("windowactivate", "--sync", library)
+        s.key("ctrl+i")
+        s.wait_window(r"^Import$", "the import chooser opened from the library window")
+        s.key("Escape")
+        s.wait_closed(r"^Import$", "the import chooser")
+
+        # An edit marks the title; undo and redo, by their standard keys, follow it.
+        s.focus(MAIN, "the main window")
+        s.key("t")
+        x, y = content_of(s, main)[:2]
+        s.click(x + 300, y + 300)  # on the mat, clear of the library window
+        s.type("Hi")
+        s.key("Escape")
+        s.wait_window(r"^\*Untitled - Marlo$", "the modified mark in the title")
+        for _ in range(10):
+            if s.find_windows(r"^Untitled - Marlo$"):
+                break
+            s.key("ctrl+z")
+        s.wait_window(r"^Untitled - Marlo$", "the title without the mark after undo")
+        s.key("ctrl+y")
+        s.wait_window(r"^\*Untitled - Marlo$", "the mark again after Ctrl+Y")
+
+
+def moved_and_restored(arguments):
+    kept_home = Path(arguments.out) / "home-left-at-1920"
+    with Session(arguments.marlo, Path(arguments.out) / "large-screen", arguments.limit,
+                 screen=LARGE, window_manager=True) as s:
+        main = int(s.start_program())
+        s.wait_until("the main window maximised", lambda: is_maximised(s, main))
+        frame = frame_of(s, main)
+        # A double click on the title bar restores the window from maximised.
+        s.click(frame[0] + frame[2] // 2, frame[1] + 6, repeat=2)
+        s.wait_until("the main window restored", lambda: not is_maximised(s, main))
+        check_on_screen(s, main, "the restored main window")
+        s._xdotool("windowsize", "--sync", main, PLACED[2], PLACED[3])
+        s.move_window(main, PLACED[0], PLACED[1])
+        time.sleep(0.5)
+        placed = content_of(s, main)
+        s.focus(MAIN, "the main window")
+        s.key("ctrl+q")
+        s.wait_program_end("marlo to quit")
+
+        main = int(s.start_program())
+        s.wait_until("the main window where it was left",
+                     lambda: content_of(s, main) == placed and not is_maximised(s, main), timeout=10)
+        s.screenshot("restored.png")
+        s.stop_program()
+        if kept_home.exists():
+            shutil.rmtree(kept_home)
+        shutil.copytree(s.home, kept_home, symlinks=True)
+
+    with Session(arguments.marlo, Path(arguments.out) / "smaller-screen", arguments.limit,
+                 screen=SMALL, window_manager=True) as s:
+        shutil.rmtree(s.home)
+        shutil.copytree(kept_home, s.home, symlinks=True)
+        main = int(s.start_program())
+        time.sleep(1.0)
+        check_on_screen(s, main, "the main window left on a larger screen")
+        library = s.find_windows(LIBRARY)
+        if library:
+            check_on_screen(s, int(library[-1]), "the library window left on a larger screen")
+        s.screenshot("smaller-screen.png")
+
+
+def main():
+    arguments = parse_arguments(__doc__)
+    Path(arguments.out).mkdir(parents=True, exist_ok=True)
+    first_start(arguments)
+    moved_and_restored(arguments)
+
+
+if __name__ == "__main__":
+    main()
