@@ -2,6 +2,7 @@
 
 #include "exchange/filled_subpaths.h"
 #include "exchange/svg/svg_document.h"
+#include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
@@ -309,6 +310,7 @@ private:
                                                            "stroke-linecap",
                                                            "stroke-linejoin",
                                                            "fill-rule",
+                                                           "clip-rule",
                                                            "visibility",
                                                            "display",
                                                            "color",
@@ -419,6 +421,9 @@ private:
         CZM_TalvoObject* host = (marks && !marksOpen_) ? marks_ : &parent;
         if (!style.clipPath.empty()) {
             host = AddClipGroup(style.clipPath, ctm, *host);
+            if (host == nullptr) {
+                return;
+            }
         }
         CZM_TalvoObject& target = *host;
         const bool opensMarks = marks && !marksOpen_;
@@ -446,7 +451,8 @@ private:
     }
 
     /// A group whose first child clips what follows it, for an element with a clip path; the
-    /// host itself when the reference names no clip path this reader can use.
+    /// host itself when the reference names no clip path this reader can use; null when the clip
+    /// path covers nothing, so that the element draws nothing.
     CZM_TalvoObject* AddClipGroup(std::string_view id, const Affine& ctm, CZM_TalvoObject& host) const
     {
         const auto it = document_.ids.find(id);
@@ -462,9 +468,15 @@ private:
         if (const std::string* transform = clipPath.Find("transform")) {
             frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
         }
-        auto clip = std::make_unique<ClipShape>();
+        CZM_SvgComputedStyle clipStyle;
+        StyleOf(clipPath, clipStyle);
+        // Each child covers the area it fills by its own clip rule; the clip is their union.
+        std::vector<std::unique_ptr<CZM_TalvoPathList>> outlines;
+        std::vector<svg::CZM_SvgFilledOutline> parts;
         for (const auto& child : clipPath.children) {
             const CZM_SvgElement* shape = child.get();
+            CZM_SvgComputedStyle childStyle = clipStyle.Inherit();
+            StyleOf(*shape, childStyle);
             Affine t = frame;
             if (const std::string* transform = shape->Find("transform")) {
                 t = t.Then(ParseTransform(*transform).value_or(Affine {}));
@@ -483,14 +495,32 @@ private:
                 if (const std::string* transform = shape->Find("transform")) {
                     t = t.Then(ParseTransform(*transform).value_or(Affine {}));
                 }
+                CZM_SvgComputedStyle usedStyle = childStyle.Inherit();
+                StyleOf(*shape, usedStyle);
+                childStyle.display = childStyle.display && usedStyle.display;
+                childStyle.visible = usedStyle.visible;
+                childStyle.clipEvenOdd = usedStyle.clipEvenOdd;
             }
-            ShapeSink sink(clip->GetPathList(), t);
-            (void)Outline(*shape, sink);
+            if (!childStyle.display || !childStyle.visible) {
+                continue;  // a hidden child clips nothing in
+            }
+            auto outline = std::make_unique<CZM_TalvoPathList>();
+            ShapeSink sink(*outline, t);
+            if (!Outline(*shape, sink) || outline->GetPathCount() == 0) {
+                continue;
+            }
+            CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            parts.push_back({outline.get(), childStyle.clipEvenOdd});
+            outlines.push_back(std::move(outline));
         }
+        if (parts.empty()) {
+            return nullptr;  // a clip path that covers nothing hides what it clips
+        }
+        auto clip = std::make_unique<ClipShape>();
+        (void)svg::FillAsOddEven(parts, clip->GetPathList());
         if (clip->GetPathList().GetPathCount() == 0) {
-            return &host;
+            return nullptr;
         }
-        CloseFilledSubpaths(clip->GetPathList());  // a clip is the area its outlines fill
         clip->SetFillType(CZM_FillType::None);
         clip->SetStrokeType(CZM_StrokeType::None);
         clip->GetPathList().ClassifyContainment();
@@ -630,23 +660,23 @@ private:
     }
 
     /// The paint's colour, resolving currentColor and gradients (a gradient gives the average of
-    /// its stops: the object model fills gradients of its own kind only).
-    std::optional<std::uint32_t> Resolve(const CZM_SvgPaint& paint, const CZM_SvgComputedStyle& style) const
+    /// its stops for views that show plain colours).
+    std::optional<CZM_SvgColor> Resolve(const CZM_SvgPaint& paint, const CZM_SvgComputedStyle& style) const
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
             return std::nullopt;
         case CZM_SvgPaint::Kind::Color:
-            return paint.rgb;
+            return paint.color;
         case CZM_SvgPaint::Kind::CurrentColor:
             return style.color;
         case CZM_SvgPaint::Kind::Url:
             break;
         }
         if (const auto average = svg::GradientAverageColor(document_, paint.url)) {
-            return average;
+            return CZM_SvgColor {*average, 1.0};
         }
-        return paint.fallback;
+        return paint.fallbackIsCurrentColor ? std::optional(style.color) : paint.fallback;
     }
 
     /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
@@ -697,7 +727,8 @@ private:
             return;
         }
         userSpace.RecomputeBounds();
-        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), ctm);
+        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), viewportWidth_,
+                                                 viewportHeight_, ctm);
         if (gradient) {
             (void)shape.SetFillGradient(&*gradient, nullptr);
             shape.SetFillType(CZM_FillType::Gradient);
@@ -805,9 +836,13 @@ private:
         if (fill) {
             // The fill covers each subpath as if it were closed; so does the cut.
             CloseFilledSubpaths(shape->GetPathList());
-            shape->SetFillColor(svg::ToObjectColor(*fill));
+            if (!style.evenOdd) {
+                const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
+                (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList());
+            }
+            shape->SetFillColor(svg::ToObjectColor(fill->rgb));
             shape->SetFillType(CZM_FillType::Color);
-            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
+            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity * fill->alpha);
             if (style.fill.kind == CZM_SvgPaint::Kind::Url) {
                 AddGradient(e, ctm, style.fill.url, *shape);
             }
@@ -816,10 +851,10 @@ private:
         }
         const double width = style.strokeWidth * ctm.Scale();
         if (stroke && width > 0.0) {
-            shape->SetStrokeColor(svg::ToObjectColor(*stroke));
+            shape->SetStrokeColor(svg::ToObjectColor(stroke->rgb));
             shape->SetStrokeType(CZM_StrokeType::Color);
             (void)shape->SetStrokeWidth(width);
-            (void)shape->SetStrokeAlpha(style.strokeOpacity * style.opacity);
+            (void)shape->SetStrokeAlpha(style.strokeOpacity * style.opacity * stroke->alpha);
             shape->SetStrokeCap(style.cap);
             shape->SetStrokeJoin(style.join);
             (void)shape->SetStrokeMiter(style.strokeMiter);

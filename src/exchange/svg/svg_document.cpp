@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace svg {
@@ -66,6 +67,11 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     element->attributes.reserve(count);
     for (int i = 0; attributes[i] != nullptr; i += 2) {
         element->attributes.emplace_back(LocalName(attributes[i], true), attributes[i + 1]);
+        if (element->attributes.back().first == "href" && std::strchr(attributes[i], kSeparator) == nullptr) {
+            // A plain href wins over an xlink:href beside it, wherever each stands.
+            std::rotate(element->attributes.begin(), element->attributes.end() - 1,
+                        element->attributes.end());
+        }
     }
     CZM_SvgElement* raw = element.get();
     if (b.current == nullptr) {

@@ -18,7 +18,8 @@
 struct CZM_SvgElement {
     std::string name;  // local name, e.g. "path"
     /// In file order; an element has a handful, so a scan finds one faster than a tree would, and
-    /// the first of two that share a local name ("href" and "xlink:href") wins.
+    /// the first of two that share a local name wins; a plain "href" is put first, so that it wins
+    /// over an "xlink:href".
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<CZM_SvgElement>> children;
     std::string text;  // character data (style sheets)

@@ -82,8 +82,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         join = value == "round" ? CZM_LineJoin::Round
             : value == "bevel"  ? CZM_LineJoin::Bevel
                                 : CZM_LineJoin::Miter;
-    } else if (name == "fill-rule") {
-        evenOdd = value == "evenodd";
+    } else if (name == "fill-rule" || name == "clip-rule") {
+        if (value == "evenodd" || value == "nonzero") {
+            (name == "fill-rule" ? evenOdd : clipEvenOdd) = value == "evenodd";
+        }
     } else if (name == "visibility") {
         visible = value == "visible";
     } else if (name == "display") {
@@ -111,8 +113,8 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
     } else if (name == "color") {
-        if (const auto rgb = svg::ParseColor(value)) {
-            color = *rgb;
+        if (const auto given = svg::ParseColor(value)) {
+            color = *given;
         }
     }
 }

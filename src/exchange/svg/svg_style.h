@@ -12,7 +12,7 @@
 
 struct CZM_SvgComputedStyle {
     // Inherited
-    CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, 0x000000, {}, {}};
+    CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, {}, {}, {}};
     CZM_SvgPaint stroke;  // none
     double fillOpacity = 1.0;
     double strokeOpacity = 1.0;
@@ -21,9 +21,10 @@ struct CZM_SvgComputedStyle {
     CZM_LineCap cap = CZM_LineCap::Butt;
     CZM_LineJoin join = CZM_LineJoin::Miter;
     bool evenOdd = false;
+    bool clipEvenOdd = false;  // the clip-rule of a clip path's children
     std::vector<double> dashes;  // user units; empty for a solid line
     bool visible = true;
-    std::uint32_t color = 0x000000;  // for currentColor
+    CZM_SvgColor color;  // for currentColor
     // Not inherited
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;

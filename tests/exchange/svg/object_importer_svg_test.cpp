@@ -678,3 +678,107 @@ TEST(SvgImport, AStrokeUnderAStretchedFrameKeepsTheStretchedPen)
         EXPECT_TRUE(CZM_Matrix::IsIdentity(leaves[1]->GetStrokeFrame())) << "no stroke, no frame";
     }
 }
+
+TEST(SvgImport, ANonzeroStarIsCutAlongItsOutlineOnly)
+{
+    // Drawn as one crossing path, the star fills whole by the nonzero rule: it comes in as its
+    // ten-cornered outline, with no inner pentagon to fill as a hole or cut as a line. Odd-even,
+    // it keeps the path as drawn, hole and all.
+    struct Case {
+        const char* rule;
+        int paths;
+        bool centreFilled;
+    };
+    for (const Case& c : {Case {"nonzero", 1, true}, Case {"evenodd", 1, false}}) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer,
+                               Svg("width=\"200\" height=\"200\"",
+                                   std::string("<path fill-rule=\"") + c.rule
+                                       + "\" d=\"M100 20 l50 160 l-130 -100 l160 0 l-130 100z\"/>"));
+        ASSERT_NE(root, nullptr) << c.rule;
+        CZM_TalvoObject* star = FirstLeaf(root.get());
+        ASSERT_NE(star, nullptr);
+        const CZM_TalvoPathList& paths = star->GetPathList();
+        ASSERT_EQ(paths.GetPathCount(), c.paths) << c.rule;
+        const double unit = kUnits / 72.0;
+        EXPECT_TRUE(paths.GetPath(0)->IsClosed());
+        EXPECT_EQ(paths.GetPath(0)->ContainsPointRaw(100 * unit, 100 * unit), c.centreFilled) << c.rule;
+        EXPECT_TRUE(paths.GetPath(0)->ContainsPointRaw(100 * unit, 30 * unit)) << c.rule;
+        EXPECT_NEAR(paths.GetTightBounds().Width(), 160 * unit, 0.1) << c.rule;
+    }
+}
+
+TEST(SvgImport, ColoursOfEveryCssFormKeepTheirAlpha)
+{
+    struct Case {
+        const char* fill;
+        std::uint32_t color;  // 0xFFBBGGRR
+        double alpha;
+    };
+    const Case cases[] = {
+        {"transparent", 0xFF000000, 0.0},
+        {"#f008", 0xFF0000FF, 0x88 / 255.0},
+        {"#00ff0040", 0xFF00FF00, 0x40 / 255.0},
+        {"rgb(100%, 50%, 0%)", 0xFF0080FF, 1.0},
+        {"rgba(0, 0, 255, 0.25)", 0xFFFF0000, 0.25},
+        {"rgba(0, 0, 255, 25%)", 0xFFFF0000, 0.25},
+        {"rgb(0 0 255 / 50%)", 0xFFFF0000, 0.5},
+        {"hsl(120, 100%, 25%)", 0xFF008000, 1.0},
+        {"HSLA(240deg 100% 50% / 0.5)", 0xFFFF0000, 0.5},
+        {"hsl(0.5turn, 100%, 50%)", 0xFFFFFF00, 1.0},
+        {"currentColor", 0xFF008080, 0.5},
+        {"RoyalBlue", 0xFFE16941, 1.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(
+            importer,
+            Svg("",
+                std::string("<g color=\"rgba(128, 128, 0, .5)\"><rect width=\"5\" height=\"5\" fill=\"")
+                    + c.fill + "\"/></g>"));
+        ASSERT_NE(root, nullptr) << c.fill;
+        CZM_TalvoObject* rect = FirstLeaf(root.get());
+        std::uint32_t color = 0;
+        double alpha = -1;
+        rect->GetFillColor(color);
+        rect->GetFillAlpha(alpha);
+        EXPECT_EQ(color, c.color) << c.fill;
+        EXPECT_NEAR(alpha, c.alpha, 1e-6) << c.fill;
+    }
+}
+
+TEST(SvgImport, GradientStopsStepAtSharedOffsetsAndTakeTheirColoursWhole)
+{
+    // Stops at one offset make a hard step, at the end of the ramp too; currentColor, alpha
+    // colours and percentages in stop-opacity reach the stops.
+    const std::string file
+        = Svg("width=\"100\" height=\"50\"",
+              "<linearGradient id=\"g\" color=\"#0000ff\">"
+              "<stop offset=\"0\" stop-color=\"red\"/><stop offset=\"0.5\" stop-color=\"red\"/>"
+              "<stop offset=\"0.5\" stop-color=\"lime\"/><stop offset=\"0.5\" stop-color=\"currentColor\"/>"
+              "<stop offset=\"1\" stop-color=\"rgba(0,0,0,0.5)\" stop-opacity=\"50%\"/>"
+              "<stop offset=\"1\" stop-color=\"white\"/></linearGradient>"
+              "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" xlink:href=\"#g\"/>"
+              "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/><rect width=\"10\" height=\"10\" "
+              "fill=\"url(#u)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    const CZM_TalvoGradient* gradient = root->GetChild(0)->GetFillGradient();
+    ASSERT_NE(gradient, nullptr);
+    const auto& stops = gradient->GetStops();
+    ASSERT_EQ(stops.size(), 5u);
+    EXPECT_EQ(stops[1].color, 0xFF0000FFu);
+    EXPECT_NEAR(stops[1].offset, 0.5, 1e-3);
+    EXPECT_EQ(stops[2].color, 0xFFFF0000u) << "the last stop at 0.5 is the colour after the step";
+    EXPECT_GT(stops[2].offset, stops[1].offset);
+    EXPECT_EQ(stops[3].color, 0xFF000000u) << "the ramp reaches the first stop at 1";
+    EXPECT_NEAR(stops[3].opacity, 0.25, 1e-6);
+    EXPECT_LT(stops[3].offset, 1.0f);
+    EXPECT_EQ(stops[4].color, 0xFFFFFFFFu);
+    EXPECT_EQ(stops[4].offset, 1.0f);
+    // In user space the ramp runs across the viewport (x2 = 100%), not one unit.
+    const CZM_TalvoGradient* user = root->GetChild(1)->GetFillGradient();
+    ASSERT_NE(user, nullptr);
+    EXPECT_NEAR(user->GetCurrentPoints().b.x - user->GetCurrentPoints().a.x, 100 * kUnits / 72.0, 1e-6);
+}
