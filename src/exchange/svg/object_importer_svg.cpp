@@ -8,6 +8,7 @@
 #include "exchange/svg/svg_path_data.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
+#include "exchange/svg/svg_text.h"
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
@@ -15,12 +16,14 @@
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -311,6 +314,14 @@ private:
                                                            "stroke-linejoin",
                                                            "fill-rule",
                                                            "clip-rule",
+                                                           "font-family",
+                                                           "font-size",
+                                                           "font-weight",
+                                                           "font-style",
+                                                           "text-anchor",
+                                                           "letter-spacing",
+                                                           "word-spacing",
+                                                           "font",
                                                            "visibility",
                                                            "display",
                                                            "color",
@@ -442,6 +453,8 @@ private:
             WalkUse(e, ctm, style, target, cut, marks);
         } else if (e.name == "image") {
             AddImage(e, ctm, style, target, name);
+        } else if (e.name == "text") {
+            AddText(e, ctm, style, target, cut, name);
         } else {
             AddShape(e, ctm, style, target, cut, name);
         }
@@ -819,6 +832,234 @@ private:
         host->AddChild(std::move(image));
     }
 
+    /// The style's fill and stroke on the object (on each glyph of a text too), the stroke's
+    /// width in internal units under the transform.
+    void Paint(const CZM_SvgComputedStyle& style, const Affine& ctm, CZM_TalvoObject& object) const
+    {
+        const auto fill = Resolve(style.fill, style);
+        const auto stroke = Resolve(style.stroke, style);
+        const double width = style.strokeWidth * ctm.Scale();
+        const auto paint = [&](CZM_TalvoObject& o) {
+            if (fill) {
+                o.SetFillColor(svg::ToObjectColor(fill->rgb));
+                o.SetFillType(CZM_FillType::Color);
+                (void)o.SetFillAlpha(style.fillOpacity * style.opacity * fill->alpha);
+            } else {
+                o.SetFillType(CZM_FillType::None);
+            }
+            if (stroke && width > 0.0) {
+                o.SetStrokeColor(svg::ToObjectColor(stroke->rgb));
+                o.SetStrokeType(CZM_StrokeType::Color);
+                (void)o.SetStrokeWidth(width);
+                (void)o.SetStrokeAlpha(style.strokeOpacity * style.opacity * stroke->alpha);
+                o.SetStrokeCap(style.cap);
+                o.SetStrokeJoin(style.join);
+                (void)o.SetStrokeMiter(style.strokeMiter);
+                SetDashes(style, ctm.Scale(), o);
+                SetStrokeFrame(ctm, o);
+            } else {
+                o.SetStrokeType(CZM_StrokeType::None);
+            }
+        };
+        paint(object);
+        for (const auto& child : object.Children()) {
+            paint(*child);
+        }
+    }
+
+    /// One character of a text element and the style of the element it stands in.
+    struct TextCharacter {
+        char32_t code;
+        std::size_t style;  // index into TextContent::styles
+    };
+    /// Where characters go: absolute places and shifts, by character index.
+    struct TextPlace {
+        std::optional<double> x, y;
+        double dx = 0.0;
+        double dy = 0.0;
+    };
+    struct TextContent {
+        std::vector<TextCharacter> characters;
+        std::vector<CZM_SvgComputedStyle> styles;
+        std::map<std::size_t, TextPlace> places;
+        bool afterSpace = true;  // white space at the start is dropped
+    };
+
+    /// The lengths of an x, y, dx or dy list of a text content element, in user units.
+    std::vector<double> LengthList(const CZM_SvgElement& e, std::string_view name, double reference) const
+    {
+        std::vector<double> out;
+        const std::string* text = e.Find(name);
+        if (text == nullptr) {
+            return out;
+        }
+        std::string_view rest = *text;
+        while (!rest.empty()) {
+            std::size_t start = 0;
+            while (start < rest.size()
+                   && (rest[start] == ' ' || rest[start] == ',' || rest[start] == '\t' || rest[start] == '\n'
+                       || rest[start] == '\r')) {
+                ++start;
+            }
+            std::size_t end = start;
+            while (end < rest.size() && rest[end] != ' ' && rest[end] != ',' && rest[end] != '\t'
+                   && rest[end] != '\n' && rest[end] != '\r') {
+                ++end;
+            }
+            if (end > start) {
+                const std::string one(rest.substr(start, end - start));
+                const auto length = ParseLength(&one, dpi_, reference);
+                if (!length) {
+                    break;
+                }
+                out.push_back(*length);
+            }
+            rest = rest.substr(end);
+        }
+        return out;
+    }
+
+    /// Gathers the characters of a text content element and its tspan and a children, white space
+    /// collapsed as SVG does by default, with the places their x, y, dx and dy lists give.
+    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, TextContent& content) const
+    {
+        if (!style.display) {
+            return;
+        }
+        const std::size_t first = content.characters.size();
+        const auto assign = [&](std::string_view name, double reference, auto setter) {
+            const std::vector<double> values = LengthList(e, name, reference);
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                setter(content.places[first + k], values[k]);
+            }
+        };
+        assign("x", viewportWidth_, [](TextPlace& p, double v) { p.x = v; });
+        assign("y", viewportHeight_, [](TextPlace& p, double v) { p.y = v; });
+        assign("dx", viewportWidth_, [](TextPlace& p, double v) { p.dx = v; });
+        assign("dy", viewportHeight_, [](TextPlace& p, double v) { p.dy = v; });
+        const std::size_t styleIndex = content.styles.size();
+        content.styles.push_back(style);
+        const bool preserve = [&] {
+            for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
+                if (const std::string* space = up->Find("space")) {
+                    return *space == "preserve";
+                }
+            }
+            return false;
+        }();
+        std::size_t piece = 0;
+        const auto takeCharacters = [&](std::size_t beforeChild) {
+            for (; piece < e.characters.size() && e.characters[piece].first == beforeChild; ++piece) {
+                for (char32_t code : svg::DecodeUtf8(e.characters[piece].second)) {
+                    if (code == U'\n' || code == U'\r') {
+                        if (preserve) {
+                            code = U' ';
+                        } else {
+                            continue;
+                        }
+                    }
+                    if (code == U'\t') {
+                        code = U' ';
+                    }
+                    if (code == U' ' && !preserve && content.afterSpace) {
+                        continue;
+                    }
+                    content.afterSpace = code == U' ';
+                    content.characters.push_back({code, styleIndex});
+                }
+            }
+        };
+        for (std::size_t i = 0; i < e.children.size(); ++i) {
+            takeCharacters(i);
+            const CZM_SvgElement& child = *e.children[i];
+            if (child.name == "tspan" || child.name == "a" || child.name == "textPath") {
+                CZM_SvgComputedStyle childStyle = style.Inherit();
+                StyleOf(child, childStyle);
+                CollectText(child, childStyle, content);
+            }
+        }
+        takeCharacters(e.children.size());
+    }
+
+    /// A text element as text objects of the program: one per run of characters that share a
+    /// style and follow each other, placed on its baseline, moved for its chunk's anchor.
+    void AddText(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                 CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
+    {
+        TextContent content;
+        CollectText(e, style, content);
+        while (!content.characters.empty() && content.characters.back().code == U' ') {
+            content.characters.pop_back();  // white space at the end is dropped too
+        }
+        struct PlacedRun {
+            svg::CZM_SvgTextRun run;
+            std::size_t style;
+            double x, y;
+            std::size_t chunk;
+        };
+        std::vector<PlacedRun> runs;
+        std::vector<std::pair<double, double>> chunks;  // start x and end x of each chunk
+        std::vector<CZM_SvgComputedStyle::Anchor> anchors;
+        double x = 0.0;
+        double y = 0.0;
+        const auto& characters = content.characters;
+        for (std::size_t i = 0; i < characters.size();) {
+            const auto placeAt = [&](std::size_t k) {
+                const auto it = content.places.find(k);
+                return it != content.places.end() ? &it->second : nullptr;
+            };
+            const TextPlace* place = placeAt(i);
+            if (i == 0 || (place != nullptr && (place->x || place->y))) {
+                if (place != nullptr) {
+                    x = place->x.value_or(x);
+                    y = place->y.value_or(y);
+                }
+                chunks.emplace_back(x, x);
+                anchors.push_back(content.styles[characters[i].style].anchor);
+            }
+            if (place != nullptr) {
+                x += place->dx;
+                y += place->dy;
+            }
+            std::size_t end = i + 1;
+            while (end < characters.size() && characters[end].style == characters[i].style
+                   && placeAt(end) == nullptr) {
+                ++end;
+            }
+            std::u32string text;
+            for (std::size_t k = i; k < end; ++k) {
+                text.push_back(characters[k].code);
+            }
+            const CZM_SvgComputedStyle& runStyle = content.styles[characters[i].style];
+            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_), characters[i].style, x, y,
+                              chunks.size() - 1};
+            x += placed.run.advance;
+            chunks.back().second = x;
+            if (placed.run.text && runStyle.visible) {
+                runs.push_back(std::move(placed));
+            }
+            i = end;
+        }
+        for (PlacedRun& placed : runs) {
+            const auto [start, end] = chunks[placed.chunk];
+            const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
+                ? (end - start) / 2.0
+                : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
+                                                                             : 0.0;
+            const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
+            auto& text = placed.run.text;
+            text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            Paint(content.styles[placed.style], ctm, *text);
+            text->SetCutDrawType(cut);
+            text->UpdateBoundsFromChildren();
+            if (!name.empty()) {
+                text->SetName(name);
+            }
+            ++shapeCount_;
+            parent.AddChild(std::move(text));
+        }
+    }
+
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                   CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
     {
@@ -831,37 +1072,17 @@ private:
             return;
         }
         ++shapeCount_;
-        const auto fill = Resolve(style.fill, style);
-        const auto stroke = Resolve(style.stroke, style);
-        if (fill) {
+        if (Resolve(style.fill, style)) {
             // The fill covers each subpath as if it were closed; so does the cut.
             CloseFilledSubpaths(shape->GetPathList());
             if (!style.evenOdd) {
                 const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
                 (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList());
             }
-            shape->SetFillColor(svg::ToObjectColor(fill->rgb));
-            shape->SetFillType(CZM_FillType::Color);
-            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity * fill->alpha);
-            if (style.fill.kind == CZM_SvgPaint::Kind::Url) {
-                AddGradient(e, ctm, style.fill.url, *shape);
-            }
-        } else {
-            shape->SetFillType(CZM_FillType::None);
         }
-        const double width = style.strokeWidth * ctm.Scale();
-        if (stroke && width > 0.0) {
-            shape->SetStrokeColor(svg::ToObjectColor(stroke->rgb));
-            shape->SetStrokeType(CZM_StrokeType::Color);
-            (void)shape->SetStrokeWidth(width);
-            (void)shape->SetStrokeAlpha(style.strokeOpacity * style.opacity * stroke->alpha);
-            shape->SetStrokeCap(style.cap);
-            shape->SetStrokeJoin(style.join);
-            (void)shape->SetStrokeMiter(style.strokeMiter);
-            SetDashes(style, ctm.Scale(), *shape);
-            SetStrokeFrame(ctm, *shape);
-        } else {
-            shape->SetStrokeType(CZM_StrokeType::None);
+        Paint(style, ctm, *shape);
+        if (style.fill.kind == CZM_SvgPaint::Kind::Url && Resolve(style.fill, style)) {
+            AddGradient(e, ctm, style.fill.url, *shape);
         }
         shape->SetCutDrawType(cut);
         if (!name.empty()) {
@@ -881,6 +1102,7 @@ private:
     const CZM_SvgDocument& document_;
     double dpi_;
     CZM_TalvoStrokeStyleList* strokeStyles_;
+    svg::CZM_SvgFonts fonts_;
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;

@@ -102,9 +102,21 @@ void XMLCALL OnEnd(void* data, const XML_Char*)
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto& b = *static_cast<Builder*>(data);
-    // Only style sheets and their kin need character data; text elements are skipped anyway.
-    if (b.current != nullptr && b.current->name == "style") {
-        b.current->text.append(text, static_cast<std::size_t>(length));
+    // Style sheets and text content keep their character data; other elements need none.
+    CZM_SvgElement* e = b.current;
+    if (e == nullptr) {
+        return;
+    }
+    const std::string_view characters(text, static_cast<std::size_t>(length));
+    if (e->name == "style") {
+        e->text.append(characters);
+    } else if (e->name == "text" || e->name == "tspan" || e->name == "textPath"
+               || (e->name == "a" && e->parent != nullptr
+                   && (e->parent->name == "text" || e->parent->name == "tspan"))) {
+        if (e->characters.empty() || e->characters.back().first != e->children.size()) {
+            e->characters.emplace_back(e->children.size(), std::string());
+        }
+        e->characters.back().second.append(characters);
     }
 }
 

@@ -23,6 +23,9 @@ struct CZM_SvgElement {
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<CZM_SvgElement>> children;
     std::string text;  // character data (style sheets)
+    /// The character data of a text content element (text, tspan, textPath, a within text): each
+    /// piece with the number of child elements before it.
+    std::vector<std::pair<std::size_t, std::string>> characters;
     CZM_SvgElement* parent = nullptr;
     std::size_t index = 0;  // place among the parent's children, from 0
 

@@ -3,6 +3,9 @@
 #include "exchange/svg/svg_numbers.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +47,38 @@ std::optional<double> ParseStrokeLength(std::string_view value)
         return std::nullopt;
     }
     return *number * factor;
+}
+
+/// A font size in user units: a length, a percentage or em of the inherited size, or a keyword.
+std::optional<double> ParseFontSize(std::string_view value, double inherited)
+{
+    struct Keyword {
+        std::string_view name;
+        double px;
+    };
+    for (const Keyword& k :
+         {Keyword {"xx-small", 9}, Keyword {"x-small", 10}, Keyword {"small", 13}, Keyword {"medium", 16},
+          Keyword {"large", 18}, Keyword {"x-large", 24}, Keyword {"xx-large", 32}}) {
+        if (value == k.name) {
+            return k.px;
+        }
+    }
+    if (value == "larger" || value == "smaller") {
+        return inherited * (value == "larger" ? 1.2 : 1.0 / 1.2);
+    }
+    for (const auto& [suffix, factor] : {std::pair<std::string_view, double> {"%", inherited / 100.0},
+                                         {"em", inherited},
+                                         {"ex", inherited / 2.0},
+                                         {"rem", 16.0}}) {
+        if (value.ends_with(suffix)) {
+            const auto number = svg::ParseNumber(value.substr(0, value.size() - suffix.size()));
+            if (!number || *number < 0.0) {
+                return std::nullopt;
+            }
+            return *number * factor;
+        }
+    }
+    return ParseStrokeLength(value);
 }
 
 }  // namespace
@@ -112,10 +147,68 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "font") {
+        ApplyFontShorthand(value);
+    } else if (name == "font-family") {
+        fontFamily = std::string(value);
+    } else if (name == "font-size") {
+        if (const auto size = ParseFontSize(value, fontSize)) {
+            fontSize = *size;
+        }
+    } else if (name == "font-weight") {
+        const auto weight = svg::ParseNumber(value);
+        bold = value == "bold" || value == "bolder" || (weight && *weight >= 600.0)
+            || (value != "lighter" && value != "normal" && !weight && bold);
+    } else if (name == "font-style") {
+        italic = value == "italic" || value == "oblique";
+    } else if (name == "letter-spacing" || name == "word-spacing") {
+        double& spacing = name == "letter-spacing" ? letterSpacing : wordSpacing;
+        if (value == "normal") {
+            spacing = 0.0;
+        } else if (value.ends_with("em")) {
+            spacing = svg::ParseNumber(value.substr(0, value.size() - 2)).value_or(0.0) * fontSize;
+        } else {
+            std::string_view magnitude = value;
+            const bool negative = magnitude.starts_with('-');
+            if (negative) {
+                magnitude.remove_prefix(1);
+            }
+            if (const auto v = ParseStrokeLength(magnitude)) {
+                spacing = negative ? -*v : *v;
+            }
+        }
+    } else if (name == "text-anchor") {
+        anchor = value == "middle" ? Anchor::Middle : value == "end" ? Anchor::End : Anchor::Start;
     } else if (name == "color") {
         if (const auto given = svg::ParseColor(value)) {
             color = *given;
         }
+    }
+}
+
+void CZM_SvgComputedStyle::ApplyFontShorthand(std::string_view value)
+{
+    // [style] [variant] [weight] size[/line-height] family, family...
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        svg::SkipSpaces(value, pos);
+        std::size_t end = pos;
+        while (end < value.size() && value[end] != ' ' && value[end] != '\t') {
+            ++end;
+        }
+        const std::string_view word = value.substr(pos, end - pos);
+        if (!word.empty()
+            && (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '.')) {
+            Apply("font-size", word.substr(0, word.find('/')));
+            Apply("font-family", svg::Trim(value.substr(end)));
+            return;
+        }
+        if (word == "italic" || word == "oblique") {
+            italic = true;
+        } else if (word == "bold" || word == "bolder" || (svg::ParseNumber(word).value_or(0.0) >= 600.0)) {
+            bold = true;
+        }
+        pos = end;
     }
 }
 

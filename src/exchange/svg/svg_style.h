@@ -25,6 +25,13 @@ struct CZM_SvgComputedStyle {
     std::vector<double> dashes;  // user units; empty for a solid line
     bool visible = true;
     CZM_SvgColor color;  // for currentColor
+    std::string fontFamily;  // the list as written, empty for the reader's default
+    double fontSize = 16.0;  // user units
+    bool bold = false;
+    bool italic = false;
+    double letterSpacing = 0.0;  // user units added after each character
+    double wordSpacing = 0.0;  // user units added after each space
+    enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
     // Not inherited
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
@@ -32,6 +39,8 @@ struct CZM_SvgComputedStyle {
 
     /// Applies one "name: value" property; unknown names and bad values change nothing.
     void Apply(std::string_view name, std::string_view value);
+    /// The "font" shorthand: style and weight words, the size, then the family list.
+    void ApplyFontShorthand(std::string_view value);
     /// Applies every declaration of a "a: b; c: d" list.
     void ApplyDeclarations(std::string_view declarations);
     /// The style a child starts from: inherited properties kept, the others reset.

@@ -6,6 +6,8 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -332,7 +334,7 @@ TEST(SvgImport, FilesOnDiskCompressedOrNotAreNamedAfterTheFile)
     const std::string text
         = Svg("width=\"1in\" height=\"1in\" viewBox=\"0 0 10 10\"",
               "<svg:rect xmlns:svg=\"http://www.w3.org/2000/svg\" x=\"5\" y=\"5\" width=\"5\" "
-              "height=\"5\"/><text>live text is skipped</text><filter id=\"f\"/>");
+              "height=\"5\"/><desc>no shape</desc><filter id=\"f\"/>");
     ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "plain.svg", text));
     ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "packed.svgz", Gzip(text)));
     for (const char* name : {"plain.svg", "packed.svgz"}) {
@@ -455,14 +457,20 @@ TEST(SvgImport, CombineEnclosedShapesMakesCountersIntoHoles)
 TEST(SvgImport, ADrawingProgramsFileComesInWhole)
 {
     // Internal entities in the style attribute, a CDATA style sheet, foreign metadata, symbols,
-    // uses of a path through a class on their group, and live text that is left out.
+    // uses of a path through a class on their group, and live text that comes in as text.
     CZM_TalvoObjectImporterSvg importer;
     auto root = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/badge.svg"),
                                 CZM_ImportFlags::KeepPlacement);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     std::vector<CZM_TalvoObject*> leaves;
     CollectLeaves(*root, leaves);
+    std::erase_if(leaves, [](CZM_TalvoObject* leaf) {
+        return CZM_TalvoObjectGroupText::FromObject(leaf->GetParent()) != nullptr;
+    });
     EXPECT_EQ(leaves.size(), 11u);
+    ASSERT_NE(CZM_TalvoObjectGroupText::FromObject(root->GetChild(root->GetChildCount() - 1)), nullptr);
+    EXPECT_EQ(
+        CZM_TalvoObjectGroupText::FromObject(root->GetChild(root->GetChildCount() - 1))->GetGlyphCount(), 9);
     EXPECT_NEAR(root->GetLeft(), 0.05, 1e-9) << "3 inches across 300 user units";
     EXPECT_NEAR(root->GetWidth(), 2.9, 1e-9);
     EXPECT_NEAR(root->GetHeight(), 1.9, 1e-9);
@@ -781,4 +789,49 @@ TEST(SvgImport, GradientStopsStepAtSharedOffsetsAndTakeTheirColoursWhole)
     const CZM_TalvoGradient* user = root->GetChild(1)->GetFillGradient();
     ASSERT_NE(user, nullptr);
     EXPECT_NEAR(user->GetCurrentPoints().b.x - user->GetCurrentPoints().a.x, 100 * kUnits / 72.0, 1e-6);
+}
+
+TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
+{
+    // Each run of one style becomes a text object the user can edit, in the named font where it
+    // is installed and in the default font where not; white space collapses as SVG does; an
+    // anchor at the end puts the last letter at x.
+    const std::string file
+        = Svg("width=\"400\" height=\"100\"",
+              "<text x=\"20\" y=\"50\" font-family=\"'No Such Font'\" font-size=\"30\">\n  OPEN\n   <tspan "
+              "font-weight=\"bold\" fill=\"red\">DAILY</tspan> </text>"
+              "<text x=\"380\" y=\"90\" font-size=\"20\" text-anchor=\"end\" style=\"font-family: Liberation "
+              "Sans\">End</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObjectGroupText*> texts;
+    for (const auto& child : root->Children()) {
+        if (auto* text = CZM_TalvoObjectGroupText::FromObject(child.get())) {
+            texts.push_back(text);
+        }
+    }
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->GetGlyphCount(), 5) << "one space between the words, none at the ends";
+    EXPECT_EQ(texts[0]->GetTextPrefix(4), "OPEN");
+    EXPECT_EQ(texts[1]->GetTextPrefix(20), "DAILY");
+    EXPECT_EQ(texts[2]->GetTextPrefix(20), "End");
+    const auto glyph = [](CZM_TalvoObjectGroupText* text) { return text->GetGlyph(0); };
+    EXPECT_NE(glyph(texts[0])->GetFont().GetSystemFace(), nullptr) << "a missing font falls back";
+    EXPECT_TRUE(glyph(texts[1])->GetFont().IsBold());
+    EXPECT_NEAR(glyph(texts[0])->GetSize(), 30.0 / 96.0, 1e-9);
+    std::uint32_t red = 0;
+    texts[1]->GetFillColor(red);
+    EXPECT_EQ(red, 0xFF0000FFu);
+    // "DAILY" follows "OPEN " on the same baseline; the letters stand on it.
+    const CZM_Bounds open = texts[0]->GetTightBox();
+    const CZM_Bounds daily = texts[1]->GetTightBox();
+    EXPECT_NEAR(open.left, 20.0, 4.0);
+    EXPECT_GT(daily.left, open.right);
+    EXPECT_NEAR(open.bottom, 50.0, 1.0);
+    EXPECT_NEAR(daily.bottom, 50.0, 1.0);
+    EXPECT_GT(open.top, 50.0 - 30.0);
+    const CZM_Bounds end = texts[2]->GetTightBox();
+    EXPECT_NEAR(end.right, 380.0, 3.0);
+    EXPECT_NEAR(end.bottom, 90.0, 1.0);
 }
