@@ -125,6 +125,30 @@ Affine FitViewBox(const ViewBox& box, double width, double height, const std::st
     return Affine {s, 0, 0, s, -box.x * s + spareX * alignX, -box.y * s + spareY * alignY};
 }
 
+/// The PNG without its background-colour chunks. Drawn in a drawing, a picture shows all of its
+/// pixels with their own alpha: the picture reader would key that colour out as transparent, and
+/// flatten a picture with alpha onto it.
+std::vector<std::uint8_t> WithoutBackgroundChunk(std::vector<std::uint8_t> png)
+{
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFrame = 12;  // length, type and CRC around a chunk's data
+    std::size_t at = kSignature;
+    while (at + kFrame <= png.size()) {
+        const std::size_t length = std::size_t {png[at]} << 24 | std::size_t {png[at + 1]} << 16
+            | std::size_t {png[at + 2]} << 8 | std::size_t {png[at + 3]};
+        if (length > png.size() - at - kFrame) {
+            break;  // a damaged chunk: the picture reader decides what to make of the rest
+        }
+        const auto begin = png.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::equal(begin + 4, begin + 8, "bKGD")) {
+            png.erase(begin, begin + static_cast<std::ptrdiff_t>(kFrame + length));
+            continue;
+        }
+        at += kFrame + length;
+    }
+    return png;
+}
+
 /// Feeds path data into a shape's path list, mapped through the transform.
 class ShapeSink : public CZM_SvgPathSink {
 public:
@@ -767,7 +791,8 @@ private:
         const std::string_view payload = uri.substr(comma + 1);
         if (payload.size() > kMaxPictureText)
             return;
-        const std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        const std::vector<std::uint8_t> bytes
+            = jpeg ? Base64DecodeToBuffer(payload) : WithoutBackgroundChunk(Base64DecodeToBuffer(payload));
         auto image = std::make_unique<CZM_TalvoObjectImage>();
         image->TakeNewFileNames();
         CZM_Image picture;

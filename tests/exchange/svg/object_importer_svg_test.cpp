@@ -2,6 +2,8 @@
 
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
@@ -834,4 +836,37 @@ TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
     const CZM_Bounds end = texts[2]->GetTightBox();
     EXPECT_NEAR(end.right, 380.0, 3.0);
     EXPECT_NEAR(end.bottom, 90.0, 1.0);
+}
+
+TEST(SvgImport, AnEmbeddedPicturesBackgroundColourStaysPainted)
+{
+    // An RGB picture, half red and half blue, whose background-colour chunk names its red: in a
+    // drawing the red pixels are painted, not keyed out.
+    const std::uint8_t rgb[] = {255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 255};
+    std::vector<std::uint8_t> png = EncodePngData(2, 2, 24, rgb);
+    ASSERT_GT(png.size(), 33u);
+    const std::uint8_t chunk[] = {0, 0, 0, 6, 'b', 'K', 'G', 'D', 0, 255, 0, 0, 0, 0};
+    std::vector<std::uint8_t> background(std::begin(chunk), std::end(chunk));
+    const uLong crc = crc32(0, background.data() + 4, 10);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        background.push_back(static_cast<std::uint8_t>(crc >> shift));
+    }
+    png.insert(png.begin() + 33, background.begin(), background.end());  // after the header chunk
+    const std::string body = "<image width=\"96\" height=\"96\" href=\"data:image/png;base64,"
+        + Base64Encode(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) + "\"/>";
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, Svg("width=\"96\" height=\"96\"", body),
+                           CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(96, 96, CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    const auto painted = context.GetPixels();
+    const std::uint8_t* left = painted.data() + 48 * static_cast<std::size_t>(context.GetStride()) + 20 * 4;
+    // Red in cairo's BGRA (the picture is smoothed as it is enlarged), not the white behind a
+    // keyed-out pixel.
+    EXPECT_GT(left[2], 200);
+    EXPECT_LT(left[1], 100);
+    EXPECT_LT(left[0], 100);
 }
