@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -315,7 +316,9 @@ public:
 private:
     void CollectStyleSheets(const CZM_SvgElement& e)
     {
-        if (e.name == "style") {
+        const std::string* type = e.Find("type");
+        if (e.name == "style"
+            && (type == nullptr || svg::Trim(*type).empty() || svg::Trim(*type) == "text/css")) {
             sheet_.AppendText(e.text);
             sheet_.AppendText("\n");
         }
@@ -324,7 +327,8 @@ private:
         }
     }
 
-    /// Presentation attributes, then sheet rules, then the style attribute.
+    /// Presentation attributes, then sheet rules, then the style attribute, then the sheet's
+    /// important rules. Style sheets of other languages than CSS are passed over.
     void StyleOf(const CZM_SvgElement& e, CZM_SvgComputedStyle& style) const
     {
         static constexpr std::string_view kProperties[] = {"fill",
@@ -346,6 +350,7 @@ private:
                                                            "letter-spacing",
                                                            "word-spacing",
                                                            "font",
+                                                           "transform-origin",
                                                            "visibility",
                                                            "display",
                                                            "color",
@@ -359,12 +364,12 @@ private:
                 style.Apply(name, value);
             }
         }
-        if (!sheet_.IsEmpty()) {
-            style.ApplyDeclarations(sheet_.LookUp(e));
-        }
+        const std::string rules = sheet_.IsEmpty() ? std::string() : sheet_.LookUp(e);
+        style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Normal);
         if (const std::string* inline_ = e.Find("style")) {
             style.ApplyDeclarations(*inline_);
         }
+        style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Important);
     }
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -382,8 +387,8 @@ private:
         }
     }
 
-    /// The test a switch puts to its children: this reader has no extensions, and its language is
-    /// English.
+    /// The test of an element's conditions (a switch draws the first child that meets them): this
+    /// reader has no extensions, and its language is English.
     static bool MeetsConditions(const CZM_SvgElement& e)
     {
         if (e.Find("requiredExtensions")) {
@@ -434,11 +439,10 @@ private:
         if (!style.display) {
             return;
         }
-        if (const std::string* transform = e.Find("transform")) {
-            if (const auto t = ParseTransform(*transform)) {
-                ctm = ctm.Then(*t);
-            }
+        if (!MeetsConditions(e)) {
+            return;  // a language or extension this reader lacks: the element is not drawn
         }
+        ctm = ctm.Then(OwnTransform(e, style));
         std::string name;
         if (const std::string* id = e.Find("id")) {
             name = *id;
@@ -485,6 +489,63 @@ private:
         if (opensMarks) {
             marksOpen_ = false;
         }
+    }
+
+    /// The element's transform (a style property winning over the attribute), about its
+    /// transform-origin.
+    Affine OwnTransform(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style) const
+    {
+        std::optional<Affine> t;
+        if (style.transform) {
+            t = ParseCssTransform(*style.transform);
+        } else if (const std::string* transform = e.Find("transform")) {
+            t = ParseTransform(*transform);
+        }
+        if (!t) {
+            return Affine {};
+        }
+        if (style.transformOrigin.empty()) {
+            return *t;
+        }
+        // "x y" as lengths, percentages of the viewport or keywords; one value centres the other.
+        double origin[2] = {viewportWidth_ / 2.0, viewportHeight_ / 2.0};
+        std::string_view rest = style.transformOrigin;
+        for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
+            rest = svg::Trim(rest);
+            const std::size_t space = rest.find_first_of(" ,");
+            const std::string word(rest.substr(0, space));
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+            const double extent = axis == 0 ? viewportWidth_ : viewportHeight_;
+            if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
+                const int at = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
+                origin[at] = word == "right" ? viewportWidth_
+                    : word == "bottom"       ? viewportHeight_
+                    : word == "center"       ? (at == 0 ? viewportWidth_ : viewportHeight_) / 2.0
+                                             : 0.0;
+            } else if (const auto v = ParseLength(&word, dpi_, extent)) {
+                origin[axis] = *v;
+            }
+        }
+        return Translate(origin[0], origin[1]).Then(*t).Then(Translate(-origin[0], -origin[1]));
+    }
+
+    /// A transform given in CSS: the SVG functions with their units (deg, px) written out.
+    static std::optional<Affine> ParseCssTransform(std::string_view text)
+    {
+        if (svg::Trim(text) == "none") {
+            return Affine {};
+        }
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool afterNumber
+                = i > 0 && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.');
+            if (afterNumber && (text.substr(i).starts_with("deg") || text.substr(i).starts_with("px"))) {
+                i += text.substr(i).starts_with("deg") ? 2 : 1;
+                continue;
+            }
+            plain.push_back(text[i]);
+        }
+        return ParseTransform(plain);
     }
 
     /// A group whose first child clips what follows it, for an element with a clip path; the
@@ -568,6 +629,69 @@ private:
         return group;
     }
 
+    static std::unique_ptr<ClipShape> RectClip(const Affine& ctm, double x, double y, double w, double h)
+    {
+        auto clip = std::make_unique<ClipShape>();
+        ShapeSink sink(clip->GetPathList(), ctm);
+        AppendRect(sink, x, y, w, h, 0, 0);
+        sink.Finish();
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        return clip;
+    }
+
+    /// A group of the host whose first child clips the rest to the rectangle, in user units.
+    static CZM_TalvoObject& AddRectClip(const Affine& ctm, double x, double y, double w, double h,
+                                        CZM_TalvoObject& host)
+    {
+        CZM_TalvoObject* group = host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        group->AddChild(RectClip(ctm, x, y, w, h));
+        return *group;
+    }
+
+    /// Clips what the group holds to the viewport rectangle (user units) where some of it reaches
+    /// past it; content inside it stays a plain group, with no clip to cut or edit.
+    static void ClipToViewport(CZM_TalvoObject& group, const Affine& ctm, double x, double y, double w,
+                               double h)
+    {
+        if (!group.HasChildren()) {
+            return;
+        }
+        group.UpdateBoundsFromChildren();
+        std::unique_ptr<ClipShape> clip = RectClip(ctm, x, y, w, h);
+        const CZM_Bounds& content = group.GetTightBox();
+        const CZM_Bounds& frame = clip->GetPathList().GetTightBounds();
+        const bool upright = ctm.b == 0.0 && ctm.c == 0.0;
+        constexpr double kSlack = 1e-6;
+        if (upright && content.left >= frame.left - kSlack && content.right <= frame.right + kSlack
+            && content.top >= frame.top - kSlack && content.bottom <= frame.bottom + kSlack) {
+            return;
+        }
+        (void)group.InsertChild(std::move(clip), 0);
+    }
+
+    /// Whether an inner viewport (a nested svg, a used symbol) clips what it holds: unless its
+    /// overflow is visible.
+    static bool ClipsToViewport(const CZM_SvgElement& e)
+    {
+        std::string_view overflow;
+        if (const std::string* value = e.Find("overflow")) {
+            overflow = svg::Trim(*value);
+        }
+        if (const std::string* inline_ = e.Find("style");
+            inline_ && inline_->find("overflow") != std::string::npos) {
+            const std::size_t at = inline_->find("overflow");
+            const std::size_t colon = inline_->find(':', at);
+            const std::size_t end = inline_->find(';', at);
+            if (colon != std::string::npos && colon < end) {
+                overflow = svg::Trim(std::string_view(*inline_).substr(colon + 1, end - colon - 1));
+            }
+        }
+        return overflow != "visible" && overflow != "auto";
+    }
+
     void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                        CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
@@ -576,11 +700,21 @@ private:
         const auto box = ParseViewBox(e.Find("viewBox"));
         const double w = LengthOr(e, "width", viewportWidth_, dpi_, viewportWidth_);
         const double h = LengthOr(e, "height", viewportHeight_, dpi_, viewportHeight_);
+        if (!(w > 0) || !(h > 0)) {
+            return;  // a viewport of no size shows nothing
+        }
         Affine inner = ctm.Then(Translate(x, y));
-        if (box && w > 0 && h > 0) {
+        if (box) {
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
-        WalkChildren(e, inner, style, TranslucentHost(style.opacity, parent), cut, marks);
+        CZM_TalvoObject& host = TranslucentHost(style.opacity, parent);
+        if (!ClipsToViewport(e)) {
+            WalkChildren(e, inner, style, host, cut, marks);
+            return;
+        }
+        CZM_TalvoObject& viewport = *host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        WalkChildren(e, inner, style, viewport, cut, marks);
+        ClipToViewport(viewport, ctm, x, y, w, h);
     }
 
     /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
@@ -623,8 +757,9 @@ private:
         if (referenced.name == "symbol") {
             Affine inner = placed;
             const auto box = ParseViewBox(referenced.Find("viewBox"));
-            const double w = LengthOr(e, "width", box ? box->width : 0, dpi_, viewportWidth_);
-            const double h = LengthOr(e, "height", box ? box->height : 0, dpi_, viewportHeight_);
+            // Without a size on the use the symbol's viewport is the whole of the current one.
+            const double w = LengthOr(e, "width", viewportWidth_, dpi_, viewportWidth_);
+            const double h = LengthOr(e, "height", viewportHeight_, dpi_, viewportHeight_);
             if (box && w > 0 && h > 0) {
                 inner = inner.Then(FitViewBox(*box, w, h, referenced.Find("preserveAspectRatio")));
             }
@@ -633,6 +768,9 @@ private:
             // The symbol's content is all the use draws: one layer carries both opacities.
             (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
             WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            if (ClipsToViewport(referenced) && w > 0 && h > 0) {
+                ClipToViewport(*added, placed, 0, 0, w, h);
+            }
         } else {
             Walk(referenced, placed, style, *added, cut, marks);
         }
@@ -840,21 +978,10 @@ private:
         image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
         ++shapeCount_;
-        CZM_TalvoObject* host = &parent;
-        if (slice && !aspect.starts_with("none")) {
-            // The covering picture shows only inside its box.
-            auto clip = std::make_unique<ClipShape>();
-            ShapeSink sink(clip->GetPathList(), ctm);
-            AppendRect(sink, x, y, w, h, 0, 0);
-            sink.Finish();
-            clip->SetFillType(CZM_FillType::None);
-            clip->SetStrokeType(CZM_StrokeType::None);
-            clip->GetPathList().RecomputeBounds();
-            clip->SetBoundsFromPathList(clip->GetPathList());
-            host = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
-            host->AddChild(std::move(clip));
-        }
-        host->AddChild(std::move(image));
+        // The covering picture shows only inside its box.
+        CZM_TalvoObject& host
+            = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
+        host.AddChild(std::move(image));
     }
 
     /// The style's fill and stroke on the object (on each glyph of a text too), the stroke's

@@ -147,6 +147,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "transform") {
+        transform = std::string(value);
+    } else if (name == "transform-origin") {
+        transformOrigin = std::string(value);
     } else if (name == "font") {
         ApplyFontShorthand(value);
     } else if (name == "font-family") {
@@ -212,8 +216,21 @@ void CZM_SvgComputedStyle::ApplyFontShorthand(std::string_view value)
     }
 }
 
-void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations)
+void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations, Importance which)
 {
+    std::string plain;  // the declarations without their comments
+    if (declarations.find("/*") != std::string_view::npos) {
+        for (std::size_t pos = 0; pos < declarations.size();) {
+            const std::size_t open = declarations.find("/*", pos);
+            plain.append(declarations.substr(pos, open - pos));
+            if (open == std::string_view::npos) {
+                break;
+            }
+            const std::size_t close = declarations.find("*/", open + 2);
+            pos = close == std::string_view::npos ? declarations.size() : close + 2;
+        }
+        declarations = plain;
+    }
     std::size_t pos = 0;
     while (pos < declarations.size()) {
         auto end = declarations.find(';', pos);
@@ -223,7 +240,10 @@ void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations)
         const std::string_view one = declarations.substr(pos, end - pos);
         const auto colon = one.find(':');
         if (colon != std::string_view::npos) {
-            Apply(one.substr(0, colon), one.substr(colon + 1));
+            const bool important = svg::Trim(one.substr(colon + 1)).ends_with("!important");
+            if (which == Importance::All || important == (which == Importance::Important)) {
+                Apply(one.substr(0, colon), one.substr(colon + 1));
+            }
         }
         pos = end + 1;
     }
@@ -235,5 +255,7 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
     child.display = true;
     child.opacity = 1.0;
     child.clipPath.clear();
+    child.transform.reset();
+    child.transformOrigin.clear();
     return child;
 }

@@ -6,6 +6,7 @@
 #include "exchange/svg/svg_color.h"
 #include "objects/object_codes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +37,18 @@ struct CZM_SvgComputedStyle {
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
     std::string clipPath;  // the id of a clip-path url, empty for none
+    std::optional<std::string> transform;  // a transform given as a style property, which wins
+    std::string transformOrigin;  // as written, empty for the origin
 
     /// Applies one "name: value" property; unknown names and bad values change nothing.
     void Apply(std::string_view name, std::string_view value);
     /// The "font" shorthand: style and weight words, the size, then the family list.
     void ApplyFontShorthand(std::string_view value);
-    /// Applies every declaration of a "a: b; c: d" list.
-    void ApplyDeclarations(std::string_view declarations);
+    /// Which declarations of a list to apply: a sheet's important ones win over the style
+    /// attribute, so they come after it.
+    enum class Importance { All, Normal, Important };
+    /// Applies the declarations of a "a: b; c: d" list; comments are skipped.
+    void ApplyDeclarations(std::string_view declarations, Importance which = Importance::All);
     /// The style a child starts from: inherited properties kept, the others reset.
     CZM_SvgComputedStyle Inherit() const;
 };

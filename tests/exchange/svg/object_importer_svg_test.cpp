@@ -870,3 +870,39 @@ TEST(SvgImport, AnEmbeddedPicturesBackgroundColourStaysPainted)
     EXPECT_LT(left[1], 100);
     EXPECT_LT(left[0], 100);
 }
+
+TEST(SvgImport, TransformsOriginsConditionsAndSheetLanguages)
+{
+    // Each body holds one 10 x 10 square that must land with its box at (20, 20)-(30, 30), and
+    // perhaps a red one that must not come in at all.
+    const char* bodies[] = {
+        // a turn about the square's own centre leaves its box in place
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\" transform=\"rotate(90)\" transform-origin=\"25 "
+        "25\"/>",
+        // a transform in the style wins over the attribute, with CSS units
+        "<rect width=\"10\" height=\"10\" transform=\"translate(90 90)\" style=\"transform: translate(20px, "
+        "20px)\"/>",
+        "<rect x=\"-30\" y=\"20\" width=\"10\" height=\"10\" style=\"transform:rotate(180deg)\" "
+        "transform-origin=\"0 25\"/>",
+        // conditions hold outside a switch too
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\" systemLanguage=\"fr, en-GB\"/>"
+        "<rect fill=\"red\" width=\"90\" height=\"90\" systemLanguage=\"xx\"/>",
+        // a sheet in another language than CSS is not read
+        "<style type=\"text/x-other\">rect { display: none }</style>"
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\"/>",
+    };
+    for (const char* body : bodies) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"100\" height=\"100\"", body),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << body;
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 1u) << body;
+        const CZM_Bounds& box = leaves[0]->GetTightBox();
+        EXPECT_NEAR(box.left, 20.0, 1e-6) << body;
+        EXPECT_NEAR(box.top, 20.0, 1e-6) << body;
+        EXPECT_NEAR(box.right, 30.0, 1e-6) << body;
+        EXPECT_NEAR(box.bottom, 30.0, 1e-6) << body;
+    }
+}
