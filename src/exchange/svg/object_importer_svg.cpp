@@ -777,6 +777,13 @@ private:
         useStack_.erase(&referenced);
     }
 
+    /// The viewport's normalised diagonal, which percentages of lengths that are neither across
+    /// nor down refer to.
+    double Diagonal() const
+    {
+        return std::sqrt((viewportWidth_ * viewportWidth_ + viewportHeight_ * viewportHeight_) / 2.0);
+    }
+
     /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
     bool Outline(const CZM_SvgElement& e, ShapeSink& sink) const
     {
@@ -866,7 +873,7 @@ private:
             return;
         }
         for (std::size_t i = 0; i < style.dashes.size(); ++i) {
-            lengths[i] = style.dashes[i] * scale;
+            lengths[i] = style.dashes[i].Resolve(Diagonal()) * scale;
         }
         if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths)) {
             return;
@@ -990,7 +997,7 @@ private:
     {
         const auto fill = Resolve(style.fill, style);
         const auto stroke = Resolve(style.stroke, style);
-        const double width = style.strokeWidth * ctm.Scale();
+        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
         const auto paint = [&](CZM_TalvoObject& o) {
             if (fill) {
                 o.SetFillColor(svg::ToObjectColor(fill->rgb));

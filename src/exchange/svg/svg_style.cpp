@@ -49,6 +49,24 @@ std::optional<double> ParseStrokeLength(std::string_view value)
     return *number * factor;
 }
 
+/// A length with a unit, or a percentage; negative lengths are refused.
+std::optional<CZM_SvgLength> ParseLengthOrPercent(std::string_view value)
+{
+    value = svg::Trim(value);
+    if (value.ends_with('%')) {
+        const auto number = svg::ParseNumber(value.substr(0, value.size() - 1));
+        if (!number || *number < 0.0) {
+            return std::nullopt;
+        }
+        return CZM_SvgLength {*number, true};
+    }
+    const auto length = ParseStrokeLength(value);
+    if (!length) {
+        return std::nullopt;
+    }
+    return CZM_SvgLength {*length, false};
+}
+
 /// A font size in user units: a length, a percentage or em of the inherited size, or a keyword.
 std::optional<double> ParseFontSize(std::string_view value, double inherited)
 {
@@ -102,7 +120,7 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
             (name == "fill-opacity" ? fillOpacity : name == "stroke-opacity" ? strokeOpacity : opacity) = *v;
         }
     } else if (name == "stroke-width") {
-        if (const auto v = ParseStrokeLength(value)) {
+        if (const auto v = ParseLengthOrPercent(value)) {
             strokeWidth = *v;
         }
     } else if (name == "stroke-miterlimit") {
@@ -128,19 +146,34 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "stroke-dasharray") {
         dashes.clear();
         if (value != "none") {
-            std::size_t pos = 0;
-            while (true) {
-                svg::SkipSeparators(value, pos);
-                const auto length = svg::ReadNumber(value, pos);
-                if (!length || *length < 0.0) {
+            // Lengths with units or percentages, by commas or spaces. A negative length makes the
+            // list an error and the line solid, as does a list that adds up to nothing.
+            bool sound = true;
+            double sum = 0.0;
+            for (std::size_t pos = 0; pos < value.size();) {
+                while (pos < value.size() && (value[pos] == ',' || value[pos] == ' ' || value[pos] == '\t')) {
+                    ++pos;
+                }
+                std::size_t end = pos;
+                while (end < value.size() && value[end] != ',' && value[end] != ' ' && value[end] != '\t') {
+                    ++end;
+                }
+                if (end == pos) {
                     break;
                 }
+                const auto length = ParseLengthOrPercent(value.substr(pos, end - pos));
+                if (!length) {
+                    sound = false;
+                    break;
+                }
+                sum += length->value;
                 dashes.push_back(*length);
+                pos = end;
             }
-            if (pos < value.size()) {
-                dashes.clear();  // a bad list leaves the line solid
+            if (!sound || !(sum > 0.0)) {
+                dashes.clear();
             } else if (dashes.size() % 2 == 1) {
-                const std::vector<double> once = dashes;  // an odd list is repeated to make pairs
+                const std::vector<CZM_SvgLength> once = dashes;  // an odd list is repeated to make pairs
                 dashes.insert(dashes.end(), once.begin(), once.end());
             }
         }

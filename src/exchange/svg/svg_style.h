@@ -11,19 +11,27 @@
 #include <string_view>
 #include <vector>
 
+/// A length in user units, or a percentage of the viewport's normalised diagonal.
+struct CZM_SvgLength {
+    double value = 0.0;
+    bool percent = false;
+
+    double Resolve(double diagonal) const { return percent ? value / 100.0 * diagonal : value; }
+};
+
 struct CZM_SvgComputedStyle {
     // Inherited
     CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, {}, {}, {}};
     CZM_SvgPaint stroke;  // none
     double fillOpacity = 1.0;
     double strokeOpacity = 1.0;
-    double strokeWidth = 1.0;  // user units
+    CZM_SvgLength strokeWidth {1.0, false};
     double strokeMiter = 4.0;
     CZM_LineCap cap = CZM_LineCap::Butt;
     CZM_LineJoin join = CZM_LineJoin::Miter;
     bool evenOdd = false;
     bool clipEvenOdd = false;  // the clip-rule of a clip path's children
-    std::vector<double> dashes;  // user units; empty for a solid line
+    std::vector<CZM_SvgLength> dashes;  // empty for a solid line
     bool visible = true;
     CZM_SvgColor color;  // for currentColor
     std::string fontFamily;  // the list as written, empty for the reader's default

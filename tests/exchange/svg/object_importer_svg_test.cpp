@@ -906,3 +906,45 @@ TEST(SvgImport, TransformsOriginsConditionsAndSheetLanguages)
         EXPECT_NEAR(box.bottom, 30.0, 1e-6) << body;
     }
 }
+
+TEST(SvgImport, DashesAndPenWidthsTakeUnitsAndPercentages)
+{
+    // On a 200 x 200 page (diagonal 200) at 96 user units per inch: units convert, percentages
+    // are of the diagonal, and a negative dash or a pattern of nothing leaves the line solid.
+    struct Case {
+        const char* attributes;
+        std::vector<double> dashes;  // empty: solid
+        double width;
+    };
+    const Case cases[] = {
+        {"stroke-dasharray=\"0.25in 2mm\"", {24, 96 / 25.4 * 2}, 1},
+        {"stroke-dasharray=\"5%, 10\" stroke-width=\"2%\"", {10, 10}, 4},
+        {"stroke-dasharray=\"10 -5\"", {}, 1},
+        {"stroke-dasharray=\"0 0\" stroke-width=\"1pt\"", {}, 96.0 / 72.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterSvg importer;
+        importer.SetStrokeStyleList(&styles);
+        const auto root
+            = Read(importer,
+                   Svg("width=\"200\" height=\"200\"",
+                       std::string("<path d=\"M0 0h90\" stroke=\"black\" ") + c.attributes + "/>"),
+                   CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.attributes;
+        const CZM_TalvoObject* line = root->GetChild(0);
+        double width = 0.0;
+        line->GetStrokeWidth(width);
+        EXPECT_NEAR(width, c.width, 1e-9) << c.attributes;
+        if (c.dashes.empty()) {
+            EXPECT_EQ(line->GetDashStyle(), nullptr) << c.attributes;
+            continue;
+        }
+        ASSERT_NE(line->GetDashStyle(), nullptr) << c.attributes;
+        const std::vector<double> dashes = line->GetDashStyle()->GetDash();
+        ASSERT_EQ(dashes.size(), c.dashes.size()) << c.attributes;
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            EXPECT_NEAR(dashes[i], c.dashes[i], 1e-6) << c.attributes << " " << i;
+        }
+    }
+}
