@@ -305,8 +305,14 @@ public:
         }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        WalkChildren(svgRoot, toInternal.Then(viewport), style, TranslucentHost(style.opacity, root),
-                     CZM_CutDrawType::Cut, false);
+        const Affine top = toInternal.Then(viewport);
+        CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
+        if (!style.clipPath.empty()) {
+            host = AddClipGroup(style.clipPath, svgRoot, top, *host);
+        }
+        if (host != nullptr) {
+            WalkChildren(svgRoot, top, style, *host, CZM_CutDrawType::Cut, false);
+        }
         return !overflow_;
     }
 
@@ -459,7 +465,7 @@ private:
         }
         CZM_TalvoObject* host = (marks && !marksOpen_) ? marks_ : &parent;
         if (!style.clipPath.empty()) {
-            host = AddClipGroup(style.clipPath, ctm, *host);
+            host = AddClipGroup(style.clipPath, e, ctm, *host);
             if (host == nullptr) {
                 return;
             }
@@ -551,18 +557,27 @@ private:
     /// A group whose first child clips what follows it, for an element with a clip path; the
     /// host itself when the reference names no clip path this reader can use; null when the clip
     /// path covers nothing, so that the element draws nothing.
-    CZM_TalvoObject* AddClipGroup(std::string_view id, const Affine& ctm, CZM_TalvoObject& host) const
+    CZM_TalvoObject* AddClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm,
+                                  CZM_TalvoObject& host) const
     {
         const auto it = document_.ids.find(id);
         if (it == document_.ids.end() || it->second->name != "clipPath") {
             return &host;
         }
         const CZM_SvgElement& clipPath = *it->second;
+        Affine frame = ctm;
         if (const std::string* units = clipPath.Find("clipPathUnits");
             units && svg::Trim(*units) == "objectBoundingBox") {
-            return &host;  // box-relative clips are rare in drawings; the content stays whole
+            // The clip's units are the clipped element's box in its own user space.
+            CZM_TalvoPathList outline;
+            CollectOutlines(clipped, Affine {}, outline, 0);
+            if (outline.GetPathCount() == 0) {
+                return nullptr;  // an element with no box has nothing a box-relative clip shows
+            }
+            outline.RecomputeBounds();
+            const CZM_Bounds& box = outline.GetTightBounds();
+            frame = frame.Then(Affine {box.Width(), 0, 0, box.Height(), box.left, box.top});
         }
-        Affine frame = ctm;
         if (const std::string* transform = clipPath.Find("transform")) {
             frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
         }
@@ -775,6 +790,42 @@ private:
             Walk(referenced, placed, style, *added, cut, marks);
         }
         useStack_.erase(&referenced);
+    }
+
+    /// The outlines of the element and of what it holds or uses, through their transforms, for
+    /// the box that box-relative units refer to.
+    void CollectOutlines(const CZM_SvgElement& e, const Affine& t, CZM_TalvoPathList& out, int depth) const
+    {
+        if (depth > kMaxUseDepth) {
+            return;
+        }
+        if (e.name == "g" || e.name == "a" || e.name == "svg" || e.name == "switch") {
+            for (const auto& child : e.children) {
+                Affine inner = t;
+                if (const std::string* transform = child->Find("transform")) {
+                    inner = inner.Then(ParseTransform(*transform).value_or(Affine {}));
+                }
+                CollectOutlines(*child, inner, out, depth + 1);
+            }
+            return;
+        }
+        if (e.name == "use") {
+            const std::string* href = e.Find("href");
+            const auto target = href && href->starts_with('#')
+                ? document_.ids.find(std::string_view(*href).substr(1))
+                : document_.ids.end();
+            if (target != document_.ids.end()) {
+                Affine inner = t.Then(Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_),
+                                                LengthOr(e, "y", 0, dpi_, viewportHeight_)));
+                if (const std::string* transform = target->second->Find("transform")) {
+                    inner = inner.Then(ParseTransform(*transform).value_or(Affine {}));
+                }
+                CollectOutlines(*target->second, inner, out, depth + 1);
+            }
+            return;
+        }
+        ShapeSink sink(out, t);
+        (void)Outline(e, sink);
     }
 
     /// The viewport's normalised diagonal, which percentages of lengths that are neither across
