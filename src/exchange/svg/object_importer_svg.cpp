@@ -221,6 +221,66 @@ private:
     CZM_PointD current_ {0, 0};
 };
 
+/// Records the vertices of path data with the directions in which the path comes into and
+/// leaves each, for the markers drawn at them.
+class VertexSink : public CZM_SvgPathSink {
+public:
+    struct Vertex {
+        CZM_PointD at;
+        CZM_PointD in {0, 0};  // direction of arrival; zero at a subpath's start
+        CZM_PointD out {0, 0};  // direction of departure; zero at a subpath's end
+    };
+
+    void MoveTo(CZM_PointD p) override
+    {
+        vertices_.push_back({p});
+        start_ = vertices_.size() - 1;
+        current_ = p;
+    }
+    void LineTo(CZM_PointD p) override { Segment(p - current_, p - current_, p); }
+    void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
+    {
+        const auto nonZero = [](CZM_PointD d) { return d.x != 0.0 || d.y != 0.0; };
+        const CZM_PointD first = nonZero(c1 - current_) ? c1 - current_
+            : nonZero(c2 - current_)                    ? c2 - current_
+                                                        : p - current_;
+        const CZM_PointD last = nonZero(p - c2) ? p - c2 : nonZero(p - c1) ? p - c1 : p - current_;
+        Segment(first, last, p);
+    }
+    void Close() override
+    {
+        if (vertices_.empty()) {
+            return;
+        }
+        const CZM_PointD home = vertices_[start_].at;
+        if (home.x != current_.x || home.y != current_.y) {
+            LineTo(home);
+        }
+        // The closed subpath's start and end are one corner: it is entered from the last segment
+        // and left along the first.
+        Vertex& first = vertices_[start_];
+        Vertex& last = vertices_.back();
+        first.in = last.in;
+        last.out = first.out;
+    }
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+
+private:
+    void Segment(CZM_PointD leave, CZM_PointD arrive, CZM_PointD p)
+    {
+        if (vertices_.empty()) {
+            MoveTo(current_);
+        }
+        vertices_.back().out = leave;
+        vertices_.push_back({p, arrive, {0, 0}});
+        current_ = p;
+    }
+
+    std::vector<Vertex> vertices_;
+    std::size_t start_ = 0;
+    CZM_PointD current_ {0, 0};
+};
+
 /// The SVG user units an ellipse or rounded rectangle needs, as path calls.
 void AppendEllipse(ShapeSink& sink, double cx, double cy, double rx, double ry)
 {
@@ -357,6 +417,9 @@ private:
                                                            "word-spacing",
                                                            "font",
                                                            "transform-origin",
+                                                           "marker-start",
+                                                           "marker-mid",
+                                                           "marker-end",
                                                            "visibility",
                                                            "display",
                                                            "color",
@@ -826,6 +889,130 @@ private:
         }
         ShapeSink sink(out, t);
         (void)Outline(e, sink);
+    }
+
+    /// The vertices of a path, line, polyline or polygon, in its user units.
+    static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
+    {
+        VertexSink sink;
+        if (e.name == "path") {
+            if (const std::string* d = e.Find("d")) {
+                ParseSvgPathData(*d, sink);
+            }
+        } else if (e.name == "polyline" || e.name == "polygon") {
+            const std::string* points = e.Find("points");
+            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                i == 0 ? sink.MoveTo(list[i]) : sink.LineTo(list[i]);
+            }
+            if (e.name == "polygon" && !list.empty()) {
+                sink.Close();
+            }
+        }
+        return sink.Vertices();
+    }
+
+    /// The markers of a path, line, polyline or polygon as shapes of their own, in a group after
+    /// it: each marker's content placed at its vertex, turned along the path where it asks to be,
+    /// and scaled by the pen's width unless its units are user units.
+    void AddMarkers(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                    CZM_TalvoObject& parent, CZM_CutDrawType cut)
+    {
+        if (style.markerStart.empty() && style.markerMid.empty() && style.markerEnd.empty()) {
+            return;
+        }
+        std::vector<VertexSink::Vertex> vertices;
+        if (e.name == "line") {
+            const CZM_PointD a {LengthOr(e, "x1", 0, dpi_, viewportWidth_),
+                                LengthOr(e, "y1", 0, dpi_, viewportHeight_)};
+            const CZM_PointD b {LengthOr(e, "x2", 0, dpi_, viewportWidth_),
+                                LengthOr(e, "y2", 0, dpi_, viewportHeight_)};
+            vertices = {{a, {0, 0}, b - a}, {b, b - a, {0, 0}}};
+        } else {
+            vertices = Vertices(e);
+        }
+        if (vertices.empty()) {
+            return;
+        }
+        CZM_TalvoObject* group = nullptr;
+        const double strokeWidth = style.strokeWidth.Resolve(Diagonal());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const bool first = i == 0;
+            const bool last = i + 1 == vertices.size();
+            const std::string& id = first ? style.markerStart : last ? style.markerEnd : style.markerMid;
+            const auto it = id.empty() ? document_.ids.end() : document_.ids.find(id);
+            if (it == document_.ids.end() || it->second->name != "marker" || useStack_.contains(it->second)) {
+                continue;
+            }
+            const CZM_SvgElement& marker = *it->second;
+            const VertexSink::Vertex& v = vertices[i];
+            double angle = 0.0;
+            const std::string* orient = marker.Find("orient");
+            const std::string_view how = orient ? svg::Trim(*orient) : std::string_view("0");
+            if (how == "auto" || how == "auto-start-reverse") {
+                const auto direction = [](CZM_PointD d) { return std::atan2(d.y, d.x); };
+                const bool hasIn = v.in.x != 0.0 || v.in.y != 0.0;
+                const bool hasOut = v.out.x != 0.0 || v.out.y != 0.0;
+                if (hasIn && hasOut) {
+                    // The bisector of the two directions.
+                    const double a = direction(v.in);
+                    double b = direction(v.out);
+                    if (b - a > std::numbers::pi) {
+                        b -= 2.0 * std::numbers::pi;
+                    } else if (a - b > std::numbers::pi) {
+                        b += 2.0 * std::numbers::pi;
+                    }
+                    angle = (a + b) / 2.0;
+                } else {
+                    angle = direction(hasOut ? v.out : v.in);
+                }
+                if (first && how == "auto-start-reverse") {
+                    angle += std::numbers::pi;
+                }
+            } else {
+                std::string_view degrees = how;
+                if (degrees.ends_with("deg")) {
+                    degrees.remove_suffix(3);
+                }
+                angle = svg::ParseNumber(degrees).value_or(0.0) * std::numbers::pi / 180.0;
+            }
+            const std::string* units = marker.Find("markerUnits");
+            const double scale = units && svg::Trim(*units) == "userSpaceOnUse" ? 1.0 : strokeWidth;
+            const double w = LengthOr(marker, "markerWidth", 3, dpi_, viewportWidth_);
+            const double h = LengthOr(marker, "markerHeight", 3, dpi_, viewportHeight_);
+            if (!(w > 0.0) || !(h > 0.0) || !(scale > 0.0)) {
+                continue;
+            }
+            Affine place = ctm.Then(Translate(v.at.x, v.at.y))
+                               .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                             std::cos(angle), 0, 0})
+                               .Then(Affine {scale, 0, 0, scale, 0, 0});
+            double refX = LengthOr(marker, "refX", 0, dpi_, viewportWidth_);
+            double refY = LengthOr(marker, "refY", 0, dpi_, viewportHeight_);
+            if (const auto box = ParseViewBox(marker.Find("viewBox"))) {
+                const Affine fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
+                const CZM_PointD ref = fit.Map({refX, refY});
+                place = place.Then(Translate(-ref.x, -ref.y)).Then(fit);
+            } else {
+                place = place.Then(Translate(-refX, -refY));
+            }
+            if (group == nullptr) {
+                group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+            }
+            // The marker's content takes the styles of where the marker stands, not of the path.
+            CZM_SvgComputedStyle markerStyle;
+            std::vector<const CZM_SvgElement*> chain;
+            for (const CZM_SvgElement* up = &marker; up != nullptr; up = up->parent) {
+                chain.push_back(up);
+            }
+            for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+                markerStyle = markerStyle.Inherit();
+                StyleOf(**at, markerStyle);
+            }
+            useStack_.insert(&marker);
+            WalkChildren(marker, place, markerStyle, *group, cut, false);
+            useStack_.erase(&marker);
+        }
     }
 
     /// The viewport's normalised diagonal, which percentages of lengths that are neither across
@@ -1307,6 +1494,7 @@ private:
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
         parent.AddChild(std::move(shape));
+        AddMarkers(e, ctm, style, parent, cut);
     }
 
     const CZM_SvgDocument& document_;

@@ -177,6 +177,17 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
                 dashes.insert(dashes.end(), once.begin(), once.end());
             }
         }
+    } else if (name == "marker-start" || name == "marker-mid" || name == "marker-end" || name == "marker") {
+        const auto paint = svg::ParsePaint(value);
+        const std::string id = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+        for (std::string* marker : {&markerStart, &markerMid, &markerEnd}) {
+            const bool named = (marker == &markerStart && name == "marker-start")
+                || (marker == &markerMid && name == "marker-mid")
+                || (marker == &markerEnd && name == "marker-end");
+            if (named || name == "marker") {
+                *marker = id;
+            }
+        }
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();

@@ -38,6 +38,7 @@ struct CZM_SvgComputedStyle {
     double fontSize = 16.0;  // user units
     bool bold = false;
     bool italic = false;
+    std::string markerStart, markerMid, markerEnd;  // ids of marker urls, empty for none
     double letterSpacing = 0.0;  // user units added after each character
     double wordSpacing = 0.0;  // user units added after each space
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
