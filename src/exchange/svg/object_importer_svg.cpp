@@ -1472,7 +1472,8 @@ private:
         if (Resolve(style.fill, style)) {
             // The fill covers each subpath as if it were closed; so does the cut.
             CloseFilledSubpaths(shape->GetPathList());
-            if (!style.evenOdd) {
+            // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
+            if (!style.evenOdd && (e.name == "path" || e.name == "polygon" || e.name == "polyline")) {
                 const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
                 (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList());
             }

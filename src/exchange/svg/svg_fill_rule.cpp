@@ -4,6 +4,8 @@
 #include "geometry/polygon/engine_path_conversion.h"
 #include "geometry/polygon/engine_shape.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace svg {
@@ -13,6 +15,9 @@ namespace {
 /// Curves are flattened this finely (internal units, 1/96 inch) for the engine, and a traced
 /// boundary is refitted within twice that: far below what a blade or a printer resolves.
 constexpr double kFlatness = 0.02;
+/// Whether two rules fill the same area is decided on a coarser flattening (1/96 inch), which
+/// keeps the decision cheap; a difference smaller than that does not show on a cut or a print.
+constexpr double kDecisionFlatness = 1.0;
 /// The spacing of the points a traced boundary is refitted through.
 constexpr double kFitSpacing = 1.0;
 
@@ -39,10 +44,44 @@ void LayOut(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out)
     }
 }
 
+/// The area of a clean polygon (its filled region lies left of every edge, left of (dx, dy) being
+/// the side of (dy, -dx)).
+double Area(const EngineShape& shape)
+{
+    double twice = 0.0;
+    const auto points = shape.Points();
+    for (const EngineShapeEdge& edge : shape.Edges()) {
+        const EngineShapePoint& a = points[static_cast<std::size_t>(edge.start)];
+        twice += a.x * edge.dy - a.y * edge.dx;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+/// Whether the odd-even rule fills what the nonzero rule fills, for one outline: the first
+/// region holds the second, so equal areas make equal regions.
+bool RulesAgree(const CZM_TalvoPathList& paths)
+{
+    EnginePath path;
+    AppendPathListToEnginePath(paths, path);
+    path.FlattenPlain(kDecisionFlatness);
+    const auto nonzero = Region(path, EngineFillRule::NonZero);
+    const auto oddEven = Region(path, EngineFillRule::OddEven);
+    if (!nonzero || !oddEven) {
+        return true;  // the engine refuses the geometry: the outline stays as drawn
+    }
+    const double a = Area(*nonzero);
+    const double b = Area(*oddEven);
+    return std::fabs(a - b) <= 1e-6 * std::max(a, 1.0);
+}
+
 }  // namespace
 
 bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out)
 {
+    if (parts.size() == 1 && (parts.front().evenOdd || RulesAgree(*parts.front().paths))) {
+        LayOut(parts, out);  // the file's own curves fill the region already
+        return true;
+    }
     // The wanted region: each part's region by its rule (a clean polygon, filled on the left of
     // every edge), poured into one graph whose positive winding is their union.
     EngineShape wanted;
