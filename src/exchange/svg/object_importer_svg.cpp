@@ -1268,6 +1268,73 @@ private:
     struct TextCharacter {
         char32_t code;
         std::size_t style;  // index into TextContent::styles
+        std::size_t path = 0;  // 1 + the index into TextContent::paths of the path it runs along
+    };
+    /// The baseline of a textPath: its path flattened into the text's user units.
+    struct TextBaseline {
+        std::vector<CZM_PointD> points;
+        std::vector<double> lengths;  // from the start to each point
+        double start = 0.0;  // the startOffset
+        CZM_SvgComputedStyle::Anchor anchor = CZM_SvgComputedStyle::Anchor::Start;
+
+        /// The point and the direction (radians) at this length along the baseline.
+        std::pair<CZM_PointD, double> At(double length) const
+        {
+            const auto it = std::lower_bound(lengths.begin(), lengths.end(), length);
+            const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(it - lengths.begin()), 1,
+                                                          points.size() - 1);
+            const CZM_PointD a = points[i - 1];
+            const CZM_PointD b = points[i];
+            const double span = lengths[i] - lengths[i - 1];
+            const double t = span > 0.0 ? (length - lengths[i - 1]) / span : 0.0;
+            return {{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, std::atan2(b.y - a.y, b.x - a.x)};
+        }
+    };
+    /// Collects path data as a polyline: curves in short straight pieces.
+    class PolylineSink : public CZM_SvgPathSink {
+    public:
+        PolylineSink(std::vector<CZM_PointD>& points, const Affine& t)
+            : points_(points)
+            , t_(t)
+        { }
+        void MoveTo(CZM_PointD p) override
+        {
+            if (points_.empty()) {
+                points_.push_back(t_.Map(p));  // the text runs along the first subpath
+                start_ = p;
+            } else {
+                done_ = true;
+            }
+            current_ = p;
+        }
+        void LineTo(CZM_PointD p) override
+        {
+            if (!done_) {
+                points_.push_back(t_.Map(p));
+            }
+            current_ = p;
+        }
+        void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
+        {
+            constexpr int kPieces = 32;
+            for (int k = 1; k <= kPieces && !done_; ++k) {
+                const double t = static_cast<double>(k) / kPieces;
+                const double u = 1.0 - t;
+                const CZM_PointD q {
+                    u * u * u * current_.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p.x,
+                    u * u * u * current_.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p.y};
+                points_.push_back(t_.Map(q));
+            }
+            current_ = p;
+        }
+        void Close() override { LineTo(start_); }
+
+    private:
+        std::vector<CZM_PointD>& points_;
+        Affine t_;
+        CZM_PointD start_ {0, 0};
+        CZM_PointD current_ {0, 0};
+        bool done_ = false;
     };
     /// Where characters go: absolute places and shifts, by character index.
     struct TextPlace {
@@ -1279,6 +1346,8 @@ private:
         std::vector<TextCharacter> characters;
         std::vector<CZM_SvgComputedStyle> styles;
         std::map<std::size_t, TextPlace> places;
+        std::vector<TextBaseline> paths;
+        std::size_t path = 0;  // the baseline the characters being collected run along
         bool afterSpace = true;  // white space at the start is dropped
     };
 
@@ -1362,7 +1431,7 @@ private:
                         continue;
                     }
                     content.afterSpace = code == U' ';
-                    content.characters.push_back({code, styleIndex});
+                    content.characters.push_back({code, styleIndex, content.path});
                 }
             }
         };
@@ -1372,10 +1441,50 @@ private:
             if (child.name == "tspan" || child.name == "a" || child.name == "textPath") {
                 CZM_SvgComputedStyle childStyle = style.Inherit();
                 StyleOf(child, childStyle);
+                const std::size_t outer = content.path;
+                if (child.name == "textPath") {
+                    content.path = AddBaseline(child, childStyle, content) ? content.paths.size() : 0;
+                }
                 CollectText(child, childStyle, content);
+                content.path = outer;
             }
         }
         takeCharacters(e.children.size());
+    }
+
+    /// The baseline a textPath names, added to the content; false when it names no usable path.
+    bool AddBaseline(const CZM_SvgElement& textPath, const CZM_SvgComputedStyle& style,
+                     TextContent& content) const
+    {
+        const std::string* href = textPath.Find("href");
+        const auto target = href && href->starts_with('#')
+            ? document_.ids.find(std::string_view(*href).substr(1))
+            : document_.ids.end();
+        if (target == document_.ids.end() || target->second->name != "path") {
+            return false;
+        }
+        const CZM_SvgElement& path = *target->second;
+        const std::string* d = path.Find("d");
+        if (d == nullptr) {
+            return false;
+        }
+        TextBaseline baseline;
+        PolylineSink sink(baseline.points, OwnTransform(path, CZM_SvgComputedStyle {}));
+        ParseSvgPathData(*d, sink);
+        if (baseline.points.size() < 2) {
+            return false;
+        }
+        double length = 0.0;
+        baseline.lengths.push_back(0.0);
+        for (std::size_t i = 1; i < baseline.points.size(); ++i) {
+            length += std::hypot(baseline.points[i].x - baseline.points[i - 1].x,
+                                 baseline.points[i].y - baseline.points[i - 1].y);
+            baseline.lengths.push_back(length);
+        }
+        baseline.start = ParseLength(textPath.Find("startOffset"), dpi_, length).value_or(0.0);
+        baseline.anchor = style.anchor;
+        content.paths.push_back(std::move(baseline));
+        return true;
     }
 
     /// A text element as text objects of the program: one per run of characters that share a
@@ -1393,8 +1502,12 @@ private:
             std::size_t style;
             double x, y;
             std::size_t chunk;
+            std::size_t path;  // as TextCharacter::path
+            double along;  // on a path: the length along it where the run starts
         };
         std::vector<PlacedRun> runs;
+        double pathPen = 0.0;
+        std::map<std::size_t, double> pathExtent;  // the advance of each path's characters
         std::vector<std::pair<double, double>> chunks;  // start x and end x of each chunk
         std::vector<CZM_SvgComputedStyle::Anchor> anchors;
         double x = 0.0;
@@ -1419,7 +1532,8 @@ private:
                 y += place->dy;
             }
             std::size_t end = i + 1;
-            while (end < characters.size() && characters[end].style == characters[i].style
+            while (characters[i].path == 0 && end < characters.size()
+                   && characters[end].style == characters[i].style && characters[end].path == 0
                    && placeAt(end) == nullptr) {
                 ++end;
             }
@@ -1428,8 +1542,30 @@ private:
                 text.push_back(characters[k].code);
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[characters[i].style];
-            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_), characters[i].style, x, y,
-                              chunks.size() - 1};
+            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_),
+                              characters[i].style,
+                              x,
+                              y,
+                              chunks.size() - 1,
+                              characters[i].path,
+                              0.0};
+            if (placed.path != 0) {
+                // Along a path the pen runs from the start offset; the anchor moves all of the
+                // path's characters together.
+                const bool entering = i == 0 || characters[i - 1].path != placed.path;
+                if (entering) {
+                    pathPen = content.paths[placed.path - 1].start;
+                    pathExtent[placed.path] = 0.0;
+                }
+                placed.along = pathPen;
+                pathPen += placed.run.advance;
+                pathExtent[placed.path] += placed.run.advance;
+                if (placed.run.text && runStyle.visible) {
+                    runs.push_back(std::move(placed));
+                }
+                i = end;
+                continue;
+            }
             x += placed.run.advance;
             chunks.back().second = x;
             if (placed.run.text && runStyle.visible) {
@@ -1438,14 +1574,35 @@ private:
             i = end;
         }
         for (PlacedRun& placed : runs) {
-            const auto [start, end] = chunks[placed.chunk];
-            const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
-                ? (end - start) / 2.0
-                : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
-                                                                             : 0.0;
-            const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
             auto& text = placed.run.text;
-            text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            if (placed.path != 0) {
+                const TextBaseline& baseline = content.paths[placed.path - 1];
+                const double extent = pathExtent[placed.path];
+                const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
+                    : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
+                                                                                             : 0.0;
+                // Each character stands with its middle on the baseline, turned along it there;
+                // one that would stand beyond either end is not drawn.
+                const double half = placed.run.advance / 2.0;
+                const double middle = placed.along - shift + half;
+                if (middle < 0.0 || middle > baseline.lengths.back()) {
+                    continue;
+                }
+                const auto [point, angle] = baseline.At(middle);
+                const Affine place
+                    = ctm.Then(Translate(point.x, point.y))
+                          .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
+                                        -half * std::cos(angle), -half * std::sin(angle)});
+                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            } else {
+                const auto [start, end] = chunks[placed.chunk];
+                const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
+                    ? (end - start) / 2.0
+                    : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
+                                                                                 : 0.0;
+                const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
+                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            }
             Paint(content.styles[placed.style], ctm, *text);
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();

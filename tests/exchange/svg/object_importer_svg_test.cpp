@@ -948,3 +948,48 @@ TEST(SvgImport, DashesAndPenWidthsTakeUnitsAndPercentages)
         }
     }
 }
+
+TEST(SvgImport, TextAlongAPathStandsOnItAndTurnsWithIt)
+{
+    // Along a level path from its start offset the words stand where plain text at that place
+    // stands; along a path going down, each character stands beside it and further down than the
+    // one before; characters past the path's end are not drawn.
+    const auto boxes = [](const std::string& body) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"400\" height=\"400\"", body),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        std::vector<CZM_Bounds> out;
+        if (root == nullptr) {
+            ADD_FAILURE() << importer.GetLastError();
+            return out;
+        }
+        root->UpdateBoundsFromChildren();
+        for (const auto& child : root->Children()) {
+            if (CZM_TalvoObjectGroupText::FromObject(child.get()) != nullptr) {
+                out.push_back(child->GetTightBox());
+            }
+        }
+        return out;
+    };
+    const std::string font = "font-family=\"Liberation Sans\" font-size=\"20\"";
+    const auto level = boxes("<path id=\"p\" d=\"M20 100 H 380\"/><text " + font
+                             + "><textPath href=\"#p\" startOffset=\"10\">HI</textPath></text>");
+    const auto plain = boxes("<text x=\"30\" y=\"100\" " + font + ">HI</text>");
+    ASSERT_EQ(level.size(), 2u) << "one text object per character along a path";
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_NEAR(level[0].left, plain[0].left, 0.05);
+    EXPECT_NEAR(level[1].right, plain[0].right, 0.05);
+    EXPECT_NEAR(level[0].bottom, plain[0].bottom, 0.05);
+
+    const auto down = boxes("<path id=\"p\" d=\"M50 10 V 60\"/><text " + font
+                            + "><textPath href=\"#p\">DOWNWARDS</textPath></text>");
+    ASSERT_GE(down.size(), 2u);
+    EXPECT_LT(down.size(), 9u) << "the path is too short for all nine";
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        EXPECT_GE(down[i].left, 50.0 - 0.5) << i;
+        EXPECT_LE(down[i].bottom, 60.0 + 20.0) << i;
+        if (i > 0) {
+            EXPECT_GT(down[i].top, down[i - 1].top) << i;
+        }
+    }
+}
