@@ -1,6 +1,7 @@
 #include "exchange/svg/object_importer_svg.h"
 
 #include "exchange/filled_subpaths.h"
+#include "exchange/picture_tile_fill.h"
 #include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_gradient.h"
@@ -12,9 +13,11 @@
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
 
@@ -891,6 +894,136 @@ private:
         (void)Outline(e, sink);
     }
 
+    bool IsPattern(std::string_view id) const
+    {
+        const auto it = document_.ids.find(id);
+        return it != document_.ids.end() && it->second->name == "pattern";
+    }
+
+    /// The style of an element as the tree gives it where it stands, for content drawn elsewhere
+    /// (markers, pattern tiles).
+    CZM_SvgComputedStyle StyleWhereItStands(const CZM_SvgElement& e) const
+    {
+        std::vector<const CZM_SvgElement*> chain;
+        for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
+            chain.push_back(up);
+        }
+        CZM_SvgComputedStyle style;
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+            style = style.Inherit();
+            StyleOf(**at, style);
+        }
+        return style;
+    }
+
+    /// A pattern fill in the model's own form: one tile's picture, painted on white, repeated
+    /// from the tile's corner. False for a pattern this reader cannot place (under a turn or a
+    /// skew, or of no size), which leaves the file's fallback colour.
+    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
+                    CZM_TalvoObjectShape& shape)
+    {
+        const std::vector<const CZM_SvgElement*> chain
+            = svg::HrefChain(document_, id, [](const CZM_SvgElement& p) { return p.name == "pattern"; });
+        if (chain.empty() || useStack_.contains(chain.front())) {
+            return false;
+        }
+        const auto attribute = [&](std::string_view name) -> const std::string* {
+            for (const CZM_SvgElement* p : chain) {
+                if (const std::string* value = p->Find(name)) {
+                    return value;
+                }
+            }
+            return nullptr;
+        };
+        const CZM_SvgElement* content = nullptr;
+        for (const CZM_SvgElement* p : chain) {
+            if (!p->children.empty()) {
+                content = p;
+                break;
+            }
+        }
+        if (content == nullptr) {
+            return false;
+        }
+        CZM_TalvoPathList userSpace;
+        ShapeSink sink(userSpace, Affine {});
+        if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
+            return false;
+        }
+        userSpace.RecomputeBounds();
+        const CZM_Bounds box = userSpace.GetTightBounds();
+        const auto isUser = [&](std::string_view name) {
+            const std::string* units = attribute(name);
+            return units != nullptr && svg::Trim(*units) == "userSpaceOnUse";
+        };
+        const bool boxUnits = !isUser("patternUnits");
+        const auto place = [&](std::string_view name, double extent, double origin) {
+            const std::string* text = attribute(name);
+            if (!boxUnits) {
+                return ParseLength(text, dpi_, extent).value_or(0.0);
+            }
+            const double fraction = ParseLength(text, dpi_, 1.0).value_or(0.0);
+            return origin + fraction * extent;
+        };
+        const double x = place("x", boxUnits ? box.Width() : viewportWidth_, boxUnits ? box.left : 0.0);
+        const double y = place("y", boxUnits ? box.Height() : viewportHeight_, boxUnits ? box.top : 0.0);
+        const double w = place("width", boxUnits ? box.Width() : viewportWidth_, 0.0);
+        const double h = place("height", boxUnits ? box.Height() : viewportHeight_, 0.0);
+        Affine toPage = ctm;
+        if (const std::string* transform = attribute("patternTransform")) {
+            toPage = toPage.Then(ParseTransform(*transform).value_or(Affine {}));
+        }
+        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
+        if (toPage.b != 0.0 || toPage.c != 0.0 || !(widthInches > 1e-3) || !(heightInches > 1e-3)
+            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
+            return false;
+        }
+        // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
+        // the shape's box) from the tile's corner.
+        Affine inner = toPage.Then(Translate(x, y));
+        if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
+            inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
+        } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
+            inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
+        }
+        CZM_TalvoObjectGroup tile;
+        useStack_.insert(chain.front());
+        WalkChildren(*content, inner, StyleWhereItStands(*content), tile, CZM_CutDrawType::Cut, false);
+        useStack_.erase(chain.front());
+        // Pictures of tiles at this many pixels per inch (two to an internal unit, so that tiles of
+        // whole units have whole pixels), and no larger than this a side.
+        constexpr double kTileResolution = 2.0 * CZM_TalvoObject::kUnitsPerInch;
+        constexpr int kMaxTileSide = 1024;
+        const int pw
+            = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
+        const int ph
+            = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+        CZM_DrawContext context;
+        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+            return false;
+        }
+        const CZM_PointD corner = toPage.Map({x, y});
+        context.PaintColor(0xFFFFFFFF);
+        const double sx = pw / (w * toPage.a);
+        const double sy = ph / (h * toPage.d);
+        context.Scale(sx, sy);
+        context.Translate(-corner.x, -corner.y);
+        context.SetScale(std::min(sx, sy));
+        tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+        CZM_Image picture;
+        if (!context.CopyToImage(picture)) {
+            return false;
+        }
+        const auto fill
+            = NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+        if (!fill) {
+            return false;
+        }
+        ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
+        return true;
+    }
+
     /// The vertices of a path, line, polyline or polygon, in its user units.
     static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
     {
@@ -1000,17 +1133,8 @@ private:
                 group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
             }
             // The marker's content takes the styles of where the marker stands, not of the path.
-            CZM_SvgComputedStyle markerStyle;
-            std::vector<const CZM_SvgElement*> chain;
-            for (const CZM_SvgElement* up = &marker; up != nullptr; up = up->parent) {
-                chain.push_back(up);
-            }
-            for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
-                markerStyle = markerStyle.Inherit();
-                StyleOf(**at, markerStyle);
-            }
             useStack_.insert(&marker);
-            WalkChildren(marker, place, markerStyle, *group, cut, false);
+            WalkChildren(marker, place, StyleWhereItStands(marker), *group, cut, false);
             useStack_.erase(&marker);
         }
     }
@@ -1626,7 +1750,8 @@ private:
             return;
         }
         ++shapeCount_;
-        if (Resolve(style.fill, style)) {
+        const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
+        if (pattern || Resolve(style.fill, style)) {
             // The fill covers each subpath as if it were closed; so does the cut.
             CloseFilledSubpaths(shape->GetPathList());
             // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
@@ -1639,6 +1764,7 @@ private:
         if (style.fill.kind == CZM_SvgPaint::Kind::Url && Resolve(style.fill, style)) {
             AddGradient(e, ctm, style.fill.url, *shape);
         }
+
         shape->SetCutDrawType(cut);
         if (!name.empty()) {
             shape->SetName(name);
@@ -1651,6 +1777,9 @@ private:
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
+        if (pattern) {
+            (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
+        }
         parent.AddChild(std::move(shape));
         AddMarkers(e, ctm, style, parent, cut);
     }

@@ -218,6 +218,31 @@ std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::stri
 
 }  // namespace svg
 
+namespace svg {
+
+std::vector<const CZM_SvgElement*> HrefChain(const CZM_SvgDocument& document, std::string_view id,
+                                             bool (*accepted)(const CZM_SvgElement&))
+{
+    constexpr int kMaxHops = 16;
+    std::vector<const CZM_SvgElement*> chain;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        const auto it = document.ids.find(id);
+        if (it == document.ids.end() || !accepted(*it->second)
+            || std::find(chain.begin(), chain.end(), it->second) != chain.end()) {
+            break;
+        }
+        chain.push_back(it->second);
+        const std::string* href = it->second->Find("href");
+        if (href == nullptr || !href->starts_with('#')) {
+            break;
+        }
+        id = std::string_view(*href).substr(1);
+    }
+    return chain;
+}
+
+}  // namespace svg
+
 const std::string* CZM_SvgElement::Find(std::string_view attribute) const
 {
     for (const auto& [name, value] : attributes) {

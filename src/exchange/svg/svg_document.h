@@ -51,6 +51,11 @@ inline constexpr std::size_t kMaxElements = 4'000'000;
 std::optional<std::string_view> InflateIfCompressed(std::span<const std::uint8_t> bytes, std::string& storage,
                                                     std::string& error);
 
+/// The element of this id and those it refers to through href, in that order, as long as each
+/// is of a kind `accepted` takes; stops at a cycle and after 16 steps.
+std::vector<const CZM_SvgElement*> HrefChain(const CZM_SvgDocument& document, std::string_view id,
+                                             bool (*accepted)(const CZM_SvgElement&));
+
 /// Parses the (already inflated) text; nullopt with a message when it is not well-formed SVG.
 std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::string& error);
 

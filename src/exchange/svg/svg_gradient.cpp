@@ -12,8 +12,6 @@ namespace svg {
 
 namespace {
 
-constexpr int kMaxHrefHops = 16;
-
 bool IsGradient(const CZM_SvgElement& e)
 {
     return e.name == "linearGradient" || e.name == "radialGradient";
@@ -22,21 +20,7 @@ bool IsGradient(const CZM_SvgElement& e)
 /// The gradient chain, the referencing element first.
 std::vector<const CZM_SvgElement*> Chain(const CZM_SvgDocument& document, std::string_view id)
 {
-    std::vector<const CZM_SvgElement*> chain;
-    for (int hop = 0; hop < kMaxHrefHops; ++hop) {
-        const auto it = document.ids.find(id);
-        if (it == document.ids.end() || !IsGradient(*it->second)
-            || std::find(chain.begin(), chain.end(), it->second) != chain.end()) {
-            break;
-        }
-        chain.push_back(it->second);
-        const std::string* href = it->second->Find("href");
-        if (href == nullptr || !href->starts_with('#')) {
-            break;
-        }
-        id = std::string_view(*href).substr(1);
-    }
-    return chain;
+    return HrefChain(document, id, IsGradient);
 }
 
 const std::string* Attribute(const std::vector<const CZM_SvgElement*>& chain, std::string_view name)
