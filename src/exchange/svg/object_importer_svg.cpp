@@ -31,6 +31,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -987,41 +988,58 @@ private:
         } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
             inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
         }
+        const CZM_PointD corner = toPage.Map({x, y});
+        // The tile's picture depends on the pattern and its scale on the page, not on where it
+        // lies: shapes that share a pattern share one picture.
+        const TileKey key {chain.front(), toPage.a, toPage.d, w, h, box.Width(), box.Height()};
+        auto [known, added] = tiles_.try_emplace(key);
+        if (added) {
+            known->second = PaintTile(*chain.front(), *content, inner, corner, w * toPage.a, h * toPage.d);
+        }
+        const std::optional<CZM_TalvoPatternFill>& fill = known->second;
+        if (!fill) {
+            return false;
+        }
+        ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
+        return true;
+    }
+
+    /// One tile of a pattern painted on white, the tile being `width` × `height` internal units
+    /// with its corner at `corner`; nullopt when its picture cannot be made or stored.
+    std::optional<CZM_TalvoPatternFill> PaintTile(const CZM_SvgElement& pattern,
+                                                  const CZM_SvgElement& content, const Affine& inner,
+                                                  CZM_PointD corner, double width, double height)
+    {
         CZM_TalvoObjectGroup tile;
-        useStack_.insert(chain.front());
-        WalkChildren(*content, inner, StyleWhereItStands(*content), tile, CZM_CutDrawType::Cut, false);
-        useStack_.erase(chain.front());
+        useStack_.insert(&pattern);
+        WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
+        useStack_.erase(&pattern);
         // Pictures of tiles at this many pixels per inch (two to an internal unit, so that tiles of
         // whole units have whole pixels), and no larger than this a side.
         constexpr double kTileResolution = 2.0 * CZM_TalvoObject::kUnitsPerInch;
         constexpr int kMaxTileSide = 1024;
+        const double widthInches = width / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = height / CZM_TalvoObject::kUnitsPerInch;
         const int pw
             = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
         const int ph
             = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
         CZM_DrawContext context;
         if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
-            return false;
+            return std::nullopt;
         }
-        const CZM_PointD corner = toPage.Map({x, y});
-        context.PaintColor(0xFFFFFFFF);
-        const double sx = pw / (w * toPage.a);
-        const double sy = ph / (h * toPage.d);
+        context.PaintColor(0xFFFFFFFF);  // pattern pictures are opaque: the tile's gaps show white
+        const double sx = pw / width;
+        const double sy = ph / height;
         context.Scale(sx, sy);
         context.Translate(-corner.x, -corner.y);
         context.SetScale(std::min(sx, sy));
         tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
         CZM_Image picture;
         if (!context.CopyToImage(picture)) {
-            return false;
+            return std::nullopt;
         }
-        const auto fill
-            = NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
-        if (!fill) {
-            return false;
-        }
-        ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
-        return true;
+        return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
     }
 
     /// The vertices of a path, line, polyline or polygon, in its user units.
@@ -1511,7 +1529,7 @@ private:
 
     /// Gathers the characters of a text content element and its tspan and a children, white space
     /// collapsed as SVG does by default, with the places their x, y, dx and dy lists give.
-    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, TextContent& content) const
+    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, TextContent& content)
     {
         if (!style.display) {
             return;
@@ -1555,6 +1573,10 @@ private:
                         continue;
                     }
                     content.afterSpace = code == U' ';
+                    if (shapeCount_ + content.characters.size() >= kMaxShapes) {
+                        overflow_ = true;  // past any real drawing's words
+                        return;
+                    }
                     content.characters.push_back({code, styleIndex, content.path});
                 }
             }
@@ -1733,7 +1755,7 @@ private:
             if (!name.empty()) {
                 text->SetName(name);
             }
-            ++shapeCount_;
+            shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
             parent.AddChild(std::move(text));
         }
     }
@@ -1788,6 +1810,8 @@ private:
     double dpi_;
     CZM_TalvoStrokeStyleList* strokeStyles_;
     svg::CZM_SvgFonts fonts_;
+    using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
+    std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
