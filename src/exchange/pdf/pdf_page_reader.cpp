@@ -8,6 +8,7 @@
 #include "exchange/pdf/pdf_image_decoder.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_shading.h"
+#include "exchange/picture_tile_fill.h"
 #include "foundation/images/image_limits.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
@@ -882,17 +883,7 @@ CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Boun
     CZM_Image picture;
     if (!context.CopyToImage(picture))
         return std::nullopt;
-    CZM_TalvoPatternFill fill;
-    fill.TakeNewImageNumbers();
-    fill.SetImageSize(w, h, static_cast<int>(kTileResolution), static_cast<int>(kTileResolution));
-    fill.SetDataType(CZM_PatternDataType::Png);
-    if (!fill.StorePng(picture.EncodePng(), false) || !fill.SaveThumbnail(picture))
-        return std::nullopt;
-    fill.RegisterFiles();
-    fill.SetSourceType(CZM_PatternSource::File);
-    fill.SetWidth(widthInches);
-    fill.SetHeight(heightInches);
-    return fill;
+    return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
 }
 
 bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
@@ -929,15 +920,8 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
                                        heightInches, uncoloured);
     if (!known->second)
         return false;
-    CZM_TalvoPatternFill fill = *known->second;
-    // The grid runs through the top-left corner of the cell at the pattern's origin, measured from
-    // the shape's top-left corner.
-    const CZM_PointD corner = placed.Map({left, bottom + yStep});
-    const CZM_Bounds& area = shape.GetPathList().GetTightBounds();
-    fill.SetOriginX((corner.x - area.left) / CZM_TalvoObject::kUnitsPerInch);
-    fill.SetOriginY((corner.y - area.top) / CZM_TalvoObject::kUnitsPerInch);
-    (void)shape.SetPatternFill(&fill);
-    shape.SetFillType(CZM_FillType::Pattern);
+    // The grid runs through the top-left corner of the cell at the pattern's origin.
+    ApplyPictureTileFill(shape, *known->second, placed.Map({left, bottom + yStep}));
     return true;
 }
 

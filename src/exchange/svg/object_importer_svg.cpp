@@ -1,28 +1,37 @@
 #include "exchange/svg/object_importer_svg.h"
 
 #include "exchange/filled_subpaths.h"
+#include "exchange/picture_tile_fill.h"
 #include "exchange/svg/svg_document.h"
+#include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
+#include "exchange/svg/svg_text.h"
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -129,6 +138,30 @@ Affine FitViewBox(const ViewBox& box, double width, double height, const std::st
     return Affine {s, 0, 0, s, -box.x * s + spareX * alignX, -box.y * s + spareY * alignY};
 }
 
+/// The PNG without its background-colour chunks. Drawn in a drawing, a picture shows all of its
+/// pixels with their own alpha: the picture reader would key that colour out as transparent, and
+/// flatten a picture with alpha onto it.
+std::vector<std::uint8_t> WithoutBackgroundChunk(std::vector<std::uint8_t> png)
+{
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFrame = 12;  // length, type and CRC around a chunk's data
+    std::size_t at = kSignature;
+    while (at + kFrame <= png.size()) {
+        const std::size_t length = std::size_t {png[at]} << 24 | std::size_t {png[at + 1]} << 16
+            | std::size_t {png[at + 2]} << 8 | std::size_t {png[at + 3]};
+        if (length > png.size() - at - kFrame) {
+            break;  // a damaged chunk: the picture reader decides what to make of the rest
+        }
+        const auto begin = png.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::equal(begin + 4, begin + 8, "bKGD")) {
+            png.erase(begin, begin + static_cast<std::ptrdiff_t>(kFrame + length));
+            continue;
+        }
+        at += kFrame + length;
+    }
+    return png;
+}
+
 /// Feeds path data into a shape's path list, mapped through the transform.
 class ShapeSink : public CZM_SvgPathSink {
 public:
@@ -197,6 +230,66 @@ private:
     Affine t_;
     bool open_ = false;
     CZM_PointD start_ {0, 0};
+    CZM_PointD current_ {0, 0};
+};
+
+/// Records the vertices of path data with the directions in which the path comes into and
+/// leaves each, for the markers drawn at them.
+class VertexSink : public CZM_SvgPathSink {
+public:
+    struct Vertex {
+        CZM_PointD at;
+        CZM_PointD in {0, 0};  // direction of arrival; zero at a subpath's start
+        CZM_PointD out {0, 0};  // direction of departure; zero at a subpath's end
+    };
+
+    void MoveTo(CZM_PointD p) override
+    {
+        vertices_.push_back({p});
+        start_ = vertices_.size() - 1;
+        current_ = p;
+    }
+    void LineTo(CZM_PointD p) override { Segment(p - current_, p - current_, p); }
+    void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
+    {
+        const auto nonZero = [](CZM_PointD d) { return d.x != 0.0 || d.y != 0.0; };
+        const CZM_PointD first = nonZero(c1 - current_) ? c1 - current_
+            : nonZero(c2 - current_)                    ? c2 - current_
+                                                        : p - current_;
+        const CZM_PointD last = nonZero(p - c2) ? p - c2 : nonZero(p - c1) ? p - c1 : p - current_;
+        Segment(first, last, p);
+    }
+    void Close() override
+    {
+        if (vertices_.empty()) {
+            return;
+        }
+        const CZM_PointD home = vertices_[start_].at;
+        if (home.x != current_.x || home.y != current_.y) {
+            LineTo(home);
+        }
+        // The closed subpath's start and end are one corner: it is entered from the last segment
+        // and left along the first.
+        Vertex& first = vertices_[start_];
+        Vertex& last = vertices_.back();
+        first.in = last.in;
+        last.out = first.out;
+    }
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+
+private:
+    void Segment(CZM_PointD leave, CZM_PointD arrive, CZM_PointD p)
+    {
+        if (vertices_.empty()) {
+            MoveTo(current_);
+        }
+        vertices_.back().out = leave;
+        vertices_.push_back({p, arrive, {0, 0}});
+        current_ = p;
+    }
+
+    std::vector<Vertex> vertices_;
+    std::size_t start_ = 0;
     CZM_PointD current_ {0, 0};
 };
 
@@ -361,8 +454,14 @@ public:
         }
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        WalkChildren(svgRoot, toInternal.Then(viewport), style, TranslucentHost(style.opacity, root),
-                     CZM_CutDrawType::Cut, false);
+        const Affine top = toInternal.Then(viewport);
+        CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
+        if (!style.clipPath.empty()) {
+            host = AddClipGroup(style.clipPath, svgRoot, top, *host);
+        }
+        if (host != nullptr) {
+            WalkChildren(svgRoot, top, style, *host, CZM_CutDrawType::Cut, false);
+        }
         return !overflow_;
     }
 
@@ -372,7 +471,9 @@ public:
 private:
     void CollectStyleSheets(const CZM_SvgElement& e)
     {
-        if (e.name == "style") {
+        const std::string* type = e.Find("type");
+        if (e.name == "style"
+            && (type == nullptr || svg::Trim(*type).empty() || svg::Trim(*type) == "text/css")) {
             sheet_.AppendText(e.text);
             sheet_.AppendText("\n");
         }
@@ -381,7 +482,8 @@ private:
         }
     }
 
-    /// Presentation attributes, then sheet rules, then the style attribute.
+    /// Presentation attributes, then sheet rules, then the style attribute, then the sheet's
+    /// important rules. Style sheets of other languages than CSS are passed over.
     void StyleOf(const CZM_SvgElement& e, CZM_SvgComputedStyle& style) const
     {
         static constexpr std::string_view kProperties[] = {"fill",
@@ -394,6 +496,19 @@ private:
                                                            "stroke-linecap",
                                                            "stroke-linejoin",
                                                            "fill-rule",
+                                                           "clip-rule",
+                                                           "font-family",
+                                                           "font-size",
+                                                           "font-weight",
+                                                           "font-style",
+                                                           "text-anchor",
+                                                           "letter-spacing",
+                                                           "word-spacing",
+                                                           "font",
+                                                           "transform-origin",
+                                                           "marker-start",
+                                                           "marker-mid",
+                                                           "marker-end",
                                                            "visibility",
                                                            "display",
                                                            "color",
@@ -407,12 +522,12 @@ private:
                 style.Apply(name, value);
             }
         }
-        if (!sheet_.IsEmpty()) {
-            style.ApplyDeclarations(sheet_.LookUp(e));
-        }
+        const std::string rules = sheet_.IsEmpty() ? std::string() : sheet_.LookUp(e);
+        style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Normal);
         if (const std::string* inline_ = e.Find("style")) {
             style.ApplyDeclarations(*inline_);
         }
+        style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Important);
     }
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -430,8 +545,8 @@ private:
         }
     }
 
-    /// The test a switch puts to its children: this reader has no extensions, and its language is
-    /// English.
+    /// The test of an element's conditions (a switch draws the first child that meets them): this
+    /// reader has no extensions, and its language is English.
     static bool MeetsConditions(const CZM_SvgElement& e)
     {
         if (e.Find("requiredExtensions")) {
@@ -486,11 +601,10 @@ private:
         if (!style.display) {
             return;
         }
-        if (const std::string* transform = e.Find("transform")) {
-            if (const auto t = ParseTransform(*transform)) {
-                ctm = ctm.Then(*t);
-            }
+        if (!MeetsConditions(e)) {
+            return;  // a language or extension this reader lacks: the element is not drawn
         }
+        ctm = ctm.Then(OwnTransform(e, style));
         std::string name;
         if (const std::string* id = e.Find("id")) {
             name = *id;
@@ -507,7 +621,10 @@ private:
         }
         CZM_TalvoObject* host = (marks && !marksOpen_) ? marks_ : &parent;
         if (!style.clipPath.empty()) {
-            host = AddClipGroup(style.clipPath, ctm, *host);
+            host = AddClipGroup(style.clipPath, e, ctm, *host);
+            if (host == nullptr) {
+                return;
+            }
         }
         CZM_TalvoObject& target = *host;
         const bool opensMarks = marks && !marksOpen_;
@@ -526,6 +643,8 @@ private:
             WalkUse(e, ctm, style, target, cut, marks);
         } else if (e.name == "image") {
             AddImage(e, ctm, style, target, name);
+        } else if (e.name == "text") {
+            AddText(e, ctm, style, target, cut, name);
         } else {
             AddShape(e, ctm, style, target, cut, name);
         }
@@ -534,26 +653,99 @@ private:
         }
     }
 
+    /// The element's transform (a style property winning over the attribute), about its
+    /// transform-origin.
+    Affine OwnTransform(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style) const
+    {
+        std::optional<Affine> t;
+        if (style.transform) {
+            t = ParseCssTransform(*style.transform);
+        } else if (const std::string* transform = e.Find("transform")) {
+            t = ParseTransform(*transform);
+        }
+        if (!t) {
+            return Affine {};
+        }
+        if (style.transformOrigin.empty()) {
+            return *t;
+        }
+        // "x y" as lengths, percentages of the viewport or keywords; one value centres the other.
+        double origin[2] = {viewportWidth_ / 2.0, viewportHeight_ / 2.0};
+        std::string_view rest = style.transformOrigin;
+        for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
+            rest = svg::Trim(rest);
+            const std::size_t space = rest.find_first_of(" ,");
+            const std::string word(rest.substr(0, space));
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+            const double extent = axis == 0 ? viewportWidth_ : viewportHeight_;
+            if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
+                const int at = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
+                origin[at] = word == "right" ? viewportWidth_
+                    : word == "bottom"       ? viewportHeight_
+                    : word == "center"       ? (at == 0 ? viewportWidth_ : viewportHeight_) / 2.0
+                                             : 0.0;
+            } else if (const auto v = ParseLength(&word, dpi_, extent)) {
+                origin[axis] = *v;
+            }
+        }
+        return Translate(origin[0], origin[1]).Then(*t).Then(Translate(-origin[0], -origin[1]));
+    }
+
+    /// A transform given in CSS: the SVG functions with their units (deg, px) written out.
+    static std::optional<Affine> ParseCssTransform(std::string_view text)
+    {
+        if (svg::Trim(text) == "none") {
+            return Affine {};
+        }
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool afterNumber
+                = i > 0 && (std::isdigit(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '.');
+            if (afterNumber && (text.substr(i).starts_with("deg") || text.substr(i).starts_with("px"))) {
+                i += text.substr(i).starts_with("deg") ? 2 : 1;
+                continue;
+            }
+            plain.push_back(text[i]);
+        }
+        return ParseTransform(plain);
+    }
+
     /// A group whose first child clips what follows it, for an element with a clip path; the
-    /// host itself when the reference names no clip path this reader can use.
-    CZM_TalvoObject* AddClipGroup(std::string_view id, const Affine& ctm, CZM_TalvoObject& host) const
+    /// host itself when the reference names no clip path this reader can use; null when the clip
+    /// path covers nothing, so that the element draws nothing.
+    CZM_TalvoObject* AddClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm,
+                                  CZM_TalvoObject& host) const
     {
         const auto it = document_.ids.find(id);
         if (it == document_.ids.end() || it->second->name != "clipPath") {
             return &host;
         }
         const CZM_SvgElement& clipPath = *it->second;
+        Affine frame = ctm;
         if (const std::string* units = clipPath.Find("clipPathUnits");
             units && svg::Trim(*units) == "objectBoundingBox") {
-            return &host;  // box-relative clips are rare in drawings; the content stays whole
+            // The clip's units are the clipped element's box in its own user space.
+            CZM_TalvoPathList outline;
+            CollectOutlines(clipped, Affine {}, outline, 0);
+            if (outline.GetPathCount() == 0) {
+                return nullptr;  // an element with no box has nothing a box-relative clip shows
+            }
+            outline.RecomputeBounds();
+            const CZM_Bounds& box = outline.GetTightBounds();
+            frame = frame.Then(Affine {box.Width(), 0, 0, box.Height(), box.left, box.top});
         }
-        Affine frame = ctm;
         if (const std::string* transform = clipPath.Find("transform")) {
             frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
         }
-        auto clip = std::make_unique<ClipShape>();
+        CZM_SvgComputedStyle clipStyle;
+        StyleOf(clipPath, clipStyle);
+        // Each child covers the area it fills by its own clip rule; the clip is their union.
+        std::vector<std::unique_ptr<CZM_TalvoPathList>> outlines;
+        std::vector<svg::CZM_SvgFilledOutline> parts;
         for (const auto& child : clipPath.children) {
             const CZM_SvgElement* shape = child.get();
+            CZM_SvgComputedStyle childStyle = clipStyle.Inherit();
+            StyleOf(*shape, childStyle);
             Affine t = frame;
             if (const std::string* transform = shape->Find("transform")) {
                 t = t.Then(ParseTransform(*transform).value_or(Affine {}));
@@ -572,14 +764,32 @@ private:
                 if (const std::string* transform = shape->Find("transform")) {
                     t = t.Then(ParseTransform(*transform).value_or(Affine {}));
                 }
+                CZM_SvgComputedStyle usedStyle = childStyle.Inherit();
+                StyleOf(*shape, usedStyle);
+                childStyle.display = childStyle.display && usedStyle.display;
+                childStyle.visible = usedStyle.visible;
+                childStyle.clipEvenOdd = usedStyle.clipEvenOdd;
             }
-            ShapeSink sink(clip->GetPathList(), t);
-            (void)Outline(*shape, sink);
+            if (!childStyle.display || !childStyle.visible) {
+                continue;  // a hidden child clips nothing in
+            }
+            auto outline = std::make_unique<CZM_TalvoPathList>();
+            ShapeSink sink(*outline, t);
+            if (!Outline(*shape, sink) || outline->GetPathCount() == 0) {
+                continue;
+            }
+            CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            parts.push_back({outline.get(), childStyle.clipEvenOdd});
+            outlines.push_back(std::move(outline));
         }
+        if (parts.empty()) {
+            return nullptr;  // a clip path that covers nothing hides what it clips
+        }
+        auto clip = std::make_unique<ClipShape>();
+        (void)svg::FillAsOddEven(parts, clip->GetPathList());
         if (clip->GetPathList().GetPathCount() == 0) {
-            return &host;
+            return nullptr;
         }
-        CloseFilledSubpaths(clip->GetPathList());  // a clip is the area its outlines fill
         clip->SetFillType(CZM_FillType::None);
         clip->SetStrokeType(CZM_StrokeType::None);
         clip->GetPathList().ClassifyContainment();
@@ -590,6 +800,69 @@ private:
         return group;
     }
 
+    static std::unique_ptr<ClipShape> RectClip(const Affine& ctm, double x, double y, double w, double h)
+    {
+        auto clip = std::make_unique<ClipShape>();
+        ShapeSink sink(clip->GetPathList(), ctm);
+        AppendRect(sink, x, y, w, h, 0, 0);
+        sink.Finish();
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        return clip;
+    }
+
+    /// A group of the host whose first child clips the rest to the rectangle, in user units.
+    static CZM_TalvoObject& AddRectClip(const Affine& ctm, double x, double y, double w, double h,
+                                        CZM_TalvoObject& host)
+    {
+        CZM_TalvoObject* group = host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        group->AddChild(RectClip(ctm, x, y, w, h));
+        return *group;
+    }
+
+    /// Clips what the group holds to the viewport rectangle (user units) where some of it reaches
+    /// past it; content inside it stays a plain group, with no clip to cut or edit.
+    static void ClipToViewport(CZM_TalvoObject& group, const Affine& ctm, double x, double y, double w,
+                               double h)
+    {
+        if (!group.HasChildren()) {
+            return;
+        }
+        group.UpdateBoundsFromChildren();
+        std::unique_ptr<ClipShape> clip = RectClip(ctm, x, y, w, h);
+        const CZM_Bounds& content = group.GetTightBox();
+        const CZM_Bounds& frame = clip->GetPathList().GetTightBounds();
+        const bool upright = ctm.b == 0.0 && ctm.c == 0.0;
+        constexpr double kSlack = 1e-6;
+        if (upright && content.left >= frame.left - kSlack && content.right <= frame.right + kSlack
+            && content.top >= frame.top - kSlack && content.bottom <= frame.bottom + kSlack) {
+            return;
+        }
+        (void)group.InsertChild(std::move(clip), 0);
+    }
+
+    /// Whether an inner viewport (a nested svg, a used symbol) clips what it holds: unless its
+    /// overflow is visible.
+    static bool ClipsToViewport(const CZM_SvgElement& e)
+    {
+        std::string_view overflow;
+        if (const std::string* value = e.Find("overflow")) {
+            overflow = svg::Trim(*value);
+        }
+        if (const std::string* inline_ = e.Find("style");
+            inline_ && inline_->find("overflow") != std::string::npos) {
+            const std::size_t at = inline_->find("overflow");
+            const std::size_t colon = inline_->find(':', at);
+            const std::size_t end = inline_->find(';', at);
+            if (colon != std::string::npos && colon < end) {
+                overflow = svg::Trim(std::string_view(*inline_).substr(colon + 1, end - colon - 1));
+            }
+        }
+        return overflow != "visible" && overflow != "auto";
+    }
+
     void WalkNestedSvg(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                        CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
@@ -598,11 +871,21 @@ private:
         const auto box = ParseViewBox(e.Find("viewBox"));
         const double w = LengthOr(e, "width", viewportWidth_, dpi_, viewportWidth_);
         const double h = LengthOr(e, "height", viewportHeight_, dpi_, viewportHeight_);
+        if (!(w > 0) || !(h > 0)) {
+            return;  // a viewport of no size shows nothing
+        }
         Affine inner = ctm.Then(Translate(x, y));
-        if (box && w > 0 && h > 0) {
+        if (box) {
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
-        WalkChildren(e, inner, style, TranslucentHost(style.opacity, parent), cut, marks);
+        CZM_TalvoObject& host = TranslucentHost(style.opacity, parent);
+        if (!ClipsToViewport(e)) {
+            WalkChildren(e, inner, style, host, cut, marks);
+            return;
+        }
+        CZM_TalvoObject& viewport = *host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        WalkChildren(e, inner, style, viewport, cut, marks);
+        ClipToViewport(viewport, ctm, x, y, w, h);
     }
 
     /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
@@ -645,8 +928,9 @@ private:
         if (referenced.name == "symbol") {
             Affine inner = placed;
             const auto box = ParseViewBox(referenced.Find("viewBox"));
-            const double w = LengthOr(e, "width", box ? box->width : 0, dpi_, viewportWidth_);
-            const double h = LengthOr(e, "height", box ? box->height : 0, dpi_, viewportHeight_);
+            // Without a size on the use the symbol's viewport is the whole of the current one.
+            const double w = LengthOr(e, "width", viewportWidth_, dpi_, viewportWidth_);
+            const double h = LengthOr(e, "height", viewportHeight_, dpi_, viewportHeight_);
             if (box && w > 0 && h > 0) {
                 inner = inner.Then(FitViewBox(*box, w, h, referenced.Find("preserveAspectRatio")));
             }
@@ -655,10 +939,318 @@ private:
             // The symbol's content is all the use draws: one layer carries both opacities.
             (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
             WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            if (ClipsToViewport(referenced) && w > 0 && h > 0) {
+                ClipToViewport(*added, placed, 0, 0, w, h);
+            }
         } else {
             Walk(referenced, placed, style, *added, cut, marks);
         }
         useStack_.erase(&referenced);
+    }
+
+    /// The outlines of the element and of what it holds or uses, through their transforms, for
+    /// the box that box-relative units refer to.
+    void CollectOutlines(const CZM_SvgElement& e, const Affine& t, CZM_TalvoPathList& out, int depth) const
+    {
+        if (depth > kMaxUseDepth) {
+            return;
+        }
+        if (e.name == "g" || e.name == "a" || e.name == "svg" || e.name == "switch") {
+            for (const auto& child : e.children) {
+                Affine inner = t;
+                if (const std::string* transform = child->Find("transform")) {
+                    inner = inner.Then(ParseTransform(*transform).value_or(Affine {}));
+                }
+                CollectOutlines(*child, inner, out, depth + 1);
+            }
+            return;
+        }
+        if (e.name == "use") {
+            const std::string* href = e.Find("href");
+            const auto target = href && href->starts_with('#')
+                ? document_.ids.find(std::string_view(*href).substr(1))
+                : document_.ids.end();
+            if (target != document_.ids.end()) {
+                Affine inner = t.Then(Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_),
+                                                LengthOr(e, "y", 0, dpi_, viewportHeight_)));
+                if (const std::string* transform = target->second->Find("transform")) {
+                    inner = inner.Then(ParseTransform(*transform).value_or(Affine {}));
+                }
+                CollectOutlines(*target->second, inner, out, depth + 1);
+            }
+            return;
+        }
+        ShapeSink sink(out, t);
+        (void)Outline(e, sink);
+    }
+
+    bool IsPattern(std::string_view id) const
+    {
+        const auto it = document_.ids.find(id);
+        return it != document_.ids.end() && it->second->name == "pattern";
+    }
+
+    /// The style of an element as the tree gives it where it stands, for content drawn elsewhere
+    /// (markers, pattern tiles).
+    CZM_SvgComputedStyle StyleWhereItStands(const CZM_SvgElement& e) const
+    {
+        std::vector<const CZM_SvgElement*> chain;
+        for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
+            chain.push_back(up);
+        }
+        CZM_SvgComputedStyle style;
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+            style = style.Inherit();
+            StyleOf(**at, style);
+        }
+        return style;
+    }
+
+    /// A pattern fill in the model's own form: one tile's picture, painted on white, repeated
+    /// from the tile's corner. False for a pattern this reader cannot place (under a turn or a
+    /// skew, or of no size), which leaves the file's fallback colour.
+    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
+                    CZM_TalvoObjectShape& shape)
+    {
+        const std::vector<const CZM_SvgElement*> chain
+            = svg::HrefChain(document_, id, [](const CZM_SvgElement& p) { return p.name == "pattern"; });
+        if (chain.empty() || useStack_.contains(chain.front())) {
+            return false;
+        }
+        const auto attribute = [&](std::string_view name) -> const std::string* {
+            for (const CZM_SvgElement* p : chain) {
+                if (const std::string* value = p->Find(name)) {
+                    return value;
+                }
+            }
+            return nullptr;
+        };
+        const CZM_SvgElement* content = nullptr;
+        for (const CZM_SvgElement* p : chain) {
+            if (!p->children.empty()) {
+                content = p;
+                break;
+            }
+        }
+        if (content == nullptr) {
+            return false;
+        }
+        CZM_TalvoPathList userSpace;
+        ShapeSink sink(userSpace, Affine {});
+        if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
+            return false;
+        }
+        userSpace.RecomputeBounds();
+        const CZM_Bounds box = userSpace.GetTightBounds();
+        const auto isUser = [&](std::string_view name) {
+            const std::string* units = attribute(name);
+            return units != nullptr && svg::Trim(*units) == "userSpaceOnUse";
+        };
+        const bool boxUnits = !isUser("patternUnits");
+        const auto place = [&](std::string_view name, double extent, double origin) {
+            const std::string* text = attribute(name);
+            if (!boxUnits) {
+                return ParseLength(text, dpi_, extent).value_or(0.0);
+            }
+            const double fraction = ParseLength(text, dpi_, 1.0).value_or(0.0);
+            return origin + fraction * extent;
+        };
+        const double x = place("x", boxUnits ? box.Width() : viewportWidth_, boxUnits ? box.left : 0.0);
+        const double y = place("y", boxUnits ? box.Height() : viewportHeight_, boxUnits ? box.top : 0.0);
+        const double w = place("width", boxUnits ? box.Width() : viewportWidth_, 0.0);
+        const double h = place("height", boxUnits ? box.Height() : viewportHeight_, 0.0);
+        Affine toPage = ctm;
+        if (const std::string* transform = attribute("patternTransform")) {
+            toPage = toPage.Then(ParseTransform(*transform).value_or(Affine {}));
+        }
+        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
+        if (toPage.b != 0.0 || toPage.c != 0.0 || !(widthInches > 1e-3) || !(heightInches > 1e-3)
+            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
+            return false;
+        }
+        // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
+        // the shape's box) from the tile's corner.
+        Affine inner = toPage.Then(Translate(x, y));
+        if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
+            inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
+        } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
+            inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
+        }
+        const CZM_PointD corner = toPage.Map({x, y});
+        // The tile's picture depends on the pattern and its scale on the page, not on where it
+        // lies: shapes that share a pattern share one picture.
+        const TileKey key {chain.front(), toPage.a, toPage.d, w, h, box.Width(), box.Height()};
+        auto [known, added] = tiles_.try_emplace(key);
+        if (added) {
+            known->second = PaintTile(*chain.front(), *content, inner, corner, w * toPage.a, h * toPage.d);
+        }
+        const std::optional<CZM_TalvoPatternFill>& fill = known->second;
+        if (!fill) {
+            return false;
+        }
+        ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
+        return true;
+    }
+
+    /// One tile of a pattern painted on white, the tile being `width` × `height` internal units
+    /// with its corner at `corner`; nullopt when its picture cannot be made or stored.
+    std::optional<CZM_TalvoPatternFill> PaintTile(const CZM_SvgElement& pattern,
+                                                  const CZM_SvgElement& content, const Affine& inner,
+                                                  CZM_PointD corner, double width, double height)
+    {
+        CZM_TalvoObjectGroup tile;
+        useStack_.insert(&pattern);
+        WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
+        useStack_.erase(&pattern);
+        // Pictures of tiles at this many pixels per inch (two to an internal unit, so that tiles of
+        // whole units have whole pixels), and no larger than this a side.
+        constexpr double kTileResolution = 2.0 * CZM_TalvoObject::kUnitsPerInch;
+        constexpr int kMaxTileSide = 1024;
+        const double widthInches = width / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = height / CZM_TalvoObject::kUnitsPerInch;
+        const int pw
+            = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
+        const int ph
+            = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+        CZM_DrawContext context;
+        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+            return std::nullopt;
+        }
+        context.PaintColor(0xFFFFFFFF);  // pattern pictures are opaque: the tile's gaps show white
+        const double sx = pw / width;
+        const double sy = ph / height;
+        context.Scale(sx, sy);
+        context.Translate(-corner.x, -corner.y);
+        context.SetScale(std::min(sx, sy));
+        tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+        CZM_Image picture;
+        if (!context.CopyToImage(picture)) {
+            return std::nullopt;
+        }
+        return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+    }
+
+    /// The vertices of a path, line, polyline or polygon, in its user units.
+    static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
+    {
+        VertexSink sink;
+        if (e.name == "path") {
+            if (const std::string* d = e.Find("d")) {
+                ParseSvgPathData(*d, sink);
+            }
+        } else if (e.name == "polyline" || e.name == "polygon") {
+            const std::string* points = e.Find("points");
+            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                i == 0 ? sink.MoveTo(list[i]) : sink.LineTo(list[i]);
+            }
+            if (e.name == "polygon" && !list.empty()) {
+                sink.Close();
+            }
+        }
+        return sink.Vertices();
+    }
+
+    /// The markers of a path, line, polyline or polygon as shapes of their own, in a group after
+    /// it: each marker's content placed at its vertex, turned along the path where it asks to be,
+    /// and scaled by the pen's width unless its units are user units.
+    void AddMarkers(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                    CZM_TalvoObject& parent, CZM_CutDrawType cut)
+    {
+        if (style.markerStart.empty() && style.markerMid.empty() && style.markerEnd.empty()) {
+            return;
+        }
+        std::vector<VertexSink::Vertex> vertices;
+        if (e.name == "line") {
+            const CZM_PointD a {LengthOr(e, "x1", 0, dpi_, viewportWidth_),
+                                LengthOr(e, "y1", 0, dpi_, viewportHeight_)};
+            const CZM_PointD b {LengthOr(e, "x2", 0, dpi_, viewportWidth_),
+                                LengthOr(e, "y2", 0, dpi_, viewportHeight_)};
+            vertices = {{a, {0, 0}, b - a}, {b, b - a, {0, 0}}};
+        } else {
+            vertices = Vertices(e);
+        }
+        if (vertices.empty()) {
+            return;
+        }
+        CZM_TalvoObject* group = nullptr;
+        const double strokeWidth = style.strokeWidth.Resolve(Diagonal());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const bool first = i == 0;
+            const bool last = i + 1 == vertices.size();
+            const std::string& id = first ? style.markerStart : last ? style.markerEnd : style.markerMid;
+            const auto it = id.empty() ? document_.ids.end() : document_.ids.find(id);
+            if (it == document_.ids.end() || it->second->name != "marker" || useStack_.contains(it->second)) {
+                continue;
+            }
+            const CZM_SvgElement& marker = *it->second;
+            const VertexSink::Vertex& v = vertices[i];
+            double angle = 0.0;
+            const std::string* orient = marker.Find("orient");
+            const std::string_view how = orient ? svg::Trim(*orient) : std::string_view("0");
+            if (how == "auto" || how == "auto-start-reverse") {
+                const auto direction = [](CZM_PointD d) { return std::atan2(d.y, d.x); };
+                const bool hasIn = v.in.x != 0.0 || v.in.y != 0.0;
+                const bool hasOut = v.out.x != 0.0 || v.out.y != 0.0;
+                if (hasIn && hasOut) {
+                    // The bisector of the two directions.
+                    const double a = direction(v.in);
+                    double b = direction(v.out);
+                    if (b - a > std::numbers::pi) {
+                        b -= 2.0 * std::numbers::pi;
+                    } else if (a - b > std::numbers::pi) {
+                        b += 2.0 * std::numbers::pi;
+                    }
+                    angle = (a + b) / 2.0;
+                } else {
+                    angle = direction(hasOut ? v.out : v.in);
+                }
+                if (first && how == "auto-start-reverse") {
+                    angle += std::numbers::pi;
+                }
+            } else {
+                std::string_view degrees = how;
+                if (degrees.ends_with("deg")) {
+                    degrees.remove_suffix(3);
+                }
+                angle = svg::ParseNumber(degrees).value_or(0.0) * std::numbers::pi / 180.0;
+            }
+            const std::string* units = marker.Find("markerUnits");
+            const double scale = units && svg::Trim(*units) == "userSpaceOnUse" ? 1.0 : strokeWidth;
+            const double w = LengthOr(marker, "markerWidth", 3, dpi_, viewportWidth_);
+            const double h = LengthOr(marker, "markerHeight", 3, dpi_, viewportHeight_);
+            if (!(w > 0.0) || !(h > 0.0) || !(scale > 0.0)) {
+                continue;
+            }
+            Affine place = ctm.Then(Translate(v.at.x, v.at.y))
+                               .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                             std::cos(angle), 0, 0})
+                               .Then(Affine {scale, 0, 0, scale, 0, 0});
+            double refX = LengthOr(marker, "refX", 0, dpi_, viewportWidth_);
+            double refY = LengthOr(marker, "refY", 0, dpi_, viewportHeight_);
+            if (const auto box = ParseViewBox(marker.Find("viewBox"))) {
+                const Affine fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
+                const CZM_PointD ref = fit.Map({refX, refY});
+                place = place.Then(Translate(-ref.x, -ref.y)).Then(fit);
+            } else {
+                place = place.Then(Translate(-refX, -refY));
+            }
+            if (group == nullptr) {
+                group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+            }
+            // The marker's content takes the styles of where the marker stands, not of the path.
+            useStack_.insert(&marker);
+            WalkChildren(marker, place, StyleWhereItStands(marker), *group, cut, false);
+            useStack_.erase(&marker);
+        }
+    }
+
+    /// The viewport's normalised diagonal, which percentages of lengths that are neither across
+    /// nor down refer to.
+    double Diagonal() const
+    {
+        return std::sqrt((viewportWidth_ * viewportWidth_ + viewportHeight_ * viewportHeight_) / 2.0);
     }
 
     /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
@@ -719,23 +1311,23 @@ private:
     }
 
     /// The paint's colour, resolving currentColor and gradients (a gradient gives the average of
-    /// its stops: the object model fills gradients of its own kind only).
-    std::optional<std::uint32_t> Resolve(const CZM_SvgPaint& paint, const CZM_SvgComputedStyle& style) const
+    /// its stops for views that show plain colours).
+    std::optional<CZM_SvgColor> Resolve(const CZM_SvgPaint& paint, const CZM_SvgComputedStyle& style) const
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
             return std::nullopt;
         case CZM_SvgPaint::Kind::Color:
-            return paint.rgb;
+            return paint.color;
         case CZM_SvgPaint::Kind::CurrentColor:
             return style.color;
         case CZM_SvgPaint::Kind::Url:
             break;
         }
         if (const auto average = svg::GradientAverageColor(document_, paint.url)) {
-            return average;
+            return CZM_SvgColor {*average, 1.0};
         }
-        return paint.fallback;
+        return paint.fallbackIsCurrentColor ? std::optional(style.color) : paint.fallback;
     }
 
     /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
@@ -750,7 +1342,7 @@ private:
             return;
         }
         for (std::size_t i = 0; i < style.dashes.size(); ++i) {
-            lengths[i] = style.dashes[i] * scale;
+            lengths[i] = style.dashes[i].Resolve(Diagonal()) * scale;
         }
         if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths)) {
             return;
@@ -786,7 +1378,8 @@ private:
             return;
         }
         userSpace.RecomputeBounds();
-        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), ctm);
+        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), viewportWidth_,
+                                                 viewportHeight_, ctm);
         if (gradient) {
             (void)shape.SetFillGradient(&*gradient, nullptr);
             shape.SetFillType(CZM_FillType::Gradient);
@@ -812,7 +1405,8 @@ private:
         const std::string_view payload = uri.substr(comma + 1);
         if (payload.size() > kMaxPictureText)
             return;
-        const std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        const std::vector<std::uint8_t> bytes
+            = jpeg ? Base64DecodeToBuffer(payload) : WithoutBackgroundChunk(Base64DecodeToBuffer(payload));
         auto image = std::make_unique<CZM_TalvoObjectImage>();
         image->TakeNewFileNames();
         CZM_Image picture;
@@ -860,21 +1454,399 @@ private:
         image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
         ++shapeCount_;
-        CZM_TalvoObject* host = &parent;
-        if (slice && !aspect.starts_with("none")) {
-            // The covering picture shows only inside its box.
-            auto clip = std::make_unique<ClipShape>();
-            ShapeSink sink(clip->GetPathList(), ctm);
-            AppendRect(sink, x, y, w, h, 0, 0);
-            sink.Finish();
-            clip->SetFillType(CZM_FillType::None);
-            clip->SetStrokeType(CZM_StrokeType::None);
-            clip->GetPathList().RecomputeBounds();
-            clip->SetBoundsFromPathList(clip->GetPathList());
-            host = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
-            host->AddChild(std::move(clip));
+        // The covering picture shows only inside its box.
+        CZM_TalvoObject& host
+            = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
+        host.AddChild(std::move(image));
+    }
+
+    /// The style's fill and stroke on the object (on each glyph of a text too), the stroke's
+    /// width in internal units under the transform.
+    void Paint(const CZM_SvgComputedStyle& style, const Affine& ctm, CZM_TalvoObject& object) const
+    {
+        const auto fill = Resolve(style.fill, style);
+        const auto stroke = Resolve(style.stroke, style);
+        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
+        const auto paint = [&](CZM_TalvoObject& o) {
+            if (fill) {
+                o.SetFillColor(svg::ToObjectColor(fill->rgb));
+                o.SetFillType(CZM_FillType::Color);
+                (void)o.SetFillAlpha(style.fillOpacity * style.opacity * fill->alpha);
+            } else {
+                o.SetFillType(CZM_FillType::None);
+            }
+            if (stroke && width > 0.0) {
+                o.SetStrokeColor(svg::ToObjectColor(stroke->rgb));
+                o.SetStrokeType(CZM_StrokeType::Color);
+                (void)o.SetStrokeWidth(width);
+                (void)o.SetStrokeAlpha(style.strokeOpacity * style.opacity * stroke->alpha);
+                o.SetStrokeCap(style.cap);
+                o.SetStrokeJoin(style.join);
+                (void)o.SetStrokeMiter(style.strokeMiter);
+                SetDashes(style, ctm.Scale(), o);
+                SetStrokeFrame(ctm, o);
+            } else {
+                o.SetStrokeType(CZM_StrokeType::None);
+            }
+        };
+        paint(object);
+        for (const auto& child : object.Children()) {
+            paint(*child);
         }
-        host->AddChild(std::move(image));
+    }
+
+    /// One character of a text element and the style of the element it stands in.
+    struct TextCharacter {
+        char32_t code;
+        std::size_t style;  // index into TextContent::styles
+        std::size_t path = 0;  // 1 + the index into TextContent::paths of the path it runs along
+    };
+    /// The baseline of a textPath: its path flattened into the text's user units.
+    struct TextBaseline {
+        std::vector<CZM_PointD> points;
+        std::vector<double> lengths;  // from the start to each point
+        double start = 0.0;  // the startOffset
+        CZM_SvgComputedStyle::Anchor anchor = CZM_SvgComputedStyle::Anchor::Start;
+
+        /// The point and the direction (radians) at this length along the baseline.
+        std::pair<CZM_PointD, double> At(double length) const
+        {
+            const auto it = std::lower_bound(lengths.begin(), lengths.end(), length);
+            const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(it - lengths.begin()), 1,
+                                                          points.size() - 1);
+            const CZM_PointD a = points[i - 1];
+            const CZM_PointD b = points[i];
+            const double span = lengths[i] - lengths[i - 1];
+            const double t = span > 0.0 ? (length - lengths[i - 1]) / span : 0.0;
+            return {{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, std::atan2(b.y - a.y, b.x - a.x)};
+        }
+    };
+    /// Collects path data as a polyline: curves in short straight pieces.
+    class PolylineSink : public CZM_SvgPathSink {
+    public:
+        PolylineSink(std::vector<CZM_PointD>& points, const Affine& t)
+            : points_(points)
+            , t_(t)
+        { }
+        void MoveTo(CZM_PointD p) override
+        {
+            if (points_.empty()) {
+                points_.push_back(t_.Map(p));  // the text runs along the first subpath
+                start_ = p;
+            } else {
+                done_ = true;
+            }
+            current_ = p;
+        }
+        void LineTo(CZM_PointD p) override
+        {
+            if (!done_) {
+                points_.push_back(t_.Map(p));
+            }
+            current_ = p;
+        }
+        void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
+        {
+            constexpr int kPieces = 32;
+            for (int k = 1; k <= kPieces && !done_; ++k) {
+                const double t = static_cast<double>(k) / kPieces;
+                const double u = 1.0 - t;
+                const CZM_PointD q {
+                    u * u * u * current_.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p.x,
+                    u * u * u * current_.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p.y};
+                points_.push_back(t_.Map(q));
+            }
+            current_ = p;
+        }
+        void Close() override { LineTo(start_); }
+
+    private:
+        std::vector<CZM_PointD>& points_;
+        Affine t_;
+        CZM_PointD start_ {0, 0};
+        CZM_PointD current_ {0, 0};
+        bool done_ = false;
+    };
+    /// Where characters go: absolute places and shifts, by character index.
+    struct TextPlace {
+        std::optional<double> x, y;
+        double dx = 0.0;
+        double dy = 0.0;
+    };
+    struct TextContent {
+        std::vector<TextCharacter> characters;
+        std::vector<CZM_SvgComputedStyle> styles;
+        std::map<std::size_t, TextPlace> places;
+        std::vector<TextBaseline> paths;
+        std::size_t path = 0;  // the baseline the characters being collected run along
+        bool afterSpace = true;  // white space at the start is dropped
+    };
+
+    /// The lengths of an x, y, dx or dy list of a text content element, in user units.
+    std::vector<double> LengthList(const CZM_SvgElement& e, std::string_view name, double reference) const
+    {
+        std::vector<double> out;
+        const std::string* text = e.Find(name);
+        if (text == nullptr) {
+            return out;
+        }
+        std::string_view rest = *text;
+        while (!rest.empty()) {
+            std::size_t start = 0;
+            while (start < rest.size()
+                   && (rest[start] == ' ' || rest[start] == ',' || rest[start] == '\t' || rest[start] == '\n'
+                       || rest[start] == '\r')) {
+                ++start;
+            }
+            std::size_t end = start;
+            while (end < rest.size() && rest[end] != ' ' && rest[end] != ',' && rest[end] != '\t'
+                   && rest[end] != '\n' && rest[end] != '\r') {
+                ++end;
+            }
+            if (end > start) {
+                const std::string one(rest.substr(start, end - start));
+                const auto length = ParseLength(&one, dpi_, reference);
+                if (!length) {
+                    break;
+                }
+                out.push_back(*length);
+            }
+            rest = rest.substr(end);
+        }
+        return out;
+    }
+
+    /// Gathers the characters of a text content element and its tspan and a children, white space
+    /// collapsed as SVG does by default, with the places their x, y, dx and dy lists give.
+    void CollectText(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, TextContent& content)
+    {
+        if (!style.display) {
+            return;
+        }
+        const std::size_t first = content.characters.size();
+        const auto assign = [&](std::string_view name, double reference, auto setter) {
+            const std::vector<double> values = LengthList(e, name, reference);
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                setter(content.places[first + k], values[k]);
+            }
+        };
+        assign("x", viewportWidth_, [](TextPlace& p, double v) { p.x = v; });
+        assign("y", viewportHeight_, [](TextPlace& p, double v) { p.y = v; });
+        assign("dx", viewportWidth_, [](TextPlace& p, double v) { p.dx = v; });
+        assign("dy", viewportHeight_, [](TextPlace& p, double v) { p.dy = v; });
+        const std::size_t styleIndex = content.styles.size();
+        content.styles.push_back(style);
+        const bool preserve = [&] {
+            for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
+                if (const std::string* space = up->Find("space")) {
+                    return *space == "preserve";
+                }
+            }
+            return false;
+        }();
+        std::size_t piece = 0;
+        const auto takeCharacters = [&](std::size_t beforeChild) {
+            for (; piece < e.characters.size() && e.characters[piece].first == beforeChild; ++piece) {
+                for (char32_t code : svg::DecodeUtf8(e.characters[piece].second)) {
+                    if (code == U'\n' || code == U'\r') {
+                        if (preserve) {
+                            code = U' ';
+                        } else {
+                            continue;
+                        }
+                    }
+                    if (code == U'\t') {
+                        code = U' ';
+                    }
+                    if (code == U' ' && !preserve && content.afterSpace) {
+                        continue;
+                    }
+                    content.afterSpace = code == U' ';
+                    if (shapeCount_ + content.characters.size() >= kMaxShapes) {
+                        overflow_ = true;  // past any real drawing's words
+                        return;
+                    }
+                    content.characters.push_back({code, styleIndex, content.path});
+                }
+            }
+        };
+        for (std::size_t i = 0; i < e.children.size(); ++i) {
+            takeCharacters(i);
+            const CZM_SvgElement& child = *e.children[i];
+            if (child.name == "tspan" || child.name == "a" || child.name == "textPath") {
+                CZM_SvgComputedStyle childStyle = style.Inherit();
+                StyleOf(child, childStyle);
+                const std::size_t outer = content.path;
+                if (child.name == "textPath") {
+                    content.path = AddBaseline(child, childStyle, content) ? content.paths.size() : 0;
+                }
+                CollectText(child, childStyle, content);
+                content.path = outer;
+            }
+        }
+        takeCharacters(e.children.size());
+    }
+
+    /// The baseline a textPath names, added to the content; false when it names no usable path.
+    bool AddBaseline(const CZM_SvgElement& textPath, const CZM_SvgComputedStyle& style,
+                     TextContent& content) const
+    {
+        const std::string* href = textPath.Find("href");
+        const auto target = href && href->starts_with('#')
+            ? document_.ids.find(std::string_view(*href).substr(1))
+            : document_.ids.end();
+        if (target == document_.ids.end() || target->second->name != "path") {
+            return false;
+        }
+        const CZM_SvgElement& path = *target->second;
+        const std::string* d = path.Find("d");
+        if (d == nullptr) {
+            return false;
+        }
+        TextBaseline baseline;
+        PolylineSink sink(baseline.points, OwnTransform(path, CZM_SvgComputedStyle {}));
+        ParseSvgPathData(*d, sink);
+        if (baseline.points.size() < 2) {
+            return false;
+        }
+        double length = 0.0;
+        baseline.lengths.push_back(0.0);
+        for (std::size_t i = 1; i < baseline.points.size(); ++i) {
+            length += std::hypot(baseline.points[i].x - baseline.points[i - 1].x,
+                                 baseline.points[i].y - baseline.points[i - 1].y);
+            baseline.lengths.push_back(length);
+        }
+        baseline.start = ParseLength(textPath.Find("startOffset"), dpi_, length).value_or(0.0);
+        baseline.anchor = style.anchor;
+        content.paths.push_back(std::move(baseline));
+        return true;
+    }
+
+    /// A text element as text objects of the program: one per run of characters that share a
+    /// style and follow each other, placed on its baseline, moved for its chunk's anchor.
+    void AddText(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                 CZM_TalvoObject& parent, CZM_CutDrawType cut, const std::string& name)
+    {
+        TextContent content;
+        CollectText(e, style, content);
+        while (!content.characters.empty() && content.characters.back().code == U' ') {
+            content.characters.pop_back();  // white space at the end is dropped too
+        }
+        struct PlacedRun {
+            svg::CZM_SvgTextRun run;
+            std::size_t style;
+            double x, y;
+            std::size_t chunk;
+            std::size_t path;  // as TextCharacter::path
+            double along;  // on a path: the length along it where the run starts
+        };
+        std::vector<PlacedRun> runs;
+        double pathPen = 0.0;
+        std::map<std::size_t, double> pathExtent;  // the advance of each path's characters
+        std::vector<std::pair<double, double>> chunks;  // start x and end x of each chunk
+        std::vector<CZM_SvgComputedStyle::Anchor> anchors;
+        double x = 0.0;
+        double y = 0.0;
+        const auto& characters = content.characters;
+        for (std::size_t i = 0; i < characters.size();) {
+            const auto placeAt = [&](std::size_t k) {
+                const auto it = content.places.find(k);
+                return it != content.places.end() ? &it->second : nullptr;
+            };
+            const TextPlace* place = placeAt(i);
+            if (i == 0 || (place != nullptr && (place->x || place->y))) {
+                if (place != nullptr) {
+                    x = place->x.value_or(x);
+                    y = place->y.value_or(y);
+                }
+                chunks.emplace_back(x, x);
+                anchors.push_back(content.styles[characters[i].style].anchor);
+            }
+            if (place != nullptr) {
+                x += place->dx;
+                y += place->dy;
+            }
+            std::size_t end = i + 1;
+            while (characters[i].path == 0 && end < characters.size()
+                   && characters[end].style == characters[i].style && characters[end].path == 0
+                   && placeAt(end) == nullptr) {
+                ++end;
+            }
+            std::u32string text;
+            for (std::size_t k = i; k < end; ++k) {
+                text.push_back(characters[k].code);
+            }
+            const CZM_SvgComputedStyle& runStyle = content.styles[characters[i].style];
+            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_),
+                              characters[i].style,
+                              x,
+                              y,
+                              chunks.size() - 1,
+                              characters[i].path,
+                              0.0};
+            if (placed.path != 0) {
+                // Along a path the pen runs from the start offset; the anchor moves all of the
+                // path's characters together.
+                const bool entering = i == 0 || characters[i - 1].path != placed.path;
+                if (entering) {
+                    pathPen = content.paths[placed.path - 1].start;
+                    pathExtent[placed.path] = 0.0;
+                }
+                placed.along = pathPen;
+                pathPen += placed.run.advance;
+                pathExtent[placed.path] += placed.run.advance;
+                if (placed.run.text && runStyle.visible) {
+                    runs.push_back(std::move(placed));
+                }
+                i = end;
+                continue;
+            }
+            x += placed.run.advance;
+            chunks.back().second = x;
+            if (placed.run.text && runStyle.visible) {
+                runs.push_back(std::move(placed));
+            }
+            i = end;
+        }
+        for (PlacedRun& placed : runs) {
+            auto& text = placed.run.text;
+            if (placed.path != 0) {
+                const TextBaseline& baseline = content.paths[placed.path - 1];
+                const double extent = pathExtent[placed.path];
+                const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
+                    : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
+                                                                                             : 0.0;
+                // Each character stands with its middle on the baseline, turned along it there;
+                // one that would stand beyond either end is not drawn.
+                const double half = placed.run.advance / 2.0;
+                const double middle = placed.along - shift + half;
+                if (middle < 0.0 || middle > baseline.lengths.back()) {
+                    continue;
+                }
+                const auto [point, angle] = baseline.At(middle);
+                const Affine place
+                    = ctm.Then(Translate(point.x, point.y))
+                          .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
+                                        -half * std::cos(angle), -half * std::sin(angle)});
+                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            } else {
+                const auto [start, end] = chunks[placed.chunk];
+                const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
+                    ? (end - start) / 2.0
+                    : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
+                                                                                 : 0.0;
+                const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
+                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
+            }
+            Paint(content.styles[placed.style], ctm, *text);
+            text->SetCutDrawType(cut);
+            text->UpdateBoundsFromChildren();
+            if (!name.empty()) {
+                text->SetName(name);
+            }
+            shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
+            parent.AddChild(std::move(text));
+        }
     }
 
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -889,34 +1861,21 @@ private:
             return;
         }
         ++shapeCount_;
-        const auto fill = Resolve(style.fill, style);
-        const auto stroke = Resolve(style.stroke, style);
-        if (fill) {
+        const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
+        if (pattern || Resolve(style.fill, style)) {
             // The fill covers each subpath as if it were closed; so does the cut.
             CloseFilledSubpaths(shape->GetPathList());
-            shape->SetFillColor(svg::ToObjectColor(*fill));
-            shape->SetFillType(CZM_FillType::Color);
-            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
-            if (style.fill.kind == CZM_SvgPaint::Kind::Url) {
-                AddGradient(e, ctm, style.fill.url, *shape);
+            // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
+            if (!style.evenOdd && (e.name == "path" || e.name == "polygon" || e.name == "polyline")) {
+                const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
+                (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList());
             }
-        } else {
-            shape->SetFillType(CZM_FillType::None);
         }
-        const double width = style.strokeWidth * ctm.Scale();
-        if (stroke && width > 0.0) {
-            shape->SetStrokeColor(svg::ToObjectColor(*stroke));
-            shape->SetStrokeType(CZM_StrokeType::Color);
-            (void)shape->SetStrokeWidth(width);
-            (void)shape->SetStrokeAlpha(style.strokeOpacity * style.opacity);
-            shape->SetStrokeCap(style.cap);
-            shape->SetStrokeJoin(style.join);
-            (void)shape->SetStrokeMiter(style.strokeMiter);
-            SetDashes(style, ctm.Scale(), *shape);
-            SetStrokeFrame(ctm, *shape);
-        } else {
-            shape->SetStrokeType(CZM_StrokeType::None);
+        Paint(style, ctm, *shape);
+        if (style.fill.kind == CZM_SvgPaint::Kind::Url && Resolve(style.fill, style)) {
+            AddGradient(e, ctm, style.fill.url, *shape);
         }
+
         shape->SetCutDrawType(cut);
         if (!name.empty()) {
             shape->SetName(name);
@@ -929,12 +1888,19 @@ private:
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
+        if (pattern) {
+            (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
+        }
         parent.AddChild(std::move(shape));
+        AddMarkers(e, ctm, style, parent, cut);
     }
 
     const CZM_SvgDocument& document_;
     double dpi_;
     CZM_TalvoStrokeStyleList* strokeStyles_;
+    svg::CZM_SvgFonts fonts_;
+    using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
+    std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;

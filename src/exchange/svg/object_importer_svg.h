@@ -1,10 +1,11 @@
 // CZM_TalvoObjectImporterSvg: reads SVG and gzip-compressed SVG (SVGZ) into objects at their true
 // size. Shapes, paths, groups, use and symbol references, nested svg viewports, transforms,
-// presentation attributes, style attributes and style sheets come in; cut modes come from id
-// suffixes (".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF"), and objects whose ids end in
-// ".REGMARKS" are kept apart as the registration marks. Clip paths become clip groups. What the
-// object model cannot hold (filters, masks, markers, animation and live text) is left out; the rest
-// still comes in.
+// presentation attributes, style attributes and style sheets come in; text comes in as the
+// program's own text objects, markers as shapes, patterns as pattern fills; cut modes come from id suffixes
+// (".SCORE",
+// ".DRAW", ".P2CP", ".P2CC", ".PERF"), and objects whose ids end in ".REGMARKS" are kept apart as
+// the registration marks. Clip paths become clip groups. What the object model cannot hold
+// (filters, masks, animation) is left out; the rest still comes in.
 #pragma once
 
 #include "exchange/object_importer.h"

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace svg {
 
@@ -189,9 +190,11 @@ int HexDigit(char c)
     return -1;
 }
 
-std::optional<std::uint32_t> ParseHex(std::string_view hex)
+/// #rgb, #rgba, #rrggbb or #rrggbbaa.
+std::optional<CZM_SvgColor> ParseHex(std::string_view hex)
 {
-    if (hex.size() != 3 && hex.size() != 6) {
+    const bool shortForm = hex.size() == 3 || hex.size() == 4;
+    if (!shortForm && hex.size() != 6 && hex.size() != 8) {
         return std::nullopt;
     }
     std::uint32_t value = 0;
@@ -201,43 +204,125 @@ std::optional<std::uint32_t> ParseHex(std::string_view hex)
             return std::nullopt;
         }
         value = value << 4 | static_cast<std::uint32_t>(d);
-        if (hex.size() == 3) {
+        if (shortForm) {
             value = value << 4 | static_cast<std::uint32_t>(d);  // #abc is #aabbcc
         }
     }
-    return value;
+    if (hex.size() == 3 || hex.size() == 6) {
+        return CZM_SvgColor {value, 1.0};
+    }
+    return CZM_SvgColor {value >> 8, static_cast<double>(value & 0xFF) / 255.0};
 }
 
-/// rgb(r, g, b) with integers or percentages, each clamped to 0..255.
-std::optional<std::uint32_t> ParseFunctional(std::string_view inner)
+/// The arguments of a colour function: numbers, each maybe followed by a unit or "%", separated
+/// by commas or spaces, the last one maybe after a slash.
+struct Argument {
+    double value;
+    std::string_view unit;
+};
+
+std::optional<std::vector<Argument>> ReadArguments(std::string_view inner)
 {
-    std::uint32_t value = 0;
+    std::vector<Argument> out;
     std::size_t pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        SkipSeparators(inner, pos);
+    while (true) {
+        SkipSpaces(inner, pos);
+        if (pos == inner.size()) {
+            break;
+        }
+        if (!out.empty()) {
+            if (inner[pos] == ',' || inner[pos] == '/') {
+                ++pos;
+                SkipSpaces(inner, pos);
+            }
+        }
         const auto number = ReadNumber(inner, pos);
-        if (!number) {
+        if (!number || out.size() == 4) {
             return std::nullopt;
         }
-        double channel = *number;
-        if (pos < inner.size() && inner[pos] == '%') {
-            channel = channel * 255.0 / 100.0;
+        const std::size_t unitStart = pos;
+        while (pos < inner.size()
+               && (inner[pos] == '%' || std::isalpha(static_cast<unsigned char>(inner[pos])))) {
             ++pos;
         }
-        const auto byte = static_cast<std::uint32_t>(std::lround(std::clamp(channel, 0.0, 255.0)));
-        value = value << 8 | byte;
+        out.push_back({*number, inner.substr(unitStart, pos - unitStart)});
     }
-    SkipSeparators(inner, pos);
-    if (pos < inner.size()) {
-        ReadNumber(inner, pos);  // an alpha value of rgba() is read past; opacity carries alpha here
-        SkipSpaces(inner, pos);
+    if (out.size() != 3 && out.size() != 4) {
+        return std::nullopt;
     }
-    return pos == inner.size() ? std::optional(value) : std::nullopt;
+    return out;
+}
+
+double AlphaOf(const std::vector<Argument>& arguments)
+{
+    if (arguments.size() < 4) {
+        return 1.0;
+    }
+    const Argument& a = arguments[3];
+    return std::clamp(a.unit == "%" ? a.value / 100.0 : a.value, 0.0, 1.0);
+}
+
+std::uint32_t Channel(double value)
+{
+    return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
+
+/// rgb(r g b / a) or rgb(r, g, b, a): each channel a number of 0..255 or a percentage.
+std::optional<CZM_SvgColor> ParseRgb(std::string_view inner)
+{
+    const auto arguments = ReadArguments(inner);
+    if (!arguments) {
+        return std::nullopt;
+    }
+    std::uint32_t rgb = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Argument& a = (*arguments)[static_cast<std::size_t>(i)];
+        if (!a.unit.empty() && a.unit != "%") {
+            return std::nullopt;
+        }
+        rgb = rgb << 8 | Channel(a.unit == "%" ? a.value * 255.0 / 100.0 : a.value);
+    }
+    return CZM_SvgColor {rgb, AlphaOf(*arguments)};
+}
+
+/// hsl(h s% l% / a) or hsl(h, s%, l%, a): the hue in degrees (or deg, grad, rad, turn).
+std::optional<CZM_SvgColor> ParseHsl(std::string_view inner)
+{
+    const auto arguments = ReadArguments(inner);
+    if (!arguments) {
+        return std::nullopt;
+    }
+    const Argument& hue = (*arguments)[0];
+    double degrees = hue.value;
+    if (hue.unit == "rad") {
+        degrees = hue.value * 180.0 / 3.14159265358979323846;
+    } else if (hue.unit == "grad") {
+        degrees = hue.value * 0.9;
+    } else if (hue.unit == "turn") {
+        degrees = hue.value * 360.0;
+    } else if (!hue.unit.empty() && hue.unit != "deg") {
+        return std::nullopt;
+    }
+    const double h = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0) / 360.0;
+    const double s = std::clamp((*arguments)[1].value / 100.0, 0.0, 1.0);
+    const double l = std::clamp((*arguments)[2].value / 100.0, 0.0, 1.0);
+    const double m2 = l <= 0.5 ? l * (s + 1.0) : l + s - l * s;
+    const double m1 = l * 2.0 - m2;
+    const auto toRgb = [&](double t) {
+        t = t < 0.0 ? t + 1.0 : t > 1.0 ? t - 1.0 : t;
+        const double v = t * 6.0 < 1.0 ? m1 + (m2 - m1) * t * 6.0
+            : t * 2.0 < 1.0            ? m2
+            : t * 3.0 < 2.0            ? m1 + (m2 - m1) * (2.0 / 3.0 - t) * 6.0
+                                       : m1;
+        return Channel(v * 255.0);
+    };
+    return CZM_SvgColor {toRgb(h + 1.0 / 3.0) << 16 | toRgb(h) << 8 | toRgb(h - 1.0 / 3.0),
+                         AlphaOf(*arguments)};
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> ParseColor(std::string_view text)
+std::optional<CZM_SvgColor> ParseColor(std::string_view text)
 {
     text = Trim(text);
     if (text.empty()) {
@@ -247,16 +332,24 @@ std::optional<std::uint32_t> ParseColor(std::string_view text)
         return ParseHex(text.substr(1));
     }
     const std::string lower = Lower(text);
-    for (std::string_view prefix : {"rgb(", "rgba("}) {
-        if (lower.starts_with(prefix) && lower.ends_with(')')) {
-            return ParseFunctional(
-                std::string_view(lower).substr(prefix.size(), lower.size() - prefix.size() - 1));
+    if (lower == "transparent") {
+        return CZM_SvgColor {0x000000, 0.0};
+    }
+    struct Function {
+        std::string_view prefix;
+        std::optional<CZM_SvgColor> (*parse)(std::string_view);
+    };
+    for (const Function& f : {Function {"rgb(", ParseRgb}, Function {"rgba(", ParseRgb},
+                              Function {"hsl(", ParseHsl}, Function {"hsla(", ParseHsl}}) {
+        if (lower.starts_with(f.prefix) && lower.ends_with(')')) {
+            return f.parse(
+                std::string_view(lower).substr(f.prefix.size(), lower.size() - f.prefix.size() - 1));
         }
     }
     const auto it = std::lower_bound(kNamedColors.begin(), kNamedColors.end(), lower,
                                      [](const NamedColor& c, const std::string& n) { return c.name < n; });
     if (it != kNamedColors.end() && it->name == lower) {
-        return it->rgb;
+        return CZM_SvgColor {it->rgb, 1.0};
     }
     return std::nullopt;
 }
@@ -268,7 +361,7 @@ std::optional<CZM_SvgPaint> ParsePaint(std::string_view text)
     if (text == "none") {
         return paint;
     }
-    if (text == "currentColor" || Lower(text) == "currentcolor") {
+    if (Lower(text) == "currentcolor") {
         paint.kind = CZM_SvgPaint::Kind::CurrentColor;
         return paint;
     }
@@ -287,16 +380,16 @@ std::optional<CZM_SvgPaint> ParsePaint(std::string_view text)
         paint.kind = CZM_SvgPaint::Kind::Url;
         paint.url = std::string(ref);
         const std::string_view rest = Trim(text.substr(close + 1));
-        if (rest == "none") {
-            paint.fallback.reset();
-        } else if (!rest.empty()) {
+        if (Lower(rest) == "currentcolor") {
+            paint.fallbackIsCurrentColor = true;
+        } else if (rest != "none" && !rest.empty()) {
             paint.fallback = ParseColor(rest);
         }
         return paint;
     }
-    if (const auto rgb = ParseColor(text)) {
+    if (const auto color = ParseColor(text)) {
         paint.kind = CZM_SvgPaint::Kind::Color;
-        paint.rgb = *rgb;
+        paint.color = *color;
         return paint;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
-// SVG paint and colour values: every SVG 1.1 colour form (#rgb, #rrggbb, rgb() with numbers or
-// percentages, the 147 colour keywords), "none", "currentColor" and url() references.
+// SVG paint and colour values: the CSS colour forms drawing programs write (#rgb, #rgba, #rrggbb,
+// #rrggbbaa, rgb() and rgba() with numbers or percentages, hsl() and hsla(), comma or space
+// separated with the alpha after a slash, alpha as a number or a percentage, the 147 colour
+// keywords and "transparent"), "none", "currentColor" and url() references.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +9,24 @@
 #include <string>
 #include <string_view>
 
+struct CZM_SvgColor {
+    std::uint32_t rgb = 0;  // 0x00RRGGBB
+    double alpha = 1.0;  // 0..1, multiplied into the opacity of what it paints
+};
+
 struct CZM_SvgPaint {
     enum class Kind { None, Color, CurrentColor, Url };
     Kind kind = Kind::None;
-    std::uint32_t rgb = 0;  // 0x00RRGGBB
+    CZM_SvgColor color;  // for Color
     std::string url;  // the id after '#', for Url
-    std::optional<std::uint32_t> fallback;  // "url(#a) red"
+    std::optional<CZM_SvgColor> fallback;  // "url(#a) red"; currentColor comes in as the colour given
+    bool fallbackIsCurrentColor = false;
 };
 
 namespace svg {
 
-/// 0x00RRGGBB, or nullopt for text that is no colour.
-std::optional<std::uint32_t> ParseColor(std::string_view text);
+/// The colour, or nullopt for text that is no colour (currentColor included: the caller knows it).
+std::optional<CZM_SvgColor> ParseColor(std::string_view text);
 
 /// Nullopt for text that is no paint (the property then stays inherited).
 std::optional<CZM_SvgPaint> ParsePaint(std::string_view text);

@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace svg {
@@ -66,6 +67,11 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     element->attributes.reserve(count);
     for (int i = 0; attributes[i] != nullptr; i += 2) {
         element->attributes.emplace_back(LocalName(attributes[i], true), attributes[i + 1]);
+        if (element->attributes.back().first == "href" && std::strchr(attributes[i], kSeparator) == nullptr) {
+            // A plain href wins over an xlink:href beside it, wherever each stands.
+            std::rotate(element->attributes.begin(), element->attributes.end() - 1,
+                        element->attributes.end());
+        }
     }
     CZM_SvgElement* raw = element.get();
     if (b.current == nullptr) {
@@ -96,9 +102,21 @@ void XMLCALL OnEnd(void* data, const XML_Char*)
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto& b = *static_cast<Builder*>(data);
-    // Only style sheets and their kin need character data; text elements are skipped anyway.
-    if (b.current != nullptr && b.current->name == "style") {
-        b.current->text.append(text, static_cast<std::size_t>(length));
+    // Style sheets and text content keep their character data; other elements need none.
+    CZM_SvgElement* e = b.current;
+    if (e == nullptr) {
+        return;
+    }
+    const std::string_view characters(text, static_cast<std::size_t>(length));
+    if (e->name == "style") {
+        e->text.append(characters);
+    } else if (e->name == "text" || e->name == "tspan" || e->name == "textPath"
+               || (e->name == "a" && e->parent != nullptr
+                   && (e->parent->name == "text" || e->parent->name == "tspan"))) {
+        if (e->characters.empty() || e->characters.back().first != e->children.size()) {
+            e->characters.emplace_back(e->children.size(), std::string());
+        }
+        e->characters.back().second.append(characters);
     }
 }
 
@@ -196,6 +214,31 @@ std::optional<CZM_SvgDocument> ParseSvgDocument(std::string_view text, std::stri
         return std::nullopt;
     }
     return std::move(b.document);
+}
+
+}  // namespace svg
+
+namespace svg {
+
+std::vector<const CZM_SvgElement*> HrefChain(const CZM_SvgDocument& document, std::string_view id,
+                                             bool (*accepted)(const CZM_SvgElement&))
+{
+    constexpr int kMaxHops = 16;
+    std::vector<const CZM_SvgElement*> chain;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        const auto it = document.ids.find(id);
+        if (it == document.ids.end() || !accepted(*it->second)
+            || std::find(chain.begin(), chain.end(), it->second) != chain.end()) {
+            break;
+        }
+        chain.push_back(it->second);
+        const std::string* href = it->second->Find("href");
+        if (href == nullptr || !href->starts_with('#')) {
+            break;
+        }
+        id = std::string_view(*href).substr(1);
+    }
+    return chain;
 }
 
 }  // namespace svg

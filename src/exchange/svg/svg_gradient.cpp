@@ -4,14 +4,13 @@
 #include "exchange/svg/svg_numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
 namespace svg {
 
 namespace {
-
-constexpr int kMaxHrefHops = 16;
 
 bool IsGradient(const CZM_SvgElement& e)
 {
@@ -21,21 +20,7 @@ bool IsGradient(const CZM_SvgElement& e)
 /// The gradient chain, the referencing element first.
 std::vector<const CZM_SvgElement*> Chain(const CZM_SvgDocument& document, std::string_view id)
 {
-    std::vector<const CZM_SvgElement*> chain;
-    for (int hop = 0; hop < kMaxHrefHops; ++hop) {
-        const auto it = document.ids.find(id);
-        if (it == document.ids.end() || !IsGradient(*it->second)
-            || std::find(chain.begin(), chain.end(), it->second) != chain.end()) {
-            break;
-        }
-        chain.push_back(it->second);
-        const std::string* href = it->second->Find("href");
-        if (href == nullptr || !href->starts_with('#')) {
-            break;
-        }
-        id = std::string_view(*href).substr(1);
-    }
-    return chain;
+    return HrefChain(document, id, IsGradient);
 }
 
 const std::string* Attribute(const std::vector<const CZM_SvgElement*>& chain, std::string_view name)
@@ -48,77 +33,164 @@ const std::string* Attribute(const std::vector<const CZM_SvgElement*>& chain, st
     return nullptr;
 }
 
-/// A coordinate: a number, or a percentage (a fraction of the box or of the viewport).
-double Coordinate(const std::string* text, double fallback)
+/// A placing attribute (x1, cx, r...): inherited only from gradients of the same kind.
+const std::string* Placing(const std::vector<const CZM_SvgElement*>& chain, std::string_view name)
+{
+    for (const CZM_SvgElement* e : chain) {
+        if (e->name != chain.front()->name) {
+            continue;
+        }
+        if (const std::string* value = e->Find(name)) {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+/// A coordinate: a number, or a percentage of `extent` (1 for box units, a side of the viewport
+/// in user space); nullopt for text that is neither.
+std::optional<double> Coordinate(const std::string* text, double extent)
 {
     if (text == nullptr) {
-        return fallback;
+        return std::nullopt;
     }
     std::string_view value = Trim(*text);
     if (value.ends_with('%')) {
         value.remove_suffix(1);
         const auto number = ParseNumber(value);
-        return number ? *number / 100.0 : fallback;
+        return number ? std::optional(*number / 100.0 * extent) : std::nullopt;
     }
-    return ParseNumber(value).value_or(fallback);
+    if (value.ends_with("px")) {
+        value.remove_suffix(2);
+    }
+    return ParseNumber(value);
 }
 
-/// In user-space units a percentage is read against the shape's box, which is the viewport of
-/// the files that write them (a full-page background).
-bool IsPercent(const std::string* text)
+std::optional<double> ParseOpacity(std::string_view value)
 {
-    return text != nullptr && Trim(*text).ends_with('%');
+    value = Trim(value);
+    const bool percent = value.ends_with('%');
+    if (percent) {
+        value.remove_suffix(1);
+    }
+    const auto number = ParseNumber(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    return std::clamp(percent ? *number / 100.0 : *number, 0.0, 1.0);
 }
 
-/// The stops of the first gradient of the chain that has any; false when none has.
+/// The value of a property in an element's attribute or style attribute (the latter winning).
+std::optional<std::string_view> OwnProperty(const CZM_SvgElement& e, std::string_view name)
+{
+    std::optional<std::string_view> found;
+    if (const std::string* value = e.Find(name)) {
+        found = Trim(*value);
+    }
+    if (const std::string* inline_ = e.Find("style")) {
+        std::string_view rest = *inline_;
+        while (!rest.empty()) {
+            const auto semicolon = rest.find(';');
+            const std::string_view one = rest.substr(0, semicolon);
+            const auto colon = one.find(':');
+            if (colon != std::string_view::npos && Trim(one.substr(0, colon)) == name) {
+                std::string_view value = Trim(one.substr(colon + 1));
+                if (value.ends_with("!important")) {
+                    value = Trim(value.substr(0, value.size() - 10));
+                }
+                found = value;
+            }
+            rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
+        }
+    }
+    return found;
+}
+
+bool IsCurrentColor(std::string_view value)
+{
+    constexpr std::string_view kName = "currentcolor";
+    return value.size() == kName.size()
+        && std::equal(value.begin(), value.end(), kName.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+/// The colour a stop's currentColor stands for: the color property of the stop or of the
+/// nearest ancestor that sets one.
+CZM_SvgColor CurrentColorOf(const CZM_SvgElement& stop)
+{
+    for (const CZM_SvgElement* e = &stop; e != nullptr; e = e->parent) {
+        if (const auto value = OwnProperty(*e, "color")) {
+            if (const auto color = ParseColor(*value)) {
+                return *color;
+            }
+        }
+    }
+    return {};
+}
+
+/// The stops of the first gradient of the chain that has any; false when none has. Of several
+/// stops at one offset the ramp reaches the first and leaves from the last: a hard step.
 bool ReadStops(const std::vector<const CZM_SvgElement*>& chain, CZM_TalvoGradient& gradient)
 {
-    gradient.ClearStops();
-    float lastOffset = 0.0f;
+    struct Stop {
+        double offset;
+        std::uint32_t rgb;
+        double opacity;
+    };
+    std::vector<Stop> stops;
     for (const CZM_SvgElement* e : chain) {
         for (const auto& stop : e->children) {
             if (stop->name != "stop") {
                 continue;
             }
-            std::uint32_t rgb = 0;
+            CZM_SvgColor color;
+            if (const auto value = OwnProperty(*stop, "stop-color")) {
+                if (IsCurrentColor(*value)) {
+                    color = CurrentColorOf(*stop);
+                } else {
+                    color = ParseColor(*value).value_or(color);
+                }
+            }
             double opacity = 1.0;
-            auto take = [&](std::string_view name, std::string_view value) {
-                if (name == "stop-color") {
-                    rgb = ParseColor(value).value_or(rgb);
-                } else if (name == "stop-opacity") {
-                    opacity = std::clamp(ParseNumber(value).value_or(opacity), 0.0, 1.0);
-                }
-            };
-            for (std::string_view name : {"stop-color", "stop-opacity"}) {
-                if (const std::string* value = stop->Find(name)) {
-                    take(name, *value);
-                }
+            if (const auto value = OwnProperty(*stop, "stop-opacity")) {
+                opacity = ParseOpacity(*value).value_or(opacity);
             }
-            if (const std::string* inline_ = stop->Find("style")) {
-                std::string_view rest = *inline_;
-                while (!rest.empty()) {
-                    const auto semicolon = rest.find(';');
-                    const std::string_view one = rest.substr(0, semicolon);
-                    const auto colon = one.find(':');
-                    if (colon != std::string_view::npos) {
-                        take(Trim(one.substr(0, colon)), Trim(one.substr(colon + 1)));
-                    }
-                    rest = semicolon == std::string_view::npos ? std::string_view()
-                                                               : rest.substr(semicolon + 1);
-                }
+            // Offsets never go back.
+            double offset = std::clamp(Coordinate(stop->Find("offset"), 1.0).value_or(0.0), 0.0, 1.0);
+            if (!stops.empty()) {
+                offset = std::max(offset, stops.back().offset);
             }
-            // Offsets never go back; equal offsets are nudged so both stops survive.
-            float offset = static_cast<float>(std::clamp(Coordinate(stop->Find("offset"), 0.0), 0.0, 1.0));
-            offset = std::max(offset, lastOffset);
-            if (!gradient.GetStops().empty() && offset <= lastOffset) {
-                offset = std::min(1.0f, lastOffset + 1e-4f);
-            }
-            lastOffset = offset;
-            gradient.SetStop(offset, ToObjectColor(rgb), static_cast<float>(opacity));
+            stops.push_back({offset, color.rgb, opacity * color.alpha});
         }
-        if (!gradient.GetStops().empty()) {
+        if (!stops.empty()) {
             break;
         }
+    }
+    // The model keeps one stop per offset: of a run at one offset the first and last stay, the
+    // last moved a hair onwards (or the first a hair back, at the end of the ramp).
+    constexpr double kStep = 1e-4;
+    gradient.ClearStops();
+    for (std::size_t i = 0; i < stops.size();) {
+        std::size_t last = i;
+        while (last + 1 < stops.size() && stops[last + 1].offset == stops[i].offset) {
+            ++last;
+        }
+        const Stop& first = stops[i];
+        const Stop& final = stops[last];
+        const auto set = [&gradient](double offset, const Stop& stop) {
+            gradient.SetStop(static_cast<float>(offset), ToObjectColor(stop.rgb),
+                             static_cast<float>(stop.opacity));
+        };
+        if (last == i) {
+            set(first.offset, first);
+        } else if (first.offset + kStep <= 1.0) {
+            set(first.offset, first);
+            set(first.offset + kStep, final);
+        } else {
+            set(first.offset - kStep, first);
+            set(first.offset, final);
+        }
+        i = last + 1;
     }
     return !gradient.GetStops().empty();
 }
@@ -143,7 +215,8 @@ std::optional<std::uint32_t> GradientAverageColor(const CZM_SvgDocument& documen
 }
 
 std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, std::string_view id,
-                                               const CZM_Bounds& userBox, const Affine& toInternal)
+                                               const CZM_Bounds& userBox, double viewportWidth,
+                                               double viewportHeight, const Affine& toInternal)
 {
     const auto chain = Chain(document, id);
     if (chain.empty()) {
@@ -177,24 +250,37 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
             full = full.Then(*t);
         }
     }
+    // Percentages are of the box in box units, of the viewport in user space; so are the
+    // defaults, which are percentages.
+    const double width = boxUnits ? 1.0 : viewportWidth;
+    const double height = boxUnits ? 1.0 : viewportHeight;
+    const double diagonal = boxUnits ? 1.0 : std::sqrt((width * width + height * height) / 2.0);
+    const auto coordinate = [&](std::string_view name, double fraction, double extent) {
+        return Coordinate(Placing(chain, name), extent).value_or(fraction * extent);
+    };
     const bool radial = chain.front()->name == "radialGradient";
     if (!radial) {
-        auto coordinate = [&](std::string_view name, double fallback, double extent) {
-            const std::string* text = Attribute(chain, name);
-            const double v = Coordinate(text, fallback);
-            return (!boxUnits && IsPercent(text)) ? v * extent : v;
-        };
         gradient.SetType(CZM_GradientType::Linear);
-        gradient.SetLinearPoints(coordinate("x1", 0, bw), coordinate("y1", 0, bh), coordinate("x2", 1, bw),
-                                 coordinate("y2", 0, bh));
+        gradient.SetLinearPoints(coordinate("x1", 0, width), coordinate("y1", 0, height),
+                                 coordinate("x2", 1, width), coordinate("y2", 0, height));
     } else {
-        const double cx = Coordinate(Attribute(chain, "cx"), 0.5);
-        const double cy = Coordinate(Attribute(chain, "cy"), 0.5);
-        const double r = Coordinate(Attribute(chain, "r"), 0.5);
-        const double fx = Coordinate(Attribute(chain, "fx"), cx);
-        const double fy = Coordinate(Attribute(chain, "fy"), cy);
+        const double cx = coordinate("cx", 0.5, width);
+        const double cy = coordinate("cy", 0.5, height);
+        double r = coordinate("r", 0.5, diagonal);
+        if (r < 0.0) {
+            r = 0.5 * diagonal;  // a negative radius is an error: the default stands
+        }
+        if (r == 0.0) {
+            // A circle of no size paints the area in the last stop's colour.
+            const CZM_GradientStop last = gradient.GetStops().back();
+            gradient.SetTwoStops(last.color, last.opacity, last.color, last.opacity);
+            r = 0.5 * diagonal;
+        }
+        const double fx = Coordinate(Placing(chain, "fx"), width).value_or(cx);
+        const double fy = Coordinate(Placing(chain, "fy"), height).value_or(cy);
+        const double fr = std::clamp(coordinate("fr", 0.0, diagonal), 0.0, r);
         gradient.SetType(CZM_GradientType::Radial);
-        gradient.SetRadialPoints(fx, fy, 0.0, cx, cy, r);
+        gradient.SetRadialPoints(fx, fy, fr, cx, cy, r);
     }
     gradient.PlaceInSpace(ToMatrix(full));
     return gradient;

@@ -3,6 +3,9 @@
 #include "exchange/svg/svg_numbers.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +49,56 @@ std::optional<double> ParseStrokeLength(std::string_view value)
     return *number * factor;
 }
 
+/// A length with a unit, or a percentage; negative lengths are refused.
+std::optional<CZM_SvgLength> ParseLengthOrPercent(std::string_view value)
+{
+    value = svg::Trim(value);
+    if (value.ends_with('%')) {
+        const auto number = svg::ParseNumber(value.substr(0, value.size() - 1));
+        if (!number || *number < 0.0) {
+            return std::nullopt;
+        }
+        return CZM_SvgLength {*number, true};
+    }
+    const auto length = ParseStrokeLength(value);
+    if (!length) {
+        return std::nullopt;
+    }
+    return CZM_SvgLength {*length, false};
+}
+
+/// A font size in user units: a length, a percentage or em of the inherited size, or a keyword.
+std::optional<double> ParseFontSize(std::string_view value, double inherited)
+{
+    struct Keyword {
+        std::string_view name;
+        double px;
+    };
+    for (const Keyword& k :
+         {Keyword {"xx-small", 9}, Keyword {"x-small", 10}, Keyword {"small", 13}, Keyword {"medium", 16},
+          Keyword {"large", 18}, Keyword {"x-large", 24}, Keyword {"xx-large", 32}}) {
+        if (value == k.name) {
+            return k.px;
+        }
+    }
+    if (value == "larger" || value == "smaller") {
+        return inherited * (value == "larger" ? 1.2 : 1.0 / 1.2);
+    }
+    for (const auto& [suffix, factor] : {std::pair<std::string_view, double> {"%", inherited / 100.0},
+                                         {"em", inherited},
+                                         {"ex", inherited / 2.0},
+                                         {"rem", 16.0}}) {
+        if (value.ends_with(suffix)) {
+            const auto number = svg::ParseNumber(value.substr(0, value.size() - suffix.size()));
+            if (!number || *number < 0.0) {
+                return std::nullopt;
+            }
+            return *number * factor;
+        }
+    }
+    return ParseStrokeLength(value);
+}
+
 }  // namespace
 
 void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
@@ -67,7 +120,7 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
             (name == "fill-opacity" ? fillOpacity : name == "stroke-opacity" ? strokeOpacity : opacity) = *v;
         }
     } else if (name == "stroke-width") {
-        if (const auto v = ParseStrokeLength(value)) {
+        if (const auto v = ParseLengthOrPercent(value)) {
             strokeWidth = *v;
         }
     } else if (name == "stroke-miterlimit") {
@@ -82,8 +135,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         join = value == "round" ? CZM_LineJoin::Round
             : value == "bevel"  ? CZM_LineJoin::Bevel
                                 : CZM_LineJoin::Miter;
-    } else if (name == "fill-rule") {
-        evenOdd = value == "evenodd";
+    } else if (name == "fill-rule" || name == "clip-rule") {
+        if (value == "evenodd" || value == "nonzero") {
+            (name == "fill-rule" ? evenOdd : clipEvenOdd) = value == "evenodd";
+        }
     } else if (name == "visibility") {
         visible = value == "visible";
     } else if (name == "display") {
@@ -91,34 +146,135 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "stroke-dasharray") {
         dashes.clear();
         if (value != "none") {
-            std::size_t pos = 0;
-            while (true) {
-                svg::SkipSeparators(value, pos);
-                const auto length = svg::ReadNumber(value, pos);
-                if (!length || *length < 0.0) {
+            // Lengths with units or percentages, by commas or spaces. A negative length makes the
+            // list an error and the line solid, as does a list that adds up to nothing.
+            bool sound = true;
+            double sum = 0.0;
+            for (std::size_t pos = 0; pos < value.size();) {
+                while (pos < value.size() && (value[pos] == ',' || value[pos] == ' ' || value[pos] == '\t')) {
+                    ++pos;
+                }
+                std::size_t end = pos;
+                while (end < value.size() && value[end] != ',' && value[end] != ' ' && value[end] != '\t') {
+                    ++end;
+                }
+                if (end == pos) {
                     break;
                 }
+                const auto length = ParseLengthOrPercent(value.substr(pos, end - pos));
+                if (!length) {
+                    sound = false;
+                    break;
+                }
+                sum += length->value;
                 dashes.push_back(*length);
+                pos = end;
             }
-            if (pos < value.size()) {
-                dashes.clear();  // a bad list leaves the line solid
+            if (!sound || !(sum > 0.0)) {
+                dashes.clear();
             } else if (dashes.size() % 2 == 1) {
-                const std::vector<double> once = dashes;  // an odd list is repeated to make pairs
+                const std::vector<CZM_SvgLength> once = dashes;  // an odd list is repeated to make pairs
                 dashes.insert(dashes.end(), once.begin(), once.end());
+            }
+        }
+    } else if (name == "marker-start" || name == "marker-mid" || name == "marker-end" || name == "marker") {
+        const auto paint = svg::ParsePaint(value);
+        const std::string id = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+        for (std::string* marker : {&markerStart, &markerMid, &markerEnd}) {
+            const bool named = (marker == &markerStart && name == "marker-start")
+                || (marker == &markerMid && name == "marker-mid")
+                || (marker == &markerEnd && name == "marker-end");
+            if (named || name == "marker") {
+                *marker = id;
             }
         }
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "transform") {
+        transform = std::string(value);
+    } else if (name == "transform-origin") {
+        transformOrigin = std::string(value);
+    } else if (name == "font") {
+        ApplyFontShorthand(value);
+    } else if (name == "font-family") {
+        fontFamily = std::string(value);
+    } else if (name == "font-size") {
+        if (const auto size = ParseFontSize(value, fontSize)) {
+            fontSize = *size;
+        }
+    } else if (name == "font-weight") {
+        const auto weight = svg::ParseNumber(value);
+        bold = value == "bold" || value == "bolder" || (weight && *weight >= 600.0)
+            || (value != "lighter" && value != "normal" && !weight && bold);
+    } else if (name == "font-style") {
+        italic = value == "italic" || value == "oblique";
+    } else if (name == "letter-spacing" || name == "word-spacing") {
+        double& spacing = name == "letter-spacing" ? letterSpacing : wordSpacing;
+        if (value == "normal") {
+            spacing = 0.0;
+        } else if (value.ends_with("em")) {
+            spacing = svg::ParseNumber(value.substr(0, value.size() - 2)).value_or(0.0) * fontSize;
+        } else {
+            std::string_view magnitude = value;
+            const bool negative = magnitude.starts_with('-');
+            if (negative) {
+                magnitude.remove_prefix(1);
+            }
+            if (const auto v = ParseStrokeLength(magnitude)) {
+                spacing = negative ? -*v : *v;
+            }
+        }
+    } else if (name == "text-anchor") {
+        anchor = value == "middle" ? Anchor::Middle : value == "end" ? Anchor::End : Anchor::Start;
     } else if (name == "color") {
-        if (const auto rgb = svg::ParseColor(value)) {
-            color = *rgb;
+        if (const auto given = svg::ParseColor(value)) {
+            color = *given;
         }
     }
 }
 
-void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations)
+void CZM_SvgComputedStyle::ApplyFontShorthand(std::string_view value)
 {
+    // [style] [variant] [weight] size[/line-height] family, family...
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        svg::SkipSpaces(value, pos);
+        std::size_t end = pos;
+        while (end < value.size() && value[end] != ' ' && value[end] != '\t') {
+            ++end;
+        }
+        const std::string_view word = value.substr(pos, end - pos);
+        if (!word.empty()
+            && (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '.')) {
+            Apply("font-size", word.substr(0, word.find('/')));
+            Apply("font-family", svg::Trim(value.substr(end)));
+            return;
+        }
+        if (word == "italic" || word == "oblique") {
+            italic = true;
+        } else if (word == "bold" || word == "bolder" || (svg::ParseNumber(word).value_or(0.0) >= 600.0)) {
+            bold = true;
+        }
+        pos = end;
+    }
+}
+
+void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations, Importance which)
+{
+    std::string plain;  // the declarations without their comments
+    if (declarations.find("/*") != std::string_view::npos) {
+        for (std::size_t pos = 0; pos < declarations.size();) {
+            const std::size_t open = declarations.find("/*", pos);
+            plain.append(declarations.substr(pos, open - pos));
+            if (open == std::string_view::npos) {
+                break;
+            }
+            const std::size_t close = declarations.find("*/", open + 2);
+            pos = close == std::string_view::npos ? declarations.size() : close + 2;
+        }
+        declarations = plain;
+    }
     std::size_t pos = 0;
     while (pos < declarations.size()) {
         auto end = declarations.find(';', pos);
@@ -128,7 +284,10 @@ void CZM_SvgComputedStyle::ApplyDeclarations(std::string_view declarations)
         const std::string_view one = declarations.substr(pos, end - pos);
         const auto colon = one.find(':');
         if (colon != std::string_view::npos) {
-            Apply(one.substr(0, colon), one.substr(colon + 1));
+            const bool important = svg::Trim(one.substr(colon + 1)).ends_with("!important");
+            if (which == Importance::All || important == (which == Importance::Important)) {
+                Apply(one.substr(0, colon), one.substr(colon + 1));
+            }
         }
         pos = end + 1;
     }
@@ -140,5 +299,7 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
     child.display = true;
     child.opacity = 1.0;
     child.clipPath.clear();
+    child.transform.reset();
+    child.transformOrigin.clear();
     return child;
 }

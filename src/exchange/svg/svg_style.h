@@ -6,33 +6,58 @@
 #include "exchange/svg/svg_color.h"
 #include "objects/object_codes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+/// A length in user units, or a percentage of the viewport's normalised diagonal.
+struct CZM_SvgLength {
+    double value = 0.0;
+    bool percent = false;
+
+    double Resolve(double diagonal) const { return percent ? value / 100.0 * diagonal : value; }
+};
+
 struct CZM_SvgComputedStyle {
     // Inherited
-    CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, 0x000000, {}, {}};
+    CZM_SvgPaint fill {CZM_SvgPaint::Kind::Color, {}, {}, {}};
     CZM_SvgPaint stroke;  // none
     double fillOpacity = 1.0;
     double strokeOpacity = 1.0;
-    double strokeWidth = 1.0;  // user units
+    CZM_SvgLength strokeWidth {1.0, false};
     double strokeMiter = 4.0;
     CZM_LineCap cap = CZM_LineCap::Butt;
     CZM_LineJoin join = CZM_LineJoin::Miter;
     bool evenOdd = false;
-    std::vector<double> dashes;  // user units; empty for a solid line
+    bool clipEvenOdd = false;  // the clip-rule of a clip path's children
+    std::vector<CZM_SvgLength> dashes;  // empty for a solid line
     bool visible = true;
-    std::uint32_t color = 0x000000;  // for currentColor
+    CZM_SvgColor color;  // for currentColor
+    std::string fontFamily;  // the list as written, empty for the reader's default
+    double fontSize = 16.0;  // user units
+    bool bold = false;
+    bool italic = false;
+    std::string markerStart, markerMid, markerEnd;  // ids of marker urls, empty for none
+    double letterSpacing = 0.0;  // user units added after each character
+    double wordSpacing = 0.0;  // user units added after each space
+    enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
     // Not inherited
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
     std::string clipPath;  // the id of a clip-path url, empty for none
+    std::optional<std::string> transform;  // a transform given as a style property, which wins
+    std::string transformOrigin;  // as written, empty for the origin
 
     /// Applies one "name: value" property; unknown names and bad values change nothing.
     void Apply(std::string_view name, std::string_view value);
-    /// Applies every declaration of a "a: b; c: d" list.
-    void ApplyDeclarations(std::string_view declarations);
+    /// The "font" shorthand: style and weight words, the size, then the family list.
+    void ApplyFontShorthand(std::string_view value);
+    /// Which declarations of a list to apply: a sheet's important ones win over the style
+    /// attribute, so they come after it.
+    enum class Importance { All, Normal, Important };
+    /// Applies the declarations of a "a: b; c: d" list; comments are skipped.
+    void ApplyDeclarations(std::string_view declarations, Importance which = Importance::All);
     /// The style a child starts from: inherited properties kept, the others reset.
     CZM_SvgComputedStyle Inherit() const;
 };

@@ -136,6 +136,7 @@ void CZM_SvgStyle::Print(std::string& out) const
             out += ") ";
         }
         AppendColor(out, fill_);
+        out += ";fill-rule:evenodd";  // the rule every outline of ours is filled by
         if (fillOpacity_ < 1.0) {
             out += ";fill-opacity:";
             AppendNumber(out, fillOpacity_);

@@ -2,10 +2,14 @@
 
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -332,7 +336,7 @@ TEST(SvgImport, FilesOnDiskCompressedOrNotAreNamedAfterTheFile)
     const std::string text
         = Svg("width=\"1in\" height=\"1in\" viewBox=\"0 0 10 10\"",
               "<svg:rect xmlns:svg=\"http://www.w3.org/2000/svg\" x=\"5\" y=\"5\" width=\"5\" "
-              "height=\"5\"/><text>live text is skipped</text><filter id=\"f\"/>");
+              "height=\"5\"/><desc>no shape</desc><filter id=\"f\"/>");
     ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "plain.svg", text));
     ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "packed.svgz", Gzip(text)));
     for (const char* name : {"plain.svg", "packed.svgz"}) {
@@ -488,14 +492,20 @@ TEST(SvgImport, CombineEnclosedShapesMakesCountersIntoHoles)
 TEST(SvgImport, ADrawingProgramsFileComesInWhole)
 {
     // Internal entities in the style attribute, a CDATA style sheet, foreign metadata, symbols,
-    // uses of a path through a class on their group, and live text that is left out.
+    // uses of a path through a class on their group, and live text that comes in as text.
     CZM_TalvoObjectImporterSvg importer;
     auto root = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/badge.svg"),
                                 CZM_ImportFlags::KeepPlacement);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     std::vector<CZM_TalvoObject*> leaves;
     CollectLeaves(*root, leaves);
+    std::erase_if(leaves, [](CZM_TalvoObject* leaf) {
+        return CZM_TalvoObjectGroupText::FromObject(leaf->GetParent()) != nullptr;
+    });
     EXPECT_EQ(leaves.size(), 11u);
+    ASSERT_NE(CZM_TalvoObjectGroupText::FromObject(root->GetChild(root->GetChildCount() - 1)), nullptr);
+    EXPECT_EQ(
+        CZM_TalvoObjectGroupText::FromObject(root->GetChild(root->GetChildCount() - 1))->GetGlyphCount(), 9);
     EXPECT_NEAR(root->GetLeft(), 0.05, 1e-9) << "3 inches across 300 user units";
     EXPECT_NEAR(root->GetWidth(), 2.9, 1e-9);
     EXPECT_NEAR(root->GetHeight(), 1.9, 1e-9);
@@ -709,5 +719,310 @@ TEST(SvgImport, AStrokeUnderAStretchedFrameKeepsTheStretchedPen)
         EXPECT_NEAR(frame.m[0][1], c.xy, 1e-9) << c.transform;
         EXPECT_NEAR(frame.m[1][1], c.yy, 1e-9) << c.transform;
         EXPECT_TRUE(CZM_Matrix::IsIdentity(leaves[1]->GetStrokeFrame())) << "no stroke, no frame";
+    }
+}
+
+TEST(SvgImport, ANonzeroStarIsCutAlongItsOutlineOnly)
+{
+    // Drawn as one crossing path, the star fills whole by the nonzero rule: it comes in as its
+    // ten-cornered outline, with no inner pentagon to fill as a hole or cut as a line. Odd-even,
+    // it keeps the path as drawn, hole and all.
+    struct Case {
+        const char* rule;
+        int paths;
+        bool centreFilled;
+    };
+    for (const Case& c : {Case {"nonzero", 1, true}, Case {"evenodd", 1, false}}) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer,
+                               Svg("width=\"200\" height=\"200\"",
+                                   std::string("<path fill-rule=\"") + c.rule
+                                       + "\" d=\"M100 20 l50 160 l-130 -100 l160 0 l-130 100z\"/>"));
+        ASSERT_NE(root, nullptr) << c.rule;
+        CZM_TalvoObject* star = FirstLeaf(root.get());
+        ASSERT_NE(star, nullptr);
+        const CZM_TalvoPathList& paths = star->GetPathList();
+        ASSERT_EQ(paths.GetPathCount(), c.paths) << c.rule;
+        const double unit = kUnits / 72.0;
+        EXPECT_TRUE(paths.GetPath(0)->IsClosed());
+        EXPECT_EQ(paths.GetPath(0)->ContainsPointRaw(100 * unit, 100 * unit), c.centreFilled) << c.rule;
+        EXPECT_TRUE(paths.GetPath(0)->ContainsPointRaw(100 * unit, 30 * unit)) << c.rule;
+        EXPECT_NEAR(paths.GetTightBounds().Width(), 160 * unit, 0.1) << c.rule;
+    }
+}
+
+TEST(SvgImport, ColoursOfEveryCssFormKeepTheirAlpha)
+{
+    struct Case {
+        const char* fill;
+        std::uint32_t color;  // 0xFFBBGGRR
+        double alpha;
+    };
+    const Case cases[] = {
+        {"transparent", 0xFF000000, 0.0},
+        {"#f008", 0xFF0000FF, 0x88 / 255.0},
+        {"#00ff0040", 0xFF00FF00, 0x40 / 255.0},
+        {"rgb(100%, 50%, 0%)", 0xFF0080FF, 1.0},
+        {"rgba(0, 0, 255, 0.25)", 0xFFFF0000, 0.25},
+        {"rgba(0, 0, 255, 25%)", 0xFFFF0000, 0.25},
+        {"rgb(0 0 255 / 50%)", 0xFFFF0000, 0.5},
+        {"hsl(120, 100%, 25%)", 0xFF008000, 1.0},
+        {"HSLA(240deg 100% 50% / 0.5)", 0xFFFF0000, 0.5},
+        {"hsl(0.5turn, 100%, 50%)", 0xFFFFFF00, 1.0},
+        {"currentColor", 0xFF008080, 0.5},
+        {"RoyalBlue", 0xFFE16941, 1.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(
+            importer,
+            Svg("",
+                std::string("<g color=\"rgba(128, 128, 0, .5)\"><rect width=\"5\" height=\"5\" fill=\"")
+                    + c.fill + "\"/></g>"));
+        ASSERT_NE(root, nullptr) << c.fill;
+        CZM_TalvoObject* rect = FirstLeaf(root.get());
+        std::uint32_t color = 0;
+        double alpha = -1;
+        rect->GetFillColor(color);
+        rect->GetFillAlpha(alpha);
+        EXPECT_EQ(color, c.color) << c.fill;
+        EXPECT_NEAR(alpha, c.alpha, 1e-6) << c.fill;
+    }
+}
+
+TEST(SvgImport, GradientStopsStepAtSharedOffsetsAndTakeTheirColoursWhole)
+{
+    // Stops at one offset make a hard step, at the end of the ramp too; currentColor, alpha
+    // colours and percentages in stop-opacity reach the stops.
+    const std::string file
+        = Svg("width=\"100\" height=\"50\"",
+              "<linearGradient id=\"g\" color=\"#0000ff\">"
+              "<stop offset=\"0\" stop-color=\"red\"/><stop offset=\"0.5\" stop-color=\"red\"/>"
+              "<stop offset=\"0.5\" stop-color=\"lime\"/><stop offset=\"0.5\" stop-color=\"currentColor\"/>"
+              "<stop offset=\"1\" stop-color=\"rgba(0,0,0,0.5)\" stop-opacity=\"50%\"/>"
+              "<stop offset=\"1\" stop-color=\"white\"/></linearGradient>"
+              "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" xlink:href=\"#g\"/>"
+              "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/><rect width=\"10\" height=\"10\" "
+              "fill=\"url(#u)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr);
+    const CZM_TalvoGradient* gradient = root->GetChild(0)->GetFillGradient();
+    ASSERT_NE(gradient, nullptr);
+    const auto& stops = gradient->GetStops();
+    ASSERT_EQ(stops.size(), 5u);
+    EXPECT_EQ(stops[1].color, 0xFF0000FFu);
+    EXPECT_NEAR(stops[1].offset, 0.5, 1e-3);
+    EXPECT_EQ(stops[2].color, 0xFFFF0000u) << "the last stop at 0.5 is the colour after the step";
+    EXPECT_GT(stops[2].offset, stops[1].offset);
+    EXPECT_EQ(stops[3].color, 0xFF000000u) << "the ramp reaches the first stop at 1";
+    EXPECT_NEAR(stops[3].opacity, 0.25, 1e-6);
+    EXPECT_LT(stops[3].offset, 1.0f);
+    EXPECT_EQ(stops[4].color, 0xFFFFFFFFu);
+    EXPECT_EQ(stops[4].offset, 1.0f);
+    // In user space the ramp runs across the viewport (x2 = 100%), not one unit.
+    const CZM_TalvoGradient* user = root->GetChild(1)->GetFillGradient();
+    ASSERT_NE(user, nullptr);
+    EXPECT_NEAR(user->GetCurrentPoints().b.x - user->GetCurrentPoints().a.x, 100 * kUnits / 72.0, 1e-6);
+}
+
+TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
+{
+    // Each run of one style becomes a text object the user can edit, in the named font where it
+    // is installed and in the default font where not; white space collapses as SVG does; an
+    // anchor at the end puts the last letter at x.
+    const std::string file
+        = Svg("width=\"400\" height=\"100\"",
+              "<text x=\"20\" y=\"50\" font-family=\"'No Such Font'\" font-size=\"30\">\n  OPEN\n   <tspan "
+              "font-weight=\"bold\" fill=\"red\">DAILY</tspan> </text>"
+              "<text x=\"380\" y=\"90\" font-size=\"20\" text-anchor=\"end\" style=\"font-family: Liberation "
+              "Sans\">End</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObjectGroupText*> texts;
+    for (const auto& child : root->Children()) {
+        if (auto* text = CZM_TalvoObjectGroupText::FromObject(child.get())) {
+            texts.push_back(text);
+        }
+    }
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->GetGlyphCount(), 5) << "one space between the words, none at the ends";
+    EXPECT_EQ(texts[0]->GetTextPrefix(4), "OPEN");
+    EXPECT_EQ(texts[1]->GetTextPrefix(20), "DAILY");
+    EXPECT_EQ(texts[2]->GetTextPrefix(20), "End");
+    const auto glyph = [](CZM_TalvoObjectGroupText* text) { return text->GetGlyph(0); };
+    EXPECT_NE(glyph(texts[0])->GetFont().GetSystemFace(), nullptr) << "a missing font falls back";
+    EXPECT_TRUE(glyph(texts[1])->GetFont().IsBold());
+    EXPECT_NEAR(glyph(texts[0])->GetSize(), 30.0 / 96.0, 1e-9);
+    std::uint32_t red = 0;
+    texts[1]->GetFillColor(red);
+    EXPECT_EQ(red, 0xFF0000FFu);
+    // "DAILY" follows "OPEN " on the same baseline; the letters stand on it.
+    const CZM_Bounds open = texts[0]->GetTightBox();
+    const CZM_Bounds daily = texts[1]->GetTightBox();
+    EXPECT_NEAR(open.left, 20.0, 4.0);
+    EXPECT_GT(daily.left, open.right);
+    EXPECT_NEAR(open.bottom, 50.0, 1.0);
+    EXPECT_NEAR(daily.bottom, 50.0, 1.0);
+    EXPECT_GT(open.top, 50.0 - 30.0);
+    const CZM_Bounds end = texts[2]->GetTightBox();
+    EXPECT_NEAR(end.right, 380.0, 3.0);
+    EXPECT_NEAR(end.bottom, 90.0, 1.0);
+}
+
+TEST(SvgImport, AnEmbeddedPicturesBackgroundColourStaysPainted)
+{
+    // An RGB picture, half red and half blue, whose background-colour chunk names its red: in a
+    // drawing the red pixels are painted, not keyed out.
+    const std::uint8_t rgb[] = {255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 255};
+    std::vector<std::uint8_t> png = EncodePngData(2, 2, 24, rgb);
+    ASSERT_GT(png.size(), 33u);
+    const std::uint8_t chunk[] = {0, 0, 0, 6, 'b', 'K', 'G', 'D', 0, 255, 0, 0, 0, 0};
+    std::vector<std::uint8_t> background(std::begin(chunk), std::end(chunk));
+    const uLong crc = crc32(0, background.data() + 4, 10);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        background.push_back(static_cast<std::uint8_t>(crc >> shift));
+    }
+    png.insert(png.begin() + 33, background.begin(), background.end());  // after the header chunk
+    const std::string body = "<image width=\"96\" height=\"96\" href=\"data:image/png;base64,"
+        + Base64Encode(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) + "\"/>";
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, Svg("width=\"96\" height=\"96\"", body),
+                           CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(96, 96, CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    const auto painted = context.GetPixels();
+    const std::uint8_t* left = painted.data() + 48 * static_cast<std::size_t>(context.GetStride()) + 20 * 4;
+    // Red in cairo's BGRA (the picture is smoothed as it is enlarged), not the white behind a
+    // keyed-out pixel.
+    EXPECT_GT(left[2], 200);
+    EXPECT_LT(left[1], 100);
+    EXPECT_LT(left[0], 100);
+}
+
+TEST(SvgImport, TransformsOriginsConditionsAndSheetLanguages)
+{
+    // Each body holds one 10 x 10 square that must land with its box at (20, 20)-(30, 30), and
+    // perhaps a red one that must not come in at all.
+    const char* bodies[] = {
+        // a turn about the square's own centre leaves its box in place
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\" transform=\"rotate(90)\" transform-origin=\"25 "
+        "25\"/>",
+        // a transform in the style wins over the attribute, with CSS units
+        "<rect width=\"10\" height=\"10\" transform=\"translate(90 90)\" style=\"transform: translate(20px, "
+        "20px)\"/>",
+        "<rect x=\"-30\" y=\"20\" width=\"10\" height=\"10\" style=\"transform:rotate(180deg)\" "
+        "transform-origin=\"0 25\"/>",
+        // conditions hold outside a switch too
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\" systemLanguage=\"fr, en-GB\"/>"
+        "<rect fill=\"red\" width=\"90\" height=\"90\" systemLanguage=\"xx\"/>",
+        // a sheet in another language than CSS is not read
+        "<style type=\"text/x-other\">rect { display: none }</style>"
+        "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\"/>",
+    };
+    for (const char* body : bodies) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"100\" height=\"100\"", body),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << body;
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 1u) << body;
+        const CZM_Bounds& box = leaves[0]->GetTightBox();
+        EXPECT_NEAR(box.left, 20.0, 1e-6) << body;
+        EXPECT_NEAR(box.top, 20.0, 1e-6) << body;
+        EXPECT_NEAR(box.right, 30.0, 1e-6) << body;
+        EXPECT_NEAR(box.bottom, 30.0, 1e-6) << body;
+    }
+}
+
+TEST(SvgImport, DashesAndPenWidthsTakeUnitsAndPercentages)
+{
+    // On a 200 x 200 page (diagonal 200) at 96 user units per inch: units convert, percentages
+    // are of the diagonal, and a negative dash or a pattern of nothing leaves the line solid.
+    struct Case {
+        const char* attributes;
+        std::vector<double> dashes;  // empty: solid
+        double width;
+    };
+    const Case cases[] = {
+        {"stroke-dasharray=\"0.25in 2mm\"", {24, 96 / 25.4 * 2}, 1},
+        {"stroke-dasharray=\"5%, 10\" stroke-width=\"2%\"", {10, 10}, 4},
+        {"stroke-dasharray=\"10 -5\"", {}, 1},
+        {"stroke-dasharray=\"0 0\" stroke-width=\"1pt\"", {}, 96.0 / 72.0},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterSvg importer;
+        importer.SetStrokeStyleList(&styles);
+        const auto root
+            = Read(importer,
+                   Svg("width=\"200\" height=\"200\"",
+                       std::string("<path d=\"M0 0h90\" stroke=\"black\" ") + c.attributes + "/>"),
+                   CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.attributes;
+        const CZM_TalvoObject* line = root->GetChild(0);
+        double width = 0.0;
+        line->GetStrokeWidth(width);
+        EXPECT_NEAR(width, c.width, 1e-9) << c.attributes;
+        if (c.dashes.empty()) {
+            EXPECT_EQ(line->GetDashStyle(), nullptr) << c.attributes;
+            continue;
+        }
+        ASSERT_NE(line->GetDashStyle(), nullptr) << c.attributes;
+        const std::vector<double> dashes = line->GetDashStyle()->GetDash();
+        ASSERT_EQ(dashes.size(), c.dashes.size()) << c.attributes;
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            EXPECT_NEAR(dashes[i], c.dashes[i], 1e-6) << c.attributes << " " << i;
+        }
+    }
+}
+
+TEST(SvgImport, TextAlongAPathStandsOnItAndTurnsWithIt)
+{
+    // Along a level path from its start offset the words stand where plain text at that place
+    // stands; along a path going down, each character stands beside it and further down than the
+    // one before; characters past the path's end are not drawn.
+    const auto boxes = [](const std::string& body) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"400\" height=\"400\"", body),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        std::vector<CZM_Bounds> out;
+        if (root == nullptr) {
+            ADD_FAILURE() << importer.GetLastError();
+            return out;
+        }
+        root->UpdateBoundsFromChildren();
+        for (const auto& child : root->Children()) {
+            if (CZM_TalvoObjectGroupText::FromObject(child.get()) != nullptr) {
+                out.push_back(child->GetTightBox());
+            }
+        }
+        return out;
+    };
+    const std::string font = "font-family=\"Liberation Sans\" font-size=\"20\"";
+    const auto level = boxes("<path id=\"p\" d=\"M20 100 H 380\"/><text " + font
+                             + "><textPath href=\"#p\" startOffset=\"10\">HI</textPath></text>");
+    const auto plain = boxes("<text x=\"30\" y=\"100\" " + font + ">HI</text>");
+    ASSERT_EQ(level.size(), 2u) << "one text object per character along a path";
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_NEAR(level[0].left, plain[0].left, 0.05);
+    EXPECT_NEAR(level[1].right, plain[0].right, 0.05);
+    EXPECT_NEAR(level[0].bottom, plain[0].bottom, 0.05);
+
+    const auto down = boxes("<path id=\"p\" d=\"M50 10 V 60\"/><text " + font
+                            + "><textPath href=\"#p\">DOWNWARDS</textPath></text>");
+    ASSERT_GE(down.size(), 2u);
+    EXPECT_LT(down.size(), 9u) << "the path is too short for all nine";
+    for (std::size_t i = 0; i < down.size(); ++i) {
+        EXPECT_GE(down[i].left, 50.0 - 0.5) << i;
+        EXPECT_LE(down[i].bottom, 60.0 + 20.0) << i;
+        if (i > 0) {
+            EXPECT_GT(down[i].top, down[i - 1].top) << i;
+        }
     }
 }

@@ -1,0 +1,28 @@
+// Filled regions in the object model's one fill rule. The model fills an outline by the odd-even
+// rule; SVG fills by the nonzero rule unless a file says otherwise, and a clip path covers the
+// union of its children, each by its own clip rule. Where the model's rule would fill the same
+// area, the outline is kept as the file draws it; where it would not (a star drawn as one path,
+// overlapping contours of lettering, overlapping clip children), the outline becomes the boundary
+// of the region the file fills, traced by the polygon engine and refitted with curves. That
+// boundary is also the line a cutter must follow.
+#pragma once
+
+#include <span>
+
+class CZM_TalvoPathList;
+
+namespace svg {
+
+/// One outline and the rule that fills it.
+struct CZM_SvgFilledOutline {
+    const CZM_TalvoPathList* paths = nullptr;
+    bool evenOdd = false;
+};
+
+/// Replaces `out` by an outline whose odd-even fill covers the union of the parts' regions. `out`
+/// may be the only part's own list. Where the parts, laid one after another, already fill that
+/// region by the odd-even rule, `out` receives their paths unchanged. False, with `out` holding the
+/// parts' paths laid one after another, when the polygon engine refuses the geometry.
+bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out);
+
+}  // namespace svg

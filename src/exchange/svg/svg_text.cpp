@@ -1,0 +1,142 @@
+#include "exchange/svg/svg_text.h"
+
+#include "exchange/svg/svg_numbers.h"
+#include "objects/object.h"
+#include "objects/text/font.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace svg {
+
+namespace {
+
+/// The families of a font-family list, quotes taken off, in their order.
+std::vector<std::string> Families(std::string_view list)
+{
+    std::vector<std::string> out;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view one = Trim(list.substr(0, comma));
+        if (one.size() >= 2 && (one.front() == '\'' || one.front() == '"') && one.back() == one.front()) {
+            one = one.substr(1, one.size() - 2);
+        }
+        if (!one.empty()) {
+            out.emplace_back(one);
+        }
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+CZM_SvgFonts::CZM_SvgFonts() = default;
+CZM_SvgFonts::~CZM_SvgFonts() = default;
+
+const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
+{
+    auto& font = fonts_[{style.fontFamily, style.bold, style.italic}];
+    if (font) {
+        return *font;
+    }
+    font = std::make_unique<CZM_TalvoFont>();
+    font->SetBold(style.bold);
+    font->SetItalic(style.italic);
+    for (const std::string& family : Families(style.fontFamily)) {
+        font->SetSystemFont(family);
+        if (font->GetSystemFace() != nullptr) {
+            return *font;
+        }
+    }
+    font->SetDefault();
+    return *font;
+}
+
+std::u32string DecodeUtf8(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80 ? 1
+            : (byte >> 5) == 0x6       ? 2
+            : (byte >> 4) == 0xE       ? 3
+            : (byte >> 3) == 0x1E      ? 4
+                                       : 0;
+        char32_t code = length == 1 ? byte
+            : length == 2           ? byte & 0x1F
+            : length == 3           ? byte & 0x0F
+                                    : byte & 0x07;
+        bool sound = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; sound && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            sound = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!sound) {
+            out.push_back(byte);
+            ++i;
+            continue;
+        }
+        out.push_back(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgComputedStyle& style,
+                            CZM_SvgFonts& fonts)
+{
+    CZM_SvgTextRun run;
+    if (!(style.fontSize > 0.0) || characters.empty()) {
+        return run;
+    }
+    const CZM_TalvoFont& font = fonts.For(style);
+    // One internal unit to one user unit: the em is the font size in user units.
+    const double size = style.fontSize / CZM_TalvoObject::kUnitsPerInch;
+    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+    (void)text->SetFont(font, nullptr, true);
+    (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
+    double advance = 0.0;
+    {
+        CZM_TalvoObjectGroupText::GlyphBatch batch(*text);
+        for (const char32_t code : characters) {
+            if (code > 0xFFFF || code < 0x20) {
+                continue;  // the text model holds characters of the basic plane
+            }
+            CZM_TalvoGlyphRequest request;
+            request.code = static_cast<std::uint16_t>(code);
+            request.font = &font;
+            request.size = size;
+            auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+            if (!glyph->BuildFromFont(request)) {
+                continue;
+            }
+            // Letter and word spacing lengthen the advance, as the model's tracking does.
+            const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0);
+            const double natural = glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
+            if (spacing != 0.0 && natural > 0.0 && natural + spacing > 0.0) {
+                request.tracking = (natural + spacing) / natural;
+                glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+                if (!glyph->BuildFromFont(request)) {
+                    continue;
+                }
+            }
+            advance += glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
+            text->SetCaret(text->GetGlyphCount());
+            (void)text->InsertGlyph(std::move(glyph), nullptr);
+        }
+    }
+    if (text->GetGlyphCount() == 0) {
+        return run;
+    }
+    text->UpdateBoundsFromChildren();
+    run.text = std::move(text);
+    run.advance = advance;
+    return run;
+}
+
+}  // namespace svg

@@ -1,0 +1,46 @@
+// The words of SVG text elements as the program's own text objects. A text element's characters
+// fall into runs that share one style and follow each other on one line; each run becomes a text
+// object in the named font (the first of the family list that is installed, else the program's
+// default font), at the file's size, weight, slant, letter and word spacing. The run is built with its
+// baseline start at the origin, one internal unit to one user unit, for the caller to place.
+#pragma once
+
+#include "exchange/svg/svg_style.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+class CZM_TalvoFont;
+class CZM_TalvoObjectGroupText;
+
+namespace svg {
+
+/// The fonts of one import, looked up once per family list, weight and slant.
+class CZM_SvgFonts {
+public:
+    CZM_SvgFonts();
+    ~CZM_SvgFonts();
+    /// The first family of the style's list that is installed, else the program's default font.
+    const CZM_TalvoFont& For(const CZM_SvgComputedStyle& style);
+
+private:
+    std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fonts_;
+};
+
+struct CZM_SvgTextRun {
+    std::unique_ptr<CZM_TalvoObjectGroupText> text;
+    double advance = 0.0;  // user units from the run's start to where the next run starts
+};
+
+/// The run of these characters (UTF-32) in the style; a run whose characters have no glyph in
+/// any font comes back without a text object, with its advance zero.
+CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgComputedStyle& style,
+                            CZM_SvgFonts& fonts);
+
+/// The characters of UTF-8 text; bytes that are no UTF-8 are read as Latin-1.
+std::u32string DecodeUtf8(std::string_view text);
+
+}  // namespace svg
