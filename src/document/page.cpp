@@ -395,10 +395,19 @@ bool CZM_TalvoPage::GroupSelection()
     return GroupSelectionAs(CZM_GroupKind::Plain);
 }
 
+bool CZM_TalvoPage::CanGroupSelectionWithinNesting() const
+{
+    // The new group stands on the top level, each selected object one level below it.
+    int height = 0;
+    for (const CZM_TalvoObject* object : selection_.Objects())
+        height = std::max(height, object->GetTreeHeight());
+    return 1 + height <= kMaxObjectNesting;
+}
+
 bool CZM_TalvoPage::GroupSelectionAs(CZM_GroupKind kind)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
-    if (!operations || selection_.IsEmpty())
+    if (!operations || selection_.IsEmpty() || !CanGroupSelectionWithinNesting())
         return false;
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();

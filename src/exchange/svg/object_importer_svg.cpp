@@ -11,6 +11,7 @@
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
@@ -224,12 +225,6 @@ void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double 
     AppendSvgArc(sink, {x, y + ry}, rx, ry, 0, false, true, {x + rx, y});
     sink.Close();
 }
-
-/// The outline that clips the siblings drawn after it in its group.
-class ClipShape : public CZM_TalvoObjectShape {
-public:
-    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
-};
 
 struct CutSuffix {
     std::string_view suffix;
@@ -462,7 +457,7 @@ private:
         if (const std::string* transform = clipPath.Find("transform")) {
             frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
         }
-        auto clip = std::make_unique<ClipShape>();
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
         for (const auto& child : clipPath.children) {
             const CZM_SvgElement* shape = child.get();
             Affine t = frame;
@@ -774,7 +769,7 @@ private:
         CZM_TalvoObject* host = &parent;
         if (slice && !aspect.starts_with("none")) {
             // The covering picture shows only inside its box.
-            auto clip = std::make_unique<ClipShape>();
+            auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
             ShapeSink sink(clip->GetPathList(), ctm);
             AppendRect(sink, x, y, w, h, 0, 0);
             sink.Finish();
