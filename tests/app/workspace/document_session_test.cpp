@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -160,8 +161,14 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
         EXPECT_EQ(RunProgram({"xmllint", "--noout", file.string()}, &output), 0) << output;
     }
 
+    // A save killed half-way left its side file; opening the project clears it away.
+    const std::filesystem::path side = temp / ".Round Trip.mq4.saving-Zq81xK";
+    ASSERT_TRUE(WriteFileBytes(side, "<xml half"));
+    std::filesystem::last_write_time(side, std::filesystem::last_write_time(file) - std::chrono::minutes(5));
+
     SessionFixture other;
     EXPECT_TRUE(other.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_FALSE(std::filesystem::exists(side));
     EXPECT_EQ(other.Page().GetRoot().GetChildCount(), 1);
     EXPECT_EQ(other.Document().GetFilePath().GetFsPath(), file);
     EXPECT_EQ(other.window.title, "Marlo - Round Trip");
