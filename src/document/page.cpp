@@ -372,6 +372,11 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     // Moving an object into itself or into its own descendant would make a cycle.
     if (!target || selection_.CoversObject(target))
         return false;
+    // Nor may the move nest objects deeper than a page holds.
+    const int targetLevel = target == root_.get() ? 0 : target->GetDepth() + 1;
+    for (const CZM_TalvoObject* object : selection_.Objects())
+        if (targetLevel + object->GetTreeHeight() > kMaxObjectNesting)
+            return false;
     CZM_TalvoObject* top = target->GetTopLevelAncestor();
     if (target != root_.get())
         (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
