@@ -372,6 +372,11 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     // Moving an object into itself or into its own descendant would make a cycle.
     if (!target || selection_.CoversObject(target))
         return false;
+    // Nor may the move nest objects deeper than a page holds.
+    const int targetLevel = target == root_.get() ? 0 : target->GetDepth() + 1;
+    for (const CZM_TalvoObject* object : selection_.Objects())
+        if (targetLevel + object->GetTreeHeight() > kMaxObjectNesting)
+            return false;
     CZM_TalvoObject* top = target->GetTopLevelAncestor();
     if (target != root_.get())
         (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
@@ -395,10 +400,19 @@ bool CZM_TalvoPage::GroupSelection()
     return GroupSelectionAs(CZM_GroupKind::Plain);
 }
 
+bool CZM_TalvoPage::CanGroupSelectionWithinNesting() const
+{
+    // The new group stands on the top level, each selected object one level below it.
+    int height = 0;
+    for (const CZM_TalvoObject* object : selection_.Objects())
+        height = std::max(height, object->GetTreeHeight());
+    return 1 + height <= kMaxObjectNesting;
+}
+
 bool CZM_TalvoPage::GroupSelectionAs(CZM_GroupKind kind)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
-    if (!operations || selection_.IsEmpty())
+    if (!operations || selection_.IsEmpty() || !CanGroupSelectionWithinNesting())
         return false;
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();

@@ -118,9 +118,14 @@ public:
     bool InsertBeside(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject* reference,
                       CZM_LayerFlags flags);
     /// Moves the selected objects into `target` after `after` (first when null). Refused when the
-    /// target is one of the selected objects or inside one.
+    /// target is one of the selected objects or inside one, or when the move would nest objects
+    /// deeper than kMaxObjectNesting levels.
     bool MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* after);
+    /// Groups the selected objects into a new top-level group; false, with nothing changed, when
+    /// the group would nest objects deeper than kMaxObjectNesting levels.
     bool GroupSelection();
+    /// Whether a group around the selected objects stays within kMaxObjectNesting levels.
+    bool CanGroupSelectionWithinNesting() const;
     bool UngroupSelection();
     /// Cuts the eraser's shape out of the layers it touches; answers how many layers it touched.
     int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo);

@@ -197,6 +197,9 @@ public:
     CZM_TalvoObject* GetLayerFolder() const;
     /// Ancestors below the root: 0 for a layer.
     int GetDepth() const;
+    /// Levels of objects from this one down to its deepest descendant: 1 for a leaf. Walks the
+    /// tree without recursion, so any depth is measured.
+    int GetTreeHeight() const;
     /// The sibling before this object; writes max(index - 1, 0).
     CZM_TalvoObject* GetPreviousSibling(int* index = nullptr) const;
     /// The product of the ancestors' matrices, the parent's first; identity without a parent.

@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+/// The most levels of objects a page holds: an object stands at most this many levels below its
+/// page's root, a top-level object on level 1 (GetDepth() + 1). Whatever would pass it (a group
+/// around the deepest object, an imported drawing) is refused, so that every page the program
+/// holds is one its project files store and read back.
+inline constexpr int kMaxObjectNesting = 256;
+
 /// What class an object is. Containers are Group, LayerFolder and ClipChild.
 enum class CZM_ObjectKind : int {
     Base = 0,

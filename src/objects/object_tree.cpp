@@ -2,6 +2,8 @@
 #include "objects/object.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,20 @@ int CZM_TalvoObject::GetDepth() const
          ancestor = ancestor->parent_)
         ++depth;
     return depth;
+}
+
+int CZM_TalvoObject::GetTreeHeight() const
+{
+    int height = 0;
+    std::vector<std::pair<const CZM_TalvoObject*, int>> pending {{this, 1}};
+    while (!pending.empty()) {
+        const auto [object, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (const auto& child : object->children_)
+            pending.emplace_back(child.get(), level + 1);
+    }
+    return height;
 }
 
 CZM_TalvoObject* CZM_TalvoObject::GetPreviousSibling(int* index) const

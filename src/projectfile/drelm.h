@@ -27,6 +27,7 @@ enum class CZM_DrelmError : std::int32_t {
     Unsupported = 8,  // the file or the document holds an object kind this program cannot yet store
     BadPicture = 9,  // a picture element holds data that is no picture, and no file holds it either
     OlderVersion = 10,  // a project of version 1 to 3, which this program can neither read nor write
+    TooDeep = 11,  // objects nest more levels deep than a page may hold (kMaxObjectNesting)
 };
 
 /// The product family a root element names; 0 when the probe found none.
@@ -87,13 +88,29 @@ public:
     std::int32_t ProbeVersionMinor() const { return probeVersionMinor_; }
     CZM_DrelmFormat Format() const { return format_; }
     CZM_DrelmError Error() const { return error_; }
+    /// With CannotWrite: the errno of the write (ENOSPC for a full disk, EACCES for a read-only
+    /// file or folder, ...), 0 when unknown, and the size of the file that was to be written.
+    int SystemError() const { return systemError_; }
+    std::uint64_t BytesToWrite() const { return bytesToWrite_; }
     std::int32_t Variant() const { return variant_; }
 
     CZM_TalvoDrelmState& State() { return state_; }
     const CZM_TalvoDrelmState& State() const { return state_; }
 
 protected:
-    void SetError(CZM_DrelmError error) { error_ = error; }
+    void SetError(CZM_DrelmError error)
+    {
+        error_ = error;
+        systemError_ = 0;
+        bytesToWrite_ = 0;
+    }
+    /// CannotWrite, with why and how much.
+    void SetWriteError(int systemError, std::uint64_t bytesToWrite)
+    {
+        error_ = CZM_DrelmError::CannotWrite;
+        systemError_ = systemError;
+        bytesToWrite_ = bytesToWrite;
+    }
     void SetVariant(std::int32_t variant) { variant_ = variant; }
 
 private:
@@ -107,5 +124,7 @@ private:
     std::int32_t probeVersionMinor_ = 0;
     CZM_DrelmFormat format_ = CZM_DrelmFormat::Unknown;
     CZM_DrelmError error_ = CZM_DrelmError::None;
+    int systemError_ = 0;
+    std::uint64_t bytesToWrite_ = 0;
     std::int32_t variant_;
 };

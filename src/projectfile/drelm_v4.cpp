@@ -171,6 +171,8 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
 {
     SetError(CZM_DrelmError::None);
     writeFailed_ = false;
+    writeTooDeep_ = false;
+    writeDepth_ = 0;
     State().document = &document;
     std::vector<std::uint8_t> preview;
     if (!HasFlag(saveFlags, CZM_DrelmSaveFlags::NoPreview))
@@ -202,12 +204,12 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     writer.WriteText("</zorvek_file>\n\n</xml>");
     (void)writer.Close();  // without a header of its own, closing adds the last line feed
     if (writeFailed_) {
-        SetError(CZM_DrelmError::Unsupported);
+        SetError(writeTooDeep_ ? CZM_DrelmError::TooDeep : CZM_DrelmError::Unsupported);
         return false;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
-    if (!CZM_SafeFileWriter::WriteWholeFile(path, bytes)) {
-        SetError(CZM_DrelmError::CannotWrite);
+    if (int error = 0; !CZM_SafeFileWriter::WriteWholeFile(path, bytes, 0666, &error)) {
+        SetWriteError(error, bytes.size());
         return false;
     }
     return true;

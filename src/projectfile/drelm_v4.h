@@ -78,7 +78,6 @@ public:
     static constexpr std::int32_t kVersionMajor = 4;
     static constexpr std::int32_t kVersionMinor = 57;
     static constexpr int kPreviewSize = 240;
-    static constexpr int kMaxNesting = 256;  // deeper object trees are refused on reading
 
     static void SetPageThumbnailRenderer(CZM_PageThumbnailRenderer renderer);
     static void SetCutterNamesSource(CZM_CutterNamesSource source);
@@ -87,7 +86,8 @@ public:
     explicit CZM_TalvoDrelmV4(std::int32_t variant = -1);
 
     /// Writes the whole project aside and renames it over the path. False with code 6 when it
-    /// cannot be written and code 8 when an object cannot be stored; the old file is untouched.
+    /// cannot be written, code 8 when an object cannot be stored and code 11 when objects nest
+    /// deeper than a page may hold; the old file is untouched.
     [[nodiscard]] bool Save(const std::filesystem::path& path, CZM_TalvoDocument& document,
                             std::uint32_t saveFlags) override;
     /// Reads a project, or with the insert flag adds its pages to the open document. False with
@@ -118,8 +118,8 @@ public:
     bool ReadTile(CZM_TalvoTilingData& tiling, const CZM_XmlNode& element);
 
     // ---- Objects
-    /// The element of the object's kind. A kind this codec cannot store writes nothing and
-    /// marks the write as failed (WriteFailed).
+    /// The element of the object's kind. A kind this codec cannot store, or an object deeper
+    /// than kMaxObjectNesting levels, writes nothing and marks the write as failed (WriteFailed).
     void WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
@@ -129,9 +129,12 @@ public:
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
+    /// The write failed because objects nest too deeply.
+    bool WriteTooDeep() const { return writeTooDeep_; }
 
     /// Reads every child element of an `objects` element into a new child of the parent. False
-    /// (code 8) when one names an object kind this program cannot build, or nesting runs too deep.
+    /// (code 8) when one names an object kind this program cannot build, or (code 11) when
+    /// objects nest deeper than kMaxObjectNesting levels.
     bool ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element);
     /// A new object of the class the element name chooses, read; null when it cannot be built.
     std::unique_ptr<CZM_TalvoObject> CreateObjectForElement(std::string_view name,
@@ -262,11 +265,14 @@ private:
     std::vector<std::uint8_t> MakePreview(CZM_TalvoDocument& document, std::uint32_t saveFlags);
     /// Marks the save as failed because of an object kind that cannot be stored.
     void RefuseObject();
+    void WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     /// Reads the children of an `objects`, `shape` or `group` element of a container.
     bool ReadContainerChildren(CZM_TalvoObject& container, const CZM_XmlNode& element);
 
     std::minstd_rand seeds_;
     bool writeFailed_ = false;
+    bool writeTooDeep_ = false;
+    int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
     int depth_ = 0;  // nesting of the object being read
     std::string_view cursor_;  // the rest of the point text being parsed

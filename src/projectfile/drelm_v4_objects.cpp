@@ -3,6 +3,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
@@ -83,11 +84,25 @@ void CZM_TalvoDrelmV4::RefuseObject()
 
 void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
+    // A page deeper than the reader takes would save and never open again.
+    if (writeDepth_ >= kMaxObjectNesting) {
+        writeTooDeep_ = true;
+        RefuseObject();
+        return;
+    }
+    ++writeDepth_;
+    WriteObjectOfKind(object, writer);
+    --writeDepth_;
+}
+
+void CZM_TalvoDrelmV4::WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
         WriteGroup(object, writer);
         break;
     case CZM_ObjectKind::Shape:
+    case CZM_ObjectKind::ClipChild:
         WriteXmlShape(object, writer);
         break;
     case CZM_ObjectKind::LayerFolder:
@@ -213,6 +228,10 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
 {
     writer.WriteElementStart("shape", false);
     WriteObjectAttributes(shape, writer);
+    // A clip outline is a shape that clips its later siblings; readers that do not know the
+    // attribute show it as a plain shape.
+    if (shape.GetKind() == CZM_ObjectKind::ClipChild)
+        AttributeWriter(writer, true).Bool("clip", true);
     writer.WriteText(" >\n");
     WriteTransform(shape.GetMatrix(), writer);
     WritePathList(shape.GetPathList(), ZM_EmSize {}, writer);
@@ -288,8 +307,8 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
                                                                           const CZM_XmlNode& element)
 {
-    if (depth_ >= kMaxNesting) {
-        SetError(CZM_DrelmError::Parse);
+    if (depth_ >= kMaxObjectNesting) {
+        SetError(CZM_DrelmError::TooDeep);
         return nullptr;
     }
     std::unique_ptr<CZM_TalvoObject> object;
@@ -311,6 +330,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::s
         object = std::make_unique<CZM_TalvoObjectImage>();
     else if (name == "shape_rhinestone")
         object = std::make_unique<CZM_TalvoObjectRhinestone>();
+    else if (const auto clip = Attribute(element, "clip"); name == "shape" && clip && clip->GetBool())
+        object = std::make_unique<CZM_TalvoObjectClipShape>();
     else
         object = std::make_unique<CZM_TalvoObjectShape>();
     const int fresh = object->GetId();
@@ -333,6 +354,7 @@ bool CZM_TalvoDrelmV4::ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& el
     case CZM_ObjectKind::Group:
         return ReadGroup(object, element);
     case CZM_ObjectKind::Shape:
+    case CZM_ObjectKind::ClipChild:
         return ReadShape(object, element);
     case CZM_ObjectKind::LayerFolder:
         return ReadGroupFolder(object, element);

@@ -95,6 +95,30 @@ TEST(Page, DeleteSelectedSkipsObjectsInsideAnotherSelectedOne)
     EXPECT_TRUE(f.page().GetSelection().IsEmpty());
 }
 
+TEST(Page, MoveSelectionIntoRefusesToNestDeeperThanAPageHolds)
+{
+    PageFixture f;
+    // A rectangle in groups, one level short of the deepest a page holds.
+    std::unique_ptr<CZM_TalvoObject> chain = MakeRectInches(0, 0, 1, 1);
+    for (int level = 2; level < kMaxObjectNesting; ++level) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(chain));
+        chain = std::move(group);
+    }
+    CZM_TalvoObject* deep = f.Add(std::move(chain));
+    auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* inner = outer->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+    inner->AddChild(MakeRectInches(4, 4, 5, 5));
+    CZM_TalvoObject* top = f.Add(std::move(outer));
+
+    f.page().GetSelection().Add(deep, false, false);
+    EXPECT_FALSE(f.page().MoveSelectionInto(inner, nullptr));  // it would reach one level past
+    EXPECT_EQ(deep->GetParent(), &f.page().GetRoot());
+    EXPECT_EQ(f.page().GetSelection().GetCount(), 1);
+    ASSERT_TRUE(f.page().MoveSelectionInto(top, nullptr));
+    EXPECT_EQ(top->GetTreeHeight(), kMaxObjectNesting);
+}
+
 TEST(Page, MoveSelectionIntoRefusesATargetInsideTheSelection)
 {
     PageFixture f;

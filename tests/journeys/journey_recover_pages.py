@@ -55,19 +55,13 @@ def main():
         s.click_in(main_window, *RECTANGLE_TOOL)
         s.drag(*FIRST_RECTANGLE)
 
-        s.menu("a", "n")
-        s.focus(r"^Page$", "the new page window")
-        s.key("Return")
-        s.wait_closed(r"^Page$", "the new page window")
+        s.add_page()
         s.click_in(main_window, *TEXT_TOOL)
         s.click_in(main_window, 300, 300)
         s.type("Two")
         s.click_in(main_window, *ARROW_TOOL)
 
-        s.menu("a", "n")
-        s.focus(r"^Page$", "the second new page window")
-        s.key("Return")
-        s.wait_closed(r"^Page$", "the second new page window")
+        s.add_page()
         s.click_in(main_window, *RECTANGLE_TOOL)
         s.drag(*THIRD_RECTANGLE)
         s.click_in(main_window, *POSITION_SECTION)
@@ -90,13 +84,7 @@ def main():
         s.wait_closed(r"^Marlo$", "the save question")
 
         project = s.work / "recovered.mq4"
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+s")
-        s.focus(r"^Save As$", "the save chooser")
-        s.key("ctrl+a")
-        s.type(str(project))
-        s.key("Return")
-        s.wait_file(project, "the saved project")
+        s.save_project_as(project)
         s.wait_window(r"^recovered - Marlo$", "the window titled by the saved project")
 
         s.note("checking the saved project")

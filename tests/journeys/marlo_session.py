@@ -329,6 +329,23 @@ class Session:
         for item in items:
             self.key(item)
 
+    def save_project_as(self, path):
+        """File > Save of a project without a file: the chooser, the name typed, the file written."""
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+s")
+        self.focus(r"^Save As$", "the save chooser")
+        self.key("ctrl+a")
+        self.type(str(path))
+        self.key("Return")
+        self.wait_file(path, f"the saved {Path(path).name}")
+
+    def add_page(self):
+        """Page > New Page with the page window's defaults."""
+        self.menu("a", "n")
+        self.focus(r"^Page$", "the new page window")
+        self.key("Return")
+        self.wait_closed(r"^Page$", "the new page window")
+
     def export_svg(self, path):
         """File > Export with the default options, to `path`; waits until the file is written."""
         self.focus(r" - Marlo$", "the main window")

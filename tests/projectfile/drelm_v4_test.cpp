@@ -354,15 +354,44 @@ TEST_F(DrelmV4Test, BrokenFilesAreReported)
 
     // Folders nested deeper than any drawing needs are refused, not followed down the stack.
     std::string deep;
-    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+    for (int i = 0; i < kMaxObjectNesting + 44; ++i)
         deep += "<group_folder><objects>";
     deep += "<shape />";
-    for (int i = 0; i < CZM_TalvoDrelmV4::kMaxNesting + 44; ++i)
+    for (int i = 0; i < kMaxObjectNesting + 44; ++i)
         deep += "</objects></group_folder>";
     CZM_TalvoDocument document;
     EXPECT_FALSE(LoadInner(
         "<talvo4_data><pages><page><objects>" + deep + "</objects></page></pages></talvo4_data>", document));
-    EXPECT_EQ(codec_.Error(), CZM_DrelmError::Parse);
+    EXPECT_EQ(codec_.Error(), CZM_DrelmError::TooDeep);
+}
+
+TEST_F(DrelmV4Test, WhatTheWriterStoresTheReaderOpensAndDeeperIsRefusedBeforeWriting)
+{
+    for (const int levels : {kMaxObjectNesting, kMaxObjectNesting + 1}) {
+        CZM_TalvoDocument document;
+        ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+        std::unique_ptr<CZM_TalvoObject> chain = MakeRect(1.0, 1.0, 2.0, 2.0);
+        for (int i = 1; i < levels; ++i) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->AddChild(std::move(chain));
+            chain = std::move(group);
+        }
+        ASSERT_EQ(chain->GetTreeHeight(), levels);
+        document.GetPageAt(0)->GetRoot().AddChild(std::move(chain));
+        const std::filesystem::path path = dir_ / "deep.mq4";
+        ASSERT_TRUE(WriteFileBytes(path, "old"));
+        const bool fits = levels <= kMaxObjectNesting;
+        EXPECT_EQ(codec_.Save(path, document, 4), fits) << levels;
+        if (!fits) {
+            EXPECT_EQ(codec_.Error(), CZM_DrelmError::TooDeep);
+            EXPECT_EQ(ReadFileBytes(path), "old");
+            continue;
+        }
+        CZM_TalvoDocument reopened;
+        CZM_TalvoDrelmV4 reader;
+        ASSERT_TRUE(reader.Load(path, reopened, 0)) << static_cast<int>(reader.Error());
+        EXPECT_EQ(Describe(reopened), Describe(document));
+    }
 }
 
 TEST_F(DrelmV4Test, DataAttributesAreReadAsStored)

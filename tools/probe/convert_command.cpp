@@ -53,6 +53,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "a picture in it is damaged and no copy of it was found";
     case CZM_DrelmError::OlderVersion:
         return "it is a project of an older version, which cannot be read or written";
+    case CZM_DrelmError::TooDeep:
+        return "its objects nest more levels deep than a page holds";
     }
     return "failed";
 }

@@ -4,6 +4,7 @@
 #include "exchange/exchange_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
+#include "foundation/files/file_path.h"
 #include "legacy/legacy_codecs.h"
 #include "postscript/postscript_formats.h"
 
@@ -92,5 +93,8 @@ int main(int argc, char** argv)
     RegisterCadFormats(CZM_FormatRegistry::Get());
     InstallLegacyDrelmCodecs();
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    return found->second.run(arguments);
+    const int status = found->second.run(arguments);
+    // The picture copies of the run go with it, as at the program's quit.
+    (void)CZM_FilePath::RemoveTempSubfolder();
+    return status;
 }

@@ -2,8 +2,10 @@
 
 #include "app/workspace/commands/canvas_actions.h"
 #include "app/workspace/object_placement.h"
+#include "app/workspace/save_error_message.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "legacy/drelm_older.h"
 #include "objects/object.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -240,6 +243,12 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
     CZM_TalvoPage* page = GetCurrentPage();
     if (!object || !page)
         return false;
+    // A drawing nested deeper than a page holds would make a project that never opens again.
+    if (object->GetTreeHeight() > kMaxObjectNesting) {
+        window_.ShowError(strings::AlertTitleError, strings::PlaceNestsTooDeep,
+                          {std::to_string(kMaxObjectNesting)});
+        return false;
+    }
     if (Has(flags, CZM_PlaceFlags::Clone)) {
         object = object->Clone(CZM_CloneFlags::Geometry, static_cast<CZM_PropertyFlags>(0xFFFF));
         if (!object)
@@ -447,13 +456,18 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
         if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))
             window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionSave,
                               {ErrorNumber(*version)});
-        else
-            window_.ShowError(strings::AlertTitleError, strings::DocumentSaveFailed,
-                              {ErrorNumber(static_cast<int>(writer.Error()))});
+        else {
+            const CZM_SaveErrorMessage why = DescribeSaveError(writer.GetCodec(), writer.Error(), path);
+            window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
+        }
         return false;
     }
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
+    // The recovery files name the project from now on, so work lost after this save comes back
+    // under its name.
+    if (CZM_UndoManager_Talvo* undo = GetUndoManager())
+        (void)undo->GetAutosave().Write(*document, CZM_AutosaveFlags::CurrentPage);
     (void)AddRecentFile(CZM_FilePath(path));
     window_.AddFileToLibrary(path);
     window_.RefreshLibraryWindow();
@@ -484,6 +498,8 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         window_.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {});
         return false;
     }
+    // Side files that a save killed half-way left beside the project go now.
+    (void)CZM_SafeFileWriter::RemoveStaleSideFiles(path);
     window_.SetBusy(true);
     ReleaseCanvasTools();
     CZM_TalvoDrelmReader firstReader;
@@ -513,6 +529,9 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         if (const std::optional<int> version = RefusedOlderVersion(firstReader.GetCodec()))
             window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionOpen,
                               {ErrorNumber(*version)});
+        else if (firstReader.GetCodec() && firstReader.GetCodec()->Error() == CZM_DrelmError::TooDeep)
+            window_.ShowError(strings::AlertTitleError, strings::DocumentOpenTooDeep,
+                              {ErrorNumber(kMaxObjectNesting)});
         else
             window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {});
         return false;
@@ -686,15 +705,23 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     CountDocumentFonts(*document);
     // The recovered pages are in this run's autosave now; they count as unsaved work until the
     // user saves them.
+    // The set names the project the work belongs to, so the title and Save take it up again.
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
-    document->ClearFilePath();
     document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();
     view_.SelectToolById(CZM_ToolKind::Arrow);
     AfterDocumentChanged();
     return true;
+}
+
+void CZM_DocumentSession::AutosaveIdleDocuments()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [number, record] : records_)
+        if (record->undo)
+            (void)record->undo->AutosaveWhenIdle(now);
 }
 
 // ---- Recent files and title

@@ -176,6 +176,9 @@ public:
     /// reads (it moves into this run's autosave; the others stay for the next start), declining
     /// discards every set. True when work was restored.
     bool OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets);
+    /// Autosaves every open document whose changes have waited a few quiet seconds; the window
+    /// calls it from a timer, so a crash loses only the work of the last moments.
+    void AutosaveIdleDocuments();
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,

@@ -93,6 +93,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,6 +104,8 @@
 namespace {
 
 constexpr int kDocumentSet = 0;
+// How often the window looks for work that has waited long enough to be autosaved.
+constexpr int kAutosaveCheckMilliseconds = 1000;
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
 constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
 // The status bar's fields: the pointer position and the hint.
@@ -194,6 +197,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     pageBar_.reset();
     canvasActions_.reset();
     canvas_.reset();
+    autosaveTimer_.reset();
     session_.reset();
     DestroyWindow();
 }
@@ -451,6 +455,9 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     if (!places_.userFolder.empty()) {
         (void)session_->OfferCrashRecovery();
     }
+    autosaveTimer_ = std::make_unique<QTimer>();
+    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveIdleDocuments(); });
+    autosaveTimer_->start(kAutosaveCheckMilliseconds);
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()

@@ -12,6 +12,7 @@
 #include "foundation/images/image_limits.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/pattern_fill.h"
@@ -45,12 +46,6 @@ constexpr double kHairline = CZM_TalvoObject::kUnitsPerInch / 288.0;
 constexpr double kThinnestLine = 1e-3;
 /// Colour spaces naming each other deeper than this are a loop.
 constexpr int kMaxColorSpaceDepth = 8;
-
-/// The outline that clips the siblings drawn after it in its group.
-class ClipShape : public CZM_TalvoObjectShape {
-public:
-    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
-};
 
 std::uint32_t ToObjectColor(std::uint32_t rgb)
 {
@@ -440,7 +435,7 @@ std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObjec
 /// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
 std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_Matrix& matrix)
 {
-    auto clip = std::make_unique<ClipShape>();
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
     const CZM_PointD corners[] = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
                                   matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
     for (const CZM_PointD& corner : corners) {
@@ -792,7 +787,7 @@ bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> s
     const std::vector<CZM_PointD> area = std::exchange(fillArea, {});
     if (area.empty())
         return Add(std::move(shape));
-    auto clip = std::make_unique<ClipShape>();
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
     CZM_TalvoPathList& paths = clip->GetPathList();
     for (std::size_t i = 0; i < area.size(); ++i) {
         if (!(std::fabs(area[i].x) < kMaxInternal && std::fabs(area[i].y) < kMaxInternal))
@@ -993,7 +988,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         return;  // the geometry engine's grid would overflow; nothing on a mat lies there
     paths.ClassifyContainment();
     if (clip != 0) {
-        auto outline = std::make_unique<ClipShape>();
+        auto outline = std::make_unique<CZM_TalvoObjectClipShape>();
         const CZM_TalvoObject* clipOutline = outline.get();
         (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
         CloseFilledSubpaths(outline->GetPathList());  // the area its subpaths fill

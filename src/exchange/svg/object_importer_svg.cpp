@@ -15,6 +15,7 @@
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/pattern_fill.h"
@@ -325,12 +326,6 @@ void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double 
     AppendSvgArc(sink, {x, y + ry}, rx, ry, 0, false, true, {x + rx, y});
     sink.Close();
 }
-
-/// The outline that clips the siblings drawn after it in its group.
-class ClipShape : public CZM_TalvoObjectShape {
-public:
-    ClipShape() { SetKind(CZM_ObjectKind::ClipChild); }
-};
 
 struct CutSuffix {
     std::string_view suffix;
@@ -785,7 +780,7 @@ private:
         if (parts.empty()) {
             return nullptr;  // a clip path that covers nothing hides what it clips
         }
-        auto clip = std::make_unique<ClipShape>();
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
         (void)svg::FillAsOddEven(parts, clip->GetPathList());
         if (clip->GetPathList().GetPathCount() == 0) {
             return nullptr;
@@ -800,9 +795,10 @@ private:
         return group;
     }
 
-    static std::unique_ptr<ClipShape> RectClip(const Affine& ctm, double x, double y, double w, double h)
+    static std::unique_ptr<CZM_TalvoObjectClipShape> RectClip(const Affine& ctm, double x, double y, double w,
+                                                              double h)
     {
-        auto clip = std::make_unique<ClipShape>();
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
         ShapeSink sink(clip->GetPathList(), ctm);
         AppendRect(sink, x, y, w, h, 0, 0);
         sink.Finish();
@@ -831,7 +827,7 @@ private:
             return;
         }
         group.UpdateBoundsFromChildren();
-        std::unique_ptr<ClipShape> clip = RectClip(ctm, x, y, w, h);
+        std::unique_ptr<CZM_TalvoObjectClipShape> clip = RectClip(ctm, x, y, w, h);
         const CZM_Bounds& content = group.GetTightBox();
         const CZM_Bounds& frame = clip->GetPathList().GetTightBounds();
         const bool upright = ctm.b == 0.0 && ctm.c == 0.0;

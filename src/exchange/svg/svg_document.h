@@ -5,6 +5,8 @@
 // no external entity, DTD or URL is ever loaded.
 #pragma once
 
+#include "objects/object_codes.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -43,7 +45,7 @@ namespace svg {
 
 /// Limits on hostile input.
 inline constexpr std::size_t kMaxInflatedBytes = 128u << 20;
-inline constexpr int kMaxDepth = 512;
+inline constexpr int kMaxDepth = kMaxObjectNesting;  // element levels: no deeper than a page holds objects
 inline constexpr std::size_t kMaxElements = 4'000'000;
 
 /// The text of the bytes: gzip data inflated into `storage`, other data as it stands (no copy).

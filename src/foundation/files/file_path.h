@@ -156,8 +156,12 @@ public:
     /// subfolder, then the name.
     bool SetToTempFile(std::string_view name, bool inSubfolder);
     /// Creates this running copy's private temporary subfolder, named from the given name and
-    /// unique among running copies, and remembers it; true when it exists afterwards.
+    /// unique among running copies, and remembers it; true when it exists afterwards. The
+    /// subfolders of that name that copies which were killed left behind go first.
     [[nodiscard]] static bool SetTempSubfolder(std::string_view name);
+    /// Deletes the temporary subfolders of that name whose copy no longer runs (each running
+    /// copy holds a lock in its own); answers how many.
+    static int RemoveAbandonedTempSubfolders(std::string_view name);
     /// The subfolder made by SetTempSubfolder (with one trailing slash), or "" before it.
     static std::string GetTempSubfolder();
     /// Deletes this running copy's temporary subfolder with everything in it; called at quit.

@@ -1,13 +1,44 @@
 #include "foundation/files/safe_file_writer.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::string_view kSideInfix = ".saving-";
+constexpr std::size_t kSideSuffixLength = 6;  // the XXXXXX of mkostemp
+/// A side file younger than this may belong to a writer that has made it but not locked it yet.
+constexpr std::time_t kSideFileGraceSeconds = 2;
+
+std::string SidePrefix(const std::filesystem::path& target)
+{
+    return "." + target.filename().string() + std::string(kSideInfix);
+}
+
+CZM_FileWriteFailure& LastFailureOfThread()
+{
+    thread_local CZM_FileWriteFailure failure;
+    return failure;
+}
+
+/// The side file is ours, plain, and no writer holds its lock: its writer is gone.
+bool IsAbandonedSideFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info { };
+    bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+        && info.st_mtime + kSideFileGraceSeconds <= std::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return abandoned;
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size, int& error)
 {
@@ -51,6 +82,7 @@ bool CZM_SafeFileWriter::Open()
 {
     Discard();
     error_ = 0;
+    refusedReadOnly_ = false;
     if (target_.empty() || !target_.has_filename()) {
         Fail(EINVAL);
         return false;
@@ -63,13 +95,22 @@ bool CZM_SafeFileWriter::Open()
             target_ = std::move(real);
         }
     }
-    std::string pattern = target_.parent_path() / ("." + target_.filename().string() + ".saving-XXXXXX");
+    (void)RemoveStaleSideFiles(target_);
+    // Replacing a read-only file would undo what its owner asked for, as a rename may.
+    if (IsReadOnlyFile(target_)) {
+        refusedReadOnly_ = true;
+        Fail(EACCES);
+        return false;
+    }
+    std::string pattern = target_.parent_path() / (SidePrefix(target_) + "XXXXXX");
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         Fail(errno);
         return false;
     }
     sidePath_ = pattern;
+    // The lock tells a later writer that this side file is in use; it ends with the process.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
     size_ = 0;
 
     struct stat existing { };
@@ -108,7 +149,8 @@ bool CZM_SafeFileWriter::Write(std::string_view bytes)
     }
     size_ += bytes.size();
     if (bytes.size() >= kBufferSize) {
-        if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) {
+        if (int error = 0; !WriteAll(fd_, bytes.data(), bytes.size(), error)) {
+            Fail(error);
             return false;
         }
     } else {
@@ -143,7 +185,11 @@ bool CZM_SafeFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes)
 
 bool CZM_SafeFileWriter::FlushBuffer()
 {
-    const bool ok = WriteAll(fd_, buffer_.data(), buffer_.size(), error_);
+    int error = 0;
+    const bool ok = WriteAll(fd_, buffer_.data(), buffer_.size(), error);
+    if (!ok) {
+        Fail(error);
+    }
     buffer_.clear();
     return ok;
 }
@@ -198,12 +244,64 @@ void CZM_SafeFileWriter::Fail(int error)
 {
     if (error_ == 0) {
         error_ = error != 0 ? error : EIO;
+        LastFailureOfThread() = {target_, error_, size_};  // size_ counts the buffered bytes too
     }
 }
 
+const CZM_FileWriteFailure& CZM_SafeFileWriter::LastFailure()
+{
+    return LastFailureOfThread();
+}
+
+void CZM_SafeFileWriter::ClearLastFailure()
+{
+    LastFailureOfThread() = {};
+}
+
 bool CZM_SafeFileWriter::WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
-                                        mode_t newFileMode)
+                                        mode_t newFileMode, int* error)
 {
     CZM_SafeFileWriter writer(target, newFileMode);
-    return writer.Open() && writer.Write(bytes) && writer.Commit();
+    const bool written = writer.Open() && writer.Write(bytes) && writer.Commit();
+    if (!written) {
+        LastFailureOfThread().bytes = bytes.size();
+        if (error != nullptr) {
+            *error = writer.Error();
+        }
+    }
+    return written;
+}
+
+int CZM_SafeFileWriter::RemoveStaleSideFiles(const std::filesystem::path& target)
+{
+    if (target.empty() || !target.has_filename()) {
+        return 0;
+    }
+    const std::string prefix = SidePrefix(target);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code error;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kSideSuffixLength || !name.starts_with(prefix)
+            || !IsAbandonedSideFile(entry.path())) {
+            continue;
+        }
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool CZM_SafeFileWriter::IsReadOnlyFile(const std::filesystem::path& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    if (::geteuid() == 0) {
+        return (info.st_mode & 0222) == 0;
+    }
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }

@@ -1,6 +1,7 @@
 // CZM_SafeFileWriter: the one way the program writes a file. A reader, a crash or a full disk always
 // leaves either the old file or the new one whole: the bytes go to a private file beside the
-// target, are checked, synced and only then renamed over it.
+// target (".NAME.saving-XXXXXX", locked while it is written), are checked, synced and only then
+// renamed over it. A side file a killed writer left goes with the next write of its target.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,13 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+
+/// A write that failed: which file, the errno, and how many bytes were to go into it (at least).
+struct CZM_FileWriteFailure {
+    std::filesystem::path target;
+    int error = 0;
+    std::uint64_t bytes = 0;
+};
 
 class CZM_SafeFileWriter {
 public:
@@ -21,7 +29,9 @@ public:
     CZM_SafeFileWriter(const CZM_SafeFileWriter&) = delete;
     CZM_SafeFileWriter& operator=(const CZM_SafeFileWriter&) = delete;
 
-    /// Creates the file beside the target. False when the folder cannot take it.
+    /// Creates the file beside the target, after removing the side files that writers which were
+    /// killed left beside it. False when the folder cannot take it, and (EACCES, RefusedReadOnly)
+    /// when the target is a read-only file: it is never replaced.
     [[nodiscard]] bool Open();
     /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too.
     [[nodiscard]] bool Write(std::span<const std::byte> bytes);
@@ -41,11 +51,26 @@ public:
     bool Failed() const { return error_ != 0; }
     /// The errno of the first failure, 0 when none.
     int Error() const { return error_; }
+    /// Open refused because the target is a read-only file.
+    bool RefusedReadOnly() const { return refusedReadOnly_; }
     const std::filesystem::path& Target() const { return target_; }
 
-    /// Writes a whole file in one call through a writer.
+    /// Writes a whole file in one call through a writer; on failure `error` (when given) takes
+    /// the errno.
     [[nodiscard]] static bool WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
-                                             mode_t newFileMode = 0666);
+                                             mode_t newFileMode = 0666, int* error = nullptr);
+    /// Removes the side files of the target that no writer holds any more: those a killed
+    /// writer left. A writer holds a lock on its side file while it works. Answers how many
+    /// were removed.
+    static int RemoveStaleSideFiles(const std::filesystem::path& target);
+    /// The last failed write of this thread, so that a caller several layers up (an exporter's
+    /// command) can tell the user why; empty before any failure.
+    static const CZM_FileWriteFailure& LastFailure();
+    /// Forgets it, before a write whose failure is to be told.
+    static void ClearLastFailure();
+    /// Whether the file exists and may not be written: no write permission for this user (for
+    /// the superuser, no write bit at all).
+    static bool IsReadOnlyFile(const std::filesystem::path& path);
 
 private:
     bool FlushBuffer();
@@ -56,6 +81,7 @@ private:
     mode_t newFileMode_;
     int fd_ = -1;
     int error_ = 0;
+    bool refusedReadOnly_ = false;
     std::uint64_t size_ = 0;
     std::string buffer_;
 };

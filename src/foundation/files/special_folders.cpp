@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +107,25 @@ fs::path UserTempFolder()
     return fallback;
 }
 
+/// The file in a running copy's temporary subfolder that the copy holds locked.
+constexpr const char* kTempOwnerFile = ".owner";
+constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkdtemp
+/// Subfolders from before owner files were written carry none; they are taken for abandoned
+/// once they have not changed for this long.
+constexpr std::time_t kOwnerlessAgeSeconds = 24 * 60 * 60;
+
+/// No running copy holds the folder: its owner file is unlocked, or it has none and is old.
+bool IsAbandonedTempSubfolder(const fs::path& folder, const struct stat& info)
+{
+    const int owner = ::open((folder / kTempOwnerFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (owner < 0) {
+        return errno == ENOENT && info.st_mtime + kOwnerlessAgeSeconds < std::time(nullptr);
+    }
+    const bool free = ::flock(owner, LOCK_EX | LOCK_NB) == 0;
+    ::close(owner);
+    return free;
+}
+
 std::mutex& TempSubfolderMutex()
 {
     static std::mutex mutex;
@@ -114,6 +136,13 @@ std::string& TempSubfolderText()
 {
     static std::string text;
     return text;
+}
+
+/// The open owner file of the subfolder, or -1.
+int& TempOwnerDescriptor()
+{
+    static int descriptor = -1;
+    return descriptor;
 }
 
 fs::path RunningProgram()
@@ -179,15 +208,52 @@ bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)
 
 bool CZM_FilePath::SetTempSubfolder(std::string_view name)
 {
+    (void)RemoveAbandonedTempSubfolders(name);
     std::string pattern = (UserTempFolder() / (std::string(name) + "-XXXXXX")).native();
     if (::mkdtemp(pattern.data()) == nullptr) {
         SetLastFileError(errno);
         return false;
     }
+    // The lock on its owner file marks the folder as this run's until the process ends, however
+    // it ends; the descriptor stays open for the whole run.
+    const int owner = ::open((fs::path(pattern) / kTempOwnerFile).c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
+        SetLastFileError(errno);
+        if (owner >= 0) {
+            ::close(owner);
+        }
+        (void)DeleteContainer(pattern);
+        return false;
+    }
     EnsureTrailingSlash(pattern);
     std::lock_guard lock(TempSubfolderMutex());
     TempSubfolderText() = std::move(pattern);
+    if (TempOwnerDescriptor() >= 0) {
+        ::close(TempOwnerDescriptor());
+    }
+    TempOwnerDescriptor() = owner;
     return true;
+}
+
+int CZM_FilePath::RemoveAbandonedTempSubfolders(std::string_view name)
+{
+    const std::string prefix = std::string(name) + "-";
+    std::error_code error;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(UserTempFolder(), error)) {
+        const std::string file = entry.path().filename().string();
+        struct stat info { };
+        if (file.size() != prefix.size() + kTempSuffixLength || !file.starts_with(prefix)
+            || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
+            || info.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (IsAbandonedTempSubfolder(entry.path(), info) && DeleteContainer(entry.path()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string CZM_FilePath::GetTempSubfolder()

@@ -90,6 +90,7 @@ void CZM_TalvoAutosave::Init(CZM_UndoManager_Talvo& manager)
 void CZM_TalvoAutosave::ResetIndex()
 {
     writtenPageIds_.clear();
+    writtenProject_.clear();
     changedPages_.clear();
 }
 
@@ -107,7 +108,9 @@ bool CZM_TalvoAutosave::Write(CZM_TalvoDocument& document, CZM_AutosaveFlags fla
     for (int i = 0; i < document.GetPageCount(); ++i)
         ids.push_back(document.GetPageAt(i)->GetId());
     std::error_code error;
-    const bool indexDue = ids != writtenPageIds_ || !fs::exists(indexPath_.GetFsPath(), error);
+    const fs::path project = document.GetFilePath().GetFsPath();
+    const bool indexDue
+        = ids != writtenPageIds_ || project != writtenProject_ || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool ok = true;
     for (int i = 0; i < document.GetPageCount(); ++i) {
@@ -131,6 +134,7 @@ bool CZM_TalvoAutosave::Write(CZM_TalvoDocument& document, CZM_AutosaveFlags fla
                 if (std::find(ids.begin(), ids.end(), id) == ids.end())
                     fs::remove(folder / PageFileName(id), error);
             writtenPageIds_ = std::move(ids);
+            writtenProject_ = project;
         } else {
             ok = false;
         }
@@ -145,6 +149,10 @@ bool CZM_TalvoAutosave::WriteIndex(CZM_TalvoDocument& document, const std::vecto
     return undo_files::WriteXmlFile(indexPath_.GetFsPath(), codec, [&](CZM_XmlWriter& writer) {
         writer.WriteText("<talvo_auto");
         undo_xml::Int(writer, "p", static_cast<std::int64_t>(pageIds.size()));
+        // The project the work belongs to comes back with it: its name in the title, and Save
+        // writes it where it was.
+        if (const fs::path& project = document.GetFilePath().GetFsPath(); !project.empty())
+            undo_xml::Text(writer, "file", project.string());
         writer.WriteText(" >\n");
         for (int i = 0; i < static_cast<int>(pageIds.size()); ++i) {
             writer.WriteText("<page");
@@ -241,6 +249,11 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
     if (pages.empty())
         return false;
     document.DeleteAllPages();
+    if (const std::optional<std::string> project = drelm_v4::TextAttribute(element, "file");
+        project && fs::path(*project).is_absolute())
+        document.SetFilePath(CZM_FilePath(fs::path(*project)));
+    else
+        document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));
     // Objects made from now on must not take ids the recovered ones have.

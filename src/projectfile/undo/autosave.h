@@ -1,12 +1,12 @@
 // CZM_TalvoAutosave: the autosave set of one document and the recovery of sets that runs ending
 // without a clean close left behind.
 //
-// A set is an index file "_talvoauto_0" (XML `talvo_auto`, one `page` element per page, in page
-// order, naming its page file) with one page file "_sa_<page id>_0" (XML `talvo_auto_page`) per
-// page beside it, in the document's working folder: <undo root>/<process>/<document folder>/.
-// Each file is written whole, aside and renamed, so a kill at any moment leaves every file
-// either old or new; page files go first and the index last, so the index never names a page
-// file that is not there.
+// A set is an index file "_talvoauto_0" (XML `talvo_auto`, naming the project file in `file` when
+// the document has one, and one `page` element per page, in page order, naming its page file) with one page
+// file "_sa_<page id>_0" (XML `talvo_auto_page`) per page beside it, in the document's working folder: <undo
+// root>/<process>/<document folder>/. Each file is written whole, aside and renamed, so a kill at any moment
+// leaves every file either old or new; page files go first and the index last, so the index never names a
+// page file that is not there.
 //
 // Recovery, as the main window drives it at start-up once its first document exists:
 //
@@ -57,8 +57,9 @@ public:
     void MarkPageChanged(int pageId) { changedPages_.insert(pageId); }
 
     /// Writes the page files that are due: every page with AllPages, else the current page and
-    /// every page that changed or has no file yet; then the index, when the page list changed or
-    /// the index is missing. False when a file could not be written (the old one stays).
+    /// every page that changed or has no file yet; then the index, when the page list or the
+    /// document's project file changed or the index is missing. False when a file could not be written (the
+    /// old one stays).
     bool Write(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
     [[nodiscard]] bool WritePageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document,
                                      const CZM_FilePath& path);
@@ -69,8 +70,9 @@ public:
     /// undo root. Leftovers of ended runs that hold no set are removed. True when any was found.
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
     int GetFoundCount() const { return foundCount_; }
-    /// Reads a set into the document, whose pages it replaces; the page and object id counters
-    /// are raised past the recovered ones. False, with the document untouched, when the index or
+    /// Reads a set into the document, whose pages it replaces, and gives the document the project
+    /// file the set names (none when it names none); the page and object id counters are raised
+    /// past the recovered ones. False, with the document untouched, when the index or
     /// every page file is unreadable. The set itself stays (see RecoverFrom of the manager).
     bool Recover(CZM_TalvoDocument& document, const CZM_FilePath& index);
     /// Deletes a set found by FindRecoverable, and its process folder once no set is left there.
@@ -89,6 +91,7 @@ private:
     CZM_UndoManager_Talvo* manager_ = nullptr;
     CZM_FilePath indexPath_;
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
+    std::filesystem::path writtenProject_;  // and the project file it names
     std::set<int> changedPages_;
     CZM_FilePath recoveryFolder_;  // the folder of the index being read
     int foundCount_ = 0;

@@ -161,6 +161,7 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
             autosave_.MarkPageChanged(id);
     const int added = addedSinceAutosave_++;
     const int count = GetActionCount();
+    NoteChangeForAutosave();
     if (count == 1 || (count >= 2 && added >= kAutosaveEvery && !typing))
         Autosave();
     return true;
@@ -168,8 +169,25 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
 
 void CZM_UndoManager_Talvo::Autosave()
 {
-    (void)autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
+    // A page file that could not be written stays due, so the idle save tries it again.
+    autosaveDue_ = !autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
     addedSinceAutosave_ = 0;
+}
+
+void CZM_UndoManager_Talvo::NoteChangeForAutosave()
+{
+    autosaveDue_ = true;
+    lastChange_ = std::chrono::steady_clock::now();
+}
+
+bool CZM_UndoManager_Talvo::AutosaveWhenIdle(std::chrono::steady_clock::time_point now)
+{
+    if (!autosaveDue_ || now - lastChange_ < kAutosaveIdle)
+        return false;
+    Autosave();
+    // Tried again only after the next change or the next quiet spell, never in a tight loop.
+    lastChange_ = now;
+    return !autosaveDue_;
 }
 
 void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
@@ -177,6 +195,7 @@ void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
     if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action))
         for (int id : talvo->GetChangedPageIds())
             autosave_.MarkPageChanged(id);
+    NoteChangeForAutosave();
 }
 
 void CZM_UndoManager_Talvo::Clear()
@@ -185,6 +204,7 @@ void CZM_UndoManager_Talvo::Clear()
     CleanWorkingFolder(false);
     autosave_.ResetIndex();
     addedSinceAutosave_ = 0;
+    autosaveDue_ = false;
 }
 
 void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)

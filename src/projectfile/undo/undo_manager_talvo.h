@@ -25,6 +25,7 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager.h"
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -69,8 +70,18 @@ public:
 
     // ---- The stack
     /// Takes the action; autosaves when the stack now holds exactly one action, or when 15 or
-    /// more actions were added since the last autosave and this one is not typing.
+    /// more actions were added since the last autosave and this one is not typing. Changes that
+    /// no autosave holds yet wait for AutosaveWhenIdle.
     bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
+    /// How long the work stays idle after a change before AutosaveWhenIdle writes it: a crash
+    /// loses at most the changes of the last few seconds.
+    static constexpr std::chrono::steady_clock::duration kAutosaveIdle = std::chrono::seconds(3);
+    /// Autosaves the changes (steps added, undone or redone) that no autosave holds yet, once
+    /// `now` lies kAutosaveIdle or more after the latest of them. The window calls it from a
+    /// timer. True when it wrote.
+    bool AutosaveWhenIdle(std::chrono::steady_clock::time_point now);
+    /// Whether a change waits for AutosaveWhenIdle.
+    bool IsAutosaveDue() const { return autosaveDue_; }
     /// Deletes every action and the undo and autosave files; the next autosave rewrites the set.
     void Clear() override;
     /// Deletes the undo and autosave files of the working folder and, when asked, the folder.
@@ -90,6 +101,7 @@ protected:
 
 private:
     void Autosave();
+    void NoteChangeForAutosave();
 
     CZM_TalvoDocument& document_;
     CZM_FilePath rootFolder_;
@@ -97,6 +109,8 @@ private:
     CZM_FilePath workingFolder_;
     CZM_TalvoAutosave autosave_;
     int addedSinceAutosave_ = 0;
+    bool autosaveDue_ = false;  // a change since the last autosave
+    std::chrono::steady_clock::time_point lastChange_ {};
     bool usable_ = false;
     bool keepForRecovery_ = false;
 };

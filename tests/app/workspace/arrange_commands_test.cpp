@@ -4,8 +4,11 @@
 #include "document/page_hooks.h"
 #include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
+#include "string_ids/doc_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -68,6 +71,30 @@ TEST_F(ArrangeCommands, AGroupOfNothingLeavesNoStep)
     Send("mObg");
     EXPECT_EQ(UndoSteps(), 0);
     EXPECT_FALSE(Enabled("mObg"));
+}
+
+TEST_F(ArrangeCommands, AGroupDeeperThanAPageHoldsIsRefusedWithAMessageBeforeAnythingChanges)
+{
+    // A rectangle in groups nested one level short of the deepest a page holds: one more group
+    // fits, the next does not.
+    CZM_TalvoObject* top = &AddRect(1, 1, 2, 2);
+    Select({top});
+    for (int level = 1; level < kMaxObjectNesting; ++level) {
+        Send("mObg");
+        ASSERT_EQ(ObjectCount(), 1);
+        Select({&ObjectAt(0)});
+    }
+    EXPECT_EQ(ObjectAt(0).GetTreeHeight(), kMaxObjectNesting);
+    EXPECT_TRUE(window.errors.empty());
+    const int steps = UndoSteps();
+
+    Send("mObg");
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::GroupNestsTooDeep);
+    EXPECT_EQ(window.errorArguments[0][0], std::to_string(kMaxObjectNesting));
+    EXPECT_EQ(ObjectAt(0).GetTreeHeight(), kMaxObjectNesting);
+    EXPECT_EQ(UndoSteps(), steps);
+    EXPECT_EQ(Page().GetSelection().GetCount(), 1) << "the selection stays";
 }
 
 TEST_F(ArrangeCommands, AlignsToTheSelectionOrToThePage)

@@ -18,12 +18,15 @@ using marlo::test::SessionFixture;
 
 /// Runs a copy of the program's document side in a child process that autosaves a page with
 /// `objects` rectangles and is then killed, leaving its autosave set behind in `undoRoot`.
-void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects)
+void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
+                     const std::filesystem::path& project = {})
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         CZM_TalvoDocument document;
+        if (!project.empty())
+            document.SetFilePath(CZM_FilePath(project));
         (void)document.AppendPage(document.CreatePage());
         for (int i = 0; i < objects; ++i)
             (void)document.GetCurrentPage()->AddLayer(RectInches(i, 0, i + 0.5, 0.5), CZM_LayerFlags::None,
@@ -56,6 +59,22 @@ TEST(CrashRecovery, RestoresThePagesAndStillAsksToSave)
     CZM_TalvoDocument probe;
     CZM_UndoManager_Talvo other(probe, 0, CZM_FilePath(fixture.temp / "undo"));
     EXPECT_FALSE(other.GetAutosave().FindRecoverable(left));
+}
+
+TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
+{
+    SessionFixture fixture;
+    const std::filesystem::path project = fixture.temp / "Spring cards.mq4";
+    ASSERT_TRUE(fixture.session.SaveProjectTo(project));  // saved once, then the work went on
+    const auto saved = std::filesystem::file_size(project);
+    LeaveWorkBehind(fixture.temp / "undo", 2, project);
+    ASSERT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.window.title, "Marlo - Spring cards");
+    EXPECT_TRUE(fixture.session.HasUnsavedChanges());
+    EXPECT_TRUE(fixture.session.CmdSave());
+    EXPECT_TRUE(fixture.window.proposedNames.empty()) << "Save asked for a name";
+    EXPECT_GT(std::filesystem::file_size(project), saved);
+    EXPECT_FALSE(fixture.session.HasUnsavedChanges());
 }
 
 TEST(CrashRecovery, DecliningDiscardsTheWorkAndNothingIsOfferedAgain)

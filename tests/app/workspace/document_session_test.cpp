@@ -1,5 +1,7 @@
 #include "app/workspace/document_session.h"
 
+#include "foundation/files/small_disk.h"
+
 #include "legacy/legacy_codecs.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -108,10 +111,43 @@ TEST_F(UnsavedSession, AFailedSaveKeepsTheDocumentAndTheQuitDoesNotRun)
     EXPECT_EQ(window.quits, 0);
     EXPECT_EQ(session.GetPromptResult(), Answer::DontSave);
     ASSERT_EQ(window.errors.size(), 1u);
-    EXPECT_EQ(window.errors[0], strings::DocumentSaveFailed);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveFolderMissing);
+    EXPECT_EQ(window.errorArguments[0][0], (temp / "missing folder").string());
     EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_EQ(window.libraryRefreshes, 0);
     EXPECT_TRUE(window.addedToLibrary.empty());
+}
+
+TEST_F(UnsavedSession, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheFileAlone)
+{
+    // A read-only project in a folder that may be written is refused, never replaced.
+    const std::filesystem::path locked = temp / "Locked.mq4";
+    ASSERT_TRUE(WriteFileBytes(locked, "kept"));
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                     | std::filesystem::perms::others_read);
+    EXPECT_FALSE(session.SaveProjectTo(locked));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveReadOnly);
+    EXPECT_EQ(window.errorArguments[0][0], "Locked.mq4");
+    EXPECT_EQ(ReadFileBytes(locked), "kept");
+    EXPECT_TRUE(session.HasUnsavedChanges());
+
+    // A full disk names what the save needed and what was free.
+    marlo::test::SmallDisk disk(64 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    std::ofstream(disk / "filler") << std::string(64 * 1024, 'x');  // fills it to the last byte
+    window.errors.clear();
+    window.errorArguments.clear();
+    EXPECT_FALSE(session.SaveProjectTo(disk / "Full.mq4"));
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::DocumentSaveDiskFull);
+    ASSERT_EQ(window.errorArguments[0].size(), 2u);
+    EXPECT_TRUE(window.errorArguments[0][0].ends_with("KB")) << window.errorArguments[0][0];
+    EXPECT_EQ(window.errorArguments[0][1], "0 bytes");
+    EXPECT_FALSE(std::filesystem::exists(disk / "Full.mq4"));
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+        EXPECT_EQ(entry.path().filename(), "filler") << "left behind";
 }
 
 TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
@@ -128,8 +164,14 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
         EXPECT_EQ(RunProgram({"xmllint", "--noout", file.string()}, &output), 0) << output;
     }
 
+    // A save killed half-way left its side file; opening the project clears it away.
+    const std::filesystem::path side = temp / ".Round Trip.mq4.saving-Zq81xK";
+    ASSERT_TRUE(WriteFileBytes(side, "<xml half"));
+    std::filesystem::last_write_time(side, std::filesystem::last_write_time(file) - std::chrono::minutes(5));
+
     SessionFixture other;
     EXPECT_TRUE(other.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_FALSE(std::filesystem::exists(side));
     EXPECT_EQ(other.Page().GetRoot().GetChildCount(), 1);
     EXPECT_EQ(other.Document().GetFilePath().GetFsPath(), file);
     EXPECT_EQ(other.window.title, "Round Trip - Marlo");

@@ -56,13 +56,29 @@ TEST_F(Exports, TheExportOfASavedProjectProposesTheProjectsName)
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Birthday card.svg"});
 }
 
-TEST_F(Exports, AnUnwritableTargetIsReported)
+TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
 {
     AddRect(1, 1, 2, 3);
-    window.saveChoice = temp / "no such folder" / "page.svg";
-    Send("mExp");
-    ASSERT_EQ(window.errors.size(), 1u);
-    EXPECT_EQ(window.errors[0], strings::ExportFailed);
+    const std::filesystem::path locked = temp / "locked.svg";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(locked, "theirs"));
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    struct Case {
+        std::filesystem::path target;
+        StringId message;
+        std::string argument;
+    };
+    for (const Case& c : {Case {temp / "no such folder" / "page.svg", strings::ExportFolderMissing,
+                                (temp / "no such folder").string()},
+                          Case {locked, strings::ExportReadOnly, "locked.svg"}}) {
+        window.errors.clear();
+        window.errorArguments.clear();
+        window.saveChoice = c.target;
+        Send("mExp");
+        ASSERT_EQ(window.errors.size(), 1u) << c.target;
+        EXPECT_EQ(window.errors[0], c.message) << c.target;
+        EXPECT_EQ(window.errorArguments[0][0], c.argument);
+    }
+    EXPECT_EQ(ReadFileBytes(locked), "theirs");
     EXPECT_TRUE(window.exportedToLibrary.empty());
 }
 

@@ -166,18 +166,18 @@ TEST(SvgStyleSheet, AttributesAndPseudoClassesWeighAsClasses)
 
 TEST(SvgStyleSheet, LongListsAndDeepTreesAreWalkedOnce)
 {
-    // Chained combinators over 3,000 siblings and 300 levels: each search is remembered, so
-    // neither grows with a power of the tree.
+    // Chained combinators over 3,000 siblings and 250 levels (near the deepest a drawing may
+    // nest): each search is remembered, so neither grows with a power of the tree.
     std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg"><g>)";
     for (int i = 0; i < 3000; ++i) {
         text += "<rect id=\"r" + std::to_string(i) + "\"/>";
     }
     text += "</g>";
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 250; ++i) {
         text += "<g>";
     }
     text += "<circle id=\"deep\"/>";
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 250; ++i) {
         text += "</g>";
     }
     text += "</svg>";

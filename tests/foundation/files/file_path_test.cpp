@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using marlo::test::ReadFileBytes;
 using marlo::test::ScopedEnv;
@@ -285,6 +290,65 @@ TEST(FilePathTest, TemporaryFoldersArePrivateAndOnePerRunningCopy)
     EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_TRUE(std::filesystem::exists(first));
+}
+
+namespace {
+
+/// A copy of the program in a child process that makes its temporary subfolder, says where,
+/// and then waits to be killed.
+struct RunningCopy {
+    RunningCopy()
+    {
+        int channel[2];
+        EXPECT_EQ(::pipe(channel), 0);
+        process = ::fork();
+        if (process == 0) {
+            ::close(channel[0]);
+            const std::string folder
+                = CZM_FilePath::SetTempSubfolder("Marlo") ? CZM_FilePath::GetTempSubfolder() : std::string();
+            (void)!::write(channel[1], folder.data(), folder.size());
+            ::close(channel[1]);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        char text[4096];
+        ssize_t got = 0;
+        while (const ssize_t n = ::read(channel[0], text + got, sizeof text - static_cast<std::size_t>(got)))
+            if (n < 0 || (got += n) >= static_cast<ssize_t>(sizeof text))
+                break;
+        ::close(channel[0]);
+        folder = std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    }
+    void Kill()
+    {
+        ::kill(process, SIGKILL);
+        (void)::waitpid(process, nullptr, 0);
+    }
+
+    pid_t process = -1;
+    std::string folder;
+};
+
+}  // namespace
+
+TEST(FilePathTest, TemporaryFoldersOfKilledCopiesGoAtTheNextStartAndThoseOfRunningCopiesStay)
+{
+    TempDir dir;
+    ScopedEnv tmp("TMPDIR", dir.path());
+    RunningCopy killed;
+    RunningCopy running;
+    ASSERT_FALSE(killed.folder.empty());
+    ASSERT_FALSE(running.folder.empty());
+    ASSERT_TRUE(WriteFileBytes(killed.folder + "picture copy.png", "pixels"));
+    killed.Kill();
+
+    ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
+    EXPECT_FALSE(std::filesystem::exists(killed.folder));
+    EXPECT_TRUE(std::filesystem::exists(running.folder));
+    EXPECT_TRUE(std::filesystem::exists(CZM_FilePath::GetTempSubfolder()));
+    running.Kill();
+    EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
 }
 
 TEST(FilePathTest, SpecialFoldersFollowTheXdgSettings)

@@ -61,7 +61,9 @@ TEST(FileSystemOperationsTest, CreatesFilesOnlyWhereAllowed)
     EXPECT_EQ(ModeOf(dir / "hidden.dat") & 0222, 0U);
     CZM_FilePath second(dir / "second.dat");
     ASSERT_TRUE(second.CreateFile(&options, false));
-    ASSERT_TRUE(CZM_FilePath(dir / "hidden.dat").CreateFile(&options, true));
+    // A locked file is read-only: it is never replaced, and its listing stays as it was.
+    EXPECT_FALSE(CZM_FilePath(dir / "hidden.dat").CreateFile(&options, true));
+    EXPECT_EQ(GetLastFileError(), EACCES);
     EXPECT_EQ(ReadFileBytes(dir / ".hidden"), "hidden.dat\nsecond.dat\n");
 }
 

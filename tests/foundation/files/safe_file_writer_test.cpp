@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using marlo::test::ReadFileBytes;
 using marlo::test::TempDir;
@@ -62,4 +68,74 @@ TEST(SafeFileWriterTest, WritesThroughALinkToTheFileItNames)
     ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(dir / "link", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
     EXPECT_EQ(ReadFileBytes(dir / "real"), "new");
+}
+
+namespace {
+
+/// Dates the file a minute back, as a side file a killed save left a while ago.
+void AgeFile(const std::filesystem::path& path)
+{
+    const timespec times[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(SafeFileWriterTest, SideFilesOfKilledWritersGoWithTheNextWriteAndThoseInUseStay)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "cards.mq4";
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    CZM_SafeFileWriter busy(target);  // a save still under way, in another window
+    ASSERT_TRUE(busy.Open());
+    ASSERT_TRUE(busy.Write("part"));
+    std::string busySide;
+    for (const std::string& name : Names(dir.path()))
+        if (name.starts_with(".cards.mq4.saving-"))
+            busySide = name;
+    ASSERT_FALSE(busySide.empty());
+    AgeFile(dir / busySide);
+    for (const char* name :
+         {".cards.mq4.saving-k1Ll3d", ".other.mq4.saving-k1Ll3d", ".cards.mq4.saving-long-name"}) {
+        ASSERT_TRUE(WriteFileBytes(dir / name, std::string(4096, 'x')));
+        AgeFile(dir / name);
+    }
+
+    ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "new"));
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    std::vector<std::string> expected {".cards.mq4.saving-long-name", ".other.mq4.saving-k1Ll3d", busySide,
+                                       "cards.mq4"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.path()), expected);
+    busy.Discard();
+}
+
+TEST(SafeFileWriterTest, AReadOnlyFileIsRefusedAndKeptAsItIs)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "kept.mq4";
+    ASSERT_TRUE(WriteFileBytes(target, "mine"));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    CZM_SafeFileWriter writer(target);
+    EXPECT_FALSE(writer.Open());
+    EXPECT_TRUE(writer.RefusedReadOnly());
+    EXPECT_EQ(writer.Error(), EACCES);
+    int error = 0;
+    EXPECT_FALSE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs", 0666, &error));
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(ReadFileBytes(target), "mine");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string> {"kept.mq4"});
+
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    EXPECT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, "theirs"));
+    EXPECT_EQ(ReadFileBytes(target), "theirs");
 }

@@ -4,6 +4,7 @@
 
 #include "objects/object.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -55,6 +56,13 @@ void RunAndKill(const std::function<void()>& work)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+bool IsZombie(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    return std::getline(stat, line) && line.find(") Z ") != std::string::npos;
 }
 
 /// A document, its manager and some editing, the way a run of the program keeps them.
@@ -132,6 +140,44 @@ TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKil
     for (int i = 0; i < run.document.GetPageCount(); ++i)
         EXPECT_EQ(run.document.GetPageAt(i)->FindObjectById(fresh->GetId()), nullptr);
     EXPECT_EQ(run.document.FindPageById(run.document.NextPageId(false)), nullptr);
+}
+
+TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
+{
+    TempDir dir;
+    const fs::path root = dir / "ru";
+    const fs::path project = dir / "Spring cards.mq4";
+    RunAndKill([&] {
+        ProgramRun run {CZM_FilePath(root)};
+        run.document.SetFilePath(CZM_FilePath(project));
+        (void)run.document.AppendPage(run.document.CreatePage());
+        run.AddShape(0.1);  // the first step autosaves
+        // A second page, as the page command adds it, then five steps on it: fewer than the
+        // count that autosaves by itself.
+        (void)run.document.AppendPage(run.document.CreatePage());
+        (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
+        for (int i = 0; i < 5; ++i)
+            run.AddShape(0.5 + 0.4 * i);
+        const auto now = std::chrono::steady_clock::now();
+        if (!run.manager.IsAutosaveDue() || run.manager.AutosaveWhenIdle(now)
+            || !run.manager.AutosaveWhenIdle(now + CZM_UndoManager_Talvo::kAutosaveIdle)
+            || run.manager.IsAutosaveDue())
+            Die();
+        (void)WriteFileBytes(dir / "edited", Pages(run.document));
+        Die();
+    });
+    const std::string edited = ReadFileBytes(dir / "edited");
+    ASSERT_FALSE(edited.empty());
+
+    ProgramRun run {CZM_FilePath(root)};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    std::vector<CZM_FilePath> sets;
+    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    EXPECT_EQ(Pages(run.document), edited);
+    EXPECT_EQ(run.document.GetFilePath().GetFsPath(), project);
+    EXPECT_EQ(std::string_view(run.document.GetTitle()), "Spring cards");
 }
 
 TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
@@ -375,8 +421,13 @@ TEST(Autosave, AFolderNamedForARunningCopyOfTheProgramIsNotOffered)
     ProgramRun run {root};
     std::vector<CZM_FilePath> sets;
     EXPECT_FALSE(run.manager.GetAutosave().FindRecoverable(sets));
+    // Killed and not yet reaped, the copy is a zombie that still bears its name: a restart at
+    // once offers its work all the same.
     ::kill(copy, SIGKILL);
-    ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+    for (int i = 0; i < 200 && !IsZombie(copy); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(IsZombie(copy));
     EXPECT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
     EXPECT_EQ(sets.size(), 1u);
+    ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
 }

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using marlo::test::DescribePage;
 using marlo::test::MakeRectInches;
@@ -48,6 +52,15 @@ bool Save(CZM_TalvoDocument& document, const std::filesystem::path& path)
 {
     CZM_TalvoDrelmV4 codec;
     return codec.Save(path, document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview));
+}
+
+std::vector<std::filesystem::path> SideFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".project.drelm4.saving-"))
+            found.push_back(entry.path());
+    return found;
 }
 
 /// The pages of the file as the program opens it, or "" when it does not open.
@@ -99,6 +112,17 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
     // The kills met the saves at different moments: both versions were found.
     EXPECT_GT(sawFirst, 0);
     EXPECT_GT(sawSecond, 0);
+
+    // Side files the killed saves left go with the next save, once they are past the moment a
+    // writer takes to lock its own.
+    const int left = static_cast<int>(SideFiles(dir.path()).size());
+    RecordProperty("side_files_left_by_kills", left);
+    for (const std::filesystem::path& side : SideFiles(dir.path())) {
+        const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, side.c_str(), old, 0), 0);
+    }
+    ASSERT_TRUE(Save(*first, target));
+    EXPECT_TRUE(SideFiles(dir.path()).empty()) << left << " left by the kills";
 }
 
 }  // namespace

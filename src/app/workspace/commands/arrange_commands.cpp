@@ -6,12 +6,14 @@
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -192,7 +194,19 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         return [&context, name, operation] { (void)RunPageCommand(context, name, operation); };
     };
 
-    Register(table, "mObg", pageCommand(strings::UndoGroup, &CZM_TalvoPage::GroupSelection), onSelection);
+    Register(
+        table, "mObg",
+        [&context] {
+            // Refused before anything changes: a page nested deeper could never be opened again.
+            if (const CZM_TalvoPage* page = context.session.GetCurrentPage();
+                page && !page->CanGroupSelectionWithinNesting()) {
+                context.session.GetWindow().ShowError(strings::AlertTitleError, strings::GroupNestsTooDeep,
+                                                      {std::to_string(kMaxObjectNesting)});
+                return;
+            }
+            (void)RunPageCommand(context, strings::UndoGroup, &CZM_TalvoPage::GroupSelection);
+        },
+        onSelection);
     Register(table, "mObu", pageCommand(strings::UndoUngroup, &CZM_TalvoPage::UngroupSelection), onSelection);
     Register(table, "mOaF", pageCommand(strings::UndoBringToFront, &CZM_TalvoPage::BringSelectionToFront),
              onSelection);

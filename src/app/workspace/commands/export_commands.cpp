@@ -2,12 +2,14 @@
 
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/document_session.h"
+#include "app/workspace/save_error_message.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/layout/reg_marks.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
 #include "string_ids/doc_commands.h"
@@ -117,12 +119,14 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         AddRegistrationMarks(*document, *page, options);
     std::unique_ptr<CZM_TalvoObjectExporter> exporter
         = format ? format->make() : std::make_unique<CZM_TalvoObjectExporterSvg>();
+    CZM_SafeFileWriter::ClearLastFailure();
     if (exporter->Export(document, page, path, options)) {
         lastFolder_ = path.parent_path();
         window_.AddFileToLibraryAlt(path);
         return true;
     }
-    window_.ShowError(strings::AlertTitleError, strings::ExportFailed, {path.string()});
+    const CZM_SaveErrorMessage why = DescribeExportError(CZM_SafeFileWriter::LastFailure(), path);
+    window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
     return false;
 }
 

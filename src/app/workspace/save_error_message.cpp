@@ -1,0 +1,109 @@
+#include "app/workspace/save_error_message.h"
+
+#include "foundation/files/safe_file_writer.h"
+#include "objects/object_codes.h"
+#include "projectfile/drelm.h"
+#include "string_ids/doc_commands.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/statvfs.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Bytes a user may still write in the folder; 0 when it cannot be told.
+std::uint64_t FreeBytes(const fs::path& folder)
+{
+    struct statvfs info { };
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+/// The message ids of one kind of file written, by cause.
+struct WriteMessages {
+    StringId diskFull;
+    StringId readOnly;
+    StringId noPermission;
+    StringId folderMissing;
+    StringId systemError;
+};
+
+constexpr WriteMessages kProjectMessages {
+    strings::DocumentSaveDiskFull, strings::DocumentSaveReadOnly, strings::DocumentSaveNoPermission,
+    strings::DocumentSaveFolderMissing, strings::DocumentSaveSystemError};
+constexpr WriteMessages kExportMessages {strings::ExportDiskFull, strings::ExportReadOnly,
+                                         strings::ExportNoPermission, strings::ExportFolderMissing,
+                                         strings::ExportSystemError};
+
+CZM_SaveErrorMessage WriteFailure(int error, std::uint64_t bytes, const fs::path& path,
+                                  const WriteMessages& messages)
+{
+    const fs::path folder = path.parent_path();
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return {messages.diskFull, FormatByteCount(bytes), FormatByteCount(FreeBytes(folder))};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        if (CZM_SafeFileWriter::IsReadOnlyFile(path))
+            return {messages.readOnly, path.filename().string(), {}};
+        return {messages.noPermission, folder.string(), {}};
+    case ENOENT:
+    case ENOTDIR:
+        return {messages.folderMissing, folder.string(), {}};
+    default:
+        return {messages.systemError, std::strerror(error != 0 ? error : EIO), {}};
+    }
+}
+
+}  // namespace
+
+CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmError error,
+                                       const fs::path& path)
+{
+    switch (error) {
+    case CZM_DrelmError::CannotWrite:
+        return WriteFailure(codec ? codec->SystemError() : 0, codec ? codec->BytesToWrite() : 0, path,
+                            kProjectMessages);
+    case CZM_DrelmError::TooDeep:
+        return {strings::DocumentSaveTooDeep, std::to_string(kMaxObjectNesting), {}};
+    case CZM_DrelmError::Unsupported:
+        return {strings::DocumentSaveUnstorable, {}, {}};
+    default:
+        return {strings::DocumentSaveFailed, std::to_string(static_cast<int>(error)), {}};
+    }
+}
+
+CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, const fs::path& path)
+{
+    std::error_code ignored;
+    const bool thisFile = failure.target.lexically_normal() == path.lexically_normal()
+        || (failure.target.filename() == path.filename()
+            && fs::equivalent(failure.target.parent_path(), path.parent_path(), ignored));
+    // A write of another file (or none) failed: the exporter gave up for a reason of its own.
+    if (failure.error == 0 || !thisFile)
+        return {strings::ExportFailed, path.string(), {}};
+    return WriteFailure(failure.error, failure.bytes, path, kExportMessages);
+}
+
+std::string FormatByteCount(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    constexpr std::array<const char*, 4> kUnits {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < kUnits.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    std::array<char, 32> text {};
+    std::snprintf(text.data(), text.size(), value < 10.0 ? "%.1f %s" : "%.0f %s", value, kUnits[unit]);
+    return text.data();
+}

@@ -1,0 +1,30 @@
+// Why a project could not be saved or a drawing exported, as the sentence the user reads: the disk
+// is full (with what the file needed and what is free), the file is read-only, the folder may not
+// be written or is gone, the objects nest too deeply, or the system's own words for anything else.
+#pragma once
+
+#include "foundation/strings/string_id.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class CZM_TalvoDrelm;
+struct CZM_FileWriteFailure;
+enum class CZM_DrelmError : std::int32_t;
+
+struct CZM_SaveErrorMessage {
+    StringId message;
+    std::string first;  // the message's arguments, in order; unused ones stay empty
+    std::string second;
+};
+
+/// The message for a save to `path` that failed with the codec's error (`codec` may be null).
+CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmError error,
+                                       const std::filesystem::path& path);
+/// The message for an export to `path` that failed; `failure` is the last failed write of the
+/// thread, which tells why when it was the write of that file.
+CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure,
+                                         const std::filesystem::path& path);
+/// "340 bytes", "12.5 KB", "3.2 MB", "1.1 GB": a size as a user reads it.
+std::string FormatByteCount(std::uint64_t bytes);
