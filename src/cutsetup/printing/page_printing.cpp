@@ -34,6 +34,7 @@ CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, 
     options.registrationMarks = Has(flags, CZM_PrintFlags::RegistrationMarks) && marks != nullptr;
     options.markLayout = marks;
     options.selectionOnly = Has(flags, CZM_PrintFlags::SelectionOnly);
+    options.asFedToCutter = true;
     CZM_TalvoImageExporter exporter;
     if (!exporter.SetSource(&document, &page, options))
         return CZM_PrintError::NoPage;
