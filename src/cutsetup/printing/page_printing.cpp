@@ -10,6 +10,15 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
+
+double SheetLeftOnPicture(const CZM_TalvoDocument& document, double paperWidth)
+{
+    if (document.GetMatOrientation() == CZM_MatOrientation::Vertical)
+        return 0.0;
+    // Turned, the picture is the mat's height wide; its right-hand edge is the canvas's top.
+    return document.GetMatSizeInches().second - paperWidth;
+}
 
 std::array<double, 4> PrintableAreaOnMat(const CZM_Printer& printer, const CZM_TalvoDocument& document)
 {
@@ -19,10 +28,11 @@ std::array<double, 4> PrintableAreaOnMat(const CZM_Printer& printer, const CZM_T
     const double bottom = printer.GetPaperHeight() - printer.GetBottomMargin();
     if (document.GetMatOrientation() == CZM_MatOrientation::Vertical)
         return {left, top, right, bottom};
-    // A horizontal page is printed turned a quarter turn clockwise: the paper's x runs down the
-    // mat from its bottom edge (mat height H), the paper's y runs across it.
+    // A horizontal page is printed turned a quarter turn clockwise: the sheet's y runs along the
+    // mat's x, and its x runs up the mat from the picture column at the sheet's left edge.
     const double matHeight = document.GetMatSizeInches().second;
-    return {top, matHeight - right, bottom, matHeight - left};
+    const double sheetLeft = SheetLeftOnPicture(document, printer.GetPaperWidth());
+    return {top, matHeight - sheetLeft - right, bottom, matHeight - sheetLeft - left};
 }
 
 CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, CZM_TalvoPage& page,
@@ -34,6 +44,7 @@ CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, 
     options.registrationMarks = Has(flags, CZM_PrintFlags::RegistrationMarks) && marks != nullptr;
     options.markLayout = marks;
     options.selectionOnly = Has(flags, CZM_PrintFlags::SelectionOnly);
+    options.asFedToCutter = true;
     CZM_TalvoImageExporter exporter;
     if (!exporter.SetSource(&document, &page, options))
         return CZM_PrintError::NoPage;
@@ -44,7 +55,11 @@ CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, 
     if (!painter.begin(&printer))
         return CZM_PrintError::CannotStart;
     const QRect paper = printer.pageLayout().fullRectPixels(static_cast<int>(dpi));
-    const int width = std::min(exporter.GetWidth(), paper.width());
+    // The picture's columns that fall on the sheet, and where the sheet's left edge lies on it.
+    const auto sheetLeft
+        = static_cast<int>(std::lround(SheetLeftOnPicture(document, paper.width() / dpi) * dpi));
+    const int left = std::max(0, sheetLeft);
+    const int width = std::min(exporter.GetWidth(), sheetLeft + paper.width()) - left;
     const int height = std::min(exporter.GetHeight(), paper.height());
     if (Has(flags, CZM_PrintFlags::PageImage) && width > 0 && height > 0) {
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
@@ -53,14 +68,14 @@ CZM_PrintError PrintPages(QPrinter& printer, const CZM_TalvoDocument& document, 
         for (int top = 0; top < height; top += bandRows) {
             const int rows = std::min(bandRows, height - top);
             if (!band.Create(width, rows, CZM_SurfaceKind::Argb32)
-                || !exporter.RenderBand({0, top, width, top + rows}, band)) {
+                || !exporter.RenderBand({left, top, left + width, top + rows}, band)) {
                 (void)printer.abort();
                 return CZM_PrintError::NoMemory;
             }
             // The background is painted opaque, so the band goes to the printer without alpha.
             const std::span<std::uint8_t> pixels = band.GetPixels();
             const QImage picture(pixels.data(), width, rows, band.GetStride(), QImage::Format_RGB32);
-            painter.drawImage(QPoint(0, top), picture);
+            painter.drawImage(QPoint(left - sheetLeft, top), picture);
         }
     }
     return painter.end() ? CZM_PrintError::None : CZM_PrintError::CannotFinish;

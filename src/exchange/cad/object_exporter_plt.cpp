@@ -75,9 +75,13 @@ std::string CZM_TalvoObjectExporterPlt::PlotText(std::span<CZM_TalvoObject* cons
     const double tolerance = FlattenTolerance(options.resolutionIndex) * inch;
     const bool fromRight = options.origin == 1 || options.origin == 3;
     const bool fromBottom = options.origin == 2 || options.origin == 3;
+    // A plotter's own axes: x to the right and y upward, with the chosen corner at (0, 0). The
+    // mat's y runs downward, so it is turned round; a top or right origin gives negative values.
+    const double originX = fromRight ? area[2] : area[0];
+    const double originY = fromBottom ? area[3] : area[1];
     const auto plotter = [&](CZM_PointD p) {
-        const double x = fromRight ? area[2] - p.x / inch : p.x / inch - area[0];
-        const double y = fromBottom ? area[3] - p.y / inch : p.y / inch - area[1];
+        const double x = p.x / inch - originX;
+        const double y = originY - p.y / inch;
         return std::pair {std::llround(x * upi), std::llround(y * upi)};
     };
     std::string body;

@@ -1,8 +1,9 @@
 // CZM_TalvoObjectExporterPlt: writes a page's cuttable outlines as an HPGL plot file (".plt"): a
 // header with the pen width and velocity of the options, every outline as one pen-up move and a
 // pen-down move per point (curves flattened at the options' resolution), and a trailer.
-// Coordinates are whole plotter units at the options' units per inch, measured from the chosen
-// corner of the document's cut area, y down as on the mat, so the file reads back in place.
+// Coordinates are whole plotter units at the options' units per inch in the plotter's own axes,
+// x to the right and y upward, measured from the chosen corner of the document's cut area; every
+// plot reader draws the design the right way up, and it reads back in place.
 #pragma once
 
 #include "exchange/object_exporter.h"

@@ -53,10 +53,10 @@ void CZM_TalvoObjectImporterPlt::RunInstruction(std::string_view instruction, Pe
     for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
         if (down) {
             if (!pen.downSinceMove) {
-                paths.MoveTo(pen.x * f, pen.y * f, CZM_PathEnd::CloseIfEndsMeet);
+                paths.MoveTo(pen.x * f, -pen.y * f, CZM_PathEnd::CloseIfEndsMeet);
                 pen.downSinceMove = true;
             }
-            paths.LineTo(numbers[k] * f, numbers[k + 1] * f);
+            paths.LineTo(numbers[k] * f, -numbers[k + 1] * f);
             ++pen.drawn;
         } else {
             pen.downSinceMove = false;

@@ -1,7 +1,8 @@
 // CZM_TalvoObjectImporterPlt: reads an HPGL plot file (".plt") into one shape. Only the pen
 // instructions carry the drawing: PU (pen up) moves to its last coordinate pair, PD (pen down)
 // draws a line to each of its pairs; every other instruction is skipped. Coordinates are 1016
-// plotter units to the inch and keep their direction: x to the right, y down as on the mat.
+// plotter units to the inch in the plotter's axes, x to the right and y upward; the mat's y runs
+// downward, so a plot's y is turned round and the design stands as any plot reader draws it.
 #pragma once
 
 #include "exchange/object_importer.h"

@@ -22,7 +22,12 @@ struct CZM_TalvoImageExportOptions {
     const CZM_TalvoRegMarksBase* markLayout = nullptr;
     bool selectionOnly = false;
     bool transparentBackground = false;
-    /// Size the image to the objects (and marks) plus the borders instead of the whole mat.
+    /// Turn a horizontal page a quarter turn clockwise, its leading edge up, as the cutter takes
+    /// the printed sheet in: for the print-and-cut print. Off, the picture shows the page as the
+    /// canvas does.
+    bool asFedToCutter = false;
+    /// Size the image to what the objects (and marks) paint, strokes whole, plus the borders
+    /// instead of the whole mat.
     bool crop = false;
     double borderX = 0.0;
     double borderY = 0.0;

@@ -11,6 +11,7 @@
 #include "foundation/images/bmp_image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
@@ -137,41 +138,31 @@ void CZM_TalvoImageExporter::MeasureImage()
     const double dx = options_.resolutionX;
     const double dy = options_.resolutionY;
     const CZM_SizePair<double> mat = document_->GetMatSizeInches();
-    const double matWidth = mat.first;
     matHeight_ = mat.second;
-    horizontal_ = document_->GetMatOrientation() != CZM_MatOrientation::Vertical;
+    turned_ = options_.asFedToCutter && document_->GetMatOrientation() != CZM_MatOrientation::Vertical;
 
     if (!options_.crop) {
-        width_ = Truncate(matHeight_ * dx);
-        height_ = Truncate(matWidth * dy);
+        // The page as the canvas lays it out, or turned: the mat's height across, its width down.
+        const CZM_SizePair<double> page
+            = turned_ ? document_->GetMatSizeSwapped() : document_->GetMatSizeOrientedInches();
+        width_ = Truncate(page.first * dx);
+        height_ = Truncate(page.second * dy);
         translateX_ = translateY_ = 0.0;
         width_ = std::max(1, width_);
         height_ = std::max(1, height_);
         return;
     }
 
-    CZM_Bounds box {};
-    std::vector<CZM_TalvoObject*> measured = objects_;
-    // Marks go on the picture too, so a cropped picture keeps them whole.
-    if (options_.registrationMarks && options_.markLayout) {
-        using Corner = CZM_TalvoRegMarksBase::Corner;
-        for (const Corner corner :
-             {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
-            if (CZM_TalvoObject* mark = options_.markLayout->GetMark(corner))
-                measured.push_back(mark);
-        }
-    }
-    if (!CZM_TalvoObject::GetUnionBounds(measured, box))
-        box = {};
-    const double left = box.left;
-    const double top = box.top;
-    const double right = box.right;
-    const double bottom = box.bottom;
+    const CZM_Bounds box = PaintedBounds().value_or(CZM_Bounds {});
+    const double left = box.left / kUnits;
+    const double top = box.top / kUnits;
+    const double right = box.right / kUnits;
+    const double bottom = box.bottom / kUnits;
     const double bx = options_.borderX;
     const double by = options_.borderY;
     double width = 0.0;
     double height = 0.0;
-    if (!horizontal_) {
+    if (!turned_) {
         width = Truncate((2.0 * bx + (right - left)) * dx);
         height = Truncate((2.0 * by + (bottom - top)) * dy);
         translateX_ = bx - left;
@@ -191,7 +182,7 @@ void CZM_TalvoImageExporter::MeasureImage()
         width = Truncate(width + options_.shadowBlur + 2.0);
         height = Truncate(height + options_.shadowBlur + 2.0);
         // A shadow thrown left or up moves the artwork away from that edge.
-        if (!horizontal_) {
+        if (!turned_) {
             if (sx < 0.0)
                 translateX_ += std::abs(sx);
             if (sy < 0.0)
@@ -207,11 +198,39 @@ void CZM_TalvoImageExporter::MeasureImage()
     height_ = std::max(1, static_cast<int>(height));
 }
 
+std::optional<CZM_Bounds> CZM_TalvoImageExporter::PaintedBounds() const
+{
+    std::optional<CZM_Bounds> painted;
+    const auto include = [&painted](const CZM_Bounds& box) {
+        if (painted)
+            painted->Unite(box);
+        else
+            painted = box;
+    };
+    for (const CZM_TalvoObject* object : objects_) {
+        if (const std::optional<CZM_Bounds> drawn = DrawnBounds(*object))
+            include(*drawn);
+    }
+    // Marks go on the picture too, so a cropped picture keeps them whole, at their paper width.
+    if (options_.registrationMarks && options_.markLayout) {
+        const double half = options_.markLayout->GetMarkThickness() / 25.4 * kUnits / 2.0;
+        using Corner = CZM_TalvoRegMarksBase::Corner;
+        for (const Corner corner :
+             {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
+            if (const CZM_TalvoObject* mark = options_.markLayout->GetMark(corner)) {
+                const CZM_Bounds& box = mark->GetTightBox();
+                include({box.left - half, box.top - half, box.right + half, box.bottom + half});
+            }
+        }
+    }
+    return painted;
+}
+
 CZM_PointD CZM_TalvoImageExporter::MapToImage(double x, double y) const
 {
     const double dx = options_.resolutionX;
     const double dy = options_.resolutionY;
-    if (!horizontal_)
+    if (!turned_)
         return {(x + translateX_) * dx, (y + translateY_) * dy};
     return {matHeight_ * dx - (y + translateY_) * dy, (x + translateX_) * dx};
 }
@@ -221,7 +240,7 @@ void CZM_TalvoImageExporter::ApplyContentTransform(CZM_DrawContext& context, int
     const double dx = options_.resolutionX;
     const double dy = options_.resolutionY;
     context.Translate(-originX, -originY);
-    if (horizontal_) {
+    if (turned_) {
         context.Translate(matHeight_ * dx, 0.0);
         context.Rotate(90.0);
     }
@@ -272,7 +291,7 @@ void CZM_TalvoImageExporter::DrawShadowLayer(CZM_DrawContext& layer,
     layer.Save();
     ApplyContentTransform(layer, region.left, region.top);
     // The offset acts in the picture's axes, which a horizontal page has turned.
-    if (!horizontal_)
+    if (!turned_)
         layer.Translate(options_.shadowOffsetX * kUnits, options_.shadowOffsetY * kUnits);
     else
         layer.Translate(options_.shadowOffsetY * kUnits, -options_.shadowOffsetX * kUnits);

@@ -1,8 +1,9 @@
 // CZM_TalvoImageExporter: renders one page of a document as a picture and writes it as PNG, BMP,
 // JPEG, TIFF or EPS. The page's printable objects are drawn in drawing order at the chosen resolution,
 // on a painted or transparent background, optionally cropped to the artwork with borders, with a
-// blurred drop shadow and with the caller's registration marks. A horizontal page is turned a
-// quarter turn clockwise, so the picture is always the mat's height wide and its width high.
+// blurred drop shadow and with the caller's registration marks. The picture shows the page as the
+// canvas does; for the print-and-cut print a horizontal page is turned a quarter turn clockwise,
+// leading edge up, as the cutter takes the sheet in.
 //
 // The picture can be rendered whole (Render, for files and previews) or one band of rows at a
 // time into the caller's surface (RenderBand, for printing at printer resolution), with the same
@@ -15,10 +16,12 @@
 
 #include "exchange/image_export/image_export_options.h"
 #include "foundation/images/image.h"
+#include "geometry/math/bounds.h"
 #include "objects/draw/draw_context.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_TalvoCutLayout;
@@ -89,6 +92,9 @@ public:
 private:
     void Gather();
     void MeasureImage();
+    /// What the gathered objects and the marks paint, strokes whole, internal units; nothing when
+    /// they paint nothing.
+    std::optional<CZM_Bounds> PaintedBounds() const;
     /// The content transform for a surface whose pixel (0, 0) is the picture's (originX, originY).
     void ApplyContentTransform(CZM_DrawContext& context, int originX, int originY) const;
     /// Where a document point (inches) lands in the picture, in pixels.
@@ -116,7 +122,7 @@ private:
     std::vector<CZM_TalvoObject*> objects_;
     CZM_DrawContext context_;
     std::vector<std::uint8_t> blurScratch_;
-    bool horizontal_ = false;
+    bool turned_ = false;  // a horizontal page turned as the cutter takes it in
     double matHeight_ = 0.0;  // inches, as the document stores it
     double translateX_ = 0.0;  // inches added to a document point before scaling
     double translateY_ = 0.0;

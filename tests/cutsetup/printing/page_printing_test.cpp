@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
         printer.setOutputFileName(QString::fromStdString((dir / "sheet.pdf").string()));
         printer.setResolution(kDpi);
         printer.setPageSize(QPageSize(QPageSize::Letter));
+        ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
     }
 
     /// The printed sheet as a 24-bit picture.
@@ -101,7 +104,21 @@ protected:
     CZM_TalvoDocument document;
     CZM_TalvoPage page {document};
     QPrinter printer {QPrinter::HighResolution};
+    // A cutter whose marks keep three corners, and its marks.
+    CZM_TalvoCutter_Ostral cutter;
+    CZM_TalvoRegMarks marks {&cutter};
 };
+
+/// The program's printer, printing to a PDF file on portrait paper of the size.
+std::unique_ptr<CZM_Printer> PdfPrinter(QPageSize::PageSizeId size)
+{
+    auto printer = std::make_unique<CZM_Printer>();
+    printer->GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer->GetPrinter().setPageSize(QPageSize(size));
+    printer->GetPrinter().setPageOrientation(QPageLayout::Portrait);
+    printer->UpdateFromPageFormat();
+    return printer;
+}
 
 }  // namespace
 
@@ -124,9 +141,6 @@ TEST_F(PagePrintingTest, ThePagePrintsAtFullSizeFromTheSheetCornerInBands)
 TEST_F(PagePrintingTest, MarksPrintWhereTheCutterExpectsThem)
 {
     AddSquare(page, 1.0, 1.0, 2.0);
-    CZM_TalvoCutter_Ostral cutter;
-    ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
-    CZM_TalvoRegMarks marks(&cutter);
     ASSERT_TRUE(marks.Build(document, page));
     const auto [left, top, right, bottom] = marks.GetMarkRect();
     ASSERT_EQ(PrintPages(printer, document, page,
@@ -151,42 +165,83 @@ TEST_F(PagePrintingTest, AFileThatCannotBeWrittenIsReported)
               CZM_PrintError::CannotStart);
 }
 
-TEST(PrintableArea, AHorizontalMatTurnsThePaperOntoIt)
+TEST(PrintableArea, TheSheetCoversTheMatsTopLeftCornerAsTheCanvasShowsIt)
 {
-    CZM_Printer printer;
-    printer.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
-    printer.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
-    printer.GetPrinter().setPageOrientation(QPageLayout::Portrait);
-    printer.UpdateFromPageFormat();
-    EXPECT_NEAR(printer.GetPaperWidth(), 8.5, 1e-6);
-    EXPECT_NEAR(printer.GetPaperHeight(), 11.0, 1e-6);
+    const std::unique_ptr<CZM_Printer> printer = PdfPrinter(QPageSize::Letter);
+    EXPECT_NEAR(printer->GetPaperWidth(), 8.5, 1e-6);
+    EXPECT_NEAR(printer->GetPaperHeight(), 11.0, 1e-6);
+    // A 24 × 12 inch mat: 12 across and 24 down when vertical, 24 across and 12 down when
+    // horizontal, where the sheet is printed turned, its top along the mat's leading left edge.
     CZM_TalvoDocument document;
-    ASSERT_TRUE(document.SetMatSizeInches(12.0, 24.0));
-    document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
-    const auto upright = PrintableAreaOnMat(printer, document);
-    EXPECT_NEAR(upright[2], 8.5, 1e-6);
-    EXPECT_NEAR(upright[3], 11.0, 1e-6);
+    ASSERT_TRUE(document.SetMatSizeInches(24.0, 12.0));
+    struct Case {
+        CZM_MatOrientation orientation;
+        std::array<double, 4> area;
+    } cases[] = {
+        {CZM_MatOrientation::Vertical, {0.0, 0.0, 8.5, 11.0}},
+        {CZM_MatOrientation::Horizontal, {0.0, 0.0, 11.0, 8.5}},
+    };
+    for (const Case& c : cases) {
+        document.SetMatOrientation(c.orientation, false);
+        const auto area = PrintableAreaOnMat(*printer, document);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(area[i], c.area[i], 1e-6) << static_cast<int>(c.orientation) << " side " << i;
+    }
+}
+
+TEST_F(PagePrintingTest, AHorizontalPagePrintsTurnedOnTheSheetWithItsMarks)
+{
+    // A 3.4 × 2.7 inch design near the top-left corner of a horizontal 24 × 12 mat, on A4.
+    ASSERT_TRUE(document.SetMatSizeInches(24.0, 12.0));
     document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
-    const auto turned = PrintableAreaOnMat(printer, document);
-    // The sheet's 8.5 inches run up from the mat's 24-inch edge; its 11 inches across.
-    EXPECT_NEAR(turned[0], 0.0, 1e-6);
-    EXPECT_NEAR(turned[1], 24.0 - 8.5, 1e-6);
-    EXPECT_NEAR(turned[2], 11.0, 1e-6);
-    EXPECT_NEAR(turned[3], 24.0, 1e-6);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    AddSquare(page, 0.5, 0.5, 2.7);
+    AddSquare(page, 1.2, 0.5, 2.7);
+    ASSERT_TRUE(marks.Build(document, page));
+    const auto [left, top, right, bottom] = marks.GetMarkRect();
+    const auto [areaLeft, areaTop, areaRight, areaBottom]
+        = PrintableAreaOnMat(*PdfPrinter(QPageSize::A4), document);
+    EXPECT_TRUE(marks.FitsMedia(areaLeft, areaTop, areaRight, areaBottom));
+
+    ASSERT_EQ(PrintPages(printer, document, page,
+                         CZM_PrintFlags::PageImage | CZM_PrintFlags::RegistrationMarks, &marks),
+              CZM_PrintError::None);
+    const CZM_ImagePng sheet = Sheet();
+    ASSERT_EQ(sheet.GetWidth(), 827);
+    // Turned clockwise, leading edge up: the mat point (x, y) lies at (8.27 - y, x) on the sheet,
+    // so the canvas's top-left corner is the sheet's top-right.
+    const double paper = 8.27;
+    const auto onSheet = [paper](double x, double y) { return std::pair {paper - y, x}; };
+    const auto pixel = [](double inches) { return static_cast<int>(std::lround(inches * kDpi)); };
+    for (const auto& [x, y] : {std::pair {0.6, 0.6}, std::pair {3.8, 3.1}, std::pair {2.0, 1.9}}) {
+        const auto [sx, sy] = onSheet(x, y);
+        EXPECT_TRUE(Is(sheet, pixel(sx), pixel(sy), 0x0000FF)) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair {0.4, 1.0}, std::pair {4.0, 1.0}, std::pair {2.0, 0.4}}) {
+        const auto [sx, sy] = onSheet(x, y);
+        EXPECT_TRUE(Is(sheet, pixel(sx), pixel(sy), 0xFFFFFF)) << x << ", " << y;
+    }
+    // The marks are kept by the mat's corners, bottom-left, top-left and top-right, and reach the
+    // sheet turned with the art: each arm runs along the mark rectangle's edge into it.
+    for (const auto& [x, y] : {std::pair {left + 0.3, top}, std::pair {left, top + 0.3},
+                               std::pair {right - 0.3, top}, std::pair {left, bottom - 0.3}}) {
+        const auto [sx, sy] = onSheet(x, y);
+        EXPECT_TRUE(DarkNear(sheet, sx, sy)) << x << ", " << y;
+    }
+    const auto [freeX, freeY] = onSheet(right - 0.3, bottom);
+    EXPECT_FALSE(DarkNear(sheet, freeX, freeY)) << "no bottom-right mark";
+
+    // Art low on the mat takes its marks off the sheet, and the fit test says so.
+    AddSquare(page, 0.5, 9.0, 1.0);
+    ASSERT_TRUE(marks.Build(document, page));
+    EXPECT_FALSE(marks.FitsMedia(areaLeft, areaTop, areaRight, areaBottom));
 }
 
 TEST_F(PagePrintingTest, MarksBeyondThePaperDoNotFitItsPrintableArea)
 {
-    CZM_Printer letter;
-    letter.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
-    letter.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
-    letter.GetPrinter().setPageOrientation(QPageLayout::Portrait);
-    letter.UpdateFromPageFormat();
-    CZM_TalvoCutter_Ostral cutter;
-    ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
-    CZM_TalvoRegMarks marks(&cutter);
+    const std::unique_ptr<CZM_Printer> letter = PdfPrinter(QPageSize::Letter);
     const auto fits = [&] {
-        const auto [left, top, right, bottom] = PrintableAreaOnMat(letter, document);
+        const auto [left, top, right, bottom] = PrintableAreaOnMat(*letter, document);
         return marks.FitsMedia(left, top, right, bottom);
     };
     AddSquare(page, 1.0, 1.0, 2.0);

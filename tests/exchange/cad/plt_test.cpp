@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "exchange/cad/object_exporter_plt.h"
 #include "exchange/cad/object_importer_plt.h"
+#include "foundation/images/png_image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
@@ -28,13 +29,14 @@ std::unique_ptr<CZM_TalvoObject> Read(std::string_view text)
         "plot.plt");
 }
 
+/// The shape's points in plotter units and axes: y upward, where the mat's runs downward.
 std::vector<std::vector<CZM_PointD>> PlotterPoints(const CZM_TalvoObject& object)
 {
     std::vector<std::vector<CZM_PointD>> out;
     for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
         out.emplace_back();
         for (const auto& node : path->Nodes())
-            out.back().push_back({node->x / kPlotter, node->y / kPlotter});
+            out.back().push_back({node->x / kPlotter, -node->y / kPlotter});
     }
     return out;
 }
@@ -117,7 +119,7 @@ TEST(PltExport, WritesTheHeaderOptionsAndOnePairPerMove)
     EXPECT_TRUE(text.starts_with("IN;\nVS32,1;WU0;\nPW0.350,1;\nLT;SP1;\nPU")) << text;
     EXPECT_TRUE(text.ends_with(";\nSP0;\n"));
     EXPECT_EQ(text.find("PD", 0) != std::string::npos, true);
-    EXPECT_EQ(text.find(",1016;PD", 0) == std::string::npos, false) << "the square's corners at whole inches";
+    EXPECT_NE(text.find(",-1016;PD", 0), std::string::npos) << "the square's corners at whole inches, y up";
 
     options.velocity = 10;
     options.penWidth = 1.23456;
@@ -141,34 +143,92 @@ TEST(PltExport, ReadsBackWhereItWasDrawn)
     EXPECT_TRUE(back->GetPathList().GetPath(0)->IsClosed());
 }
 
-TEST(PltExport, HonoursOriginUnitsAndSelection)
+TEST(PltExport, MeasuresXRightAndYUpFromTheOriginCorner)
 {
     Page p;
-    CZM_TalvoExportOptions options;
-    options.origin = 3;  // bottom right
-    options.unitsPerInch = 100;
+    const double left = p.document.GetCutAreaLeft();
+    const double top = p.document.GetCutAreaTop();
+    const double right = p.document.GetCutAreaRight();
+    const double bottom = p.document.GetCutAreaBottom();
     p.circle->SetSelected(true, false);
-    options.selectionOnly = true;
-    ASSERT_TRUE(CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "o.plt", options));
-    const std::string text = marlo::test::ReadFileBytes(p.dir / "o.plt");
-    // The circle's leftmost point (2.5 in, 1.5 in) measured from the bottom right of the cut area.
-    const long x = std::lround((p.document.GetCutAreaRight() - 2.5) * 100);
-    const long y = std::lround((p.document.GetCutAreaBottom() - 1.5) * 100);
-    EXPECT_NE(text.find("PU" + std::to_string(x) + "," + std::to_string(y) + ";"), std::string::npos) << text;
-    EXPECT_EQ(text.find("PU"), text.rfind("PU")) << "only the selected circle";
+    // The circle's leftmost point (2.5 in, 1.5 in) in plotter axes from each corner: a point above
+    // or left of the origin is negative, never mirrored.
+    struct Case {
+        int origin;
+        double x;
+        double y;
+    } cases[] = {
+        {0, 2.5 - left, top - 1.5},
+        {1, 2.5 - right, top - 1.5},
+        {2, 2.5 - left, bottom - 1.5},
+        {3, 2.5 - right, bottom - 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        CZM_TalvoExportOptions options;
+        options.origin = c.origin;
+        options.unitsPerInch = 100;
+        options.selectionOnly = true;
+        ASSERT_TRUE(CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "o.plt", options));
+        const std::string text = marlo::test::ReadFileBytes(p.dir / "o.plt");
+        const std::string start = "PU" + std::to_string(std::lround(c.x * 100)) + ","
+            + std::to_string(std::lround(c.y * 100)) + ";";
+        EXPECT_NE(text.find(start), std::string::npos) << text;
+        EXPECT_EQ(text.find("PU"), text.rfind("PU")) << "only the selected circle";
+    }
 }
 
-TEST(PltExport, RendersInHp2xx)
+TEST(PltImport, ReadsYUpward)
+{
+    // A plot's y runs up: the second line lies above the first, so higher on the mat.
+    const auto shape = Read("IN;PU0,0;PD1016,0;PU0,2032;PD1016,2032;");
+    ASSERT_TRUE(shape);
+    const CZM_TalvoPathList& paths = shape->GetPathList();
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_NEAR(paths.GetPath(0)->Nodes().front()->y, 0.0, 1e-9);
+    EXPECT_NEAR(paths.GetPath(1)->Nodes().front()->y, -192.0, 1e-9);
+}
+
+TEST(PltExport, RendersInHp2xxTheWayUpTheMatShowsIt)
 {
     if (!marlo::test::HasProgram("hp2xx"))
         GTEST_SKIP() << "hp2xx is not installed";
+    // A square at the top left of the mat and a flat bar at the bottom right, 4 inches lower.
     Page p;
-    ASSERT_TRUE(CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "h.plt", {}));
-    const auto out = p.dir / "h.svg";
-    EXPECT_EQ(
-        marlo::test::RunProgram({"hp2xx", "-q", "-m", "svg", "-f", out.string(), (p.dir / "h.plt").string()}),
-        0);
-    EXPECT_NE(marlo::test::ReadFileBytes(out).find("<path"), std::string::npos);
+    (void)p.page.GetRoot().RemoveChild(p.circle);
+    auto bar = std::make_unique<CZM_TalvoObjectShape>();
+    bar->GetPathList().AddRectangle({288, 480, 384, 504});
+    bar->RecomputePathBounds();
+    p.page.GetRoot().AddChild(std::move(bar));
+    for (const int origin : {0, 3}) {
+        SCOPED_TRACE(origin);
+        CZM_TalvoExportOptions options;
+        options.origin = origin;
+        ASSERT_TRUE(CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "h.plt", options));
+        const auto out = p.dir / "h.png";
+        ASSERT_EQ(marlo::test::RunProgram({"hp2xx", "-q", "-m", "png", "-d", "20", "-f", out.string(),
+                                           (p.dir / "h.plt").string()}),
+                  0);
+        CZM_ImagePng picture;
+        ASSERT_TRUE(picture.LoadFile(out));
+        // hp2xx frames the drawing; the square's ink is at its top left, the bar's at its bottom
+        // right, and the other two corners stay blank.
+        const int w = picture.GetWidth();
+        const int h = picture.GetHeight();
+        const auto inked = [&](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    std::uint32_t pixel = 0;
+                    if (picture.GetPixel(x, y, pixel) && (pixel & 0xFF) < 128)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(inked(0, 0, w / 3, h / 4));
+        EXPECT_TRUE(inked(w * 2 / 3, h * 3 / 4, w, h));
+        EXPECT_FALSE(inked(0, h * 3 / 4, w / 3, h));
+        EXPECT_FALSE(inked(w * 2 / 3, 0, w, h / 4));
+    }
 }
 
 TEST(PltExport, RefusesWhatItCannotWrite)

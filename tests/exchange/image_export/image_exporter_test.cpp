@@ -4,6 +4,8 @@
 #include "document/page.h"
 #include "exchange/image_export/image_export_formats.h"
 #include "exchange/image_export/shadow_blur.h"
+#include "foundation/images/media_importer_bmp.h"
+#include "foundation/images/media_importer_jpg.h"
 #include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_tiff.h"
 #include "objects/groups/object_root.h"
@@ -99,20 +101,25 @@ TEST(ImageExport, PictureSizeFollowsMatOrientationAndCrop)
     AddSquare(f.page, 1.0, 2.0, 3.0);
     struct Case {
         CZM_MatOrientation orientation;
+        bool fedToCutter;
         bool crop;
         int width;
         int height;
     } cases[] = {
-        // The picture is the mat's height wide and its width high in both orientations.
-        {CZM_MatOrientation::Vertical, false, 2400, 1200},
-        {CZM_MatOrientation::Horizontal, false, 2400, 1200},
+        // The page as the canvas shows it: a vertical mat its height across, a horizontal one its
+        // width; turned for the cutter a horizontal page is its height across as well.
+        {CZM_MatOrientation::Vertical, false, false, 2400, 1200},
+        {CZM_MatOrientation::Horizontal, false, false, 1200, 2400},
+        {CZM_MatOrientation::Horizontal, true, false, 2400, 1200},
         // Cropped: the square plus 0.5 inch across and 0.25 inch down on each side.
-        {CZM_MatOrientation::Vertical, true, 400, 350},
-        {CZM_MatOrientation::Horizontal, true, 400, 350},
+        {CZM_MatOrientation::Vertical, false, true, 400, 350},
+        {CZM_MatOrientation::Horizontal, false, true, 400, 350},
+        {CZM_MatOrientation::Horizontal, true, true, 400, 350},
     };
     for (const Case& c : cases) {
         f.document.SetMatOrientation(c.orientation, false);
         CZM_TalvoImageExportOptions options = At(100.0);
+        options.asFedToCutter = c.fedToCutter;
         options.crop = c.crop;
         options.borderX = 0.5;
         options.borderY = 0.25;
@@ -123,19 +130,35 @@ TEST(ImageExport, PictureSizeFollowsMatOrientationAndCrop)
     }
 }
 
-TEST(ImageExport, AHorizontalPageIsTurnedClockwise)
+TEST(ImageExport, APageStandsAsOnTheCanvasAndTurnsOnlyForTheCutter)
 {
-    Fixture f(12.0, 24.0);
+    Fixture f(24.0, 12.0);
     AddSquare(f.page, 0.0, 0.0, 1.0);
-    for (const auto orientation : {CZM_MatOrientation::Vertical, CZM_MatOrientation::Horizontal}) {
-        f.document.SetMatOrientation(orientation, false);
+    struct Case {
+        CZM_MatOrientation orientation;
+        bool fedToCutter;
+        int cornerX;  // where the page's top-left corner lands, in pixels at 10 dpi
+        int cornerY;
+    } cases[] = {
+        {CZM_MatOrientation::Vertical, false, 5, 5},
+        {CZM_MatOrientation::Vertical, true, 5, 5},
+        {CZM_MatOrientation::Horizontal, false, 5, 5},
+        // Leading edge up: the canvas's top-left corner goes to the top right.
+        {CZM_MatOrientation::Horizontal, true, 114, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.orientation) << c.fedToCutter);
+        f.document.SetMatOrientation(c.orientation, false);
+        CZM_TalvoImageExportOptions options = At(10.0);
+        options.asFedToCutter = c.fedToCutter;
         CZM_TalvoImageExporter exporter;
-        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, At(10.0)));
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
         ASSERT_TRUE(exporter.Render());
-        const bool turned = orientation == CZM_MatOrientation::Horizontal;
-        // The page's top-left corner lands top-left, or top-right once turned.
-        EXPECT_EQ(PixelAt(exporter, 5, 5), turned ? 0xFFFFFFFFu : 0xFFFF0000u);
-        EXPECT_EQ(PixelAt(exporter, 234, 5), turned ? 0xFFFF0000u : 0xFFFFFFFFu);
+        const int width = exporter.GetWidth();
+        const int height = exporter.GetHeight();
+        EXPECT_EQ(PixelAt(exporter, c.cornerX, c.cornerY), 0xFFFF0000u);
+        // The opposite corner of the picture stays blank.
+        EXPECT_EQ(PixelAt(exporter, width - 1 - c.cornerX, height - 1 - c.cornerY), 0xFFFFFFFFu);
     }
 }
 
@@ -322,6 +345,50 @@ TEST(ImageExport, FilesCarryTheirFormatDepthAndResolution)
     ASSERT_TRUE(tiff.GetResolution(dpiX, dpiY));
     EXPECT_EQ(dpiX, 150);
     EXPECT_EQ(dpiY, 150);
+}
+
+TEST(ImageExport, ACroppedPictureKeepsEdgeStrokesWholeInEveryFormat)
+{
+    // A 1-inch outline stroked 0.2 inch wide, black, unfilled: half the stroke lies outside it.
+    Fixture f;
+    CZM_TalvoObjectShape& square = AddSquare(f.page, 1.0, 1.0, 1.0);
+    square.SetFillType(CZM_FillType::None);
+    square.SetStrokeType(CZM_StrokeType::Color);
+    square.SetStrokeColor(0x000000);
+    ASSERT_TRUE(square.SetStrokeWidth(0.2 * kUnits));
+    struct Case {
+        CZM_PictureFormat format;
+        const char* name;
+        std::unique_ptr<CZM_MediaImporter> reader;
+    } cases[] = {
+        {CZM_PictureFormat::Png, "s.png", std::make_unique<CZM_MediaImporterPng>()},
+        {CZM_PictureFormat::Jpeg, "s.jpg", std::make_unique<CZM_MediaImporterJpg>()},
+        {CZM_PictureFormat::Tiff, "s.tif", std::make_unique<CZM_MediaImporterTiff>()},
+        {CZM_PictureFormat::Bmp, "s.bmp", std::make_unique<CZM_MediaImporterBmp>()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_TalvoImageExportOptions options = At(100.0);
+        options.crop = true;
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+        ASSERT_TRUE(exporter.Save(f.dir / c.name, c.format));
+        ASSERT_TRUE(c.reader->Open(f.dir / c.name));
+        int width = 0;
+        int height = 0;
+        c.reader->GetSize(width, height);
+        EXPECT_EQ(width, 120);
+        EXPECT_EQ(height, 120);
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+        ASSERT_TRUE(c.reader->CopyPixels(rgb, nullptr, 24));
+        const auto grey
+            = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; };
+        // Across the middle row: the stroke's outer and inner halves, then the blank inside.
+        EXPECT_LT(grey(2, 60), 64);
+        EXPECT_LT(grey(17, 60), 64);
+        EXPECT_GT(grey(30, 60), 192);
+        EXPECT_LT(grey(117, 60), 64);
+    }
 }
 
 TEST(ImageExport, AFailedWriteIsReportedAndKeepsTheOldFile)
