@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,7 @@
 namespace {
 
 // Main thread only, like every object.
-int gNextSerial = 1;
+std::atomic<int> gNextSerial = 1;  // pictures may be made on an import's worker
 
 constexpr std::uint32_t kStretchColor = 0xFF0000;
 

@@ -58,6 +58,7 @@ std::string CZM_LinkedFileRegistry::KeyOf(const CZM_FilePath& storedFile)
 
 void CZM_LinkedFileRegistry::Add(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail)
 {
+    const std::scoped_lock locked(lock_);
     if (!storedFile.Exists()) {
         return;
     }
@@ -71,6 +72,7 @@ void CZM_LinkedFileRegistry::Add(const CZM_FilePath& storedFile, const CZM_FileP
 
 void CZM_LinkedFileRegistry::Remove(const CZM_FilePath& storedFile)
 {
+    const std::scoped_lock locked(lock_);
     const auto it = entries_.find(KeyOf(storedFile));
     if (it == entries_.end()) {
         return;

@@ -2,12 +2,14 @@
 // thumbnail), so that the files are deleted from disk exactly when the last object using them
 // goes. Copies of an image object or a pattern fill (clipboard, duplicates, undo snapshots,
 // reloaded projects) share their files. Image objects and pattern fills each have a registry of
-// their own. Files are told apart by their full path. Main thread only.
+// their own. Files are told apart by their full path. An import may make pictures and pattern fills
+// on a worker while the window copies or deletes others: the counts are kept under a lock.
 #pragma once
 
 #include "foundation/files/file_path.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 
 class CZM_LinkedFileRegistry {
@@ -36,5 +38,6 @@ private:
     void Add(const CZM_FilePath& storedFile, const CZM_FilePath& thumbnail);
     void Remove(const CZM_FilePath& storedFile);
 
+    std::mutex lock_;
     std::map<std::string, Entry> entries_;
 };

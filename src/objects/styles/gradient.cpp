@@ -5,12 +5,13 @@
 #include "objects/draw/draw_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 // Serial numbers of the program's gradients; every construction takes the next one.
-int gGradientSerial = 0;
+std::atomic<int> gGradientSerial = 0;  // gradients may be made on an import's worker
 
 /// Whether the linear part of the matrix keeps the two directions at right angles; also true
 /// where it flattens either, which leaves nothing to keep.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -28,7 +29,7 @@
 namespace {
 
 // The number the next new pattern picture takes; main thread only, like every object.
-std::uint32_t gNextImageId = 1;
+std::atomic<std::uint32_t> gNextImageId = 1;  // pattern fills may be made on an import's worker
 
 /// Tiles beyond this many are not painted: a damaged file must not stall the painter.
 constexpr long long kMaxTiles = 1'000'000;

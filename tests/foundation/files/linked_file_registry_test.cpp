@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace fs = std::filesystem;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
@@ -56,4 +60,37 @@ TEST(LinkedFileRegistryTest, TellsFilesApartByFolderAndRegistersOnlyExistingOnes
     ASSERT_TRUE(WriteFileBytes(late, "created afterwards"));
     CZM_LinkedFileRegistry::RemoveObjectFile(late);
     EXPECT_TRUE(fs::exists(late));
+}
+
+// An import makes pictures on a worker while the window copies and deletes others: every file
+// still goes with its last user, and none before.
+TEST(LinkedFileRegistryTest, CountsFromSeveralThreadsAtOnceStayExact)
+{
+    TempDir dir;
+    constexpr int kThreads = 4, kFiles = 40;
+    std::vector<CZM_FilePath> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.emplace_back(dir / ("img_" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(WriteFileBytes(files.back(), "png"));
+    }
+    // Each thread adds each file twice and takes one use back: one use per thread stays.
+    std::vector<std::thread> users;
+    for (int t = 0; t < kThreads; ++t) {
+        users.emplace_back([&] {
+            for (const CZM_FilePath& file : files) {
+                CZM_LinkedFileRegistry::AddEntryFile(file, CZM_FilePath());
+                CZM_LinkedFileRegistry::AddEntryFile(file, CZM_FilePath());
+                CZM_LinkedFileRegistry::RemoveEntryFile(file);
+            }
+        });
+    }
+    for (std::thread& user : users)
+        user.join();
+    for (const CZM_FilePath& file : files) {
+        for (int t = 0; t < kThreads - 1; ++t)
+            CZM_LinkedFileRegistry::RemoveEntryFile(file);
+        EXPECT_TRUE(fs::exists(file)) << "one use is left";
+        CZM_LinkedFileRegistry::RemoveEntryFile(file);
+        EXPECT_FALSE(fs::exists(file));
+    }
 }
