@@ -87,7 +87,7 @@ def main():
                 raise JourneyFailure("the killed program did not end")
             time.sleep(0.05)
         s.program = None
-        s.wait_closed(r"^Marlo", "the killed program's windows")
+        s.wait_closed(r"Marlo", "the killed program's windows")
         try:
             s.start_program()
             s.focus(r"^Marlo$", "the offer to recover the work")

@@ -289,8 +289,6 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
         if (object.GetFillAlpha(alpha) == CZM_QueryAnswer::Same) {
             style->SetFillOpacity(std::clamp(alpha, 0.0, 1.0));
         }
-        // The canvas fills by the even-odd rule: a hole stays a hole whichever way it runs.
-        style->SetFillEvenOdd(true);
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor);
     }
     // A dashed cut line is a dashed stroke in SVG, so a dashed outline always gets one.

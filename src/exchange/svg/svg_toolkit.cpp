@@ -141,9 +141,6 @@ void CZM_SvgStyle::Print(std::string& out) const
             out += ";fill-opacity:";
             AppendNumber(out, fillOpacity_);
         }
-        if (evenOdd_) {
-            out += ";fill-rule:evenodd";
-        }
     } else {
         out += "none";
     }

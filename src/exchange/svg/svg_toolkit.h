@@ -70,8 +70,6 @@ public:
     /// Fills with the paint server of that id; the fill colour stays as the fallback of readers
     /// that cannot paint it. Needs the fill-colour flag.
     void SetFillServer(std::string_view id) { fillServer_ = id; }
-    /// Fills by the even-odd rule instead of SVG's nonzero one.
-    void SetFillEvenOdd(bool evenOdd) { evenOdd_ = evenOdd; }
     /// Dash and gap lengths in user units; empty draws the stroke solid.
     void SetDashArray(std::vector<double> lengths) { dashes_ = std::move(lengths); }
     /// Appends ' style="..."'.
@@ -85,7 +83,6 @@ private:
     double fillOpacity_ = 1.0;
     double strokeOpacity_ = 1.0;
     std::string fillServer_;
-    bool evenOdd_ = false;
     std::vector<double> dashes_;
 };
 

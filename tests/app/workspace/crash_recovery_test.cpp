@@ -69,7 +69,7 @@ TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
     const auto saved = std::filesystem::file_size(project);
     LeaveWorkBehind(fixture.temp / "undo", 2, project);
     ASSERT_TRUE(fixture.session.OfferCrashRecovery());
-    EXPECT_EQ(fixture.window.title, "Marlo - Spring cards");
+    EXPECT_EQ(fixture.window.title, "Spring cards - Marlo");
     EXPECT_TRUE(fixture.session.HasUnsavedChanges());
     EXPECT_TRUE(fixture.session.CmdSave());
     EXPECT_TRUE(fixture.window.proposedNames.empty()) << "Save asked for a name";
