@@ -27,11 +27,11 @@ bool BoxInside(const CZM_Bounds& outer, const CZM_Bounds& inner)
 // ---- Nesting index
 
 /// The boxes of a long level on a ladder of grids whose cells double in size from rung to rung.
-/// Each entry is filed once, under the cell of its widened box's top-left corner on the rung
-/// whose cells are at least as large as that box. A cell thus holds only entries of about its own
-/// size, of which few fit in it however densely a sheet is filled, and a question looks at a few
-/// cells of each rung in use. Boxes that are not proper (empty, not finite, or beyond the grids)
-/// are kept aside and always examined.
+/// Each entry is filed once by its reach (the box that holds whatever it may contain), under the
+/// cell of the reach's top-left corner on the rung whose cells are at least as large as the reach. A cell
+/// thus holds only entries of about its own size, of which few fit in it however densely a sheet is filled,
+/// and a question looks at a few cells of each rung in use. Boxes that are not proper (empty, not finite, or
+/// beyond the grids) are kept aside and always examined.
 class CZM_TalvoCutNestIndex {
 public:
     using Entry = CZM_TalvoCutObjectSorterEntry;
@@ -43,16 +43,23 @@ public:
     {
         return {box.left - kSlack, box.top - kSlack, box.right + kSlack, box.bottom + kSlack};
     }
-    /// Necessary for either containment test: `inner` lies inside the widened `outer`.
-    static bool MayContain(const CZM_Bounds& outer, const CZM_Bounds& inner)
+    /// Whatever the entry contains lies in this box: a compound's own box (its test is the boxes'),
+    /// a path's box widened by the slack of the tolerant test.
+    static CZM_Bounds Reach(const Entry& entry)
     {
-        const CZM_Bounds w = Widened(outer);
-        return inner.left > w.left && inner.right < w.right && inner.top > w.top && inner.bottom < w.bottom;
+        return entry.IsCompound() ? entry.Box() : Widened(entry.Box());
+    }
+    /// Necessary for either containment test: `inner` lies inside the reach of `outer`.
+    static bool MayContain(const Entry& outer, const CZM_Bounds& inner)
+    {
+        const CZM_Bounds w = Reach(outer);
+        return inner.left >= w.left && inner.right <= w.right && inner.top >= w.top
+            && inner.bottom <= w.bottom;
     }
 
     void Add(Entry* entry)
     {
-        const std::optional<Place> place = PlaceOf(Widened(entry->Box()));
+        const std::optional<Place> place = PlaceOf(Reach(*entry));
         if (!place) {
             aside_.push_back(entry);
             return;
@@ -61,6 +68,7 @@ public:
         rung.cells[place->key].push_back(entry);
         ++rung.count;
         places_.emplace(entry, *place);
+        paths_ += entry->IsCompound() ? 0 : 1;
     }
 
     void Remove(Entry* entry)
@@ -78,18 +86,19 @@ public:
         }
         --rung.count;
         places_.erase(filed);
+        paths_ -= entry->IsCompound() ? 0 : 1;
     }
 
-    /// Every entry whose widened box may hold `box` (in no order); false when the box is not
-    /// proper and the whole level must be examined.
+    /// Every entry whose reach may hold `box` (in no order); false when the box is not proper and
+    /// the whole level must be examined.
     bool Holders(const CZM_Bounds& box, std::vector<Entry*>& out) const
     {
         if (!IsProper(box) || !InReach(box)) {
             return false;
         }
         out.insert(out.end(), aside_.begin(), aside_.end());
-        // A holder's widened box starts left of and above the box's corner, by less than its
-        // rung's cell size: its cell is the corner's or the one before, in each direction.
+        // A holder's reach starts left of and above the box's corner, by at most its rung's cell
+        // size: its cell is the corner's or the one before, in each direction.
         for (std::size_t r = 0; r < kRungs; ++r) {
             if (rungs_[r].count == 0) {
                 continue;
@@ -101,18 +110,20 @@ public:
         return true;
     }
 
-    /// Every entry whose box may lie inside `box`, widened (in no order); false when the box is
-    /// not proper and the whole level must be examined.
-    bool Inside(const CZM_Bounds& box, std::vector<Entry*>& out) const
+    /// Every entry whose box may lie inside the reach of `outer` (in no order); false when its box
+    /// is not proper and the whole level must be examined.
+    bool Inside(const Entry& outer, std::vector<Entry*>& out) const
     {
-        const CZM_Bounds reach = Widened(Widened(box));
+        const CZM_Bounds& box = outer.Box();
+        // The entries inside have their reach inside this; a compound's reach is its box.
+        const CZM_Bounds reach = paths_ > 0 ? Widened(Reach(outer)) : Reach(outer);
         if (!IsProper(box) || !InReach(reach)) {
             return false;
         }
         out.insert(out.end(), aside_.begin(), aside_.end());
         const double extent = std::max(reach.right - reach.left, reach.bottom - reach.top);
         for (std::size_t r = 0; r < kRungs; ++r) {
-            // Past the first rung, an entry's widened box is larger than the rung below's cells;
+            // Past the first rung, an entry's reach is larger than the rung below's cells;
             // inside the reach it cannot be.
             if (r > 0 && CellSize(r - 1) >= extent) {
                 break;
@@ -208,6 +219,7 @@ private:
     std::array<Rung, kRungs> rungs_;
     std::unordered_map<const Entry*, Place> places_;  // where each filed entry is
     std::vector<Entry*> aside_;
+    std::size_t paths_ = 0;  // filed entries that are not compounds
 };
 
 // ---- Entry list
@@ -270,8 +282,7 @@ CZM_TalvoCutObjectSorterEntryList::Containers(const CZM_TalvoCutObjectSorterEntr
         }
         return found;
     }
-    std::erase_if(found,
-                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(x->Box(), entry.Box()); });
+    std::erase_if(found, [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(*x, entry.Box()); });
     SortByListNumber(found);
     return found;
 }
@@ -280,15 +291,14 @@ std::vector<CZM_TalvoCutObjectSorterEntry*>
 CZM_TalvoCutObjectSorterEntryList::Contained(const CZM_TalvoCutObjectSorterEntry& entry)
 {
     std::vector<CZM_TalvoCutObjectSorterEntry*> found;
-    if (!index_ || !index_->Inside(entry.Box(), found)) {
+    if (!index_ || !index_->Inside(entry, found)) {
         found.clear();
         for (const auto& existing : entries_) {
             found.push_back(existing.get());
         }
         return found;
     }
-    std::erase_if(found,
-                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(entry.Box(), x->Box()); });
+    std::erase_if(found, [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(entry, x->Box()); });
     SortByListNumber(found);
     return found;
 }
