@@ -139,9 +139,12 @@ public:
     }
 
 private:
-    static constexpr int kFinestShift = 3;  // the first rung's cells are 8 units across
-    static constexpr std::size_t kRungs = 24;  // the last rung's cells are 2^26 units across
-    static constexpr double kReach = 1e9;  // internal units; boxes beyond are kept aside
+    // The first rung's cells are 1/16 unit across, below the smallest piece a cutter cuts; the
+    // last rung's are 2^25 units. Beyond the reach (internal units) boxes are kept aside, so that
+    // a cell number on the first rung fits in 32 bits.
+    static constexpr int kFinestShift = -4;
+    static constexpr std::size_t kRungs = 30;
+    static constexpr double kReach = 1e8;
 
     struct Place {
         std::size_t rung;
