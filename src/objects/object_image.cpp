@@ -199,6 +199,11 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
 {
     CZM_Image display;
     display.CopyFrom(image);
+    return WriteDisplayCopy(display);
+}
+
+bool CZM_TalvoObjectImage::WriteDisplayCopy(CZM_Image& display)
+{
     if (!display.ShrinkToInches(displayLimit_, displayResolution_))
         return false;
     const CZM_FilePath folder = GetWorkingImageFolder();
@@ -301,7 +306,13 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     const Files old = CurrentFiles();
     NewFileNames();
     CZM_Image image;
-    if (!LoadImageFile(path, image, true) || !SaveThumbnail(image)) {
+    const bool stored = LoadImageFile(path, image, true);
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int resolutionX = image.GetXResolution();
+    const int resolutionY = image.GetYResolution();
+    // The full picture is not needed beyond this: the display copy is shrunk from it in place.
+    if (!stored || !WriteDisplayCopy(image)) {
         DeleteUnregistered(CurrentFiles(), old);
         RestoreFiles(old);
         return false;
@@ -315,10 +326,10 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     const std::string fileName = path.GetFileName(false);
     SetName(fileName);
     SetLibraryName(fileName);
-    pixelWidth_ = image.GetWidth();
-    pixelHeight_ = image.GetHeight();
-    resolutionX_ = image.GetXResolution();
-    resolutionY_ = image.GetYResolution();
+    pixelWidth_ = width;
+    pixelHeight_ = height;
+    resolutionX_ = resolutionX;
+    resolutionY_ = resolutionY;
     sourcePath_ = path;
     SetRectangleOutline();
     Scale(kUnitsPerInch / resolutionX_, kUnitsPerInch / resolutionY_, CZM_TransformFlags::Store);
