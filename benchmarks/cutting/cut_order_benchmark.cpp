@@ -5,6 +5,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/layout/cut_object_sorter.h"
 #include "objects/object_shape.h"
+#include "support/square_shape.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -21,25 +22,31 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeSquares(int count)
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
     const int columns = static_cast<int>(std::sqrt(count)) + 1;
     for (int i = 0; i < count; ++i) {
-        const double x = 38.4 * (i % columns) + (i * 7 % 5);
-        const double y = 38.4 * (i / columns) + (i * 3 % 11);
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        paths.MoveTo(x, y, CZM_PathEnd::AsIs);
-        paths.LineTo(x + 28.8, y);
-        paths.LineTo(x + 28.8, y + 28.8);
-        paths.LineTo(x, y + 28.8);
-        paths.EndPath(CZM_PathEnd::Close);
-        shapes.push_back(std::move(shape));
+        shapes.push_back(
+            MakeSquareShape(38.4 * (i % columns) + (i * 7 % 5), 38.4 * (i / columns) + (i * 3 % 11), 28.8));
     }
     return shapes;
 }
 
-void BM_OrderAndRenderSquares(benchmark::State& state)
+/// `count` squares filling an 11-inch sheet, 0.7 of their pitch across: the more there are,
+/// the more crowd every inch, hundreds to the inch at 100,000.
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeDenseSheet(int count)
 {
-    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    const int columns = static_cast<int>(std::sqrt(count)) + 1;
+    const double pitch = 11.0 * 96.0 / columns;
+    const double size = 0.7 * pitch;
+    for (int i = 0; i < count; ++i) {
+        shapes.push_back(MakeSquareShape(pitch * (i % columns + 0.04 * (i * 7 % 5)),
+                                         pitch * (i / columns + 0.02 * (i * 3 % 11)), size));
+    }
+    return shapes;
+}
+
+void OrderAndRender(benchmark::State& state, const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes)
+{
+    const int count = static_cast<int>(shapes.size());
     marlo::test::TempDir dir;
-    const auto shapes = MakeSquares(count);
     std::vector<CZM_TalvoObject*> objects;
     for (const auto& shape : shapes) {
         objects.push_back(shape.get());
@@ -57,6 +64,17 @@ void BM_OrderAndRenderSquares(benchmark::State& state)
     (void)CutJobEachIteration(state, request, dir.path());
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_OrderAndRenderSquares(benchmark::State& state)
+{
+    OrderAndRender(state, MakeSquares(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_OrderAndRenderSquares)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_OrderAndRenderDenseSheet(benchmark::State& state)
+{
+    OrderAndRender(state, MakeDenseSheet(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_OrderAndRenderDenseSheet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "exchange/object_importer.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "support/square_shape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,7 @@ namespace {
 
 std::unique_ptr<CZM_TalvoObjectShape> Square(double left, double top, double side)
 {
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(left, top, CZM_PathEnd::AsIs);
-    paths.LineTo(left + side, top);
-    paths.LineTo(left + side, top + side);
-    paths.LineTo(left, top + side);
-    paths.EndPath(CZM_PathEnd::Close);
+    auto shape = MakeSquareShape(left, top, side);
     shape->RefreshGeometry(CZM_TransformFlags::None);
     return shape;
 }

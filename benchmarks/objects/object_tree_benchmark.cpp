@@ -5,6 +5,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "support/square_shape.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +14,6 @@
 
 namespace {
 
-std::unique_ptr<CZM_TalvoObjectShape> Rect(double left, double top, double size)
-{
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(left, top, CZM_PathEnd::AsIs);
-    paths.LineTo(left + size, top);
-    paths.LineTo(left + size, top + size);
-    paths.LineTo(left, top + size);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
-
 /// n rectangles of 10 units on a square grid with a pitch of 12 units.
 std::unique_ptr<CZM_TalvoObjectRoot> BuildPage(int n)
 {
@@ -32,7 +21,7 @@ std::unique_ptr<CZM_TalvoObjectRoot> BuildPage(int n)
     auto* layer = root->AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
     const int columns = static_cast<int>(std::ceil(std::sqrt(n)));
     for (int i = 0; i < n; ++i)
-        layer->AddChild(Rect((i % columns) * 12.0, (i / columns) * 12.0, 10.0));
+        layer->AddChild(MakeSquareShape((i % columns) * 12.0, (i / columns) * 12.0, 10.0));
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -53,6 +54,13 @@ bool IsInvertible(const CZM_Matrix& m)
 {
     const double det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
     return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+
+bool IsPngData(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::array<std::uint8_t, 8> kSignature {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() > kSignature.size()
+        && std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
 void RemoveFile(const CZM_FilePath& path)
@@ -192,6 +200,11 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
 {
     CZM_Image display;
     display.CopyFrom(image);
+    return WriteDisplayCopy(display);
+}
+
+bool CZM_TalvoObjectImage::WriteDisplayCopy(CZM_Image& display)
+{
     if (!display.ShrinkToInches(displayLimit_, displayResolution_))
         return false;
     const CZM_FilePath folder = GetWorkingImageFolder();
@@ -199,7 +212,9 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
     CZM_FilePath path;
     path.SetToChild(FileName("img_", "_th.png"), folder);
-    if (!display.SavePng(path))
+    // The display copy only shows the stored picture on the page: quick to write beats small.
+    if (!SavePngFile(display.GetWidth(), display.GetHeight(), display.GetBitsPerPixel(), display.GetPixels(),
+                     path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast))
         return false;
     displayWidth_ = display.GetWidth();
     displayHeight_ = display.GetHeight();
@@ -215,13 +230,21 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
         return false;
     if (!store)
         return true;
+    // A JPEG or PNG is stored as the user's file holds it; only another kind of picture is
+    // encoded, once. The source path names the user's file, so no import copy is written.
     const std::string extension = LowerExtension(path);
-    if (extension == "jpg" || extension == "jpeg") {
+    const bool jpeg = extension == "jpg" || extension == "jpeg";
+    if (jpeg || extension == "png") {
         const std::optional<std::vector<std::uint8_t>> bytes = path.ReadWholeFile();
-        return bytes && StoreJpeg(*bytes, true);
+        if (!bytes)
+            return false;
+        if (jpeg)
+            return StoreJpeg(*bytes, false);
+        if (IsPngData(*bytes))
+            return StorePng(*bytes, false);
     }
     const std::vector<std::uint8_t> png = out.EncodePng();
-    return StorePng(png, true);
+    return StorePng(png, false);
 }
 
 bool CZM_TalvoObjectImage::LoadStoredImage(CZM_Image& out) const
@@ -229,11 +252,13 @@ bool CZM_TalvoObjectImage::LoadStoredImage(CZM_Image& out) const
     if (storedPath_.IsEmpty() || !storedPath_.Exists())
         return false;
     const std::string extension = storedPath_.GetExtension(false);
+    // A stored PNG may be the user's own file: it is read as an import reads it (32 bits, clear
+    // pixels white, a background colour keyed out), which is what the stored picture holds.
+    if (extension == "png")
+        return ReadPictureFile(storedPath_.GetFsPath(), out);
     std::unique_ptr<CZM_Image> reader;
     if (extension == "jpg")
         reader = std::make_unique<CZM_ImageJpg>();
-    else if (extension == "png")
-        reader = std::make_unique<CZM_ImagePng>();
     else
         return false;
     if (!reader->LoadFile(storedPath_))
@@ -282,7 +307,13 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     const Files old = CurrentFiles();
     NewFileNames();
     CZM_Image image;
-    if (!LoadImageFile(path, image, true) || !SaveThumbnail(image)) {
+    const bool stored = LoadImageFile(path, image, true);
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int resolutionX = image.GetXResolution();
+    const int resolutionY = image.GetYResolution();
+    // The full picture is not needed beyond this: the display copy is shrunk from it in place.
+    if (!stored || !WriteDisplayCopy(image)) {
         DeleteUnregistered(CurrentFiles(), old);
         RestoreFiles(old);
         return false;
@@ -296,10 +327,10 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     const std::string fileName = path.GetFileName(false);
     SetName(fileName);
     SetLibraryName(fileName);
-    pixelWidth_ = image.GetWidth();
-    pixelHeight_ = image.GetHeight();
-    resolutionX_ = image.GetXResolution();
-    resolutionY_ = image.GetYResolution();
+    pixelWidth_ = width;
+    pixelHeight_ = height;
+    resolutionX_ = resolutionX;
+    resolutionY_ = resolutionY;
     sourcePath_ = path;
     SetRectangleOutline();
     Scale(kUnitsPerInch / resolutionX_, kUnitsPerInch / resolutionY_, CZM_TransformFlags::Store);

@@ -58,8 +58,8 @@ public:
     /// cannot be written, the object then unchanged.
     [[nodiscard]] bool SetImage(const CZM_Image& image, CZM_SetImageFlags flags);
     /// Reads a picture file through the media importer that accepts it, as 32-bit pixels with
-    /// the file's resolution. With `store` the file is also stored: a JPEG byte for byte, any
-    /// other format encoded as PNG.
+    /// the file's resolution. With `store` the file is also stored: a JPEG or PNG byte for byte,
+    /// any other format encoded as PNG.
     [[nodiscard]] bool LoadImageFile(const CZM_FilePath& path, CZM_Image& out, bool store);
     /// Writes the bytes as the stored picture (and, with `withImportCopy`, as the import copy).
     [[nodiscard]] bool StoreJpeg(std::span<const std::uint8_t> bytes, bool withImportCopy);
@@ -171,6 +171,8 @@ private:
     static void DeleteUnregistered(const Files& files, const Files& kept);
     [[nodiscard]] bool Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                              CZM_ImageDataType type);
+    /// SaveThumbnail on a picture that is not needed afterwards: it is shrunk in place.
+    [[nodiscard]] bool WriteDisplayCopy(CZM_Image& picture);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
 

@@ -2,13 +2,19 @@
 
 #include "foundation/binary/bit_reader_little_endian.h"
 #include "foundation/binary/bit_stream_little_endian.h"
+#include "foundation/files/file_path.h"
+#include "foundation/images/bmp_image.h"
 #include "foundation/images/image.h"
+#include "foundation/images/media_importer_registry.h"
+#include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,18 @@ std::filesystem::path WriteHalvesPng(const marlo::test::TempDir& dir, int width,
     const std::filesystem::path path = dir.path() / "halves.png";
     EXPECT_TRUE(image.SavePng(path));
     return path;
+}
+
+/// The import copies in the working image folder.
+int CountImportCopies()
+{
+    int count = 0;
+    const auto folder = CZM_TalvoObjectImage::GetWorkingImageFolder().GetFsPath();
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+        count += entry.path().filename().string().starts_with("img_import_") ? 1 : 0;
+    }
+    return count;
 }
 
 /// True when every channel lies within 24 of the expected one: scaling smooths the edges.
@@ -251,4 +269,65 @@ TEST(ObjectImage, BinaryRecordWithoutUsableDataStoresNothing)
     EXPECT_TRUE(copy.GetStoredPath().IsEmpty());
     CZM_Image pixels;
     EXPECT_FALSE(copy.LoadStoredImage(pixels));
+}
+
+TEST(ObjectImage, ImportStoresAPngAsItIsAndEncodesOtherPicturesOnce)
+{
+    // A picture in the kinds a user brings: colour with clear and translucent pixels at 300 dpi,
+    // a palette, grey, and a BMP, which has no stored form of its own. The stored picture must
+    // read back as the picture read on import and stored encoded as PNG reads back.
+    marlo::test::TempDir dir;
+    constexpr int kWidth = 23;
+    constexpr int kHeight = 17;
+    std::vector<std::uint8_t> rgba(kWidth * kHeight * 4);
+    std::vector<std::uint8_t> grey(kWidth * kHeight);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    }
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = static_cast<std::uint8_t>(i * 13 % 5);  // also the palette's indices
+    }
+    const std::vector<std::uint8_t> palette {0, 0, 0, 0, 255, 0, 0,  0,  0,  255,
+                                             0, 0, 0, 0, 255, 0, 90, 90, 90, 0};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;  // empty: written as a BMP
+    };
+    const Case cases[] {
+        {"colour.png", EncodePngData(kWidth, kHeight, 32, rgba, {}, 300, 300)},
+        {"palette.png", EncodePngData(kWidth, kHeight, 8, grey, palette)},
+        {"grey.png", EncodePngData(kWidth, kHeight, 8, grey)},
+        {"colour.bmp", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int copies = CountImportCopies();
+        const std::filesystem::path file = dir.path() / c.name;
+        if (c.bytes.empty()) {
+            ASSERT_TRUE(SaveBmpFile(kWidth, kHeight, 32, rgba, file));
+        } else {
+            ASSERT_TRUE(CZM_FilePath(file).WriteWholeFile(c.bytes, true));
+        }
+        CZM_Image read;
+        ASSERT_TRUE(ReadPictureFile(file, read));
+        const std::filesystem::path encoded = dir.path() / "encoded.png";
+        ASSERT_TRUE(CZM_FilePath(encoded).WriteWholeFile(read.EncodePng(), true));
+        CZM_ImagePng expected;  // the picture as it was stored encoded, read back
+        ASSERT_TRUE(expected.LoadFile(encoded));
+
+        CZM_TalvoObjectImage image;
+        ASSERT_TRUE(image.ImportFile(CZM_FilePath(file)));
+        EXPECT_EQ(image.GetSourcePath().GetFsPath(), file) << "no import copy stands in for the file";
+        const auto stored = image.GetStoredPath().ReadWholeFile();
+        ASSERT_TRUE(stored);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(*stored, c.bytes) << "a PNG is stored byte for byte";
+        }
+        CZM_Image pixels;
+        ASSERT_TRUE(image.LoadStoredImage(pixels));
+        EXPECT_EQ(pixels.GetWidth(), expected.GetWidth());
+        EXPECT_EQ(pixels.GetBitsPerPixel(), expected.GetBitsPerPixel());
+        EXPECT_TRUE(std::ranges::equal(pixels.GetPixels(), expected.GetPixels()));
+        EXPECT_EQ(CountImportCopies(), copies) << "the picture is written once";
+    }
 }

@@ -1,6 +1,7 @@
 // probe convert IN OUT [--dpi N] [--page P]: opens or imports IN and saves or exports OUT, each
 // chosen by its extension. Projects are opened and saved through their codecs; drawings are
-// imported (of a PDF, page P, counted from 1; the first by default). Drawings
+// imported (of a PDF, page P, counted from 1; the first by default); pictures (.png, .jpg, .tif,
+// .bmp, .gif) are placed as File > Import places them, as picture objects. Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default); the other
 // picture formats (.jpg, .bmp, .tif) are rendered as Export renders them, cropped to the artwork.
@@ -64,9 +65,11 @@ const char* DescribeError(CZM_DrelmError error)
 bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& document,
                std::optional<CZM_Bounds>& pageBox)
 {
-    if (IsImportedDrawing(in)) {
-        auto root = ImportDrawing(
-            in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement, pdfPage, &pageBox);
+    if (IsPictureFile(in) || IsImportedDrawing(in)) {
+        auto root = IsPictureFile(in)
+            ? ImportPicture(in, "convert")
+            : ImportDrawing(in, "convert", CZM_ImportFlags::Resolution96 | CZM_ImportFlags::KeepPlacement,
+                            pdfPage, &pageBox);
         if (!root) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 
 #include <algorithm>
@@ -27,6 +28,28 @@ void LoadInstalledStones()
         return true;
     }();
     (void)loaded;
+}
+
+bool IsPictureFile(const std::filesystem::path& path)
+{
+    const std::string ext = LowerExtension(path);
+    for (const char* picture : {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".gif"}) {
+        if (ext == picture) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command)
+{
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->ImportFile(CZM_FilePath(path))) {
+        std::fprintf(stderr, "probe %.*s: cannot read the picture %s\n", static_cast<int>(command.size()),
+                     command.data(), path.c_str());
+        return nullptr;
+    }
+    return image;
 }
 
 bool IsImportedDrawing(const std::filesystem::path& path)

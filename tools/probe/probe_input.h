@@ -19,6 +19,13 @@ std::string LowerExtension(const std::filesystem::path& path);
 /// rhinestone fills find their stones by name.
 void LoadInstalledStones();
 
+/// True for the pictures File > Import places as picture objects: PNG, JPEG, TIFF, BMP and GIF.
+bool IsPictureFile(const std::filesystem::path& path);
+
+/// Imports a picture as File > Import does, into a picture object measured at the picture's
+/// resolution. On failure prints "probe COMMAND: why" on standard error and answers null.
+std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command);
+
 /// True when an importer reads files of this extension.
 bool IsImportedDrawing(const std::filesystem::path& path);
 

@@ -7,8 +7,10 @@
 #include "objects/object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -24,14 +26,16 @@ bool BoxInside(const CZM_Bounds& outer, const CZM_Bounds& inner)
 
 // ---- Nesting index
 
-/// The boxes of a long level on a grid of one-inch cells. Each entry is listed in the cells its
-/// box covers, widened by the slack of the tolerant containment test; entries that cover many
-/// cells are kept aside and always examined.
+/// The boxes of a long level on a ladder of grids whose cells double in size from rung to rung.
+/// Each entry is filed once by its reach (the box that holds whatever it may contain), under the
+/// cell of the reach's top-left corner on the rung whose cells are at least as large as the reach. A cell
+/// thus holds only entries of about its own size, of which few fit in it however densely a sheet is filled,
+/// and a question looks at a few cells of each rung in use. Boxes that are not proper (empty, not finite, or
+/// beyond the grids) are kept aside and always examined.
 class CZM_TalvoCutNestIndex {
 public:
     using Entry = CZM_TalvoCutObjectSorterEntry;
 
-    static constexpr double kCell = 96.0;
     // A tolerant containment lets every side of the inner box stick out by up to 20 whole units.
     static constexpr double kSlack = 21.0;
 
@@ -39,107 +43,186 @@ public:
     {
         return {box.left - kSlack, box.top - kSlack, box.right + kSlack, box.bottom + kSlack};
     }
-    /// Necessary for either containment test: `inner` lies inside the widened `outer`.
-    static bool MayContain(const CZM_Bounds& outer, const CZM_Bounds& inner)
+    /// Whatever the entry contains lies in this box: a compound's own box (its test is the boxes'),
+    /// a path's box widened by the slack of the tolerant test.
+    static CZM_Bounds Reach(const Entry& entry)
     {
-        const CZM_Bounds w = Widened(outer);
-        return inner.left > w.left && inner.right < w.right && inner.top > w.top && inner.bottom < w.bottom;
+        return entry.IsCompound() ? entry.Box() : Widened(entry.Box());
+    }
+    /// Necessary for either containment test: `inner` lies inside the reach of `outer`.
+    static bool MayContain(const Entry& outer, const CZM_Bounds& inner)
+    {
+        const CZM_Bounds w = Reach(outer);
+        return inner.left >= w.left && inner.right <= w.right && inner.top >= w.top
+            && inner.bottom <= w.bottom;
     }
 
     void Add(Entry* entry)
     {
-        const Range r = RangeOf(Widened(entry->Box()));
-        if (r.Cells() > kLargeCells) {
-            large_.push_back(entry);
+        const std::optional<Place> place = PlaceOf(Reach(*entry));
+        if (!place) {
+            aside_.push_back(entry);
             return;
         }
-        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
-            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-                cells_[Key(x, y)].push_back(entry);
-            }
-        }
+        Rung& rung = rungs_[place->rung];
+        rung.cells[place->key].push_back(entry);
+        ++rung.count;
+        places_.emplace(entry, *place);
+        paths_ += entry->IsCompound() ? 0 : 1;
     }
 
     void Remove(Entry* entry)
     {
-        const Range r = RangeOf(Widened(entry->Box()));
-        if (r.Cells() > kLargeCells) {
-            std::erase(large_, entry);
+        const auto filed = places_.find(entry);
+        if (filed == places_.end()) {
+            std::erase(aside_, entry);
             return;
         }
-        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
-            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-                auto cell = cells_.find(Key(x, y));
-                if (cell != cells_.end()) {
-                    std::erase(cell->second, entry);
-                }
-            }
+        Rung& rung = rungs_[filed->second.rung];
+        const auto cell = rung.cells.find(filed->second.key);
+        std::erase(cell->second, entry);
+        if (cell->second.empty()) {
+            rung.cells.erase(cell);
         }
+        --rung.count;
+        places_.erase(filed);
+        paths_ -= entry->IsCompound() ? 0 : 1;
     }
 
-    /// Entries whose widened box covers the point's cell.
-    void AtPoint(double x, double y, std::vector<Entry*>& out) const
+    /// Every entry whose reach may hold `box` (in no order); false when the box is not proper and
+    /// the whole level must be examined.
+    bool Holders(const CZM_Bounds& box, std::vector<Entry*>& out) const
     {
-        out.insert(out.end(), large_.begin(), large_.end());
-        const auto cell = cells_.find(Key(Cell(x), Cell(y)));
-        if (cell != cells_.end()) {
-            out.insert(out.end(), cell->second.begin(), cell->second.end());
-        }
-    }
-
-    /// Entries listed in the cells the box covers (with repeats); false when the box covers too
-    /// many cells to be worth it.
-    bool InBox(const CZM_Bounds& box, std::vector<Entry*>& out) const
-    {
-        const Range r = RangeOf(box);
-        if (r.Cells() > kMaxQueryCells) {
+        if (!IsProper(box) || !InReach(box)) {
             return false;
         }
-        out.insert(out.end(), large_.begin(), large_.end());
-        for (std::int64_t y = r.y0; y <= r.y1; ++y) {
-            for (std::int64_t x = r.x0; x <= r.x1; ++x) {
-                const auto cell = cells_.find(Key(x, y));
-                if (cell != cells_.end()) {
-                    out.insert(out.end(), cell->second.begin(), cell->second.end());
-                }
+        out.insert(out.end(), aside_.begin(), aside_.end());
+        // A holder's reach starts left of and above the box's corner, by at most its rung's cell
+        // size: its cell is the corner's or the one before, in each direction.
+        for (std::size_t r = 0; r < kRungs; ++r) {
+            if (rungs_[r].count == 0) {
+                continue;
             }
+            const double size = CellSize(r);
+            Collect(rungs_[r], Cell(box.left - size, size), Cell(box.left, size), Cell(box.top - size, size),
+                    Cell(box.top, size), out);
+        }
+        return true;
+    }
+
+    /// Every entry whose box may lie inside the reach of `outer` (in no order); false when its box
+    /// is not proper and the whole level must be examined.
+    bool Inside(const Entry& outer, std::vector<Entry*>& out) const
+    {
+        const CZM_Bounds& box = outer.Box();
+        // The entries inside have their reach inside this; a compound's reach is its box.
+        const CZM_Bounds reach = paths_ > 0 ? Widened(Reach(outer)) : Reach(outer);
+        if (!IsProper(box) || !InReach(reach)) {
+            return false;
+        }
+        out.insert(out.end(), aside_.begin(), aside_.end());
+        const double extent = std::max(reach.right - reach.left, reach.bottom - reach.top);
+        for (std::size_t r = 0; r < kRungs; ++r) {
+            // Past the first rung, an entry's reach is larger than the rung below's cells;
+            // inside the reach it cannot be.
+            if (r > 0 && CellSize(r - 1) >= extent) {
+                break;
+            }
+            if (rungs_[r].count == 0) {
+                continue;
+            }
+            const double size = CellSize(r);
+            Collect(rungs_[r], Cell(reach.left, size), Cell(reach.right, size), Cell(reach.top, size),
+                    Cell(reach.bottom, size), out);
         }
         return true;
     }
 
 private:
-    static constexpr std::int64_t kLargeCells = 64;
-    static constexpr std::int64_t kMaxQueryCells = 4096;
-    static constexpr std::int64_t kLimit = std::int64_t {1} << 30;
+    // The first rung's cells are 1/16 unit across, below the smallest piece a cutter cuts; the
+    // last rung's are 2^25 units. Beyond the reach (internal units) boxes are kept aside, so that
+    // a cell number on the first rung fits in 32 bits.
+    static constexpr int kFinestShift = -4;
+    static constexpr std::size_t kRungs = 30;
+    static constexpr double kReach = 1e8;
 
-    struct Range {
-        std::int64_t x0, y0, x1, y1;
-        std::int64_t Cells() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    struct Place {
+        std::size_t rung;
+        std::uint64_t key;
+    };
+    struct Rung {
+        std::unordered_map<std::uint64_t, std::vector<Entry*>> cells;
+        std::size_t count = 0;
     };
 
-    static std::int64_t Cell(double v)
+    static double CellSize(std::size_t rung)
     {
-        const double c = std::floor(v / kCell);
-        if (!(c > -static_cast<double>(kLimit))) {  // also NaN
-            return -kLimit;
-        }
-        return c < static_cast<double>(kLimit) ? static_cast<std::int64_t>(c) : kLimit;
+        return std::ldexp(1.0, kFinestShift + static_cast<int>(rung));
     }
-    static Range RangeOf(const CZM_Bounds& b)
+    static std::int64_t Cell(double v, double size)
     {
-        const std::int64_t x0 = Cell(b.left);
-        const std::int64_t x1 = Cell(b.right);
-        const std::int64_t y0 = Cell(b.top);
-        const std::int64_t y1 = Cell(b.bottom);
-        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        return static_cast<std::int64_t>(std::floor(v / size));
     }
     static std::uint64_t Key(std::int64_t x, std::int64_t y)
     {
-        return (static_cast<std::uint64_t>(x + kLimit) << 32) ^ static_cast<std::uint64_t>(y + kLimit);
+        constexpr std::int64_t kBias = std::int64_t {1} << 31;
+        return (static_cast<std::uint64_t>(x + kBias) << 32) | static_cast<std::uint64_t>(y + kBias);
+    }
+    static bool IsProper(const CZM_Bounds& b)
+    {
+        return std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right)
+            && std::isfinite(b.bottom) && b.left <= b.right && b.top <= b.bottom;
+    }
+    static bool InReach(const CZM_Bounds& b)
+    {
+        return b.left > -kReach && b.top > -kReach && b.right < kReach && b.bottom < kReach;
+    }
+    static std::optional<Place> PlaceOf(const CZM_Bounds& w)
+    {
+        if (!IsProper(w) || !InReach(w)) {
+            return std::nullopt;
+        }
+        const double extent = std::max(w.right - w.left, w.bottom - w.top);
+        for (std::size_t r = 0; r < kRungs; ++r) {
+            const double size = CellSize(r);
+            if (extent <= size) {
+                return Place {r, Key(Cell(w.left, size), Cell(w.top, size))};
+            }
+        }
+        return std::nullopt;
     }
 
-    std::unordered_map<std::uint64_t, std::vector<Entry*>> cells_;
-    std::vector<Entry*> large_;
+    /// The entries of the cells in the range; a range with more cells than the rung has filled
+    /// ones reads the rung's cells instead.
+    static void Collect(const Rung& rung, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                        std::vector<Entry*>& out)
+    {
+        const double cells = (static_cast<double>(x1 - x0) + 1.0) * (static_cast<double>(y1 - y0) + 1.0);
+        if (cells > static_cast<double>(rung.cells.size())) {
+            for (const auto& [key, entries] : rung.cells) {
+                const std::int64_t x = static_cast<std::int64_t>(key >> 32) - (std::int64_t {1} << 31);
+                const std::int64_t y
+                    = static_cast<std::int64_t>(key & 0xFFFFFFFFu) - (std::int64_t {1} << 31);
+                if (x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+                    out.insert(out.end(), entries.begin(), entries.end());
+                }
+            }
+            return;
+        }
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                const auto cell = rung.cells.find(Key(x, y));
+                if (cell != rung.cells.end()) {
+                    out.insert(out.end(), cell->second.begin(), cell->second.end());
+                }
+            }
+        }
+    }
+
+    std::array<Rung, kRungs> rungs_;
+    std::unordered_map<const Entry*, Place> places_;  // where each filed entry is
+    std::vector<Entry*> aside_;
+    std::size_t paths_ = 0;  // filed entries that are not compounds
 };
 
 // ---- Entry list
@@ -195,15 +278,14 @@ std::vector<CZM_TalvoCutObjectSorterEntry*>
 CZM_TalvoCutObjectSorterEntryList::Containers(const CZM_TalvoCutObjectSorterEntry& entry)
 {
     std::vector<CZM_TalvoCutObjectSorterEntry*> found;
-    if (!index_) {
+    if (!index_ || !index_->Holders(entry.Box(), found)) {
+        found.clear();
         for (const auto& existing : entries_) {
             found.push_back(existing.get());
         }
         return found;
     }
-    index_->AtPoint(entry.Box().left, entry.Box().top, found);
-    std::erase_if(found,
-                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(x->Box(), entry.Box()); });
+    std::erase_if(found, [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(*x, entry.Box()); });
     SortByListNumber(found);
     return found;
 }
@@ -212,15 +294,14 @@ std::vector<CZM_TalvoCutObjectSorterEntry*>
 CZM_TalvoCutObjectSorterEntryList::Contained(const CZM_TalvoCutObjectSorterEntry& entry)
 {
     std::vector<CZM_TalvoCutObjectSorterEntry*> found;
-    if (!index_ || !index_->InBox(CZM_TalvoCutNestIndex::Widened(entry.Box()), found)) {
+    if (!index_ || !index_->Inside(entry, found)) {
         found.clear();
         for (const auto& existing : entries_) {
             found.push_back(existing.get());
         }
         return found;
     }
-    std::erase_if(found,
-                  [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(entry.Box(), x->Box()); });
+    std::erase_if(found, [&](const auto* x) { return !CZM_TalvoCutNestIndex::MayContain(entry, x->Box()); });
     SortByListNumber(found);
     return found;
 }

@@ -87,17 +87,13 @@ public:
         }
     }
 
-    /// The scan of the plain rule: the first live piece, replaced by each later one that beats
-    /// the best so far.
-    std::size_t Anchor() const
+    /// The first live position >= from that replaces `best` (any live one when best is null).
+    std::size_t FirstAfter(std::size_t from, const AnchorKeys* best) const
     {
-        std::size_t best = FirstAfter(0, nullptr);
-        for (std::size_t next = FirstAfter(best + 1, &keys_[best]); next != kNone;
-             next = FirstAfter(next + 1, &keys_[next])) {
-            best = next;
-        }
-        return best;
+        return Find(1, 0, size_, from, best);
     }
+    const AnchorKeys& KeysAt(std::size_t position) const { return keys_[position]; }
+    std::size_t Size() const { return keys_.size(); }
 
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
@@ -106,12 +102,6 @@ private:
     {
         minFirst_[n] = std::min(minFirst_[2 * n], minFirst_[2 * n + 1]);
         minSecond_[n] = std::min(minSecond_[2 * n], minSecond_[2 * n + 1]);
-    }
-
-    /// The first live position >= from that replaces `best` (any live one when best is null).
-    std::size_t FirstAfter(std::size_t from, const AnchorKeys* best) const
-    {
-        return Find(1, 0, size_, from, best);
     }
 
     std::size_t Find(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from,
@@ -147,6 +137,55 @@ private:
     std::vector<double> minSecond_;
     std::size_t size_ = 1;
     double band_;
+};
+
+/// The plain rule's scan, kept between steps: the first live piece, then each later one that
+/// replaces the best so far. Taking a piece off the chain changes nothing before it, and taking
+/// any other piece changes nothing at all, so only the chain's tail from the taken piece on is
+/// scanned again.
+class AnchorChain {
+public:
+    AnchorChain(std::vector<AnchorKeys> keys, double band)
+        : tree_(std::move(keys), band)
+        , link_(tree_.Size(), kOff)
+    {
+        Extend();
+    }
+
+    /// The corner-most live piece.
+    std::size_t Anchor() const { return chain_.back(); }
+
+    void Remove(std::size_t position)
+    {
+        tree_.Remove(position);
+        if (link_[position] == kOff) {
+            return;
+        }
+        const std::size_t at = link_[position];
+        for (std::size_t i = at; i < chain_.size(); ++i) {
+            link_[chain_[i]] = kOff;
+        }
+        chain_.resize(at);
+        Extend();
+    }
+
+private:
+    static constexpr std::size_t kOff = std::numeric_limits<std::size_t>::max();
+
+    void Extend()
+    {
+        std::size_t next = chain_.empty() ? tree_.FirstAfter(0, nullptr)
+                                          : tree_.FirstAfter(chain_.back() + 1, &tree_.KeysAt(chain_.back()));
+        while (next != AnchorTree::kNone) {
+            link_[next] = chain_.size();
+            chain_.push_back(next);
+            next = tree_.FirstAfter(next + 1, &tree_.KeysAt(next));
+        }
+    }
+
+    AnchorTree tree_;
+    std::vector<std::size_t> link_;  // each piece's place on the chain, or kOff
+    std::vector<std::size_t> chain_;  // positions, the anchor last
 };
 
 /// The live boxes on a grid, for the nearest piece. A box is listed in every cell it overlaps;
@@ -329,7 +368,7 @@ std::vector<std::size_t> CZM_CutWalkOrder(std::span<const CZM_Bounds> boxes, CZM
     for (const CZM_Bounds& box : boxes) {
         keys.push_back(KeysOf(mode, box));
     }
-    AnchorTree anchors(std::move(keys), band);
+    AnchorChain anchors(std::move(keys), band);
     NearestGrid nearby(boxes);
     std::vector<bool> taken(count, false);
     std::size_t last = count - 1;  // the last live piece in list order

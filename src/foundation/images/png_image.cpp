@@ -263,7 +263,7 @@ public:
 
 bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, int height, int bitsPerPixel,
                 const std::uint8_t* pixels, std::span<const std::uint8_t> palette, std::uint8_t* rowBuffer,
-                int xResolution, int yResolution)
+                int xResolution, int yResolution, CZM_PngCompression compression)
 {
     png_structp png = writer.png_;
     png_infop info = writer.info_;
@@ -271,7 +271,7 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
         return false;
 
     png_set_write_fn(png, &out, AppendToBlock, FlushNothing);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, compression == CZM_PngCompression::Fast ? 1 : 9);
     int colorType = bitsPerPixel == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     if (!palette.empty()) {
         std::array<png_color, 256> entries {};
@@ -311,7 +311,7 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
 std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
                                         std::span<const std::uint8_t> palette, int xResolution,
-                                        int yResolution)
+                                        int yResolution, CZM_PngCompression compression)
 {
     const bool paletteFits
         = palette.empty() || (bitsPerPixel == 8 && palette.size() % 4 == 0 && palette.size() <= 256 * 4);
@@ -332,17 +332,17 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(width) * 4);
     if (!EncodeInto(writer, out, width, height, bitsPerPixel, pixels.data(), palette, rowBuffer.data(),
-                    xResolution, yResolution))
+                    xResolution, yResolution, compression))
         return {};
     return out;
 }
 
 bool SavePngFile(int width, int height, int bitsPerPixel, std::span<const std::uint8_t> pixels,
                  const std::filesystem::path& path, std::span<const std::uint8_t> palette, int xResolution,
-                 int yResolution)
+                 int yResolution, CZM_PngCompression compression)
 {
     const std::vector<std::uint8_t> bytes
-        = EncodePngData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution);
+        = EncodePngData(width, height, bitsPerPixel, pixels, palette, xResolution, yResolution, compression);
     if (bytes.empty())
         return false;
     return CZM_SafeFileWriter::WriteWholeFile(

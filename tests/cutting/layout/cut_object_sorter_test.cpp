@@ -318,3 +318,89 @@ TEST_F(CutOrderTest, RhinestonesAreCutAsTheirStones)
     const auto moves = SortAndEmit({square.get()}, CZM_CutSortMode::TopLeft, 3);
     EXPECT_EQ(static_cast<int>(moves.size()), template_->GetStoneCount());
 }
+
+namespace {
+
+/// FNV-1a over the recorded calls, each ended by a newline.
+std::uint64_t HashCalls(const std::vector<std::string>& calls)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& call : calls) {
+        for (const char c : call + '\n') {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+/// A dense sheet: thousands of tiny squares, many to the inch and overlapping, rings with holes,
+/// squares nested three deep and large outlines around hundreds of pieces, in shuffled order.
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeDenseSheet()
+{
+    std::mt19937 random(2024);
+    const auto between
+        = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    for (int i = 0; i < 2500; ++i) {
+        const double x = between(0, 1900);
+        const double y = between(0, 1900);
+        const double size = between(4, 20);
+        shapes.push_back(MakeRect(x, y, x + size, y + size));
+    }
+    for (int i = 0; i < 200; ++i) {
+        const double x = between(0, 1800);
+        const double y = between(0, 1800);
+        const double size = between(30, 150);
+        auto ring = MakeRect(x, y, x + size, y + size);
+        CZM_TalvoPathList& paths = ring->GetPathList();
+        paths.MoveTo(x + size / 4, y + size / 4, CZM_PathEnd::AsIs);
+        paths.LineTo(x + size * 3 / 4, y + size / 4);
+        paths.LineTo(x + size * 3 / 4, y + size * 3 / 4);
+        paths.LineTo(x + size / 4, y + size * 3 / 4);
+        paths.EndPath(CZM_PathEnd::Close);
+        shapes.push_back(std::move(ring));
+    }
+    for (int i = 0; i < 150; ++i) {
+        const double x = between(0, 1800);
+        const double y = between(0, 1800);
+        for (const double inset : {0.0, 15.0, 30.0}) {
+            shapes.push_back(MakeRect(x + inset, y + inset, x + 90 - inset, y + 90 - inset));
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double x = between(0, 1200);
+        const double y = between(0, 1200);
+        const double size = between(300, 700);
+        shapes.push_back(MakeRect(x, y, x + size, y + size));
+    }
+    std::shuffle(shapes.begin(), shapes.end(), random);
+    return shapes;
+}
+
+}  // namespace
+
+TEST_F(CutOrderTest, DenseSheetIsCutInTheSameOrderAsBefore)
+{
+    // The calls this sheet gives when every level is searched whole, entry by entry: the indexes
+    // of the nesting and of the walk may only make the search faster, never change what is cut
+    // or in which order.
+    const auto shapes = MakeDenseSheet();
+    std::vector<CZM_TalvoObject*> objects;
+    for (const auto& shape : shapes) {
+        objects.push_back(shape.get());
+    }
+    struct Case {
+        CZM_CutSortMode mode;
+        int flags;
+        std::uint64_t hash;
+    };
+    for (const Case& c : {Case {CZM_CutSortMode::TopLeft, 1, 15686104023059382230ull},
+                          Case {CZM_CutSortMode::TopLeft, 35, 7286951971667927356ull},
+                          Case {CZM_CutSortMode::BottomRight, 3, 8584587872391840680ull},
+                          Case {CZM_CutSortMode::Left, 1, 6690914413903178926ull},
+                          Case {CZM_CutSortMode::Right, 3, 8427447133880021986ull}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " flags " << c.flags);
+        SortAndEmit(objects, c.mode, c.flags);
+        EXPECT_EQ(HashCalls(calls), c.hash);
+    }
+}
