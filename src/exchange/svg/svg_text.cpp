@@ -5,6 +5,7 @@
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "objects/text/system_font_face.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,6 +32,18 @@ std::vector<std::string> Families(std::string_view list)
     return out;
 }
 
+/// The generic families of CSS, which stand for whatever font the system draws them with.
+bool IsGenericFamily(std::string_view family)
+{
+    for (const std::string_view generic :
+         {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"}) {
+        if (family == generic) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CZM_SvgFonts::CZM_SvgFonts() = default;
@@ -45,9 +58,25 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
     font = std::make_unique<CZM_TalvoFont>();
     font->SetBold(style.bold);
     font->SetItalic(style.italic);
-    for (const std::string& family : Families(style.fontFamily)) {
-        font->SetSystemFont(family);
-        if (font->GetSystemFace() != nullptr) {
+    const auto opens = [&font](const std::string& name) {
+        font->SetSystemFont(name);
+        return font->GetSystemFace() != nullptr;
+    };
+    // The families as listed, each with the stand-ins fontconfig binds to it (Arial's metric twin);
+    // then the generic families as fontconfig matches them, as other renderers draw them.
+    const std::vector<std::string> families = Families(style.fontFamily);
+    for (const std::string& family : families) {
+        if (opens(family)) {
+            return *font;
+        }
+        for (const std::string& standIn : CZM_SystemFontFace::BoundFamilies(family)) {
+            if (standIn != family && opens(standIn)) {
+                return *font;
+            }
+        }
+    }
+    for (const std::string& family : families) {
+        if (IsGenericFamily(family) && opens(CZM_SystemFontFace::MatchFamily(family))) {
             return *font;
         }
     }

@@ -249,6 +249,21 @@ std::vector<std::string> CZM_SystemFontFace::BoundFamilies(std::string_view fami
     return families;
 }
 
+std::string CZM_SystemFontFace::MatchFamily(std::string_view family)
+{
+    if (!EnsureFontconfig() || family.empty())
+        return {};
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const std::string text(family);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(text.c_str()));
+    if (FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern) != FcTrue)
+        return {};
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+    return match ? GetString(match.get(), FC_FAMILY) : std::string();
+}
+
 std::vector<std::string> CZM_SystemFontFace::ListPostScriptNames()
 {
     std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "objects/text/system_font_face.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -869,6 +870,45 @@ TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
     const CZM_Bounds end = texts[2]->GetTightBox();
     EXPECT_NEAR(end.right, 380.0, 3.0);
     EXPECT_NEAR(end.bottom, 90.0, 1.0);
+}
+
+TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
+{
+    // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
+    // generic family the font fontconfig matches to it; a list falls through to the first that
+    // answers. Only a list that nothing answers takes the program's default font.
+    const auto matched = [](const std::string& family) {
+        std::string out;
+        marlo::test::RunProgram({"/usr/bin/fc-match", "-f", "%{family[0]}", family}, &out);
+        return out;
+    };
+    struct Case {
+        std::string familyList;
+        std::string family;
+    };
+    const Case cases[] = {
+        {"Liberation Serif", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"sans-serif", matched("sans-serif")},
+        {"'No Such Font', monospace", matched("monospace")},
+        {"'No Such Font', serif, 'Liberation Sans'", "Liberation Sans"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.family.empty()) << c.familyList;
+        const std::string file
+            = Svg("width=\"200\" height=\"50\"",
+                  "<text x=\"10\" y=\"40\" style=\"font-family: " + c.familyList + "\">Ab</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        ASSERT_FALSE(root->Children().empty());
+        const auto* text = CZM_TalvoObjectGroupText::FromObject(root->Children().front().get());
+        ASSERT_NE(text, nullptr) << c.familyList;
+        const CZM_SystemFontFace* face = text->GetGlyph(0)->GetFont().GetSystemFace();
+        ASSERT_NE(face, nullptr) << c.familyList;
+        EXPECT_EQ(face->GetFamily(), c.family) << c.familyList;
+    }
 }
 
 TEST(SvgImport, AnEmbeddedPicturesBackgroundColourStaysPainted)
