@@ -150,7 +150,7 @@
 <path_list emw="1" emh="1" emx="6461" >
 <path i="1" t="u" s="941" pts="Mp:336.3125,289 Lp:434,289.3125 Lp:434.3125,385.8125 Lp:336.6875,386.1875 Lp:338.6875,289.875 Z;"/>
 </path_list>
-<rhinestone name="Square.svg" sizemm="2.5" spacingmm="1" fill="false" />
+<rhinestone name="Stone Round.svg" sizemm="2.5" spacingmm="1" fill="false" />
 </shape>
 <shape  id="25" name="" library="" layer_color="0" visible="true" locked="false" expanded="false" fill_type="none" fill_color="4287137928" fill_alpha="1" stroke_type="color" stroke_color="4287137928" stroke_alpha="1" stroke_width="1" stroke_miter="10" stroke_cap="b" stroke_join="m" cutdraw_type="cut" style="normal" shadow_type="rounded" shadow_size="0.05" keep_aspect_ratio="false" selected="false" weld="false" tool="0" perm_group="false" path_object="false" rotate_type="angle" >
 <transform a="1" b="0" c="0" d="0" e="1" f="0" g="0" h="0" i="1" />

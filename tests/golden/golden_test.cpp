@@ -8,6 +8,7 @@
 #include "cutting/flow/file_cut_host.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
 #include "objects/decorations/lattice_settings.h"
 #include "objects/decorations/line_fill_settings.h"
@@ -102,13 +103,16 @@ protected:
         if (GetStrokeStyleList(0) == nullptr) {
             ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
         }
-        stones_ = FindRhinestoneSet(0) ? FindRhinestoneSet(0) : CreateRhinestoneSet(0);
-        ASSERT_NE(stones_, nullptr);
-        if (!stones_->FindShapeByName("Square.svg")) {
-            auto stone = Square(0.0, 0.0, 1.0);
-            stone->SetName("Square.svg");
-            stones_->AddShape(std::move(stone));
+        // The installed stones, as the program loads them at start-up, so that the probe's cut
+        // of the checked-in project gives the checked-in cut.
+        if (FindRhinestoneSet(0) == nullptr) {
+            ASSERT_TRUE(CreateRhinestoneSet(0)->LoadFromFolder(
+                CZM_FilePath(SourcePath("resources/rhinestones")), [](const CZM_FilePath& file) {
+                    return CZM_TalvoObjectImporterSvg().Import(file.GetFsPath(), CZM_ImportFlags::None);
+                }));
         }
+        stone_ = FindRhinestoneSet(0)->FindShapeByName("Stone Round.svg");
+        ASSERT_NE(stone_, nullptr);
     }
 
     /// One page, one layer folder holding a shape, an open path, a group, a text, a text on a
@@ -167,7 +171,7 @@ protected:
         CZM_TalvoRhinestoneSettings stones;
         stones.size = 2.5;
         stones.spacing = 1.0;
-        stones.stone = stones_->FindShapeByName("Square.svg");
+        stones.stone = stone_;
         auto studded = Square(3.5, 3.0, 1.0);
         ASSERT_TRUE(studded->SetRhinestone(&stones, true));
         folder->AddChild(std::move(studded));
@@ -220,7 +224,7 @@ protected:
     }
 
     CZM_TalvoFontManager manager_;
-    CZM_TalvoRhinestoneSet* stones_ = nullptr;
+    const CZM_TalvoRhinestoneShape* stone_ = nullptr;
 };
 
 TEST_F(GoldenTest, EveryKindSavesAndCutsAsCheckedIn)

@@ -29,6 +29,13 @@ void LoadInstalledStones()
     (void)loaded;
 }
 
+void LoadLineStyles()
+{
+    if (GetStrokeStyleList(0) == nullptr) {
+        (void)CreateStrokeStyleList(0)->AddDefaultStyles();
+    }
+}
+
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
     const std::string ext = LowerExtension(path);

@@ -18,6 +18,9 @@ std::string LowerExtension(const std::filesystem::path& path);
 /// Loads the installed stone pictures once, as the program does at start-up, so that a project's
 /// rhinestone fills find their stones by name.
 void LoadInstalledStones();
+/// Makes the program's list of line styles once, with the built-in patterns, as start-up does, so
+/// that a project's dashed outlines find their pattern.
+void LoadLineStyles();
 
 /// True when an importer reads files of this extension.
 bool IsImportedDrawing(const std::filesystem::path& path);
