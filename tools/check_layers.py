@@ -2,8 +2,10 @@
 """Checks that every layer of src/ uses only layers below it, as tools/layers.txt orders them.
 
 A layer's CMakeLists.txt names what it links (DEPENDS); its sources and its tests may include only
-its own headers and those of the layers it reaches through DEPENDS. Layers below "ui" include no
-Qt Widgets header.
+its own headers and those of the layers it reaches through DEPENDS, and may forward-declare only
+classes and structs those layers define (or that no layer defines, such as Qt's). The few forward
+declarations of a higher layer's class that an operation's own signature needs are listed in
+tools/layers.txt with their reasons. Layers below "ui" include no Qt Widgets header.
 """
 import re
 import sys
@@ -13,12 +15,41 @@ TOP = Path(__file__).resolve().parent.parent
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 DECLARE = re.compile(r"marlo_layer\(\s*([\w/]+)(.*?)\)", re.S)
 KEYWORDS = {"DEPENDS", "LIBS", "TEST_LIBS", "QT"}
+ALLOW = re.compile(r"^allow\s+(\S+)\s+([\w:]+):\s*\S")
+
+# Comments, string and character literals and preprocessor lines: they declare nothing.
+NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\''
+                   r"|^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", re.S | re.M)
+NAMESPACE = re.compile(r"(?:\binline\s+)?\bnamespace\s*([\w:]*)\s*$")
+EXTERN = re.compile(r"\bextern\s*$")
+DEFINITION = re.compile(r"(?:^|[\s>])(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*|alignas\s*\([^)]*\)\s*)*"
+                        r"(\w+)\s*(?:final\s*)?(?::(?!:)[^;]*)?$")
+FORWARD = re.compile(r"^\s*(?:template\s*<.*>\s*)?(?:class|struct)\s+(\w+)\s*$", re.S)
+ANONYMOUS = "<anonymous>"
+
+
+def layer_lines():
+    for line in (TOP / "tools/layers.txt").read_text().splitlines():
+        if line.strip() and not line.startswith("#") and not line.startswith("allow "):
+            yield line
+
+
+def read_allowed(errors):
+    """{(file, class)} of the forward declarations tools/layers.txt allows; each needs a reason."""
+    allowed = set()
+    for line in (TOP / "tools/layers.txt").read_text().splitlines():
+        if line.startswith("allow "):
+            match = ALLOW.match(line)
+            if match:
+                allowed.add((match[1], match[2]))
+            else:
+                errors.append(f"tools/layers.txt: \"{line}\" is not \"allow FILE CLASS: reason\"")
+    return allowed
 
 
 def read_ranks():
     ranks = {}
-    for rank, line in enumerate(l for l in (TOP / "tools/layers.txt").read_text().splitlines()
-                                if l.strip() and not l.startswith("#")):
+    for rank, line in enumerate(layer_lines()):
         for name in line.split():
             ranks[name] = (rank, line)
     return ranks
@@ -75,12 +106,91 @@ def files_of(root, name, layers):
             yield path
 
 
+def blank(match):
+    """A space in place of the match, with its line breaks, so that lines keep their numbers."""
+    return " " + "\n" * match[0].count("\n")
+
+
+def declarations(text):
+    """(kind, name, line) for each class or struct the text names at namespace scope: "forward" for
+    a declaration `class X;`, "define" for a definition outside an anonymous namespace. Names carry
+    their namespaces; names nested in a class or a function are not the file's to declare."""
+    code = NOISE.sub(blank, text)
+    scopes = []  # per open brace: the namespace's name ("" for extern "C"), or None for any other
+    others = 0  # the open braces that are no namespace
+    found = []
+    start = 0
+    for match in re.finditer(r"[{};]", code):
+        head = code[start:match.start()]
+        first = start + len(head) - len(head.lstrip())
+        start = match.end()
+        if match[0] == "}":
+            if scopes and scopes.pop() is None:
+                others -= 1
+            continue
+        if others:
+            if match[0] == "{":
+                scopes.append(None)
+                others += 1
+            continue
+        kind, name = None, None
+        if match[0] == "{":
+            namespace = NAMESPACE.search(head)
+            if namespace:
+                scopes.append(namespace[1] or ANONYMOUS)
+                continue
+            if EXTERN.search(head):
+                scopes.append("")
+                continue
+            scopes.append(None)
+            others += 1
+            definition = DEFINITION.search(head)
+            if definition and ANONYMOUS not in scopes and not re.search(r"\benum\b", head):
+                kind, name = "define", definition[1]
+        else:
+            forward = FORWARD.search(head)
+            if forward:
+                kind, name = "forward", forward[1]
+        if kind:
+            names = [scope for scope in scopes if scope and scope != ANONYMOUS]
+            found.append((kind, "::".join(names + [name]), code.count("\n", 0, first) + 1))
+    return found
+
+
+def read_sources(layers):
+    """{layer: [(path, text, declarations)]} of each layer's files, its sources and then its tests."""
+    sources = {}
+    for name in layers:
+        sources[name] = []
+        for root in ("src", "tests"):
+            for path in files_of(root, name, layers):
+                text = path.read_text(errors="replace")
+                sources[name].append((path, text, declarations(text)))
+    return sources
+
+
+def read_definitions(sources):
+    """{class name: layers whose sources define it}."""
+    defined = {}
+    for name, files in sources.items():
+        for path, _, declared in files:
+            if path.is_relative_to(TOP / "src"):
+                for kind, qualified, _ in declared:
+                    if kind == "define":
+                        defined.setdefault(qualified, set()).add(name)
+    return defined
+
+
 def main():
     ranks = read_ranks()
     layers = read_layers()
     qt_widgets = {p.name for p in Path("/usr/include/x86_64-linux-gnu/qt6/QtWidgets").glob("*")}
     ui_rank = ranks["ui"][0]
     errors = []
+    allowed_forward = read_allowed(errors)
+    used_allowances = set()
+    sources = read_sources(layers)
+    defined = read_definitions(sources)
     for name, depends in layers.items():
         rank = rank_of(name, ranks)
         if rank is None:
@@ -95,16 +205,27 @@ def main():
             elif dep_rank[0] == rank[0] and "*" in rank[1]:
                 errors.append(f"src/{name}: DEPENDS on {dep}, a feature beside it")
         allowed = reach(name, layers) | {name}
-        for root in ("src", "tests"):
-            for path in files_of(root, name, layers):
-                for kind, include in INCLUDE.findall(path.read_text(errors="replace")):
-                    where = f"{path.relative_to(TOP)}: includes {include}"
-                    if kind == '"':
-                        target = owner(include, layers)
-                        if target is not None and target not in allowed:
-                            errors.append(f"{where}, from layer {target}, which {name} does not use")
-                    elif rank[0] < ui_rank and (include.startswith("QtWidgets/") or include in qt_widgets):
-                        errors.append(f"{where}: Qt Widgets below the ui layer")
+        for path, text, declared_here in sources[name]:
+            relative = str(path.relative_to(TOP))
+            for kind, include in INCLUDE.findall(text):
+                where = f"{relative}: includes {include}"
+                if kind == '"':
+                    target = owner(include, layers)
+                    if target is not None and target not in allowed:
+                        errors.append(f"{where}, from layer {target}, which {name} does not use")
+                elif rank[0] < ui_rank and (include.startswith("QtWidgets/") or include in qt_widgets):
+                    errors.append(f"{where}: Qt Widgets below the ui layer")
+            for kind, declared, line in declared_here:
+                owners = defined.get(declared, set())
+                if kind != "forward" or not owners or owners & allowed:
+                    continue
+                if (relative, declared) in allowed_forward:
+                    used_allowances.add((relative, declared))
+                    continue
+                errors.append(f"{relative}:{line}: declares {declared}, of layer "
+                              f"{' and '.join(sorted(owners))}, which {name} does not use")
+    for file, declared in sorted(allowed_forward - used_allowances):
+        errors.append(f"tools/layers.txt: allows {file} to declare {declared}, which it does not declare")
     for error in errors:
         print(error, file=sys.stderr)
     return 1 if errors else 0

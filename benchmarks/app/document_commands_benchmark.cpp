@@ -36,11 +36,6 @@ public:
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind) override { }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
-    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
-    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
-    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
-    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
 
 private:
     CZM_Dialog dialog_;
@@ -49,6 +44,7 @@ private:
 class QuietWindow final : public CZM_DocumentWindowServices {
 public:
     CZM_SaveChangesAnswer AskToSaveChanges() override { return CZM_SaveChangesAnswer::DontSave; }
+    std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
     void ShowError(StringId, StringId, std::initializer_list<std::string_view>) override { }
     bool AskToTurnObjectsWithMat() override { return false; }
     bool AskToDeletePage(std::string_view) override { return true; }

@@ -297,7 +297,6 @@ bool CZM_TalvoDrelmV4::ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_Xml
 
 void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& writer)
 {
-    static thread_local std::minstd_rand draws(std::random_device {}());
     std::uniform_int_distribution<int> matCode(1000, 9999);
     const CZM_SizePair<int> mat = document.GetMatSizeMilliWH();
     const CZM_SizePair<int> material = document.GetMaterialSizeMilli();
@@ -307,8 +306,8 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
     a.Int("mat_hu", mat.second);
     a.Int("material_wu", material.first);
     a.Int("material_hu", material.second);
-    a.UInt("mat_f", static_cast<std::uint32_t>(matCode(draws)));
-    a.UInt("mat_c", static_cast<std::uint32_t>(matCode(draws)));
+    a.UInt("mat_f", static_cast<std::uint32_t>(matCode(seeds_)));
+    a.UInt("mat_c", static_cast<std::uint32_t>(matCode(seeds_)));
     const int orientation = static_cast<int>(document.GetMatOrientation());
     a.Text("mat_orientation", orientation == 0 ? "horizontal" : orientation == 1 ? "vertical" : "");
     a.Text("mat_units", WordOf(kUnits, static_cast<int>(document.GetUnits())));

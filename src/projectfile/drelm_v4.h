@@ -85,6 +85,10 @@ public:
     /// A negative variant means the default, 1.
     explicit CZM_TalvoDrelmV4(std::int32_t variant = -1);
 
+    /// Starts the draws that vary from save to save (the offsets of the point texts and the mat
+    /// codes) from `seed`, so that two saves of one document write the same bytes.
+    void SeedDraws(std::uint32_t seed) { seeds_.seed(seed); }
+
     /// Writes the whole project aside and renames it over the path. False with code 6 when it
     /// cannot be written, code 8 when an object cannot be stored and code 11 when objects nest
     /// deeper than a page may hold; the old file is untouched.

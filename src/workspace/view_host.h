@@ -1,6 +1,6 @@
 // CZM_ViewHost: what the main window offers the views that show the document: redrawing, the
-// status line, the current tool, the selection notice and the panes that other parts refresh.
-// The panes are returned as forward-declared types; a window without one of them returns null.
+// status line, the current tool, the selection notice and the canvas. The canvas is returned as a
+// forward-declared type; a window without one returns null.
 #pragma once
 
 #include "document/tool_data.h"
@@ -10,12 +10,7 @@
 class CZM_Dialog;
 class CZM_Menu;
 class CZM_TalvoControlMatUI;
-class CZM_TalvoControlPageBar;
-class CZM_TalvoLayersUI;
-class CZM_TalvoQuickbarUI;
 class CZM_TalvoSelection;
-class CZM_TalvoStatusBarUI;
-class CZM_TalvoToolsPanel;
 
 class CZM_ViewHost {
 public:
@@ -53,9 +48,4 @@ public:
     virtual void SetZoomAt(double zoom, double x, double y) = 0;
 
     virtual CZM_TalvoControlMatUI* GetMatControl() const = 0;
-    virtual CZM_TalvoControlPageBar* GetPageBar() const = 0;
-    virtual CZM_TalvoToolsPanel* GetToolsPanel() const = 0;
-    virtual CZM_TalvoQuickbarUI* GetQuickBar() const = 0;
-    virtual CZM_TalvoStatusBarUI* GetStatusBar() const = 0;
-    virtual CZM_TalvoLayersUI* GetLayersControl() const = 0;
 };

@@ -15,7 +15,7 @@ from pathlib import Path
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from probe_report import finish, probe_argument  # noqa: E402
+from probe_report import finish, probe_program  # noqa: E402
 
 
 def grey(picture, x, y):
@@ -26,7 +26,7 @@ def grey(picture, x, y):
 
 
 def main():
-    probe = probe_argument()
+    probe = probe_program()
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         source = Path(folder) / "square.png"

@@ -1,6 +1,14 @@
-"""How the probe tests end: each failure on a line of its own, and the exit status."""
+"""How the probe tests start and end: the probe they run, each failure on a line of its own, and
+the exit status."""
 import argparse
 import sys
+
+
+def probe_program():
+    """The probe program that --probe names."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--probe", required=True)
+    return parser.parse_args().probe
 
 
 def finish(failures):
@@ -8,10 +16,3 @@ def finish(failures):
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
-
-
-def probe_argument():
-    """The probe program named by the test's --probe argument."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--probe", required=True)
-    return parser.parse_args().probe

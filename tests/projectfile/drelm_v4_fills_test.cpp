@@ -9,6 +9,7 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "projectfile/drelm_v4.h"
+#include "support/gradient_picture.h"
 #include "support/temp_dir.h"
 
 #include <cmath>
@@ -40,16 +41,7 @@ std::unique_ptr<CZM_TalvoObjectShape> MakeSquare(double left, double top, double
 /// A picture whose pixels all differ, saved as PNG.
 std::filesystem::path WritePicture(const std::filesystem::path& path)
 {
-    CZM_Image image;
-    EXPECT_TRUE(image.Create(6, 4, 32));
-    auto pixels = image.GetPixels();
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = static_cast<std::uint8_t>(i * 5);
-        pixels[i + 1] = static_cast<std::uint8_t>(255 - i);
-        pixels[i + 2] = 40;
-        pixels[i + 3] = 255;
-    }
-    EXPECT_TRUE(image.SavePng(path));
+    EXPECT_TRUE(marlo::test::GradientPicture().SavePng(path));
     return path;
 }
 

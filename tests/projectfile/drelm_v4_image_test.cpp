@@ -4,12 +4,14 @@
 #include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 #include "projectfile/drelm_v4.h"
+#include "support/gradient_picture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using marlo::test::GradientPicture;
 using marlo::test::HasProgram;
 using marlo::test::ReadFileBytes;
 using marlo::test::RunProgram;
@@ -17,19 +19,6 @@ using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
 namespace {
-
-/// A 6 x 4 picture whose pixels all differ, at 32 bits.
-void MakeGradientPicture(CZM_Image& image)
-{
-    ASSERT_TRUE(image.Create(6, 4, 32));
-    auto pixels = image.GetPixels();
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = static_cast<std::uint8_t>(i * 5);
-        pixels[i + 1] = static_cast<std::uint8_t>(255 - i);
-        pixels[i + 2] = 40;
-        pixels[i + 3] = 255;
-    }
-}
 
 CZM_TalvoObjectImage* FirstImage(CZM_TalvoDocument& document)
 {
@@ -61,8 +50,7 @@ protected:
     {
         ASSERT_TRUE(document.AppendPage(document.CreatePage()));
         auto image = std::make_unique<CZM_TalvoObjectImage>();
-        CZM_Image picture;
-        MakeGradientPicture(picture);
+        const CZM_Image picture = GradientPicture();
         ASSERT_TRUE(image->SetImage(picture, CZM_SetImageFlags::Store));
         image->Scale(8.0, 8.0, CZM_TransformFlags::Store);
         image->Translate(1.5, 0.75, CZM_TransformFlags::Store);
@@ -150,8 +138,7 @@ TEST_F(DrelmV4ImageTest, PageFilesNameTheStoredPicture)
 TEST_F(DrelmV4ImageTest, PathsOutsideTheWorkingFolderAreNeverAdoptedOrDeleted)
 {
     const std::filesystem::path own = dir_ / "img_1_2.png";
-    CZM_Image picture;
-    MakeGradientPicture(picture);
+    const CZM_Image picture = GradientPicture();
     ASSERT_TRUE(picture.SavePng(own));
     {
         CZM_TalvoDocument document;
@@ -171,8 +158,7 @@ TEST_F(DrelmV4ImageTest, APictureIsReadOnlyFromTheProjectItself)
 {
     // A project from someone else may name any file of the user's as its picture's source.
     const std::filesystem::path source = dir_ / "holiday.png";
-    CZM_Image picture;
-    MakeGradientPicture(picture);
+    const CZM_Image picture = GradientPicture();
     ASSERT_TRUE(picture.SavePng(source));
     const std::string cases[] = {
         "img_src2=\"" + source.string() + "\" img_w=\"6\" img_h=\"4\"",

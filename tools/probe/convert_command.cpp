@@ -78,6 +78,7 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
         return document.AppendPage(std::move(page));
     }
     LoadInstalledStones();
+    LoadLineStyles();
     CZM_TalvoDrelmReader reader;
     if (!reader.Load(in, document, 0)) {
         const CZM_TalvoDrelm* codec = reader.GetCodec();

@@ -145,6 +145,7 @@ int RunCut(std::span<const std::string> arguments)
         }
     } else {
         LoadInstalledStones();
+        LoadLineStyles();
         CZM_TalvoDrelmReader reader;
         if (!reader.Load(options->input, document, 0)) {
             std::fprintf(stderr, "probe cut: cannot open %s\n", options->input.c_str());

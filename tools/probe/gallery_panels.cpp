@@ -61,8 +61,6 @@ public:
         document.AppendPage(std::move(back));
         document.SetCurrentPageIndex(0);
     }
-    CZM_TalvoLayersUI* layers = nullptr;
-    CZM_TalvoLayersUI* GetLayersControl() const override { return layers; }
     /// Commands stay unhandled, as the window leaves the panels' own codes to them.
     bool OnCommand(std::uint32_t command) override
     {
@@ -125,7 +123,6 @@ void RegisterPanelWindows()
                                SampleWorkspace workspace;
                                CZM_TalvoPropertiesUI4 panel(workspace);
                                CZM_TalvoPropertiesSectionUI4Layers section(panel);
-                               workspace.layers = &section;
                                if (section.CreateDetached()) {
                                    ShowPaneUntilClosed(section, 280, 320);
                                }

@@ -52,6 +52,13 @@ std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path
     return image;
 }
 
+void LoadLineStyles()
+{
+    if (GetStrokeStyleList(0) == nullptr) {
+        (void)CreateStrokeStyleList(0)->AddDefaultStyles();
+    }
+}
+
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
     const std::string ext = LowerExtension(path);

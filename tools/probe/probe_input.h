@@ -18,6 +18,9 @@ std::string LowerExtension(const std::filesystem::path& path);
 /// Loads the installed stone pictures once, as the program does at start-up, so that a project's
 /// rhinestone fills find their stones by name.
 void LoadInstalledStones();
+/// Makes the program's list of line styles once, with the built-in patterns, as start-up does, so
+/// that a project's dashed outlines find their pattern.
+void LoadLineStyles();
 
 /// True for the pictures File > Import places as picture objects: PNG, JPEG, TIFF, BMP and GIF.
 bool IsPictureFile(const std::filesystem::path& path);

@@ -10,8 +10,6 @@
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
-#include <functional>
-
 namespace {
 
 using LayersAction = std::function<void(CZM_TalvoLayersUI&)>;
@@ -24,15 +22,16 @@ bool HasSelection(const CZM_TalvoWorkspaceUI& workspace)
 
 }  // namespace
 
-bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
+bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                           CZM_LayersPanelSource layers)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     const auto onPage = [host] { return CZM_CommandState {host->GetCurrentPage() != nullptr, false}; };
     const auto onSelection = [host] { return CZM_CommandState {HasSelection(*host), false}; };
-    const auto panel = [host](LayersAction action) {
-        return [host, action = std::move(action)] {
-            if (CZM_TalvoLayersUI* layers = host->GetLayersControl()) {
-                action(*layers);
+    const auto panel = [&layers](LayersAction action) {
+        return [layers, action = std::move(action)] {
+            if (CZM_TalvoLayersUI* panel = layers()) {
+                action(*panel);
             }
         };
     };

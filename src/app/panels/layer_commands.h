@@ -3,8 +3,15 @@
 // layer properties, send to another page).
 #pragma once
 
+#include <functional>
+
 class CZM_CommandTable;
+class CZM_TalvoLayersUI;
 class CZM_TalvoWorkspaceUI;
 
+/// The layers panel the commands act on when they run; null while there is none.
+using CZM_LayersPanelSource = std::function<CZM_TalvoLayersUI*()>;
+
 /// Registers the layer commands; the window calls it once. False when a code was already taken.
-bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace);
+bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
+                           CZM_LayersPanelSource layers);

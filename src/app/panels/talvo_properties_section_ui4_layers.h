@@ -2,7 +2,7 @@
 // layers logic its pane: the header strip, the scrolling list, the delete, new-layer and
 // new-folder buttons and the menu button with the layer menu, and passes the buttons' clicks on.
 // The section fills its band of the panel. The main window reaches the layers logic through it
-// (CZM_ViewHost::GetLayersControl).
+// (CZM_TalvoWorkspaceDialog::GetLayersControl).
 #pragma once
 
 #include "app/panels/talvo_control_layer_header.h"

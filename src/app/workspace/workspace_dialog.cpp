@@ -563,7 +563,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
     (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
     documentCommands_->RegisterAll(commands_);
-    (void)RegisterLayerCommands(commands_, *this);
+    (void)RegisterLayerCommands(commands_, *this, [this] { return GetLayersControl(); });
     (void)RegisterPageDialogCommands(commands_, *this);
     (void)RegisterObjectDialogCommands(commands_, *this);
     (void)RegisterDecorationCommands(commands_, *this);

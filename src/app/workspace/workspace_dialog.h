@@ -32,6 +32,8 @@ class CZM_WorkspaceCutHost;
 class CZM_DocumentSession;
 class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
+class CZM_TalvoLayersUI;
+class CZM_TalvoToolsPanel;
 class CZM_PropertiesPanelPlace;
 class CZM_TalvoFooterUI4;
 class CZM_TalvoQuickbarUI;
@@ -128,11 +130,12 @@ public:
     void SelectToolById(CZM_ToolKind tool) override;
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
-    CZM_TalvoControlPageBar* GetPageBar() const override;
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return toolsPanel_.get(); }
-    CZM_TalvoQuickbarUI* GetQuickBar() const override;
-    CZM_TalvoStatusBarUI* GetStatusBar() const override;
-    CZM_TalvoLayersUI* GetLayersControl() const override;
+    CZM_TalvoControlPageBar* GetPageBar() const;
+    CZM_TalvoToolsPanel* GetToolsPanel() const { return toolsPanel_.get(); }
+    CZM_TalvoQuickbarUI* GetQuickBar() const;
+    CZM_TalvoStatusBarUI* GetStatusBar() const;
+    /// The layers section of the properties panel; null before the panel is made.
+    CZM_TalvoLayersUI* GetLayersControl() const;
     /// The canvas's scroll position, view pixels from the top left of its content.
     void GetMatScrollPosition(int& x, int& y) const;
     /// Scrolls the canvas there (negative values become 0) and repaints it.

@@ -49,11 +49,6 @@ public:
     void SelectToolById(CZM_ToolKind tool) override { selectedTools.push_back(tool); }
     void SetZoomAt(double zoom, double x, double y) override { zooms.push_back({zoom, x, y}); }
     CZM_TalvoControlMatUI* GetMatControl() const override { return matControl; }
-    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
-    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
-    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
-    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
 
     // ---- CZM_TextHost
     CZM_TalvoTextFormat& GetCurrentTextFormat() override { return text_.GetFormat(); }

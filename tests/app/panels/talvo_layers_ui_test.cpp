@@ -122,22 +122,16 @@ TEST_F(LayersPanelTest, TheMenuFollowsThePageTheSelectionAndThePageCount)
     EXPECT_TRUE(MenuEnabled("mLyv"));
 }
 
-/// The main window's table reaches the panel through the workspace.
-class SectionWorkspace : public CZM_FakeWorkspace {
-public:
-    CZM_TalvoLayersUI* layers = nullptr;
-    CZM_TalvoLayersUI* GetLayersControl() const override { return layers; }
-};
-
-TEST(LayerCommands, TheMenuCodesReachThePanelThroughTheWorkspace)
+// The main window's table reaches the panel it is given and the window's other commands.
+TEST(LayerCommands, TheMenuCodesReachThePanelAndTheWindow)
 {
-    SectionWorkspace workspace;
+    CZM_FakeWorkspace workspace;
     CZM_TalvoPropertiesUI4 panel(workspace);
     CZM_TalvoPropertiesSectionUI4Layers section(panel);
-    workspace.layers = &section;
+    const CZM_LayersPanelSource layers = [&section] { return &section; };
     CZM_CommandTable table;
-    ASSERT_TRUE(RegisterLayerCommands(table, workspace));
-    EXPECT_FALSE(RegisterLayerCommands(table, workspace)) << "the codes are taken";
+    ASSERT_TRUE(RegisterLayerCommands(table, workspace, layers));
+    EXPECT_FALSE(RegisterLayerCommands(table, workspace, layers)) << "the codes are taken";
 
     EXPECT_FALSE(table.StateOf(FourCharCode("mLyd"))->enabled);
     EXPECT_TRUE(table.Dispatch(FourCharCode("mLyf")));

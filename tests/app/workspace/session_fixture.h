@@ -41,11 +41,6 @@ public:
     void SetZoomAt(double, double, double) override { }
     void SelectToolById(CZM_ToolKind kind) override { tool = kind; }
     CZM_TalvoControlMatUI* GetMatControl() const override { return nullptr; }
-    CZM_TalvoControlPageBar* GetPageBar() const override { return nullptr; }
-    CZM_TalvoToolsPanel* GetToolsPanel() const override { return nullptr; }
-    CZM_TalvoQuickbarUI* GetQuickBar() const override { return nullptr; }
-    CZM_TalvoStatusBarUI* GetStatusBar() const override { return nullptr; }
-    CZM_TalvoLayersUI* GetLayersControl() const override { return nullptr; }
 
     CZM_Dialog dialog;
     int redraws = 0;
