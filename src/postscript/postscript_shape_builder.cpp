@@ -91,9 +91,12 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
     }
     // The same outline painted again (a fill and a stroke of one path, or a fill between gsave and
     // grestore and a stroke after it) is one shape, filled and stroked. A fill closes an open
-    // outline and its stroke does not: that stroke is a shape of its own.
-    if (last_ != nullptr && path.Generation() == lastGeneration_ && path.PointCount() == lastPointCount_
-        && (fill == lastFill_ || !HasOpenSubPath(path))) {
+    // outline and its stroke does not: that stroke is a shape of its own, printed but never cut,
+    // so the blade goes round the filled outline once, as it would round one shape.
+    const bool samePath
+        = last_ != nullptr && path.Generation() == lastGeneration_ && path.PointCount() == lastPointCount_;
+    const bool openPath = samePath && fill != lastFill_ && HasOpenSubPath(path);
+    if (samePath && !openPath) {
         Style(*last_, fill, lineWidth);
         return;
     }
@@ -113,6 +116,9 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
     }
     AppendOutline(*shape, path, fill);
     Style(*shape, fill, lineWidth);
+    if (openPath && !fill) {
+        shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    }
     last_ = shape;
     lastFill_ = fill;
     lastGeneration_ = path.Generation();

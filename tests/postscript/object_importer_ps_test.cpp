@@ -232,7 +232,8 @@ TEST(PostscriptImport, IllustratorCurvesTakeTheirMissingControlFromTheRightEnd)
 TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
 {
     // A closed outline filled and stroked is one shape with both; an open one is filled as if
-    // closed but stroked open, so its stroke is a shape of its own without the closing line.
+    // closed but stroked open, so its stroke is a shape of its own without the closing line,
+    // printed but not cut: the blade goes round the filled outline once.
     auto root = ImportText(Ai("0 0 1 0 k 1 0 0 0 K 0 0 m 10 0 l 10 10 l b\n"
                               "newpath 20 0 moveto 30 0 lineto 30 10 lineto gsave fill grestore stroke"));
     ASSERT_NE(root, nullptr);
@@ -245,6 +246,14 @@ TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
     EXPECT_TRUE(FirstPath(Child(*root, 1)).IsClosed());
     EXPECT_EQ(FillType(Child(*root, 2)), CZM_FillType::None);
     EXPECT_FALSE(FirstPath(Child(*root, 2)).IsClosed());
+    const auto cutDraw = [&](int index) {
+        CZM_CutDrawType type = CZM_CutDrawType::Cut;
+        (void)Child(*root, index).GetCutDrawType(type);
+        return type;
+    };
+    EXPECT_EQ(cutDraw(0), CZM_CutDrawType::Cut);
+    EXPECT_EQ(cutDraw(1), CZM_CutDrawType::Cut);
+    EXPECT_EQ(cutDraw(2), CZM_CutDrawType::PrintCutPrint);
 }
 
 TEST(PostscriptImport, ColoursOfEverySpaceAreApplied)
