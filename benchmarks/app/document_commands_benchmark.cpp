@@ -69,7 +69,6 @@ public:
     void AddFileToLibrary(const std::filesystem::path&) override { }
     void AddFileToLibraryAlt(const std::filesystem::path&) override { }
     void FileImported() override { }
-    std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
 };
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top)
