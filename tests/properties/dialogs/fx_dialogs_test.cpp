@@ -244,6 +244,27 @@ TEST_F(FxDialogTest, PerspectiveAnglesArePlainDegreesInEveryUnit)
     EXPECT_NEAR(result->GetLeft(), 1.5, 0.01);
 }
 
+TEST_F(FxDialogTest, TheWaveAsksAndTakesItsLengthsInTheDocumentsUnits)
+{
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    std::vector<std::string> shown;
+    Run<CZM_TalvoFxDialog_Wave>([&](CZM_DialogDriver& d) {
+        for (const std::uint32_t sig :
+             {FourCharCode("tCyc"), FourCharCode("eCyc"), FourCharCode("tAmp"), FourCharCode("eAmp")}) {
+            shown.push_back(d.Text(sig));
+        }
+        d.Type(FourCharCode("eCyc"), "393.7");  // 10 waves per inch
+        d.Type(FourCharCode("eAmp"), "25.4");
+        d.Click(kOk);
+    });
+    // The effect's own 0.1 waves per inch and 0.2 inch, told in millimetres.
+    EXPECT_EQ(shown, (std::vector<std::string> {"Waves per 100 mm:", "0.3937", "Height (mm):", "5.080"}));
+    // Twenty waves along the 2-inch edges, 1 inch up and down: the 1-inch-high square spans 3.
+    const CZM_TalvoObject* result = Page().GetRoot().GetChild(0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(result->GetHeight(), 3.0, 0.05);
+}
+
 TEST_F(FxDialogTest, TheBulgeTakesANegativeAmountAndItsLinkedSideFollows)
 {
     Run<CZM_TalvoFxDialog_Bulge>([&](CZM_DialogDriver& d) {
