@@ -166,9 +166,11 @@ TEST_F(FxDialogTest, CancelKeepsTheEarlierStepsUndoable)
 TEST_F(FxDialogTest, LivePreviewFollowsItsCheckBoxAndUpdateAlwaysPreviews)
 {
     Run<CZM_TalvoFxDialog_SphericalMap>([&](CZM_DialogDriver& d) {
+        EXPECT_EQ(overlay.added, 1) << "the opening preview";
         d.Type(FourCharCode("eMax"), "40");
+        EXPECT_EQ(overlay.added, 1) << "live preview is off";
         d.Click(kUpdate);
-        EXPECT_EQ(overlay.added, 1);
+        EXPECT_EQ(overlay.added, 2);
         d.Click(kLive);
         EXPECT_TRUE(ThePreferences().fxAutoUpdate) << "stored at once";
         const int shown = overlay.added;
@@ -184,6 +186,27 @@ TEST_F(FxDialogTest, LivePreviewFollowsItsCheckBoxAndUpdateAlwaysPreviews)
         EXPECT_EQ(overlay.added, 1);
         d.Click(kCancel);
     });
+}
+
+// With live preview off, the wave and the perspective still show their effect as they open, so the
+// user sees what the settings do before changing them.
+TEST_F(FxDialogTest, TheWaveAndThePerspectiveShowTheirPreviewAsTheyOpen)
+{
+    const std::string source = PageNodes();
+    for (const bool wave : {true, false}) {
+        overlay.added = 0;
+        std::string preview;
+        const auto look = [&](CZM_DialogDriver& d) {
+            EXPECT_FALSE(d.IsChecked(kLive));
+            ASSERT_EQ(overlay.added, 1) << wave;
+            ASSERT_EQ(overlay.shown.size(), 1u);
+            preview = Nodes(*overlay.shown.front());
+            d.Click(kCancel);
+        };
+        wave ? (void)Run<CZM_TalvoFxDialog_Wave>(look) : (void)Run<CZM_TalvoFxDialog_Perspective>(look);
+        EXPECT_FALSE(preview.empty()) << wave;
+        EXPECT_EQ(PageNodes(), source) << "a preview is not an edit";
+    }
 }
 
 TEST_F(FxDialogTest, ARefusedValueDrawsNothingAndOkStaysOpenWithAMessage)
