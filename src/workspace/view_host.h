@@ -23,6 +23,8 @@ public:
     virtual void RedrawCanvas(bool relayout) = 0;
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
+    /// The document's units changed: every field that shows a length shows it in the new ones.
+    virtual void OnUnitsChanged() { }
     virtual void RefreshPageBar() = 0;
     /// Enables and checks the menu items for the current state.
     virtual void UpdateMenus() = 0;

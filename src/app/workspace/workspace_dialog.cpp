@@ -1116,6 +1116,16 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     properties_->SideBar().UpdateDocumentIcon();
 }
 
+void CZM_TalvoWorkspaceDialog::OnUnitsChanged()
+{
+    if (footer_) {
+        footer_->RefreshCurrentSection();
+    }
+    if (properties_) {
+        properties_->Panel().NotifyUnitsChanged();
+    }
+}
+
 void CZM_TalvoWorkspaceDialog::RefreshSelectionProperties()
 {
     if (properties_) {

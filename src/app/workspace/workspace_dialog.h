@@ -112,6 +112,7 @@ public:
     // ---- CZM_ViewHost
     void RedrawCanvas(bool relayout) override;
     void RefreshProperties(bool resetTab) override;
+    void OnUnitsChanged() override;
     void RefreshPageBar() override;
     /// Shows the items that have a handler and sets every item's state.
     void UpdateMenus() override;

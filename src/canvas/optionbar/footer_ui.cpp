@@ -269,6 +269,13 @@ void CZM_TalvoFooterUI::ForwardTextOptionChanged(CZM_TalvoSelection* selection)
     }
 }
 
+void CZM_TalvoFooterUI::RefreshCurrentSection()
+{
+    if (current_ != nullptr) {
+        current_->UpdateFromDocument();
+    }
+}
+
 void CZM_TalvoFooterUI::RefreshZoom()
 {
     if (current_ != nullptr && current_ == GetSection(S::Zoom)) {

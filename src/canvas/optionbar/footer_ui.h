@@ -90,6 +90,8 @@ public:
     void ForwardTextOptionChanged(CZM_TalvoSelection* selection);
     /// The zoom section, when shown, shows the zoom in force.
     void RefreshZoom();
+    /// The shown section reads the document and the preferences again (after a change of units).
+    void RefreshCurrentSection();
 
     int GetCurrentFooterKind() const { return currentKind_; }
     CZM_TalvoFooterSectionUI* GetCurrentSection() const { return current_; }

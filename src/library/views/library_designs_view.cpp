@@ -1,5 +1,7 @@
 #include "library/views/library_designs_view.h"
 
+#include "foundation/files/safe_file_writer.h"
+#include "library/entries/design_entries.h"
 #include "library/libraries.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_drag.h"
@@ -9,6 +11,9 @@
 
 #include <QMenu>
 
+#include <fstream>
+#include <string>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,6 +22,30 @@ constexpr std::int32_t kTreePaneId = 61100;
 constexpr std::int32_t kThumbPaneId = 61101;
 constexpr char kThumbMenu[] = "IDR_CMENU_SVG_THUMB";
 constexpr char kFavoritesMenu[] = "IDR_CMENU_SVG_THUMB_FAVORITES";
+
+/// A file name for a design taken out of a bundle: its title with the characters a name cannot
+/// hold replaced.
+std::string DesignFileName(const CZM_TalvoFileEntry& design)
+{
+    std::string name = design.GetTitle().empty() ? design.GetPath().stem().string() : design.GetTitle();
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    }
+    if (name.empty() || name.front() == '.')
+        name.insert(0, "Design");
+    return name + ".talvo";
+}
+
+/// The bytes of a design stored whole inside a bundle file; empty when they cannot be read.
+std::string ReadBundlePart(const CZM_TalvoFileEntryTalvoBundlePart& part)
+{
+    std::ifstream in(part.GetPath(), std::ios::binary);
+    std::string bytes(part.GetPartSize(), '\0');
+    if (!in.seekg(part.GetPartOffset()) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return {};
+    return bytes;
+}
 
 }  // namespace
 
@@ -157,6 +186,29 @@ bool CZM_TalvoMyLibraryView_MyLibrary::CopyFileToFolder(const fs::path& file, CZ
         return false;
     }
     (void)folder.AddChild(std::move(entry));
+    return true;
+}
+
+bool CZM_TalvoMyLibraryView_MyLibrary::CopyEntryToFolder(const CZM_TalvoFileEntry& entry,
+                                                         CZM_TalvoFileEntry& folder)
+{
+    const auto* part = dynamic_cast<const CZM_TalvoFileEntryTalvoBundlePart*>(&entry);
+    if (part == nullptr)
+        return CopyFileToFolder(entry.GetPath(), folder);
+    // A design of a bundle becomes a design file of its own; the bundle stays as it is.
+    if (folder.GetPath().empty() || part->GetPartSize() == 0)
+        return false;
+    const std::string bytes = ReadBundlePart(*part);
+    const fs::path target = folder.GetPath() / DesignFileName(*part);
+    std::error_code error;
+    if (bytes.empty() || fs::exists(target, error) || !CZM_SafeFileWriter::WriteWholeFile(target, bytes))
+        return false;
+    std::unique_ptr<CZM_TalvoFileEntry> copy = Manager().AddFile(target, 0);
+    if (!copy) {
+        fs::remove(target, error);
+        return false;
+    }
+    (void)folder.AddChild(std::move(copy));
     return true;
 }
 

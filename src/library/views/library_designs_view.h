@@ -36,6 +36,7 @@ public:
     bool RemoveFavorite(CZM_TalvoFileEntry* entry) override;
     bool Search(const std::string& text) override;
     bool CopyFileToFolder(const std::filesystem::path& file, CZM_TalvoFileEntry& folder) override;
+    bool CopyEntryToFolder(const CZM_TalvoFileEntry& entry, CZM_TalvoFileEntry& folder) override;
     bool ShowTestFolder() override;
     void ShowViewMenu(CZM_Control& button) override;
     void ForgetEntry(const CZM_TalvoFileEntry& going) override;

@@ -488,28 +488,38 @@ bool CZM_TalvoMyLibraryTreeView::OnDropOnFolder(bool, CZM_TalvoFileEntry& folder
     }
     // The grid's selection names the files by their place in the shown folder, which changes.
     owner_.GetSelection().Clear();
-    bool moved = false;
-    bool failed = false;
+    bool changed = false;
+    bool notMoved = false;
+    bool notCopied = false;
     for (CZM_TalvoFileEntry* entry : entries) {
         if (entry->GetParent() == &folder)
             continue;
+        // What cannot leave its place (a built-in design, a design inside a bundle) is copied.
+        if (!entry->IsMovableFile() || entry->IsReadOnly()) {
+            const bool copied = owner_.CopyEntryToFolder(*entry, folder);
+            changed = changed || copied;
+            notCopied = notCopied || !copied;
+            continue;
+        }
         CZM_TalvoFileEntry* from = entry->GetParent();
         if (edits->MoveFile(*entry, folder)) {
-            moved = true;
+            changed = true;
             if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
                 tree->RefreshItemText(nullptr, from, false);
         } else {
-            failed = true;
+            notMoved = true;
         }
     }
-    if (moved) {
+    if (changed) {
         if (CZM_TalvoControlMyLibraryTree* tree = GetTreeControl())
             tree->RefreshItemText(nullptr, &folder, false);
         owner_.ShowFolder(owner_.GetShownFolder());
     }
-    if (failed)
+    if (notMoved)
         (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotMoved);
-    return moved;
+    if (notCopied)
+        (void)MessageBoxById(DialogParent(), kAlertTitle, strings::LibraryDropNotCopied);
+    return changed;
 }
 
 bool CZM_TalvoMyLibraryTreeView::OnDropFolderOnFolder(CZM_TalvoFileEntry& folder, CZM_TalvoFileEntry& into)

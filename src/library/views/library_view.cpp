@@ -525,6 +525,11 @@ bool CZM_TalvoMyLibraryViewUI::ShowSearchResult(CZM_TalvoMyLibraryManager& manag
     return true;
 }
 
+bool CZM_TalvoMyLibraryViewUI::CopyEntryToFolder(const CZM_TalvoFileEntry& entry, CZM_TalvoFileEntry& folder)
+{
+    return CopyFileToFolder(entry.GetPath(), folder);
+}
+
 bool CZM_TalvoMyLibraryViewUI::CopyIntoFolder(const fs::path& file, const CZM_TalvoFileEntry& folder,
                                               fs::path& target)
 {

@@ -107,6 +107,9 @@ public:
     {
         return false;
     }
+    /// Copies what an entry holds into a folder of the library and lists it there: the entry's file,
+    /// or a design inside a bundle as a file of its own. False when it cannot be copied.
+    virtual bool CopyEntryToFolder(const CZM_TalvoFileEntry& entry, CZM_TalvoFileEntry& folder);
     bool IsBusy() const { return busy_; }
     /// Shows the folder's files in the grid (null: nothing).
     virtual void ShowFolder(CZM_TalvoFileEntry* folder);

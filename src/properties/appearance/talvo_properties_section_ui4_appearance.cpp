@@ -183,7 +183,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
     (void)miter_.SetInputType(EditInputType::UnsignedDecimal);
     (void)miter_.AttachSpinArrows(0.1, 10, 1);
     (void)width_.SetInputType(EditInputType::UnsignedDecimal);
-    (void)width_.AttachSpinArrows(0.1, 100, 1);
+    (void)width_.AttachSpinArrows(0.001, 1, 0.005);
     for (CZM_ControlEditBox* field :
          std::initializer_list<CZM_ControlEditBox*> {&fillAlpha_, &strokeAlpha_, &miter_, &width_}) {
         field->SetTabNotify(*this, 0xFFFFFFFF);
@@ -309,7 +309,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowRecord()
     ShowCap(record.GetStrokeCap());
     ShowJoin(record.GetStrokeJoin());
     (void)miter_.SetDouble(record.GetStrokeMiter(), 0, 2, true);
-    (void)width_.SetDouble(record.GetStrokeWidth(), 0, 2, true);
+    ShowStrokeWidth(record.GetStrokeWidth());
     (void)fillAlphaSlider_.SetValue(Percent(record.GetFillAlpha()), true);
     (void)fillAlpha_.SetInt(Percent(record.GetFillAlpha()), true);
     (void)strokeAlphaSlider_.SetValue(Percent(record.GetStrokeAlpha()), true);
@@ -473,7 +473,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
     }
     double width = 1.0;
     if (selection.GetCommonStrokeWidth(width) != CZM_QueryAnswer::Mixed) {
-        (void)width_.SetDouble(width, 0, 2, true);
+        ShowStrokeWidth(width);
         record.SetStrokeWidth(width);
     }
     double miter = 1.0;
@@ -661,12 +661,57 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeAlphaChanged()
     });
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeWidthEntered()
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowStrokeWidth(double width)
 {
-    double width = 0.0;
-    if (width_.GetTextLength() == 0 || !std::isfinite(width = width_.GetDouble())) {
+    // Widths are kept in 1/96 inch; a stroke is a fraction of a millimetre, so it gets more
+    // decimals than the sizes of the objects.
+    const CZM_TalvoDocument* document = GetWorkspace().GetDocument();
+    const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
+    struct Shown {
+        int unit;
+        double perInch;
+        int precision;
+        double minimum, maximum, step;
+    };
+    static constexpr Shown kInches {MeasureUnit::Inch, 1.0, 4, 0.001, 1.0, 0.005};
+    static constexpr Shown kMillimetres {MeasureUnit::Millimetre, 25.4, 3, 0.025, 25.0, 0.1};
+    static constexpr Shown kCentimetres {MeasureUnit::Centimetre, 2.54, 4, 0.0025, 2.5, 0.01};
+    const Shown& shown = units == 1 ? kMillimetres : units == 2 ? kCentimetres : kInches;
+    width_.SetUnit(shown.unit, false);
+    width_.SetSpinRange(shown.minimum, shown.maximum, shown.step);
+    (void)width_.SetDouble(width / CZM_TalvoObject::kUnitsPerInch * shown.perInch, 0, shown.precision, true);
+    CZM_String text;
+    width_.GetText(text);
+    shownWidth_ = std::string(text);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnUnitsChanged()
+{
+    double width = CurrentStyleRecord().GetStrokeWidth();
+    if (CZM_TalvoSelection* selection = Selection();
+        selection != nullptr && selection->GetCommonStrokeWidth(width) == CZM_QueryAnswer::Mixed) {
         return;
     }
+    ShowStrokeWidth(width);
+}
+
+void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeWidthEntered()
+{
+    CZM_String text;
+    width_.GetText(text);
+    // Leaving the field as it was shown keeps the exact width, not its rounded text.
+    if (std::string_view(text) == shownWidth_) {
+        return;
+    }
+    double shown = 0.0;
+    if (width_.GetTextLength() == 0 || !width_.GetDoubleChecked(shown) || !std::isfinite(shown)) {
+        return;
+    }
+    const double perInch = width_.GetUnit() == MeasureUnit::Millimetre ? 25.4
+        : width_.GetUnit() == MeasureUnit::Centimetre                  ? 2.54
+                                                                       : 1.0;
+    const double width = shown / perInch * CZM_TalvoObject::kUnitsPerInch;
+    ShowStrokeWidth(width);
     CurrentStyleRecord().SetStrokeWidth(width);
     EditSelection(strings::UndoStroke, kStrokeItems,
                   [width](CZM_TalvoSelection& s) { s.SetStrokeWidth(width); });

@@ -51,6 +51,8 @@ public:
     bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
     void UpdateFromSelection() override;
+    /// The stroke width is shown again in the document's new units.
+    void OnUnitsChanged() override;
     bool CreateControls() override;
     bool LayoutControls() override;
 
@@ -122,6 +124,7 @@ public:
     CZM_ControlDropList& StrokeKindList() { return strokeKind_; }
     CZM_ControlDropList& LineStyleList() { return lineStyles_; }
     CZM_TalvoControlLineStylePreview& LinePreview() { return linePreview_; }
+    CZM_ControlEditBoxMeasure& StrokeWidthField() { return width_; }
 
 private:
     CZM_TalvoSelection* Selection() const;
@@ -129,6 +132,8 @@ private:
     /// recorded first; redraws and refreshes when something changed.
     void EditSelection(StringId title, int itemMode, const std::function<void(CZM_TalvoSelection&)>& change,
                        bool redrawAlways = false);
+    /// Shows a stroke width (internal units) in the document's units.
+    void ShowStrokeWidth(double width);
     void ShowCap(CZM_LineCap cap);
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
@@ -153,7 +158,8 @@ private:
                                              CZM_ControlButton(CZM_ControlButton::kSticky),
                                              CZM_ControlButton(CZM_ControlButton::kSticky)};
     CZM_ControlEditBox miter_;
-    CZM_ControlEditBox width_;
+    CZM_ControlEditBoxMeasure width_;
+    std::string shownWidth_;  // the width's text as last shown: left untouched, it changes nothing
     CZM_ControlSlider fillAlphaSlider_;
     CZM_ControlEditBoxMeasure fillAlpha_;
     CZM_ControlSlider strokeAlphaSlider_;

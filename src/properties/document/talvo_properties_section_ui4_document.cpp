@@ -80,13 +80,8 @@ bool CZM_TalvoPropertiesSectionUI4Document::CreateControls()
 
 bool CZM_TalvoPropertiesSectionUI4Document::LayoutControls()
 {
-    (void)matList_.RemoveAll();
-    (void)matList_.AddItemById(strings::DocMat12x12);
-    (void)matList_.AddItemById(strings::DocMat12x24);
-    (void)matList_.AddSeparator();
-    (void)matList_.AddItemById(strings::DocMatCustomSize);
-    customEntries_ = 0;
-    RebuildCustomMatSizes();
+    const CZM_TalvoDocument* document = GetWorkspace().GetDocument();
+    FillMatList(document != nullptr ? static_cast<int>(document->GetUnits()) : 0);
     matList_.SetCurSel(0);
 
     (void)orientationList_.RemoveAll();
@@ -110,6 +105,34 @@ bool CZM_TalvoPropertiesSectionUI4Document::LayoutControls()
         [this](CZM_ControlEditBox*) { OnFocusChange(0, kGridSubdivisions); });
     (void)fadeSlider_.SetRange(0, 100, false);
     return true;
+}
+
+std::string CZM_TalvoPropertiesSectionUI4Document::StandardMatItemText(int width, int height, int units)
+{
+    if (units != 1 && units != 2) {
+        return UiText(width == height ? strings::DocMat12x12 : strings::DocMat12x24);
+    }
+    const double factor = units == 1 ? 0.0254 : 0.00254;  // per thousandth of an inch
+    const char* format = units == 1 ? "%.0f x %.0f mm" : "%.1f x %.1f cm";
+    char text[64];
+    (void)std::snprintf(text, sizeof text, format, width * factor, height * factor);
+    return text;
+}
+
+void CZM_TalvoPropertiesSectionUI4Document::FillMatList(int units)
+{
+    const int chosen = matList_.GetCurSel();
+    matListUnits_ = units;
+    (void)matList_.RemoveAll();
+    (void)matList_.AddItem(StandardMatItemText(kSquareMat, kSquareMat, units));
+    (void)matList_.AddItem(StandardMatItemText(kSquareMat, kLongMat, units));
+    (void)matList_.AddSeparator();
+    (void)matList_.AddItemById(strings::DocMatCustomSize);
+    customEntries_ = 0;
+    RebuildCustomMatSizes();
+    if (chosen >= 0) {
+        matList_.SetCurSel(std::min(chosen, matList_.GetCount() - 1));
+    }
 }
 
 std::string CZM_TalvoPropertiesSectionUI4Document::CustomMatItemText(std::string_view name, int unit,
@@ -138,11 +161,14 @@ void CZM_TalvoPropertiesSectionUI4Document::RebuildCustomMatSizes()
             if (size == nullptr) {
                 continue;
             }
+            // Told in the document's units, whatever unit the size was entered in.
+            const CZM_CustomMatUnit unit = matListUnits_ == 1 ? CZM_CustomMatUnit::Millimetres
+                : matListUnits_ == 2                          ? CZM_CustomMatUnit::Centimetres
+                                                              : CZM_CustomMatUnit::Inches;
             double first = 0.0;
             double second = 0.0;
-            size->GetSizeInUnit(size->unit, first, second);
-            (void)matList_.AddItem(
-                CustomMatItemText(size->name, static_cast<int>(size->unit), first, second));
+            size->GetSizeInUnit(unit, first, second);
+            (void)matList_.AddItem(CustomMatItemText(size->name, static_cast<int>(unit), first, second));
             ++customEntries_;
         }
     }
@@ -151,6 +177,9 @@ void CZM_TalvoPropertiesSectionUI4Document::RebuildCustomMatSizes()
 
 void CZM_TalvoPropertiesSectionUI4Document::SetUnits(int units)
 {
+    if (units != matListUnits_) {
+        FillMatList(units);
+    }
     switch (units) {
     case 0:
         unitFactor_ = 1.0;

@@ -42,6 +42,9 @@ public:
     void OnShowGridClicked();
     /// The user's mat sizes changed: their items are made again.
     void RebuildCustomMatSizes();
+    /// The mat list's item of a standard mat, in thousandths of an inch, in document units
+    /// 0 inches, 1 millimetres, 2 centimetres.
+    static std::string StandardMatItemText(int width, int height, int units);
 
     /// The text of a user's mat size in the mat list.
     static std::string CustomMatItemText(std::string_view name, int unit, double first, double second);
@@ -62,6 +65,8 @@ private:
     void ShowGridDistance();
     void GridChanged();
     bool SendToWindow(std::uint32_t command);
+    /// Fills the mat list with every size told in the document's units, keeping the chosen item.
+    void FillMatList(int units);
 
     CZM_ControlDropList matList_;
     CZM_ControlDropList orientationList_;
@@ -74,4 +79,5 @@ private:
     CZM_ControlCheckBox outlinesBox_;
     int customEntries_ = 0;
     double unitFactor_ = 1.0;
+    int matListUnits_ = -1;  // the units the mat list's sizes are told in; -1 before it is filled
 };

@@ -3,6 +3,8 @@
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
+#include "canvas/optionbar/footer_section_tool_shapes.h"
+#include "canvas/optionbar/footer_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -13,6 +15,9 @@
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -298,6 +303,55 @@ TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
 }  // namespace
 
 namespace {
+
+// Switching the document to millimetres from the menu: the lengths shown beside the canvas, in the
+// tool's option bar and in the properties, are told in millimetres at once.
+TEST(WorkspaceDialogTest, TheOptionBarAndThePropertiesFollowTheDocumentsUnits)
+{
+    WindowFixture f;
+    ThePreferences().shapeRoundRectRadius = 0.25;
+    f.window.SelectToolById(CZM_ToolKind::ShapeRoundRect);
+    auto* corner = dynamic_cast<CZM_TalvoFooterSectionUI_ToolShapeRoundRect*>(
+        f.window.GetFooterBar()->GetCurrentSection());
+    ASSERT_NE(corner, nullptr);
+    CZM_TalvoPropertiesUI4* properties = f.window.GetPropertiesUI();
+    ASSERT_NE(properties, nullptr);
+    auto* document
+        = properties->GetSectionAs<CZM_TalvoPropertiesSectionUI4Document>(CZM_PropertiesEntryKind::Document);
+    auto* appearance = properties->GetSectionAs<CZM_TalvoPropertiesSectionUI4Appearance>(
+        CZM_PropertiesEntryKind::Appearance);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(appearance, nullptr);
+    const auto text = [](const CZM_ControlEditBox& field) {
+        CZM_String shown;
+        field.GetText(shown);
+        return std::string(shown);
+    };
+    const auto mats = [&] {
+        std::vector<std::string> items;
+        for (int i = 0; i < 2; ++i) {
+            document->GetMatList().SetCurSel(i);
+            CZM_String item;
+            (void)document->GetMatList().GetCurSel(&item);
+            items.push_back(std::string(item));
+        }
+        return items;
+    };
+    EXPECT_EQ(text(corner->RadiusField()), "0.250 in");
+
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mRu3")));
+    ASSERT_EQ(f.window.GetDocument()->GetUnits(), CZM_DisplayUnits::Millimetres);
+    EXPECT_EQ(text(corner->RadiusField()), "6.350 mm");
+    EXPECT_EQ(text(appearance->StrokeWidthField()), "0.265 mm");
+    EXPECT_EQ(mats(), (std::vector<std::string> {"305 x 305 mm", "305 x 610 mm"}));
+
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mRu2")));
+    EXPECT_EQ(text(corner->RadiusField()), "0.635 cm");
+    EXPECT_EQ(mats(), (std::vector<std::string> {"30.5 x 30.5 cm", "30.5 x 61.0 cm"}));
+    ASSERT_TRUE(f.window.OnCommand(FourCharCode("mRu1")));
+    EXPECT_EQ(text(appearance->StrokeWidthField()), "0.0104 in");
+    EXPECT_EQ(mats(), (std::vector<std::string> {"12\" x 12\"", "12\" x 24\""}));
+}
 
 TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideTheCanvas)
 {

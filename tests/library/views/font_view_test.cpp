@@ -15,9 +15,13 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace marlo::test {
 namespace {
@@ -69,6 +73,30 @@ TEST_F(FontsPane, ListsEveryFontInListOrderAndChoosingOneShowsItsCharacters)
     EXPECT_EQ(Glyphs().GetFontEntry(), List().GetEntryForRow(1));
     EXPECT_GT(Glyphs().GetCount(), 0);
     EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
+}
+
+// At the size the library window opens with beside the mat, the font list shows its name and its
+// sample columns whole.
+TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsOpeningSize)
+{
+    ASSERT_NE(pane_, nullptr);
+    QWidget* window = window_->GetWindowRef();
+    ASSERT_NE(window, nullptr);
+    const auto& views = window_->GetViews();
+    const auto fonts = std::find(views.begin(), views.end(), window_->GetFontsView());
+    ASSERT_NE(fonts, views.end());
+    ASSERT_TRUE(window_->SelectView(static_cast<int>(fonts - views.begin())));
+    window->resize(960, 420);
+    window->show();
+    QApplication::processEvents();
+    auto* list = qobject_cast<QTreeWidget*>(List().GetWidget());
+    ASSERT_NE(list, nullptr);
+    const int columns = list->header()->sectionSize(0) + list->header()->sectionSize(1);
+    EXPECT_GE(columns,
+              CZM_TalvoControlMyLibraryListView_Fonts::kNameColumnWidth
+                  + CZM_TalvoControlMyLibraryListView_Fonts::kColumnWidth);
+    EXPECT_GE(list->viewport()->width(), columns) << "the list is " << list->width() << " wide";
+    window->hide();
 }
 
 TEST_F(FontsPane, AChosenFontGoesOnTheSelectedTextAsOneUndoStep)

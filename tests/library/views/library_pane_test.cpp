@@ -234,6 +234,46 @@ TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavour
     EXPECT_TRUE(fs::exists(to.entry->GetPath() / "drawing.svg"));
 }
 
+// A built-in design cannot leave its bundle: dropped on a folder of My Library, it is copied there
+// as a design file of its own, and the built-in library keeps it.
+TEST_F(LibraryPane, ABuiltInDesignDroppedOnAFolderIsCopiedThere)
+{
+    const CZM_LibraryEditResult to = designs_->GetEdits()->AddFolder(MyLibrary(), "Shapes");
+    ASSERT_TRUE(to.done);
+    designs_->ShowFirstFolder();
+    ASSERT_EQ(Grid().GetEntryCount(), 3);
+    CZM_TalvoFileEntry* square = Grid().GetEntryAt(1);
+    ASSERT_EQ(square->GetTitle(), "Square");
+    CZM_TalvoFileEntry* star = Grid().GetEntryAt(2);
+    const fs::path bundle = square->GetPath();
+    const auto bundleSize = fs::file_size(bundle);
+
+    // One watcher for both drops: the first has nothing to tell, the second finds the names taken.
+    int alerts = 0;
+    CZM_DialogDriver::WhenModalOpens([&alerts](CZM_DialogDriver& alert) {
+        ++alerts;
+        alert.PressKey(Qt::Key_Return);
+    });
+    ASSERT_TRUE(designs_->GetTreeView()->OnDropOnFolder(false, *to.entry, {square, star}));
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(fs::file_size(bundle), bundleSize);
+    EXPECT_EQ(Grid().GetEntryCount(), 3);
+    ASSERT_EQ(to.entry->GetFiles().size(), 2u);
+    for (const CZM_TalvoFileEntry* copy : to.entry->GetFiles())
+        EXPECT_FALSE(copy->IsReadOnly()) << copy->GetTitle();
+    EXPECT_TRUE(fs::exists(to.entry->GetPath() / "Square.talvo"));
+    EXPECT_TRUE(fs::exists(to.entry->GetPath() / "Star.talvo"));
+
+    EXPECT_FALSE(designs_->GetTreeView()->OnDropOnFolder(false, *to.entry, {square}));
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(to.entry->GetFiles().size(), 2u);
+
+    // The folder lists the copies, each a design file of its own.
+    designs_->ShowFolder(to.entry);
+    ASSERT_EQ(Grid().GetEntryCount(), 2);
+    EXPECT_NE(Grid().GetEntryAt(0)->GetPath(), bundle);
+}
+
 TEST_F(LibraryPane, ADesignsInstructionsShowInTheProgramsOwnWindowAndNothingElseIsWritten)
 {
     // The author's files: a launcher that would run a shell, listed first, then the pages.

@@ -3,6 +3,7 @@
 #include "objects/pens/pen_color.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 
+#include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
@@ -157,12 +158,25 @@ TEST_F(AppearanceTest, StrokeWidthJoinAndColourApplyToTheSelection)
 {
     SelectBoth();
     EXPECT_EQ(Text("eJmt"), "10.0");  // from the selection: one decimal
-    Type("eStw", "2.5");
+    EXPECT_EQ(Text("eStw"), "0.0104 in");  // 1/96 inch, the width of a new object
+    Type("eStw", "0.5 mm");
     double width = 0;
     shapes[0]->GetStrokeWidth(width);
-    EXPECT_DOUBLE_EQ(width, 2.5);
-    Type("eStw", "2.50");  // the same value: no second step
+    EXPECT_DOUBLE_EQ(width, 0.5 / 25.4 * 96);
+    EXPECT_EQ(Text("eStw"), "0.0197 in");
+    Type("eStw", "0.0197 in");  // left as shown: no second step, and the width stays exact
     EXPECT_EQ(workspace.undoStepsAdded, 1);
+    shapes[1]->GetStrokeWidth(width);
+    EXPECT_DOUBLE_EQ(width, 0.5 / 25.4 * 96);
+
+    // Shown and typed in the document's units once they change.
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    section->OnUnitsChanged();
+    EXPECT_EQ(Text("eStw"), "0.500 mm");
+    Type("eStw", "1");
+    shapes[0]->GetStrokeWidth(width);
+    EXPECT_DOUBLE_EQ(width, 96 / 25.4);
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Inches);
 
     (void)section->OnCommand(FourCharCode("bJnr"));
     CZM_LineJoin join = CZM_LineJoin::Miter;
@@ -174,7 +188,7 @@ TEST_F(AppearanceTest, StrokeWidthJoinAndColourApplyToTheSelection)
     (void)section->OnCommand(FourCharCode("bSco"));
     EXPECT_EQ(shapes[0]->GetStrokeColor(), kRed);
     EXPECT_EQ(CurrentStyleRecord().GetStrokeColor(), kRed);
-    EXPECT_EQ(workspace.undoStepsAdded, 3);
+    EXPECT_EQ(workspace.undoStepsAdded, 4);  // two widths, the join and the colour
 }
 
 TEST_F(AppearanceTest, WithNothingSelectedOnlyTheStyleRecordChanges)

@@ -166,9 +166,11 @@ TEST_F(FxDialogTest, CancelKeepsTheEarlierStepsUndoable)
 TEST_F(FxDialogTest, LivePreviewFollowsItsCheckBoxAndUpdateAlwaysPreviews)
 {
     Run<CZM_TalvoFxDialog_SphericalMap>([&](CZM_DialogDriver& d) {
+        EXPECT_EQ(overlay.added, 1) << "the opening preview";
         d.Type(FourCharCode("eMax"), "40");
+        EXPECT_EQ(overlay.added, 1) << "live preview is off";
         d.Click(kUpdate);
-        EXPECT_EQ(overlay.added, 1);
+        EXPECT_EQ(overlay.added, 2);
         d.Click(kLive);
         EXPECT_TRUE(ThePreferences().fxAutoUpdate) << "stored at once";
         const int shown = overlay.added;
@@ -184,6 +186,27 @@ TEST_F(FxDialogTest, LivePreviewFollowsItsCheckBoxAndUpdateAlwaysPreviews)
         EXPECT_EQ(overlay.added, 1);
         d.Click(kCancel);
     });
+}
+
+// With live preview off, the wave and the perspective still show their effect as they open, so the
+// user sees what the settings do before changing them.
+TEST_F(FxDialogTest, TheWaveAndThePerspectiveShowTheirPreviewAsTheyOpen)
+{
+    const std::string source = PageNodes();
+    for (const bool wave : {true, false}) {
+        overlay.added = 0;
+        std::string preview;
+        const auto look = [&](CZM_DialogDriver& d) {
+            EXPECT_FALSE(d.IsChecked(kLive));
+            ASSERT_EQ(overlay.added, 1) << wave;
+            ASSERT_EQ(overlay.shown.size(), 1u);
+            preview = Nodes(*overlay.shown.front());
+            d.Click(kCancel);
+        };
+        wave ? (void)Run<CZM_TalvoFxDialog_Wave>(look) : (void)Run<CZM_TalvoFxDialog_Perspective>(look);
+        EXPECT_FALSE(preview.empty()) << wave;
+        EXPECT_EQ(PageNodes(), source) << "a preview is not an edit";
+    }
 }
 
 TEST_F(FxDialogTest, ARefusedValueDrawsNothingAndOkStaysOpenWithAMessage)
@@ -242,6 +265,27 @@ TEST_F(FxDialogTest, PerspectiveAnglesArePlainDegreesInEveryUnit)
     ASSERT_NE(result, nullptr);
     EXPECT_NEAR(result->GetWidth(), 1.0, 0.01);
     EXPECT_NEAR(result->GetLeft(), 1.5, 0.01);
+}
+
+TEST_F(FxDialogTest, TheWaveAsksAndTakesItsLengthsInTheDocumentsUnits)
+{
+    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
+    std::vector<std::string> shown;
+    Run<CZM_TalvoFxDialog_Wave>([&](CZM_DialogDriver& d) {
+        for (const std::uint32_t sig :
+             {FourCharCode("tCyc"), FourCharCode("eCyc"), FourCharCode("tAmp"), FourCharCode("eAmp")}) {
+            shown.push_back(d.Text(sig));
+        }
+        d.Type(FourCharCode("eCyc"), "393.7");  // 10 waves per inch
+        d.Type(FourCharCode("eAmp"), "25.4");
+        d.Click(kOk);
+    });
+    // The effect's own 0.1 waves per inch and 0.2 inch, told in millimetres.
+    EXPECT_EQ(shown, (std::vector<std::string> {"Waves per 100 mm:", "0.3937", "Height (mm):", "5.080"}));
+    // Twenty waves along the 2-inch edges, 1 inch up and down: the 1-inch-high square spans 3.
+    const CZM_TalvoObject* result = Page().GetRoot().GetChild(0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(result->GetHeight(), 3.0, 0.05);
 }
 
 TEST_F(FxDialogTest, TheBulgeTakesANegativeAmountAndItsLinkedSideFollows)

@@ -76,7 +76,14 @@ TEST_F(DocumentSectionTest, TheMatListNamesTheMatOrOffersACustomSize)
     EXPECT_EQ(Shown(section->GetMatList()), "Custom Size…");
     ThePreferences().lastMatCustom = CZM_String("Poster");
     section->UpdateFromSelection();
-    EXPECT_EQ(Shown(section->GetMatList()), "Poster (50.80 x 40.64 cm)");
+    // A size is told in the document's units, whichever unit it was entered in.
+    EXPECT_EQ(Shown(section->GetMatList()), "Poster (20.00 x 16.00\")");
+    document.SetUnits(CZM_DisplayUnits::Millimetres);
+    section->OnUnitsChanged();
+    EXPECT_EQ(Shown(section->GetMatList()), "Poster (508.00 x 406.40 mm)");
+    section->GetMatList().SetCurSel(0);
+    EXPECT_EQ(Shown(section->GetMatList()), "305 x 305 mm");
+    document.SetUnits(CZM_DisplayUnits::Inches);
 }
 
 TEST_F(DocumentSectionTest, ChoicesGoToTheWindowsCommands)

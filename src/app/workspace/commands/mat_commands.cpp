@@ -85,6 +85,7 @@ void ApplyUnits(const CZM_DocumentCommandContext& context, CZM_DisplayUnits unit
         return;
     document->SetUnits(units);
     AfterMatChange(context);
+    context.view.OnUnitsChanged();
 }
 
 void SetOrientation(const CZM_DocumentCommandContext& context, CZM_MatOrientation orientation,

@@ -104,7 +104,9 @@ bool CZM_TalvoFxDialog::OnInitDialog()
     (void)InitValues();
     if (IsOpen()) {
         ShowSettings();
-        PreviewIfLive();
+        // The effect shows over the canvas from the start, live preview or not: the user sees at
+        // once what the settings do and what to change.
+        ShowPreview();
     }
     return true;
 }

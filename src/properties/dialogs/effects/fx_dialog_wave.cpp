@@ -1,12 +1,15 @@
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 
 #include "properties/dialogs/effects/fx_fields.h"
+#include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 
 namespace {
 
 constexpr std::uint32_t kCycles = FourCharCode("eCyc");
 constexpr std::uint32_t kAmplitude = FourCharCode("eAmp");
+constexpr std::uint32_t kCyclesLabel = FourCharCode("tCyc");
+constexpr std::uint32_t kAmplitudeLabel = FourCharCode("tAmp");
 
 }  // namespace
 
@@ -16,8 +19,10 @@ CZM_TalvoFxDialog_Wave::CZM_TalvoFxDialog_Wave(CZM_TalvoWorkspaceUI& workspace, 
 
 bool CZM_TalvoFxDialog_Wave::BindControls()
 {
-    const bool cycles = AttachControl(kCycles, cycles_);
-    return AttachControl(kAmplitude, amplitude_) && cycles;
+    bool all = AttachControl(kCycles, cycles_);
+    all = AttachControl(kAmplitude, amplitude_) && all;
+    all = AttachControl(kCyclesLabel, cyclesLabel_) && all;
+    return AttachControl(kAmplitudeLabel, amplitudeLabel_) && all;
 }
 
 void CZM_TalvoFxDialog_Wave::SetUpFields()
@@ -30,19 +35,59 @@ void CZM_TalvoFxDialog_Wave::SetUpFields()
     WatchField(amplitude_);
 }
 
+void CZM_TalvoFxDialog_Wave::UpdateUnitLabels(int unitCode)
+{
+    const bool mm = unitCode == MeasureUnit::Millimetre;
+    const bool cm = unitCode == MeasureUnit::Centimetre;
+    (void)cyclesLabel_.SetTextById(mm       ? strings::FxCyclesLabelMm
+                                       : cm ? strings::FxCyclesLabelCm
+                                            : strings::FxCyclesLabel,
+                                   true);
+    (void)amplitudeLabel_.SetTextById(mm       ? strings::FxAmplitudeLabelMm
+                                          : cm ? strings::FxAmplitudeLabelCm
+                                               : strings::FxAmplitudeLabel,
+                                      true);
+}
+
+double CZM_TalvoFxDialog_Wave::CyclesFactor() const
+{
+    // 100 mm and 10 cm are both 100 / 25.4 inches.
+    return UnitFactor() == 1.0 ? 1.0 : 100.0 / 25.4;
+}
+
+int CZM_TalvoFxDialog_Wave::CyclesPrecision() const
+{
+    return UnitFactor() == 1.0 ? 1 : 4;
+}
+
+int CZM_TalvoFxDialog_Wave::AmplitudePrecision() const
+{
+    return UnitFactor() == 1.0 ? 1 : 3;
+}
+
 void CZM_TalvoFxDialog_Wave::ShowSettings()
 {
-    (void)cycles_.SetDouble(effect_.Settings().GetCycles(), 0, 1, true);
-    (void)amplitude_.SetDouble(effect_.Settings().GetAmplitude(), 0, 1, true);
+    SetDocumentUnits();
+    (void)cycles_.SetDouble(effect_.Settings().GetCycles() * CyclesFactor(), 0, CyclesPrecision(), true);
+    (void)amplitude_.SetDouble(effect_.Settings().GetAmplitude() * UnitFactor(), 0, AmplitudePrecision(),
+                               true);
+}
+
+bool CZM_TalvoFxDialog_Wave::StoreField(std::uint32_t control, double shown)
+{
+    if (control == kCycles) {
+        return effect_.Settings().SetCycles(shown / CyclesFactor());
+    }
+    return effect_.Settings().SetAmplitude(shown / UnitFactor());
 }
 
 bool CZM_TalvoFxDialog_Wave::ReadSettings()
 {
-    if (const auto cycles = ReadNumber(cycles_); cycles && !effect_.Settings().SetCycles(*cycles)) {
+    if (const auto cycles = ReadNumber(cycles_); cycles && !StoreField(kCycles, *cycles)) {
         return false;
     }
     if (const auto amplitude = ReadNumber(amplitude_)) {
-        (void)effect_.Settings().SetAmplitude(*amplitude);
+        (void)StoreField(kAmplitude, *amplitude);
     }
     return true;
 }
@@ -56,9 +101,7 @@ int CZM_TalvoFxDialog_Wave::OnValueChanged(std::uint32_t control)
     if (!value) {
         return 0;
     }
-    const bool accepted
-        = control == kCycles ? effect_.Settings().SetCycles(*value) : effect_.Settings().SetAmplitude(*value);
-    if (!accepted) {
+    if (!StoreField(control, *value)) {
         return 0;
     }
     PreviewIfLive();

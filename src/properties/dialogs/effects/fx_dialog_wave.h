@@ -1,8 +1,11 @@
-// CZM_TalvoFxDialog_Wave: cycles per inch and amplitude (inches) of the wave effect.
+// CZM_TalvoFxDialog_Wave: how many waves and how high, in the document's units. The effect keeps
+// waves per inch and inches; the fields show waves per 100 mm or 10 cm and a height in mm or cm
+// when the document measures in those.
 #pragma once
 
 #include "operations/effects/fx_wave.h"
 #include "properties/dialogs/effects/fx_dialog.h"
+#include "ui/controls/control_static_text.h"
 
 class CZM_TalvoFxDialog_Wave : public CZM_TalvoFxDialog {
 public:
@@ -15,9 +18,19 @@ protected:
     void ShowSettings() override;
     bool ReadSettings() override;
     int OnValueChanged(std::uint32_t control) override;
+    void UpdateUnitLabels(int unitCode) override;
 
 private:
+    /// The shown number of waves per inch of the effect.
+    double CyclesFactor() const;
+    /// Decimals of the shown numbers: enough that a value shown and read back is the one kept.
+    int CyclesPrecision() const;
+    int AmplitudePrecision() const;
+    bool StoreField(std::uint32_t control, double shown);
+
     CZM_TalvoFxWave effect_;
     CZM_ControlEditBox cycles_;
     CZM_ControlEditBox amplitude_;
+    CZM_ControlStaticText cyclesLabel_;
+    CZM_ControlStaticText amplitudeLabel_;
 };
