@@ -59,7 +59,7 @@ public:
     {
         return {};
     }
-    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions&) override
+    std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path&) override
     {
         return {};
     }

@@ -3,6 +3,7 @@
 #include "app/workspace/file_choosers.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
 #include <QApplication>
@@ -79,9 +80,13 @@ CZM_DocumentWindowDialogs::ChooseFileToOpen(const CZM_FileDialogOptions& options
 }
 
 std::optional<std::filesystem::path>
-CZM_DocumentWindowDialogs::ChooseFileToSave(const CZM_FileDialogOptions& options)
+CZM_DocumentWindowDialogs::ChooseExportFile(const std::filesystem::path& startFolder)
 {
-    return CZM_FileChoosers::RunSave(options, window_);
+    CZM_ExportFileDialog dialog;
+    CZM_FileDialogReply reply;
+    if (!dialog.Run(reply, window_, CZM_FilePath(startFolder)) || !reply.hasResult)
+        return std::nullopt;
+    return reply.firstPath.GetFsPath();
 }
 
 std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()

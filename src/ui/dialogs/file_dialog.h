@@ -140,7 +140,11 @@ class CZM_ExportFileDialog {
 public:
     /// The extensions of the formats, in pop-up order.
     static const std::vector<std::string>& FormatExtensions();
-    bool Run(CZM_FileDialogReply& reply, QWidget* parent);
+    /// The dialog's options: one filter per format, the proposed name "Untitled.svg", and the
+    /// start folder when one is given.
+    static CZM_FileDialogOptions Options(const CZM_FilePath& startFolder);
+    /// The reply's filter index is the chosen format.
+    bool Run(CZM_FileDialogReply& reply, QWidget* parent, const CZM_FilePath& startFolder = {});
     /// The name with its extension replaced by the format's (appended when it has none).
     static std::string NameForFormat(std::string_view name, int format);
 

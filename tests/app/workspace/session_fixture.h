@@ -100,8 +100,9 @@ public:
         options.filters.FillNameArray(lastFilters);
         return fileChoice;
     }
-    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
+    std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder) override
     {
+        const CZM_FileDialogOptions options = CZM_ExportFileDialog::Options(CZM_FilePath(startFolder));
         lastFilters.clear();
         options.filters.FillNameArray(lastFilters);
         proposedNames.emplace_back(std::string_view(options.fileName));
@@ -141,7 +142,7 @@ public:
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
-    std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
+    std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseExportFile
     std::string title;
     int prompts = 0;
     int imports = 0;  // files Import brought in

@@ -23,37 +23,6 @@
 
 namespace {
 
-CZM_FileDialogOptions ExportChooserOptions(const std::filesystem::path& startFolder)
-{
-    CZM_FileDialogOptions options;
-    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension;
-    if (!startFolder.empty()) {
-        options.flags |= FileDialogFlag::StartFolder;
-        options.startFolder = CZM_FilePath(startFolder);
-    }
-    options.fileName = CZM_String(CZM_FileExport::kProposedName);
-    options.defaultExtension = CZM_String("svg");
-    options.filters.AddFilterForType("*.svg", false);
-    // Formats of one label (TIFF as .tif and .tiff) share one entry.
-    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
-    for (const CZM_ExportFormat& format : CZM_FormatRegistry::Get().Exporters()) {
-        if (format.extension == "svg")
-            continue;
-        auto same = std::find_if(entries.begin(), entries.end(),
-                                 [&format](const auto& entry) { return entry.first == format.label; });
-        if (same == entries.end())
-            same = entries.insert(entries.end(), {format.label, {}});
-        same->second.push_back("*." + format.extension);
-    }
-    for (const auto& [label, patterns] : entries) {
-        std::string shown;
-        for (const std::string& pattern : patterns)
-            shown += (shown.empty() ? "" : " ") + pattern;
-        options.filters.AddFilter(label + " (" + shown + ")", patterns);
-    }
-    return options;
-}
-
 /// The current cutter's registration marks, built around the page's artwork as a cut would place
 /// them; none without a cutter that makes marks or without artwork to mark.
 void AddRegistrationMarks(CZM_TalvoDocument& document, CZM_TalvoPage& page, CZM_TalvoExportOptions& options)
@@ -81,8 +50,7 @@ CZM_FileExport::CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_Do
 
 bool CZM_FileExport::CmdExportImage(bool selectionOnly)
 {
-    const std::optional<std::filesystem::path> path
-        = window_.ChooseFileToSave(ExportChooserOptions(StartFolder()));
+    const std::optional<std::filesystem::path> path = window_.ChooseExportFile(StartFolder());
     if (!path)
         return false;
     (void)ExportTo(*path, selectionOnly);

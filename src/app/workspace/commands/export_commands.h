@@ -11,8 +11,6 @@ class CZM_DocumentWindowServices;
 
 class CZM_FileExport {
 public:
-    static constexpr std::string_view kProposedName = "Untitled.svg";
-
     CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window);
 
     /// Asks for a file and exports to it. False when the chooser was cancelled; true otherwise,
