@@ -55,7 +55,8 @@ public:
     {
         return {};
     }
-    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions&) override
+    std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path&,
+                                                          std::string_view) override
     {
         return {};
     }

@@ -134,7 +134,7 @@ bool CZM_TalvoCutSettings2Dialog::InitValues()
         return false;
     }
     const std::uint32_t capabilities = GetCapabilities();
-    printAndCut_.Show(options_.printAndCut && (capabilities & cut_capability::kPrintAndCut) != 0);
+    printAndCut_.Show((capabilities & cut_capability::kPrintAndCut) != 0);
     // The unbound buttons are found once more only to hide them.
     if (origin_.IsUnbound()) {
         CZM_ControlButton hidden;
@@ -179,8 +179,8 @@ bool CZM_TalvoCutSettings2Dialog::CreatePanes()
     general_->OnPanesCreated();
     (void)tabs_.AddTab(*general_, General::kDialogNumber, strings::CutTabGeneral);
     (void)tabs_.AddTab(*colors_, Colors::kDialogNumber, strings::CutTabColors);
-    (void)tabs_.AddTab(*copies_, Copies::kDialogNumber, strings::CutTabCopies);
     (void)tabs_.AddTab(*tiles_, Tiles::kDialogNumber, strings::CutTabTiling);
+    (void)tabs_.AddTab(*copies_, Copies::kDialogNumber, strings::CutTabCopies);
     (void)tabs_.SelectTab(options_.startTab, false);
     return true;
 }
@@ -272,7 +272,7 @@ void CZM_TalvoCutSettings2Dialog::OnCancel()
 void CZM_TalvoCutSettings2Dialog::OnPrintCut()
 {
     // Print and cut places the design by its marks: only the general settings count.
-    if (options_.printAndCut && general_->SaveToSettings()) {
+    if (general_->SaveToSettings()) {
         EndWithResult(CZM_CutSettingsResult::PrintAndCut);
     }
 }

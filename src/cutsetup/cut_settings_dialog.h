@@ -103,8 +103,6 @@ public:
     using PreviewUpdate = std::function<void(int how)>;
 
     struct Options {
-        /// Print and cut is offered only once its wizard exists for the cutter.
-        bool printAndCut = false;
         /// The cutter settings button is offered only once that dialog exists.
         bool cutterSettings = false;
         /// The save dialog's folder chooser; empty asks the desktop's folder dialog.
@@ -113,7 +111,7 @@ public:
         PortLister listPorts;
         /// The tiles tab's Edit Tiles button; empty hides it.
         TileEditor editTiles;
-        /// The tab shown first: 0 general, 1 colours, 2 copies, 3 tiles.
+        /// The tab shown first: 0 general, 1 colours, 2 tiling, 3 repeat copies.
         int startTab = 0;
         /// The folder ShowHelpPage reads pages from; empty, the dialog shows no help.
         std::filesystem::path helpFolder;

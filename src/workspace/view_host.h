@@ -45,6 +45,10 @@ public:
     virtual void ShowPointerPosition(double x, double y) = 0;
     /// Makes the tool current on the canvas and in the tools palette.
     virtual void SelectToolById(CZM_ToolKind tool) = 0;
+    /// Ends an edit that a canvas tool holds open (a distortion between drags, a path being
+    /// drawn) as its own undo step, so that a panel's edit after it is a step of its own; the text
+    /// tools keep the text being typed. Hosts without a canvas have nothing to end.
+    virtual void FinishToolEdit() { }
     /// Zooms the canvas to `zoom` (1.0 = 96 view pixels per inch) keeping the document point
     /// (x, y), in inches, at the centre of the view; the panels and the status bar follow.
     virtual void SetZoomAt(double zoom, double x, double y) = 0;

@@ -120,19 +120,17 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
     AddSquare(window, 1, 1, 1, kRed);
     struct Case {
         std::uint32_t word;
-        bool printAndCutBuilt;
         bool save, origin, printAndCut;
     };
     const Case cases[] = {
-        {kOstralWord, false, true, false, false},
-        {kOstralWord, true, true, false, true},
-        {kPluginWord, true, false, false, false},
-        {kOstralWord | cap::kSetOrigin, false, true, true, false},
+        {kOstralWord, true, false, true},
+        {kOstralWord & ~cap::kPrintAndCut, true, false, false},
+        {kPluginWord, false, false, false},
+        {kOstralWord | cap::kSetOrigin, true, true, true},
     };
     for (const Case& c : cases) {
         TwoModelCutter cutter(c.word);
         host.runs = 0;
-        host.options.printAndCut = c.printAndCutBuilt;
         Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
             EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Dialog::kSave), c.save) << std::hex << c.word;
             EXPECT_EQ(Visible(d, CZM_TalvoCutSettings2Dialog::kSetOrigin), c.origin) << std::hex << c.word;
@@ -143,8 +141,8 @@ TEST_F(CutSettingsDialogTest, TheButtonsFollowWhatTheCutterOffers)
             ASSERT_EQ(tabs->count(), 4);
             EXPECT_EQ(tabs->tabText(0).toStdString(), UiText(strings::CutTabGeneral));
             EXPECT_EQ(tabs->tabText(1).toStdString(), UiText(strings::CutTabColors));
-            EXPECT_EQ(tabs->tabText(2).toStdString(), UiText(strings::CutTabCopies));
-            EXPECT_EQ(tabs->tabText(3).toStdString(), UiText(strings::CutTabTiling));
+            EXPECT_EQ(tabs->tabText(2).toStdString(), UiText(strings::CutTabTiling));
+            EXPECT_EQ(tabs->tabText(3).toStdString(), UiText(strings::CutTabCopies));
             d.Click(CommonCommand::Cancel);
         });
         ASSERT_EQ(host.results.size(), 1u);
@@ -157,7 +155,6 @@ TEST_F(CutSettingsDialogTest, SetOriginAndPrintAndCutEndTheDialogWithTheirStep)
 {
     AddSquare(window, 1, 1, 1, kRed);
     TwoModelCutter cutter(kOstralWord | cap::kSetOrigin);
-    host.options.printAndCut = true;
     Open(cutter, [](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
         d.Click(CZM_TalvoCutSettings2Dialog::kSetOrigin);
     });
@@ -636,7 +633,7 @@ TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime
         ++edits;
         return page.GetTilingData().SetColumnCount(2);
     };
-    host.options.startTab = 3;
+    host.options.startTab = 2;
     TwoModelCutter cutter(kOstralWord);
     for (int run = 0; run < 2; ++run) {
         host.runs = 0;
@@ -661,7 +658,7 @@ TEST_F(CutSettingsDialogTest, TilingOnShowsAndCutsTheDesignBeyondTheMatAndTiling
     AddSquare(window, 1, 1, 1, kRed);
     AddSquare(window, 10, 3, 6, kGreen);  // runs 4 inches past the 12 inch mat
     host.options.editTiles = [](CZM_TalvoPage& page) { return page.GetTilingData().SetColumnCount(2); };
-    host.options.startTab = 3;
+    host.options.startTab = 2;
     TwoModelCutter cutter(kOstralWord);
     // The right-most edge of what the dialog's job and preview hold, inches.
     const auto reach = [](const CZM_ObjectList& objects) {
@@ -819,7 +816,7 @@ TEST_F(CutSettingsDialogTest, AStepOfACopiesFieldsArrowsCommitsItAtOnce)
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
         auto* tabs = qobject_cast<QTabWidget*>(d.Find(CZM_TalvoCutSettings2Dialog::kTabs));
         ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(2);  // the arrows find their places once the tab is laid out
+        tabs->setCurrentIndex(3);  // the arrows find their places once the tab is laid out
         QCoreApplication::processEvents();
         d.Click(kRepeat);
         d.Type(kMediaWidth, "12");

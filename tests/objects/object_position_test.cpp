@@ -101,7 +101,11 @@ TEST(ObjectPosition, CanvasPlacementRotationsDoNotAddUp)
 {
     CZM_TalvoObjectCanvas canvas;
     canvas.AddChild(MakeRect(0, 0, kInch, kInch));
-    CZM_TalvoCanvasPlacement placement;
+    CZM_CanvasSettings placement;
+    placement.firstText = CZM_String("mat");
+    placement.fifthValue = 7;
+    placement.secondNumber = 3;
+    placement.secondFlag = true;
     placement.x = 2;
     placement.y = 3;
     placement.width = 4;
@@ -111,6 +115,12 @@ TEST(ObjectPosition, CanvasPlacementRotationsDoNotAddUp)
     placement.rotation = 45;
     canvas.ApplyPlacement(placement);
     EXPECT_EQ(canvas.GetAppliedRotation(), 45);
+    // The canvas keeps every setting it was placed by, and counts each placement.
+    EXPECT_EQ(canvas.GetPlacement().firstText.str(), "mat");
+    EXPECT_EQ(canvas.GetPlacement().fifthValue, 7);
+    EXPECT_EQ(canvas.GetPlacement().secondNumber, 3);
+    EXPECT_TRUE(canvas.GetPlacement().secondFlag);
+    EXPECT_EQ(canvas.GetPlacement().changeCount, 2);
     // A square turned by 45 degrees is sqrt(2) times as wide as its side.
     EXPECT_NEAR(canvas.GetWidth(), 4 * std::sqrt(2.0), 1e-9);
 }

@@ -181,6 +181,31 @@ TEST(PublishPackaging, CollectionBundleTakesItsEntryFirst)
     EXPECT_EQ(ZipEntries(set.GetUploadArchivePath()), std::vector<std::string> {"Shapes.talvo"});
 }
 
+TEST(PublishPackaging, ABundleCarriesFontsAndPatternsBesideDesigns)
+{
+    TempDir folder;
+    const fs::path out = folder / "out";
+    fs::create_directory(out);
+    CZM_TalvoPublishSet set;
+    Ready(set.AddObject(Square(96, "s")), "Square");
+    Ready(set.AddFile(CopyFontFile(folder / "Sans.ttf")), "Sans");
+    Ready(set.AddFile(WriteColourPng(folder / "tile.png", 4, 4, 0)), "Tile");
+    ASSERT_TRUE(set.WriteOutput(CZM_FilePath(out), kPublishBundle, nullptr, nullptr)) << int(set.GetError());
+
+    CZM_TalvoDigiBundle bundle;
+    ASSERT_TRUE(bundle.Load(out / "item_bundle.talvo"));
+    std::vector<std::string> parts;
+    for (const auto& part : bundle.GetItems()) {
+        const bool font = dynamic_cast<const CZM_TalvoDigiFont*>(part.design.get()) != nullptr;
+        const bool pattern = dynamic_cast<const CZM_TalvoDigiPattern*>(part.design.get()) != nullptr;
+        parts.push_back(part.design->GetHeaderTag()->GetTitle()
+                        + (font          ? " font"
+                               : pattern ? " pattern"
+                                         : ""));
+    }
+    EXPECT_EQ(parts, (std::vector<std::string> {"Square", "Sans font", "Tile pattern"}));
+}
+
 TEST(PublishPackaging, FailuresStopWithTheirReason)
 {
     TempDir folder;

@@ -52,14 +52,15 @@ bool CZM_PropertiesPanelPlace::Attach(QWidget* window, std::int32_t dialogNumber
         return false;
     }
     QWidget* area = parentView_.GetWidget();
-    area->setFixedWidth(std::max(area->width(), kMinimumWidth));
+    area->setFixedWidth(area->width());
     sideBar_.SetParentView(&parentView_);
     if (!sideBar_.AttachInWindow(CZM_TalvoPropSideBarUI::kSignature, window, dialogNumber)) {
         return false;
     }
     if (splitBar_.AttachInWindow(CZM_TalvoControlPropertiesSplitBar::kSignature, window, dialogNumber)) {
         splitBar_.SetArea(area);
-        splitBar_.SetLimits(kMinimumWidth, kMaximumWidth);
+        splitBar_.SetSideBar(sideBar_.GetWidget());
+        UpdateSplitLimits();
     }
     return panel_.CreateSections(&sideBar_);
 }
@@ -70,8 +71,19 @@ int CZM_PropertiesPanelPlace::WidenBy(int pixels)
     if (area == nullptr) {
         return 0;
     }
-    area->setFixedWidth(std::clamp(area->width() + pixels, kMinimumWidth, kMaximumWidth));
+    // Widening moves the split bar left by as much, as far as its limits let it.
+    UpdateSplitLimits();
+    const int left = splitBar_.GetLeft();
+    const int moved = left - splitBar_.ClampLeft(left - pixels);
+    area->setFixedWidth(std::max(0, area->width() + moved));
     return area->width();
+}
+
+void CZM_PropertiesPanelPlace::UpdateSplitLimits()
+{
+    if (splitBar_.GetWidget() != nullptr) {
+        splitBar_.UpdateLimits();
+    }
 }
 
 void CZM_PropertiesPanelPlace::ApplyLayout(const CZM_Preferences& preferences)

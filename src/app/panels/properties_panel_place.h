@@ -21,10 +21,6 @@ class QWidget;
 
 class CZM_PropertiesPanelPlace {
 public:
-    /// Narrowest and widest the properties area may be dragged, pixels.
-    static constexpr int kMinimumWidth = 240;
-    static constexpr int kMaximumWidth = 420;
-
     explicit CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspace);
     ~CZM_PropertiesPanelPlace();
     CZM_PropertiesPanelPlace(const CZM_PropertiesPanelPlace&) = delete;
@@ -54,6 +50,9 @@ public:
     /// The area of the bands widens by `pixels` (narrows for a negative number), within the
     /// limits the split bar keeps; the new width, 0 while the area is unbound.
     int WidenBy(int pixels);
+    /// Sets the split bar's limits from where the side bar now is; the window calls it whenever
+    /// it was resized, and a drag or a shift of the panels takes them afresh.
+    void UpdateSplitLimits();
     CZM_TalvoPropertiesSectionUI4Layers* Layers() const;
     CZM_TalvoPropertiesSectionUI4PosSize* Position() const;
 

@@ -92,8 +92,11 @@ public:
     virtual void ShowErrorText(StringId title, std::string_view message) = 0;
     /// An open chooser with the options; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) = 0;
-    /// A save chooser with the options; nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) = 0;
+    /// The export chooser, whose format list switches the name's extension, starting in the
+    /// folder and proposing the name (without its extension); nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder,
+                                                                  std::string_view proposedName)
+        = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
     /// The save chooser for projects, proposing the name; nothing when the user cancelled.

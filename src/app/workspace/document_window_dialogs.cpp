@@ -3,6 +3,7 @@
 #include "app/workspace/file_choosers.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
 #include <QApplication>
@@ -87,9 +88,16 @@ CZM_DocumentWindowDialogs::ChooseFileToOpen(const CZM_FileDialogOptions& options
 }
 
 std::optional<std::filesystem::path>
-CZM_DocumentWindowDialogs::ChooseFileToSave(const CZM_FileDialogOptions& options)
+CZM_DocumentWindowDialogs::ChooseExportFile(const std::filesystem::path& startFolder,
+                                            std::string_view proposedName)
 {
-    return CZM_FileChoosers::RunSave(options, window_);
+    CZM_ExportFileDialog dialog;
+    CZM_FileDialogReply reply;
+    if (!dialog.Run(reply, window_, CZM_FilePath(startFolder), proposedName,
+                    CZM_String(strings::ExportChooserTitle))
+        || !reply.hasResult)
+        return std::nullopt;
+    return reply.firstPath.GetFsPath();
 }
 
 std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToOpen()

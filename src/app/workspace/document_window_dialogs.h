@@ -42,7 +42,8 @@ public:
                   std::initializer_list<std::string_view> arguments) override;
     void ShowErrorText(StringId title, std::string_view message) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override;
-    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override;
+    std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder,
+                                                          std::string_view proposedName) override;
     std::optional<std::filesystem::path> ChooseProjectToOpen() override;
     std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override;
     void SetWindowTitle(std::string_view title) override;

@@ -124,8 +124,6 @@ CZM_CutSettingsResult CZM_WorkspaceCutHost::RunCutSettingsDialog(CZM_TalvoCutUI&
     options.chooseFolder = chooseFolder_;  // empty: the desktop's folder dialog
     options.cutterSettings = true;
     options.editTiles = [this](CZM_TalvoPage& page) { return RunTilingDialog(window_, page); };
-    // The print-and-cut windows drive HPGL heads; the dialog offers them where the cutter can.
-    options.printAndCut = dynamic_cast<CZM_TalvoDeviceHpgl*>(flow.GetDevice()) != nullptr;
     CZM_TalvoCutSettings2Dialog dialog(flow, std::move(options));
     const CZM_CutSettingsResult result = dialog.Run(Parent());
     // What the user confirmed is kept for the next run; a failed write is said, the cut goes on.

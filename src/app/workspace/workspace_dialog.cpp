@@ -982,7 +982,7 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
     EndCutPreview();
-    if (OpenDesignFile(file)) {
+    if (OpenDesignFile(file) || OpenContentFolder(file)) {
         return;
     }
     if (documentCommands_) {
@@ -994,6 +994,13 @@ bool CZM_TalvoWorkspaceDialog::OnSize(int width, int height)
 {
     if (width == 0 || height == 0) {
         return false;
+    }
+    if (properties_) {
+        // The side bar's place decides how far the split bar may go; lay the window out first.
+        if (QLayout* layout = GetWindowRef() != nullptr ? GetWindowRef()->layout() : nullptr) {
+            layout->activate();
+        }
+        properties_->UpdateSplitLimits();
     }
     RefreshMatScrollInfo();
     RedrawCanvas(true);

@@ -129,6 +129,7 @@ public:
     void ShowPointerPosition(double x, double y) override;
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
+    void FinishToolEdit() override;
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const;
@@ -258,6 +259,10 @@ public:
     bool PlaceDraggedItem(const CZM_LibraryDragRecord& record, int x, int y);
     /// Reads a design file and places its objects; false when it is no design.
     bool OpenDesignFile(const std::filesystem::path& path);
+    /// A design package of one of the content providers: unpacks the zip archive into that
+    /// provider's downloads folder, where the designs library indexes it and the library window
+    /// shows it. False for a package of no provider, or one that cannot be safely unpacked.
+    bool OpenContentFolder(const std::filesystem::path& package);
     /// The start-up markers on the desktop: "DoTalvoLog.txt" (or Alt held) turns the start-up log
     /// on, writing to the desktop; "DoTalvoReset.txt" loads the default settings. Each marker
     /// found is deleted. Always true.

@@ -1,9 +1,11 @@
 // The main window's share of the libraries: it keeps them, places what is dragged out of the
 // library window, and opens design files dropped on it.
 #include "app/workspace/commands/library_commands.h"
+#include "app/workspace/content_packages.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
+#include "foundation/files/app_folders.h"
 #include "library/entries/file_entry.h"
 #include "library/libraries.h"
 #include "library/views/library_drag.h"
@@ -139,5 +141,31 @@ bool CZM_TalvoWorkspaceDialog::OpenDesignFile(const std::filesystem::path& path)
             (void)PlaceObject(std::move(objects), CZM_PlaceFlags::AtNewObjectPosition, 0.0, 0.0);
         }
     }
+    return true;
+}
+
+bool CZM_TalvoWorkspaceDialog::OpenContentFolder(const std::filesystem::path& package)
+{
+    if (LowerExtension(package) != "zip")
+        return false;
+    // The providers' folders are the designs library's partner branches; without the libraries
+    // (before they opened) the program's folder set names the same folders.
+    CZM_TalvoMyLibraryManager_MyLibrary* designs = libraries_ ? &libraries_->Designs() : nullptr;
+    CZM_ContentFolders providers;
+    if (designs != nullptr && designs->GetPartnerFolder(0) != nullptr
+        && designs->GetPartnerFolder(1) != nullptr) {
+        providers.partner = CZM_FilePath(designs->GetPartnerFolder(0)->GetPath());
+        providers.community = CZM_FilePath(designs->GetPartnerFolder(1)->GetPath());
+    } else if (const CZM_AppFolders* folders = CZM_AppFolders::GetCurrent()) {
+        providers.partner = folders->GetFolder(CZM_AppFolders::Folder::PartnerDownloads);
+        providers.community = folders->GetFolder(CZM_AppFolders::Folder::CommunityDownloads);
+    }
+    const CZM_ContentPackages packages(std::move(providers));
+    const std::optional<std::filesystem::path> landed = packages.OpenContentFolder(package);
+    if (!landed)
+        return false;
+    if (designs != nullptr)
+        (void)designs->AddUnpackedFolder(*landed);
+    RefreshLibraryViews();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/workspace/workspace_dialog.h"
 
 #include "app/panels/properties_panel_place.h"
+#include "app/workspace/commands/finish_tool_edit.h"
 #include "app/workspace/document_session.h"
 #include "canvas/optionbar/footer_ui.h"
 #include "canvas/tools/tools_panel.h"
@@ -81,6 +82,11 @@ bool CZM_TalvoWorkspaceDialog::OnModifiersChanged(std::uint32_t modifiers)
         (void)canvas_->OnModifiersChanged(modifiers);
     }
     return false;
+}
+
+void CZM_TalvoWorkspaceDialog::FinishToolEdit()
+{
+    FinishToolEditKeepingTyping(*this);
 }
 
 void CZM_TalvoWorkspaceDialog::SelectToolById(CZM_ToolKind tool)

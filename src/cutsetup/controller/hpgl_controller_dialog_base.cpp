@@ -6,6 +6,7 @@
 #include "ui/base/text_format.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/hint_page.h"
+#include "ui/dialogs/dialog_keys.h"
 #include "ui/dialogs/message_box.h"
 
 #include <QTimer>
@@ -52,6 +53,8 @@ bool CZM_TalvoHpglControllerDialogBase::OnInitDialog()
         return false;
     }
     position_.SetTextById(strings::CutterSettingsNone, true);
+    // The arrows jog the head wherever the focus is, the hint page included.
+    TakeKeysBeforeControls(*this);
     return InitPage();
 }
 

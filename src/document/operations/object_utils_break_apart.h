@@ -10,6 +10,8 @@
 
 #include "objects/operations/object_utils_base.h"
 
+class CZM_TalvoPathList;
+
 /// Where break apart puts the pieces.
 enum class CZM_BreakMode : int { NewLayers = 0, InPlace = 1 };
 
@@ -62,6 +64,11 @@ public:
     /// Of each pair of doubles the narrower path goes (the first of equal widths stays); false
     /// for a null shape.
     bool RemoveDoublesOf(CZM_TalvoObject* shape);
+    /// The same on a bare path list (a trace before it becomes a shape): walks the paths in order;
+    /// for each remaining path r, among the other remaining paths whose box sides each lie within
+    /// tolerance of r's, takes the shortest (the first in the list on equal length) and deletes
+    /// the narrower of the two (the candidate when r is wider, else r). Returns the number removed.
+    static int RemoveDoublesFrom(CZM_TalvoPathList& paths, double tolerance);
 
 private:
     double tolerance_ = 0.0;

@@ -1,10 +1,10 @@
 #include "imaging/trace/trace_bitmap4.h"
 
+#include "document/operations/object_utils_break_apart.h"
 #include "foundation/images/image.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/trace/bilevel_map.h"
 #include "imaging/trace/concave_hull.h"
-#include "imaging/trace/duplicate_outlines.h"
 #include "imaging/trace/traced_curve_svg.h"
 
 #include <algorithm>
@@ -121,7 +121,8 @@ CZM_TraceStatus CZM_TraceBitmap4::Trace(std::span<const std::uint8_t> pixels, in
     auto shape = std::make_unique<CZM_TalvoPathList>();
     AddPathTree(*shape, state->plist, Scale());
     if (settings.duplicateTolerance > 0) {
-        RemoveDuplicateOutlines(*shape, static_cast<double>(settings.duplicateTolerance));
+        (void)CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoublesFrom(
+            *shape, static_cast<double>(settings.duplicateTolerance));
     }
     result_ = std::move(shape);
     if (settings.writeSvg != 0) {

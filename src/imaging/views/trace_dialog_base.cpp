@@ -188,8 +188,17 @@ bool CZM_TraceDialogBase::PlaceResult(std::unique_ptr<CZM_TalvoObject> result, b
     ZM_TraceFinish finish;
     finish.removeInnerPaths = s.removeInnerPaths != 0;
     finish.breakApart = breakApart_.IsChecked();
+    finish.breakMode = breakMode_;
     finish.keepImage = s.keepImage != 0;
-    return PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish);
+    if (!PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish))
+        return false;
+    if (finish.breakApart && finish.breakMode == CZM_BreakMode::NewLayers) {
+        // Placed without a redraw: the page changed again when the pieces became a layer.
+        workspace_.RedrawCanvas(false);
+        if (CZM_TalvoPage* page = workspace_.GetCurrentPage())
+            (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    return true;
 }
 
 std::optional<CZM_FilePath> CZM_TraceDialogBase::AskImageFile()

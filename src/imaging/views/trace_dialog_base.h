@@ -91,6 +91,8 @@ protected:
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TraceSettingsStore& settings_;
+    /// Where "Break apart" puts the pieces: the older dialog makes a new layer of them.
+    CZM_BreakMode breakMode_ = CZM_BreakMode::InPlace;
     CZM_TraceSettings opened_;  // the whole record as it was at opening, for Cancel
     bool open_ = false;
 

@@ -50,7 +50,9 @@ std::unique_ptr<CZM_TalvoObject> ImportSvg(const std::filesystem::path& path)
 
 CZM_TalvoTraceDialog::CZM_TalvoTraceDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings)
     : CZM_TraceDialogBase(workspace, settings, kWindowName, kDialogNumber)
-{ }
+{
+    breakMode_ = CZM_BreakMode::NewLayers;
+}
 
 CZM_TalvoTraceDialog::~CZM_TalvoTraceDialog() = default;
 

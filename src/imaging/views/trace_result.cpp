@@ -1,6 +1,8 @@
 #include "imaging/views/trace_result.h"
 
 #include "document/operations/object_utils_break_apart.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
 #include "foundation/images/image.h"
 #include "foundation/strings/string.h"
 #include "geometry/math/matrix.h"
@@ -10,9 +12,11 @@
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "string_ids/cut_presets.h"
+#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/trace_dialogs.h"
 #include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
 
 #include <algorithm>
 
@@ -131,7 +135,7 @@ std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObje
     if (finish.removeInnerPaths) {
         result->DeleteInnerPaths();
     }
-    if (finish.breakApart) {
+    if (finish.breakApart && finish.breakMode == CZM_BreakMode::InPlace) {
         auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
         CZM_TalvoObject* inner = folder->AddChild(std::move(result));
         CZM_TalvoObjectUtilsBreakApart pieces;
@@ -192,7 +196,23 @@ bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent, std::unique_ptr<C
         (void)MessageBoxById(parent, strings::AlertTitleError, strings::PictureUnreadable);
         return false;
     }
-    return host.PlaceObject(std::move(result), flags, 0.0, 0.0);
+    if (!finish.breakApart || finish.breakMode != CZM_BreakMode::NewLayers)
+        return host.PlaceObject(std::move(result), flags, 0.0, 0.0);
+
+    // The traced outlines (after the kept picture in its group) break into a new top layer on the
+    // page; placing and breaking are one undo step.
+    CZM_TalvoObject* traced = finish.keepImage && result->HasChildren()
+        ? result->GetChild(result->GetChildCount() - 1)
+        : result.get();
+    CZM_UndoBracket undo(host, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::WholePage);
+    if (!host.PlaceObject(std::move(result), flags | CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw, 0.0,
+                          0.0))
+        return false;
+    host.GetCurrentPage()->GetSelection().Clear();
+    CZM_TalvoObjectUtilsBreakApart pieces;
+    pieces.AddObject(traced, CZM_LeafFilter::All);
+    (void)pieces.BreakApart(CZM_BreakMode::NewLayers);
+    return true;
 }
 
 int CountTraceNodes(const CZM_TalvoObject* object)

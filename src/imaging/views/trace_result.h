@@ -5,6 +5,8 @@
 // Units: tracers give image pixels, which are internal units (1/96 inch) before any scaling.
 #pragma once
 
+#include "document/operations/object_utils_break_apart.h"
+
 #include "foundation/files/file_path.h"
 #include "imaging/trace/trace_bitmap4_color.h"
 #include "imaging/trace/trace_settings.h"
@@ -38,6 +40,9 @@ struct ZM_TraceSource {
 struct ZM_TraceFinish {
     bool removeInnerPaths = false;
     bool breakApart = false;
+    /// In place, the pieces stay together in the placed result; in new layers they become a new
+    /// top layer of the page, as Break Apart makes them.
+    CZM_BreakMode breakMode = CZM_BreakMode::InPlace;
     bool keepImage = false;
 };
 

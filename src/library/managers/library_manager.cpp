@@ -102,6 +102,23 @@ bool SameKey(const CZM_IndexKey& a, const CZM_IndexKey& b)
 
 }  // namespace
 
+CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::AddUnpackedFolder(const fs::path& path)
+{
+    const fs::path folderPath = NormalLibraryPath(path);
+    CZM_TalvoFileEntry* entry = root_->FindSubfolderByPath(folderPath);
+    if (entry == nullptr) {
+        CZM_TalvoFileEntry* parent = root_->FindSubfolderByPath(folderPath.parent_path());
+        auto made = std::make_unique<CZM_TalvoFileEntryFolder>();
+        if (parent == nullptr || parent->IsBundle() || !FolderExists(folderPath)
+            || !made->SetPath(folderPath))
+            return nullptr;
+        entry = parent->AddChild(std::move(made));
+        (void)ScanFolderTree(folderPath, *entry, true);
+    }
+    (void)ScanFolder(folderPath, true);
+    return entry;
+}
+
 CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::IndexFile(const fs::path& path)
 {
     const fs::path file = NormalLibraryPath(path);

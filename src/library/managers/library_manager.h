@@ -55,6 +55,10 @@ public:
     /// that folder had for it (a favourite stays one). The answer is the new entry; null, with
     /// nothing changed, for a file this library does not take or whose folder the tree lacks.
     CZM_TalvoFileEntry* IndexFile(const std::filesystem::path& path);
+    /// Brings a folder that appeared on disk below a folder of the tree (a package unpacked into
+    /// it) into the tree with its sub-folders, and indexes the files in them. The folder's entry;
+    /// null when its parent folder is not in the tree or it is no folder.
+    CZM_TalvoFileEntry* AddUnpackedFolder(const std::filesystem::path& path);
     /// Deletes the entry's rows (index, favourites, recent downloads); the answer is the index's.
     virtual bool RemoveEntry(CZM_TalvoFileEntry* entry);
 

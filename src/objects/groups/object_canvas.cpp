@@ -10,14 +10,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectCanvas::NewInstance() const
     return std::make_unique<CZM_TalvoObjectCanvas>();
 }
 
-bool CZM_TalvoObjectCanvas::ApplyPlacement(const CZM_TalvoCanvasPlacement& placement)
+bool CZM_TalvoObjectCanvas::ApplyPlacement(const CZM_CanvasSettings& placement)
 {
-    placement_ = placement;
+    (void)placement_.CopyFrom(placement);
     if (appliedRotation_ != 0.0) {
         Rotate(-appliedRotation_);
         appliedRotation_ = 0.0;
     }
-    SetKeepAspectRatio(placement.keepAspectRatio);
+    SetKeepAspectRatio(placement.keepProportions);
     SetSize(placement.width, placement.height);
     SetPosition(placement.x, placement.y);
     if (placement.rotation != 0.0) {

@@ -1,28 +1,10 @@
-// CZM_TalvoObjectCanvas: the group of a mat template from the design library. It carries a
-// placement record and places itself from it.
+// CZM_TalvoObjectCanvas: the group of a mat template from the design library. It carries the
+// canvas settings that place it (CZM_CanvasSettings) and places itself from them.
 #pragma once
 
-#include "foundation/color/color.h"
 #include "foundation/files/file_path.h"
+#include "foundation/preferences/canvas_settings.h"
 #include "objects/groups/object_group.h"
-
-/// Where a mat template sits on the mat: inches and degrees.
-struct CZM_TalvoCanvasPlacement {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 1.0;
-    double height = 1.0;
-    double rotation = 0.0;
-    bool keepAspectRatio = false;
-    CZM_Color color = LightGrey();
-
-    static CZM_Color LightGrey()
-    {
-        CZM_Color grey;
-        grey.SetRGB(0.9, 0.9, 0.9);
-        return grey;
-    }
-};
 
 class CZM_TalvoObjectCanvas : public CZM_TalvoObjectGroup {
 public:
@@ -30,16 +12,17 @@ public:
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
 
-    /// Takes the record and places the canvas by it; a rotation applied before is undone first,
+    /// Copies the settings into its own and places the canvas by them: proportions, size and
+    /// position (inches), then the rotation (degrees). A rotation applied before is undone first,
     /// so rotations do not add up.
-    virtual bool ApplyPlacement(const CZM_TalvoCanvasPlacement& placement);
-    const CZM_TalvoCanvasPlacement& GetPlacement() const { return placement_; }
+    virtual bool ApplyPlacement(const CZM_CanvasSettings& placement);
+    const CZM_CanvasSettings& GetPlacement() const { return placement_; }
     double GetAppliedRotation() const { return appliedRotation_; }
     const CZM_FilePath& GetFile() const { return file_; }
     void SetFile(const CZM_FilePath& file) { file_ = file; }
 
 private:
     CZM_FilePath file_;
-    CZM_TalvoCanvasPlacement placement_;
+    CZM_CanvasSettings placement_;
     double appliedRotation_ = 0.0;  // degrees
 };

@@ -850,6 +850,19 @@ bool CZM_TalvoPublishDialog::OnCommand(std::uint32_t command)
     case kTest:
         (void)TestPublish();
         return true;
+    case kUploadAll:
+    case kUploadSelected:
+    case kExport:
+        // The buttons show only with an account, which the runs need.
+        if (runner_ == nullptr)
+            return false;
+        if (command == kUploadAll)
+            runner_->UploadAll();
+        else if (command == kUploadSelected)
+            runner_->UploadSelected();
+        else
+            runner_->Export();
+        return true;
     case kBundle:
         set_.SetBundle(bundle_.IsChecked());
         return true;

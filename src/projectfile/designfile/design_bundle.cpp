@@ -20,14 +20,31 @@ CZM_TalvoDigiBundle::CZM_TalvoDigiBundle(CZM_DesignBundleKind kind)
 
 CZM_TalvoDigiBundle::~CZM_TalvoDigiBundle() = default;
 
-std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoDigiBundle::NewDesign() const
+namespace {
+
+/// The candidate, when the part starts with its magic.
+std::unique_ptr<CZM_TalvoDigiFile> IfMagic(std::unique_ptr<CZM_TalvoDigiFile> design,
+                                           std::span<const std::uint8_t> part)
 {
-    return std::make_unique<CZM_TalvoDigiFile>();
+    return design->HasMagic(part) ? std::move(design) : nullptr;
 }
 
-std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoDigiBundleCanvas::NewDesign() const
+}  // namespace
+
+std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoDigiBundle::NewDesignFor(std::span<const std::uint8_t> part) const
 {
-    return std::make_unique<CZM_TalvoDigiCanvas>();
+    // A set of designs may hold fonts and fill patterns beside drawn designs.
+    if (auto design = IfMagic(std::make_unique<CZM_TalvoDigiFile>(), part))
+        return design;
+    if (auto font = IfMagic(std::make_unique<CZM_TalvoDigiFont>(), part))
+        return font;
+    return IfMagic(std::make_unique<CZM_TalvoDigiPattern>(), part);
+}
+
+std::unique_ptr<CZM_TalvoDigiFile>
+CZM_TalvoDigiBundleCanvas::NewDesignFor(std::span<const std::uint8_t> part) const
+{
+    return IfMagic(std::make_unique<CZM_TalvoDigiCanvas>(), part);
 }
 
 bool CZM_TalvoDigiBundle::Load(const std::filesystem::path& path)
@@ -58,8 +75,9 @@ bool CZM_TalvoDigiBundle::Load(const std::filesystem::path& path)
         item.size = reader.U32();
         if (item.offset > all.size() || item.size > all.size() - item.offset)
             return false;
-        item.design = NewDesign();
-        if (!item.design->LoadFromMemory(all.subspan(item.offset, item.size), CZM_DesignLoad::Description))
+        const std::span<const std::uint8_t> part = all.subspan(item.offset, item.size);
+        item.design = NewDesignFor(part);
+        if (item.design == nullptr || !item.design->LoadFromMemory(part, CZM_DesignLoad::Description))
             return false;
         items.push_back(std::move(item));
     }
@@ -70,11 +88,13 @@ bool CZM_TalvoDigiBundle::Load(const std::filesystem::path& path)
 bool CZM_TalvoDigiBundle::Save(const std::filesystem::path& path, bool deleteParts)
 {
     std::vector<std::vector<std::uint8_t>> parts;
-    const std::unique_ptr<CZM_TalvoDigiFile> probe = NewDesign();
     for (const std::filesystem::path& part : partFiles_) {
         std::optional<std::vector<std::uint8_t>> bytes = CZM_FilePath(part).ReadWholeFile();
         // Only whole design files of the bundle's kind go in: a bundle is read back part by part.
-        if (!bytes || !probe->LoadFromMemory(*bytes, CZM_DesignLoad::Description))
+        if (!bytes)
+            return false;
+        const std::unique_ptr<CZM_TalvoDigiFile> probe = NewDesignFor(*bytes);
+        if (probe == nullptr || !probe->LoadFromMemory(*bytes, CZM_DesignLoad::Description))
             return false;
         parts.push_back(std::move(*bytes));
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 enum class CZM_DesignBundleKind : std::uint8_t { Designs = 1, Canvases = 2 };
@@ -48,8 +49,9 @@ public:
     [[nodiscard]] bool Save(const std::filesystem::path& path, bool deleteParts);
 
 protected:
-    /// A new empty design file of the kind the bundle holds.
-    virtual std::unique_ptr<CZM_TalvoDigiFile> NewDesign() const;
+    /// A new empty design file of the kind whose magic the part starts with, or null when a
+    /// bundle of this kind holds no such part.
+    virtual std::unique_ptr<CZM_TalvoDigiFile> NewDesignFor(std::span<const std::uint8_t> part) const;
 
 private:
     CZM_DesignBundleKind kind_;
@@ -66,5 +68,5 @@ public:
     { }
 
 protected:
-    std::unique_ptr<CZM_TalvoDigiFile> NewDesign() const override;
+    std::unique_ptr<CZM_TalvoDigiFile> NewDesignFor(std::span<const std::uint8_t> part) const override;
 };

@@ -591,6 +591,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::EditSelection(
         return;
     }
     CZM_TalvoWorkspaceUI& workspace = GetWorkspace();
+    workspace.FinishToolEdit();
     CZM_UndoBracket undo(workspace, CZM_String(title));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, itemMode);

@@ -374,6 +374,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnWeldChanged()
         return;
     }
     const bool weld = weld_.GetValue() == 1;
+    GetWorkspace().FinishToolEdit();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoWeld));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, kWeldItems);
@@ -391,6 +392,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnCutTypeChanged()
         return;
     }
     const CZM_CutDrawType type = CutTypeFromIndex(index);
+    GetWorkspace().FinishToolEdit();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoCutType));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, kCutTypeItems);
@@ -422,6 +424,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnStyleChanged()
         return;
     }
     const StyleItem& item = kStyles[std::size_t(index)];
+    GetWorkspace().FinishToolEdit();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoOutlineStyle));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceUndoItems(*recorder);
@@ -455,6 +458,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowSizeEntered()
         return;
     }
     const double inches = value / unitFactor_;
+    GetWorkspace().FinishToolEdit();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoShadowSize));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceUndoItems(*recorder);
@@ -476,6 +480,7 @@ void CZM_TalvoPropertiesSectionUI4Style::OnToolChanged()
     if (selection == nullptr || index < 0 || index >= toolCount_) {
         return;
     }
+    GetWorkspace().FinishToolEdit();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoTool));
     if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
         selection->AddAppearanceSimpleUndoItems(*recorder, kToolItems);

@@ -334,6 +334,7 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     if (selection == nullptr || selection->IsEmpty()) {
         return false;
     }
+    GetWorkspace().FinishToolEdit();
     CZM_TalvoObject::ResetChangeCount();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(title), CZM_UndoMode::Items);
     // The saved transforms are what the undo items give back.

@@ -526,6 +526,7 @@ bool CZM_TalvoPropertiesSectionUI4Text::EditTexts(
         return false;
     }
     bool changed = false;
+    GetWorkspace().FinishToolEdit();
     {
         CZM_UndoBracket undo(GetWorkspace(), CZM_String(title));
         edit(*selection, undo.Recorder());

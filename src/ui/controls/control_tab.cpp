@@ -38,7 +38,16 @@ bool CZM_ControlTab::OnAttach()
         return false;
     }
     connections_ = std::make_unique<QObject>();
+    // A click selects its tab (and tells the views again when it was selected already); the
+    // keyboard (Ctrl+Tab, the arrow keys on the tab bar) changes the page without a click, and
+    // the views that follow the tab hear of that too. SelectTab blocks the widget's signals, so a
+    // click that changes the page tells them once.
     QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, connections_.get(), [this](int index) {
+        if (index >= 0) {
+            SelectTab(index, true);
+        }
+    });
+    QObject::connect(tabs, &QTabWidget::currentChanged, connections_.get(), [this](int index) {
         if (index >= 0) {
             SelectTab(index, true);
         }
@@ -112,9 +121,15 @@ bool CZM_ControlTab::SelectTab(int index, bool redraw)
     if (auto* tabs = WidgetAs<QTabWidget>()) {
         const QSignalBlocker quiet(tabs);
         if (index >= 0 && std::size_t(index) < panes_.size()) {
-            if (QWidget* page = FindPane(panes_[std::size_t(index)]);
-                page != nullptr && tabs->indexOf(page) >= 0) {
+            QWidget* page = FindPane(panes_[std::size_t(index)]);
+            if (page != nullptr && tabs->indexOf(page) >= 0) {
                 tabs->setCurrentWidget(page);
+                page->show();  // it may have been hidden when a missing pane was chosen
+            } else {
+                // The chosen tab has no pane: no page shows rather than the one chosen before.
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->widget(i)->hide();
+                }
             }
         } else if (index >= 0 && index < tabs->count()) {
             tabs->setCurrentIndex(index);

@@ -2,15 +2,23 @@
 
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_keys.h"
 #include "ui/system/work_area.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -150,6 +158,61 @@ DialogEventFilter::DialogEventFilter(CZM_Dialog& owner)
     : owner_(owner)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    // Keys go to the focused control first; the dialog would not hear those a control takes.
+    qApp->installEventFilter(this);
+}
+
+namespace {
+
+/// Set on a window that hears its controls' keys first.
+constexpr char kKeysFirstProperty[] = "marloKeysBeforeControls";
+
+/// Whether the control uses keys of its own: it edits text, or moves in a list or a range.
+bool KeepsItsKeys(const QWidget& widget)
+{
+    if (qobject_cast<const QAbstractItemView*>(&widget) != nullptr
+        || qobject_cast<const QAbstractSlider*>(&widget) != nullptr
+        || qobject_cast<const QComboBox*>(&widget) != nullptr) {
+        return true;
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr;
+}
+
+}  // namespace
+
+void TakeKeysBeforeControls(CZM_Dialog& dialog)
+{
+    if (QWidget* window = dialog.GetWindowRef()) {
+        window->setProperty(kKeysFirstProperty, true);
+    }
+}
+
+bool DialogEventFilter::FilterChildKey(QObject* watched, QEvent* event)
+{
+    QWidget* root = owner_.eventRoot_.data();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (root == nullptr || widget == nullptr || widget == root || !root->property(kKeysFirstProperty).toBool()
+        || !root->isAncestorOf(widget) || KeepsItsKeys(*widget)) {
+        return false;
+    }
+    for (QWidget* up = widget; up != nullptr && up != root; up = up->parentWidget()) {
+        if (CZM_Dialog::FromRootWidget(up) != nullptr) {
+            return false;  // the pane's own dialog takes it
+        }
+    }
+    if (!owner_.pane_ && (owner_.creationFlags_ & WindowFlag::Sheet) != 0
+        && (owner_.creationFlags_ & WindowFlag::MovableModal) == 0) {
+        return false;
+    }
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    forwarded_ = {event, int(event->type()), key.key(), key.timestamp()};
+    return owner_.PreTranslateEvent(event) || DispatchKey(event);
 }
 
 void DialogEventFilter::FocusChanged(QWidget* now)
@@ -176,7 +239,15 @@ void DialogEventFilter::FocusChanged(QWidget* now)
 
 bool DialogEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (watched != owner_.eventRoot_.data()) {
+        return key && FilterChildKey(watched, event);
+    }
+    if (key && event == forwarded_.event && int(event->type()) == forwarded_.type
+        && static_cast<const QKeyEvent*>(event)->key() == forwarded_.key
+        && static_cast<const QKeyEvent*>(event)->timestamp() == forwarded_.timestamp) {
+        // A control left the key the dialog saw already; it reaches the window on its way up.
+        forwarded_ = {};
         return false;
     }
     // A sheet receives control hits only.

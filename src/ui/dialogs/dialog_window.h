@@ -48,6 +48,19 @@ private:
     bool DispatchKey(QEvent* event);
     bool DispatchDrag(QEvent* event);
     void FocusChanged(QWidget* now);
+    /// A key pressed or released while the focus is in one of the window's controls: a window
+    /// that asked for it (TakeKeysBeforeControls) sees it before the control does, as it would
+    /// see it on the window itself. Text fields, lists and sliders keep their keys, and a pane of
+    /// its own inside the window takes the keys of its controls.
+    bool FilterChildKey(QObject* watched, QEvent* event);
 
     CZM_Dialog& owner_;
+    /// The last key event given to the dialog from a control, told apart from a later event at
+    /// the same address by what it carries.
+    struct Forwarded {
+        const QEvent* event = nullptr;
+        int type = 0;
+        int key = 0;
+        unsigned long long timestamp = 0;
+    } forwarded_;
 };

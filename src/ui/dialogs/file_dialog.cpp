@@ -364,7 +364,8 @@ bool CZM_FileDialog::Run(const CZM_FileDialogOptions& options, CZM_FileDialogRep
 
 const std::vector<std::string>& CZM_ExportFileDialog::FormatExtensions()
 {
-    static const std::vector<std::string> extensions = {"svg", "bmp", "jpg", "png", "tiff", "fcm", "plt"};
+    static const std::vector<std::string> extensions
+        = {"svg", "bmp", "jpg", "png", "tiff", "fcm", "plt", "eps"};
     return extensions;
 }
 
@@ -379,19 +380,36 @@ std::string CZM_ExportFileDialog::NameForFormat(std::string_view name, int forma
     return std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot)) + "." + extension;
 }
 
-bool CZM_ExportFileDialog::Run(CZM_FileDialogReply& reply, QWidget* parent)
+CZM_FileDialogOptions CZM_ExportFileDialog::Options(const CZM_FilePath& startFolder,
+                                                    std::string_view proposedName, const CZM_String& title)
 {
-    format_ = 0;
-    reply.hasResult = false;
     CZM_FileDialogOptions options;
     options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName;
     static const char* const kNames[]
-        = {"SVG (*.svg)",   "Bitmap (*.bmp)", "JPEG (*.jpg)",        "PNG (*.png)",
-           "TIFF (*.tiff)", "FCM (*.fcm)",    "HPGL Plotter (*.plt)"};
+        = {"SVG (*.svg)",   "Bitmap (*.bmp)", "JPEG (*.jpg)",         "PNG (*.png)",
+           "TIFF (*.tiff)", "FCM (*.fcm)",    "HPGL Plotter (*.plt)", "EPS (*.eps)"};
+    static_assert(std::size(kNames) == 8);
     for (std::size_t i = 0; i < FormatExtensions().size(); ++i) {
         options.filters.AddFilter(kNames[i], {"*." + FormatExtensions()[i]});
     }
-    options.fileName = CZM_String("Untitled.svg");
+    options.fileName = CZM_String(std::string(proposedName) + "." + FormatExtensions().front());
+    if (!title.IsEmpty()) {
+        options.flags |= FileDialogFlag::Title;
+        options.title = title;
+    }
+    if (!startFolder.IsEmpty()) {
+        options.flags |= FileDialogFlag::StartFolder;
+        options.startFolder = startFolder;
+    }
+    return options;
+}
+
+bool CZM_ExportFileDialog::Run(CZM_FileDialogReply& reply, QWidget* parent, const CZM_FilePath& startFolder,
+                               std::string_view proposedName, const CZM_String& title)
+{
+    format_ = 0;
+    reply.hasResult = false;
+    const CZM_FileDialogOptions options = Options(startFolder, proposedName, title);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -140,7 +140,14 @@ class CZM_ExportFileDialog {
 public:
     /// The extensions of the formats, in pop-up order.
     static const std::vector<std::string>& FormatExtensions();
-    bool Run(CZM_FileDialogReply& reply, QWidget* parent);
+    /// The dialog's options: one filter per format, the proposed name with the first format's
+    /// extension ("Untitled.svg"), the start folder when one is given, and the title when one is.
+    static CZM_FileDialogOptions Options(const CZM_FilePath& startFolder,
+                                         std::string_view proposedName = "Untitled",
+                                         const CZM_String& title = {});
+    /// The reply's filter index is the chosen format.
+    bool Run(CZM_FileDialogReply& reply, QWidget* parent, const CZM_FilePath& startFolder = {},
+             std::string_view proposedName = "Untitled", const CZM_String& title = {});
     /// The name with its extension replaced by the format's (appended when it has none).
     static std::string NameForFormat(std::string_view name, int format);
 

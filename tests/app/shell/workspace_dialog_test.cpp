@@ -445,11 +445,25 @@ TEST(WorkspaceDialogTest, ShiftingTheRightPanelsWidensThePropertiesWithinTheirLi
     ASSERT_TRUE(f.window.ShiftRightPanels(40));
     EXPECT_EQ(f.window.GetPropertiesArea().Width(), width + 40);
     EXPECT_EQ(canvas->width(), canvasWidth - 40);
-    // The split bar's limits hold either way.
-    ASSERT_TRUE(f.window.ShiftRightPanels(1000));
-    EXPECT_EQ(f.window.GetPropertiesArea().Width(), CZM_PropertiesPanelPlace::kMaximumWidth);
-    ASSERT_TRUE(f.window.ShiftRightPanels(-1000));
-    EXPECT_EQ(f.window.GetPropertiesArea().Width(), CZM_PropertiesPanelPlace::kMinimumWidth);
+    // The split bar's limits hold either way: its left edge stays between 300 pixels left of the
+    // side bar and the side bar less its own thickness (7), and they follow a resized window.
+    const QWidget* split = f.window.GetWindowRef()->findChild<QWidget*>("properties_split");
+    ASSERT_NE(split, nullptr);
+    for (const int windowWidth : {1366, 1600}) {
+        SCOPED_TRACE(windowWidth);
+        f.window.GetWindowRef()->resize(windowWidth, 768);
+        QApplication::processEvents();
+        (void)f.window.ShiftRightPanels(1000);
+        QApplication::processEvents();
+        const int side = f.window.GetPropSideBar()->GetWidget()->geometry().x();
+        ASSERT_LT(side, windowWidth);
+        ASSERT_GT(side, windowWidth - 100);
+        EXPECT_EQ(split->geometry().x(), side - 300);
+        EXPECT_EQ(f.window.GetPropertiesArea().Width(), 300 - split->width());
+        (void)f.window.ShiftRightPanels(-1000);
+        QApplication::processEvents();
+        EXPECT_NEAR(split->geometry().x(), side - 7, 1) << "the area keeps what its layout needs";
+    }
 }
 
 TEST(WorkspaceDialogTest, ChoosingACutterNamesItInTheCutItemAndGivesTheDocumentItsOpenFlagsAndMat)

@@ -8,6 +8,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "document/text/text_object_hooks.h"
+#include "foundation/archives/zip_writer.h"
 #include "foundation/files/app_folders.h"
 #include "foundation/logs/debug_log.h"
 #include "foundation/preferences/preference_store.h"
@@ -27,6 +28,8 @@
 #include "objects/text/text_format.h"
 #include "online/account.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -576,6 +579,79 @@ TEST(LibraryDrops, ADroppedDesignIsPlacedWhileBundlesAndOtherFilesAreLeftToTheIm
     ASSERT_TRUE(file.Save(single));
     EXPECT_TRUE(f.window.OpenDesignFile(single));
     EXPECT_EQ(f.Layers(), 1);
+}
+
+// An edit made in the properties panel while a canvas tool holds its edit open is a step of its
+// own after the tool's: one Undo takes back the panel's change and leaves the distortion.
+TEST(PropertiesPanelEdits, FirstEndTheEditOfTheCanvasToolAsItsOwnStep)
+{
+    struct Case {
+        CZM_PropertiesEntryKind section;
+        const char* control;
+    };
+    for (const Case& c :
+         {Case {CZM_PropertiesEntryKind::Position, "bNdl"}, Case {CZM_PropertiesEntryKind::Style, "cWld"}}) {
+        SCOPED_TRACE(c.control);
+        DropFixture f;
+        f.OpenADistortion();
+        CZM_TalvoPropertiesSectionUI4* section = f.window.GetPropertiesUI()->GetSection(c.section);
+        ASSERT_NE(section, nullptr);
+        f.window.RefreshProperties(false);
+        QCoreApplication::processEvents();
+        CZM_DialogDriver panel(*section);
+        ASSERT_TRUE(panel.Click(FourCharCodeFromText(c.control)));
+        CZM_UndoManager_Talvo& undo = *f.window.GetUndoManager();
+        ASSERT_EQ(undo.GetPosition(), 2);
+        const CZM_TalvoObject& square = *f.window.GetCurrentPage()->GetRoot().GetChild(0);
+        const double left = square.GetLeft();
+        bool welded = false;
+        (void)square.GetWeld(welded);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_NEAR(f.FirstTop(), 1.0, 0.011) << "the square stays distorted";
+        bool weldedBefore = false;
+        (void)f.window.GetCurrentPage()->GetRoot().GetChild(0)->GetWeld(weldedBefore);
+        EXPECT_TRUE(f.window.GetCurrentPage()->GetRoot().GetChild(0)->GetLeft() != left
+                    || weldedBefore != welded)
+            << "the panel's change is undone";
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_NEAR(f.FirstTop(), 2.0, 1e-9);
+    }
+}
+
+TEST(LibraryDrops, ADroppedProviderPackageIsUnpackedIntoItsDownloadsAndJoinsTheDesigns)
+{
+    DropFixture f;
+    f.OpenTheLibraries();
+    const fs::path drawing = f.temp / "drawing.svg";
+    std::ofstream(drawing) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
+                              "<rect width=\"4\" height=\"4\"/></svg>";
+    const auto package = [&](const char* name, std::initializer_list<const char*> entries) {
+        const fs::path path = f.temp / name;
+        auto writer = ZipWriter::Create(path);
+        EXPECT_NE(writer, nullptr);
+        for (const char* entry : entries)
+            EXPECT_EQ(writer->Add(entry, drawing), ZipResult::Ok) << entry;
+        EXPECT_EQ(writer->Close(), ZipResult::Ok);
+        return path;
+    };
+    const fs::path community = f.folders.GetFolder(CZM_AppFolders::Folder::CommunityDownloads).GetFsPath();
+    const fs::path partner = f.folders.GetFolder(CZM_AppFolders::Folder::PartnerDownloads).GetFsPath();
+
+    f.window.OnDropFile(package("Community Hearts.ZIP", {"Hearts/hollyhock.svg"}), 0, 0);
+    EXPECT_TRUE(fs::exists(community / "Hearts" / "hollyhock.svg"));
+    CZM_TalvoMyLibraryManager_MyLibrary& designs = f.window.GetLibraries()->Designs();
+    const std::unique_ptr<CZM_TalvoFileEntry> found = designs.GetIndex()->Search("hollyhock", designs);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetFiles().size(), 1u);
+
+    f.window.OnDropFile(package("cards.zip", {"partner-card.svg"}), 0, 0);
+    EXPECT_TRUE(fs::exists(partner / "cards" / "partner-card.svg"));
+    // A package of neither provider, or one whose entries climb out, is left alone.
+    f.window.OnDropFile(package("misc.zip", {"x/a.svg"}), 0, 0);
+    f.window.OnDropFile(package("community-escape.zip", {"../escaped.svg"}), 0, 0);
+    EXPECT_FALSE(fs::exists(community / "x"));
+    EXPECT_FALSE(fs::exists(community.parent_path() / "escaped.svg"));
+    EXPECT_EQ(f.Layers(), 0);
 }
 
 struct MarkerCase {

@@ -1,8 +1,15 @@
 #include "app/workspace/commands/export_commands.h"
 
+#include "app/workspace/document_window_dialogs.h"
 #include "command_fixture.h"
+#include "exchange/format_registry.h"
+#include "exchange/image_export/image_export_formats.h"
 #include "string_ids/doc_commands.h"
+#include "ui/testing/dialog_driver.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +52,36 @@ TEST_F(Exports, ExportWritesAnSvgThatRendersAndChangesNothing)
         EXPECT_EQ(RunProgram({"rsvg-convert", "-o", png.string(), file.string()}), 0);
         EXPECT_TRUE(std::filesystem::exists(png));
     }
+}
+
+// The command runs the export dialog of the main window: choosing a format in its list gives the
+// name that format's extension, and the file is written in that format.
+TEST_F(Exports, TheExportDialogsFormatListPicksTheFormatWritten)
+{
+    RegisterImageExportFormats(CZM_FormatRegistry::Get());
+    AddRect(1, 1, 2, 3);
+    CZM_DocumentWindowDialogs dialogs(nullptr, {});
+    CZM_FileExport real(context, dialogs);
+    CZM_CommandTable commands;
+    RegisterExportCommands(commands, real);
+    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QString::fromStdString(temp.path().string()));
+        auto* formats = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(formats, nullptr);
+        formats->setCurrentIndex(3);  // PNG
+        emit formats->activated(3);
+        emit formats->textActivated(formats->itemText(3));
+        dialog->findChild<QLineEdit*>("fileNameEdit")
+            ->setText(dialog->findChild<QLineEdit*>("fileNameEdit")->text().replace("Untitled", "page"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(commands.Dispatch(FourCharCode("mExp")));
+    const std::string bytes = ReadFileBytes(temp / "page.png");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_FALSE(std::filesystem::exists(temp / "page.svg"));
 }
 
 TEST_F(Exports, TheExportOfASavedProjectProposesTheProjectsName)

@@ -59,6 +59,21 @@ TEST_F(PathCommands, CloseAndReverseAreOneStepEach)
     EXPECT_FALSE(Page().GetRoot().GetChild(0)->GetPathList().GetPath(0)->IsClosed());
 }
 
+TEST_F(PathCommands, SeparateEndsKeepsEveryPathAndOnlyLetsGoOfTheSelection)
+{
+    CZM_TalvoObject& path = AddOpenPath();
+    ASSERT_TRUE(Enabled("mNsj"));
+    Send("mNsj");
+    EXPECT_TRUE(Page().GetSelection().IsEmpty());
+    EXPECT_FALSE(Enabled("mNsj"));
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(&ObjectAt(0), &path);
+    ASSERT_EQ(path.GetPathList().GetPathCount(), 1);
+    EXPECT_EQ(path.GetPathList().GetPath(0)->Nodes().size(), 3u);
+    EXPECT_FALSE(path.GetPathList().GetPath(0)->IsClosed());
+    EXPECT_EQ(UndoSteps(), 0);
+}
+
 TEST_F(PathCommands, NodeKindsWithoutSelectedNodesLeaveNoStep)
 {
     AddOpenPath();

@@ -8,6 +8,7 @@
 #include "document/page.h"
 #include "document/workspace_documents.h"
 #include "objects/object_shape.h"
+#include "string_ids/doc_commands.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/file_dialog.h"
@@ -101,8 +102,11 @@ public:
         options.filters.FillNameArray(lastFilters);
         return fileChoice;
     }
-    std::optional<std::filesystem::path> ChooseFileToSave(const CZM_FileDialogOptions& options) override
+    std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder,
+                                                          std::string_view proposedName) override
     {
+        const CZM_FileDialogOptions options = CZM_ExportFileDialog::Options(
+            CZM_FilePath(startFolder), proposedName, CZM_String(strings::ExportChooserTitle));
         NoteTitle(options);
         lastFilters.clear();
         options.filters.FillNameArray(lastFilters);
@@ -151,7 +155,7 @@ public:
     std::vector<StringId> notes;
     std::vector<std::string> proposedNames;
     std::vector<std::string> chooserTitles;  // of every file chooser, "" for one without a title
-    std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseFileToSave
+    std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseExportFile
     std::string title;
     int prompts = 0;
     int imports = 0;  // files Import brought in

@@ -43,11 +43,15 @@ TEST(CalibrateDialog, TheHeadsWayFromTheCrossToThePointerBecomesTheOffset)
         d.Click(kNext);
         EXPECT_EQ(dialog.GetStep(), 1);
         EXPECT_TRUE(dialog.IsPolling()) << "polls once connected";
-        dialog.OnKeyDown({Qt::Key_Up, {}, KeyModifier::Shift});  // the blade to (300, 0)
+        // The arrow keys jog the head wherever the keyboard focus is in the window, the hint
+        // view included.
+        ASSERT_NE(d.Window()->focusWidget(), nullptr);
+        EXPECT_NE(d.Window()->focusWidget(), dialog.Pad().GetWidget());
+        d.PressKey(Qt::Key_Up, Qt::ShiftModifier);  // the blade to (300, 0)
         d.Click(kNext);
         EXPECT_EQ(dialog.GetStep(), 2);
-        dialog.OnKeyDown({Qt::Key_Down, {}, 0});  // the pointer 50 back on X
-        dialog.OnKeyDown({Qt::Key_Right, {}, KeyModifier::Command});  // and 10 to -Y
+        d.PressKey(Qt::Key_Down);  // the pointer 50 back on X
+        d.PressKey(Qt::Key_Right, Qt::ControlModifier);  // and 10 to -Y
         dialog.Pad().FireConfirm();  // the centre acts as Finish
     });
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Ok);

@@ -1,7 +1,7 @@
 #include "imaging/trace/trace_bitmap4.h"
 
+#include "document/operations/object_utils_break_apart.h"
 #include "geometry/paths/path_list.h"
-#include "imaging/trace/duplicate_outlines.h"
 #include "support/temp_dir.h"
 #include "trace_test_support.h"
 
@@ -166,11 +166,11 @@ TEST(TraceBitmap4, DuplicateOutlinesLoseTheNarrowerCopy)
     rectangle(0, 0, 100, 50);
     rectangle(50, 50, 60, 60);
     rectangle(0.5, 0.5, 99.5, 49.5);  // the inside of the first outline's line
-    EXPECT_EQ(RemoveDuplicateOutlines(paths, 1.0), 1);
+    EXPECT_EQ(CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoublesFrom(paths, 1.0), 1);
     ASSERT_EQ(paths.GetPathCount(), 2);
     EXPECT_NEAR(paths.GetPath(0)->ComputeTightBounds().left, 0, 1e-9);
     EXPECT_NEAR(paths.GetPath(1)->ComputeTightBounds().left, 50, 1e-9);
-    EXPECT_EQ(RemoveDuplicateOutlines(paths, 1.0), 0);
+    EXPECT_EQ(CZM_TalvoObjectUtilsRemoveDoubleLines::RemoveDoublesFrom(paths, 1.0), 0);
 
     // Through the tracer: a thin ring traced as two outlines keeps one with a tolerance of 2.
     Mask ring(40, 40);

@@ -136,4 +136,39 @@ TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
     }
 }
 
+TEST(TraceDialogClassic, BreakApartMakesTheOutlinesANewLayerInTheSameStep)
+{
+    CZM_FakeWorkspace workspace;
+    CZM_Image image = Blocks();
+    // A second block beside the first: two outlines, two pieces.
+    auto pixels = image.GetPixels();
+    for (int y = 85; y < 95; ++y)
+        for (int x = 10; x < 20; ++x)
+            std::fill_n(pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 3, 3, 0);
+    auto object = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(object->SetImage(image, CZM_SetImageFlags::Store));
+    CZM_TalvoObjectImage* picture = object.get();
+    ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+    const int steps = workspace.undoStepsAdded;
+
+    CZM_TraceSettingsStore settings;
+    CZM_TalvoTraceDialog dialog(workspace, settings);
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        if (!d.IsChecked(FourCharCode("cAub")))
+            d.Click(FourCharCode("cAub"));
+        d.Click(kOk);
+    });
+    EXPECT_EQ(dialog.Run(), static_cast<std::int32_t>(kOk));
+    EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
+    const CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_EQ(root.GetChild(0), picture);
+    const CZM_TalvoObject& layer = *root.GetChild(1);
+    EXPECT_EQ(layer.GetKind(), CZM_ObjectKind::LayerFolder);
+    ASSERT_EQ(layer.GetChildCount(), 2);
+    for (const auto& piece : layer.Children())
+        EXPECT_EQ(piece->GetPathCount(true), 1);
+    EXPECT_TRUE(workspace.GetCurrentPage()->GetSelection().IsEmpty());
+}
+
 }  // namespace

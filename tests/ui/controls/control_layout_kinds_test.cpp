@@ -7,6 +7,7 @@
 #include "ui/test_texts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -27,8 +28,24 @@ public:
 class LayoutKindsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(window.CreateWindow(0, 0, 500, 400, WindowFlag::ShowNow, nullptr)); }
+    /// A tab widget in the window, bound to `tab`, with one tab per pane.
+    void AddTabs(CZM_ControlTab& tab, std::vector<CZM_Dialog>& panes)
+    {
+        tabs = new QTabWidget(window.GetWindowRef());
+        tabs->setProperty("sig", "tTab");
+        tabs->setProperty("dialogNumber", 0);
+        tabs->setGeometry(0, 0, 400, 300);
+        tabs->show();
+        window.RouteControlHits(tabs);
+        ASSERT_TRUE(window.AttachControl(FourCharCode("tTab"), tab));
+        for (int i = 0; i < int(panes.size()); ++i) {
+            ASSERT_TRUE(panes[std::size_t(i)].CreatePaneDetached("IDD_TEST_PANE", FourCharCode("pane"), 901));
+            EXPECT_EQ(tab.AddTab(panes[std::size_t(i)], 10 + i, StringId {4 + i}), i + 1);
+        }
+    }
     marlo::test::ScopedTestTexts texts;
     HitWindow window;
+    QTabWidget* tabs = nullptr;  // the window's
 };
 
 TEST_F(LayoutKindsTest, AnchorsMoveAndGrowFromTheRecordedGeometry)
@@ -85,19 +102,9 @@ TEST_F(LayoutKindsTest, MoveByFollowsTheWindowFromWhereControlsAreAndViewsGoWith
 
 TEST_F(LayoutKindsTest, TabsShowTheirPaneFireOnceAndKeepClicksFromTheDialog)
 {
-    auto* tabs = new QTabWidget(window.GetWindowRef());
-    tabs->setProperty("sig", "tTab");
-    tabs->setProperty("dialogNumber", 0);
-    tabs->setGeometry(0, 0, 400, 300);
-    tabs->show();
-    window.RouteControlHits(tabs);
     CZM_ControlTab tab;
-    ASSERT_TRUE(window.AttachControl(FourCharCode("tTab"), tab));
     std::vector<CZM_Dialog> panes(3);
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(panes[std::size_t(i)].CreatePaneDetached("IDD_TEST_PANE", FourCharCode("pane"), 901));
-        EXPECT_EQ(tab.AddTab(panes[std::size_t(i)], 10 + i, StringId {4 + i}), i + 1);
-    }
+    AddTabs(tab, panes);
     EXPECT_EQ(tabs->tabText(1), "First");
     EXPECT_EQ(tab.GetSelectedTab(), 0);
     int fired = 0;
@@ -118,6 +125,32 @@ TEST_F(LayoutKindsTest, TabsShowTheirPaneFireOnceAndKeepClicksFromTheDialog)
     ASSERT_TRUE(extra.CreatePaneDetached("IDD_TEST_PANE", FourCharCode("pane"), 901));
     EXPECT_EQ(tab.AddTab(extra, 11, StringId {4}), 4);
     EXPECT_EQ(tabs->count(), 3);
+}
+
+TEST_F(LayoutKindsTest, KeyboardTabSwitchesFireTheEventAndAMissingPaneShowsNoPage)
+{
+    std::vector<int> heard;  // outlives the control, which may still report as the window goes
+    CZM_ControlTab tab;
+    std::vector<CZM_Dialog> panes(2);
+    AddTabs(tab, panes);
+    tab.TabEvent().Subscribe([&](CZM_ControlTab& t) { heard.push_back(t.GetSelectedTab()); });
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(tabs, &next);
+    EXPECT_EQ(heard, std::vector<int> {1});
+    // A plain key last: the program's modifier state follows the key events it was sent.
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(tabs->tabBar(), &left);
+    EXPECT_EQ(heard, (std::vector<int> {1, 0}));
+    EXPECT_TRUE(panes[0].GetPaneView()->isVisible());
+
+    // A third tab whose pane is not there: the earlier page does not stay on show.
+    tab.AddPaneId(99);
+    EXPECT_TRUE(tab.SelectTab(2, false));
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_FALSE(panes[0].GetPaneView()->isVisible());
+    EXPECT_FALSE(panes[1].GetPaneView()->isVisible());
+    EXPECT_TRUE(tab.SelectTab(0, false));
+    EXPECT_TRUE(panes[0].GetPaneView()->isVisible());
 }
 
 TEST_F(LayoutKindsTest, SegmentsPairTheFirstTwoAndReportHits)

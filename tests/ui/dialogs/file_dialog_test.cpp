@@ -133,6 +133,35 @@ TEST(FileDialog, SaveNamesGetTheDefaultExtensionAndExportSwapsItByFormat)
     EXPECT_EQ(exported.firstPath.GetFsPath().filename(), "Untitled.png");
 }
 
+TEST(FileDialog, TheExportDialogListsItsFormatsInOrderAndStartsInTheGivenFolder)
+{
+    marlo::test::TempDir folder;
+    std::vector<std::string> formats;
+    std::string startedIn;
+    std::string shownName;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d.Window());
+        startedIn = dialog->directory().absolutePath().toStdString();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; i < types->count(); ++i)
+            formats.push_back(types->itemText(i).toStdString());
+        Choose(*types, 7);
+        shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    CZM_ExportFileDialog exporter;
+    CZM_FileDialogReply reply;
+    ASSERT_TRUE(exporter.Run(reply, nullptr, CZM_FilePath(folder.path())));
+    EXPECT_EQ(
+        formats,
+        (std::vector<std::string> {"SVG (*.svg)", "Bitmap (*.bmp)", "JPEG (*.jpg)", "PNG (*.png)",
+                                   "TIFF (*.tiff)", "FCM (*.fcm)", "HPGL Plotter (*.plt)", "EPS (*.eps)"}));
+    EXPECT_EQ(std::filesystem::path(startedIn), std::filesystem::weakly_canonical(folder.path()));
+    EXPECT_EQ(shownName, "Untitled.eps");
+    EXPECT_EQ(reply.filterIndex, 7);
+    EXPECT_EQ(reply.firstPath.GetFsPath(), folder.path() / "Untitled.eps");
+}
+
 TEST(FileDialog, MainWindowFilterSets)
 {
     CZM_TalvoChooseFileUI choose;

@@ -25,42 +25,6 @@
 
 namespace {
 
-CZM_FileDialogOptions ExportChooserOptions(const std::filesystem::path& startFolder,
-                                           std::string_view projectName)
-{
-    CZM_FileDialogOptions options;
-    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::DefaultExtension
-        | FileDialogFlag::Title;
-    options.title = CZM_String(strings::ExportChooserTitle);
-    if (!startFolder.empty()) {
-        options.flags |= FileDialogFlag::StartFolder;
-        options.startFolder = CZM_FilePath(startFolder);
-    }
-    // The export takes the project's name: "Birthday card.svg".
-    options.fileName
-        = CZM_String(std::string(projectName.empty() ? CZM_FileExport::kProposedName : projectName) + ".svg");
-    options.defaultExtension = CZM_String("svg");
-    options.filters.AddFilterForType("*.svg", false);
-    // Formats of one label (TIFF as .tif and .tiff) share one entry.
-    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
-    for (const CZM_ExportFormat& format : CZM_FormatRegistry::Get().Exporters()) {
-        if (format.extension == "svg")
-            continue;
-        auto same = std::find_if(entries.begin(), entries.end(),
-                                 [&format](const auto& entry) { return entry.first == format.label; });
-        if (same == entries.end())
-            same = entries.insert(entries.end(), {format.label, {}});
-        same->second.push_back("*." + format.extension);
-    }
-    for (const auto& [label, patterns] : entries) {
-        std::string shown;
-        for (const std::string& pattern : patterns)
-            shown += (shown.empty() ? "" : " ") + pattern;
-        options.filters.AddFilter(label + " (" + shown + ")", patterns);
-    }
-    return options;
-}
-
 /// The current cutter's registration marks, built around the page's artwork as a cut would place
 /// them; none without a cutter that makes marks or without artwork to mark.
 void AddRegistrationMarks(CZM_TalvoDocument& document, CZM_TalvoPage& page, CZM_TalvoExportOptions& options)
@@ -88,10 +52,11 @@ CZM_FileExport::CZM_FileExport(const CZM_DocumentCommandContext& context, CZM_Do
 
 bool CZM_FileExport::CmdExportImage(bool selectionOnly)
 {
+    // The export takes the project's name: "Birthday card.svg".
     const CZM_TalvoDocument* document = context_.session.GetDocument();
     const std::string_view name = document ? std::string_view(document->GetTitle()) : std::string_view();
     const std::optional<std::filesystem::path> path
-        = window_.ChooseFileToSave(ExportChooserOptions(StartFolder(), name));
+        = window_.ChooseExportFile(StartFolder(), name.empty() ? kProposedName : name);
     if (!path)
         return false;
     (void)ExportTo(*path, selectionOnly);

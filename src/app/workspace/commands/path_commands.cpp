@@ -136,6 +136,22 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
     Redraw(context);
 }
 
+/// Separate path ends: the counterpart of joining, which leaves every path as it is and only lets
+/// go of the selection. It records no undo step, as it changes nothing to undo.
+void SeparatePathEnds(const CZM_DocumentCommandContext& context)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || page->GetSelection().IsEmpty())
+        return;
+    context.ReleaseCurrentTools();
+    page->RenumberObjects();
+    CZM_TalvoObjectUtilsPathSegmentUnjoin utility;
+    utility.AddObjects(page->GetSelection().Objects(), CZM_LeafFilter::All);
+    page->GetSelection().Clear();
+    (void)utility.SeparatePaths();
+    Redraw(context);
+}
+
 /// Splits every selected object at its selected nodes. One failure shows why and changes nothing;
 /// otherwise the objects give way to their halves in one step.
 void SplitSelection(const CZM_DocumentCommandContext& context)
@@ -283,6 +299,8 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                                                              [](auto& utility) { utility.JoinPaths(); });
         },
         onSelection);
+    (void)table.Register(
+        FourCharCode("mNsj"), [&context] { SeparatePathEnds(context); }, onSelection);
     (void)table.Register(
         FourCharCode("mNsp"), [&context] { SplitSelection(context); }, onSelection);
     for (const char* code : {"mO2P", "mNtx"})
