@@ -33,7 +33,7 @@ WEED_BELOW_TAG = (413, 346)  # in the weed preview: the waste below the tag
 WEED_VERTICAL_KIND = (41, 187)
 WEED_BETWEEN = (759, 206)  # in the weed preview: the gap between the tag and the flag
 TILE_COLUMNS = (212, 83)
-CUT_TILING_TAB, CUT_TILE_BOX = (637, 27), (391, 62)
+CUT_TILING_TAB, CUT_TILE_BOX = (575, 27), (391, 62)
 CUT_GENERAL_TAB = (401, 27)
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
 
