@@ -34,15 +34,14 @@ ALLOWED = TOP / "tools/reach_allowed.txt"
 HARNESS = SOURCE / "ui/testing"
 TESTS = (TOP / "tests", TOP / "tools/probe", TOP / "benchmarks")
 
-TOKEN = re.compile(r"""
-    (?P<comment>//[^\n]*|/\*.*?\*/)
-  | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
-  | (?P<string>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')
-  | (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)
-  | (?P<word>[A-Za-z_]\w*)
-  | (?P<number>\d[\w.']*)
-  | (?P<punct>::|->|\[\[|\]\]|[{}()\[\];:,<>=~&*.])
+NOISE = re.compile(r"""
+    (?=[/"'uULR \t\#])
+    (?://[^\n]*|/\*.*?\*/
+  | (?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"
+  | (?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'
+  | ^[ \t]*\#(?:\\\n|[^\n])*)
 """, re.S | re.M | re.X)
+TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\[\[|\]\]|[{}()\[\];:,<>=~&*.\n]")
 WORD = re.compile(r"[A-Za-z_]\w*")
 ACCESS = {"public": "public", "protected": "protected", "private": "private",
           "signals": "public", "Q_SIGNALS": "public"}
@@ -54,20 +53,28 @@ KEYWORDS = {"if", "while", "for", "switch", "return", "static_assert", "catch"}
 QUERY = re.compile(r"(Get|Is|Has|Can)[A-Z]")
 
 
+def quiet(match):
+    """A comment, string or directive as a string token, or nothing, keeping its line breaks."""
+    text = match.group()
+    code = text.lstrip()[0] not in "/#"
+    return ('""' if code else " ") + "\n" * text.count("\n")
+
+
 def tokenize(text):
-    """The code's tokens as (text, line): comments, strings and directives become nothing or ""."""
+    """The code's tokens as (text, line): comments and directives left out, strings as ""."""
     tokens = []
     line = 1
-    position = 0
-    for match in TOKEN.finditer(text):
-        line += text.count("\n", position, match.start())
-        position = match.start()
-        kind = match.lastgroup
-        if kind in ("word", "punct"):
-            tokens.append((match.group(), line))
-        elif kind in ("raw", "delim", "string"):
-            tokens.append(('""', line))
+    for token in TOKEN.findall(NOISE.sub(quiet, text)):
+        if token == "\n":
+            line += 1
+        elif not token[0].isdigit():
+            tokens.append((token, line))
     return tokens
+
+
+def words(path):
+    """The words of a file's code."""
+    return set(WORD.findall(NOISE.sub(" ", path.read_text(encoding="utf-8", errors="replace"))))
 
 
 def closing(tokens, start):
@@ -266,8 +273,9 @@ class File:
             self.operations.append((name, self.tokens[at][1], query))
 
     def uses(self):
+        declaring = self.declaring
         return {text for index, (text, _) in enumerate(self.tokens)
-                if index not in self.declaring and WORD.fullmatch(text)}
+                if index not in declaring and (text[0].isalpha() or text[0] == "_")}
 
     def uses_outside(self, name):
         """Whether the file uses a class outside the class's own body and member definitions."""
@@ -306,7 +314,7 @@ def main():
     for root in TESTS:
         for path in root.rglob("*"):
             if path.suffix in (".h", ".cpp"):
-                tested.update(text for text, _ in tokenize(path.read_text(errors="replace")))
+                tested.update(words(path))
 
     unreached = []
     for file in files:
