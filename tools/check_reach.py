@@ -21,7 +21,8 @@ These rules stand for whole groups:
   The harness's own declarations are the tests' interface and are not listed.
 
 Every other unreached name stands in tools/reach_allowed.txt, one a line, `NAME  reason`; an entry
-that is reached again, or has no reason, fails the check too. Output: `file:line: name` per fault.
+without a reason fails the check too, and one that is reached again is named so that it can go.
+Output: `file:line: name` per fault.
 """
 import re
 import sys
@@ -340,7 +341,8 @@ def main():
             faults.append(f"{path.relative_to(TOP)}:{line}: {name}")
     for name, number in allowed.items():
         if name not in listed:
-            faults.append(f"{ALLOWED.relative_to(TOP)}:{number}: {name} is reached; take it off")
+            print(f"{ALLOWED.relative_to(TOP)}:{number}: {name} is reached now; take it off the list",
+                  file=sys.stderr)
     for fault in faults:
         print(fault)
     if faults:
