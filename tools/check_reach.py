@@ -341,7 +341,7 @@ def main():
             faults.append(f"{path.relative_to(TOP)}:{line}: {name}")
     for name, number in allowed.items():
         if name not in listed:
-            print(f"{ALLOWED.relative_to(TOP)}:{number}: {name} is reached now; take it off the list",
+            print(f"{ALLOWED.relative_to(TOP)}:{number}: {name} is reached or gone; take it off the list",
                   file=sys.stderr)
     for fault in faults:
         print(fault)
