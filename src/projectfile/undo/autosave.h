@@ -68,7 +68,6 @@ public:
     /// The index files of sets left by runs that ended without closing their documents, in the
     /// undo root. Leftovers of ended runs that hold no set are removed. True when any was found.
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
-    int GetFoundCount() const { return foundCount_; }
     /// Reads a set into the document, whose pages it replaces; the page and object id counters
     /// are raised past the recovered ones. False, with the document untouched, when the index or
     /// every page file is unreadable. The set itself stays (see RecoverFrom of the manager).
