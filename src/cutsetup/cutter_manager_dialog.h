@@ -36,9 +36,6 @@ public:
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
 
-    /// Something was added or removed since the dialog opened.
-    bool HasChanges() const { return changed_; }
-
 private:
     void OnCompanyChanged();
     void AddChosenCutter();

@@ -58,7 +58,6 @@ public:
     static std::unique_ptr<CZM_TalvoPath> EnginePathToPath(const EnginePath& path);
     void SetUseOriginalPoints(bool on) { useOriginalPoints_ = on; }
 
-    const EnginePath* GetEnginePath() const { return enginePath_.get(); }
     const EngineShape* GetEngineShape() const { return engineShape_.get(); }
     void SetOriginalPointOffset(CZM_PointD offset) { originalOffset_ = offset; }
 

@@ -24,7 +24,6 @@ public:
     CZM_TalvoMatPicture& operator=(const CZM_TalvoMatPicture&) = delete;
 
     void SetFactor(double factor) { factor_ = factor; }
-    double GetFactor() const { return factor_; }
 
     /// Sizes the picture for the mat (whole inches; landscape puts the width across) and paints
     /// it. False when the surface cannot be made.

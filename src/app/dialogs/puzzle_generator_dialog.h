@@ -42,11 +42,7 @@ public:
     bool ReadSettings();
     void RebuildPreview();
 
-    const CZM_TalvoPuzzleParams& GetParams() const { return params_; }
-    const CZM_TalvoObjectShape* GetPreviewShape() const { return shape_.get(); }
     CZM_ControlEditBoxMeasure& WidthField() { return width_; }
-    CZM_ControlEditBoxMeasure& HeightField() { return height_; }
-    CZM_ControlEditBox& ColumnsField() { return columns_; }
     CZM_ControlEditBox& RowsField() { return rows_; }
 
 private:

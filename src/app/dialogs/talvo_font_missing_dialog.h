@@ -36,7 +36,6 @@ public:
     void FillFontChoices(FontListKind list);
     /// The chosen font's name after 'ok  '; empty otherwise.
     const CZM_String& GetReplacementName() const { return replacement_; }
-    const CZM_String& GetMissingName() const { return missing_; }
 
 private:
     CZM_ControlStaticText name_;

@@ -31,7 +31,6 @@ public:
     bool Apply();
 
     CZM_ControlColorButton& GetColorButton() { return color_; }
-    CZM_TalvoObject* GetEditedObject() const { return object_; }
 
 private:
     CZM_ControlEditBox name_;

@@ -33,7 +33,6 @@ public:
 
     /// Sends the selection to the chosen page; false without a chosen page.
     bool Send();
-    const std::vector<CZM_TalvoPage*>& ListedPages() const { return pages_; }
 
 private:
     CZM_ControlStaticText what_;

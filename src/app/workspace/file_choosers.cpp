@@ -111,18 +111,6 @@ CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds)
     return options;
 }
 
-CZM_FileDialogOptions ImageImportOptions()
-{
-    CZM_FileDialogOptions options;
-    options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
-    options.filters.AddFilter("All Images", {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"});
-    for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.pct", "*.png", "*.psd", "*.tiff", "*.tga"})
-        options.filters.AddFilterForType(pattern, false);
-    options.filters.AddAllFilesFilter();
-    options.title = CZM_String(strings::ChooseImageTitle);
-    return options;
-}
-
 CZM_FileDialogOptions FontFileOptions()
 {
     CZM_FileDialogOptions options;

@@ -41,7 +41,6 @@ CZM_FilePath ProjectsFolder();
 /// extension.
 CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZM_FilePath& folder);
 CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds);
-CZM_FileDialogOptions ImageImportOptions();
 CZM_FileDialogOptions FontFileOptions();
 CZM_FileDialogOptions LibraryPackageOptions();
 

@@ -74,8 +74,6 @@ public:
     /// Every command that an item of the bar carries (numbered items included), in bar order.
     std::vector<std::uint32_t> AllCommands() const;
 
-    QMenuBar* GetBar() const { return bar_.data(); }
-
 private:
     QPointer<QMenuBar> bar_;
     std::vector<std::unique_ptr<CZM_Menu>> menus_;

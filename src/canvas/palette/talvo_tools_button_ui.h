@@ -52,7 +52,6 @@ public:
     ZM_TOOLVARIANT& AddVariantWithIcon(CZM_ToolKind kind, std::string_view iconFile, StringId nameId);
 
     CZM_ToolKind GetKind() const { return kind_; }
-    const ZM_TOOLVARIANT* GetCurrentVariant() const { return current_; }
     CZM_TalvoToolsUI& GetPalette() const { return palette_; }
     bool IsHovered() const { return hover_; }
     bool IsPressed() const { return pressed_; }

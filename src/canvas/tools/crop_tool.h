@@ -48,7 +48,6 @@ public:
 
     bool HasFrame() const { return hasFrame_; }
     const CZM_Bounds& GetFrame() const { return frame_; }
-    int GetHoveredHandle() const { return hovered_; }
 
 private:
     /// The handle (1 to 8) whose box holds the point (inches), or 0; starts its drag when hit.

@@ -49,9 +49,6 @@ public:
     /// Checks the shown values and keeps them; saves or offers to replace a named size. True when
     /// the dialog may end with OK.
     bool Validate();
-    /// The last accepted values, 1/1000 inch.
-    std::int32_t GetWidthValue() const { return width_; }
-    std::int32_t GetHeightValue() const { return height_; }
     CZM_CustomMatUnit GetUnit() const { return unit_; }
     bool ListChanged() const { return listChanged_; }
 

@@ -39,8 +39,6 @@ public:
     bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
-    int GetTestCutCount() const { return testCuts_; }
-
 private:
     CZM_TalvoCutter& cutter_;
     CZM_TalvoCutterSettings* settings_;  // the cutter's at opening, not owned

@@ -63,8 +63,6 @@ public:
     void LoadValues() override;
     bool SaveValues() override;
 
-    CZM_TalvoCutSettingsMaterialControls4& GetMaterialControls() { return *material_; }
-
 private:
     int toolIndex_;
     CZM_TalvoCutter& cutter_;
@@ -86,8 +84,6 @@ public:
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
-
-    CZM_TalvoCutSettingsMaterialControls4& GetMaterialControls() { return *material_; }
 
 private:
     CZM_TalvoCutter& cutter_;

@@ -31,7 +31,6 @@ public:
 
     double GetMatOffsetX() const { return matOffsetX_; }
     double GetMatOffsetY() const { return matOffsetY_; }
-    double GetPageWidth() const { return pageWidth_; }
     double GetPageHeight() const { return pageHeight_; }
 
 protected:

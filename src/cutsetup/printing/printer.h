@@ -37,14 +37,12 @@ public:
     void UpdateFromPageFormat();
 
     QPrinter& GetPrinter() { return *printer_; }
-    const std::string& GetPrinterName() const { return printerName_; }
     double GetPaperWidth() const { return paperWidth_; }
     double GetPaperHeight() const { return paperHeight_; }
     double GetLeftMargin() const { return leftMargin_; }
     double GetTopMargin() const { return topMargin_; }
     double GetRightMargin() const { return rightMargin_; }
     double GetBottomMargin() const { return bottomMargin_; }
-    CZM_PaperOrientation GetOrientation() const { return orientation_; }
 
 private:
     std::unique_ptr<QPrinter> printer_;

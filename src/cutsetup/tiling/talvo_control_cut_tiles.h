@@ -51,7 +51,6 @@ public:
 
     /// Draws the visible rows into the list's picture.
     void PaintRows();
-    const CZM_DrawContext& GetRowsImage() const { return rows_; }
     /// How many thumbnails were drawn so far (the others came from the cache).
     int GetThumbnailDraws() const { return thumbnailDraws_; }
 

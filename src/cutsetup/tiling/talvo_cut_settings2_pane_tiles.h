@@ -49,7 +49,6 @@ public:
     void SetTilingOn(bool on);
     void RepaintPreview();
 
-    CZM_TalvoControlCutTiles& GetTileList() { return list_; }
     CZM_TalvoControlCutTilePreview& GetPreview() { return preview_; }
 
 private:

@@ -40,7 +40,6 @@ public:
 
     /// The preset object the plug-in device fills for each job.
     CZM_TalvoCutMaterialPreset& GetMaterialPreset() { return materialPreset_; }
-    const std::string& GetPluginModelName() const { return modelName_; }
     const std::filesystem::path& GetBundlePath() const { return bundlePath_; }
 
 private:

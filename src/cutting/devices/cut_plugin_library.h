@@ -27,7 +27,6 @@ public:
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) const;
 
     bool IsLoaded() const { return library_ != nullptr; }
-    QDP_Handle GetHandle() const { return plugin_; }
 
 private:
     struct EntryPoints {

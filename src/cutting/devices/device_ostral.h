@@ -52,7 +52,6 @@ public:
     void Write(bool force);
 
     CZM_TalvoUsb_Ostral& GetOstralConnection() { return ostral_; }
-    int GetChunkSize() const { return chunkSize_; }
 
 private:
     bool IsDmpl() const;

@@ -71,8 +71,6 @@ public:
     /// Appends a record through the stroke preparation; a null record is ignored.
     void Append(std::unique_ptr<CZM_TalvoHpglCommand> command);
 
-    /// Direction of the last input segment of the open stroke, degrees in [0, 360).
-    double GetStrokeHeading() const { return strokeHeading_; }
     /// The knife's heading: the direction between the last two output points of the last stroke.
     double GetLastHeading() const { return lastHeading_; }
     int GetStrokeCount() const { return strokeCount_; }

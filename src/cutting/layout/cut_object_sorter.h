@@ -119,13 +119,11 @@ public:
     const CZM_TalvoObject* GetObject() const { return object_; }
     CZM_TalvoCutObjectSorterEntryList& Children() { return children_; }
     const CZM_TalvoCutObjectSorterEntryList& Children() const { return children_; }
-    CZM_TalvoCutObjectSorterEntryList* GetParentList() const { return parentList_; }
     void SetParentList(CZM_TalvoCutObjectSorterEntryList* list) { parentList_ = list; }
     const CZM_Bounds& Box() const { return box_; }
     void SetBox(const CZM_Bounds& box) { box_ = box; }
     CZM_CutEntryType GetType() const { return type_; }
     int GetTool() const { return tool_; }
-    bool IsVisited() const { return visited_; }
     void SetVisited(bool visited) { visited_ = visited; }
     /// Position key in the holding list: grows with the list order.
     std::uint64_t GetListNumber() const { return listNumber_; }

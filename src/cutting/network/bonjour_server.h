@@ -90,7 +90,6 @@ public:
     /// Withdraws the service, closes the peer and the socket and tells the delegate.
     void Stop();
     bool IsListening() const { return listener_ >= 0; }
-    bool HasPeer() const { return peer_ >= 0; }
 
     /// Waits up to `timeoutMs` for connections and data and reports them; false when not listening.
     bool ProcessEvents(int timeoutMs);
@@ -113,7 +112,6 @@ public:
 
     std::uint16_t GetPort() const { return port_; }
     const std::string& GetName() const { return name_; }
-    const std::string& GetProtocol() const { return protocol_; }
     Status GetStatus() const { return status_; }
 
 private:

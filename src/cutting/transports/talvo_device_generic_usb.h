@@ -15,8 +15,6 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
-    const CZM_DeviceLibUsb& GetUsb() const { return usb_; }
-
 private:
     CZM_DeviceLibUsb usb_;
 };

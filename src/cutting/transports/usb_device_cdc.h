@@ -20,7 +20,6 @@ public:
     bool Flush();
     void SetTimeouts(std::int32_t readTimeout, std::int32_t writeTimeout);
 
-    const std::string& GetFoundPath() const { return foundPath_; }
     void SetFoundPath(std::string path) { foundPath_ = std::move(path); }
 
 private:

@@ -38,8 +38,6 @@ public:
     bool BulkWrite(std::span<const std::uint8_t> bytes, std::size_t& written);
     bool BulkRead(std::span<std::uint8_t> buffer, std::size_t& read);
 
-    std::uint32_t GetAcknowledgedCount() const { return acknowledged_; }
-
 private:
     void ReleaseContext();
 

@@ -53,9 +53,6 @@ public:
     /// for no crossing, or more than three.
     static std::vector<CZM_TalvoBezierSegment> SplitCubicAtLine(const CZM_TalvoBezierSegment& cubic,
                                                                 CZM_PointD p, CZM_PointD q);
-    /// The side polygon of the knife over the union box of the inputs: points in it go to the
-    /// second half, the others to the first.
-    const std::vector<CZM_PointD>& GetSideRegion() const { return region_; }
 
 private:
     int CutObject(CZM_TalvoObject& object, bool testOnly);

@@ -61,7 +61,6 @@ public:
     void Clear();
 
     const std::vector<CZM_TalvoSegmentList>& GetWavyVerticalLines() const { return wavyVertical_; }
-    const std::vector<CZM_TalvoSegmentList>& GetWavyHorizontalLines() const { return wavyHorizontal_; }
     const std::vector<CZM_TalvoSegmentList>& GetKnobbedVerticalLines() const { return knobbedVertical_; }
     const std::vector<CZM_TalvoSegmentList>& GetKnobbedHorizontalLines() const { return knobbedHorizontal_; }
 

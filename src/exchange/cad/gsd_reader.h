@@ -129,7 +129,6 @@ public:
     bool HandleCommand(int code, CZM_GsdSink& sink, CZM_FileGraphtecGsd_Block& block) override;
 
     const CZM_Image& GetImage() const { return image_; }
-    bool HasPosition() const { return hasPosition_; }
     CZM_PointD GetPosition() const { return position_; }  // inches
     double GetWidth() const { return width_; }  // millimetres
     double GetHeight() const { return height_; }

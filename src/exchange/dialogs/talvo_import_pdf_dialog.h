@@ -50,7 +50,6 @@ public:
     /// The page's artwork with the page's top-left corner at the origin, read once; null when the
     /// page cannot be read.
     CZM_TalvoObject* GetPage(int page);
-    CZM_TalvoObjectImporterPdf& GetImporter() { return importer_; }
     CZM_PdfPageList& GetPageList() { return list_; }
 
 private:

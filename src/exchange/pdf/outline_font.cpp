@@ -303,11 +303,6 @@ unsigned CZM_OutlineFont::GlyphOfBuiltInCode(unsigned code) const
     return 0;
 }
 
-bool CZM_OutlineFont::IsCidKeyed() const
-{
-    return (face_->face->face_flags & FT_FACE_FLAG_CID_KEYED) != 0;
-}
-
 bool CZM_OutlineFont::IsTrueType() const
 {
     return FT_IS_SFNT(face_->face.get())

@@ -44,8 +44,6 @@ public:
     /// The glyph the font's own encoding gives the code: the built-in encoding of a Type 1 or CFF
     /// font, the symbol or Macintosh table of a TrueType font.
     unsigned GlyphOfBuiltInCode(unsigned code) const;
-    /// True for a CID-keyed font, whose glyphs are asked for by CID.
-    bool IsCidKeyed() const;
     /// True for a TrueType font (glyph data in a glyf table).
     bool IsTrueType() const;
     unsigned GlyphCount() const;

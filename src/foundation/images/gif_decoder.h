@@ -29,7 +29,6 @@ public:
     [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data, CZM_Image& image, int depth);
     Error GetLastError() const { return error_; }
     int GetScreenWidth() const { return screenWidth_; }
-    int GetScreenHeight() const { return screenHeight_; }
     /// True when the last picture decoded has clear pixels.
     bool HasTransparency() const { return hasTransparency_; }
 

@@ -23,7 +23,6 @@ public:
     bool SetSoundFormat(const MediaSoundFormat&) override { return false; }
 
     int GetColorType() const { return colorType_; }
-    int GetChannels() const { return channels_; }
     const std::optional<std::array<std::uint8_t, 3>>& GetBackground() const { return background_; }
     /// One A byte per pixel, rows from the top; empty for an opaque picture without bKGD.
     const std::vector<std::uint8_t>& GetAlphaMask() const { return alphaMask_; }

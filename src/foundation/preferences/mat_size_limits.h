@@ -16,8 +16,6 @@ struct CZM_MatSizeLimits {
 
     double MinWidthInches() const { return minWidthMilli / 1000.0; }
     double MinHeightInches() const { return minHeightMilli / 1000.0; }
-    double MaxWidthInches() const { return maxWidthMilli / 1000.0; }
-    double MaxHeightInches() const { return maxHeightMilli / 1000.0; }
     /// Both sides within their limits.
     bool Allows(std::int32_t widthMilli, std::int32_t heightMilli) const
     {

@@ -50,7 +50,6 @@ public:
     bool IsNull() const { return ref_ == nullptr; }
     /// The platform string, or null.
     const QString* Get() const { return ref_.get(); }
-    TextEncoding GetEncoding() const { return encoding_; }
 
     /// Length in UTF-16 units; 0 without a string.
     std::uint32_t GetLength() const;

@@ -37,8 +37,6 @@ public:
     virtual void SetDitherType(int type) { ditherType_ = type; }
     virtual void SetPatternSize(int size) { patternSize_ = size; }
     virtual void SetPattern(int pattern) { pattern_ = pattern; }
-    int GetDitherType() const { return ditherType_; }
-    int GetPatternSize() const { return patternSize_; }
     int GetPattern() const { return pattern_; }
 
     /// Chooses the ordered pattern or the error kernel of the current type. An unsupported

@@ -26,7 +26,6 @@ public:
     /// is next prepared.
     void SetMethod(int method) { method_ = method; }
     void SetShadeCount(int shades) { shades_ = shades; }
-    int GetMethod() const { return method_; }
     int GetShadeCount() const { return shades_; }
 
     /// All defaults.

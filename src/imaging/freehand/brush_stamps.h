@@ -37,7 +37,6 @@ public:
     /// Tip code (0 round, anything else square) and size in inches; a change builds the tip
     /// outline again. A size that is not positive is refused (nothing changes).
     void SetTip(int tip, double sizeInches);
-    CZM_BrushTip GetTip() const { return tip_; }
     /// The tip's side, 1/96 inch.
     double GetSize() const { return size_; }
     /// Distance between the stamps of one move: 1/20 of the tip, at least half a unit.

@@ -18,7 +18,6 @@ public:
     void SetTip(int tip, double sizeInches) { stamps_.SetTip(tip, sizeInches); }
     /// Fills the stamps not painted yet into the context and counts them as painted.
     void PaintNewStamps(CZM_DrawContext& context) { stamps_.PaintNewStamps(context); }
-    const CZM_BrushStamps& GetStamps() const { return stamps_; }
 
 private:
     CZM_BrushStamps stamps_;

@@ -20,7 +20,6 @@ public:
     /// Adds the stamps not painted yet to the context's path, unfilled, and counts them as painted:
     /// the tool clips to them.
     void AddNewStampsToPath(CZM_DrawContext& context) { stamps_.AddNewStampsToPath(context); }
-    const CZM_BrushStamps& GetStamps() const { return stamps_; }
 
 private:
     CZM_BrushStamps stamps_;

@@ -33,12 +33,6 @@ public:
         bitmap_.map[static_cast<std::size_t>(y) * bitmap_.dy + static_cast<std::size_t>(x) / kBits]
             |= TopBit >> (static_cast<unsigned>(x) % kBits);
     }
-    bool IsBlack(int x, int y) const
-    {
-        return (bitmap_.map[static_cast<std::size_t>(y) * bitmap_.dy + static_cast<std::size_t>(x) / kBits]
-                & (TopBit >> (static_cast<unsigned>(x) % kBits)))
-            != 0;
-    }
 
     /// Runs every tracing stage with the settings' turd size, turn policy, corner threshold and
     /// curve optimisation. Null when the library fails (it fails only when memory runs out).

@@ -85,7 +85,6 @@ public:
     void Refresh() override;
     /// How much of the picture shows, 0..1; the white veil has alpha 1 - blend. No repaint.
     void SetBlend(double value) { blend_ = value; }
-    double GetBlend() const { return blend_; }
     /// 1: the next click picks a colour. No repaint.
     void SetPickMode(int mode) { pickMode_ = mode; }
     int GetPickMode() const { return pickMode_; }

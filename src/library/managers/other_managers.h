@@ -95,7 +95,6 @@ public:
     std::unique_ptr<CZM_TalvoFileEntry> AddFile(const std::filesystem::path& path,
                                                 std::uint32_t flags) override;
     CZM_TalvoFileEntry* GetBuiltInFolder() const { return builtIn_; }
-    CZM_TalvoFileEntry* GetMyMatsFolder() const { return myMats_; }
 
 protected:
     void ForgetFolders() override

@@ -130,7 +130,6 @@ public:
     bool OnMouseDown(int x, int y);
     /// Highlights the cell under the point; -1, -1 when the mouse left.
     void OnHover(int x, int y);
-    int GetHoverIndex() const { return hover_; }
     /// What the grid shows, device pixels from the visible area's top left.
     CZM_DrawContext& GetSurface() { return surface_; }
 

@@ -51,7 +51,6 @@ public:
     CZM_TalvoMyLibraryViewUI* GetDesignsView() const { return designs_; }
     CZM_TalvoMyLibraryViewUI* GetFontsView() const { return fonts_; }
     CZM_TalvoMyLibraryViewUI* GetProjectsView() const { return projects_; }
-    CZM_TalvoWorkspaceUI* GetWorkspaceUI() const { return workspace_; }
 
 protected:
     /// The window adds its panes in tab order and names the three.

@@ -107,8 +107,6 @@ public:
     const std::vector<std::unique_ptr<CZM_TalvoMyPatternsViewUI>>& GetViews() const { return views_; }
     CZM_TalvoMyPatternsViewUI_MyLibrary* GetLibraryView() const { return libraryView_; }
     CZM_TalvoMyPatternsViewUI_Image* GetImageView() const { return imageView_; }
-    /// Whether the chooser holds an undo step still (false once it has been committed or undone).
-    bool HasUndoAction() const { return action_ != nullptr; }
 
 protected:
     /// The chooser's views, in tab order; the window makes them.

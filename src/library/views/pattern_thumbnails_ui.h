@@ -100,17 +100,12 @@ public:
     int GetRows() const { return rows_; }
     double GetZoom() const { return zoom_; }
     void SetZoom(double zoom) { zoom_ = zoom > 0.0 ? zoom : 1.0; }
-    int GetClickedIndex() const { return clickedIndex_; }
     int GetFirstVisible() const { return firstVisible_; }
     int GetVisibleCount() const { return visibleCount_; }
-    int GetLastVisible() const { return lastVisible_; }
     int GetContentWidth() const { return contentWidth_; }
     int GetContentHeight() const { return contentHeight_; }
     int GetItemsHeight() const { return itemsHeight_; }
-    int GetDisplayMode() const { return displayMode_; }
     bool IsBusy() const { return busy_ != 0; }
-    /// The last hit cell, in view pixels.
-    const ZM_ImageRect& GetHitRect() const { return hitRect_; }
     CZM_DrawContext& GridImage() { return grid_; }
 
 private:

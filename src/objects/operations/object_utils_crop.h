@@ -48,8 +48,6 @@ public:
     static std::unique_ptr<CZM_TalvoObjectShape> ClipToHalfPlane(const CZM_TalvoObject& object,
                                                                  CZM_PointD through, CZM_HalfPlane side);
 
-    /// The rectangle and method of the last crop.
-    const CZM_Bounds& GetRect() const { return rect_; }
     bool GetJoin() const { return join_; }
 
 private:

@@ -50,7 +50,6 @@ public:
     bool HasAuthorDetails() const;
     /// Stores the path; true when the file exists.
     bool SetProjectFile(const CZM_FilePath& path);
-    const CZM_FilePath& GetProjectFile() const { return projectFile_; }
 
     // ---- Pictures, in display order; at most one required
     [[nodiscard]] bool AddImage(const CZM_FilePath& path);
@@ -76,7 +75,6 @@ public:
     [[nodiscard]] bool WriteHelpPage(const CZM_FilePath& folder) const;
     /// A title of 1 to 30 bytes and a category; the status says what is missing.
     bool ValidateForUpload();
-    CZM_UploadStatus GetUploadStatus() const { return status_; }
 
     /// The page drawn framed into a width × height PNG file; false when it cannot be drawn or
     /// written.

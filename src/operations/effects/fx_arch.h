@@ -72,7 +72,6 @@ public:
     std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup() override;
     /// One group of all results at the top level of the page, centered on the selection.
     bool Commit() override;
-    const CZM_TalvoPathList* GetGuide() const { return guide_.get(); }
 
 private:
     friend class CZM_TalvoTranslateCurve_Arch;

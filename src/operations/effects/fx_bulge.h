@@ -75,8 +75,6 @@ public:
     bool Apply() override;
     /// The results and the four guide curves.
     std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup() override;
-    /// The guides of the last apply: top, right, bottom, left, each an open path.
-    const CZM_TalvoPathList* GetGuide() const { return guide_.get(); }
 
 private:
     friend class CZM_TalvoTranslateCurve_Bulge;

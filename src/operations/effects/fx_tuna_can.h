@@ -40,7 +40,6 @@ public:
     bool Apply() override;
     /// The results and, once per apply, the can's rims and silhouettes.
     std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup() override;
-    const CZM_TalvoPathList* GetGuide() const { return guide_.get(); }
 
 private:
     std::unique_ptr<CZM_TalvoPathList> BuildGuide() const;

@@ -33,8 +33,6 @@ public:
 
     /// Walks the object's outline into side faces and front paths; false for a null object.
     bool TranslateOutline(const CZM_TalvoObject* object);
-    /// The side faces of the last walk (null before one) and the front paths.
-    const CZM_TalvoPathList* GetSideFaces() const { return sides_.get(); }
     const CZM_TalvoPathList& GetFront() const { return *front_; }
     /// The bitmap of the last walk, and where its top-left pixel lies (storage units). Null without
     /// side faces, or when the bitmap would exceed the limits above.

@@ -69,7 +69,6 @@ public:
     /// The index files of sets left by runs that ended without closing their documents, in the
     /// undo root. Leftovers of ended runs that hold no set are removed. True when any was found.
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
-    int GetFoundCount() const { return foundCount_; }
     /// Reads a set into the document, whose pages it replaces, and gives the document the project
     /// file the set names (none when it names none); the page and object id counters are raised
     /// past the recovered ones. False, with the document untouched, when the index or

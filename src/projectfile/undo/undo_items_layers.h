@@ -37,9 +37,6 @@ public:
 
     void ReleaseHeldObject() override;
 
-    int GetParentId() const { return parentId_; }
-    int GetIndexInParent() const { return index_; }
-
 protected:
     explicit CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind)
         : CZM_UndoActionItem_Talvo(kind)

@@ -50,7 +50,6 @@ public:
 
     /// Takes effect at the next AddAction. Depths below 1 keep one action.
     void SetMaxDepth(int depth) { maxDepth_ = depth; }
-    int GetMaxDepth() const { return maxDepth_; }
 
     bool CanUndo() const { return position_ > 0; }
     CZM_UndoAction* GetUndoAction() const;

@@ -23,7 +23,6 @@ public:
     /// button is repainted at once when it is visible.
     void SetColorAndRedraw(std::uint32_t color, bool redraw);
     bool IsMixed() const { return mixed_; }
-    void EnableClicks(bool enabled) { clicksEnabled_ = enabled; }
 
     /// The face shown now (for the window gallery and tests).
     const QImage& GetPicture() const { return picture_; }

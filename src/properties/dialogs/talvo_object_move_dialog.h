@@ -28,7 +28,6 @@ public:
     /// Document units 0 inches, 1 millimetres, 2 centimetres.
     void SetUnits(int units);
 
-    CZM_ControlDropList& GetTypeList() { return typeList_; }
     CZM_ControlEditBoxMeasure& GetXBox() { return xBox_; }
     CZM_ControlEditBoxMeasure& GetYBox() { return yBox_; }
 

@@ -25,10 +25,6 @@ public:
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
     bool Apply(bool refresh) override;
 
-    CZM_ControlDropList& GetTypeList() { return typeList_; }
-    CZM_ControlEditBox& GetAngleBox() { return angleBox_; }
-    CZM_ControlEditBox& GetSecondAngleBox() { return secondAngleBox_; }
-
 private:
     void ShowTypeControls();
 

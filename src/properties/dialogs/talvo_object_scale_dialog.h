@@ -37,12 +37,9 @@ public:
     void OnScaleTypeChanged();
     void SetUnits(int units);
 
-    CZM_ControlDropList& GetTypeList() { return typeList_; }
     CZM_ControlEditBoxMeasure& GetWidthBox() { return widthBox_; }
     CZM_ControlEditBoxMeasure& GetHeightBox() { return heightBox_; }
     CZM_ControlCheckBox& GetKeepProportionsBox() { return keepProportions_; }
-    CZM_ControlCheckBox& GetAllPagesBox() { return allPages_; }
-    CZM_ControlCheckBox& GetIndividuallyBox() { return individually_; }
 
 protected:
     void BeforeCommit(CZM_TalvoUndoRecorder& undo) override;

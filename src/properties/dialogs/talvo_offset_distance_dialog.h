@@ -53,8 +53,6 @@ public:
 
     /// Inches, never negative: the inset check box gives the direction.
     double GetDistance() const { return distance_; }
-    int GetJoinIndex() const { return joinIndex_; }
-    double GetMiter() const { return miter_; }
     bool IsInset() const { return inset_.IsChecked(); }
 
 protected:

@@ -33,8 +33,6 @@ public:
     bool BuildShadow(bool fitCurves);
     /// The shadow built last; null before the first build. Owned by the dialog until OK.
     const CZM_TalvoObject* GetResult() const { return result_.get(); }
-    std::uint32_t GetFirstColor() const { return color1_; }
-    std::uint32_t GetLastColor() const { return color2_; }
 
     /// The colour of ring `ring` of `count`: from `first` towards `last`, which only the limit
     /// reaches. Colours are 0xAABBGGRR; the alpha is opaque.

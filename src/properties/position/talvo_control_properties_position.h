@@ -24,7 +24,6 @@ public:
     bool OnAttach() override;
     /// Only decides whether clicks count; the marker is drawn either way.
     bool Enable(bool enabled) override;
-    bool IsClickable() const { return clickable_; }
 
     /// A click of the first button at a point of the view: picks the cell under it.
     void OnClick(int x, int y);

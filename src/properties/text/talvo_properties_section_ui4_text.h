@@ -82,18 +82,13 @@ public:
 
     CZM_ControlDropList& GetFontViewList() { return fontView_; }
     CZM_ControlDropList& GetFontList() { return fontList_; }
-    CZM_ControlDropList& GetRotateTypeList() { return rotateType_; }
     CZM_ControlEditBox& GetFieldBox(Field field);
     const CZM_ControlEditBox& GetFieldBox(Field field) const;
-    CZM_ControlButton& GetFavouriteButton() { return favourite_; }
-    CZM_ControlButton& GetBoldButton() { return bold_; }
-    CZM_ControlButton& GetItalicButton() { return italic_; }
     CZM_ControlButton& GetJustifyButton(int justification)
     {
         return justify_[static_cast<std::size_t>(justification)];
     }
     bool IsPlaceholderShown() const { return placeholderShown_; }
-    CZM_TalvoFontSampleList& GetFontSamples() { return samples_; }
 
 private:
     using Setter = std::function<void(CZM_TalvoSelection&, double, bool, CZM_TalvoUndoRecorder*)>;

@@ -30,11 +30,7 @@ public:
     void RegisterAll(CZM_CommandTable& table);
 
     const CZM_DocumentCommandContext& GetContext() const { return context_; }
-    CZM_EditClipboards& GetClipboards() { return clipboards_; }
-    CZM_ArrangeSettings& GetArrangeSettings() { return arrange_; }
     CZM_FileImport& GetImport() { return import_; }
-    CZM_FileExport& GetExport() { return export_; }
-    CZM_UserResources& GetUserResources() { return userResources_; }
 
 private:
     CZM_DocumentCommandContext context_;

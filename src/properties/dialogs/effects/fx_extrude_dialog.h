@@ -41,8 +41,6 @@ public:
     /// Document units 0 inches, 1 millimetres, 2 centimetres.
     void SetUnits(int units);
 
-    const ZM_EXTRUDE_PARAMS& GetParams() const { return params_; }
-
 private:
     void ShowParams();
     /// The fields into the parameters; false, nothing stored, when a field is empty or unreadable.
