@@ -133,8 +133,6 @@ public:
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
-    /// The write failed because objects nest too deeply.
-    bool WriteTooDeep() const { return writeTooDeep_; }
 
     /// Reads every child element of an `objects` element into a new child of the parent. False
     /// (code 8) when one names an object kind this program cannot build, or (code 11) when

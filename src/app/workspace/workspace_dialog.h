@@ -133,7 +133,6 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const;
-    CZM_TalvoToolsPanel* GetToolsPanel() const { return toolsPanel_.get(); }
     CZM_TalvoQuickbarUI* GetQuickBar() const;
     CZM_TalvoStatusBarUI* GetStatusBar() const;
     /// The layers section of the properties panel; null before the panel is made.
