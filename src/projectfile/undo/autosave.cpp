@@ -186,6 +186,7 @@ bool CZM_TalvoAutosave::FindRecoverable(std::vector<CZM_FilePath>& out)
         return false;
     const fs::path root = manager_->GetRootFolder().GetFsPath();
     std::error_code error;
+    const std::size_t firstFound = out.size();
     std::vector<fs::path> processFolders;
     for (const auto& entry : fs::directory_iterator(root, error))
         if (IsFolder(entry.path()) && IsProcessFolderName(entry.path().filename().string()))
@@ -216,6 +217,14 @@ bool CZM_TalvoAutosave::FindRecoverable(std::vector<CZM_FilePath>& out)
         if (!found)
             (void)undo_files::RemoveTree(process);
     }
+    // Oldest first, by when each set's index was last written: process ids say nothing of time
+    // (they wrap, and "10001" sorts before "9459").
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(firstFound), out.end(),
+                     [](const CZM_FilePath& a, const CZM_FilePath& b) {
+                         std::error_code unreadable;
+                         return fs::last_write_time(a.GetFsPath(), unreadable)
+                             < fs::last_write_time(b.GetFsPath(), unreadable);
+                     });
     return foundCount_ > 0;
 }
 

@@ -67,7 +67,8 @@ public:
     CZM_FilePath PageFilePath(int pageId) const;
 
     /// The index files of sets left by runs that ended without closing their documents, in the
-    /// undo root. Leftovers of ended runs that hold no set are removed. True when any was found.
+    /// undo root, oldest first by when each was last written. Leftovers of ended runs that hold
+    /// no set are removed. True when any was found.
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
     /// Reads a set into the document, whose pages it replaces, and gives the document the project
     /// file the set names (none when it names none); the page and object id counters are raised

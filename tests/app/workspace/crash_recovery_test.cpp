@@ -97,12 +97,42 @@ TEST(CrashRecovery, SetsThatCannotBeShownStayForTheNextStart)
     const int restored = fixture.Page().GetRoot().GetChildCount();
     EXPECT_TRUE(restored == 1 || restored == 2);
 
+    // The next start finds what this run leaves once it has ended cleanly: its own folder goes.
     SessionFixture next;
     std::filesystem::copy(fixture.temp / "undo", next.temp / "undo",
                           std::filesystem::copy_options::recursive
                               | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(next.temp / "undo" / std::to_string(::getpid()));
     EXPECT_TRUE(next.session.OfferCrashRecovery());
     EXPECT_EQ(next.Page().GetRoot().GetChildCount(), 3 - restored);
+}
+
+TEST(CrashRecovery, TheSetWrittenLastComesBackWhateverItsProcessId)
+{
+    // Process ids wrap and grow digits, so the later run may have the id that sorts first.
+    SessionFixture fixture;
+    const std::filesystem::path root = fixture.temp / "undo";
+    const auto renameNewFolder = [&](const std::string& name) {
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            const std::string folder = entry.path().filename().string();
+            if (folder != std::to_string(::getpid()) && folder.size() < 10)
+                std::filesystem::rename(entry.path(), root / name);
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / name))
+            if (entry.path().filename() == CZM_TalvoAutosave::kIndexName)
+                return entry.path();
+        return std::filesystem::path();
+    };
+    LeaveWorkBehind(root, 1);
+    const std::filesystem::path older = renameNewFolder("4294967295");
+    LeaveWorkBehind(root, 2);
+    const std::filesystem::path newer = renameNewFolder("4294967294");
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    std::filesystem::last_write_time(older, std::filesystem::last_write_time(newer) - std::chrono::hours(1));
+
+    EXPECT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 2);
 }
 
 TEST(CrashRecovery, NothingLeftBehindAsksNothing)

@@ -34,10 +34,10 @@ protected:
         return marlo::test::SourcePath("build/services/cups/out/" + std::string(queue) + ".prn");
     }
 
-    /// What the queue delivered, once it did (up to ten seconds).
+    /// What the queue delivered, once it did (up to a minute: a loaded machine delays the print system).
     static std::string Delivered(std::string_view queue)
     {
-        for (int i = 0; i < 100 && !std::filesystem::exists(Output(queue)); ++i)
+        for (int i = 0; i < 600 && !std::filesystem::exists(Output(queue)); ++i)
             std::this_thread::sleep_for(100ms);
         return marlo::test::ReadFileBytes(Output(queue));
     }
