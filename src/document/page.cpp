@@ -373,10 +373,8 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     if (!target || selection_.CoversObject(target))
         return false;
     // Nor may the move nest objects deeper than a page holds.
-    const int targetLevel = target == root_.get() ? 0 : target->GetDepth() + 1;
-    for (const CZM_TalvoObject* object : selection_.Objects())
-        if (targetLevel + object->GetTreeHeight() > kMaxObjectNesting)
-            return false;
+    if (!CanMoveSelectionWithinNesting(*target))
+        return false;
     CZM_TalvoObject* top = target->GetTopLevelAncestor();
     if (target != root_.get())
         (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
@@ -392,6 +390,15 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     for (auto& object : moving)
         target->InsertChild(std::move(object), index);
     root_->RemoveEmptyGroups();
+    return true;
+}
+
+bool CZM_TalvoPage::CanMoveSelectionWithinNesting(const CZM_TalvoObject& target) const
+{
+    const int targetLevel = &target == root_.get() ? 0 : target.GetDepth() + 1;
+    for (const CZM_TalvoObject* object : selection_.Objects())
+        if (targetLevel + object->GetTreeHeight() > kMaxObjectNesting)
+            return false;
     return true;
 }
 

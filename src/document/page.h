@@ -121,6 +121,8 @@ public:
     /// target is one of the selected objects or inside one, or when the move would nest objects
     /// deeper than kMaxObjectNesting levels.
     bool MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* after);
+    /// Whether moving the selected objects into `target` stays within kMaxObjectNesting levels.
+    bool CanMoveSelectionWithinNesting(const CZM_TalvoObject& target) const;
     /// Groups the selected objects into a new top-level group; false, with nothing changed, when
     /// the group would nest objects deeper than kMaxObjectNesting levels.
     bool GroupSelection();

@@ -8,12 +8,15 @@
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/dialogs/message_box.h"
 #include "workspace/workspace_ui.h"
 
 #include <QColorDialog>
 
 #include <algorithm>
+#include <string>
 
+#include "string_ids/framework.h"
 #include "string_ids/panels.h"
 
 namespace {
@@ -481,6 +484,12 @@ bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
     }
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     const CZM_LayersDropTarget drop = ResolveDropTarget(gap, level);
+    // Refused before anything changes: a page nested deeper could never be opened again.
+    if (page != nullptr && drop.target != nullptr && !page->CanMoveSelectionWithinNesting(*drop.target)) {
+        (void)MessageBoxById(workspace_.GetMainDialog().GetWindowRef(), strings::AlertTitleError,
+                             strings::LayersMoveNestsTooDeep, {std::to_string(kMaxObjectNesting)});
+        return true;
+    }
     if (page != nullptr && drop.target != nullptr) {
         CZM_TalvoObject::ResetChangeCount();
         std::unique_ptr<CZM_UndoAction_Talvo> action

@@ -107,7 +107,8 @@ public:
     /// The gap and depth a drag at (x, y) points to; stored as the drop row and level.
     void ComputeDropTarget(int x, int y);
     /// Moves the selected objects to the drop place as one undo step; the canvas is redrawn and
-    /// the properties refreshed in every case.
+    /// the properties refreshed. A move that would nest objects deeper than a page holds is
+    /// refused with a message before anything changes.
     bool MoveRow(int gap, int level);
 
     int GetDragState() const { return dragState_; }

@@ -43,6 +43,33 @@ void ForgetSelection(CZM_TalvoPage* page)
     }
 }
 
+/// What a click on the canvas picks for an object: its outermost container below the page or
+/// its layer folder.
+CZM_TalvoObject* PickedFor(CZM_TalvoObject* object)
+{
+    while (object->GetParent() != nullptr && object->GetParent()->GetKind() != CZM_ObjectKind::Root
+           && object->GetParent()->GetKind() != CZM_ObjectKind::LayerFolder) {
+        object = object->GetParent();
+    }
+    return object;
+}
+
+/// The results stand where the sources stood: they become the selection, so the next effect or
+/// command works on them without the user picking them again.
+void SelectResults(CZM_TalvoPage* page, std::span<CZM_TalvoObject* const> results)
+{
+    if (page == nullptr) {
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    for (CZM_TalvoObject* result : results) {
+        CZM_TalvoObject* picked = PickedFor(result);
+        if (!selection.CoversObject(picked)) {
+            selection.Add(picked, false, false);
+        }
+    }
+}
+
 }  // namespace
 
 CZM_TalvoFxSource::CZM_TalvoFxSource() = default;
@@ -176,6 +203,7 @@ bool CZM_TalvoFx::Commit()
     ForgetSelection(page);
     // Replacement groups of text objects, in the order their texts were met.
     std::vector<std::pair<CZM_TalvoObject*, std::unique_ptr<CZM_TalvoObjectGroup>>> texts;
+    std::vector<CZM_TalvoObject*> results;
     for (CZM_TalvoFxSource& record : records_) {
         std::unique_ptr<CZM_TalvoObjectShape> shape = MakeResultShape(record);
         PostProcessShape(*shape);
@@ -195,6 +223,7 @@ bool CZM_TalvoFx::Commit()
             (void)entry->second->AddChild(std::move(shape));
             continue;
         }
+        results.push_back(shape.get());
         (void)parent->InsertChild(std::move(shape), parent->IndexOfChild(source));
         (void)parent->DeleteChild(source);
         record.object = nullptr;
@@ -205,11 +234,13 @@ bool CZM_TalvoFx::Commit()
             continue;
         }
         text->CopyPropertiesTo(*group, kGroupProperties);
+        results.push_back(group.get());
         (void)holder->InsertChild(std::move(group), holder->IndexOfChild(text));
         (void)holder->DeleteChild(text);
     }
     records_.clear();
     Finish(page);
+    SelectResults(page, results);
     return true;
 }
 
@@ -300,6 +331,8 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
         }
     }
     records_.clear();
+    CZM_TalvoObject* const result = group.get();
     (void)page->GetRoot().AddChild(std::move(group));
+    SelectResults(page, std::span(&result, 1));
     return true;
 }

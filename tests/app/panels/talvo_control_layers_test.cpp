@@ -3,8 +3,10 @@
 #include "canvas/view/control_mat_ui.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -162,6 +164,35 @@ TEST_F(LayersListTest, DropsIntoTheMovedFolderOrIntoAShapeAreRefused)
     EXPECT_TRUE(list.MoveRow(1, 3));
     EXPECT_EQ(workspace.undoStepsAdded, steps);
     EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
+}
+
+TEST_F(LayersListTest, AMoveThatWouldNestTooDeepIsRefusedWithAMessageAndChangesNothing)
+{
+    // A group as deep as a page holds, on top: rows C F G s with F closed.
+    std::unique_ptr<CZM_TalvoObject> chain = marlo::test::Named<CZM_TalvoObjectShape>("leaf");
+    for (int level = 1; level < kMaxObjectNesting; ++level) {
+        auto group = marlo::test::Named<CZM_TalvoObjectGroup>("C");
+        (void)group->AddChild(std::move(chain));
+        chain = std::move(group);
+    }
+    CZM_TalvoObject* deep = Add(std::move(chain));
+    f->SetExpanded(false);
+    list.MarkRowsStale();
+    Select({deep});
+    const int steps = workspace.undoStepsAdded;
+    std::string alert;
+    CZM_DialogDriver::WhenModalOpens([&alert](CZM_DialogDriver& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d.Window())) {
+            alert = (box->text() + "\n" + box->informativeText()).toStdString();
+        }
+        (void)d.PressKey(Qt::Key_Return);
+    });
+    // C dragged into F: the gap below F at one level in.
+    Drag(0, 56 + 32 + 16 + 4, 2 * kRow);
+    EXPECT_NE(alert.find(std::to_string(kMaxObjectNesting) + " levels"), std::string::npos) << alert;
+    EXPECT_EQ(workspace.undoStepsAdded, steps);
+    EXPECT_EQ(LayersPage::ChildNames(*f), "b a ");
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F C ");
 }
 
 TEST_F(LayersListTest, TheDropTargetFollowsTheTable)

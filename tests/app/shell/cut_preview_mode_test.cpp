@@ -1,4 +1,5 @@
 #include "app/panels/talvo_control_page_bar.h"
+#include "app/shell/main_window_fixture.h"
 #include "app/workspace/commands/preview_commands.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
@@ -22,13 +23,9 @@ namespace {
 
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
 
-struct PreviewWindow {
+struct PreviewWindow : marlo::test::WindowFixture {
     PreviewWindow()
     {
-        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-        ThePreferences().SetDefaults();
-        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
-                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
         auto rect = marlo::test::MakeRect(kInch, kInch, 3 * kInch, 2 * kInch);
         shape = rect.get();
         EXPECT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
@@ -36,9 +33,6 @@ struct PreviewWindow {
     }
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
 
-    marlo::test::TempDir temp;
-    CZM_TalvoWorkspaceDialog window {
-        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
     CZM_TalvoObject* shape = nullptr;
 };
 

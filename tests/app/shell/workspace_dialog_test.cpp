@@ -1,6 +1,7 @@
 #include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_quickbar_ui.h"
 #include "app/panels/talvo_status_bar_ui.h"
+#include "app/shell/main_window_fixture.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/optionbar/footer_section_tool_shapes.h"
@@ -40,21 +41,7 @@
 
 namespace {
 
-using marlo::test::TempDir;
-
-struct WindowFixture {
-    WindowFixture()
-    {
-        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-        ThePreferences().SetDefaults();
-        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
-                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
-    }
-
-    TempDir temp;
-    CZM_TalvoWorkspaceDialog window {
-        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
-};
+using marlo::test::WindowFixture;
 
 TEST(WorkspaceDialogTest, OpensOnAnUntitledDocumentWithOnlyHandledItemsInTheMenus)
 {

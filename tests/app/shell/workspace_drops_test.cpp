@@ -1,4 +1,5 @@
 #include "../../library/library_fixture.h"
+#include "app/shell/main_window_fixture.h"
 #include "app/startup/library_startup.h"
 #include "app/workspace/commands/library_commands.h"
 #include "app/workspace/document_session.h"
@@ -54,19 +55,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using marlo::test::TempDir;
 
 constexpr std::uint32_t kShowLibrary = FourCharCode("mWlb");
 constexpr std::uint32_t kLibraryButton = FourCharCode("mWns");
 
 /// The main window with the program's own built-in library.
-struct DropFixture {
+struct DropFixture : marlo::test::WindowFixture {
     DropFixture()
     {
-        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-        ThePreferences().SetDefaults();
-        EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
-                                          CZM_TalvoWorkspaceDialog::kDialogNumber));
         folders.FillFromUserFolder(CZM_FilePath(temp / "user"));
         folders.GetFolder(CZM_AppFolders::Folder::Installed)
             = CZM_FilePath(marlo::test::SourcePath("resources/library"));
@@ -146,10 +142,7 @@ struct DropFixture {
         EXPECT_EQ(Layers(), 2);
     }
 
-    TempDir temp;
     CZM_AppFolders folders;
-    CZM_TalvoWorkspaceDialog window {
-        {marlo::test::SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
 TEST(LibraryWindowCommand, TheCutPreviewHidesAShownLibraryWindowAndShowsOnlyThatOneAgain)
