@@ -1,6 +1,7 @@
-// Text in PostScript files comes in as the outlines of its glyphs, drawn with the installed fonts
-// of its font names, where Ghostscript draws it: fonts re-encoded by a prolog, accented letters
-// given as escapes, text centred by its measured width under a flipped matrix.
+// Text in PostScript files comes in as the outlines of its glyphs, drawn with the fonts the file
+// carries or the installed fonts of its font names, where Ghostscript draws it: fonts re-encoded
+// by a prolog, accented letters given as escapes, text centred by its measured width under a
+// flipped matrix.
 #include "postscript/object_importer_ps.h"
 
 #include "foundation/images/png_image.h"
@@ -66,6 +67,29 @@ TEST(PostscriptText, ReEncodedFontsAndCentredTextMatchGhostscript)
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     // The paper, the frame, the two lines of text.
     EXPECT_EQ(root->GetChildCount(), 4);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
+}
+
+TEST(PostscriptText, FontsTheFileCarriesDrawTheirOwnGlyphs)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // A Type 1 program with its encrypted part and a Type 42 font, neither installed, each with
+    // a square A and a triangle B (tests/postscript/fixtures/make_carried_fonts.py).
+    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps");
+    const marlo::test::TempDir dir;
+    const auto reference = dir / "carried.png";
+    ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
+                                       "-r96", "-dEPSCrop", "-dGraphicsAlphaBits=4",
+                                       "-sOutputFile=" + reference.string(), source.string()}),
+              0);
+    CZM_ImagePng expected;
+    ASSERT_TRUE(expected.LoadFile(reference));
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(root->GetChildCount(), 3);  // the sheet, and one shape of glyphs a line
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
 }
 
