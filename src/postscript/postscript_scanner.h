@@ -44,6 +44,10 @@ public:
     std::string ReadHexBytes(std::size_t count);
     /// Moves past the first occurrence of the marker (or to the end).
     void SkipPast(std::string_view marker);
+    /// The data attached and the place the next raw read starts, for readers that hand a part of
+    /// the file to another reader (font programs).
+    std::string_view Data() const { return data_; }
+    std::size_t Position() const { return pos_; }
 
 private:
     CZM_PsRef ReadToken(CZM_PostscriptVM& vm);

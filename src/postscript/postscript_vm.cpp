@@ -42,6 +42,17 @@ bool CZM_PostscriptVM::RunFile(const std::filesystem::path& path)
     return RunStream(bytes);
 }
 
+void CZM_PostscriptVM::AddEmbeddedFont(const std::string& name, std::shared_ptr<CZM_OutlineFont> font)
+{
+    embeddedFonts_[name] = std::move(font);
+}
+
+std::shared_ptr<CZM_OutlineFont> CZM_PostscriptVM::EmbeddedFont(const std::string& name) const
+{
+    const auto it = embeddedFonts_.find(name);
+    return it != embeddedFonts_.end() ? it->second : nullptr;
+}
+
 bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
 {
     error_ = CZM_PsError::None;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,6 +33,8 @@
 
 /// Receives what the painting operators paint: the colour, then the path. The path belongs to the
 /// current graphics state and is cleared after the paint.
+class CZM_OutlineFont;
+
 class CZM_PostscriptVM_Painter {
 public:
     virtual ~CZM_PostscriptVM_Painter() = default;
@@ -120,6 +123,12 @@ public:
     CZM_PostscriptVM_HalftoneStack& Halftones() { return halftones_; }
     CZM_PostscriptVM_Scanner& Scanner() { return scanner_; }
 
+    /// The fonts the file carries itself, by font name, their glyphs read from the programs the
+    /// file holds; a later font of a name replaces the earlier one. Null for a name the file has
+    /// not defined.
+    void AddEmbeddedFont(const std::string& name, std::shared_ptr<CZM_OutlineFont> font);
+    std::shared_ptr<CZM_OutlineFont> EmbeddedFont(const std::string& name) const;
+
     /// Pushes a result. The stack's size is checked at every step, so one operator may push
     /// past the limit only by what it pushes itself.
     void Push(CZM_PsRef object) { operands_.Push(std::move(object)); }
@@ -177,6 +186,7 @@ private:
     CZM_PostscriptVM_HalftoneStack halftones_;
     CZM_PostscriptVM_ResourceTable resources_;
     CZM_PostscriptVM_Scanner scanner_;
+    std::map<std::string, std::shared_ptr<CZM_OutlineFont>> embeddedFonts_;
     std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;

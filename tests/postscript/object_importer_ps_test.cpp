@@ -444,18 +444,23 @@ TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
         CZM_TalvoObjectImporterPs importer;
         auto root = importer.Import(file, CZM_ImportFlags::None);
         ASSERT_NE(root, nullptr) << file << ": " << importer.GetLastError();
-        // Text and the picture give no shapes; everything after them still comes in.
-        ASSERT_EQ(root->GetChildCount(), 4) << file;
+        // The text comes in as its glyphs in the font the file carries, in the circle's blue,
+        // its left edge 10 points right of the red rectangle's; the picture gives no shape.
+        ASSERT_EQ(root->GetChildCount(), 5) << file;
         EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0)) << file;
         EXPECT_EQ(StrokeColor(Child(*root, 1)), Rgb(0, 0, 255)) << file;
         double width = 0.0;
         (void)Child(*root, 1).GetStrokeWidth(width);
         EXPECT_NEAR(width, 4 * kPoint, 1e-6) << file;
-        EXPECT_EQ(FillColor(Child(*root, 2)), Rgb(0, 153, 0)) << file;
-        EXPECT_EQ(FillColor(Child(*root, 3)), Rgb(255, 127, 0)) << file;
+        EXPECT_EQ(FillColor(Child(*root, 2)), Rgb(0, 0, 255)) << file;
+        EXPECT_NEAR(Child(*root, 2).GetTightBox().left - Child(*root, 0).GetTightBox().left, 10 * kPoint,
+                    2 * kPoint)
+            << file;
+        EXPECT_EQ(FillColor(Child(*root, 3)), Rgb(0, 153, 0)) << file;
+        EXPECT_EQ(FillColor(Child(*root, 4)), Rgb(255, 127, 0)) << file;
         // Upright: the red rectangle is at the top left, the orange one at the bottom right.
-        EXPECT_LT(Child(*root, 0).GetTightBox().top, Child(*root, 3).GetTightBox().top) << file;
-        EXPECT_LT(Child(*root, 0).GetTightBox().left, Child(*root, 3).GetTightBox().left) << file;
+        EXPECT_LT(Child(*root, 0).GetTightBox().top, Child(*root, 4).GetTightBox().top) << file;
+        EXPECT_LT(Child(*root, 0).GetTightBox().left, Child(*root, 4).GetTightBox().left) << file;
         // True size: the fills span what Ghostscript measures, the stroked circle inside it.
         const auto box = GhostscriptBox(file);
         ASSERT_TRUE(box.has_value()) << file;

@@ -1,6 +1,7 @@
-// Text in PostScript files comes in as the outlines of its glyphs, drawn with the installed fonts
-// of its font names, where Ghostscript draws it: fonts re-encoded by a prolog, accented letters
-// given as escapes, text centred by its measured width under a flipped matrix.
+// Text in PostScript files comes in as the outlines of its glyphs, drawn with the fonts the file
+// carries or the installed fonts of its font names, where Ghostscript draws it: fonts re-encoded
+// by a prolog, accented letters given as escapes, text centred by its measured width under a
+// flipped matrix.
 #include "postscript/object_importer_ps.h"
 
 #include "foundation/images/png_image.h"
@@ -41,20 +42,12 @@ showpage
 %%EOF
 )";
 
-}  // namespace
-
-TEST(PostscriptText, ReEncodedFontsAndCentredTextMatchGhostscript)
+/// Imports the EPS file and paints it beside Ghostscript's picture of its box at 96 dpi: the
+/// number of objects that came in, and the share of pixels painted apart.
+void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children)
 {
-    if (!marlo::test::HasProgram("gs")) {
-        GTEST_SKIP() << "Ghostscript is not installed";
-    }
     const marlo::test::TempDir dir;
-    const auto source = dir / "figure.eps";
-    const auto reference = dir / "figure.png";
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << kFigure;
-    }
+    const auto reference = dir / "reference.png";
     ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
                                        "-r96", "-dEPSCrop", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
                                        "-sOutputFile=" + reference.string(), source.string()}),
@@ -64,9 +57,36 @@ TEST(PostscriptText, ReEncodedFontsAndCentredTextMatchGhostscript)
     CZM_TalvoObjectImporterPs importer;
     auto root = importer.Import(source, CZM_ImportFlags::None);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    // The paper, the frame, the two lines of text.
-    EXPECT_EQ(root->GetChildCount(), 4);
+    EXPECT_EQ(root->GetChildCount(), children);
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
+}
+
+}  // namespace
+
+TEST(PostscriptText, ReEncodedFontsAndCentredTextMatchGhostscript)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "figure.eps";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << kFigure;
+    }
+    // The paper, the frame, the two lines of text.
+    ExpectGhostscriptsPicture(source, 4);
+}
+
+TEST(PostscriptText, FontsTheFileCarriesDrawTheirOwnGlyphs)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // A Type 1 program with its encrypted part and a Type 42 font, neither installed, each with
+    // a square A and a triangle B (tests/postscript/fixtures/make_carried_fonts.py), on a sheet:
+    // the sheet and one shape of glyphs a line.
+    ExpectGhostscriptsPicture(marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps"), 3);
 }
 
 TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)

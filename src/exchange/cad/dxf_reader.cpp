@@ -5,6 +5,7 @@
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
+#include "foundation/progress/work_limit.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -139,6 +140,25 @@ struct Insert {
     }
 };
 
+/// Thrown out of the library's parse when the work limit is reached.
+struct WorkLimitReached { };
+
+/// Counts steps and answers, every so many of them, whether the work limit is reached.
+class LimitWatch {
+public:
+    explicit LimitWatch(const CZM_WorkLimit* limit)
+        : limit_(limit)
+    { }
+    bool Reached()
+    {
+        return ++steps_ % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit_ != nullptr && limit_->Reached();
+    }
+
+private:
+    const CZM_WorkLimit* limit_;
+    std::size_t steps_ = 0;
+};
+
 struct Container {
     CZM_PointD base;
     std::vector<CZM_CadOutline> outlines;
@@ -152,9 +172,17 @@ public:
     Container model;
     Container* current = &model;
 
-    explicit Sink(CZM_DxfDrawing& d)
+    Sink(CZM_DxfDrawing& d, const CZM_WorkLimit* limit)
         : drawing(d)
+        , watch_(limit)
     { }
+
+    /// The library hands over every group it reads: the one place to stop a long parse.
+    void processCodeValuePair(unsigned int, const std::string&) override
+    {
+        if (watch_.Reached())
+            throw WorkLimitReached {};
+    }
 
     void setVariableInt(const std::string& key, int value, int) override
     {
@@ -381,6 +409,7 @@ private:
         Keep(std::move(outline));
     }
 
+    LimitWatch watch_;
     Pending pending_ = Pending::None;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
@@ -398,10 +427,15 @@ private:
 /// Places the container's outlines and, through its inserts, the blocks it uses.
 class Placer {
 public:
-    Placer(const std::map<std::string, Container>& blocks, std::vector<CZM_CadOutline>& out)
+    Placer(const std::map<std::string, Container>& blocks, std::vector<CZM_CadOutline>& out,
+           const CZM_WorkLimit* limit)
         : blocks_(blocks)
         , out_(out)
+        , watch_(limit)
     { }
+
+    /// True when the last Place stopped at the work limit.
+    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth)
     {
@@ -428,6 +462,10 @@ public:
                     if (++cells_ > CZM_DxfReader::kMaxNodes) {
                         return false;
                     }
+                    if (watch_.Reached()) {
+                        stoppedByLimit_ = true;
+                        return false;
+                    }
                     CZM_Matrix combined;
                     CZM_Matrix::Multiply(insert.Placement(it->second.base, column, row), matrix, combined);
                     if (!Place(it->second, combined, depth + 1)) {
@@ -444,6 +482,8 @@ private:
     std::vector<CZM_CadOutline>& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
+    LimitWatch watch_;
+    bool stoppedByLimit_ = false;
 };
 
 }  // namespace
@@ -520,6 +560,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
 {
     drawing_ = {};
     error_.clear();
+    stoppedByLimit_ = false;
     CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
     switch (file.status) {
     case CZM_FileBytesStatus::Read:
@@ -551,7 +592,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     }
     file.bytes = {};
 
-    Sink sink(drawing_);
+    Sink sink(drawing_, workLimit_);
     try {
         DL_Dxf dxf;
         if (converted) {
@@ -561,13 +602,20 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
             (void)dxf.in(path.string(), &sink);
         }
         sink.Flush();
+    } catch (const WorkLimitReached&) {
+        drawing_ = {};
+        stoppedByLimit_ = true;
+        return false;
     } catch (const std::exception&) {
         error_ = "The DXF file is damaged and cannot be read.";
         return false;
     }
-    Placer placer(sink.blocks, drawing_.outlines);
+    Placer placer(sink.blocks, drawing_.outlines, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0)) {
         drawing_.outlines.clear();
+        stoppedByLimit_ = placer.StoppedByWorkLimit();
+        if (stoppedByLimit_)
+            return false;
         error_ = "The DXF drawing places its blocks beyond any real drawing.";
         return false;
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class CZM_WorkLimit;
+
 /// The drawing as read: outlines in drawing units and the $INSUNITS code, when the header has one.
 struct CZM_DxfDrawing {
     int unitCode = 4;  // millimetres when the header names none
@@ -27,8 +29,16 @@ struct CZM_DxfDrawing {
 class CZM_DxfReader {
 public:
     /// False with a message when the file is missing, not a complete DXF, damaged, or
-    /// places its blocks beyond any real drawing.
+    /// places its blocks beyond any real drawing; false with no message when the work limit
+    /// stopped it.
     [[nodiscard]] bool ReadFile(const std::filesystem::path& path);
+
+    /// The time allowance and Cancel of the import, looked at between the file's groups and
+    /// between the blocks it places; the caller keeps it alive while the file is read. Without
+    /// one only the bounds below hold.
+    void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
+    /// True when the last ReadFile stopped because its work limit was reached.
+    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
 
     const CZM_DxfDrawing& Drawing() const { return drawing_; }
     CZM_DxfDrawing& Drawing() { return drawing_; }
@@ -41,8 +51,12 @@ public:
     static constexpr std::size_t kMaxNodes = 20'000'000;
     /// Deepest nesting of blocks placed inside blocks.
     static constexpr int kMaxBlockDepth = 16;
+    /// Groups read, or blocks placed, between two looks at the work limit.
+    static constexpr std::size_t kStepsPerLimitCheck = 4096;
 
 private:
     CZM_DxfDrawing drawing_;
     std::string error_;
+    const CZM_WorkLimit* workLimit_ = nullptr;
+    bool stoppedByLimit_ = false;
 };

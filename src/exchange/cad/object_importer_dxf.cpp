@@ -142,9 +142,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
 {
     error_.clear();
     resolution_ = 96.0;
+    const CZM_WorkLimit ownLimit;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     CZM_DxfReader reader;
+    reader.SetWorkLimit(&limit);
     if (!reader.ReadFile(path))
-        return Fail(reader.GetError());
+        return reader.StoppedByWorkLimit() ? FailAtWorkLimit(limit) : Fail(reader.GetError());
     return BuildObjects(reader.Drawing(), path.filename().string());
 }
 

@@ -323,6 +323,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     skippedText_ = false;
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     bool complete = true;
+    bool stopped = false;
+    const CZM_WorkLimit ownLimit;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     try {
         if (pageIndex < 0 || pageIndex >= document_->pdf.GetPageCount())
             return Fail("The PDF file has no such page.");
@@ -333,15 +336,19 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
         CZM_PdfPageReader reader(document_->pdf.GetObjects(),
                                  strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
+        reader.SetWorkLimit(&limit);
         const PageBox box = VisibleBox(pdf, pageObject);
         complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),
                                {box.left, box.top, box.right, box.bottom}, *root);
         skippedText_ = reader.SkippedText();
+        stopped = reader.StoppedByWorkLimit();
     } catch (const PoDoFo::PdfError&) {
         return Fail("The PDF page is damaged and cannot be read.");
     } catch (const std::exception&) {
         return Fail("The PDF page is damaged and cannot be read.");
     }
+    if (stopped)
+        return FailAtWorkLimit(limit);
     if (!complete)
         return Fail("The PDF page repeats its shapes beyond any real drawing.");
     DropIdleClips(*root);

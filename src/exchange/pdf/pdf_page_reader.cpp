@@ -10,6 +10,7 @@
 #include "exchange/pdf/pdf_shading.h"
 #include "exchange/picture_tile_fill.h"
 #include "foundation/images/image_limits.h"
+#include "foundation/progress/work_limit.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -337,6 +338,9 @@ struct CZM_PdfPageReader::Impl {
     std::size_t operators = 0;
     std::size_t objects = 0;
     bool overflow = false;
+    const CZM_WorkLimit* workLimit = nullptr;
+    bool stoppedByLimit = false;  // the overflow came from the work limit
+    std::size_t steps = 0;  // content steps read, for the work limit's checks
 
     void Run(std::span<const std::uint8_t> content);
     void Execute(const std::string& op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
@@ -469,6 +473,10 @@ void CZM_PdfPageReader::Impl::Run(std::span<const std::uint8_t> content)
         const auto step = parser.Next(operand, keyword);
         if (step == CZM_PdfContentParser::Step::End)
             break;
+        if (++steps % kStepsPerLimitCheck == 0 && workLimit != nullptr && workLimit->Reached()) {
+            stoppedByLimit = overflow = true;
+            break;
+        }
         if (step == CZM_PdfContentParser::Step::Operand) {
             if (operands.size() >= kMaxOperands)
                 operands.clear();
@@ -1727,6 +1735,16 @@ CZM_PdfPageReader::CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects,
 { }
 
 CZM_PdfPageReader::~CZM_PdfPageReader() = default;
+
+void CZM_PdfPageReader::SetWorkLimit(const CZM_WorkLimit* limit)
+{
+    impl_->workLimit = limit;
+}
+
+bool CZM_PdfPageReader::StoppedByWorkLimit() const
+{
+    return impl_->stoppedByLimit;
+}
 
 bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, const CZM_Bounds& frame,
                              CZM_TalvoObject& root)

@@ -13,6 +13,8 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
 
+class CZM_WorkLimit;
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -34,6 +36,8 @@ public:
     static constexpr std::size_t kMaxObjects = 250'000;
     static constexpr int kMaxFormDepth = 16;
     static constexpr int kMaxStateDepth = 256;
+    /// Content steps (operands and operators) read between two looks at the work limit.
+    static constexpr std::size_t kStepsPerLimitCheck = 1024;
 
     CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* strokeStyles);
     ~CZM_PdfPageReader();
@@ -48,6 +52,13 @@ public:
 
     /// True when the page held text in a font that could not be read, which is left out.
     bool SkippedText() const { return skippedText_; }
+
+    /// The time allowance and Cancel of the import the page belongs to, looked at between the
+    /// content's steps; the caller keeps it alive while the page is read. Without one the page has
+    /// no time limit, only the bounds above.
+    void SetWorkLimit(const CZM_WorkLimit* limit);
+    /// True when the last Read stopped because its work limit was reached.
+    bool StoppedByWorkLimit() const;
 
 private:
     struct Impl;

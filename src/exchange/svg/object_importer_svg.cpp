@@ -508,7 +508,8 @@ private:
                                                            "display",
                                                            "color",
                                                            "clip-path",
-                                                           "stroke-dasharray"};
+                                                           "stroke-dasharray",
+                                                           "paint-order"};
         // One pass over the element's few attributes; each property sets a field of its own, so
         // the order they come in does not matter.
         for (const auto& [name, value] : e.attributes) {
@@ -1887,8 +1888,45 @@ private:
         if (pattern) {
             (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
         }
-        parent.AddChild(std::move(shape));
-        AddMarkers(e, ctm, style, parent, cut);
+        AddInPaintOrder(e, ctm, style, std::move(shape), parent, cut);
+    }
+
+    /// Adds the shape and its markers in the style's paint order. A stroke painted under the fill,
+    /// or with the markers between the two, is a copy of the outline of its own that is printed but
+    /// never cut, so the blade still goes round the outline once.
+    void AddInPaintOrder(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
+                         std::unique_ptr<CZM_TalvoObject> shape, CZM_TalvoObject& parent, CZM_CutDrawType cut)
+    {
+        using Layer = CZM_SvgComputedStyle::PaintLayer;
+        const auto& order = style.paintOrder;
+        const auto rank
+            = [&order](Layer layer) { return std::find(order.begin(), order.end(), layer) - order.begin(); };
+        CZM_FillType fill = CZM_FillType::None;
+        CZM_StrokeType line = CZM_StrokeType::None;
+        (void)shape->GetFillType(fill);
+        (void)shape->GetStrokeType(line);
+        const bool filled = fill != CZM_FillType::None;
+        const bool stroked = line != CZM_StrokeType::None;
+        std::unique_ptr<CZM_TalvoObject> stroke;
+        if (filled && stroked && (rank(Layer::Stroke) < rank(Layer::Fill) || rank(Layer::Markers) == 1)) {
+            stroke = shape->Clone(CZM_CloneFlags::Geometry,
+                                  CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Names);
+            stroke->SetFillType(CZM_FillType::None);
+            stroke->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+            shape->SetStrokeType(CZM_StrokeType::None);
+        }
+        // Where the shape itself goes: with its fill, or its stroke when it has only that.
+        const Layer own = stroke || filled || !stroked ? Layer::Fill : Layer::Stroke;
+        const bool together = filled && stroked && !stroke;
+        for (const Layer layer : order) {
+            if (layer == Layer::Markers) {
+                AddMarkers(e, ctm, style, parent, cut);
+            } else if (layer == Layer::Stroke && stroke) {
+                parent.AddChild(std::move(stroke));
+            } else if (shape && (layer == own || together)) {
+                parent.AddChild(std::move(shape));
+            }
+        }
     }
 
     const CZM_SvgDocument& document_;

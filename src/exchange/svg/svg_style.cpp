@@ -99,6 +99,47 @@ std::optional<double> ParseFontSize(std::string_view value, double inherited)
     return ParseStrokeLength(value);
 }
 
+/// "normal", or some of fill, stroke and markers, each once, in the order they are painted; the
+/// ones left out follow in their usual order. Null for anything else.
+std::optional<std::array<CZM_SvgComputedStyle::PaintLayer, 3>> ParsePaintOrder(std::string_view value)
+{
+    using Layer = CZM_SvgComputedStyle::PaintLayer;
+    constexpr std::array<std::pair<std::string_view, Layer>, 3> kNames
+        = {{{"fill", Layer::Fill}, {"stroke", Layer::Stroke}, {"markers", Layer::Markers}}};
+    std::array<Layer, 3> order {};
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        const std::size_t start = value.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(value.find_first_of(" \t\r\n", start), value.size());
+        const std::string_view word = value.substr(start, end - start);
+        at = end;
+        if (word == "normal" && count == 0
+            && value.find_first_not_of(" \t\r\n", end) == std::string_view::npos) {
+            return std::array {Layer::Fill, Layer::Stroke, Layer::Markers};
+        }
+        const auto named
+            = std::find_if(kNames.begin(), kNames.end(), [&](const auto& n) { return n.first == word; });
+        if (named == kNames.end() || count == order.size()
+            || std::find(order.begin(), order.begin() + count, named->second) != order.begin() + count) {
+            return std::nullopt;
+        }
+        order[count++] = named->second;
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    for (const auto& [name, layer] : kNames) {
+        if (std::find(order.begin(), order.begin() + count, layer) == order.begin() + count) {
+            order[count++] = layer;
+        }
+    }
+    return order;
+}
+
 }  // namespace
 
 void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
@@ -126,6 +167,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "stroke-miterlimit") {
         if (const auto v = svg::ParseNumber(value); v && *v >= 1.0) {
             strokeMiter = *v;
+        }
+    } else if (name == "paint-order") {
+        if (const auto order = ParsePaintOrder(value)) {
+            paintOrder = *order;
         }
     } else if (name == "stroke-linecap") {
         cap = value == "round"  ? CZM_LineCap::Round

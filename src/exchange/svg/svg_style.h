@@ -6,6 +6,8 @@
 #include "exchange/svg/svg_color.h"
 #include "objects/object_codes.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ struct CZM_SvgComputedStyle {
     double letterSpacing = 0.0;  // user units added after each character
     double wordSpacing = 0.0;  // user units added after each space
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
+    /// What a shape paints, in the order it paints it (`paint-order`): first is lowest.
+    enum class PaintLayer : std::uint8_t { Fill, Stroke, Markers };
+    std::array<PaintLayer, 3> paintOrder = {PaintLayer::Fill, PaintLayer::Stroke, PaintLayer::Markers};
     // Not inherited
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;

@@ -258,25 +258,116 @@ struct MaskField {
     }
 };
 
-/// 32-bit rows of one little-endian word a pixel, its colours where the masks say.
-bool ReadRows32(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::uint32_t, 3>& masks, bool topDown)
+/// 16- and 32-bit rows of one little-endian word a pixel, its colours where the masks say; rows
+/// are padded to four bytes.
+bool ReadRowsMasked(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::uint32_t, 3>& masks, int bits,
+                    bool topDown)
 {
     const MaskField red(masks[0]);
     const MaskField green(masks[1]);
     const MaskField blue(masks[2]);
+    const std::size_t padding = bits == 16 ? static_cast<std::size_t>(planes.width % 2) * 2 : 0;
     for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
         const int row = topDown ? fileRow : planes.height - 1 - fileRow;
         const std::size_t base = static_cast<std::size_t>(row) * planes.width;
         for (int x = 0; x < planes.width; ++x) {
             std::uint32_t pixel = 0;
-            if (!in.U32(pixel)) {
-                Print(FatalPrefix() + "  BMP_32_DATA_READ failed at line " + std::to_string(fileRow) + ".\n");
+            std::uint16_t half = 0;
+            const bool read = bits == 16 ? in.U16(half) : in.U32(pixel);
+            if (!read) {
+                Print(FatalPrefix() + "  BMP_" + std::to_string(bits) + "_DATA_READ failed at line "
+                      + std::to_string(fileRow) + ".\n");
                 return false;
             }
+            if (bits == 16)
+                pixel = half;
             planes.red[base + x] = red.Of(pixel);
             planes.green[base + x] = green.Of(pixel);
             planes.blue[base + x] = blue.Of(pixel);
         }
+        if (!in.Skip(padding))
+            return PaddingShort("BMP_16_DATA_READ", 0, padding, fileRow);
+    }
+    return true;
+}
+
+/// Run-length coded 8- and 4-bit pixels: a count and an index (4-bit runs alternate the two
+/// nibbles of theirs), or after a zero byte an escape: 0 ends a line, 1 the picture, 2 moves
+/// right and up by the next two bytes, and more gives that many indices as they stand, padded to
+/// two bytes. Pixels the codes skip take the first palette entry; runs past a row's end are cut.
+bool ReadRowsRunLength(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette, int bits, bool topDown)
+{
+    const auto fail = [](const std::string& why) {
+        Print(FatalPrefix() + "  BMP_RLE" + why + "\n");
+        return false;
+    };
+    std::vector<std::uint8_t> indices(planes.red.size(), 0);
+    long x = 0;
+    long fileRow = 0;
+    const auto put = [&](unsigned index) {
+        if (x < planes.width && fileRow < planes.height) {
+            const long row = topDown ? fileRow : planes.height - 1 - fileRow;
+            indices[static_cast<std::size_t>(row) * planes.width + static_cast<std::size_t>(x)]
+                = static_cast<std::uint8_t>(index);
+        }
+        ++x;
+    };
+    for (bool ended = false; !ended;) {
+        std::uint8_t count = 0;
+        std::uint8_t value = 0;
+        if (!in.Byte(count) || !in.Byte(value))
+            return fail("_DATA_READ failed: the codes end before the picture does.");
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(bits == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0x0F));
+            continue;
+        }
+        switch (value) {
+        case 0:
+            x = 0;
+            ++fileRow;
+            break;
+        case 1:
+            ended = true;
+            break;
+        case 2: {
+            std::uint8_t right = 0;
+            std::uint8_t up = 0;
+            if (!in.Byte(right) || !in.Byte(up))
+                return fail("_DATA_READ failed in a move.");
+            x += right;
+            fileRow += up;
+            break;
+        }
+        default: {
+            const std::size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            for (std::size_t i = 0; i < bytes; ++i) {
+                std::uint8_t packed = 0;
+                if (!in.Byte(packed))
+                    return fail("_DATA_READ failed in a literal run.");
+                if (bits == 8) {
+                    put(packed);
+                } else {
+                    put(packed >> 4);
+                    if (2 * i + 1 < value)
+                        put(packed & 0x0F);
+                }
+            }
+            if (bytes % 2 != 0 && !in.Skip(1))
+                return fail("_DATA_READ failed in a literal run's padding.");
+            break;
+        }
+        }
+        // A picture whose codes run past its last line is ended there.
+        ended = ended || fileRow >= planes.height;
+    }
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const std::uint8_t index = indices[i];
+        if (index >= palette.Size())
+            return fail(" failed: palette index " + std::to_string(index) + " out of range.");
+        planes.red[i] = palette.red[index];
+        planes.green[i] = palette.green[index];
+        planes.blue[i] = palette.blue[index];
     }
     return true;
 }
@@ -317,14 +408,20 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         return false;
     }
     const int bits = header.bitsPerPixel;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         Print(FatalPrefix() + "  Unrecognized value of BITSPERPIXEL = " + std::to_string(header.bitsPerPixel)
               + "\n");
         return false;
     }
-    // 32-bit files may place their colours by masks (compression 3).
+    // 8- and 4-bit files may be run-length coded (compression 1 and 2); 16- and 32-bit files may
+    // place their colours by masks (compression 3).
+    constexpr std::uint32_t kRunLength8 = 1;
+    constexpr std::uint32_t kRunLength4 = 2;
     constexpr std::uint32_t kBitFields = 3;
-    if (header.compression != 0 && !(bits == 32 && header.compression == kBitFields)) {
+    const bool runLength = (bits == 8 && header.compression == kRunLength8)
+        || (bits == 4 && header.compression == kRunLength4);
+    const bool masked = bits == 16 || bits == 32;
+    if (header.compression != 0 && !runLength && !(masked && header.compression == kBitFields)) {
         Print(FatalPrefix() + "  Unrecognized value of COMPRESSION = " + std::to_string(header.compression)
               + "\n");
         return false;
@@ -350,10 +447,13 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
         return false;
     }
-    // The colour masks of a 32-bit file follow the 40 bytes of the basic header, inside a longer
-    // header or after the basic one; without them the colours are B, G, R and an unused byte.
+    // The colour masks of a 16- or 32-bit file follow the 40 bytes of the basic header, inside a
+    // longer header or after the basic one; without them a 32-bit pixel is B, G, R and an unused
+    // byte, a 16-bit one five bits each of R, G and B below an unused top bit.
     std::array<std::uint32_t, 3> masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
-    if (bits == 32 && header.compression == kBitFields) {
+    if (bits == 16)
+        masks = {0x7C00, 0x03E0, 0x001F};
+    if (masked && header.compression == kBitFields) {
         in.Seek(kFileHeaderBytes + kInfoHeaderBytes);
         if (!in.U32(masks[0]) || !in.U32(masks[1]) || !in.U32(masks[2])) {
             Print(FatalPrefix() + "  BMP_MASKS_READ failed.\n");
@@ -364,7 +464,7 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     Palette palette;
     if (indexed && !ReadPalette(in, entries, palette))
         return false;
-    if (bits < 8 && palette.Size() == 0) {
+    if ((bits < 8 || runLength) && palette.Size() == 0) {
         Print(FatalPrefix() + "  A " + std::to_string(bits) + "-bit file without a palette.\n");
         return false;
     }
@@ -380,9 +480,14 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     result.green.assign(planeBytes, 0);
     result.blue.assign(planeBytes, 0);
     const bool topDown = header.height < 0;
-    if (bits == 24 || bits == 32) {
+    if (runLength) {
         result.bitsPerPixel = 24;
-        if (!(bits == 24 ? ReadRows24(in, result, topDown) : ReadRows32(in, result, masks, topDown)))
+        if (!ReadRowsRunLength(in, result, palette, bits, topDown))
+            return false;
+    } else if (bits >= 16) {
+        result.bitsPerPixel = 24;
+        if (!(bits == 24 ? ReadRows24(in, result, topDown)
+                         : ReadRowsMasked(in, result, masks, bits, topDown)))
             return false;
     } else if (bits < 8) {
         result.bitsPerPixel = 24;

@@ -1,8 +1,8 @@
 // Windows bitmap files: read as imported pictures, written as image exports, as the bitmap
-// tracers' input and as the 1-bit thumbnails of cutting-machine files. The reader takes
-// uncompressed 1-, 4-, 8-, 24- and 32-bit files (32-bit ones also with colour masks; their fourth
-// byte is not read), with BITMAPINFOHEADER or a later, longer header, and prints what stops it on
-// standard output.
+// tracers' input and as the 1-bit thumbnails of cutting-machine files. The reader takes 1-, 4-,
+// 8-, 16-, 24- and 32-bit files, run-length coded 4- and 8-bit ones, and 16- and 32-bit ones with
+// colour masks (alpha is not read), with BITMAPINFOHEADER or a later, longer header, and prints
+// what stops it on standard output.
 #pragma once
 
 #include "foundation/images/image.h"

@@ -1,7 +1,9 @@
 // Font, text and font-cache operators. Fonts are dictionaries as the language has them, so that
-// prologs can copy and re-encode them; each names the installed font that draws it (found through
-// fontconfig by its PostScript name) under /BaseFont, which copies keep. `show` and its relatives
-// fill the outlines of the glyphs in the current colour, `charpath` adds them to the path, and
+// prologs can copy and re-encode them; each names the font that draws it under /BaseFont, which
+// copies keep: a font the file carries itself (a Type 1 program, whose encrypted part `eexec`
+// hands to FreeType with the rest of the program, or a Type 42 font's TrueType tables), or else
+// the installed font that fontconfig finds by its PostScript name. `show` and its relatives fill
+// the outlines of the glyphs in the current colour, `charpath` adds them to the path, and
 // `stringwidth` measures them. A font whose glyphs cannot be found draws nothing and measures
 // nothing, and the run goes on.
 #include "exchange/pdf/font_encodings.h"
@@ -10,6 +12,7 @@
 #include "postscript/operators/operator_registry.h"
 #include "postscript/postscript_dict.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <map>
@@ -20,6 +23,8 @@ using namespace ps_operands;
 namespace {
 
 constexpr std::string_view kBaseFontKey = "BaseFont";
+/// The longest cleartext part of a Type 1 program looked back through for its header.
+constexpr std::size_t kMaxCleartextBytes = 64 * 1024;
 
 /// Installed fonts by PostScript name, opened once per thread (outline caches are not shared).
 std::shared_ptr<CZM_OutlineFont> InstalledFont(const std::string& name)
@@ -99,13 +104,29 @@ CZM_PsDictRef TransformFont(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
     return copy;
 }
 
+bool IsType42(const CZM_PostscriptVM_Object_Dict& font)
+{
+    const CZM_PsRef* type = font.Lookup("FontType");
+    return type != nullptr && (*type)->Is(CZM_PsKind::Integer) && (*type)->GetInt() == 42;
+}
+
 /// What drawing with the current font needs: its glyphs, its encoding and its matrix.
 struct FontView {
     std::shared_ptr<CZM_OutlineFont> outlines;
     const CZM_PostscriptVM_Object_Array* encoding = nullptr;
+    const CZM_PostscriptVM_Object_Dict* glyphIndices = nullptr;  // a Type 42 font's CharStrings
     std::array<double, 6> matrix = {0.001, 0, 0, 0.001, 0, 0};
+    double unitsPerEm = 1000.0;  // glyph space: 1000 to the em, or 1 for a Type 42 font
 
-    /// Glyph space (1000 to the em for the fonts made here) to user space.
+    /// A point of an outline (em units) in glyph space.
+    CZM_Point<double> FromEm(const CZM_Point<double>& em) const
+    {
+        return {em.x * unitsPerEm, em.y * unitsPerEm};
+    }
+    /// A glyph's advance in glyph space.
+    double AdvanceOf(unsigned glyph) const { return outlines->AdvanceOf(glyph) * unitsPerEm; }
+
+    /// Glyph space to user space.
     CZM_Point<double> Map(double x, double y) const
     {
         return {matrix[0] * x + matrix[2] * y + matrix[4], matrix[1] * x + matrix[3] * y + matrix[5]};
@@ -121,6 +142,12 @@ struct FontView {
             name = encoding->At(code)->ToText();
         if (name == ".notdef")
             return 0;
+        if (glyphIndices != nullptr) {
+            const CZM_PsRef* index = glyphIndices->Lookup(name);
+            return index != nullptr && (*index)->Is(CZM_PsKind::Integer) && (*index)->GetInt() > 0
+                ? static_cast<unsigned>((*index)->GetInt())
+                : 0;
+        }
         unsigned glyph = outlines->GlyphOfName(name);
         if (glyph == 0 && !name.empty()) {
             if (const auto unicode = GlyphNameToUnicode(name))
@@ -141,7 +168,14 @@ std::optional<FontView> CurrentFontView(CZM_PostscriptVM& vm)
     if (base == nullptr || !(*base)->IsText())
         return std::nullopt;
     FontView view;
-    view.outlines = InstalledFont((*base)->ToText());
+    view.outlines = vm.EmbeddedFont((*base)->ToText());
+    if (view.outlines && IsType42(*font)) {
+        if (const CZM_PsRef* charStrings = font->Lookup("CharStrings"))
+            view.glyphIndices = AsPsDict(*charStrings);
+        view.unitsPerEm = 1.0;
+    }
+    if (!view.outlines)
+        view.outlines = InstalledFont((*base)->ToText());
     if (!view.outlines)
         return std::nullopt;
     if (const CZM_PsRef* encoding = font->Lookup("Encoding"))
@@ -164,7 +198,8 @@ bool AddGlyph(CZM_PostscriptVM& vm, const FontView& view, unsigned glyph, double
         return false;
     CZM_PostscriptVM_GState& state = vm.GState();
     auto at = [&](const CZM_Point<double>& em) {
-        const CZM_Point<double> p = view.Map(em.x * 1000.0, em.y * 1000.0);
+        const CZM_Point<double> glyphSpace = view.FromEm(em);
+        const CZM_Point<double> p = view.Map(glyphSpace.x, glyphSpace.y);
         return CZM_Point<double> {p.x + x, p.y + y};
     };
     for (const CZM_OutlineFont::Segment& segment : outline) {
@@ -208,7 +243,7 @@ CZM_Point<double> Measure(const FontView& view, std::string_view text)
     double width = 0.0;
     for (const char c : text) {
         if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
-            width += view.outlines->AdvanceOf(glyph) * 1000.0;
+            width += view.AdvanceOf(glyph);
     }
     return view.MapVector(width, 0.0);
 }
@@ -259,6 +294,67 @@ std::string Unescaped(std::string_view text)
     return out;
 }
 
+/// The bytes of a string of a Type 42 font's tables: hexadecimal digits (as the scanner keeps a
+/// hexadecimal string) decoded in pairs, another string with its backslash sequences read.
+std::vector<std::uint8_t> TableBytes(const CZM_PostscriptVM_Object& string)
+{
+    const std::string text = string.ToText();
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'  ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'  ? c - 'A' + 10
+                                    : -1;
+    };
+    if (std::all_of(text.begin(), text.end(), [&](char c) { return hex(c) >= 0; })) {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(text.size() / 2);
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(hex(text[i]) * 16 + hex(text[i + 1])));
+        return bytes;
+    }
+    const std::string raw = Unescaped(text);
+    return {raw.begin(), raw.end()};
+}
+
+/// A Type 42 font's TrueType tables, joined from its /sfnts strings: a string of odd length ends
+/// in one byte of padding, which is left out.
+std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& font)
+{
+    std::vector<std::uint8_t> program;
+    const CZM_PsRef* sfnts = font.Lookup("sfnts");
+    const auto* strings = sfnts != nullptr ? AsPsArray(*sfnts) : nullptr;
+    for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
+        if (!strings->At(i)->Is(CZM_PsKind::String))
+            return {};
+        std::vector<std::uint8_t> part = TableBytes(*strings->At(i));
+        if (part.size() % 2 != 0)
+            part.pop_back();
+        program.insert(program.end(), part.begin(), part.end());
+    }
+    return program;
+}
+
+/// The name a font dictionary gives itself, empty when it gives none.
+std::string FontNameOf(const CZM_PostscriptVM_Object_Dict& font)
+{
+    const CZM_PsRef* name = font.Lookup("FontName");
+    return name != nullptr && (*name)->IsText() ? (*name)->ToText() : std::string();
+}
+
+/// Enters a font the file carries under its name: its dictionary draws with the glyphs FreeType
+/// reads from the program. A program FreeType cannot read leaves the name to the installed fonts.
+void AddCarriedFont(CZM_PostscriptVM& vm, CZM_PostscriptVM_Object_Dict& font,
+                    std::vector<std::uint8_t> program)
+{
+    const std::string name = FontNameOf(font);
+    if (name.empty() || program.empty())
+        return;
+    if (std::shared_ptr<CZM_OutlineFont> outlines = CZM_OutlineFont::FromProgram(std::move(program))) {
+        vm.AddEmbeddedFont(name, std::move(outlines));
+        font.PutText(kBaseFontKey, MakePsName(name));
+    }
+}
+
 /// Draws (`paint`) or adds to the path the string's glyphs from the current point, and moves the
 /// current point past them.
 bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& spacing, bool paint)
@@ -283,7 +379,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
             continue;  // a character the font lacks, or the zeros a conversion leaves, is no mark
         if (!AddGlyph(vm, *view, glyph, x, y))
             return false;
-        CZM_Point<double> advance = view->MapVector(view->outlines->AdvanceOf(glyph) * 1000.0, 0.0);
+        CZM_Point<double> advance = view->MapVector(view->AdvanceOf(glyph), 0.0);
         if (spacing.displacements != nullptr) {
             const std::size_t at = i * static_cast<std::size_t>(spacing.perCharacter);
             const double first
@@ -416,19 +512,77 @@ bool OpFindFont(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// Enters the font dictionary under the key, as `definefont` does; a Type 42 font brings its
+/// TrueType tables.
+void DefineFont(CZM_PostscriptVM& vm, const CZM_PsRef& key, const CZM_PsRef& font)
+{
+    auto* dict = AsPsDict(font);
+    if (dict->Lookup("FID") == nullptr)
+        dict->PutText("FID", MakePsInt(0));
+    if (IsType42(*dict) && dict->Lookup(kBaseFontKey) == nullptr)
+        AddCarriedFont(vm, *dict, TrueTypeOfType42(*dict));
+    vm.GetDictStack().GlobalFontDirectory()->Put(key, font);
+}
+
 bool OpDefineFont(CZM_PostscriptVM& vm)
 {
     CZM_PsRef font;
     CZM_PsRef key;
     if (!PopAny(vm, font) || !PopAny(vm, key))
         return false;
-    auto* dict = AsPsDict(font);
-    if (dict == nullptr)
+    if (AsPsDict(font) == nullptr)
         return TypeError(vm);
-    if (dict->Lookup("FID") == nullptr)
-        dict->PutText("FID", MakePsInt(0));
-    vm.GetDictStack().GlobalFontDirectory()->Put(key, font);
+    DefineFont(vm, key, font);
     vm.Push(std::move(font));
+    return true;
+}
+
+/// dict file eexec, as a Type 1 font program the file carries runs it: the cleartext part has
+/// left the font's dictionary on the stack, and the encrypted part would add its glyphs, define
+/// the font and end at the `cleartomark` after it. Instead the whole program, from its header
+/// comment to that `cleartomark`, goes to FreeType, the dictionary is defined under its name,
+/// and the run goes on after the program.
+bool OpEExec(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef file;
+    if (!PopAny(vm, file))
+        return false;
+    const auto* source
+        = file->Is(CZM_PsKind::File) ? static_cast<const CZM_PostscriptVM_Object_File*>(file.get()) : nullptr;
+    if (source == nullptr || source->Source() != CZM_PsFileSource::CurrentFile)
+        return true;  // nothing to decrypt: what follows runs as it stands
+    CZM_PostscriptVM_Scanner& scanner = vm.Scanner();
+    const std::string_view data = scanner.Data();
+    const std::size_t at = scanner.Position();
+    constexpr std::string_view kEnd = "cleartomark";
+    // Each program is looked through once: the run goes on after it, or ends with a file that
+    // never closes its encrypted part.
+    const std::size_t end = data.find(kEnd, at);
+    scanner.SkipPast(kEnd);
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    if (end == std::string_view::npos || top == nullptr || AsPsDict(*top) == nullptr)
+        return true;
+    CZM_PsRef font = vm.Pop();
+    auto& dict = *AsPsDict(font);
+    const std::string name = FontNameOf(dict);
+    if (name.empty())
+        return true;
+    // The cleartext part (a few kilobytes: the dictionary and its encoding) ends here.
+    const std::size_t from = at > kMaxCleartextBytes ? at - kMaxCleartextBytes : 0;
+    const std::string_view cleartext = data.substr(from, at - from);
+    std::size_t start = std::string_view::npos;
+    for (const std::string_view header : {"%!PS-AdobeFont", "%!FontType1"}) {
+        const std::size_t found = cleartext.rfind(header);
+        if (found != std::string_view::npos && (start == std::string_view::npos || found > start))
+            start = found;
+    }
+    if (start != std::string_view::npos) {
+        const std::string_view program = data.substr(from + start, end + kEnd.size() - from - start);
+        if (!vm.Charge(program.size() / 64))
+            return false;
+        AddCarriedFont(vm, dict, {program.begin(), program.end()});
+    }
+    DefineFont(vm, MakePsName(name), font);
     return true;
 }
 
@@ -544,6 +698,7 @@ bool OpSetCacheLimit(CZM_PostscriptVM& vm)
 
 constexpr CZM_PsOperatorEntry kOperators[] = {
     {"definefont", OpDefineFont},
+    {"eexec", OpEExec},
     {"findfont", OpFindFont},
     {"scalefont", OpScaleFont},
     {"makefont", OpMakeFont},

@@ -4,6 +4,7 @@
 #include "cad_test_support.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,32 @@ TEST_F(DxfImport, BlocksThatPlaceThemselvesFail)
         + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
     EXPECT_EQ(Import(text), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)
+{
+    // Many entities to parse; and a small file whose one insert places a block a million times.
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += Line(i, 0, i, 5);
+    const std::string manyEntities = Dxf(lines);
+    const std::string manyCopies = Group(0, "SECTION") + Group(2, "BLOCKS") + Group(0, "BLOCK")
+        + Group(2, "TICK") + Group(70, "0") + Group(10, "0") + Group(20, "0") + Line(0, 0, 0, 1)
+        + Group(0, "ENDBLK") + Group(0, "ENDSEC") + Group(0, "SECTION") + Group(2, "ENTITIES")
+        + Group(0, "INSERT") + Group(2, "TICK") + Group(10, "0") + Group(20, "0") + Group(70, "1000")
+        + Group(71, "1000") + Group(44, "2") + Group(45, "2") + Group(0, "ENDSEC") + Group(0, "EOF");
+    const marlo::test::ReachedWorkLimits reached;
+    for (const std::string& text : {manyEntities, manyCopies}) {
+        for (const auto& c : reached.Cases()) {
+            importer.SetWorkLimit(&c.limit);
+            EXPECT_EQ(Import(text), nullptr) << c.message;
+            EXPECT_NE(importer.GetLastError().find(c.message), std::string::npos) << importer.GetLastError();
+        }
+    }
+    importer.SetWorkLimit(nullptr);
+    const auto object = Import(manyEntities);
+    ASSERT_TRUE(object) << importer.GetLastError();
+    EXPECT_EQ(object->GetChildCount(), 2000);
 }
 
 TEST_F(DxfImport, ArcsAreCutInSixteenthsOfACircle)

@@ -6,6 +6,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
+#include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -563,6 +564,27 @@ TEST(PdfImport, FormsDrawingFormsStopAtTheLimit)
     CZM_TalvoObjectImporterPdf importer;
     EXPECT_EQ(Read(importer, pdf.Build()), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST(PdfImport, ACancelledOrOverlongImportStopsWithItsReason)
+{
+    std::string squares;
+    for (int i = 0; i < 5000; ++i)
+        squares += std::to_string(i % 190) + " 10 5 5 re f\n";
+    TestPdf pdf;
+    pdf.AddPage(squares);
+    const std::string file = pdf.Build();
+    const marlo::test::ReachedWorkLimits reached;
+    for (const auto& c : reached.Cases()) {
+        CZM_TalvoObjectImporterPdf importer;
+        importer.SetWorkLimit(&c.limit);
+        EXPECT_EQ(Read(importer, file), nullptr) << c.message;
+        EXPECT_NE(importer.GetLastError().find(c.message), std::string::npos) << importer.GetLastError();
+    }
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, file);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(Leaves(*root).size(), 5000u);
 }
 
 TEST(PdfImport, EncryptedFilesAreRefusedWithAMessage)

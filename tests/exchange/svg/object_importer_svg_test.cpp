@@ -72,6 +72,62 @@ std::string Gzip(std::string_view text)
 
 }  // namespace
 
+TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
+{
+    // Each leaf in order from the bottom: "f" filled, "s" stroked, "/print" printed but not cut,
+    // "m" the marker's small square.
+    const auto describe = [](CZM_TalvoObject& root) {
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(root, leaves);
+        std::string text;
+        for (CZM_TalvoObject* leaf : leaves) {
+            CZM_FillType fill = CZM_FillType::None;
+            CZM_StrokeType stroke = CZM_StrokeType::None;
+            CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+            (void)leaf->GetFillType(fill);
+            (void)leaf->GetStrokeType(stroke);
+            (void)leaf->GetCutDrawType(cut);
+            text += text.empty() ? "" : " ";
+            if (leaf->GetTightBox().Width() < 10) {
+                text += "m";
+                continue;
+            }
+            text += std::string(fill != CZM_FillType::None ? "f" : "")
+                + (stroke != CZM_StrokeType::None ? "s" : "")
+                + (cut == CZM_CutDrawType::PrintCutPrint ? "/print" : "");
+        }
+        return text;
+    };
+    const std::string marker = "<marker id='m' markerWidth='4' markerHeight='4' markerUnits='userSpaceOnUse'>"
+                               "<rect width='4' height='4' fill='#00f'/></marker>";
+    const auto path = [](std::string_view paint) {
+        return "<path d='M10 10 H90 V60 H10 Z' stroke='#000' stroke-width='8' marker-end='url(#m)' "
+            + std::string(paint) + "/>";
+    };
+    const struct {
+        std::string body;
+        const char* leaves;
+    } cases[] = {
+        {path("fill='#0a0'"), "fs m"},
+        {path("fill='#0a0' paint-order='normal'"), "fs m"},
+        {path("fill='#0a0' paint-order='stroke'"), "s/print f m"},
+        {path("fill='#0a0' paint-order='markers'"), "m fs"},
+        {path("fill='#0a0' paint-order='fill markers stroke'"), "f m s/print"},
+        {"<g style='paint-order: stroke markers'>" + path("fill='#0a0'") + "</g>", "s/print m f"},
+        // Without a fill the stroke is the shape's own paint, and the outline is cut as ever.
+        {path("fill='none' paint-order='markers stroke'"), "m s"},
+        // Names twice or unknown leave the order as it was.
+        {path("fill='#0a0' paint-order='fill fill'"), "fs m"},
+        {path("fill='#0a0' paint-order='stroke glow'"), "fs m"},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width='100' height='70'", "<defs>" + marker + "</defs>" + c.body));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(describe(*root), c.leaves) << c.body;
+    }
+}
+
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
 {
     struct Case {

@@ -19,6 +19,17 @@ Bytes PixelsOf(const CZM_Image& image)
 // Two palette entries, B, G, R, A: red and blue.
 const Bytes kRedBlue = {0, 0, 255, 0, 255, 0, 0, 0};
 
+/// The R, G, B rows of a picture in those two colours, one letter a pixel from the top: "RB".
+Bytes RedBlue(std::string_view letters)
+{
+    Bytes rgb;
+    for (const char letter : letters)
+        rgb.insert(rgb.end(),
+                   {letter == 'R' ? std::uint8_t {255} : std::uint8_t {0}, 0,
+                    letter == 'B' ? std::uint8_t {255} : std::uint8_t {0}});
+    return rgb;
+}
+
 TEST(BmpImageTest, ReadsTheLayoutsInUse)
 {
     struct Case {
@@ -66,6 +77,25 @@ TEST(BmpImageTest, ReadsTheLayoutsInUse)
         {"32 bits with colour masks",
          {1, 1, 32, 3, 40, 0, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}, 0, {1, 2, 3, 4}},
          {1, 2, 3}},
+        // 16 bits: five each of R, G and B by default, each row padded to four bytes.
+        {"16 bits, 5-5-5",
+         {1, 2, 16, 0, 40, 0, {}, 0, {0x00, 0x7C, 0, 0, 0x1F, 0x03, 0, 0}},
+         {0, 197, 255, 255, 0, 0}},
+        {"16 bits with 5-6-5 masks",
+         {1, 1, 16, 3, 40, 0, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, 0, {0xE0, 0x07, 0, 0}},
+         {0, 255, 0}},
+        // Bottom line: a run of two blues, then red, blue, blue as they stand (the last past the
+        // edge, cut) and a pad byte; end of line; a move two right and one up skips the middle
+        // line; a run of one blue; end of picture.
+        {"8 bits run-length coded",
+         {4, 3, 8, 1, 40, 2, kRedBlue, 0, {2, 1, 0, 3, 0, 1, 1, 0, 0, 0, 0, 2, 2, 1, 1, 1, 0, 1}},
+         RedBlue("RRBR"
+                 "RRRR"
+                 "BBRB")},
+        // Three nibbles alternating 1 and 0, then the nibbles 0, 1, 1 as they stand.
+        {"4 bits run-length coded",
+         {6, 1, 4, 2, 40, 2, kRedBlue, 0, {3, 0x10, 0, 3, 0x01, 0x10, 0, 1}},
+         RedBlue("BRBRBB")},
     };
     for (const Case& c : cases) {
         CZM_ImageBmp image;
@@ -87,9 +117,12 @@ TEST(BmpImageTest, RefusesWhatItCannotReadRight)
     magic[1] = 'B';
     const std::vector<Case> cases = {
         {"wrong magic", magic, "with the numeric value 19778"},
-        {"16 bits", MakeBmp({1, 1, 16, 0, 40, 0, {}, 0, {1, 2, 0, 0}}), "BITSPERPIXEL = 16"},
+        {"2 bits", MakeBmp({1, 1, 2, 0, 40, 0, {}, 0, {1, 2, 0, 0}}), "BITSPERPIXEL = 2"},
         {"1 bit without a palette", MakeBmp({1, 1, 1, 0, 40, 0, {}, 0, {0, 0, 0, 0}}), "without a palette"},
-        {"run-length compressed", MakeBmp({1, 1, 8, 1, 40, 2, kRedBlue, 0, {0, 0, 0, 0}}), "COMPRESSION = 1"},
+        {"run-length 24 bits", MakeBmp({1, 1, 24, 1, 40, 0, {}, 0, {1, 2, 3, 0}}), "COMPRESSION = 1"},
+        {"run-length codes cut short", MakeBmp({1, 2, 8, 1, 40, 2, kRedBlue, 0, {1, 0, 0, 0}}), "codes end"},
+        {"run-length index past the palette", MakeBmp({1, 1, 8, 1, 40, 2, kRedBlue, 0, {1, 2, 0, 1}}),
+         "out of range"},
         {"core header", MakeBmp({1, 1, 24, 0, 12, 0, {}, 0, {1, 2, 3, 0}}), "BMP_HEADER2_READ failed"},
         {"index past the palette", MakeBmp({1, 1, 8, 0, 40, 2, kRedBlue, 0, {2, 0, 0, 0}}), "out of range"},
         {"no width", MakeBmp({0, 1, 24, 0, 40, 0, {}, 0, {}}), "Unusable image size"},

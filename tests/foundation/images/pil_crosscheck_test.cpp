@@ -1,4 +1,5 @@
-// Decodes pictures that Pillow wrote and compares every pixel with what Pillow itself decodes.
+// Decodes pictures that Pillow and ImageMagick wrote and compares every pixel with what Pillow
+// itself decodes.
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
@@ -33,8 +34,8 @@ Bytes Decode(const std::filesystem::path& path)
 
 TEST(PillowCrossCheckTest, EveryFormatDecodesToPillowsPixels)
 {
-    if (!HasPillow())
-        GTEST_SKIP() << "python3-pil is not installed";
+    if (!HasPillow() || !marlo::test::HasProgram("convert"))
+        GTEST_SKIP() << "python3-pil or ImageMagick is not installed";
     marlo::test::TempDir dir;
     ASSERT_EQ(
         marlo::test::RunProgram({"/usr/bin/python3",
@@ -62,7 +63,7 @@ TEST(PillowCrossCheckTest, EveryFormatDecodesToPillowsPixels)
         ++checked;
     }
     CZM_MediaImporterRegistry::DestroyAll();
-    EXPECT_EQ(checked, 15);
+    EXPECT_EQ(checked, 18);
 }
 
 }  // namespace

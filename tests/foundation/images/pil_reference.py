@@ -1,9 +1,11 @@
-"""Writes picture files with Pillow and, beside each, the RGBA bytes Pillow decodes from it.
+"""Writes picture files with Pillow (and the BMP layouts Pillow does not write with ImageMagick)
+and, beside each, the RGBA bytes Pillow decodes from it.
 
 Usage: pil_reference.py FOLDER. Each file NAME gets NAME.rgba; the manifest "files.txt" lists
 "NAME WIDTH HEIGHT" per line.
 """
 import random
+import subprocess
 import sys
 from pathlib import Path
 
@@ -49,10 +51,26 @@ pictures = {
     "lzw.tiff": (half_clear, {"compression": "tiff_lzw"}),
     "deflate.tif": (noise("RGB", (12, 3)), {"compression": "tiff_adobe_deflate"}),
 }
+# Bands of sixteen colours, so that run-length coding has runs to find.
+bands = Image.new("RGB", (41, 17))
+band_colours = [(i * 16, i * 40 % 256, 255 - i * 13) for i in range(16)]
+bands.putdata([band_colours[(x // 5 + y // 3) % 16] for y in range(17) for x in range(41)])
+bands.save(folder / "bands.png")
+converted = {
+    "rle8.bmp": ["-colors", "16", "-compress", "RLE", "BMP3:"],
+    "rgb565.bmp": ["-define", "bmp:subtype=RGB565", ""],
+    "rgb555.bmp": ["-define", "bmp:subtype=RGB555", ""],
+}
+for name, arguments in converted.items():
+    *options, prefix = arguments
+    subprocess.run(["convert", str(folder / "bands.png"), *options, prefix + str(folder / name)], check=True)
+
 with open(folder / "files.txt", "w") as manifest:
-    for name, (image, options) in pictures.items():
+    for name in [*pictures, *converted]:
         path = folder / name
-        image.save(path, **options)
+        if name in pictures:
+            image, options = pictures[name]
+            image.save(path, **options)
         decoded = Image.open(path).convert("RGBA")
         (folder / (name + ".rgba")).write_bytes(decoded.tobytes())
         manifest.write(f"{name} {decoded.width} {decoded.height}\n")
