@@ -1,33 +1,36 @@
 #include "workspace/effect_dialog.h"
 
+#include "document/page.h"
 #include "foundation/strings/string.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
-namespace {
-
-// The undo step's name is the effect family's own word, whatever the language.
-constexpr std::string_view kUndoName = "FX";
-
-}  // namespace
-
 CZM_EffectDialog::CZM_EffectDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
     , page_(workspace.GetCurrentPage())
-{
-    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
-        return;
-    }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(kUndoName), CZM_UndoMode::WholePage);
-    open_ = true;
-}
+{ }
 
 CZM_EffectDialog::~CZM_EffectDialog()
 {
     if (undo_) {
         undo_->Cancel();
     }
+}
+
+bool CZM_EffectDialog::OpenUndoStep(const CZM_String& title, CZM_UndoMode mode)
+{
+    if (page_ == nullptr || workspace_.GetDocument() == nullptr) {
+        return false;
+    }
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, title, mode);
+    open_ = true;
+    return true;
+}
+
+CZM_TalvoSelection* CZM_EffectDialog::Selection() const
+{
+    return page_ != nullptr ? &page_->GetSelection() : nullptr;
 }
 
 std::int32_t CZM_EffectDialog::RunWindow(std::string_view window, std::int32_t dialogNumber)
@@ -41,4 +44,20 @@ std::int32_t CZM_EffectDialog::RunWindow(std::string_view window, std::int32_t d
         CloseWithResult(CommonCommand::Cancel);
     }
     return result;
+}
+
+void CZM_EffectDialog::EndWithUndoStep(std::int32_t result)
+{
+    open_ = false;
+    if (undo_) {
+        if (result == CommonCommand::Ok) {
+            (void)undo_->Commit();
+        } else {
+            undo_->Cancel();
+        }
+        undo_.reset();
+    }
+    workspace_.RedrawCanvas(false);
+    workspace_.RefreshProperties(false);
+    (void)EndDialog(result);
 }

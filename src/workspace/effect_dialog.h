@@ -1,43 +1,65 @@
-// CZM_EffectDialog: the base of the effect dialogs (shape effects and picture effects). Made over
-// the current page, it opens one whole-page undo step named "FX" that the effect's edits go into;
-// the subclass's close keeps the step on OK and takes it back on any other answer. The close box
-// ends the dialog as Cancel does.
+// CZM_EffectDialog: the base of the dialogs that preview an edit of the current page and keep it
+// on OK: the shape and picture effects, the decorations, move, scale and rotate, duplicates,
+// offsets, knockout, extrude, copies along a path and tracing. Made over the workspace, it is not
+// open until the subclass opens it, most with one undo step on the page that the previews and the
+// final edit go into; the subclass's close keeps the step on OK and takes it back on any other
+// answer. The close box ends the dialog as Cancel does.
 //
 // Ownership: the dialog owns the undo step until the close hands it to the document; a step still
 // open when the dialog goes is dropped. The workspace and its page belong to the caller.
 #pragma once
 
 #include "ui/dialogs/dialog.h"
+#include "workspace/undo_bracket.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+class CZM_String;
 class CZM_TalvoPage;
+class CZM_TalvoSelection;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
 class CZM_EffectDialog : public CZM_Dialog {
 public:
+    /// The undo step of the shape and picture effects: the effect family's own word, whatever the
+    /// language.
+    static constexpr std::string_view kEffectUndoName = "FX";
+
     ~CZM_EffectDialog() override;
 
+    /// Whether the dialog takes commands: from its opening until its close.
+    bool IsOpen() const { return open_; }
+
 protected:
-    /// Opens the undo step on the current page; without a page or a document the dialog is never
-    /// open and does nothing.
+    /// Works on the workspace's current page; closed until OpenUndoStep or OpenWithoutUndoStep.
     explicit CZM_EffectDialog(CZM_TalvoWorkspaceUI& workspace);
+
+    /// Opens the undo step named `title` on the page and with it the dialog; false, and the
+    /// dialog stays closed, without a page or a document.
+    bool OpenUndoStep(const CZM_String& title, CZM_UndoMode mode);
+    /// Opens the dialog with no step: for a dialog whose OK places its result on its own.
+    void OpenWithoutUndoStep() { open_ = true; }
 
     /// Runs the window over the main window: its result code, -1 when the dialog is not open or
     /// there is no window.
     std::int32_t RunWindow(std::string_view window, std::int32_t dialogNumber);
     /// Ends the dialog with the answer: keeps or takes back the undo step, then EndDialog.
-    virtual void CloseWithResult(std::uint32_t result) = 0;
+    virtual void CloseWithResult(std::int32_t result) = 0;
 
-    bool IsOpen() const { return open_; }
     /// From now on the dialog takes no command; the close calls it first.
     void MarkClosed() { open_ = false; }
+    /// The usual end of a close: marks the dialog closed, keeps the undo step on OK and drops it
+    /// on any other answer (the subclass has put the page back first), lets the canvas and the
+    /// panels show the page as it now is, and ends the dialog with the answer.
+    void EndWithUndoStep(std::int32_t result);
+
     CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    /// The page the dialog edits; null when it never opened.
+    /// The page the dialog edits; null without one.
     CZM_TalvoPage* Page() const { return page_; }
+    /// The page's selection; null without a page.
+    CZM_TalvoSelection* Selection() const;
     /// The open undo step; null once the close handed it on or dropped it.
     std::unique_ptr<CZM_UndoBracket>& UndoStep() { return undo_; }
 

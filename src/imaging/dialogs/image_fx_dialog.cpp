@@ -63,7 +63,9 @@ std::string_view CZM_TalvoImageFxDialog::WindowName(CZM_ImageFxKind kind)
 CZM_TalvoImageFxDialog::CZM_TalvoImageFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_ImageFxKind kind)
     : CZM_EffectDialog(workspace)
     , kind_(kind)
-{ }
+{
+    (void)OpenUndoStep(CZM_String(kEffectUndoName), CZM_UndoMode::WholePage);
+}
 
 CZM_TalvoImageFxDialog::~CZM_TalvoImageFxDialog()
 {
@@ -238,25 +240,16 @@ bool CZM_TalvoImageFxDialog::ApplyToPage()
     return true;
 }
 
-void CZM_TalvoImageFxDialog::CloseWithResult(std::uint32_t result)
+void CZM_TalvoImageFxDialog::CloseWithResult(std::int32_t result)
 {
     MarkClosed();
     previewPending_ = false;
     preview_.SetEffect(nullptr);
-    if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); undo) {
-        if (result == CommonCommand::Ok) {
-            (void)undo->Commit();
-        } else {
-            // Taking the selection as it shows may have baked transforms: the page goes back to
-            // the state it was opened in.
-            if (CZM_TalvoObject::GetChangeCount(false) != 0 && undo->Action() != nullptr) {
-                (void)undo->Action()->Undo();
-            }
-            undo->Cancel();
-        }
-        undo.reset();
+    // Taking the selection as it shows may have baked transforms: on any answer but OK the page
+    // goes back to the state it was opened in.
+    if (const std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); result != CommonCommand::Ok && undo
+        && CZM_TalvoObject::GetChangeCount(false) != 0 && undo->Action() != nullptr) {
+        (void)undo->Action()->Undo();
     }
-    Workspace().RedrawCanvas(false);
-    Workspace().RefreshProperties(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
+    EndWithUndoStep(result);
 }

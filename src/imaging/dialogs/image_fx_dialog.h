@@ -80,7 +80,7 @@ protected:
 
 private:
     bool ApplyToPage();
-    void CloseWithResult(std::uint32_t result) override;
+    void CloseWithResult(std::int32_t result) override;
 
     CZM_ImageFxKind kind_;
     std::unique_ptr<CZM_TalvoImageFx> effect_;

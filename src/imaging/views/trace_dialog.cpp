@@ -166,7 +166,7 @@ bool CZM_TalvoTrace4Dialog::InitValues()
         (void)field->AttachSpinArrows(0, 100, 1);
         const std::uint32_t signature = field->GetSignature();
         auto changed = [this, signature] {
-            if (!open_) {
+            if (!IsOpen()) {
                 return;
             }
             if (signature == kLevelField) {
@@ -362,7 +362,7 @@ void CZM_TalvoTrace4Dialog::ScheduleFilter()
     filterPending_ = true;
     // The context object goes with the dialog, and with it a filter still waiting.
     QTimer::singleShot(0, filterTimer_.get(), [this] {
-        if (filterPending_ && open_) {
+        if (filterPending_ && IsOpen()) {
             ApplyFilter(true);
         }
     });
@@ -724,7 +724,7 @@ bool CZM_TalvoTrace4Dialog::WriteSvg(const CZM_FilePath& path)
 
 bool CZM_TalvoTrace4Dialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {
@@ -774,7 +774,7 @@ bool CZM_TalvoTrace4Dialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoTrace4Dialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     switch (previousControl) {

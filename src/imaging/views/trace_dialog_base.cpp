@@ -35,7 +35,7 @@ constexpr std::uint32_t kSaveSvg = FourCharCode("bAus");
 
 CZM_TraceDialogBase::CZM_TraceDialogBase(CZM_TalvoWorkspaceUI& workspace, CZM_TraceSettingsStore& settings,
                                          std::string_view windowName, std::int32_t dialogNumber)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , settings_(settings)
     , opened_(settings.current)
     , windowName_(windowName)
@@ -46,14 +46,8 @@ CZM_TraceDialogBase::~CZM_TraceDialogBase() = default;
 
 std::int32_t CZM_TraceDialogBase::Run()
 {
-    open_ = true;
-    const std::int32_t result
-        = DoModal(windowName_, workspace_.GetMainDialog().GetWindowRef(), dialogNumber_);
-    if (open_) {
-        // The close box ends the loop without an answer: that is a Cancel.
-        CloseWith(CommonCommand::Cancel);
-    }
-    return result;
+    OpenWithoutUndoStep();
+    return RunWindow(windowName_, dialogNumber_);
 }
 
 bool CZM_TraceDialogBase::AttachSharedControls()
@@ -92,8 +86,8 @@ bool CZM_TraceDialogBase::AttachSharedControls()
 
 void CZM_TraceDialogBase::LoadSelectedPicture()
 {
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (workspace_.GetDocument() == nullptr || page == nullptr) {
+    CZM_TalvoPage* page = Workspace().GetCurrentPage();
+    if (Workspace().GetDocument() == nullptr || page == nullptr) {
         return;
     }
     const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(page->GetSelection().FindFirstImage());
@@ -190,13 +184,13 @@ bool CZM_TraceDialogBase::PlaceResult(std::unique_ptr<CZM_TalvoObject> result, b
     finish.breakApart = breakApart_.IsChecked();
     finish.breakMode = breakMode_;
     finish.keepImage = s.keepImage != 0;
-    if (!PlaceTraceResult(workspace_, GetWindowRef(), std::move(result), source, finish))
+    if (!PlaceTraceResult(Workspace(), GetWindowRef(), std::move(result), source, finish))
         return false;
     if (finish.breakApart && finish.breakMode == CZM_BreakMode::NewLayers) {
         // Placed without a redraw: the page changed again when the pieces became a layer.
-        workspace_.RedrawCanvas(false);
-        if (CZM_TalvoPage* page = workspace_.GetCurrentPage())
-            (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
+        Workspace().RedrawCanvas(false);
+        if (CZM_TalvoPage* page = Workspace().GetCurrentPage())
+            (void)Workspace().OnSelectionChanged(&page->GetSelection(), 0);
     }
     return true;
 }
@@ -213,7 +207,7 @@ std::optional<CZM_FilePath> CZM_TraceDialogBase::AskSvgPath(const std::string& p
 
 bool CZM_TraceDialogBase::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {
@@ -238,25 +232,25 @@ bool CZM_TraceDialogBase::OnCommand(std::uint32_t command)
         return true;
     case CommonCommand::Ok:
         if (ReadControls() && CreateTraceObjects()) {
-            CloseWith(CommonCommand::Ok);
+            CloseWithResult(CommonCommand::Ok);
         }
         return true;
     case CommonCommand::Cancel:
-        CloseWith(CommonCommand::Cancel);
+        CloseWithResult(CommonCommand::Cancel);
         return true;
     default:
         return false;
     }
 }
 
-void CZM_TraceDialogBase::CloseWith(std::uint32_t result)
+void CZM_TraceDialogBase::CloseWithResult(std::int32_t result)
 {
     OnClosing();
-    open_ = false;
+    MarkClosed();
     if (result != CommonCommand::Ok) {
         // Cancel takes nothing along: the next opening shows what this one opened with.
         settings_.current = opened_;
     }
-    workspace_.RedrawCanvas(false);
-    (void)EndDialog(static_cast<std::int32_t>(result));
+    Workspace().RedrawCanvas(false);
+    (void)EndDialog(result);
 }

@@ -20,7 +20,7 @@
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_radio_button.h"
 #include "ui/controls/control_static_text.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@
 class CZM_TalvoObject;
 class CZM_TalvoWorkspaceUI;
 
-class CZM_TraceDialogBase : public CZM_Dialog {
+class CZM_TraceDialogBase : public CZM_EffectDialog {
 public:
     ~CZM_TraceDialogBase() override;
 
@@ -87,14 +87,12 @@ protected:
     /// the loaded picture, cropped to `crop` while `cropOn`.
     [[nodiscard]] bool PlaceResult(std::unique_ptr<CZM_TalvoObject> result, bool cropOn = false,
                                    const ZM_TraceRect& crop = {});
-    void CloseWith(std::uint32_t result);
+    void CloseWithResult(std::int32_t result) override;
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_TraceSettingsStore& settings_;
     /// Where "Break apart" puts the pieces: the older dialog makes a new layer of them.
     CZM_BreakMode breakMode_ = CZM_BreakMode::InPlace;
     CZM_TraceSettings opened_;  // the whole record as it was at opening, for Cancel
-    bool open_ = false;
 
     CZM_Image source_;  // 32 bits per pixel, as loaded
     CZM_FilePath imagePath_;

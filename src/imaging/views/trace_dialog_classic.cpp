@@ -334,7 +334,7 @@ void CZM_TalvoTraceDialog::SaveSvgAs()
 
 bool CZM_TalvoTraceDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {
@@ -358,7 +358,7 @@ bool CZM_TalvoTraceDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoTraceDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     CZM_TraceSettings& s = settings_.current;

@@ -8,73 +8,56 @@
 #include "workspace/workspace_ui.h"
 
 CZM_TalvoDecorationDialog::CZM_TalvoDecorationDialog(CZM_TalvoWorkspaceUI& workspace, StringId title)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
 {
     CZM_TalvoSelection* selection = Selection();
-    if (selection == nullptr || selection->IsEmpty()) {
+    if (selection == nullptr || selection->IsEmpty()
+        || !OpenUndoStep(CZM_String(title), CZM_UndoMode::Items)) {
         return;
     }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(title), CZM_UndoMode::Items);
-    // The recorded appearance is what Cancel returns to, however many previews ran.
-    if (CZM_UndoAction_Talvo* action = undo_->Action()) {
+    // The recorded appearance is what Cancel returns to, however many previews ran; without a
+    // step the previews could never be taken back.
+    CZM_UndoAction_Talvo* action = UndoStep()->Action();
+    if (action != nullptr) {
         selection->AddAppearanceUndoItems(*action);
-        if (!action->SaveTemporaryCopy()) {
-            undo_.reset();
-            return;
-        }
-    } else {
-        // Without a step the previews could never be taken back.
-        undo_.reset();
-        return;
     }
-    open_ = true;
+    if (action == nullptr || !action->SaveTemporaryCopy()) {
+        UndoStep().reset();
+        MarkClosed();
+    }
 }
 
 CZM_TalvoDecorationDialog::~CZM_TalvoDecorationDialog()
 {
-    if (open_) {
+    if (IsOpen()) {
         Restore();
     }
 }
 
 std::int32_t CZM_TalvoDecorationDialog::Run(std::string_view windowName, std::int32_t dialogNumber)
 {
-    if (!open_) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
-    return result;
-}
-
-CZM_TalvoSelection* CZM_TalvoDecorationDialog::Selection() const
-{
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    return page != nullptr ? &page->GetSelection() : nullptr;
+    return RunWindow(windowName, dialogNumber);
 }
 
 void CZM_TalvoDecorationDialog::ShowPreview()
 {
     if (CZM_TalvoSelection* selection = Selection()) {
-        (void)workspace_.OnSelectionChanged(selection, 0);
+        (void)Workspace().OnSelectionChanged(selection, 0);
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 bool CZM_TalvoDecorationDialog::OnCommand(std::uint32_t command)
 {
     if (previewCommand_ != 0 && command == previewCommand_) {
-        if (open_ && Apply()) {
+        if (IsOpen() && Apply()) {
             ShowPreview();
         }
         return true;
     }
     if (command == CommonCommand::Ok) {
         // An unreadable field keeps the dialog open, so that nothing is taken for applied.
-        if (open_ && CanCommit()) {
+        if (IsOpen() && CanCommit()) {
             (void)Apply();
             CloseWithResult(CommonCommand::Ok);
         }
@@ -89,26 +72,26 @@ bool CZM_TalvoDecorationDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoDecorationDialog::Restore()
 {
-    open_ = false;
-    if (undo_) {
-        if (CZM_UndoAction_Talvo* action = undo_->Action()) {
+    MarkClosed();
+    if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep()) {
+        if (CZM_UndoAction_Talvo* action = undo->Action()) {
             (void)action->Undo();
         }
-        undo_->Cancel();
-        undo_.reset();
+        undo->Cancel();
+        undo.reset();
     }
 }
 
 void CZM_TalvoDecorationDialog::CloseWithResult(std::int32_t result)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
-    if (result == CommonCommand::Ok && undo_) {
+    if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); result == CommonCommand::Ok && undo) {
         // A step that changed nothing is dropped by the bracket.
-        (void)undo_->Commit();
-        undo_.reset();
-        open_ = false;
+        (void)undo->Commit();
+        undo.reset();
+        MarkClosed();
     } else {
         Restore();
     }

@@ -5,17 +5,15 @@
 // leaves the history as it was.
 #pragma once
 
-#include "ui/dialogs/dialog.h"
-#include "workspace/undo_bracket.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 class CZM_TalvoSelection;
 class CZM_TalvoWorkspaceUI;
 
-class CZM_TalvoDecorationDialog : public CZM_Dialog {
+class CZM_TalvoDecorationDialog : public CZM_EffectDialog {
 public:
     /// Opens the undo step named `title` over the current page's selection; without a page or
     /// with nothing selected the dialog does nothing.
@@ -25,7 +23,6 @@ public:
 
     /// Runs the dialog over the main window; its result code, -1 when it could not open.
     std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
-    bool IsOpen() const { return open_; }
 
     /// OK applies and closes, Cancel closes; `previewCommand` previews.
     bool OnCommand(std::uint32_t command) override;
@@ -33,13 +30,10 @@ public:
     /// or nothing can be built: then nothing changes.
     virtual bool Apply() = 0;
     /// OK keeps what changed as one undo step; anything else restores the selection.
-    void CloseWithResult(std::int32_t result);
+    void CloseWithResult(std::int32_t result) override;
 
 protected:
     void SetPreviewCommand(std::uint32_t command) { previewCommand_ = command; }
-    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    /// The current page's selection; null without a page.
-    CZM_TalvoSelection* Selection() const;
     /// Redraws the canvas and lets the panels follow the changed selection.
     void ShowPreview();
     /// Called by OK before it applies: false keeps the dialog open (a field is unreadable).
@@ -48,8 +42,5 @@ protected:
 private:
     void Restore();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     std::uint32_t previewCommand_ = 0;
-    std::unique_ptr<CZM_UndoBracket> undo_;
-    bool open_ = false;
 };

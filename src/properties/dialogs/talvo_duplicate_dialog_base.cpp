@@ -6,7 +6,6 @@
 #include "foundation/strings/string.h"
 #include "objects/object.h"
 #include "properties/dialogs/length_unit.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/undo_bracket.h"
@@ -28,38 +27,18 @@ constexpr std::uint32_t kGroupBox = FourCharCode("cGrp");
 CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI& workspace,
                                                            CZM_CanvasOverlay* overlay,
                                                            CZM_CanvasOverlay::List previewList)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
     , previewList_(previewList)
-    , page_(workspace.GetCurrentPage())
 {
-    if (page_ == nullptr) {
-        return;
-    }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoDuplicateCopies),
-                                              CZM_UndoMode::WholePage);
-    page_->RenumberObjects();
-    open_ = true;
-}
-
-CZM_TalvoDuplicateDialogBase::~CZM_TalvoDuplicateDialogBase()
-{
-    if (undo_) {
-        undo_->Cancel();
+    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies), CZM_UndoMode::WholePage)) {
+        Page()->RenumberObjects();
     }
 }
 
 std::int32_t CZM_TalvoDuplicateDialogBase::Run(std::string_view windowName, std::int32_t dialogNumber)
 {
-    if (!open_) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
-    return result;
+    return RunWindow(windowName, dialogNumber);
 }
 
 bool CZM_TalvoDuplicateDialogBase::InitControls()
@@ -123,7 +102,7 @@ bool CZM_TalvoDuplicateDialogBase::ReadCount(const CZM_ControlEditBox& box, Stri
 
 bool CZM_TalvoDuplicateDialogBase::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     if (command == CommonCommand::Ok) {
@@ -139,7 +118,7 @@ bool CZM_TalvoDuplicateDialogBase::OnCommand(std::uint32_t command)
 
 void CZM_TalvoDuplicateDialogBase::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (open_
+    if (IsOpen()
         && (previousControl == kHorizontalBox || previousControl == kVerticalBox
             || IsNumericField(previousControl))) {
         UpdatePreview();
@@ -155,17 +134,18 @@ void CZM_TalvoDuplicateDialogBase::ClearPreview()
 
 void CZM_TalvoDuplicateDialogBase::UpdatePreview()
 {
-    if (!ReadValues(true) || page_ == nullptr) {
+    CZM_TalvoPage* page = Page();
+    if (!ReadValues(true) || page == nullptr) {
         return;
     }
     ClearPreview();
     CZM_ObjectOwners copies;
-    if (BuildCopies(page_->GetSelection().Objects(), copies) && overlay_ != nullptr) {
+    if (BuildCopies(page->GetSelection().Objects(), copies) && overlay_ != nullptr) {
         for (auto& copy : copies) {
             overlay_->Add(std::move(copy), previewList_);
         }
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 bool CZM_TalvoDuplicateDialogBase::Apply()
@@ -174,17 +154,17 @@ bool CZM_TalvoDuplicateDialogBase::Apply()
     if (!ReadValues(false)) {
         return false;
     }
-    if (page_ != nullptr) {
+    if (CZM_TalvoPage* page = Page()) {
         // The copies are made from the sources before any of them leaves the page.
-        const CZM_ObjectList sources = page_->GetSelection().Objects();
+        const CZM_ObjectList sources = page->GetSelection().Objects();
         CZM_ObjectOwners copies;
         if (BuildCopies(sources, copies)) {
-            page_->GetSelection().Clear();
+            page->GetSelection().Clear();
             for (auto& copy : copies) {
-                (void)page_->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr);
+                (void)page->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr);
             }
             for (CZM_TalvoObject* source : sources) {
-                (void)page_->DeleteLayer(source, nullptr);
+                (void)page->DeleteLayer(source, nullptr);
             }
         }
     }
@@ -194,10 +174,9 @@ bool CZM_TalvoDuplicateDialogBase::Apply()
 
 void CZM_TalvoDuplicateDialogBase::CloseWithResult(std::int32_t code)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     ClearPreview();
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, code);
+    EndWithUndoStep(code);
 }

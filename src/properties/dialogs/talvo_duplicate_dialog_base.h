@@ -8,19 +8,16 @@
 #include "properties/dialogs/duplicate_builder.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box_measure.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 
 class CZM_TalvoObject;
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
-class CZM_TalvoDuplicateDialogBase : public CZM_Dialog {
+class CZM_TalvoDuplicateDialogBase : public CZM_EffectDialog {
 public:
     static constexpr int kMaxCount = 1000;
 
@@ -28,7 +25,6 @@ public:
     /// goes to `overlay` (not owned; none previews nothing), in `previewList`.
     CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay,
                                  CZM_CanvasOverlay::List previewList);
-    ~CZM_TalvoDuplicateDialogBase() override;
 
     /// Runs the dialog over the main window; its result code, -1 without a page.
     std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
@@ -40,13 +36,11 @@ public:
     /// A numeric field that was left rebuilds the preview.
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
     /// OK keeps the step when the page changed; any other code drops it. Ends the dialog.
-    void CloseWithResult(std::int32_t code);
+    void CloseWithResult(std::int32_t code) override;
     /// Document units 0 inches, 1 millimetres, 2 centimetres.
     void SetUnits(int units);
 
 protected:
-    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    CZM_TalvoPage* Page() const { return page_; }
     double UnitFactor() const { return unitFactor_; }
     CZM_ControlEditBoxMeasure& HorizontalBox() { return horizontalBox_; }
     CZM_ControlEditBoxMeasure& VerticalBox() { return verticalBox_; }
@@ -76,12 +70,8 @@ protected:
 private:
     void ClearPreview();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;  // not owned
     CZM_CanvasOverlay::List previewList_;
-    CZM_TalvoPage* page_ = nullptr;  // not owned
-    std::unique_ptr<CZM_UndoBracket> undo_;
-    bool open_ = false;
 
     CZM_ControlEditBoxMeasure horizontalBox_;
     CZM_ControlEditBoxMeasure verticalBox_;

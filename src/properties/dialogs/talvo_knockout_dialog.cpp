@@ -7,7 +7,6 @@
 #include "foundation/strings/string.h"
 #include "objects/object.h"
 #include "properties/dialogs/length_unit.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -22,36 +21,24 @@ constexpr auto kEveryProperty = static_cast<CZM_PropertyFlags>(0xFFFF);
 }  // namespace
 
 CZM_TalvoKnockoutDialog::CZM_TalvoKnockoutDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
-    , page_(workspace.GetCurrentPage())
 {
-    if (page_ == nullptr) {
+    if (Page() == nullptr) {
         return;
     }
-    page_->RenumberObjects();
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoKnockout));
-    open_ = true;
+    Page()->RenumberObjects();
+    (void)OpenUndoStep(CZM_String(strings::UndoKnockout), CZM_UndoMode::Items);
 }
 
-CZM_TalvoKnockoutDialog::~CZM_TalvoKnockoutDialog()
-{
-    if (undo_) {
-        undo_->Cancel();
-    }
-}
+CZM_TalvoKnockoutDialog::~CZM_TalvoKnockoutDialog() = default;
 
 std::int32_t CZM_TalvoKnockoutDialog::Run()
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return -1;
     }
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
+    const std::int32_t result = RunWindow(kWindowName, kDialogNumber);
     return result == CommonCommand::Ok ? result : static_cast<std::int32_t>(CommonCommand::Cancel);
 }
 
@@ -78,7 +65,7 @@ bool CZM_TalvoKnockoutDialog::OnInitDialog()
 
 void CZM_TalvoKnockoutDialog::SetUnits()
 {
-    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const CZM_TalvoDocument* document = Workspace().GetDocument();
     const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
     const CZM_LengthUnit unit = LengthUnitFor(units);
     const double low = PerUnit(units, -10.0, -20.0, -20.0);
@@ -101,10 +88,10 @@ std::optional<double> CZM_TalvoKnockoutDialog::ReadDistance() const
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoKnockoutDialog::Build(double distance, bool preview) const
 {
-    if (page_ == nullptr) {
+    if (Page() == nullptr) {
         return nullptr;
     }
-    CZM_ObjectList objects = page_->GetSelection().Objects();
+    CZM_ObjectList objects = Page()->GetSelection().Objects();
     CZM_TalvoObject::SortObjectsByOrder(objects);
     CZM_TalvoObjectUtilsKnockout knockout;
     knockout.AddObjects(objects, CZM_LeafFilter::All);
@@ -140,7 +127,7 @@ void CZM_TalvoKnockoutDialog::UpdatePreview()
             overlay_->Add(std::move(shown), CZM_CanvasOverlay::List::Copies);
         }
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 bool CZM_TalvoKnockoutDialog::ApplyKnockout()
@@ -159,29 +146,29 @@ bool CZM_TalvoKnockoutDialog::ApplyKnockout()
         return false;
     }
     ClearPreview();
-    CZM_TalvoUndoRecorder* recorder = undo_ ? undo_->Recorder() : nullptr;
-    const CZM_ObjectList sources = page_->GetSelection().Objects();
-    page_->GetSelection().Clear();
+    CZM_TalvoUndoRecorder* recorder = UndoStep() ? UndoStep()->Recorder() : nullptr;
+    CZM_TalvoPage* page = Page();
+    const CZM_ObjectList sources = page->GetSelection().Objects();
+    page->GetSelection().Clear();
     for (CZM_TalvoObject* source : sources) {
-        (void)page_->DeleteLayer(source, recorder);
+        (void)page->DeleteLayer(source, recorder);
     }
-    (void)page_->AddLayer(std::move(preview_), CZM_LayerFlags::None, recorder);
+    (void)page->AddLayer(std::move(preview_), CZM_LayerFlags::None, recorder);
     return true;
 }
 
 void CZM_TalvoKnockoutDialog::CloseWithResult(std::int32_t code)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     ClearPreview();
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, code);
+    EndWithUndoStep(code);
 }
 
 bool CZM_TalvoKnockoutDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {

@@ -7,7 +7,7 @@
 #include "properties/dialogs/canvas_overlay.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_edit_box_measure.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,11 +15,9 @@
 #include <string_view>
 
 class CZM_TalvoObject;
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
-class CZM_TalvoKnockoutDialog : public CZM_Dialog {
+class CZM_TalvoKnockoutDialog : public CZM_EffectDialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_KNOCKOUT";
     static constexpr std::int32_t kDialogNumber = 2996;
@@ -52,17 +50,13 @@ private:
     void UpdatePreview();
     /// True when the page took the result.
     bool ApplyKnockout();
-    void CloseWithResult(std::int32_t code);
+    void CloseWithResult(std::int32_t code) override;
     void ClearPreview();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;
-    CZM_TalvoPage* page_;
-    std::unique_ptr<CZM_UndoBracket> undo_;
     std::unique_ptr<CZM_TalvoObject> preview_;  // the last preview's result, built at previewDistance_
     double previewDistance_ = 0.0;
     double distance_ = 0.0;
     double unitFactor_ = 1.0;
-    bool open_ = false;
     CZM_ControlEditBoxMeasure distanceBox_;
 };

@@ -5,7 +5,6 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "operations/object_utils_object_on_path.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -67,39 +66,30 @@ template <typename Code> Code ListCode(const CZM_ControlDropList& list, Code fal
 
 CZM_TalvoObjectOnPathDialog::CZM_TalvoObjectOnPathDialog(CZM_TalvoWorkspaceUI& workspace,
                                                          CZM_CanvasOverlay* overlay)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
-    , page_(workspace.GetCurrentPage())
 {
-    if (page_ == nullptr) {
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
         return;
     }
-    page_->RenumberObjects();
-    selection_ = page_->GetSelection().Objects();
+    page->RenumberObjects();
+    selection_ = page->GetSelection().Objects();
     CZM_TalvoObject::SortObjectsByOrder(selection_);
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoObjectOnPath));
-    open_ = true;
+    (void)OpenUndoStep(CZM_String(strings::UndoObjectOnPath), CZM_UndoMode::Items);
 }
 
 CZM_TalvoObjectOnPathDialog::~CZM_TalvoObjectOnPathDialog()
 {
     ClearPreview();
-    if (undo_) {
-        undo_->Cancel();
-    }
 }
 
 std::int32_t CZM_TalvoObjectOnPathDialog::Run()
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return -1;
     }
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
+    const std::int32_t result = RunWindow(kWindowName, kDialogNumber);
     return result == CommonCommand::Ok ? result : static_cast<std::int32_t>(CommonCommand::Cancel);
 }
 
@@ -170,7 +160,7 @@ void CZM_TalvoObjectOnPathDialog::FillLists()
 
 void CZM_TalvoObjectOnPathDialog::SetUnits()
 {
-    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const CZM_TalvoDocument* document = Workspace().GetDocument();
     const UnitRange range = RangeFor(document != nullptr ? static_cast<int>(document->GetUnits()) : 0);
     unitFactor_ = range.factor;
     for (CZM_ControlEditBoxMeasure* box : {&startBox_, &spacingBox_, &offsetBox_}) {
@@ -263,7 +253,7 @@ void CZM_TalvoObjectOnPathDialog::UpdatePreview()
             overlay_->Add(std::move(copies), CZM_CanvasOverlay::List::Copies);
         }
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoObjectOnPathDialog::OnChange()
@@ -283,35 +273,35 @@ bool CZM_TalvoObjectOnPathDialog::Apply()
     }
     preview_.reset();
     ClearPreview();
-    CZM_TalvoUndoRecorder* recorder = undo_ ? undo_->Recorder() : nullptr;
-    page_->GetSelection().Clear();
+    CZM_TalvoUndoRecorder* recorder = UndoStep() ? UndoStep()->Recorder() : nullptr;
+    CZM_TalvoPage* page = Page();
+    page->GetSelection().Clear();
     if (selection_.size() >= 2) {
         if (settings_.removePath) {
-            (void)page_->DeleteLayer(selection_.front(), recorder);
+            (void)page->DeleteLayer(selection_.front(), recorder);
         }
         if (settings_.removeShapes) {
             for (std::size_t i = 1; i < selection_.size(); ++i) {
-                (void)page_->DeleteLayer(selection_[i], recorder);
+                (void)page->DeleteLayer(selection_[i], recorder);
             }
         }
     }
-    (void)page_->AddLayer(std::move(result), CZM_LayerFlags::None, recorder);
+    (void)page->AddLayer(std::move(result), CZM_LayerFlags::None, recorder);
     return true;
 }
 
 void CZM_TalvoObjectOnPathDialog::CloseWithResult(std::int32_t code)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     ClearPreview();
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, code);
+    EndWithUndoStep(code);
 }
 
 bool CZM_TalvoObjectOnPathDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     switch (command) {
@@ -357,7 +347,7 @@ bool CZM_TalvoObjectOnPathDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoObjectOnPathDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     if (previousControl != kStart && previousControl != kSpacing && previousControl != kOffset

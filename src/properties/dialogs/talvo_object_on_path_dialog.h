@@ -12,18 +12,16 @@
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_drop_list.h"
 #include "ui/controls/control_edit_box_measure.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
-class CZM_TalvoObjectOnPathDialog : public CZM_Dialog {
+class CZM_TalvoObjectOnPathDialog : public CZM_EffectDialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_OBJECT_ON_PATH";
     static constexpr std::int32_t kDialogNumber = 2997;
@@ -77,19 +75,15 @@ private:
     void OnChange();
     /// True when the page took the copies.
     bool Apply();
-    void CloseWithResult(std::int32_t code);
+    void CloseWithResult(std::int32_t code) override;
     void ClearPreview();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;
-    CZM_TalvoPage* page_;
-    std::unique_ptr<CZM_UndoBracket> undo_;
     CZM_ObjectList selection_;  // back-most first: the path object, then the objects to place
     CZM_TalvoObjectOnPathSettings settings_;
     std::unique_ptr<CZM_TalvoObject> preview_;  // the copies the canvas shows
     double unitFactor_ = 1.0;
     bool livePreview_ = false;
-    bool open_ = false;
 
     CZM_ControlEditBoxMeasure startBox_;
     CZM_ControlEditBoxMeasure spacingBox_;

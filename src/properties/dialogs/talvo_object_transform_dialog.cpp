@@ -9,7 +9,7 @@
 
 CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspaceUI& workspace,
                                                                StringId title, std::uint32_t applyCommand)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , applyCommand_(applyCommand)
 {
     CZM_TalvoSelection* selection = Selection();
@@ -18,43 +18,28 @@ CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspac
     }
     // The saved transforms are the state that Cancel and every Apply return to.
     selection->BeginTransform();
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(title), CZM_UndoMode::Items);
-    open_ = true;
+    (void)OpenUndoStep(CZM_String(title), CZM_UndoMode::Items);
 }
 
 CZM_TalvoObjectTransformDialog::~CZM_TalvoObjectTransformDialog()
 {
-    if (open_) {
+    if (IsOpen()) {
         Restore();
     }
 }
 
 std::int32_t CZM_TalvoObjectTransformDialog::Run(std::string_view windowName, std::int32_t dialogNumber)
 {
-    if (!open_) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        CloseWithResult(CommonCommand::Cancel);
-    }
-    return result;
-}
-
-CZM_TalvoSelection* CZM_TalvoObjectTransformDialog::Selection() const
-{
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    return page != nullptr ? &page->GetSelection() : nullptr;
+    return RunWindow(windowName, dialogNumber);
 }
 
 void CZM_TalvoObjectTransformDialog::ShowPreview()
 {
     if (CZM_TalvoSelection* selection = Selection()) {
         selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
-        (void)workspace_.OnSelectionChanged(selection, 0);
+        (void)Workspace().OnSelectionChanged(selection, 0);
     }
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoObjectTransformDialog::PreviewQuietly()
@@ -84,10 +69,10 @@ bool CZM_TalvoObjectTransformDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoObjectTransformDialog::Restore()
 {
-    open_ = false;
-    if (undo_) {
-        undo_->Cancel();
-        undo_.reset();
+    MarkClosed();
+    if (std::unique_ptr<CZM_UndoBracket>& undo = UndoStep()) {
+        undo->Cancel();
+        undo.reset();
     }
     if (CZM_TalvoSelection* selection = Selection()) {
         selection->RestoreTransform();
@@ -100,22 +85,23 @@ void CZM_TalvoObjectTransformDialog::Restore()
 
 void CZM_TalvoObjectTransformDialog::CloseWithResult(std::int32_t result)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     CZM_TalvoSelection* selection = Selection();
     const bool changed = CZM_TalvoObject::GetChangeCount(false) != 0;
-    if (result == CommonCommand::Ok && changed && selection != nullptr && undo_) {
+    std::unique_ptr<CZM_UndoBracket>& undo = UndoStep();
+    if (result == CommonCommand::Ok && changed && selection != nullptr && undo) {
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
         selection->EndTransform();
         selection->RebuildDecorationsAfter(CZM_LatticeUpdate::Rebuild);
-        if (CZM_TalvoUndoRecorder* recorder = undo_->Recorder()) {
+        if (CZM_TalvoUndoRecorder* recorder = undo->Recorder()) {
             selection->AddTransformUndoItems(*recorder);
             BeforeCommit(*recorder);
         }
-        (void)undo_->Commit();
-        undo_.reset();
-        open_ = false;
+        (void)undo->Commit();
+        undo.reset();
+        MarkClosed();
     } else {
         Restore();
     }

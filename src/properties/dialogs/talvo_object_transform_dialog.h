@@ -5,16 +5,15 @@
 // was.
 #pragma once
 
-#include "ui/dialogs/dialog.h"
-#include "workspace/undo_bracket.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
-#include <memory>
+#include <string_view>
 
 class CZM_TalvoSelection;
 class CZM_TalvoWorkspaceUI;
 
-class CZM_TalvoObjectTransformDialog : public CZM_Dialog {
+class CZM_TalvoObjectTransformDialog : public CZM_EffectDialog {
 public:
     /// Begins the transform and opens the undo step named `title`. Without a current page the
     /// dialog does nothing.
@@ -32,13 +31,9 @@ public:
     /// then nothing changes. `refresh` redraws and refreshes the panels.
     virtual bool Apply(bool refresh) = 0;
     /// OK keeps what changed as one undo step; anything else restores the selection.
-    void CloseWithResult(std::int32_t result);
-    bool IsOpen() const { return open_; }
+    void CloseWithResult(std::int32_t result) override;
 
 protected:
-    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    /// The current page's selection; null without a page.
-    CZM_TalvoSelection* Selection() const;
     /// Redraws the canvas and lets the panels follow the previewed selection.
     void ShowPreview();
     /// A field the user just left previews its value without rewriting the fields still being
@@ -52,9 +47,6 @@ protected:
 private:
     void Restore();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     std::uint32_t applyCommand_;
-    std::unique_ptr<CZM_UndoBracket> undo_;
-    bool open_ = false;
     bool quiet_ = false;
 };

@@ -5,7 +5,6 @@
 #include "foundation/strings/string.h"
 #include "objects/object.h"
 #include "properties/dialogs/length_unit.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
@@ -38,38 +37,19 @@ CZM_TalvoOffsetDistanceDialog::CZM_TalvoOffsetDistanceDialog(CZM_TalvoWorkspaceU
                                                              CZM_CanvasOverlay* overlay, StringId title,
                                                              std::array<StringId, 3> joinItems,
                                                              int distanceDecimals)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
-    , page_(workspace.GetCurrentPage())
     , joinItems_(joinItems)
     , distanceDecimals_(distanceDecimals)
 {
-    if (page_ == nullptr) {
-        return;
-    }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
-    page_->RenumberObjects();
-    open_ = true;
-}
-
-CZM_TalvoOffsetDistanceDialog::~CZM_TalvoOffsetDistanceDialog()
-{
-    if (undo_) {
-        undo_->Cancel();
+    if (OpenUndoStep(CZM_String(title), CZM_UndoMode::WholePage)) {
+        Page()->RenumberObjects();
     }
 }
 
 std::int32_t CZM_TalvoOffsetDistanceDialog::Run(std::string_view windowName, std::int32_t dialogNumber)
 {
-    if (!open_) {
-        return -1;
-    }
-    const std::int32_t result = DoModal(windowName, workspace_.GetMainDialog().GetWindowRef(), dialogNumber);
-    // The close box ends the loop without an answer: that is a Cancel.
-    if (open_) {
-        FinishCancel();
-    }
-    return result;
+    return RunWindow(windowName, dialogNumber);
 }
 
 bool CZM_TalvoOffsetDistanceDialog::InitControls()
@@ -162,7 +142,7 @@ bool CZM_TalvoOffsetDistanceDialog::ReadDistanceFields(bool& changed)
 
 bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     if (command == kSlider) {
@@ -195,7 +175,7 @@ bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == CommonCommand::Cancel) {
-        FinishCancel();
+        CloseWithResult(CommonCommand::Cancel);
         return true;
     }
     return OnOwnCommand(command);
@@ -203,7 +183,7 @@ bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
 
 void CZM_TalvoOffsetDistanceDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return;
     }
     if (previousControl == kSizeBox || previousControl == kMiterBox) {
@@ -239,16 +219,8 @@ void CZM_TalvoOffsetDistanceDialog::AddPreview(std::unique_ptr<CZM_TalvoObject> 
     }
 }
 
-void CZM_TalvoOffsetDistanceDialog::FinishOk()
+void CZM_TalvoOffsetDistanceDialog::CloseWithResult(std::int32_t result)
 {
     ClearPreview();
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Ok);
-}
-
-void CZM_TalvoOffsetDistanceDialog::FinishCancel()
-{
-    ClearPreview();
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, CommonCommand::Cancel);
+    EndWithUndoStep(result);
 }

@@ -14,7 +14,7 @@
 #include "ui/controls/control_edit_box_measure.h"
 #include "ui/controls/control_slider.h"
 #include "ui/controls/control_static_text.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -22,12 +22,10 @@
 #include <string_view>
 
 class CZM_TalvoObject;
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 class CZM_String;
 
-class CZM_TalvoOffsetDistanceDialog : public CZM_Dialog {
+class CZM_TalvoOffsetDistanceDialog : public CZM_EffectDialog {
 public:
     /// Join list entries, in the order the list shows them.
     enum JoinIndex { kJoinMiter = 0, kJoinRound = 1, kJoinSquare = 2 };
@@ -38,7 +36,6 @@ public:
     /// owned; none previews nothing).
     CZM_TalvoOffsetDistanceDialog(CZM_TalvoWorkspaceUI& workspace, CZM_CanvasOverlay* overlay, StringId title,
                                   std::array<StringId, 3> joinItems, int distanceDecimals);
-    ~CZM_TalvoOffsetDistanceDialog() override;
 
     /// Runs the dialog over the main window; its result code, -1 without a page.
     std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
@@ -56,10 +53,7 @@ public:
     bool IsInset() const { return inset_.IsChecked(); }
 
 protected:
-    CZM_TalvoWorkspaceUI& Workspace() const { return workspace_; }
-    CZM_TalvoPage* Page() const { return page_; }
     CZM_TalvoObjectUtilsOffset& Utility() { return utility_; }
-    CZM_UndoBracket* Undo() const { return undo_.get(); }
 
     /// The settings of the current values; `fitCurves` for the final result.
     CZM_TalvoOffsetSettings BuildSettings(bool fitCurves) const;
@@ -89,21 +83,15 @@ protected:
     void ClearPreview();
     /// Hands a preview object to the canvas.
     void AddPreview(std::unique_ptr<CZM_TalvoObject> object, CZM_CanvasOverlay::List list);
-    /// Commits the undo step when the page changed, redraws, refreshes the panels and ends the
-    /// dialog with OK.
-    void FinishOk();
-    /// Drops the step and the preview and ends the dialog with Cancel.
-    void FinishCancel();
+    /// Drops the preview; OK commits the undo step when the page changed, any other answer drops
+    /// it; redraws, refreshes the panels and ends the dialog.
+    void CloseWithResult(std::int32_t result) override;
 
 private:
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;  // not owned
-    CZM_TalvoPage* page_ = nullptr;  // not owned
-    std::unique_ptr<CZM_UndoBracket> undo_;
     CZM_TalvoObjectUtilsOffset utility_;
     std::array<StringId, 3> joinItems_;
     int distanceDecimals_;
-    bool open_ = false;
 
     CZM_ControlSlider slider_;
     CZM_ControlEditBoxMeasure sizeBox_;

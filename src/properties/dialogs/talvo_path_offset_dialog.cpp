@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
+#include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/object_dialogs.h"
@@ -68,6 +69,6 @@ bool CZM_TalvoPathOffsetDialog::Apply()
         selection.Clear();
         Utility().ApplyOffsets();
     }
-    FinishOk();
+    CloseWithResult(CommonCommand::Ok);
     return true;
 }

@@ -308,7 +308,7 @@ bool CZM_TalvoShadowLayerDialog::Apply()
     ClearPreview();
     // Nothing selected, or nothing with an outline: there is no shadow to add.
     if (result_->GetPathList().GetPathCount() == 0 && result_->GetChildCount() == 0) {
-        FinishOk();
+        CloseWithResult(CommonCommand::Ok);
         return true;
     }
     if (printCut_.IsChecked()) {
@@ -324,6 +324,6 @@ bool CZM_TalvoShadowLayerDialog::Apply()
     if (!PlaceResult()) {
         return false;
     }
-    FinishOk();
+    CloseWithResult(CommonCommand::Ok);
     return true;
 }

@@ -8,7 +8,6 @@
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "operations/effects/fx.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "string_ids/effects.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
@@ -67,7 +66,7 @@ CZM_TalvoFxDialog::CZM_TalvoFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Canvas
     , overlay_(overlay)
     , kind_(kind)
 {
-    if (IsOpen()) {
+    if (OpenUndoStep(CZM_String(kEffectUndoName), CZM_UndoMode::WholePage)) {
         Page()->RenumberObjects();
     }
 }
@@ -245,7 +244,7 @@ bool CZM_TalvoFxDialog::Commit()
     return true;
 }
 
-void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
+void CZM_TalvoFxDialog::CloseWithResult(std::int32_t result)
 {
     ClearPreview();
     MarkClosed();
@@ -255,5 +254,5 @@ void CZM_TalvoFxDialog::CloseWithResult(std::uint32_t result)
     if (result != CommonCommand::Ok && UndoStep() && UndoStep()->Action() != nullptr) {
         (void)UndoStep()->Action()->Undo();
     }
-    CloseObjectDialog(*this, Workspace(), UndoStep(), static_cast<std::int32_t>(result));
+    EndWithUndoStep(result);
 }

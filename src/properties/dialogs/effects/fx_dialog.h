@@ -100,7 +100,7 @@ private:
     void ReadAutoUpdate();
     /// Drops the preview and redraws the canvas; true.
     bool RefreshCanvas();
-    void CloseWithResult(std::uint32_t result) override;
+    void CloseWithResult(std::int32_t result) override;
     void ClearPreview();
 
     CZM_CanvasOverlay* overlay_;  // not owned

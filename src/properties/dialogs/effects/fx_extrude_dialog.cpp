@@ -7,7 +7,6 @@
 #include "objects/object.h"
 #include "objects/operations/preview_path_set.h"
 #include "properties/dialogs/effects/fx_fields.h"
-#include "properties/dialogs/object_dialog_close.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
@@ -31,37 +30,19 @@ constexpr double kFitTolerance = 0.2;  // storage units
 
 CZM_TalvoFxExtrudeDialog::CZM_TalvoFxExtrudeDialog(CZM_TalvoWorkspaceUI& workspace,
                                                    CZM_CanvasOverlay* overlay)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , overlay_(overlay)
-    , page_(workspace.GetCurrentPage())
 {
-    if (page_ == nullptr || workspace.GetDocument() == nullptr) {
-        return;
+    if (OpenUndoStep(CZM_String(strings::UndoExtrude), CZM_UndoMode::Items)) {
+        Page()->RenumberObjects();
     }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, CZM_String(strings::UndoExtrude),
-                                              CZM_UndoMode::Items);
-    page_->RenumberObjects();
-    open_ = true;
 }
 
-CZM_TalvoFxExtrudeDialog::~CZM_TalvoFxExtrudeDialog()
-{
-    if (undo_) {
-        undo_->Cancel();
-    }
-}
+CZM_TalvoFxExtrudeDialog::~CZM_TalvoFxExtrudeDialog() = default;
 
 std::int32_t CZM_TalvoFxExtrudeDialog::Run()
 {
-    if (!open_) {
-        return -1;
-    }
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    if (open_) {
-        Finish(CommonCommand::Cancel);
-    }
-    return result;
+    return RunWindow(kWindowName, kDialogNumber);
 }
 
 bool CZM_TalvoFxExtrudeDialog::InitControls()
@@ -97,7 +78,7 @@ bool CZM_TalvoFxExtrudeDialog::OnInitDialog()
 {
     (void)InitControls();
     (void)InitValues();
-    if (open_) {
+    if (IsOpen()) {
         ShowParams();
     }
     return true;
@@ -126,8 +107,8 @@ void CZM_TalvoFxExtrudeDialog::SetUnits(int units)
 
 void CZM_TalvoFxExtrudeDialog::ShowParams()
 {
-    SetUnits(static_cast<int>(workspace_.GetDocument()->GetUnits()));
-    const CZM_ObjectList& selected = page_->GetSelection().Objects();
+    SetUnits(static_cast<int>(Workspace().GetDocument()->GetUnits()));
+    const CZM_ObjectList& selected = Page()->GetSelection().Objects();
     params_.selectionBounds = {};
     CZM_Bounds inches;
     if (CZM_TalvoObject::GetUnionBounds(selected, inches)) {
@@ -172,13 +153,13 @@ void CZM_TalvoFxExtrudeDialog::Preview()
         return;
     }
     CZM_TalvoFxExtrudeMaker maker;
-    std::unique_ptr<CZM_TalvoObject> result = maker.Make(page_->GetSelection().Objects(), params_);
+    std::unique_ptr<CZM_TalvoObject> result = maker.Make(Page()->GetSelection().Objects(), params_);
     if (!result) {
         return;
     }
     overlay_->Clear();
     overlay_->Add(std::move(result), CZM_CanvasOverlay::List::Behind);
-    workspace_.RedrawCanvas(false);
+    Workspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoFxExtrudeDialog::PreviewIfOn()
@@ -190,14 +171,15 @@ void CZM_TalvoFxExtrudeDialog::PreviewIfOn()
 
 void CZM_TalvoFxExtrudeDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
-    if (open_ && (previousControl == kXOffset || previousControl == kYOffset || previousControl == kDepth)) {
+    if (IsOpen()
+        && (previousControl == kXOffset || previousControl == kYOffset || previousControl == kDepth)) {
         PreviewIfOn();
     }
 }
 
 bool CZM_TalvoFxExtrudeDialog::OnCommand(std::uint32_t command)
 {
-    if (!open_) {
+    if (!IsOpen()) {
         return false;
     }
     if (command == kPerspective) {
@@ -213,12 +195,12 @@ bool CZM_TalvoFxExtrudeDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == CommonCommand::Cancel) {
-        Finish(CommonCommand::Cancel);
+        CloseWithResult(CommonCommand::Cancel);
         return true;
     }
     if (command == CommonCommand::Ok) {
         if (Commit()) {
-            Finish(CommonCommand::Ok);
+            CloseWithResult(CommonCommand::Ok);
         }
         return true;
     }
@@ -235,7 +217,7 @@ bool CZM_TalvoFxExtrudeDialog::Commit()
     }
     params_.removeFront = removeFront_.IsChecked();
     CZM_TalvoFxExtrudeMaker maker;
-    const CZM_TalvoSelection& selection = page_->GetSelection();
+    const CZM_TalvoSelection& selection = Page()->GetSelection();
     std::unique_ptr<CZM_TalvoObject> result = maker.Make(selection.Objects(), params_);
     if (!result) {
         // Nothing could be traced: nothing is inserted, and the empty step is dropped.
@@ -248,22 +230,21 @@ bool CZM_TalvoFxExtrudeDialog::Commit()
     built->SetName(kResultName);
     CZM_TalvoObject* anchor = selection.GetFirstInOrder();
     const bool placed = anchor != nullptr
-        ? page_->InsertBeside(std::move(result), anchor, CZM_LayerFlags::None)
-        : page_->AddLayer(std::move(result), CZM_LayerFlags::None, nullptr);
+        ? Page()->InsertBeside(std::move(result), anchor, CZM_LayerFlags::None)
+        : Page()->AddLayer(std::move(result), CZM_LayerFlags::None, nullptr);
     if (!placed) {
         return false;
     }
-    if (undo_ && undo_->Recorder() != nullptr) {
-        undo_->Recorder()->RecordAddLayer(*built);
+    if (const std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); undo && undo->Recorder() != nullptr) {
+        undo->Recorder()->RecordAddLayer(*built);
     }
     return true;
 }
 
-void CZM_TalvoFxExtrudeDialog::Finish(std::uint32_t result)
+void CZM_TalvoFxExtrudeDialog::CloseWithResult(std::int32_t result)
 {
     if (overlay_ != nullptr) {
         overlay_->Clear();
     }
-    open_ = false;
-    CloseObjectDialog(*this, workspace_, undo_, static_cast<std::int32_t>(result));
+    EndWithUndoStep(result);
 }

@@ -9,17 +9,15 @@
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_edit_box_measure.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
-class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
-class CZM_UndoBracket;
 
-class CZM_TalvoFxExtrudeDialog : public CZM_Dialog {
+class CZM_TalvoFxExtrudeDialog : public CZM_EffectDialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_FX_EXTRUDE";
     static constexpr std::int32_t kDialogNumber = 2920;
@@ -48,16 +46,12 @@ private:
     void Preview();
     void PreviewIfOn();
     bool Commit();
-    void Finish(std::uint32_t result);
+    void CloseWithResult(std::int32_t result) override;
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_CanvasOverlay* overlay_;  // not owned
-    CZM_TalvoPage* page_ = nullptr;  // not owned
-    std::unique_ptr<CZM_UndoBracket> undo_;
     ZM_EXTRUDE_PARAMS params_;
     bool previewOn_ = true;
     double unitFactor_ = 1.0;
-    bool open_ = false;
 
     CZM_ControlEditBoxMeasure xOffset_;
     CZM_ControlEditBoxMeasure yOffset_;
