@@ -1,5 +1,7 @@
 #include "exchange/cad/cad_outline_join.h"
 
+#include "foundation/progress/work_limit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,13 +34,21 @@ public:
         , taken_(outlines.size(), false)
     { }
 
-    void Run()
+    /// False when the work limit stopped the join.
+    bool Run(const CZM_WorkLimit* limit)
     {
+        const auto reached = [limit](std::size_t i) {
+            return i % kJoinsPerLimitCheck == kJoinsPerLimitCheck - 1 && limit != nullptr && limit->Reached();
+        };
         for (std::size_t i = 0; i < outlines_.size(); ++i) {
+            if (reached(i))
+                return false;
             if (Open(i))
                 Index(i, outlines_[i].nodes.front().point, outlines_[i].nodes.back().point);
         }
         for (std::size_t a = 0; a < outlines_.size(); ++a) {
+            if (reached(a))
+                return false;
             if (!taken_[a] && Open(a))
                 Grow(a);
         }
@@ -51,6 +61,7 @@ public:
             ++kept;
         }
         outlines_.resize(kept);
+        return true;
     }
 
 private:
@@ -166,9 +177,9 @@ private:
 
 }  // namespace
 
-void JoinOutlineEnds(std::vector<CZM_CadOutline>& outlines, double tolerance)
+bool JoinOutlineEnds(std::vector<CZM_CadOutline>& outlines, double tolerance, const CZM_WorkLimit* limit)
 {
     if (outlines.size() < 2 || !(tolerance > 0.0))
-        return;
-    Joiner(outlines, tolerance).Run();
+        return true;
+    return Joiner(outlines, tolerance).Run(limit);
 }

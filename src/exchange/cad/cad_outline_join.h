@@ -7,7 +7,10 @@
 
 #include "exchange/cad/cad_outline.h"
 
+#include <cstddef>
 #include <vector>
+
+class CZM_WorkLimit;
 
 /// Each open outline of two or more nodes, in file order, takes up the other open outlines whose
 /// ends meet its own (within `tolerance` in x and in y, in the outlines' units), its ends moving
@@ -15,5 +18,9 @@
 /// whose first node meets the outline's last is appended; one whose last meets its first is put
 /// in front; one whose last meets its last is appended reversed, and one whose first meets its
 /// first is put in front reversed. The outlines taken up are removed; the order of the others
-/// stays.
-void JoinOutlineEnds(std::vector<CZM_CadOutline>& outlines, double tolerance);
+/// stays. False, with the outlines partly joined, when the work limit (if any) stopped it.
+[[nodiscard]] bool JoinOutlineEnds(std::vector<CZM_CadOutline>& outlines, double tolerance,
+                                   const CZM_WorkLimit* limit = nullptr);
+
+/// Outlines joined between two looks at the work limit.
+inline constexpr std::size_t kJoinsPerLimitCheck = 4096;

@@ -148,11 +148,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
     reader.SetWorkLimit(&limit);
     if (!reader.ReadFile(path))
         return reader.StoppedByWorkLimit() ? FailAtWorkLimit(limit) : Fail(reader.GetError());
-    return BuildObjects(reader.Drawing(), path.filename().string());
+    return BuildObjects(reader.Drawing(), path.filename().string(), limit);
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const CZM_DxfDrawing& drawing,
-                                                                          std::string_view name)
+                                                                          std::string_view name,
+                                                                          const CZM_WorkLimit& limit)
 {
     const double f = UnitFactor(drawing.unitCode);
     resolution_ = CZM_TalvoObject::kUnitsPerInch / f;
@@ -168,9 +169,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     const double mirror = top + bottom;
     // Touching ends are joined before any shape is made: lines drawn apart cut as one path.
     std::vector<CZM_CadOutline> outlines = drawing.outlines;
-    JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f);
+    if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+        return FailAtWorkLimit(limit);
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    for (const CZM_CadOutline& outline : outlines) {
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const CZM_CadOutline& outline = outlines[i];
+        if (i % CZM_DxfReader::kStepsPerLimitCheck == CZM_DxfReader::kStepsPerLimitCheck - 1
+            && limit.Reached())
+            return FailAtWorkLimit(limit);
         if (outline.nodes.size() < 2)
             continue;  // a lone point cuts nothing
         auto shape = std::make_unique<CZM_TalvoObjectShape>();

@@ -28,9 +28,10 @@ public:
     /// Internal units per drawing unit for a $INSUNITS code; 1 for codes without a length
     /// (unitless and the rest), whose coordinates are kept as they are.
     static double UnitFactor(int unitCode);
-    /// The shapes of a drawing read already, named `name`: the work of Import after the file.
-    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> BuildObjects(const CZM_DxfDrawing& drawing,
-                                                                std::string_view name);
+    /// The shapes of a drawing read already, named `name`: the work of Import after the file,
+    /// which stops, with null and the limit's message, when the work limit is reached.
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject>
+    BuildObjects(const CZM_DxfDrawing& drawing, std::string_view name, const CZM_WorkLimit& limit);
 
     // The outlines of the entities, in drawing units, as the reader builds them.
 

@@ -2,6 +2,7 @@
 
 #include "exchange/pdf/font_encodings.h"
 #include "exchange/pdf/pdf_objects.h"
+#include "exchange/pdf/pdf_to_unicode.h"
 
 #include <podofo/podofo.h>
 
@@ -148,8 +149,8 @@ bool CZM_PdfFont::ReadComposite(const CZM_PdfObjects& pdf, const PdfObject* font
     if (cidFont == nullptr)
         return false;
     outlines_ = EmbeddedProgram(pdf, pdf.Key(cidFont, "FontDescriptor"));
-    if (!outlines_)
-        return false;  // CIDs mean nothing to an installed font
+    if (!outlines_ && !ReadInstalledComposite(pdf, font, cidFont))
+        return false;
     defaultWidth_ = pdf.NumberOr(pdf.Key(cidFont, "DW"), 1000);
     // W: [first [w w ...]] or [first last w], repeated.
     const PdfObject* w = pdf.Key(cidFont, "W");
@@ -182,6 +183,30 @@ bool CZM_PdfFont::ReadComposite(const CZM_PdfObjects& pdf, const PdfObject* font
         }
     }
     return true;
+}
+
+bool CZM_PdfFont::ReadInstalledComposite(const CZM_PdfObjects& pdf, const PdfObject* font,
+                                         const PdfObject* cidFont)
+{
+    // CIDs mean nothing to an installed font; the characters they stand for do.
+    const std::string encoding = pdf.Name(pdf.Key(font, "Encoding"));
+    codesAreUnicode_
+        = encoding.find("UCS2") != std::string::npos || encoding.find("UTF16") != std::string::npos;
+    try {
+        if (auto data = pdf.StreamData(pdf.Key(font, "ToUnicode")); data && !data->jpeg)
+            toUnicode_
+                = ReadToUnicodeMap({reinterpret_cast<const char*>(data->bytes.data()), data->bytes.size()});
+    } catch (const PoDoFo::PdfError&) {
+        // A damaged map: only a Unicode encoding still tells the characters.
+    }
+    if (toUnicode_.empty() && !codesAreUnicode_)
+        return false;
+    std::string name = pdf.Name(pdf.Key(cidFont, "BaseFont"));
+    if (name.empty())
+        name = pdf.Name(pdf.Key(font, "BaseFont"));
+    outlines_ = CZM_OutlineFont::FromInstalled(name);
+    installedComposite_ = outlines_ != nullptr;
+    return installedComposite_;
 }
 
 bool CZM_PdfFont::ReadType3(const CZM_PdfObjects& pdf, const PdfObject* font)
@@ -227,6 +252,10 @@ std::vector<CZM_PdfFont::Character> CZM_PdfFont::Decode(std::string_view bytes) 
             const unsigned cid = static_cast<unsigned>(static_cast<std::uint8_t>(bytes[i])) << 8
                 | static_cast<std::uint8_t>(bytes[i + 1]);
             const auto width = cidWidths_.find(cid);
+            if (installedComposite_) {
+                characters.push_back(InstalledCharacter(cid));
+                continue;
+            }
             const unsigned glyph = cidToGlyph_.empty() ? cid
                 : cid < cidToGlyph_.size()             ? cidToGlyph_[cid]
                                                        : 0;
@@ -241,6 +270,20 @@ std::vector<CZM_PdfFont::Character> CZM_PdfFont::Decode(std::string_view bytes) 
         characters.push_back({code, type3_ ? code : glyphs_[code], width / 1000.0, code == 32});
     }
     return characters;
+}
+
+CZM_PdfFont::Character CZM_PdfFont::InstalledCharacter(unsigned code) const
+{
+    const auto mapped = toUnicode_.find(code);
+    const char32_t character = mapped != toUnicode_.end() ? mapped->second : codesAreUnicode_ ? code : 0;
+    const unsigned glyph = character != 0 ? outlines_->GlyphOfUnicode(character) : 0;
+    // The file's widths are by CID, which the code is under the identity encodings only; under a
+    // Unicode encoding the installed font's own advance stands in.
+    const auto width = cidWidths_.find(code);
+    const double advance = codesAreUnicode_ ? outlines_->AdvanceOf(glyph) * 1000.0
+        : width != cidWidths_.end()         ? width->second
+                                            : defaultWidth_;
+    return {code, glyph, advance / 1000.0, false};
 }
 
 const CZM_OutlineFont::Outline* CZM_PdfFont::OutlineOf(unsigned glyph) const

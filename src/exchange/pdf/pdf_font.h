@@ -5,7 +5,8 @@
 // Simple fonts (Type 1, TrueType, their multiple-master and CFF forms) take one byte a code and
 // map codes to glyphs through their encoding; composite fonts (Type 0) take two bytes a code and
 // map the CID to a glyph. Embedded font programs are drawn as they are; fonts without one are
-// drawn with the installed font fontconfig gives for their name. Type 3 fonts draw each code with
+// drawn with the installed font fontconfig gives for their name, a composite one through the
+// characters its codes stand for. Type 3 fonts draw each code with
 // a content stream of their own, which the page reader runs.
 #pragma once
 
@@ -53,9 +54,14 @@ private:
     CZM_PdfFont() = default;
     bool ReadSimple(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* font);
     bool ReadComposite(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* font);
+    /// A composite font with no program: the installed font of its name, and its codes' characters.
+    bool ReadInstalledComposite(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* font,
+                                const PoDoFo::PdfObject* cidFont);
     bool ReadType3(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* font);
     void ReadEncoding(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* font, bool builtInFirst);
     void MapSimpleGlyphs(bool symbolic);
+    /// The character of a code of a composite font drawn with an installed font.
+    Character InstalledCharacter(unsigned code) const;
 
     std::shared_ptr<CZM_OutlineFont> outlines_;
     bool composite_ = false;
@@ -69,6 +75,12 @@ private:
     std::map<unsigned, double> cidWidths_;
     double defaultWidth_ = 1000.0;
     std::vector<unsigned> cidToGlyph_;
+    // Composite fonts without a program of their own: the character of each code, through the
+    // font's ToUnicode map or, for the predefined Unicode encodings, the code itself; the glyph
+    // is the installed font's for that character.
+    bool installedComposite_ = false;
+    bool codesAreUnicode_ = false;
+    std::map<unsigned, char32_t> toUnicode_;
     // Type 3 fonts.
     std::array<double, 6> fontMatrix_ {0.001, 0, 0, 0.001, 0, 0};
     std::map<unsigned, const PoDoFo::PdfObject*> procedures_;

@@ -2,6 +2,7 @@
 
 #include "exchange/filled_subpaths.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/stroke_area.h"
 #include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_gradient.h"
@@ -1888,14 +1889,46 @@ private:
         if (pattern) {
             (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
         }
-        AddInPaintOrder(e, ctm, style, std::move(shape), parent, cut);
+        std::unique_ptr<CZM_TalvoObject> stroke = GradientStroke(e, ctm, style, *shape);
+        AddInPaintOrder(e, ctm, style, std::move(shape), std::move(stroke), parent, cut);
     }
 
-    /// Adds the shape and its markers in the style's paint order. A stroke painted under the fill,
-    /// or with the markers between the two, is a copy of the outline of its own that is printed but
-    /// never cut, so the blade still goes round the outline once.
+    /// A stroke painted with a gradient, which the model paints only as a fill: the area the
+    /// stroke covers as a shape filled with the gradient, printed but not cut, and the shape's own
+    /// stroke taken away, so that the blade follows the outline once. Null for any other stroke,
+    /// and for a dashed one, which keeps the gradient's mean colour.
+    std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
+                                                    const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
+    {
+        CZM_StrokeType line = CZM_StrokeType::None;
+        (void)shape.GetStrokeType(line);
+        if (line == CZM_StrokeType::None || style.stroke.kind != CZM_SvgPaint::Kind::Url
+            || IsPattern(style.stroke.url) || !style.dashes.empty()
+            || !svg::GradientAverageColor(document_, style.stroke.url)) {
+            return nullptr;
+        }
+        auto area = std::make_unique<CZM_TalvoObjectShape>();
+        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
+        if (!StrokeArea(shape.GetPathList(), width, style.join, style.strokeMiter, area->GetPathList())) {
+            return nullptr;
+        }
+        area->SetStrokeType(CZM_StrokeType::None);
+        AddGradient(e, ctm, style.stroke.url, *area);
+        (void)area->SetFillAlpha(style.strokeOpacity * style.opacity);
+        area->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        area->SetBoundsFromPathList(area->GetPathList());
+        shape.SetStrokeType(CZM_StrokeType::None);
+        ++shapeCount_;
+        return area;
+    }
+
+    /// Adds the shape, its stroke when that is a shape of its own (`stroke`, else null), and its
+    /// markers in the style's paint order. A stroke painted under the fill, or with the markers
+    /// between the two, becomes a copy of the outline of its own that is printed but never cut,
+    /// so the blade still goes round the outline once.
     void AddInPaintOrder(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
-                         std::unique_ptr<CZM_TalvoObject> shape, CZM_TalvoObject& parent, CZM_CutDrawType cut)
+                         std::unique_ptr<CZM_TalvoObject> shape, std::unique_ptr<CZM_TalvoObject> stroke,
+                         CZM_TalvoObject& parent, CZM_CutDrawType cut)
     {
         using Layer = CZM_SvgComputedStyle::PaintLayer;
         const auto& order = style.paintOrder;
@@ -1907,8 +1940,8 @@ private:
         (void)shape->GetStrokeType(line);
         const bool filled = fill != CZM_FillType::None;
         const bool stroked = line != CZM_StrokeType::None;
-        std::unique_ptr<CZM_TalvoObject> stroke;
-        if (filled && stroked && (rank(Layer::Stroke) < rank(Layer::Fill) || rank(Layer::Markers) == 1)) {
+        if (!stroke && filled && stroked
+            && (rank(Layer::Stroke) < rank(Layer::Fill) || rank(Layer::Markers) == 1)) {
             stroke = shape->Clone(CZM_CloneFlags::Geometry,
                                   CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Names);
             stroke->SetFillType(CZM_FillType::None);

@@ -2,6 +2,7 @@
 #include "exchange/cad/object_importer_dxf.h"
 
 #include "cad_test_support.h"
+#include "exchange/cad/cad_outline_join.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "support/reached_work_limits.h"
@@ -285,6 +286,16 @@ TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)
     const auto object = Import(manyEntities);
     ASSERT_TRUE(object) << importer.GetLastError();
     EXPECT_EQ(object->GetChildCount(), 2000);
+    // Joining the ends of many read outlines stops at the limit too: a chain of touching segments.
+    std::vector<CZM_CadOutline> chain(3 * kJoinsPerLimitCheck);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        chain[i].MoveTo({static_cast<double>(i), 0});
+        chain[i].LineTo({static_cast<double>(i + 1), 0});
+    }
+    for (const auto& c : reached.Cases())
+        EXPECT_FALSE(JoinOutlineEnds(chain, 1e-6, &c.limit)) << c.message;
+    EXPECT_TRUE(JoinOutlineEnds(chain, 1e-6));
+    EXPECT_EQ(chain.size(), 1u);
 }
 
 TEST_F(DxfImport, ArcsAreCutInSixteenthsOfACircle)

@@ -3,6 +3,8 @@
 // state's spacing, scaling and rise, and the rendering modes that stroke, hide or clip.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/png_image.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
 #include "pdf_test_file.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
@@ -99,4 +101,59 @@ TEST(PdfText, EmbeddedFontProgramsMatchPoppler)
     cairo_surface_destroy(surface);
     // pdftoppm moves the stems of TrueType glyphs onto whole pixels, so edges differ a little more.
     EXPECT_LT(DifferenceFromPoppler(source, 1, dir), 0.02);
+}
+
+TEST(PdfText, CompositeFontsWithoutAProgramDrawTheInstalledFontsCharacters)
+{
+    // Each page sets H and i apart: in a simple font, then in composite fonts of the same name
+    // that carry no program, whose codes reach the characters through a ToUnicode map (codes
+    // 1 and 2, under the identity encoding) or are the characters themselves (a Unicode encoding).
+    const std::string simple
+        = "<< /Font << /F << /Type /Font /Subtype /TrueType /BaseFont /LiberationSans >> >> >>";
+    const auto composite = [](const std::string& encoding, const std::string& extra) {
+        return "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /LiberationSans /Encoding /"
+            + encoding
+            + " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /LiberationSans "
+              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+              "/FontDescriptor << /Type /FontDescriptor /FontName /LiberationSans /Flags 32 >> >>] "
+            + extra + " >> >> >>";
+    };
+    marlo::test::TestPdf pdf;
+    const int toUnicode = pdf.AddStream("",
+                                        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                                        "1 beginbfchar <0001> <0048> endbfchar\n"
+                                        "1 beginbfrange <0002> <0002> [<00690301>] endbfrange\n"
+                                        "endcmap CMapName currentdict /CMap defineresource pop end end");
+    const auto page = [](const char* h, const char* i) {
+        return std::string("BT /F 40 Tf 10 10 Td ") + h + " Tj ET BT /F 40 Tf 60 10 Td " + i + " Tj ET";
+    };
+    pdf.AddPage(page("(H)", "(i)"), simple);
+    pdf.AddPage(page("<0001>", "<0002>"),
+                composite("Identity-H", "/ToUnicode " + std::to_string(toUnicode) + " 0 R"));
+    pdf.AddPage(page("<0048>", "<0069>"), composite("UniGB-UCS2-H", ""));
+    const std::string file = pdf.Build();
+    std::vector<std::vector<std::pair<double, double>>> pages;
+    for (int index = 0; index < 3; ++index) {
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = importer.ImportPageFromMemory(marlo::test::Bytes(file), index,
+                                                  CZM_ImportFlags::KeepPlacement, "text.pdf");
+        ASSERT_NE(root, nullptr) << "page " << index + 1 << ": " << importer.GetLastError();
+        std::vector<std::pair<double, double>> nodes;
+        std::vector<CZM_TalvoObject*> stack {root.get()};
+        while (!stack.empty()) {
+            CZM_TalvoObject* object = stack.back();
+            stack.pop_back();
+            for (const CZM_TalvoPath* path : object->GetPathList().Paths()) {
+                for (const auto& node : path->Nodes())
+                    nodes.emplace_back(node->x, node->y);
+            }
+            for (const auto& child : object->Children())
+                stack.push_back(child.get());
+        }
+        pages.push_back(std::move(nodes));
+    }
+    ASSERT_GT(pages[0].size(), 10u);
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_EQ(pages[2], pages[0]);
 }

@@ -128,6 +128,62 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
     }
 }
 
+TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
+{
+    const std::string gradient = "<linearGradient id='g'><stop offset='0' stop-color='#f00'/>"
+                                 "<stop offset='1' stop-color='#00f'/></linearGradient>";
+    const struct {
+        const char* shape;
+        double left, top, right, bottom;  // the stroke's area, in the file's pixels
+    } cases[] = {
+        // A closed outline's band reaches half the width to each side.
+        {"<rect x='20' y='20' width='60' height='40' fill='#ccc' stroke='url(#g)' stroke-width='10'/>", 15,
+         15, 85, 65},
+        // An open line ends where it ends.
+        {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10'/>", 10, 45, 90, 55},
+    };
+    constexpr double kPixel = kUnits / 96.0;
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width='100' height='100'", "<defs>" + gradient + "</defs>" + c.shape),
+                         CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 2u) << c.shape;
+        // The outline itself, cut once and unstroked; over it the stroke's area in the gradient.
+        CZM_StrokeType stroke = CZM_StrokeType::Color;
+        CZM_FillType fill = CZM_FillType::None;
+        CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+        (void)leaves[0]->GetStrokeType(stroke);
+        (void)leaves[0]->GetCutDrawType(cut);
+        EXPECT_EQ(stroke, CZM_StrokeType::None) << c.shape;
+        EXPECT_EQ(cut, CZM_CutDrawType::Cut) << c.shape;
+        (void)leaves[1]->GetFillType(fill);
+        (void)leaves[1]->GetCutDrawType(cut);
+        EXPECT_EQ(fill, CZM_FillType::Gradient) << c.shape;
+        EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint) << c.shape;
+        const CZM_Bounds& area = leaves[1]->GetTightBox();
+        EXPECT_NEAR(area.left, c.left * kPixel, 0.5) << c.shape;
+        EXPECT_NEAR(area.top, c.top * kPixel, 0.5) << c.shape;
+        EXPECT_NEAR(area.right, c.right * kPixel, 0.5) << c.shape;
+        EXPECT_NEAR(area.bottom, c.bottom * kPixel, 0.5) << c.shape;
+    }
+    // A dashed gradient stroke stays a stroke, in the gradient's mean colour.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(
+        importer,
+        Svg("width='100' height='100'",
+            "<defs>" + gradient + "</defs><path d='M10 50 H90' stroke='url(#g)' stroke-dasharray='5'/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 1u);
+    CZM_StrokeType stroke = CZM_StrokeType::None;
+    (void)leaves[0]->GetStrokeType(stroke);
+    EXPECT_EQ(stroke, CZM_StrokeType::Color);
+}
+
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
 {
     struct Case {
