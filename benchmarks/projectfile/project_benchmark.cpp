@@ -1,16 +1,19 @@
 // Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
-// each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 show that both grow
-// linearly.
+// each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 and 100,000 show that
+// both grow linearly. "peak_kB_per_object" is the memory an open takes at its peak, the opened
+// project included, for each shape.
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
+#include "support/peak_memory.h"
 #include "support/temp_dir.h"
 #include "ten_node_shape.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,15 +51,19 @@ void BM_OpenProject(benchmark::State& state)
             return;
         }
     }
+    double peak = 0.0;
     for (auto _ : state) {
+        const marlo::bench::PeakMemory memory;
         CZM_TalvoDocument opened;
         if (!CZM_TalvoDrelmV4().Load(dir / "big.drelm4", opened, 0))
             state.SkipWithError("open failed");
+        peak = std::max(peak, memory.PeakKilobytes());
     }
     state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
+    state.counters["peak_kB_per_object"] = peak / static_cast<double>(state.range(0));
 }
 
 BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,22 +15,19 @@ bool CZM_TalvoDrelmState::AddUniqueName(std::string_view name)
 
 void CZM_TalvoDrelmState::AddSelectedId(std::int32_t id)
 {
+    waitingSelectionRecords[id].push_back(selectionRecords.size());
     selectionRecords.push_back({id, nullptr});
-    pendingSelectedIds.push_back(id);
 }
 
 void CZM_TalvoDrelmState::LinkSelectedObject(CZM_TalvoObject& object)
 {
-    const std::int32_t id = object.GetId();
-    const auto pending = std::find(pendingSelectedIds.begin(), pendingSelectedIds.end(), id);
-    if (pending == pendingSelectedIds.end())
+    const auto waiting = waitingSelectionRecords.find(object.GetId());
+    if (waiting == waitingSelectionRecords.end())
         return;
-    const auto record
-        = std::find_if(selectionRecords.begin(), selectionRecords.end(),
-                       [id](const SelectionRecord& r) { return r.objectId == id && r.object == nullptr; });
-    if (record != selectionRecords.end())
-        record->object = &object;
-    pendingSelectedIds.erase(pending);
+    selectionRecords[waiting->second.front()].object = &object;
+    waiting->second.pop_front();
+    if (waiting->second.empty())
+        waitingSelectionRecords.erase(waiting);
 }
 
 std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()
@@ -41,6 +38,7 @@ std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()
             objects.push_back(record.object);
     }
     selectionRecords.clear();
+    waitingSelectionRecords.clear();
     return objects;
 }
 

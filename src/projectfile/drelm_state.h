@@ -9,9 +9,11 @@
 #include "projectfile/held_pictures.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CZM_TalvoDocument;
@@ -67,7 +69,7 @@ public:
     /// Gives the first waiting selection record with the object's id its object.
     void LinkSelectedObject(CZM_TalvoObject& object);
     /// The objects of the records in record order (records that never got one are left out),
-    /// then empties the records; the pending ids stay for the rest of the file.
+    /// then empties the records.
     std::vector<CZM_TalvoObject*> TakeSelectedObjects();
     /// Makes the page's selection the objects of the records, as TakeSelectedObjects gives them.
     void ApplySelection(CZM_TalvoSelection& selection);
@@ -107,5 +109,7 @@ public:
     CZM_FilePath projectFile;
     CZM_DrelmDamage damage = CZM_DrelmDamage::None;
     std::vector<SelectionRecord> selectionRecords;
-    std::vector<std::int32_t> pendingSelectedIds;
+    /// The records still without an object, by id, each id's in record order: a page whose every
+    /// object is selected links each one without a search.
+    std::unordered_map<std::int32_t, std::deque<std::size_t>> waitingSelectionRecords;
 };

@@ -4,7 +4,6 @@
 #include "document/page.h"
 #include "foundation/binary/base64.h"
 #include "foundation/files/safe_file_writer.h"
-#include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer_memory.h"
 #include "objects/draw/draw_context.h"
 #include "projectfile/drelm_v4_xml.h"
@@ -329,7 +328,7 @@ void CZM_TalvoDrelmV4::WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& wri
     writer.WriteText("</talvo4_data>\n");
 }
 
-// ---- Loading
+// ---- Loading (the reading of the file itself is in drelm_v4_project_reader.cpp)
 
 bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument& document,
                             std::uint32_t loadFlags)
@@ -337,58 +336,18 @@ bool CZM_TalvoDrelmV4::Load(const std::filesystem::path& path, CZM_TalvoDocument
     State().projectFile = CZM_FilePath(path);
     State().document = &document;
     SetError(CZM_DrelmError::None);
-    const bool insert = HasFlag(loadFlags, CZM_DrelmLoadFlags::Insert);
     State().loadMode = 0;
-    if (insert) {
+    if (HasFlag(loadFlags, CZM_DrelmLoadFlags::Insert)) {
         State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::Insert);
         if (HasFlag(loadFlags, CZM_DrelmLoadFlags::KeepPagesApart))
             State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepPagesApart);
         if (HasFlag(loadFlags, CZM_DrelmLoadFlags::ReplaceLoneEmptyPage))
             State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::ReplaceLoneEmptyPage);
     }
-
-    CZM_XmlReader reader;
-    CZM_XmlNode root;
-    if (!reader.LoadFile(path) || !reader.GetRoot(root)) {
-        SetError(CZM_DrelmError::Parse);
-        return false;
-    }
-    if (insert)
-        document.SetSourceLabel(" (" + path.stem().string() + ")");
-
-    bool found = false;
-    bool result = false;
-    ForEachChild(root, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (found || name != "zorvek_file")
-            return;
-        State().versionMajor
-            = Attribute(child, "version_major") ? Attribute(child, "version_major")->GetInt(0) : 0;
-        State().versionMinor
-            = Attribute(child, "version_minor") ? Attribute(child, "version_minor")->GetInt(0) : 0;
-        ForEachChild(child, [&](const CZM_XmlNode& item, const std::string& itemName) {
-            if (found)
-                return;
-            if (itemName == "project_notes" && !insert) {
-                CZM_TalvoProjectInfo& info = document.GetProjectInfo();
-                (void)ReadProjectNotes(info, item);
-                State().projectId = static_cast<std::int32_t>(info.id);
-            } else if (itemName == "project_help" && !insert) {
-                (void)ReadProjectHelp(document.GetProjectInfo(), item);
-            } else if (itemName == "talvo4_data") {
-                SetVariant(1);
-                found = true;
-                result = ReadData(document, item);
-            }
-        });
-    });
-    if (!found) {
-        SetError(CZM_DrelmError::NoData);
-        return false;
-    }
-    return result;
+    return ReadProject(path, document);
 }
 
-bool CZM_TalvoDrelmV4::ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& element)
+void CZM_TalvoDrelmV4::ReadDataSettings(CZM_TalvoDocument& document, const CZM_XmlNode& element)
 {
     const bool insert = HasMode(State().loadMode, CZM_DrelmLoadMode::Insert);
     if (!insert)
@@ -446,18 +405,15 @@ bool CZM_TalvoDrelmV4::ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& 
             }
         }
     }
+}
 
-    bool ok = true;
-    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (ok && name == "pages")
-            ok = ReadPages(document, child);
-    });
+void CZM_TalvoDrelmV4::FinishData(CZM_TalvoDocument& document)
+{
     if (document.GetPageCount() == 0)
         document.AppendPage(document.CreatePage());
     document.UpdateCutArea();
     document.RaiseNextPageId(State().largestPageId);
     CZM_TalvoObject::RaiseNextId(State().largestObjectId);
-    return ok;
 }
 
 // ---- Pages
@@ -477,28 +433,11 @@ void CZM_TalvoDrelmV4::WritePages(CZM_TalvoDocument& document, CZM_XmlWriter& wr
     writer.WriteText("</pages>\n");
 }
 
-bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode& element)
+void CZM_TalvoDrelmV4::PlacePages(CZM_TalvoDocument& document,
+                                  std::vector<std::unique_ptr<CZM_TalvoPage>> pages, int current)
 {
     const std::uint32_t mode = State().loadMode;
     const bool insert = HasMode(mode, CZM_DrelmLoadMode::Insert);
-    int current = Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0;
-
-    // Every page is read before any is placed, so that a file this program cannot read whole
-    // leaves the open document as it was.
-    std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
-    bool ok = true;
-    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
-        if (!ok || name != "page")
-            return;
-        std::unique_ptr<CZM_TalvoPage> page = document.CreatePage();
-        // An object this program cannot build is reported rather than left out.
-        ok = ReadPage(*page, child);
-        if (ok)
-            pages.push_back(std::move(page));
-    });
-    if (!ok)
-        return false;
-
     for (std::size_t index = 0; index < pages.size(); ++index) {
         std::unique_ptr<CZM_TalvoPage>& page = pages[index];
         if (insert)
@@ -525,5 +464,4 @@ bool CZM_TalvoDrelmV4::ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode&
         }
     }
     document.SetCurrentPageIndex(current);
-    return true;
 }

@@ -11,9 +11,11 @@
 // when every object could be stored.
 #pragma once
 
+#include "foundation/xml/xml_node.h"
 #include "projectfile/drelm.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -39,7 +41,6 @@ struct CZM_TalvoRhinestoneSettings;
 struct CZM_TalvoPierceSettings;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
-class CZM_XmlNode;
 class CZM_XmlWriter;
 class CZM_TalvoObjectImage;
 struct CZM_Matrix;
@@ -107,11 +108,19 @@ public:
     void WriteProjectHelp(const CZM_TalvoProjectInfo& info, CZM_XmlWriter& writer);
     bool ReadProjectHelp(CZM_TalvoProjectInfo& info, const CZM_XmlNode& element);
     void WriteData(CZM_TalvoDocument& document, CZM_XmlWriter& writer);
-    bool ReadData(CZM_TalvoDocument& document, const CZM_XmlNode& element);
+    /// The mat settings of a `talvo4_data` element, read before its pages; a new document is
+    /// reset first.
+    void ReadDataSettings(CZM_TalvoDocument& document, const CZM_XmlNode& element);
+    /// What follows the pages: a document without pages gets an empty one, and the counters of
+    /// new page and object ids pass every id read.
+    void FinishData(CZM_TalvoDocument& document);
 
     // ---- Pages
     void WritePages(CZM_TalvoDocument& document, CZM_XmlWriter& writer);
-    bool ReadPages(CZM_TalvoDocument& document, const CZM_XmlNode& element);
+    /// Places the pages of one `pages` element, all read, in the document (or, inserting, their
+    /// objects on its current page) and makes the element's current page the document's.
+    void PlacePages(CZM_TalvoDocument& document, std::vector<std::unique_ptr<CZM_TalvoPage>> pages,
+                    int current);
     /// One `page` element; also the entry of the undo and autosave writers.
     void WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer);
     bool ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element);
@@ -139,8 +148,15 @@ public:
     /// objects nest deeper than kMaxObjectNesting levels.
     bool ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element);
     /// A new object of the class the element name chooses, read; null when it cannot be built.
+    /// An element the project reader has read already, as it ended, gives the object built then.
     std::unique_ptr<CZM_TalvoObject> CreateObjectForElement(std::string_view name,
                                                             const CZM_XmlNode& element);
+    /// A new, unread object of the class the element name (and its attributes) choose.
+    std::unique_ptr<CZM_TalvoObject> NewObjectForElement(std::string_view name, const CZM_XmlNode& element);
+    /// Reads a new object from its element and links it to the page's selection; null when it
+    /// cannot be built.
+    std::unique_ptr<CZM_TalvoObject> ReadNewObject(std::unique_ptr<CZM_TalvoObject> object,
+                                                   const CZM_XmlNode& element);
     bool ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& element);
     bool ReadObjectGroup(CZM_TalvoObject& object, const CZM_XmlNode& element);
     bool ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element);
@@ -249,6 +265,14 @@ public:
                                        std::uint32_t pathSeed, std::uint32_t pathNumber);
 
 private:
+    friend class CZM_DrelmV4ProjectReader;
+
+    /// An object the project reader has read from an element now left empty in the file's tree.
+    struct ReadObjectEntry {
+        CZM_XmlNode element;
+        std::unique_ptr<CZM_TalvoObject> object;  // null: the element gives no object
+    };
+
     struct PointPair {
         double x = 0.0;
         double y = 0.0;
@@ -268,6 +292,8 @@ private:
     /// Marks the save as failed because of an object kind that cannot be stored.
     void RefuseObject();
     void WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// Reads the project file element by element, as the load mode of the state says.
+    bool ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document);
     /// Reads the children of an `objects`, `shape` or `group` element of a container.
     bool ReadContainerChildren(CZM_TalvoObject& container, const CZM_XmlNode& element);
 
@@ -277,5 +303,8 @@ private:
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
     int depth_ = 0;  // nesting of the object being read
+    // The objects read already of the object or page being read now, in file order; owned by
+    // the project reader.
+    std::deque<ReadObjectEntry>* readObjects_ = nullptr;
     std::string_view cursor_;  // the rest of the point text being parsed
 };

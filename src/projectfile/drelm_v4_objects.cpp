@@ -307,33 +307,48 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::CreateObjectForElement(std::string_view name,
                                                                           const CZM_XmlNode& element)
 {
+    if (readObjects_ != nullptr && !readObjects_->empty()
+        && readObjects_->front().element.IsSameElement(element)) {
+        std::unique_ptr<CZM_TalvoObject> object = std::move(readObjects_->front().object);
+        readObjects_->pop_front();
+        return object;
+    }
     if (depth_ >= kMaxObjectNesting) {
         SetError(CZM_DrelmError::TooDeep);
         return nullptr;
     }
-    std::unique_ptr<CZM_TalvoObject> object;
+    return ReadNewObject(NewObjectForElement(name, element), element);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::NewObjectForElement(std::string_view name,
+                                                                       const CZM_XmlNode& element)
+{
     if (name == "group")
-        object = std::make_unique<CZM_TalvoObjectGroup>();
-    else if (name == "group_folder")
-        object = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    else if (name == "group_text")
-        object = std::make_unique<CZM_TalvoObjectGroupText>();
-    else if (name == "group_text_vert")
-        object = std::make_unique<CZM_TalvoObjectGroupTextVertical>();
-    else if (name == "group_text_arch")
-        object = std::make_unique<CZM_TalvoObjectGroupTextArch>();
-    else if (name == "group_text_path")
-        object = std::make_unique<CZM_TalvoObjectGroupTextPath>();
-    else if (name == "group_path")
-        object = std::make_unique<CZM_TalvoObjectGroupPath>();
-    else if (name == "image")
-        object = std::make_unique<CZM_TalvoObjectImage>();
-    else if (name == "shape_rhinestone")
-        object = std::make_unique<CZM_TalvoObjectRhinestone>();
-    else if (const auto clip = Attribute(element, "clip"); name == "shape" && clip && clip->GetBool())
-        object = std::make_unique<CZM_TalvoObjectClipShape>();
-    else
-        object = std::make_unique<CZM_TalvoObjectShape>();
+        return std::make_unique<CZM_TalvoObjectGroup>();
+    if (name == "group_folder")
+        return std::make_unique<CZM_TalvoObjectGroupFolder>();
+    if (name == "group_text")
+        return std::make_unique<CZM_TalvoObjectGroupText>();
+    if (name == "group_text_vert")
+        return std::make_unique<CZM_TalvoObjectGroupTextVertical>();
+    if (name == "group_text_arch")
+        return std::make_unique<CZM_TalvoObjectGroupTextArch>();
+    if (name == "group_text_path")
+        return std::make_unique<CZM_TalvoObjectGroupTextPath>();
+    if (name == "group_path")
+        return std::make_unique<CZM_TalvoObjectGroupPath>();
+    if (name == "image")
+        return std::make_unique<CZM_TalvoObjectImage>();
+    if (name == "shape_rhinestone")
+        return std::make_unique<CZM_TalvoObjectRhinestone>();
+    if (const auto clip = Attribute(element, "clip"); name == "shape" && clip && clip->GetBool())
+        return std::make_unique<CZM_TalvoObjectClipShape>();
+    return std::make_unique<CZM_TalvoObjectShape>();
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::ReadNewObject(std::unique_ptr<CZM_TalvoObject> object,
+                                                                 const CZM_XmlNode& element)
+{
     const int fresh = object->GetId();
     ++depth_;
     const bool read = ReadObject(*object, element);

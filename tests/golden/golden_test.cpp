@@ -251,4 +251,23 @@ TEST_F(GoldenTest, EveryKindSavesAndCutsAsCheckedIn)
     ExpectGolden("every_kind.plt", ReadFileBytes(cut));
 }
 
+// Reading is checked by writing again: the checked-in project, opened and saved with the same
+// draws, gives its own bytes, so every kind reads back to the objects that wrote it. Only the
+// number a pattern's picture is given as it is read depends on the pictures read before it.
+TEST_F(GoldenTest, EveryKindOpensToTheProjectThatSavedIt)
+{
+    const auto withoutPictureNumber = [](const std::string& saved) {
+        static const std::regex number(R"re( img_data_id2="\d+")re");
+        return std::regex_replace(saved, number, "");
+    };
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(SourcePath("tests/golden/every_kind.mq4"), opened, 0));
+    const std::filesystem::path again = dir_.path() / "again.mq4";
+    CZM_TalvoDrelmV4 codec;
+    codec.SeedDraws(1);
+    ASSERT_TRUE(codec.Save(again, opened, 0)) << static_cast<int>(codec.Error());
+    EXPECT_EQ(withoutPictureNumber(Normalised(ReadFileBytes(again))),
+              withoutPictureNumber(ReadFileBytes(SourcePath("tests/golden/every_kind.mq4"))));
+}
+
 }  // namespace

@@ -22,7 +22,7 @@ TEST(DrelmState, SelectionRecordsKeepFileOrderAndSkipObjectsNeverRead)
     state.LinkSelectedObject(*first);  // a second sighting links nothing more
     EXPECT_EQ(state.TakeSelectedObjects(), (std::vector<CZM_TalvoObject*> {second.get(), first.get()}));
     EXPECT_TRUE(state.selectionRecords.empty());
-    EXPECT_EQ(state.pendingSelectedIds, std::vector<std::int32_t> {-5});
+    EXPECT_TRUE(state.waitingSelectionRecords.empty());
 }
 
 TEST(DrelmState, ApplySelectionReplacesThePageSelection)

@@ -488,6 +488,16 @@ TEST_F(DrelmV4Test, InsertAddsPagesWithFreshIdsAndKeepsTheOpenProject)
     EXPECT_FALSE(codec.Load(partial, open, 1 | 2));
     EXPECT_EQ(codec.Error(), CZM_DrelmError::BadPicture);
     EXPECT_EQ(open.GetPageCount(), 2);
+
+    // Nor does one whose pages are whole but whose end is missing: the file is read element by
+    // element, and its pages wait until the last one has been checked.
+    const std::string whole = ReadFileBytes(path);
+    const std::filesystem::path cut = dir_ / "cut.drelm";
+    ASSERT_TRUE(WriteFileBytes(cut, whole.substr(0, whole.rfind("</pages>") + 8)));
+    EXPECT_FALSE(codec.Load(cut, open, 1 | 2));
+    EXPECT_EQ(codec.Error(), CZM_DrelmError::Parse);
+    EXPECT_EQ(open.GetPageCount(), 2);
+    EXPECT_EQ(open.GetPageAt(0)->GetRoot().GetChildCount(), 2);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ public:
     bool GetAttributes(CZM_XmlAttributes& out) const;
     /// Binds out to this element's element children; false for an attribute value.
     bool GetChildren(CZM_XmlNodeList& out) const;
+    /// True when both handles point at one element.
+    bool IsSameElement(const CZM_XmlNode& other) const { return node_ != nullptr && node_ == other.node_; }
 
 private:
     friend class CZM_XmlReader;

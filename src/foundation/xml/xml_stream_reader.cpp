@@ -1,14 +1,15 @@
 #include "foundation/xml/xml_stream_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <fstream>
 #include <memory>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include "foundation/files/file_path.h"
 #include "foundation/xml/libxml_settings.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 // before the first record is read.
 using xml_settings::kParseOptions;
 using xml_settings::QuietLibxml;
+
+/// The parser is fed this much of the file at a time.
+constexpr std::size_t kPieceSize = 256 * 1024;
 
 void IgnoreStructuredMessage(void*, xmlErrorPtr)
 { }
@@ -32,9 +36,10 @@ bool SkipMarkup(std::string_view text, std::size_t& at, std::string_view open, s
     return true;
 }
 
-/// True when the prolog (what precedes the root element) holds a document type declaration.
-/// Only white space, the XML declaration, processing instructions and comments may precede the
-/// root, and a declaration after it is not well-formed, so this is the one place to look.
+/// True when the prolog (what precedes the root element) holds a document type declaration, as
+/// far as the text reaches. Only white space, the XML declaration, processing instructions and
+/// comments may precede the root, and a declaration after it is not well-formed, so this is the
+/// one place to look. A prolog longer than the text is left to the parser's own refusal.
 bool DeclaresDocumentType(std::string_view text)
 {
     std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -54,7 +59,6 @@ std::string_view ToView(const xmlChar* text)
     return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
 }
 
-/// Frees every child of the node: records already handed out, and the text between them.
 void FreeChildren(xmlNodePtr node)
 {
     while (node->children != nullptr) {
@@ -64,22 +68,63 @@ void FreeChildren(xmlNodePtr node)
     }
 }
 
+/// Where the bytes come from: the pieces of a file or of a text in memory.
+class CZM_XmlSource {
+public:
+    virtual ~CZM_XmlSource() = default;
+    /// The next piece; empty at the end. False when the bytes cannot be read.
+    [[nodiscard]] virtual bool Next(std::string_view& piece) = 0;
+};
+
+class CZM_XmlTextSource final : public CZM_XmlSource {
+public:
+    explicit CZM_XmlTextSource(std::string_view text)
+        : rest_(text)
+    { }
+    bool Next(std::string_view& piece) override
+    {
+        piece = rest_.substr(0, kPieceSize);
+        rest_.remove_prefix(piece.size());
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+class CZM_XmlFileSource final : public CZM_XmlSource {
+public:
+    explicit CZM_XmlFileSource(const std::filesystem::path& path)
+        : file_(path, std::ios::binary)
+        , buffer_(std::make_unique<std::array<char, kPieceSize>>())
+    { }
+    bool IsOpen() const { return file_.is_open(); }
+    bool Next(std::string_view& piece) override
+    {
+        file_.read(buffer_->data(), static_cast<std::streamsize>(buffer_->size()));
+        if (file_.bad())
+            return false;
+        piece = std::string_view(buffer_->data(), static_cast<std::size_t>(file_.gcount()));
+        return true;
+    }
+
+private:
+    std::ifstream file_;
+    std::unique_ptr<std::array<char, kPieceSize>> buffer_;
+};
+
 }  // namespace
 
-/// The parse of one file. libxml2's own tree builder builds the root, the section and each
-/// wanted record; these hooks sit in front of it, hand each record out as it ends and free it,
-/// and keep every element that is not wanted from being built at all. Levels count the elements
-/// open around a node: the root is at level 0, the section at 1, its records at 2.
+/// The parse of one document. libxml2's own tree builder builds each element the handler wants;
+/// these hooks sit in front of it, tell the handler of each element as it starts and ends, free
+/// what the handler is done with, and keep every element it skips from being built at all.
 class CZM_XmlStreamParse {
 public:
-    CZM_XmlStreamParse(std::string_view section, const std::span<const std::string_view>* names,
-                       const CZM_XmlStreamReader::Visit& visit)
-        : section_(section)
-        , names_(names)
-        , visit_(visit)
+    explicit CZM_XmlStreamParse(CZM_XmlStreamHandler& handler)
+        : handler_(handler)
     { }
 
-    [[nodiscard]] bool Run(std::string_view text);
+    [[nodiscard]] bool Run(CZM_XmlSource& source);
 
 private:
     static CZM_XmlStreamParse& Of(void* context)
@@ -87,7 +132,11 @@ private:
         return *static_cast<CZM_XmlStreamParse*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
     bool Building() const { return skipFrom_ < 0; }
-    bool Wanted(int level, std::string_view name) const;
+    void Stop(void* context)
+    {
+        stopped_ = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
 
     static void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
                              const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
@@ -100,26 +149,11 @@ private:
     static void Instruction(void* context, const xmlChar* target, const xmlChar* data);
     static void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*);
 
-    std::string_view section_;
-    const std::span<const std::string_view>* names_;  // null: every record is wanted
-    const CZM_XmlStreamReader::Visit& visit_;
-    int level_ = 0;  // the level of the next element to open
+    CZM_XmlStreamHandler& handler_;
+    int level_ = 0;  // the level of the next element to open; the root is at level 0
     int skipFrom_ = -1;  // the level of the outermost element not being built, or -1
-    bool found_ = false;  // the section has been opened
-    bool inside_ = false;  // the section is open now
-    bool refused_ = false;
+    bool stopped_ = false;  // the handler ended the read, or a document type was met
 };
-
-bool CZM_XmlStreamParse::Wanted(int level, std::string_view name) const
-{
-    if (level == 0)
-        return true;
-    if (level == 1)
-        return !found_ && name == section_;
-    if (level == 2 && !inside_)
-        return false;
-    return level > 2 || names_ == nullptr || std::find(names_->begin(), names_->end(), name) != names_->end();
-}
 
 void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
                                       const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
@@ -127,18 +161,24 @@ void CZM_XmlStreamParse::StartElement(void* context, const xmlChar* localName, c
 {
     CZM_XmlStreamParse& parse = Of(context);
     const int level = parse.level_++;
-    if (!parse.Building())
+    if (!parse.Building() || parse.stopped_)
         return;
-    if (!parse.Wanted(level, ToView(localName))) {
+    const std::string_view name = ToView(localName);
+    switch (parse.handler_.Open(name)) {
+    case CZM_XmlOpen::Skip:
         parse.skipFrom_ = level;
         return;
-    }
-    if (level == 1) {
-        parse.found_ = true;
-        parse.inside_ = true;
+    case CZM_XmlOpen::Stop:
+        parse.Stop(context);
+        return;
+    case CZM_XmlOpen::Build:
+        break;
     }
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
                           defaultedCount, attributes);
+    xmlNodePtr element = static_cast<xmlParserCtxtPtr>(context)->node;
+    if (element != nullptr && !parse.handler_.Started(CZM_XmlStreamReader::Handle(element), name))
+        parse.Stop(context);
 }
 
 void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
@@ -151,20 +191,32 @@ void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, con
             parse.skipFrom_ = -1;
         return;
     }
+    if (parse.stopped_)
+        return;
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
     xmlNodePtr element = parser->node;
     xmlSAX2EndElementNs(context, localName, prefix, uri);
-    if (element == nullptr || element->parent == nullptr)
+    if (element == nullptr)
         return;
-    if (level == 2) {
-        CZM_XmlStreamReader::Hand(parse.visit_, element, std::string(ToView(localName)));
-        // Freeing everything the section holds also frees the text before the record, so the
-        // tree builder never appends the next text to a node that has gone.
-        FreeChildren(element->parent);
-    } else if (level == 1) {
-        parse.inside_ = false;
-        FreeChildren(element->parent);
+    const CZM_XmlClose fate = parse.handler_.Close(CZM_XmlStreamReader::Handle(element), ToView(localName));
+    if (fate == CZM_XmlClose::Stop) {
+        parse.Stop(context);
+        return;
     }
+    if (fate == CZM_XmlClose::Keep || element->parent == nullptr)
+        return;
+    if (fate == CZM_XmlClose::Empty) {
+        FreeChildren(element);
+        xmlFreePropList(element->properties);
+        element->properties = nullptr;
+    } else {
+        xmlUnlinkNode(element);
+        xmlFreeNode(element);
+    }
+    // The tree builder appends the next text to the last text it made, whose length it keeps
+    // here; that text may have gone with the element, so it must look again.
+    parser->nodelen = 0;
+    parser->nodemem = 0;
 }
 
 void CZM_XmlStreamParse::Characters(void* context, const xmlChar* text, int length)
@@ -196,18 +248,18 @@ void CZM_XmlStreamParse::Instruction(void* context, const xmlChar* target, const
 
 void CZM_XmlStreamParse::RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 {
-    Of(context).refused_ = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    Of(context).Stop(context);
 }
 
-bool CZM_XmlStreamParse::Run(std::string_view text)
+bool CZM_XmlStreamParse::Run(CZM_XmlSource& source)
 {
-    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(),
-                                                                              xmlFreeParserCtxt);
-    if (!parser)
+    std::string_view piece;
+    if (!source.Next(piece) || DeclaresDocumentType(piece))
         return false;
-    // The context has a handler table of its own, so these hooks touch no other parse.
-    xmlSAXHandler& sax = *parser->sax;
+    xmlInitParser();
+    const QuietLibxml quiet;
+    xmlSAXHandler sax {};
+    xmlSAXVersion(&sax, 2);
     sax.startElementNs = StartElement;
     sax.endElementNs = EndElement;
     sax.characters = Characters;
@@ -218,65 +270,147 @@ bool CZM_XmlStreamParse::Run(std::string_view text)
     sax.internalSubset = RefuseDocumentType;
     sax.externalSubset = RefuseDocumentType;
     sax.serror = IgnoreStructuredMessage;
+    // The context keeps a handler table of its own, so these hooks touch no other parse.
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
+        xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr), xmlFreeParserCtxt);
+    if (!parser)
+        return false;
+    (void)xmlCtxtUseOptions(parser.get(), kParseOptions);
     parser->_private = this;
-    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                          kParseOptions),
-        xmlFreeDoc);
-    return document != nullptr && parser->wellFormed && !refused_ && found_;
+    bool fed = true;
+    while (fed && !piece.empty() && !stopped_) {
+        fed = xmlParseChunk(parser.get(), piece.data(), static_cast<int>(piece.size()), 0) == 0
+            && source.Next(piece);
+    }
+    if (fed && !stopped_)
+        fed = xmlParseChunk(parser.get(), nullptr, 0, 1) == 0;
+    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(parser->myDoc, xmlFreeDoc);
+    parser->myDoc = nullptr;
+    return fed && !stopped_ && document != nullptr && parser->wellFormed;
 }
 
-void CZM_XmlStreamReader::Hand(const Visit& visit, _xmlNode* element, const std::string& name)
+CZM_XmlNode CZM_XmlStreamReader::Handle(_xmlNode* element)
 {
     CZM_XmlNode handle;
     handle.node_ = element;
-    visit(handle, name);
+    return handle;
 }
+
+bool CZM_XmlStreamReader::Read(const std::filesystem::path& path, CZM_XmlStreamHandler& handler)
+{
+    // Read the bytes ourselves: libxml2 would take the name as a URI and inflate compressed files.
+    CZM_XmlFileSource source(path);
+    if (!source.IsOpen())
+        return false;
+    CZM_XmlStreamParse parse(handler);
+    return parse.Run(source);
+}
+
+bool CZM_XmlStreamReader::ReadText(std::string_view text, CZM_XmlStreamHandler& handler)
+{
+    CZM_XmlTextSource source(text);
+    CZM_XmlStreamParse parse(handler);
+    return parse.Run(source);
+}
+
+namespace {
+
+/// Hands out the element children of the root's first child of one name, each freed once seen.
+/// Levels count the elements open around a node: the root is at level 0, the section at 1, its
+/// records at 2.
+class CZM_XmlSectionHandler final : public CZM_XmlStreamHandler {
+public:
+    CZM_XmlSectionHandler(std::string_view section, const std::span<const std::string_view>* names,
+                          const CZM_XmlStreamReader::Visit& visit)
+        : section_(section)
+        , names_(names)
+        , visit_(visit)
+    { }
+
+    bool Found() const { return found_; }
+
+    CZM_XmlOpen Open(std::string_view name) override
+    {
+        const int level = level_;
+        if (!Wanted(level, name))
+            return CZM_XmlOpen::Skip;
+        ++level_;
+        if (level == 1) {
+            found_ = true;
+            inside_ = true;
+        }
+        return CZM_XmlOpen::Build;
+    }
+
+    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
+    {
+        const int level = --level_;
+        if (level == 2) {
+            visit_(element, std::string(name));
+            return CZM_XmlClose::Drop;
+        }
+        if (level == 1) {
+            inside_ = false;
+            return CZM_XmlClose::Drop;
+        }
+        return CZM_XmlClose::Keep;
+    }
+
+private:
+    bool Wanted(int level, std::string_view name) const
+    {
+        if (level == 0)
+            return true;
+        if (level == 1)
+            return !found_ && name == section_;
+        if (level == 2 && !inside_)
+            return false;
+        return level > 2 || names_ == nullptr
+            || std::find(names_->begin(), names_->end(), name) != names_->end();
+    }
+
+    std::string_view section_;
+    const std::span<const std::string_view>* names_;  // null: every record is wanted
+    const CZM_XmlStreamReader::Visit& visit_;
+    int level_ = 0;  // the level of the next element to open among those built
+    bool found_ = false;  // the section has been opened
+    bool inside_ = false;  // the section is open now
+};
+
+bool ReadSection(CZM_XmlSource& source, std::string_view section,
+                 const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit)
+{
+    CZM_XmlSectionHandler handler(section, names, visit);
+    CZM_XmlStreamParse parse(handler);
+    return parse.Run(source) && handler.Found();
+}
+
+}  // namespace
 
 bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, std::string_view section,
                                            const Visit& visit)
 {
-    // Read the bytes ourselves: libxml2 would take the name as a URI and inflate compressed files.
-    const auto bytes = CZM_FilePath(path).ReadWholeFile();
-    if (!bytes)
-        return false;
-    return ForEachInSectionOfText(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), section, visit);
+    CZM_XmlFileSource source(path);
+    return source.IsOpen() && ReadSection(source, section, nullptr, visit);
 }
 
 bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, std::string_view section,
                                            std::span<const std::string_view> names, const Visit& visit)
 {
-    const auto bytes = CZM_FilePath(path).ReadWholeFile();
-    if (!bytes)
-        return false;
-    return ForEachInSectionOfText(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), section, names, visit);
+    CZM_XmlFileSource source(path);
+    return source.IsOpen() && ReadSection(source, section, &names, visit);
 }
-
-namespace {
-
-bool ParseSection(std::string_view text, std::string_view section,
-                  const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit)
-{
-    if (text.size() > static_cast<std::size_t>(INT_MAX) || DeclaresDocumentType(text))
-        return false;
-    xmlInitParser();
-    const QuietLibxml quiet;
-    CZM_XmlStreamParse parse(section, names, visit);
-    return parse.Run(text);
-}
-
-}  // namespace
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                  const Visit& visit)
 {
-    return ParseSection(text, section, nullptr, visit);
+    CZM_XmlTextSource source(text);
+    return ReadSection(source, section, nullptr, visit);
 }
 
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                  std::span<const std::string_view> names, const Visit& visit)
 {
-    return ParseSection(text, section, &names, visit);
+    CZM_XmlTextSource source(text);
+    return ReadSection(source, section, &names, visit);
 }

@@ -3,7 +3,9 @@
 // tree: each record is built, handed to the caller and freed before the next is read, and records
 // the caller does not want are checked but never built. Text that is only white space (the line
 // breaks between elements) is not kept: records carry their data in attributes and in text that
-// is more than layout.
+// is more than layout. A caller whose records nest (a project's groups of objects) follows every
+// element through a CZM_XmlStreamHandler instead, and frees each one as soon as it has read it.
+// The bytes are handed to the parser in pieces, so no copy of the whole file is held either.
 //
 // The protections are those of CZM_XmlReader: no network, no messages, no size limits, and a
 // document with a document type declaration (where entities would be declared) is refused.
@@ -16,6 +18,34 @@
 #include <string_view>
 
 #include "foundation/xml/xml_node.h"
+
+/// What the read does with an element that starts.
+enum class CZM_XmlOpen {
+    Build,  // build it, and tell the handler of it and of what it holds
+    Skip,  // check it and what it holds for well-formedness, but build and report none of it
+    Stop,  // end the read, which then fails
+};
+
+/// What becomes of a built element once the handler has seen it end.
+enum class CZM_XmlClose {
+    Keep,  // stays in its parent, for the handler to read with the parent
+    Empty,  // its attributes and children are freed; the bare element stays in its place
+    Drop,  // freed whole
+    Stop,  // end the read, which then fails
+};
+
+/// Follows a streaming read element by element. Handles are valid only during the call.
+class CZM_XmlStreamHandler {
+public:
+    virtual ~CZM_XmlStreamHandler() = default;
+    /// An element starts inside a built one (or is the root).
+    virtual CZM_XmlOpen Open(std::string_view name) = 0;
+    /// A built element has started: its attributes are there, its children not yet. False ends
+    /// the read.
+    virtual bool Started(const CZM_XmlNode&, std::string_view) { return true; }
+    /// A built element has ended and holds the children that were kept.
+    virtual CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) = 0;
+};
 
 class CZM_XmlStreamReader {
 public:
@@ -41,8 +71,13 @@ public:
                                                      std::span<const std::string_view> names,
                                                      const Visit& visit);
 
+    /// Reads the whole document through the handler. False when the file cannot be read, is not
+    /// well-formed XML (anywhere), declares a document type or the handler ended the read.
+    [[nodiscard]] static bool Read(const std::filesystem::path& path, CZM_XmlStreamHandler& handler);
+    [[nodiscard]] static bool ReadText(std::string_view text, CZM_XmlStreamHandler& handler);
+
 private:
     friend class CZM_XmlStreamParse;
-    /// Hands one built record to the caller.
-    static void Hand(const Visit& visit, _xmlNode* element, const std::string& name);
+    /// A handle on an element being built.
+    static CZM_XmlNode Handle(_xmlNode* element);
 };

@@ -78,3 +78,54 @@ TEST(XmlStreamReaderTest, HandsOutOnlyTheWantedRecordsButChecksTheOthers)
     // A record that is never built must still be well-formed.
     EXPECT_FALSE(read("<xml><items><skip><a></b></skip><item/></items></xml>"));
 }
+
+namespace {
+
+/// Follows a read: skips `skip` elements, empties `item` elements, drops `gone` ones, stops at
+/// `stop`, and notes every close as "name(attribute a, element children)".
+class NotingHandler final : public CZM_XmlStreamHandler {
+public:
+    CZM_XmlOpen Open(std::string_view name) override
+    {
+        if (name == "skip")
+            return CZM_XmlOpen::Skip;
+        return name == "stop" ? CZM_XmlOpen::Stop : CZM_XmlOpen::Build;
+    }
+    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
+    {
+        CZM_XmlAttributes attributes;
+        CZM_XmlNode value;
+        CZM_XmlNodeList children;
+        std::string a;
+        if (element.GetAttributes(attributes) && attributes.Get("a", value))
+            a = value.GetTextString();
+        seen += std::string(name) + "(" + a + ","
+            + std::to_string(element.GetChildren(children) ? children.GetCount() : -1) + ") ";
+        if (name == "item")
+            return CZM_XmlClose::Empty;
+        return name == "gone" ? CZM_XmlClose::Drop : CZM_XmlClose::Keep;
+    }
+    std::string seen;
+};
+
+}  // namespace
+
+TEST(XmlStreamReaderTest, AHandlerSeesEachElementEndWithWhatWasKeptOfIt)
+{
+    NotingHandler handler;
+    // Much more than one piece of the file, so that the parse goes on across the pieces.
+    const std::string filler(300 * 1024, 'x');
+    ASSERT_TRUE(CZM_XmlStreamReader::ReadText(
+        R"(<xml><list><item a="1"><p/></item>text<gone a="2"><p/></gone><skip><item/></skip>)"
+        "<item a=\""
+            + filler + "\"/></list></xml>",
+        handler));
+    // The emptied items stay in the list without their attributes; the dropped element is gone.
+    EXPECT_EQ(handler.seen, "p(,0) item(1,1) p(,0) gone(2,1) item(" + filler + ",0) list(,2) xml(,1) ");
+
+    NotingHandler stopped;
+    EXPECT_FALSE(CZM_XmlStreamReader::ReadText("<xml><item/><stop/><item/></xml>", stopped));
+    EXPECT_EQ(stopped.seen, "item(,0) ");
+    NotingHandler damaged;
+    EXPECT_FALSE(CZM_XmlStreamReader::ReadText("<xml><item/><item></xml>", damaged));
+}

@@ -1,0 +1,292 @@
+// The reading of a whole project file. The file is parsed element by element and never stands in
+// memory as one tree: each object is read as soon as its element ends, and the element is then
+// emptied, so a page of 100,000 objects holds no more of the file at a time than one object's
+// element and an empty mark for each object read. An object's children end before it does, so
+// they are read first and wait, on an explicit stack of the elements open, for their parent's
+// element to end; the parent's reader then meets each one's emptied element and takes the object
+// read from it. Nesting costs no recursion, however deep the file.
+//
+// Nothing is placed in the document before the whole file has been parsed: a file damaged at its
+// end leaves an open document as it was when its pages are inserted.
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/xml/xml_stream_reader.h"
+#include "objects/object.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/drelm_v4_xml.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using drelm_v4::Attribute;
+
+/// Follows the parse of a project file and builds its pages.
+class CZM_DrelmV4ProjectReader final : public CZM_XmlStreamHandler {
+public:
+    /// `label` names the file in the names of inserted pages.
+    CZM_DrelmV4ProjectReader(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document, std::string label)
+        : codec_(codec)
+        , document_(document)
+        , label_(std::move(label))
+        , insert_(HasMode(codec.State().loadMode, CZM_DrelmLoadMode::Insert))
+    { }
+
+    /// The outcome of the load once the parse has ended (parsed: the file was read whole).
+    bool Finish(bool parsed);
+
+    CZM_XmlOpen Open(std::string_view name) override;
+    bool Started(const CZM_XmlNode& element, std::string_view name) override;
+    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override;
+
+private:
+    /// What an open element is to the project.
+    enum class Role {
+        Root,  // the outer `xml` element
+        File,  // `zorvek_file`
+        Notes,  // `project_notes`
+        Help,  // `project_help`
+        Data,  // `talvo4_data`
+        Pages,  // `pages`
+        Page,  // `page`
+        Selection,  // a page's `selection`, read as it ends so the objects after it find it
+        ObjectList,  // an `objects` element whose every child is an object
+        Object,  // an object's element
+        Inner,  // anything else built: read with the object or page it is in
+    };
+
+    struct Frame {
+        Role role;
+        std::unique_ptr<CZM_TalvoObject> object;  // Object: made as its element started
+        std::unique_ptr<CZM_TalvoPage> page;  // Page
+        std::deque<CZM_TalvoDrelmV4::ReadObjectEntry> read;  // Object, Page: the objects read inside
+    };
+
+    /// The pages of one `pages` element, read, and the element's current page.
+    struct PageSet {
+        std::vector<std::unique_ptr<CZM_TalvoPage>> pages;
+        int current = 0;
+    };
+
+    /// The role of an element that starts inside the innermost open one.
+    std::optional<Role> RoleOf(std::string_view name) const;
+    /// The innermost open object or page: where an object read now waits for its parent.
+    Frame& HolderOfReadObjects();
+    bool StartObject(Frame& frame, const CZM_XmlNode& element, std::string_view name);
+    CZM_XmlClose CloseObject(Frame& frame, const CZM_XmlNode& element);
+    CZM_XmlClose ClosePage(Frame& frame, const CZM_XmlNode& element);
+
+    CZM_TalvoDrelmV4& codec_;
+    CZM_TalvoDocument& document_;
+    std::string label_;
+    const bool insert_;
+    std::vector<Frame> open_;  // the elements open now, outermost first
+    std::vector<PageSet> pageSets_;
+    bool fileSeen_ = false;
+    bool dataSeen_ = false;
+    bool failed_ = false;  // an object or page could not be read; the codec's error says why
+};
+
+std::optional<CZM_DrelmV4ProjectReader::Role> CZM_DrelmV4ProjectReader::RoleOf(std::string_view name) const
+{
+    if (open_.empty())
+        return Role::Root;
+    const Frame& parent = open_.back();
+    switch (parent.role) {
+    case Role::Root:
+        return !fileSeen_ && name == "zorvek_file" ? std::optional(Role::File) : std::nullopt;
+    case Role::File:
+        // Only what comes before the data counts, and an insert keeps the open project's notes.
+        if (dataSeen_)
+            return std::nullopt;
+        if (name == "talvo4_data")
+            return Role::Data;
+        if (name == "project_notes" && !insert_)
+            return Role::Notes;
+        if (name == "project_help" && !insert_)
+            return Role::Help;
+        return std::nullopt;
+    case Role::Data:
+        return name == "pages" ? std::optional(Role::Pages) : std::nullopt;
+    case Role::Pages:
+        return name == "page" ? std::optional(Role::Page) : std::nullopt;
+    case Role::Page:
+        if (name == "objects")
+            return Role::ObjectList;
+        if (name == "selection")
+            return Role::Selection;
+        return name == "tiles" ? std::optional(Role::Inner) : std::nullopt;
+    case Role::ObjectList:
+        return Role::Object;
+    case Role::Object: {
+        // The kinds whose readers take objects from their children, as those readers do.
+        const CZM_ObjectKind kind = parent.object->GetKind();
+        const bool container = kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::LayerFolder;
+        if ((container || kind == CZM_ObjectKind::GroupPath) && name == "objects")
+            return Role::ObjectList;
+        if (container && (name == "shape" || name == "group"))
+            return Role::Object;
+        return Role::Inner;
+    }
+    case Role::Notes:
+    case Role::Help:
+    case Role::Selection:
+    case Role::Inner:
+        return Role::Inner;
+    }
+    return std::nullopt;
+}
+
+CZM_DrelmV4ProjectReader::Frame& CZM_DrelmV4ProjectReader::HolderOfReadObjects()
+{
+    for (auto frame = open_.rbegin(); frame != open_.rend(); ++frame) {
+        if (frame->role == Role::Object || frame->role == Role::Page)
+            return *frame;
+    }
+    return open_.front();  // never reached: objects are only read inside pages
+}
+
+CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
+{
+    const std::optional<Role> role = RoleOf(name);
+    if (!role)
+        return CZM_XmlOpen::Skip;
+    if (*role == Role::Object && codec_.depth_ >= kMaxObjectNesting) {
+        codec_.SetError(CZM_DrelmError::TooDeep);
+        failed_ = true;
+        return CZM_XmlOpen::Stop;
+    }
+    open_.push_back(Frame {*role, nullptr, nullptr, {}});
+    return CZM_XmlOpen::Build;
+}
+
+bool CZM_DrelmV4ProjectReader::Started(const CZM_XmlNode& element, std::string_view name)
+{
+    Frame& frame = open_.back();
+    CZM_TalvoDrelmState& state = codec_.State();
+    switch (frame.role) {
+    case Role::File:
+        fileSeen_ = true;
+        state.versionMajor
+            = Attribute(element, "version_major") ? Attribute(element, "version_major")->GetInt(0) : 0;
+        state.versionMinor
+            = Attribute(element, "version_minor") ? Attribute(element, "version_minor")->GetInt(0) : 0;
+        return true;
+    case Role::Data:
+        dataSeen_ = true;
+        codec_.SetVariant(1);
+        codec_.ReadDataSettings(document_, element);
+        return true;
+    case Role::Pages:
+        pageSets_.push_back(
+            PageSet {{}, Attribute(element, "current") ? Attribute(element, "current")->GetInt(0) : 0});
+        return true;
+    case Role::Page:
+        frame.page = document_.CreatePage();
+        // Decorations wait for the page's geometry, as every object of the page is read.
+        codec_.readingPage_ = true;
+        return true;
+    case Role::Object:
+        return StartObject(frame, element, name);
+    default:
+        return true;
+    }
+}
+
+bool CZM_DrelmV4ProjectReader::StartObject(Frame& frame, const CZM_XmlNode& element, std::string_view name)
+{
+    // Made as its element starts, so that objects take their fresh ids parents first.
+    frame.object = codec_.NewObjectForElement(name, element);
+    ++codec_.depth_;
+    return true;
+}
+
+CZM_XmlClose CZM_DrelmV4ProjectReader::CloseObject(Frame& frame, const CZM_XmlNode& element)
+{
+    --codec_.depth_;
+    codec_.readObjects_ = &frame.read;
+    std::unique_ptr<CZM_TalvoObject> object = codec_.ReadNewObject(std::move(frame.object), element);
+    codec_.readObjects_ = nullptr;
+    if (!object && codec_.Error() != CZM_DrelmError::None) {
+        failed_ = true;
+        return CZM_XmlClose::Stop;
+    }
+    open_.pop_back();
+    HolderOfReadObjects().read.push_back({element, std::move(object)});
+    return CZM_XmlClose::Empty;
+}
+
+CZM_XmlClose CZM_DrelmV4ProjectReader::ClosePage(Frame& frame, const CZM_XmlNode& element)
+{
+    codec_.readObjects_ = &frame.read;
+    const bool read = codec_.ReadPage(*frame.page, element);
+    codec_.readObjects_ = nullptr;
+    if (!read) {
+        failed_ = true;
+        return CZM_XmlClose::Stop;
+    }
+    std::unique_ptr<CZM_TalvoPage> page = std::move(frame.page);
+    open_.pop_back();
+    pageSets_.back().pages.push_back(std::move(page));
+    return CZM_XmlClose::Drop;
+}
+
+CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::string_view)
+{
+    Frame& frame = open_.back();
+    const Role role = frame.role;
+    if (role == Role::Object)
+        return CloseObject(frame, element);
+    if (role == Role::Page)
+        return ClosePage(frame, element);
+    open_.pop_back();
+    switch (role) {
+    case Role::Notes: {
+        CZM_TalvoProjectInfo& info = document_.GetProjectInfo();
+        (void)codec_.ReadProjectNotes(info, element);
+        codec_.State().projectId = static_cast<std::int32_t>(info.id);
+        return CZM_XmlClose::Drop;
+    }
+    case Role::Help:
+        (void)codec_.ReadProjectHelp(document_.GetProjectInfo(), element);
+        return CZM_XmlClose::Drop;
+    case Role::Selection:
+        (void)codec_.ReadSelection(*open_.back().page, element);
+        return CZM_XmlClose::Drop;
+    case Role::Data:
+    case Role::Pages:
+        return CZM_XmlClose::Drop;
+    default:
+        return CZM_XmlClose::Keep;
+    }
+}
+
+bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
+{
+    codec_.readingPage_ = false;
+    codec_.depth_ = 0;
+    if (!failed_ && !parsed) {
+        codec_.SetError(CZM_DrelmError::Parse);
+    } else if (!failed_ && !dataSeen_) {
+        codec_.SetError(CZM_DrelmError::NoData);
+        return false;
+    }
+    if (!dataSeen_)
+        return false;
+    if (insert_)
+        document_.SetSourceLabel(label_);
+    if (parsed) {
+        for (PageSet& set : pageSets_)
+            codec_.PlacePages(document_, std::move(set.pages), set.current);
+    }
+    codec_.FinishData(document_);
+    return parsed;
+}
+
+bool CZM_TalvoDrelmV4::ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document)
+{
+    CZM_DrelmV4ProjectReader reader(*this, document, " (" + path.stem().string() + ")");
+    const bool parsed = CZM_XmlStreamReader::Read(path, reader);
+    return reader.Finish(parsed);
+}
