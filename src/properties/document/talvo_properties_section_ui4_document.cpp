@@ -32,7 +32,7 @@ constexpr std::uint32_t kOutlinesBox = FourCharCode("cOut");
 // The window's commands the section hands its choices to.
 constexpr std::uint32_t kFirstCustomMat = 6900;
 // Document units 0 inches, 1 millimetres, 2 centimetres.
-constexpr std::uint32_t kUnitCommands[] = {cmd::UnitsInches, cmd::UnitsCentimetres, cmd::UnitsMillimetres};
+constexpr std::uint32_t kUnitCommands[] = {cmd::UnitsInches, cmd::UnitsMillimetres, cmd::UnitsCentimetres};
 
 constexpr int kSquareMat = 12000;  // thousandths of an inch
 constexpr int kLongMat = 24000;

@@ -175,8 +175,8 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
         orientation(CZM_MatOrientation::Vertical));
 
     for (const auto& [code, units] : {std::pair {cmd::UnitsInches, CZM_DisplayUnits::Inches},
-                                      std::pair {cmd::UnitsMillimetres, CZM_DisplayUnits::Centimetres},
-                                      std::pair {cmd::UnitsCentimetres, CZM_DisplayUnits::Millimetres}}) {
+                                      std::pair {cmd::UnitsMillimetres, CZM_DisplayUnits::Millimetres},
+                                      std::pair {cmd::UnitsCentimetres, CZM_DisplayUnits::Centimetres}}) {
         const CZM_DisplayUnits chosen = units;  // a plain variable: lambdas capture it everywhere
         (void)table.Register(
             code, [&context, chosen] { ApplyUnits(context, chosen); },
