@@ -3,10 +3,10 @@
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 #include "app/dialogs/talvo_send_layer_dialog.h"
 #include "app/panels/talvo_layers_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -36,34 +36,32 @@ bool RegisterLayerCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& worksp
         };
     };
     // The arrange items of the layer menu are the Object menu's commands.
-    const auto forward = [host](const char(&code)[5]) {
-        const std::uint32_t target = FourCharCode(code);
-        return [host, target] { host->SendCommand(target); };
-    };
+    const auto forward
+        = [host](std::uint32_t target) { return [host, target] { host->SendCommand(target); }; };
 
     bool all = true;
     const auto add
-        = [&](const char(&code)[5], CZM_CommandTable::Handler run, CZM_CommandTable::StateQuery state) {
-              all = table.Register(FourCharCode(code), std::move(run), std::move(state)) && all;
+        = [&](std::uint32_t code, CZM_CommandTable::Handler run, CZM_CommandTable::StateQuery state) {
+              all = table.Register(code, std::move(run), std::move(state)) && all;
           };
-    add("mLyf", panel([](CZM_TalvoLayersUI& l) { l.AddLayerFolder(); }), onPage);
-    add("mLyd", panel([](CZM_TalvoLayersUI& l) { l.DeleteSelection(); }), onSelection);
-    add("mLyc", panel([](CZM_TalvoLayersUI& l) { l.DuplicateSelection(); }), onSelection);
-    add("mLy0", forward("mOaF"), onSelection);
-    add("mLy1", forward("mOaf"), onSelection);
-    add("mLy2", forward("mOab"), onSelection);
-    add("mLy3", forward("mOaB"), onSelection);
-    add("mLsw", panel([](CZM_TalvoLayersUI& l) { l.SetAllVisible(true); }), onPage);
-    add("mLhd", panel([](CZM_TalvoLayersUI& l) { l.SetAllVisible(false); }), onPage);
-    add("mLvt", panel([](CZM_TalvoLayersUI& l) { l.ToggleAllVisible(); }), onPage);
-    add("mLlk", panel([](CZM_TalvoLayersUI& l) { l.SetAllLocked(true); }), onPage);
-    add("mLun", panel([](CZM_TalvoLayersUI& l) { l.SetAllLocked(false); }), onPage);
-    add("mLlt", panel([](CZM_TalvoLayersUI& l) { l.ToggleAllLocked(); }), onPage);
-    add("mLxE", panel([](CZM_TalvoLayersUI& l) { l.DeleteEmptyFolders(); }), onPage);
+    add(cmd::LayerNewFolder, panel([](CZM_TalvoLayersUI& l) { l.AddLayerFolder(); }), onPage);
+    add(cmd::LayerDelete, panel([](CZM_TalvoLayersUI& l) { l.DeleteSelection(); }), onSelection);
+    add(cmd::LayerDuplicate, panel([](CZM_TalvoLayersUI& l) { l.DuplicateSelection(); }), onSelection);
+    add(cmd::LayerToFront, forward(cmd::BringToFront), onSelection);
+    add(cmd::LayerForward, forward(cmd::BringForward), onSelection);
+    add(cmd::LayerBackward, forward(cmd::SendBackward), onSelection);
+    add(cmd::LayerToBack, forward(cmd::SendToBack), onSelection);
+    add(cmd::LayerShowAll, panel([](CZM_TalvoLayersUI& l) { l.SetAllVisible(true); }), onPage);
+    add(cmd::LayerHideAll, panel([](CZM_TalvoLayersUI& l) { l.SetAllVisible(false); }), onPage);
+    add(cmd::LayerToggleVisible, panel([](CZM_TalvoLayersUI& l) { l.ToggleAllVisible(); }), onPage);
+    add(cmd::LayerLockAll, panel([](CZM_TalvoLayersUI& l) { l.SetAllLocked(true); }), onPage);
+    add(cmd::LayerUnlockAll, panel([](CZM_TalvoLayersUI& l) { l.SetAllLocked(false); }), onPage);
+    add(cmd::LayerToggleLocked, panel([](CZM_TalvoLayersUI& l) { l.ToggleAllLocked(); }), onPage);
+    add(cmd::LayerDeleteEmptyFolders, panel([](CZM_TalvoLayersUI& l) { l.DeleteEmptyFolders(); }), onPage);
     add(
-        "mLyp", [host] { ShowLayerProperties(*host, nullptr); }, onSelection);
+        cmd::LayerProperties, [host] { ShowLayerProperties(*host, nullptr); }, onSelection);
     add(
-        "mLyv", [host] { RunSendLayerDialog(*host); },
+        cmd::LayerSendToPage, [host] { RunSendLayerDialog(*host); },
         [host] {
             const CZM_TalvoDocument* document = host->GetDocument();
             return CZM_CommandState {

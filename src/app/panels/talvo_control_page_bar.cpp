@@ -1,9 +1,9 @@
 #include "app/panels/talvo_control_page_bar.h"
 
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/strings/string.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 #include <QEvent>
@@ -21,9 +21,6 @@
 namespace {
 
 constexpr std::uint32_t kSelectPageBase = 6500;
-constexpr std::uint32_t kNewPage = FourCharCode("mPgn");
-constexpr std::uint32_t kDeletePage = FourCharCode("mPgd");
-constexpr std::uint32_t kPageProperties = FourCharCode("mPgp");
 constexpr int kTabPadding = 44;  // name, chip and close box around the name's width
 constexpr double kFontPoints = 11.0;
 
@@ -240,7 +237,7 @@ bool CZM_TalvoControlPageBar::OnMouseDown(int x, int y)
         workspace_.SendCommand(kSelectPageBase + std::uint32_t(tab));
         sourceTab_ = tab;
         if (x > edges_[std::size_t(tab)] - kCloseBoxWidth) {
-            workspace_.SendCommand(kDeletePage);
+            workspace_.SendCommand(cmd::DeletePage);
             return true;
         }
         pressed_ = true;
@@ -248,7 +245,7 @@ bool CZM_TalvoControlPageBar::OnMouseDown(int x, int y)
     }
     const int end = edges_.empty() ? 0 : edges_.back();
     if (x < end + kAddButtonWidth) {
-        workspace_.SendCommand(kNewPage);
+        workspace_.SendCommand(cmd::NewPage);
     }
     return false;
 }
@@ -306,7 +303,7 @@ bool CZM_TalvoControlPageBar::OnDoubleClick(int x, int y)
         return false;
     }
     workspace_.SendCommand(kSelectPageBase + std::uint32_t(tab));
-    workspace_.SendCommand(kPageProperties);
+    workspace_.SendCommand(cmd::PageProperties);
     return true;
 }
 

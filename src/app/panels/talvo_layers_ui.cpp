@@ -3,6 +3,7 @@
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 #include "app/panels/talvo_control_layers.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -236,13 +237,17 @@ void CZM_TalvoLayersUI::UpdateMenu()
     const bool hasSelection = hasPage && page->GetSelection().CountLeafObjects() > 0;
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const bool severalPages = document != nullptr && document->GetPageCount() > 1;
-    for (const char* code : {"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt", "mLxE"}) {
-        EnableCommand(menu_, FourCharCodeFromText(code), hasPage);
+    for (const std::uint32_t code :
+         {cmd::LayerNewFolder, cmd::LayerShowAll, cmd::LayerHideAll, cmd::LayerToggleVisible,
+          cmd::LayerLockAll, cmd::LayerUnlockAll, cmd::LayerToggleLocked, cmd::LayerDeleteEmptyFolders}) {
+        EnableCommand(menu_, code, hasPage);
     }
-    for (const char* code : {"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}) {
-        EnableCommand(menu_, FourCharCodeFromText(code), hasSelection);
+    for (const std::uint32_t code :
+         {cmd::LayerDelete, cmd::LayerDuplicate, cmd::LayerToFront, cmd::LayerForward, cmd::LayerBackward,
+          cmd::LayerToBack, cmd::LayerProperties}) {
+        EnableCommand(menu_, code, hasSelection);
     }
-    EnableCommand(menu_, FourCharCode("mLyv"), hasSelection && severalPages);
+    EnableCommand(menu_, cmd::LayerSendToPage, hasSelection && severalPages);
 }
 
 void CZM_TalvoLayersUI::OnConfirm(std::int32_t result)

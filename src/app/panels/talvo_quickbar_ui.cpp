@@ -1,5 +1,6 @@
 #include "app/panels/talvo_quickbar_ui.h"
 
+#include "command_codes.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control_placeholder.h"
 #include "workspace/workspace_ui.h"
@@ -17,19 +18,19 @@ struct QuickButton {
 };
 
 constexpr std::array<QuickButton, 13> kButtons {{
-    {0, FourCharCode("new "), "tb_new.icns", nullptr},
-    {1, FourCharCode("open"), "tb_open.icns", nullptr},
-    {2, FourCharCode("save"), "tb_save.icns", nullptr},
-    {3, FourCharCode("cut "), "tb_cut.icns", "tb_cutG.icns"},
-    {4, FourCharCode("copy"), "tb_copy.icns", "tb_copyG.icns"},
-    {5, FourCharCode("past"), "tb_paste.icns", "tb_pasteG.icns"},
-    {7, FourCharCode("undV"), "tb_undo.icns", "tb_undoG.icns"},
-    {8, FourCharCode("redV"), "tb_redo.icns", "tb_redoG.icns"},
-    {9, FourCharCode("mImp"), "tb_import.icns", nullptr},
-    {10, FourCharCode("mTbm"), "tb_trace.icns", nullptr},
-    {11, FourCharCode("mWns"), "tb_library.icns", nullptr},
-    {13, FourCharCode("mPrv"), "tb_preview.icns", nullptr},
-    {14, FourCharCode("mCut"), "tb_cutter.icns", nullptr},
+    {0, cmd::New, "tb_new.icns", nullptr},
+    {1, cmd::Open, "tb_open.icns", nullptr},
+    {2, cmd::Save, "tb_save.icns", nullptr},
+    {3, cmd::Cut, "tb_cut.icns", "tb_cutG.icns"},
+    {4, cmd::Copy, "tb_copy.icns", "tb_copyG.icns"},
+    {5, cmd::Paste, "tb_paste.icns", "tb_pasteG.icns"},
+    {7, cmd::Undo, "tb_undo.icns", "tb_undoG.icns"},
+    {8, cmd::Redo, "tb_redo.icns", "tb_redoG.icns"},
+    {9, cmd::Import, "tb_import.icns", nullptr},
+    {10, cmd::TraceImage, "tb_trace.icns", nullptr},
+    {11, cmd::LibraryButton, "tb_library.icns", nullptr},
+    {13, cmd::CutPreview, "tb_preview.icns", nullptr},
+    {14, cmd::CutDesign, "tb_cutter.icns", nullptr},
 }};
 
 constexpr std::uint32_t kPlaceholder = FourCharCode("vhQb");

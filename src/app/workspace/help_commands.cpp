@@ -2,6 +2,7 @@
 
 #include "app/startup/splash_screen.h"
 #include "app/workspace/commands/page_commands.h"
+#include "command_codes.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/transports/system_report.h"
@@ -13,7 +14,6 @@
 #include "foundation/preferences/preferences.h"
 #include "string_ids/help.h"
 #include "string_ids/shell.h"
-#include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/menus/menu.h"
@@ -98,8 +98,8 @@ void ShowPageMenu(CZM_TalvoWorkspaceUI& workspace)
     const auto add = [&menu](std::uint32_t command, const QString& text) {
         menu.addAction(text)->setData(QVariant::fromValue(quint32(command)));
     };
-    add(FourCharCode("mPgn"), QString::fromStdString(UiText(strings::PageMenuNewPage)));
-    add(FourCharCode("mPgd"), QString::fromStdString(UiText(strings::PageMenuDeletePage)));
+    add(cmd::NewPage, QString::fromStdString(UiText(strings::PageMenuNewPage)));
+    add(cmd::DeletePage, QString::fromStdString(UiText(strings::PageMenuDeletePage)));
     menu.addSeparator();
     BuildPageMenu(menu, int(menu.actions().size()), workspace.GetDocument());
     if (const QAction* chosen = menu.exec(QCursor::pos())) {
@@ -172,13 +172,13 @@ std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlac
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
                           const CZM_Preferences& preferences, CZM_HelpPlaces places)
 {
-    (void)table.Register(FourCharCode("abou"), [&workspace] { ShowAbout(workspace); });
+    (void)table.Register(cmd::About, [&workspace] { ShowAbout(workspace); });
 
     CZM_FilePath program;
     (void)CZM_FilePath::SetToApplicationFolder(program);
     const fs::path helpFolder = HelpFolder(places.helpFolder, program.GetFsPath());
     (void)table.Register(
-        FourCharCode("help"),
+        cmd::MarloHelp,
         [&workspace, &preferences, helpFolder] {
             const fs::path document = HelpDocumentPath(helpFolder, preferences.languageCode.str());
             std::error_code error;
@@ -200,7 +200,7 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
     // The support page is offered only when the edition configured one.
     const CZM_String address = SupportAddress();
     (void)table.Register(
-        FourCharCode("mSup"),
+        cmd::Support,
         [&workspace, address] {
             if (address.IsEmpty()
                 || !QDesktopServices::openUrl(QUrl(QString::fromStdString(address.str())))) {
@@ -209,6 +209,6 @@ void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
         },
         [address] { return CZM_CommandState {!address.IsEmpty()}; });
 
-    (void)table.Register(FourCharCode("mSys"), [&workspace, places] { WriteSystemInfo(workspace, places); });
-    (void)table.Register(FourCharCode("bPgm"), [&workspace] { ShowPageMenu(workspace); });
+    (void)table.Register(cmd::SystemInfo, [&workspace, places] { WriteSystemInfo(workspace, places); });
+    (void)table.Register(cmd::PageMenu, [&workspace] { ShowPageMenu(workspace); });
 }

@@ -1,11 +1,11 @@
 #include "app/workspace/menu_state.h"
 
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/document_host.h"
 
 #include <algorithm>
@@ -22,43 +22,73 @@ bool In(Codes codes, std::uint32_t command)
 }
 
 // Object menu: enabled with an editable document.
-constexpr std::array kEditableObject {FourCharCode("mObs"), FourCharCode("mObk"), FourCharCode("mOPz"),
-                                      FourCharCode("mObL"), FourCharCode("mObH")};
+constexpr std::array kEditableObject {cmd::ShowAll, cmd::UnlockAll, cmd::Puzzle, cmd::LockAll, cmd::HideAll};
 // Enabled with more than one selected object.
-constexpr std::array kSeveralSelected {FourCharCode("mObg"), FourCharCode("mOKn"), FourCharCode("mOOp"),
-                                       FourCharCode("mODp"), FourCharCode("mODs"), FourCharCode("mODB"),
-                                       FourCharCode("mODl"), FourCharCode("mODr"), FourCharCode("mODh"),
-                                       FourCharCode("mODx"), FourCharCode("mODt"), FourCharCode("mODb"),
-                                       FourCharCode("mODv"), FourCharCode("mODy")};
+constexpr std::array kSeveralSelected {cmd::Group,
+                                       cmd::Knockout,
+                                       cmd::ObjectOnPath,
+                                       cmd::DistributeToMat,
+                                       cmd::DistributeToSelection,
+                                       cmd::DistributeToBounds,
+                                       cmd::DistributeLeft,
+                                       cmd::DistributeRight,
+                                       cmd::DistributeHorizontalCenter,
+                                       cmd::DistributeHorizontalSpace,
+                                       cmd::DistributeTop,
+                                       cmd::DistributeBottom,
+                                       cmd::DistributeVerticalCenter,
+                                       cmd::DistributeVerticalSpace};
 // Enabled with anything selected.
-constexpr std::array kAnySelected {
-    FourCharCode("mObh"), FourCharCode("mObl"), FourCharCode("mOdu"), FourCharCode("mOdr"),
-    FourCharCode("mObb"), FourCharCode("copy"), FourCharCode("cut "), FourCharCode("mOlP"),
-    FourCharCode("mOlS"), FourCharCode("mOlL"), FourCharCode("mOlR"), FourCharCode("mOlT"),
-    FourCharCode("mOlB"), FourCharCode("mOlC"), FourCharCode("mOlH"), FourCharCode("mOlV"),
-    FourCharCode("mOrh"), FourCharCode("mOLt"), FourCharCode("mOsh"), FourCharCode("mOWd"),
-    FourCharCode("mO3d"), FourCharCode("mO3r"), FourCharCode("mOBr"), FourCharCode("mOBl"),
-    FourCharCode("mOWv"), FourCharCode("mOWr"), FourCharCode("mOTc"), FourCharCode("mOTu"),
-    FourCharCode("mOAr"), FourCharCode("mORe"), FourCharCode("mOSm"), FourCharCode("mOPr"),
-    FourCharCode("mOlf"), FourCharCode("mOpc")};
+constexpr std::array kAnySelected {cmd::HideSelected,
+                                   cmd::LockSelected,
+                                   cmd::Duplicate,
+                                   cmd::DuplicateRotate,
+                                   cmd::BreakApart,
+                                   cmd::Copy,
+                                   cmd::Cut,
+                                   cmd::AlignToPage,
+                                   cmd::AlignToSelection,
+                                   cmd::AlignLeft,
+                                   cmd::AlignRight,
+                                   cmd::AlignTop,
+                                   cmd::AlignBottom,
+                                   cmd::AlignCenter,
+                                   cmd::AlignHorizontalCenter,
+                                   cmd::AlignVerticalCenter,
+                                   cmd::Rhinestone,
+                                   cmd::Lattice,
+                                   cmd::ShadowLayer,
+                                   cmd::Weed,
+                                   cmd::Extrude,
+                                   cmd::Rotate3D,
+                                   cmd::BarrelDistortion,
+                                   cmd::Bulge,
+                                   cmd::Wave,
+                                   cmd::Wrapper,
+                                   cmd::TitleCrawl,
+                                   cmd::TunaCan,
+                                   cmd::Arch,
+                                   cmd::RandomEdge,
+                                   cmd::SphericalMap,
+                                   cmd::Perspective,
+                                   cmd::LineFill,
+                                   cmd::Pierce};
 // Path menu.
-constexpr std::array kTwoSelected {FourCharCode("mNin"), FourCharCode("mNex"), FourCharCode("mNab"),
-                                   FourCharCode("mNba")};
-constexpr std::array kPathAnySelected {FourCharCode("mNsm"), FourCharCode("mNsp"), FourCharCode("mNrv"),
-                                       FourCharCode("mNcl"), FourCharCode("mNjn"), FourCharCode("mNof")};
+constexpr std::array kTwoSelected {cmd::Intersect, cmd::Exclude, cmd::MinusFront, cmd::MinusBack};
+constexpr std::array kPathAnySelected {cmd::Simplify,  cmd::SplitPath, cmd::ReversePath,
+                                       cmd::ClosePath, cmd::JoinPaths, cmd::Offset};
 // File and edit items that need a document.
-constexpr std::array kDocumentItems {FourCharCode("save"), FourCharCode("svas"), FourCharCode("mImp"),
-                                     FourCharCode("mImg"), FourCharCode("mExp"), FourCharCode("mTbm"),
-                                     FourCharCode("mS2C"), FourCharCode("page"), FourCharCode("prnt"),
-                                     FourCharCode("mDsl"), FourCharCode("past"), FourCharCode("mPst"),
-                                     FourCharCode("mPsf")};
+constexpr std::array kDocumentItems {cmd::Save,     cmd::SaveAs,      cmd::Import,    cmd::ImportImage,
+                                     cmd::Export,   cmd::TraceImage,  cmd::ScanToCut, cmd::PageSetup,
+                                     cmd::Print,    cmd::DeselectAll, cmd::Paste,     cmd::PasteInPlace,
+                                     cmd::PasteFill};
 // Layer menu.
-constexpr std::array kLayerEditable {FourCharCode("mLyf"), FourCharCode("mLsw"), FourCharCode("mLhd"),
-                                     FourCharCode("mLvt"), FourCharCode("mLlk"), FourCharCode("mLun"),
-                                     FourCharCode("mLlt")};
-constexpr std::array kLayerSelected {FourCharCode("mLyd"), FourCharCode("mLyc"), FourCharCode("mLy0"),
-                                     FourCharCode("mLy1"), FourCharCode("mLy2"), FourCharCode("mLy3"),
-                                     FourCharCode("mLyp")};
+constexpr std::array kLayerEditable {cmd::LayerNewFolder,     cmd::LayerShowAll, cmd::LayerHideAll,
+                                     cmd::LayerToggleVisible, cmd::LayerLockAll, cmd::LayerUnlockAll,
+                                     cmd::LayerToggleLocked};
+constexpr std::array kLayerSelected {cmd::LayerDelete,    cmd::LayerDuplicate, cmd::LayerToFront,
+                                     cmd::LayerForward,   cmd::LayerBackward,  cmd::LayerToBack,
+                                     cmd::LayerProperties};
 
 bool HasDecorations(const CZM_TalvoSelection& selection)
 {
@@ -87,8 +117,7 @@ CZM_MenuState::CZM_MenuState(const CZM_DocumentHost& host, const CZM_Preferences
 bool CZM_MenuState::IsRemoved(std::uint32_t command, InstallBundle bundle)
 {
     // The edition without built-in cutters also has no batch conversion and no USB driver.
-    return bundle == InstallBundle::Vantor
-        && (command == FourCharCode("mFCM") || command == FourCharCode("mUsb"));
+    return bundle == InstallBundle::Vantor && (command == cmd::BatchFcm || command == cmd::InstallUsbDriver);
 }
 
 bool CZM_MenuState::IsEditable() const
@@ -122,16 +151,16 @@ std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command) const
         return editable && count > 0;
     }
     const CZM_TalvoSelection* selection = Selection();
-    if (command == FourCharCode("mObu")) {
+    if (command == cmd::Ungroup) {
         return editable && selection != nullptr && selection->IsSingleConvertible();
     }
-    if (command == FourCharCode("mOrx")) {
+    if (command == cmd::RemoveDecorations) {
         return editable && selection != nullptr && HasDecorations(*selection);
     }
-    if (command == FourCharCode("mOmg")) {
+    if (command == cmd::Merge) {
         return editable && selection != nullptr && TotalPaths(*selection) > 1;
     }
-    if (command == FourCharCode("mNtx") || command == FourCharCode("mFPv")) {
+    if (command == cmd::TextToPath || command == cmd::FontPreviews) {
         return editable && count > 0 && selection->AreAllTexts();
     }
     return std::nullopt;
@@ -141,14 +170,14 @@ std::optional<bool> CZM_MenuState::PathRule(std::uint32_t command) const
 {
     const bool editable = IsEditable();
     const int count = GetSelectionCount();
-    if (command == FourCharCode("mNun")) {
+    if (command == cmd::Union) {
         const CZM_TalvoSelection* selection = Selection();
         return editable && (count > 1 || (count == 1 && TotalPaths(*selection) > 1));
     }
     if (In(kTwoSelected, command)) {
         return editable && count == 2;
     }
-    if (In(kPathAnySelected, command) || command == FourCharCode("mO2P")) {
+    if (In(kPathAnySelected, command) || command == cmd::ConvertToPath) {
         return editable && count > 0;
     }
     return std::nullopt;
@@ -165,7 +194,7 @@ std::optional<bool> CZM_MenuState::LayerRule(std::uint32_t command) const
     if (In(kLayerSelected, command)) {
         return selected;
     }
-    if (command == FourCharCode("mLyv")) {
+    if (command == cmd::LayerSendToPage) {
         return selected && host_.GetDocument()->GetPageCount() > 1;
     }
     return std::nullopt;
@@ -175,23 +204,23 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
 {
     const CZM_Preferences& p = preferences_;
     switch (command) {
-    case FourCharCode("mPrO"):
+    case cmd::PrintOutlinesOnly:
         return p.printOutlinesOnly;
-    case FourCharCode("mGrd"):
+    case cmd::ShowGrid:
         return p.showGrid;
-    case FourCharCode("mSrl"):
+    case cmd::ShowRulers:
         return p.showRulers;
-    case FourCharCode("mScc"):
+    case cmd::ShowCakeCircles:
         return p.showMatCircleGuides;
-    case FourCharCode("mDou"):
+    case cmd::OutlinesOnly:
         return p.outlinesOnly;
-    case FourCharCode("mVSg"):
+    case cmd::SnapToGrid:
         return p.snapGrid;
-    case FourCharCode("mVSb"):
+    case cmd::SnapToObjects:
         return p.snapObjects;
-    case FourCharCode("mVSc"):
+    case cmd::SnapToCenters:
         return p.snapObjectCentres;
-    case FourCharCode("mVSl"):
+    case cmd::SnapToLines:
         return p.snapObjectLines;
     default:
         break;
@@ -204,21 +233,21 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
     const bool mat12 = width == 12000 && height == 12000;
     const bool mat24 = width == 24000 && height == 12000;
     switch (command) {
-    case FourCharCode("mSz2"):
+    case cmd::Mat12x12:
         return mat12;
-    case FourCharCode("mSz3"):
+    case cmd::Mat24x12:
         return mat24;
-    case FourCharCode("mSz5"):
+    case cmd::MatCustom:
         return !mat12 && !mat24 && !(width == 12000 && height == 6000) && !(width == 11000 && height == 8500);
-    case FourCharCode("mMoH"):
+    case cmd::MatHorizontal:
         return document->GetMatOrientation() != CZM_MatOrientation::Vertical;
-    case FourCharCode("mMoV"):
+    case cmd::MatVertical:
         return document->GetMatOrientation() == CZM_MatOrientation::Vertical;
-    case FourCharCode("mRu1"):
+    case cmd::UnitsInches:
         return document->GetUnits() == CZM_DisplayUnits::Inches;
-    case FourCharCode("mRu2"):
+    case cmd::UnitsMillimetres:
         return document->GetUnits() == CZM_DisplayUnits::Millimetres;
-    case FourCharCode("mRu3"):
+    case cmd::UnitsCentimetres:
         return document->GetUnits() == CZM_DisplayUnits::Centimetres;
     default:
         return std::nullopt;
@@ -238,7 +267,7 @@ CZM_MenuRule CZM_MenuState::RuleFor(std::uint32_t command) const
     if (!rule.enabled && In(kDocumentItems, command)) {
         rule.enabled = IsEditable();
     }
-    if (command == FourCharCode("mVSc") || command == FourCharCode("mVSl")) {
+    if (command == cmd::SnapToCenters || command == cmd::SnapToLines) {
         rule.enabled = preferences_.snapObjects;
     }
     rule.checked = CheckRule(command);

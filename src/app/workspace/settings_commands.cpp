@@ -2,6 +2,7 @@
 
 #include "app/dialogs/options_dialog.h"
 #include "app/workspace/window_settings.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
@@ -30,11 +31,11 @@ bool RunOptionsDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferen
 void RegisterSettingsCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
                               CZM_Preferences& preferences)
 {
-    (void)table.Register(FourCharCode("pref"), [&workspace, &preferences] {
+    (void)table.Register(cmd::Preferences, [&workspace, &preferences] {
         (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
     });
     // The grid's own settings live with the document's mat; the dialog opens on its first page.
-    (void)table.Register(FourCharCode("mGrc"), [&workspace, &preferences] {
+    (void)table.Register(cmd::GridSettings, [&workspace, &preferences] {
         (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
         if (preferences.showGrid) {
             workspace.RedrawCanvas(true);

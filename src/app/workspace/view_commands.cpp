@@ -1,7 +1,7 @@
 #include "app/workspace/view_commands.h"
 
+#include "command_codes.h"
 #include "foundation/preferences/preferences.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/view_host.h"
 
@@ -29,10 +29,10 @@ void RegisterToggle(CZM_CommandTable& table, std::uint32_t code, bool& setting, 
 void RegisterViewCommands(CZM_CommandTable& table, CZM_ViewHost& view, CZM_Preferences& preferences)
 {
     CZM_Preferences& p = preferences;
-    RegisterToggle(table, FourCharCode("mDou"), p.outlinesOnly, [&view] { view.RedrawCanvas(false); });
-    RegisterToggle(table, FourCharCode("mSrl"), p.showRulers, [&view] { view.RedrawCanvas(true); });
-    RegisterToggle(table, FourCharCode("mScc"), p.showMatCircleGuides, [&view] { view.RedrawCanvas(true); });
-    RegisterToggle(table, FourCharCode("mGrd"), p.showGrid, [&view] {
+    RegisterToggle(table, cmd::OutlinesOnly, p.outlinesOnly, [&view] { view.RedrawCanvas(false); });
+    RegisterToggle(table, cmd::ShowRulers, p.showRulers, [&view] { view.RedrawCanvas(true); });
+    RegisterToggle(table, cmd::ShowCakeCircles, p.showMatCircleGuides, [&view] { view.RedrawCanvas(true); });
+    RegisterToggle(table, cmd::ShowGrid, p.showGrid, [&view] {
         view.RefreshProperties(false);
         view.RedrawCanvas(true);
     });
@@ -41,8 +41,8 @@ void RegisterViewCommands(CZM_CommandTable& table, CZM_ViewHost& view, CZM_Prefe
     // Object centres and lines only count while snapping to objects is on; their own switches
     // keep their values while it is off.
     const auto snapping = [&p] { return p.snapObjects; };
-    RegisterToggle(table, FourCharCode("mVSg"), p.snapGrid, {});
-    RegisterToggle(table, FourCharCode("mVSb"), p.snapObjects, {});
-    RegisterToggle(table, FourCharCode("mVSc"), p.snapObjectCentres, {}, snapping);
-    RegisterToggle(table, FourCharCode("mVSl"), p.snapObjectLines, {}, snapping);
+    RegisterToggle(table, cmd::SnapToGrid, p.snapGrid, {});
+    RegisterToggle(table, cmd::SnapToObjects, p.snapObjects, {});
+    RegisterToggle(table, cmd::SnapToCenters, p.snapObjectCentres, {}, snapping);
+    RegisterToggle(table, cmd::SnapToLines, p.snapObjectLines, {}, snapping);
 }

@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/cut_window_commands.h"
 #include "app/workspace/simplify_preferences.h"
+#include "command_codes.h"
 #include "cutsetup/controller/hpgl_calibrate_dialog.h"
 #include "cutsetup/controller/hpgl_calibrate_edit_dialog.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
@@ -183,7 +184,7 @@ CZM_PrintCutResult CZM_WorkspaceCutHost::RunPrintCutDialog(CZM_TalvoCutUI& flow,
         return CZM_PrintCutResult::Cancel;
     }
     // Print runs the main window's own Print command over the current document.
-    const auto print = [this] { (void)window_.SendCommand(FourCharCode("prnt")); };
+    const auto print = [this] { (void)window_.SendCommand(cmd::Print); };
     const int kind = flow.GetCutter() != nullptr ? flow.GetCutter()->GetFamilyNumber() : 0;
     const auto notFound = [this, kind, device](QWidget*) {
         const DeviceError error = device->GetError();

@@ -57,6 +57,7 @@
 #include "canvas/tools/tools_panel.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/custom_mat_size_dialog.h"
+#include "command_codes.h"
 #include "cutsetup/cutter_manager_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
@@ -112,16 +113,6 @@ constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
 constexpr int kPositionField = 0;
 constexpr int kHintField = 1;
 
-namespace Cmd {
-constexpr std::uint32_t Quit = FourCharCode("quit");
-constexpr std::uint32_t CutDesign = FourCharCode("mCut");
-constexpr std::uint32_t LayoutA = FourCharCode("mWka");
-constexpr std::uint32_t LayoutB = FourCharCode("mWkb");
-constexpr std::uint32_t ZoomToFit = FourCharCode("mZmf");
-constexpr std::uint32_t SaveWorkspace = FourCharCode("mWks");
-constexpr std::uint32_t ManageWorkspaces = FourCharCode("mWkm");
-}  // namespace Cmd
-
 /// The languages of the language menu: command, code and the language's own name.
 struct LanguageItem {
     std::uint32_t command;
@@ -129,14 +120,14 @@ struct LanguageItem {
     StringId name;
 };
 constexpr std::array<LanguageItem, 8> kLanguages {{
-    {FourCharCode("mlEN"), "EN", strings::LanguageEnglish},
-    {FourCharCode("mlZH"), "ZH", strings::LanguageChinese},
-    {FourCharCode("mlNL"), "NL", strings::LanguageDutch},
-    {FourCharCode("mlFR"), "FR", strings::LanguageFrench},
-    {FourCharCode("mlDE"), "DE", strings::LanguageGerman},
-    {FourCharCode("mlIT"), "IT", strings::LanguageItalian},
-    {FourCharCode("mlPT"), "PT", strings::LanguagePortuguese},
-    {FourCharCode("mlES"), "ES", strings::LanguageSpanish},
+    {cmd::LanguageEnglish, "EN", strings::LanguageEnglish},
+    {cmd::LanguageChinese, "ZH", strings::LanguageChinese},
+    {cmd::LanguageDutch, "NL", strings::LanguageDutch},
+    {cmd::LanguageFrench, "FR", strings::LanguageFrench},
+    {cmd::LanguageGerman, "DE", strings::LanguageGerman},
+    {cmd::LanguageItalian, "IT", strings::LanguageItalian},
+    {cmd::LanguagePortuguese, "PT", strings::LanguagePortuguese},
+    {cmd::LanguageSpanish, "ES", strings::LanguageSpanish},
 }};
 
 bool LanguageInstalled(const std::filesystem::path& resources, std::string_view code)
@@ -418,7 +409,7 @@ void CZM_TalvoWorkspaceDialog::FitMatToView()
         canvasActions_->RelayoutMat();
     }
     if (preferences_.autoScaleMatToFitWindow) {
-        (void)commands_.Dispatch(Cmd::ZoomToFit);
+        (void)commands_.Dispatch(cmd::ZoomFit);
     }
     ShowZoom();
 }
@@ -561,7 +552,7 @@ void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
 
 void CZM_TalvoWorkspaceDialog::RegisterCommands()
 {
-    (void)commands_.Register(Cmd::Quit, [this] { Quit(); });
+    (void)commands_.Register(cmd::Quit, [this] { Quit(); });
     documentCommands_->RegisterAll(commands_);
     (void)RegisterLayerCommands(commands_, *this, [this] { return GetLayersControl(); });
     (void)RegisterPageDialogCommands(commands_, *this);
@@ -584,7 +575,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterAccount();
     libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
-        FourCharCode("mSz5"), [this] { ShowCustomMatSize(); },
+        cmd::MatCustom, [this] { ShowCustomMatSize(); },
         [this] {
             return CZM_CommandState {GetDocument() != nullptr, false};
         });
@@ -598,10 +589,10 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
     RegisterNetworkServerCommands(commands_, preferences_, *networkServer_,
                                   [this] { return GetWindowRef(); });
-    (void)commands_.Register(Cmd::LayoutA, [this] { layouts_.ApplyBuiltinLayoutA(); });
-    (void)commands_.Register(Cmd::LayoutB, [this] { layouts_.ApplyBuiltinLayoutB(); });
-    (void)commands_.Register(Cmd::SaveWorkspace, [this] { SaveWorkspace(); });
-    (void)commands_.Register(Cmd::ManageWorkspaces, [this] {
+    (void)commands_.Register(cmd::WorkspaceA, [this] { layouts_.ApplyBuiltinLayoutA(); });
+    (void)commands_.Register(cmd::WorkspaceB, [this] { layouts_.ApplyBuiltinLayoutB(); });
+    (void)commands_.Register(cmd::SaveWorkspace, [this] { SaveWorkspace(); });
+    (void)commands_.Register(cmd::ManageWorkspaces, [this] {
         CZM_TalvoManageWorkspaceDialog dialog(*this, preferences_);
         (void)dialog.Run();
         layouts_.ForgetMissingCurrent();
@@ -678,8 +669,8 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
     if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
-        (void)edit->SetItemTextString(session_->GetUndoTitle(), FourCharCode("undV"), false);
-        (void)edit->SetItemTextString(session_->GetRedoTitle(), FourCharCode("redV"), false);
+        (void)edit->SetItemTextString(session_->GetUndoTitle(), cmd::Undo, false);
+        (void)edit->SetItemTextString(session_->GetRedoTitle(), cmd::Redo, false);
     }
 }
 
@@ -754,7 +745,7 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
 
 void CZM_TalvoWorkspaceDialog::BuildMatSizeMenu()
 {
-    QMenu* menu = menuBar_.FindSubmenuWith(FourCharCode("mSz5"));
+    QMenu* menu = menuBar_.FindSubmenuWith(cmd::MatCustom);
     if (menu == nullptr) {
         return;
     }
@@ -837,7 +828,7 @@ void CZM_TalvoWorkspaceDialog::UpdateCutItemTitle()
         title = text;
     }
     if (CZM_Menu* cutterMenu = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Cutter)) {
-        (void)cutterMenu->SetItemText(title, Cmd::CutDesign, false);
+        (void)cutterMenu->SetItemText(title, cmd::CutDesign, false);
     }
     if (properties_) {
         properties_->Panel().NotifyCutterChanged();

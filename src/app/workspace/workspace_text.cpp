@@ -2,7 +2,7 @@
 // tools and of pasting, with the canvas keeping a new text in view and showing the caret.
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
-#include "ui/base/four_char_code.h"
+#include "command_codes.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void CZM_TalvoWorkspaceDialog::AddFontFiles()
 {
     // The menu's Add Fonts command chooses and reads the files into the list of all fonts.
     (void)GetFontLists().Manager();
-    (void)commands_.Dispatch(FourCharCode("mTlf"));
+    (void)commands_.Dispatch(cmd::AddFonts);
     GetFontLists().NotifyFontsAdded();
 }
 

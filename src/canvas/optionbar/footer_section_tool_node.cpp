@@ -1,6 +1,7 @@
 #include "canvas/optionbar/footer_section_tool_node.h"
 
 #include "canvas/optionbar/node_conversion_buttons.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
@@ -14,7 +15,7 @@ constexpr std::uint32_t kNodeOptionOn = FourCharCode("bFEp");
 constexpr std::array<std::uint32_t, 4> kButtons
     = {FourCharCode("bFEc"), FourCharCode("bFEu"), FourCharCode("bFEs"), FourCharCode("bFEy")};
 constexpr std::array<std::uint32_t, 4> kCommands
-    = {FourCharCode("mN2C"), FourCharCode("mN2P"), FourCharCode("mN2S"), FourCharCode("mN2E")};
+    = {cmd::NodesToCorner, cmd::NodesToLine, cmd::NodesToSmooth, cmd::NodesToSymmetric};
 
 }  // namespace
 

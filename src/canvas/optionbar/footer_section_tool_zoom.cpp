@@ -1,6 +1,7 @@
 #include "canvas/optionbar/footer_section_tool_zoom.h"
 
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
@@ -18,13 +19,6 @@ constexpr std::uint32_t ZoomPage = FourCharCode("bFZp");
 constexpr std::uint32_t Slider = FourCharCode("slZm");
 constexpr std::uint32_t Percent = FourCharCode("eZmm");
 }  // namespace Control
-
-namespace Command {
-constexpr std::uint32_t ZoomIn = FourCharCode("mZmi");
-constexpr std::uint32_t ZoomOut = FourCharCode("mZmo");
-constexpr std::uint32_t ZoomFit = FourCharCode("mZmf");
-constexpr std::uint32_t ZoomSelection = FourCharCode("mZms");
-}  // namespace Command
 
 std::string PercentText(int percent)
 {
@@ -79,16 +73,16 @@ bool CZM_TalvoFooterSectionUI_ToolZoom::OnCommand(std::uint32_t command)
 {
     switch (command) {
     case Control::ZoomIn:
-        (void)Workspace().OnCommand(Command::ZoomIn);
+        (void)Workspace().OnCommand(cmd::ZoomIn);
         return true;
     case Control::ZoomOut:
-        (void)Workspace().OnCommand(Command::ZoomOut);
+        (void)Workspace().OnCommand(cmd::ZoomOut);
         return true;
     case Control::ZoomPage:
-        (void)Workspace().OnCommand(Command::ZoomFit);
+        (void)Workspace().OnCommand(cmd::ZoomFit);
         return true;
     case Control::ZoomSelection:
-        (void)Workspace().OnCommand(Command::ZoomSelection);
+        (void)Workspace().OnCommand(cmd::ZoomSelection);
         return true;
     case Control::Slider: {
         const int value = slider_.GetValue();

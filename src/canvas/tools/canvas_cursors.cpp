@@ -3,11 +3,11 @@
 
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
-#include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
 #include "ui/resources/cursor.h"
 #include "ui/resources/icon.h"
@@ -92,14 +92,6 @@ constexpr std::array<std::array<int, 8>, 3> kGripSets {{
     {Res(4008), Res(4009), Res(4010), ScaleX, Scale, ScaleY, Res(4012), Res(4011)},
     {Res(4013), Res(4014), Rotate2, Res(4016), Res(4018), Res(4017), Rotate, Res(4015)},
 }};
-
-namespace MenuCommand {
-constexpr std::uint32_t ShowRulers = FourCharCode("mSrl");
-constexpr std::uint32_t MatHorizontal = FourCharCode("mMoH");
-constexpr std::uint32_t MatVertical = FourCharCode("mMoV");
-constexpr std::uint32_t Group = FourCharCode("mObg");
-constexpr std::uint32_t Ungroup = FourCharCode("mObu");
-}  // namespace MenuCommand
 
 /// Checks an item wherever it sits in the menu or its submenus.
 void CheckCommand(CZM_Menu& menu, std::uint32_t command, bool checked)
@@ -205,12 +197,11 @@ void CZM_TalvoControlMatUI::ShowDocumentMenu(int globalX, int globalY)
     if (workspace_ != nullptr) {
         workspace_->UpdateMenuItems(*documentMenu_);
     }
-    CheckCommand(*documentMenu_, MenuCommand::ShowRulers, ThePreferences().showRulers);
+    CheckCommand(*documentMenu_, cmd::ShowRulers, ThePreferences().showRulers);
     if (const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr) {
         const CZM_MatOrientation orientation = document->GetMatOrientation();
-        CheckCommand(*documentMenu_, MenuCommand::MatHorizontal,
-                     orientation == CZM_MatOrientation::Horizontal);
-        CheckCommand(*documentMenu_, MenuCommand::MatVertical, orientation == CZM_MatOrientation::Vertical);
+        CheckCommand(*documentMenu_, cmd::MatHorizontal, orientation == CZM_MatOrientation::Horizontal);
+        CheckCommand(*documentMenu_, cmd::MatVertical, orientation == CZM_MatOrientation::Vertical);
     }
     const std::int64_t chosen = documentMenu_->TrackPopup(globalX, globalY);
     if (chosen > 0) {
@@ -226,8 +217,8 @@ void CZM_TalvoControlMatUI::ShowObjectMenu(int globalX, int globalY)
     }
     workspace_->UpdateMenuItems(*objectMenu_);
     const CZM_TalvoSelection& selection = page->GetSelection();
-    objectMenu_->EnableItem(MenuCommand::Group, false, selection.CountLeafObjects() > 1);
-    objectMenu_->EnableItem(MenuCommand::Ungroup, false, selection.IsSingleConvertible());
+    objectMenu_->EnableItem(cmd::Group, false, selection.CountLeafObjects() > 1);
+    objectMenu_->EnableItem(cmd::Ungroup, false, selection.IsSingleConvertible());
     const std::int64_t chosen = objectMenu_->TrackPopup(globalX, globalY);
     if (chosen > 0) {
         SendWorkspaceCommand(std::uint32_t(chosen));

@@ -1,5 +1,6 @@
 #include "cutsetup/presets/pen_color_dialog.h"
 
+#include "command_codes.h"
 #include "cutsetup/presets/preset_dialog_support.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -31,12 +32,6 @@ constexpr std::uint32_t kSets = FourCharCode("mShw");
 constexpr std::uint32_t kSettings = FourCharCode("bSet");
 constexpr std::uint32_t kScroll = FourCharCode("uPts");
 constexpr std::uint32_t kPens = FourCharCode("uPtv");
-constexpr std::uint32_t kNewSet = FourCharCode("cPsN");
-constexpr std::uint32_t kDeleteSet = FourCharCode("cPsD");
-constexpr std::uint32_t kRenameSet = FourCharCode("cPsR");
-constexpr std::uint32_t kNewPen = FourCharCode("cPnN");
-constexpr std::uint32_t kDeletePen = FourCharCode("cPnD");
-constexpr std::uint32_t kRenamePen = FourCharCode("cPnR");
 constexpr std::size_t kMaxFileStem = 100;  // bytes
 constexpr std::size_t kShownNameBytes = 255;
 
@@ -264,11 +259,11 @@ void CZM_TalvoPenColorDialog::OnMenuOpening()
     const CZM_TalvoPenSet* set = ShownSet();
     const bool editable = set != nullptr && !set->IsLocked();
     const bool pen = editable && pens_.GetSelectedPen() != nullptr;
-    menu_.EnableItem(kDeleteSet, false, editable);
-    menu_.EnableItem(kRenameSet, false, editable);
-    menu_.EnableItem(kNewPen, false, editable);
-    menu_.EnableItem(kDeletePen, false, pen);
-    menu_.EnableItem(kRenamePen, false, pen);
+    menu_.EnableItem(cmd::PenColorDeleteSet, false, editable);
+    menu_.EnableItem(cmd::PenColorRenameSet, false, editable);
+    menu_.EnableItem(cmd::PenColorNewPen, false, editable);
+    menu_.EnableItem(cmd::PenColorDeletePen, false, pen);
+    menu_.EnableItem(cmd::PenColorRenamePen, false, pen);
 }
 
 bool CZM_TalvoPenColorDialog::ValidateName(std::string_view name, PenNameKind kind, QWidget* parent) const
@@ -310,22 +305,22 @@ void CZM_TalvoPenColorDialog::SaveSet(CZM_TalvoPenSet& set, const std::filesyste
 void CZM_TalvoPenColorDialog::OnMenuCommand(std::uint32_t command)
 {
     switch (command) {
-    case kNewSet:
+    case cmd::PenColorNewSet:
         NewSet();
         break;
-    case kRenameSet:
+    case cmd::PenColorRenameSet:
         RenameSet();
         break;
-    case kDeleteSet:
+    case cmd::PenColorDeleteSet:
         DeleteSet();
         break;
-    case kNewPen:
+    case cmd::PenColorNewPen:
         NewPen();
         break;
-    case kRenamePen:
+    case cmd::PenColorRenamePen:
         RenamePen();
         break;
-    case kDeletePen:
+    case cmd::PenColorDeletePen:
         DeletePen();
         break;
     default:

@@ -1,5 +1,6 @@
 #include "library/views/font_view.h"
 
+#include "command_codes.h"
 #include "foundation/preferences/preferences.h"
 #include "library/entries/folder_entries.h"
 #include "library/libraries.h"
@@ -644,7 +645,7 @@ bool CZM_TalvoMyLibraryView_Fonts::Clear()
 
 bool CZM_TalvoMyLibraryView_Fonts::OnMenuCommand(std::uint32_t command)
 {
-    if (command == kCmdReload) {
+    if (command == cmd::LibraryReloadItem) {
         // The lists tell this pane, which then fills its rows again.
         GetWorkspace().ReloadFonts();
         return true;

@@ -1,4 +1,5 @@
 // The context commands of a library grid's entries.
+#include "command_codes.h"
 #include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/strings/string.h"
@@ -61,19 +62,19 @@ void CZM_TalvoControlMyLibraryThumbView::PrepareContextMenu(CZM_Menu& menu,
                                                             const CZM_TalvoFileEntry& entry) const
 {
     const bool movable = entry.IsMovableFile() && !entry.IsReadOnly();
-    (void)menu.EnableItem(kCmdDelete, false, movable);
-    (void)menu.EnableItem(kCmdRename, false, movable);
-    (void)menu.EnableItem(kCmdMove, false, movable);
-    (void)menu.EnableItem(kCmdEditTags, false, CanDescribe(entry));
+    (void)menu.EnableItem(cmd::LibraryDelete, false, movable);
+    (void)menu.EnableItem(cmd::LibraryRename, false, movable);
+    (void)menu.EnableItem(cmd::LibraryMove, false, movable);
+    (void)menu.EnableItem(cmd::LibraryEditTags, false, CanDescribe(entry));
     const auto* design = dynamic_cast<const CZM_TalvoFileEntryTalvo*>(&entry);
-    (void)menu.EnableItem(kCmdHelp, false, design != nullptr && design->HasInstructions());
+    (void)menu.EnableItem(cmd::LibraryInstructions, false, design != nullptr && design->HasInstructions());
     const bool favourite = entry.IsReferencedBy(CZM_FolderType::Favorites);
-    (void)menu.EnableItem(kCmdAddFavorite, false, !favourite);
-    (void)menu.EnableItem(kCmdRemoveFavorite, false, favourite);
+    (void)menu.EnableItem(cmd::LibraryAddFavorite, false, !favourite);
+    (void)menu.EnableItem(cmd::LibraryRemoveFavorite, false, favourite);
     const bool shown = openedDesign_ == &entry;
     (void)menu.SetItemTextById(shown ? strings::LibraryMenuHideLayouts : strings::LibraryMenuShowLayouts,
-                               kCmdExtraContents, false);
-    (void)menu.EnableItem(kCmdExtraContents, false,
+                               cmd::LibraryShowLayouts, false);
+    (void)menu.EnableItem(cmd::LibraryShowLayouts, false,
                           shown || CZM_TalvoControlMyLibraryThumbnails::HasExtraContents(entry));
 }
 
@@ -96,23 +97,23 @@ void CZM_TalvoControlMyLibraryThumbView::ShowContextMenu(CZM_TalvoFileEntry* ent
 bool CZM_TalvoControlMyLibraryThumbView::OnContextCommand(std::uint32_t command)
 {
     switch (command) {
-    case kCmdDelete:
+    case cmd::LibraryDelete:
         return Delete();
-    case kCmdEditTags:
+    case cmd::LibraryEditTags:
         return EditTags();
-    case kCmdAddFavorite:
+    case cmd::LibraryAddFavorite:
         return AddToFavorites();
-    case kCmdRemoveFavorite:
+    case cmd::LibraryRemoveFavorite:
         return RemoveFromFavorites();
-    case kCmdMove:
+    case cmd::LibraryMove:
         return Move();
-    case kCmdRename:
+    case cmd::LibraryRename:
         return Rename();
-    case kCmdReveal:
+    case cmd::LibraryReveal:
         return Reveal();
-    case kCmdHelp:
+    case cmd::LibraryInstructions:
         return ShowInstructions();
-    case kCmdExtraContents:
+    case cmd::LibraryShowLayouts:
         return contextTarget_ != nullptr && ToggleExtraContents(*contextTarget_);
     default:
         return false;

@@ -50,17 +50,6 @@ struct CZM_GridRect {
 /// The grid's logic base: the shown folder and what an entry's context menu does.
 class CZM_TalvoControlMyLibraryThumbView {
 public:
-    /// Commands of the entries' context menus.
-    static constexpr std::uint32_t kCmdDelete = 0x6D44656C;  // "mDel"
-    static constexpr std::uint32_t kCmdEditTags = 0x6D457467;  // "mEtg"
-    static constexpr std::uint32_t kCmdAddFavorite = 0x6D466176;  // "mFav"
-    static constexpr std::uint32_t kCmdHelp = 0x6D486C70;  // "mHlp"
-    static constexpr std::uint32_t kCmdRemoveFavorite = 0x6D467658;  // "mFvX"
-    static constexpr std::uint32_t kCmdMove = 0x6D4D6F76;  // "mMov"
-    static constexpr std::uint32_t kCmdRename = 0x6D52656E;  // "mRen"
-    static constexpr std::uint32_t kCmdReveal = 0x6D52766C;  // "mRvl"
-    static constexpr std::uint32_t kCmdExtraContents = 0x6D58636E;  // "mXcn"
-
     explicit CZM_TalvoControlMyLibraryThumbView(CZM_TalvoMyLibraryViewUI* owner);
     virtual ~CZM_TalvoControlMyLibraryThumbView();
     CZM_TalvoControlMyLibraryThumbView(const CZM_TalvoControlMyLibraryThumbView&) = delete;

@@ -1,5 +1,6 @@
 #include "library/views/library_tree_view.h"
 
+#include "command_codes.h"
 #include "library/entries/file_entry.h"
 #include "library/managers/library_edits.h"
 #include "library/managers/library_manager.h"
@@ -253,22 +254,22 @@ void CZM_TalvoControlMyLibraryTree::OnContextMenu(ZM_TVITEM* item, int x, int y,
         return;
     const bool add = CanAddFolder(*entry);
     const bool change = CanRenameOrDelete(*entry);
-    (void)menu.EnableItem(kCmdAddFolder, false, add);
-    (void)menu.EnableItem(kCmdAddFiles, false, add);
-    (void)menu.EnableItem(kCmdRenameFolder, false, change);
-    (void)menu.EnableItem(kCmdDeleteFolder, false, change);
+    (void)menu.EnableItem(cmd::LibraryAddFolder, false, add);
+    (void)menu.EnableItem(cmd::LibraryAddFiles, false, add);
+    (void)menu.EnableItem(cmd::LibraryRenameFolder, false, change);
+    (void)menu.EnableItem(cmd::LibraryDeleteFolder, false, change);
     switch (menu.TrackPopup(x, y)) {
-    case kCmdAddFolder:
+    case cmd::LibraryAddFolder:
         (void)owner_.AddFolder(*entry);
         break;
-    case kCmdRenameFolder:
+    case cmd::LibraryRenameFolder:
         (void)owner_.RenameFolder(*entry);
         break;
-    case kCmdDeleteFolder:
+    case cmd::LibraryDeleteFolder:
         if (owner_.ConfirmDelete(*entry))
             (void)owner_.DeleteFolder(*entry);
         break;
-    case kCmdAddFiles:
+    case cmd::LibraryAddFiles:
         (void)owner_.AddFiles(*entry);
         break;
     default:

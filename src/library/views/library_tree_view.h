@@ -21,12 +21,6 @@ class CZM_TalvoMyLibraryViewUI;
 
 class CZM_TalvoControlMyLibraryTree : public CZM_ControlTree {
 public:
-    /// Context-menu commands.
-    static constexpr std::uint32_t kCmdAddFolder = 0x6D466164;  // "mFad"
-    static constexpr std::uint32_t kCmdRenameFolder = 0x6D46726E;  // "mFrn"
-    static constexpr std::uint32_t kCmdDeleteFolder = 0x6D46646C;  // "mFdl"
-    static constexpr std::uint32_t kCmdAddFiles = 0x6D496164;  // "mIad"
-
     explicit CZM_TalvoControlMyLibraryTree(CZM_TalvoMyLibraryTreeView& owner);
     ~CZM_TalvoControlMyLibraryTree() override;
 

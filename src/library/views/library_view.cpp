@@ -17,6 +17,7 @@
 #include <QDrag>
 #include <QMenu>
 
+#include "command_codes.h"
 #include "ui/menus/menu.h"
 #include "workspace/workspace_ui.h"
 
@@ -173,8 +174,9 @@ bool CZM_TalvoMyLibraryViewUI::OnMenuCommand(std::uint32_t)
 void CZM_TalvoMyLibraryViewUI::PrepareViewMenu(CZM_Menu& menu)
 {
     // The account, shape import, synchronisation and download items belong to other windows.
-    for (const std::uint32_t command : {kCmdLogin, kCmdImportShapes, kCmdSynchronise, kCmdDownloadManager}) {
-        if (command == kCmdImportShapes && kind_ == Kind::Fonts)
+    for (const std::uint32_t command :
+         {cmd::SignIn, cmd::LibraryImportShapes, cmd::LibrarySynchronise, cmd::Downloads}) {
+        if (command == cmd::LibraryImportShapes && kind_ == Kind::Fonts)
             continue;
         while (menu.FindCommand(command) >= 0)
             (void)menu.DeleteItem(command, false);
@@ -367,10 +369,10 @@ CZM_TalvoMyLibraryManager* CZM_TalvoMyLibraryViewUI_MyLibrary::GetLibraryManager
 bool CZM_TalvoMyLibraryViewUI_MyLibrary::OnMenuCommand(std::uint32_t command)
 {
     switch (command) {
-    case kCmdReload:
+    case cmd::LibraryReloadItem:
         (void)Reload();
         return true;
-    case kCmdImportShapes:
+    case cmd::LibraryImportShapes:
         ImportShapes();
         return true;
     default:
@@ -426,9 +428,9 @@ CZM_TalvoMyLibraryManager* CZM_TalvoMyLibraryViewUI_Fonts::GetLibraryManager()
 bool CZM_TalvoMyLibraryViewUI_Fonts::OnMenuCommand(std::uint32_t command)
 {
     switch (command) {
-    case kCmdReload:
+    case cmd::LibraryReloadItem:
         return true;
-    case kCmdAddFonts:
+    case cmd::LibraryAddFonts:
         GetHost().AddFontFiles();
         return true;
     default:
@@ -473,7 +475,7 @@ CZM_TalvoMyLibraryManager* CZM_TalvoMyLibraryViewUI_Projects::GetLibraryManager(
 
 bool CZM_TalvoMyLibraryViewUI_Projects::OnMenuCommand(std::uint32_t command)
 {
-    return command == kCmdReload;
+    return command == cmd::LibraryReloadItem;
 }
 
 bool CZM_TalvoMyLibraryViewUI::BuildFolderPanes(const PaneLayout& layout)

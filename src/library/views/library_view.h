@@ -38,14 +38,6 @@ class CZM_TalvoMyLibraryViewUI : public CZM_Dialog {
 public:
     enum class Kind : int { Designs = 1, Fonts = 3, Projects = 4 };
 
-    /// View-menu commands.
-    static constexpr std::uint32_t kCmdDownloadManager = 0x6D44574D;  // "mDWM"
-    static constexpr std::uint32_t kCmdImportShapes = 0x6D4C496D;  // "mLIm"
-    static constexpr std::uint32_t kCmdReload = 0x6D4C526C;  // "mLRl"
-    static constexpr std::uint32_t kCmdLogin = 0x6D4C6749;  // "mLgI"
-    static constexpr std::uint32_t kCmdSynchronise = 0x6D534D79;  // "mSMy"
-    static constexpr std::uint32_t kCmdAddFonts = 0x6D466C64;  // "mFld"
-
     /// The smallest height the sub-panes get, pixels.
     static constexpr int kMinimumPaneHeight = 10;
     /// The gap SetSplitterPosition leaves between the tree pane and the thumbnail pane.

@@ -1,5 +1,6 @@
 #include "library/views/pattern_views.h"
 
+#include "command_codes.h"
 #include "foundation/strings/string.h"
 #include "library/entries/design_entries.h"
 #include "library/entries/file_entry.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr std::uint32_t kTree = FourCharCode("tFld");
 constexpr std::uint32_t kGrid = FourCharCode("uThm");
-constexpr std::uint32_t kAddFavorite = FourCharCode("mFav");
-constexpr std::uint32_t kRemoveFavorite = FourCharCode("mFvX");
-constexpr std::uint32_t kAddPicture = FourCharCode("mPad");
 constexpr int kTreeWidth = 170;
 
 /// The tree text of a folder: the fixed folders by their role, others by their own name.
@@ -188,20 +186,20 @@ void CZM_TalvoMyPatternsView_MyLibrary::ShowMenu(CZM_TalvoMenuButton& button)
     const CZM_TalvoFileEntry* chosen = GetOwner() != nullptr ? GetOwner()->GetChosenEntry() : nullptr;
     const bool pattern = chosen != nullptr && chosen->GetKind() == CZM_EntryKind::PatternDesign;
     const bool favourite = pattern && chosen->IsReferencedBy(CZM_FolderType::Favorites);
-    (void)menu->EnableItem(kAddFavorite, false, pattern && !favourite);
-    (void)menu->EnableItem(kRemoveFavorite, false, favourite);
+    (void)menu->EnableItem(cmd::LibraryAddFavorite, false, pattern && !favourite);
+    (void)menu->EnableItem(cmd::LibraryRemoveFavorite, false, favourite);
     (void)button.SetMenu(*menu, false);
 }
 
 bool CZM_TalvoMyPatternsView_MyLibrary::OnCommand(std::uint32_t command)
 {
     CZM_TalvoFileEntry* chosen = GetOwner() != nullptr ? GetOwner()->GetChosenEntry() : nullptr;
-    if (command == kAddFavorite) {
+    if (command == cmd::LibraryAddFavorite) {
         if (chosen != nullptr && chosen->GetKind() == CZM_EntryKind::PatternDesign)
             (void)AddToFavorites(chosen);
         return true;
     }
-    if (command == kRemoveFavorite) {
+    if (command == cmd::LibraryRemoveFavorite) {
         (void)RemoveFromFavorites(chosen);
         return true;
     }
@@ -322,7 +320,7 @@ void CZM_TalvoMyPatternsView_Image::ShowMenu(CZM_TalvoMenuButton& button)
 
 bool CZM_TalvoMyPatternsView_Image::OnCommand(std::uint32_t command)
 {
-    if (command == kAddPicture) {
+    if (command == cmd::PatternAddPicture) {
         AddPictures();
         return true;
     }

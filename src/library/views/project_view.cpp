@@ -1,5 +1,6 @@
 #include "library/views/project_view.h"
 
+#include "command_codes.h"
 #include "library/libraries.h"
 #include "library/managers/library_edits.h"
 #include "library/views/library_drag.h"
@@ -340,7 +341,7 @@ void CZM_TalvoMyLibraryView_Projects::ShowFirstFolder()
 
 bool CZM_TalvoMyLibraryView_Projects::OnMenuCommand(std::uint32_t command)
 {
-    if (command == kCmdReload) {
+    if (command == cmd::LibraryReloadItem) {
         (void)tree_->ReloadKeepSelection();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "online/dialogs/publish_editor.h"
 
+#include "command_codes.h"
 #include "document/operations/object_utils_path.h"
 #include "document/page.h"
 #include "foundation/files/file_path.h"
@@ -869,16 +870,16 @@ bool CZM_TalvoPublishDialog::OnCommand(std::uint32_t command)
     case kOutputType:
         ChangeOutputType();
         return true;
-    case PublishSetCommand::New:
+    case cmd::PublishNewSet:
         AskNewPublishSet();
         return true;
-    case PublishSetCommand::Open:
+    case cmd::PublishOpenSet:
         OpenPublishSet();
         return true;
-    case PublishSetCommand::Save:
+    case cmd::PublishSaveSet:
         (void)SavePublishSet();
         return true;
-    case PublishSetCommand::SaveAs:
+    case cmd::PublishSaveSetAs:
         (void)SavePublishSetAs();
         return true;
     case CommonCommand::Cancel:

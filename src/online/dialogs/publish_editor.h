@@ -41,14 +41,6 @@ class CZM_TalvoPublishInfoPane;
 class CZM_TalvoPublishInstructionsPane;
 class CZM_TalvoWorkspaceUI;
 
-/// Commands of the editor's save menu.
-namespace PublishSetCommand {
-inline constexpr std::uint32_t New = 0x6D50426E;  // 'mPBn'
-inline constexpr std::uint32_t Open = 0x6D50426F;  // 'mPBo'
-inline constexpr std::uint32_t Save = 0x6D504273;  // 'mPBs'
-inline constexpr std::uint32_t SaveAs = 0x6D504276;  // 'mPBv'
-}  // namespace PublishSetCommand
-
 /// Chooses the files the editor reads and writes; tests answer in place of the file dialogs.
 /// An empty answer is a cancelled dialog.
 class CZM_PublishFileChooser {

@@ -1,5 +1,6 @@
 #include "properties/appearance/talvo_properties_section_ui4_style.h"
 
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -33,8 +34,6 @@ constexpr std::uint32_t kWeld = FourCharCode("cWld");
 constexpr std::uint32_t kCutType = FourCharCode("mEcd");
 constexpr std::uint32_t kToolLabel = FourCharCode("sTol");
 constexpr std::uint32_t kTool = FourCharCode("mTol");
-constexpr std::uint32_t kFlipHorizontalCommand = FourCharCode("mOth");
-constexpr std::uint32_t kFlipVerticalCommand = FourCharCode("mOtv");
 
 // Undo item modes: 2 the stroke, 4 the weld, 5 the cut type, 6 the tool.
 constexpr int kStrokeItems = 2;
@@ -359,12 +358,12 @@ void CZM_TalvoPropertiesSectionUI4Style::OnFocusChange(std::uint32_t, std::uint3
 
 void CZM_TalvoPropertiesSectionUI4Style::FlipHorizontal()
 {
-    (void)GetWorkspace().GetMainDialog().SendCommand(kFlipHorizontalCommand);
+    (void)GetWorkspace().GetMainDialog().SendCommand(cmd::FlipHorizontal);
 }
 
 void CZM_TalvoPropertiesSectionUI4Style::FlipVertical()
 {
-    (void)GetWorkspace().GetMainDialog().SendCommand(kFlipVerticalCommand);
+    (void)GetWorkspace().GetMainDialog().SendCommand(cmd::FlipVertical);
 }
 
 void CZM_TalvoPropertiesSectionUI4Style::OnWeldChanged()

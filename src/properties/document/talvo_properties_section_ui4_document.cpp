@@ -1,5 +1,6 @@
 #include "properties/document/talvo_properties_section_ui4_document.h"
 
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/preferences/custom_mat_size_list.h"
@@ -29,15 +30,9 @@ constexpr std::uint32_t kFadeValue = FourCharCode("sWsa");
 constexpr std::uint32_t kOutlinesBox = FourCharCode("cOut");
 
 // The window's commands the section hands its choices to.
-constexpr std::uint32_t kMat12x12 = FourCharCode("mSz2");
-constexpr std::uint32_t kMat12x24 = FourCharCode("mSz3");
-constexpr std::uint32_t kMatCustomDialog = FourCharCode("mSz5");
 constexpr std::uint32_t kFirstCustomMat = 6900;
-constexpr std::uint32_t kHorizontal = FourCharCode("mMoH");
-constexpr std::uint32_t kVertical = FourCharCode("mMoV");
-constexpr std::uint32_t kToggleGrid = FourCharCode("mGrd");
 // Document units 0 inches, 1 millimetres, 2 centimetres.
-constexpr std::uint32_t kUnitCommands[] = {FourCharCode("mRu1"), FourCharCode("mRu3"), FourCharCode("mRu2")};
+constexpr std::uint32_t kUnitCommands[] = {cmd::UnitsInches, cmd::UnitsMillimetres, cmd::UnitsCentimetres};
 
 constexpr int kSquareMat = 12000;  // thousandths of an inch
 constexpr int kLongMat = 24000;
@@ -273,9 +268,9 @@ void CZM_TalvoPropertiesSectionUI4Document::OnMatSizePicked()
         return;  // nothing chosen, or the separator
     }
     if (index < kFixedEntries) {
-        (void)SendToWindow(index == 1 ? kMat12x24 : kMat12x12);
+        (void)SendToWindow(index == 1 ? cmd::Mat24x12 : cmd::Mat12x12);
     } else if (index == matList_.GetCount() - 1) {
-        (void)SendToWindow(kMatCustomDialog);
+        (void)SendToWindow(cmd::MatCustom);
     } else {
         (void)SendToWindow(kFirstCustomMat + static_cast<std::uint32_t>(index - kFixedEntries));
     }
@@ -289,8 +284,8 @@ void CZM_TalvoPropertiesSectionUI4Document::OnOrientationPicked()
         return;
     }
     // The window's command asks whether the objects turn with the mat when the page holds any.
-    (void)SendToWindow(orientation == static_cast<int>(CZM_MatOrientation::Vertical) ? kVertical
-                                                                                     : kHorizontal);
+    (void)SendToWindow(orientation == static_cast<int>(CZM_MatOrientation::Vertical) ? cmd::MatVertical
+                                                                                     : cmd::MatHorizontal);
     UpdateFromSelection();
 }
 
@@ -308,7 +303,7 @@ void CZM_TalvoPropertiesSectionUI4Document::OnShowGridClicked()
 {
     const bool wanted = gridBox_.IsChecked();
     if (wanted != ThePreferences().showGrid) {
-        (void)SendToWindow(kToggleGrid);
+        (void)SendToWindow(cmd::ShowGrid);
     }
     ThePreferences().showGrid = wanted;
     (void)gridDistance_.Enable(wanted);

@@ -1,5 +1,6 @@
 #include "properties/position/talvo_properties_section_ui4_pos_size.h"
 
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -51,8 +52,6 @@ constexpr std::array<StringId, 4> kFieldTips {strings::PosXTip, strings::PosYTip
 constexpr std::uint32_t kKeepProportions = FourCharCode("cRat");
 constexpr std::uint32_t kAlignToMat = FourCharCode("cAlp");
 constexpr std::uint32_t kReferencePoint = FourCharCode("uPsa");
-constexpr std::uint32_t kFlipHorizontalCommand = FourCharCode("mOth");
-constexpr std::uint32_t kFlipVerticalCommand = FourCharCode("mOtv");
 
 constexpr double kPositionLimit = 99999.0;
 constexpr double kFieldStep = 0.25;
@@ -535,12 +534,12 @@ void CZM_TalvoPropertiesSectionUI4PosSize::RotateCounterClockwise()
 
 void CZM_TalvoPropertiesSectionUI4PosSize::FlipHorizontal()
 {
-    (void)GetWorkspace().GetMainDialog().SendCommand(kFlipHorizontalCommand);
+    (void)GetWorkspace().GetMainDialog().SendCommand(cmd::FlipHorizontal);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::FlipVertical()
 {
-    (void)GetWorkspace().GetMainDialog().SendCommand(kFlipVerticalCommand);
+    (void)GetWorkspace().GetMainDialog().SendCommand(cmd::FlipVertical);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::OnKeepProportionsClicked()

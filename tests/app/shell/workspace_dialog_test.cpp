@@ -509,4 +509,31 @@ TEST(WorkspaceDialogTest, EveryQuickBarButtonReachesAHandler)
     EXPECT_GE(buttons, 13);
 }
 
+TEST(WorkspaceDialogTest, EachUnitsItemGivesTheUnitsItNames)
+{
+    // The menu bar's View menu and the canvas's context menu both offer the units.
+    WindowFixture f;
+    CZM_Menu context;
+    ASSERT_TRUE(context.LoadFromNib("IDR_CMENU_DOCUMENT"));
+    const struct {
+        const char* text;
+        CZM_DisplayUnits units;
+    } items[] = {
+        {"&Millimeters", CZM_DisplayUnits::Millimetres},
+        {"&Centimeters", CZM_DisplayUnits::Centimetres},
+        {"&Inches", CZM_DisplayUnits::Inches},
+    };
+    for (const QObject* menu :
+         {static_cast<QObject*>(f.window.GetWindowRef()), static_cast<QObject*>(context.GetMenu())}) {
+        const QList<QAction*> actions = menu->findChildren<QAction*>();
+        for (const auto& item : items) {
+            const auto action = std::find_if(actions.begin(), actions.end(),
+                                             [&item](const QAction* a) { return a->text() == item.text; });
+            ASSERT_NE(action, actions.end()) << item.text;
+            ASSERT_TRUE(f.window.OnCommand(MenuItemCommand(*action))) << item.text;
+            EXPECT_EQ(f.window.GetDocument()->GetUnits(), item.units) << item.text;
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -328,7 +329,7 @@ TEST(LibraryWindowCommand, ViewCommandsReachThePaneInFrontAndReinitialisingPutsT
 {
     DropFixture f;
     f.OpenTheLibraries();
-    EXPECT_FALSE(f.window.LibraryViewCommand(CZM_TalvoMyLibraryViewUI::kCmdReload));
+    EXPECT_FALSE(f.window.LibraryViewCommand(cmd::LibraryReloadItem));
     ASSERT_TRUE(f.window.OnCommand(kShowLibrary));
     CZM_TalvoMyLibraryDialog* library = f.window.GetLibraryDialog();
     ASSERT_NE(library, nullptr);
@@ -342,7 +343,7 @@ TEST(LibraryWindowCommand, ViewCommandsReachThePaneInFrontAndReinitialisingPutsT
     ASSERT_EQ(designs->GetThumbView()->GetThumbnailGrid()->GetEntryCount(), 0);
     std::ofstream(mine->GetPath() / "later.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" "
                                                     "height=\"9\"><rect width=\"4\" height=\"4\"/></svg>";
-    EXPECT_TRUE(f.window.LibraryViewCommand(CZM_TalvoMyLibraryViewUI::kCmdReload));
+    EXPECT_TRUE(f.window.LibraryViewCommand(cmd::LibraryReloadItem));
     EXPECT_EQ(designs->GetThumbView()->GetThumbnailGrid()->GetEntryCount(), 1);
 
     // Another pane in front, a search typed: back to the designs pane on its basic shapes.

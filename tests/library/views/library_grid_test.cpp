@@ -1,3 +1,4 @@
+#include "command_codes.h"
 #include "document/page.h"
 #include "library/views/library_designs_view.h"
 #include "library/views/library_dialog.h"
@@ -122,7 +123,7 @@ TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
     window.Show(true);
     bool reloaded = false;
     CZM_DialogDriver::WhenMenuOpens([&reloaded](QMenu& menu) {
-        reloaded = CZM_DialogDriver::ChooseMenuItem(menu, CZM_TalvoMyLibraryViewUI::kCmdReload);
+        reloaded = CZM_DialogDriver::ChooseMenuItem(menu, cmd::LibraryReloadItem);
     });
     CZM_DialogDriver driver(window);
     ASSERT_TRUE(driver.Click(FourCharCode("bMym")));

@@ -1,3 +1,4 @@
+#include "command_codes.h"
 #include "document/page.h"
 #include "foundation/files/file_path.h"
 #include "library/entries/file_entries.h"
@@ -315,7 +316,7 @@ TEST_F(LibraryPane, ADesignsInstructionsShowInTheProgramsOwnWindowAndNothingElse
             CZM_TalvoFileEntry* entry = Grid().GetEntryAt(i);
             Grid().SetContextTarget(entry);
             const bool helped = entry->GetKind() == CZM_EntryKind::Design;
-            EXPECT_EQ(Grid().OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdHelp), helped);
+            EXPECT_EQ(Grid().OnContextCommand(cmd::LibraryInstructions), helped);
         }
         const CZM_TalvoPublishHelpDialog* window = Grid().GetInstructionsWindow();
         ASSERT_NE(window, nullptr);
@@ -558,7 +559,7 @@ TEST_F(LibraryPane, ADesignsAlternativeLayoutsShowBelowItsRowAndADoubleClickPlac
 
     // The context command shows the layouts in two groups; the empty list gets no band.
     grid.SetContextTarget(&owl);
-    ASSERT_TRUE(grid.OnContextCommand(CZM_TalvoControlMyLibraryThumbView::kCmdExtraContents));
+    ASSERT_TRUE(grid.OnContextCommand(cmd::LibraryShowLayouts));
     EXPECT_EQ(grid.GetState(), CZM_TalvoControlMyLibraryThumbnailsUI::State::ExtraContents);
     EXPECT_EQ(grid.GetOpenedDesign(), &owl);
     EXPECT_EQ(grid.GetExtraGroupNames(), (std::vector<std::string> {"Wide", "Tall"}));

@@ -1,13 +1,13 @@
 #include "app/workspace/commands/arrange_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
@@ -25,10 +25,10 @@ CZM_CornerRect MatRect(const CZM_TalvoDocument& document)
     return {0.0, 0.0, mat.first, mat.second};
 }
 
-void Register(CZM_CommandTable& table, const char (&code)[5], CZM_CommandTable::Handler run,
+void Register(CZM_CommandTable& table, std::uint32_t code, CZM_CommandTable::Handler run,
               CZM_CommandTable::StateQuery state = {})
 {
-    (void)table.Register(FourCharCode(code), std::move(run), std::move(state));
+    (void)table.Register(code, std::move(run), std::move(state));
 }
 
 /// A command that rebuilds the page's object order or structure: the whole page is the undo
@@ -195,7 +195,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
     };
 
     Register(
-        table, "mObg",
+        table, cmd::Group,
         [&context] {
             // Refused before anything changes: a page nested deeper could never be opened again.
             if (const CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -207,15 +207,16 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
             (void)RunPageCommand(context, strings::UndoGroup, &CZM_TalvoPage::GroupSelection);
         },
         onSelection);
-    Register(table, "mObu", pageCommand(strings::UndoUngroup, &CZM_TalvoPage::UngroupSelection), onSelection);
-    Register(table, "mOaF", pageCommand(strings::UndoBringToFront, &CZM_TalvoPage::BringSelectionToFront),
+    Register(table, cmd::Ungroup, pageCommand(strings::UndoUngroup, &CZM_TalvoPage::UngroupSelection),
              onSelection);
-    Register(table, "mOaf", pageCommand(strings::UndoBringForward, &CZM_TalvoPage::BringSelectionForward),
-             onSelection);
-    Register(table, "mOab", pageCommand(strings::UndoSendBackward, &CZM_TalvoPage::SendSelectionBackward),
-             onSelection);
-    Register(table, "mOaB", pageCommand(strings::UndoSendToBack, &CZM_TalvoPage::SendSelectionToBack),
-             onSelection);
+    Register(table, cmd::BringToFront,
+             pageCommand(strings::UndoBringToFront, &CZM_TalvoPage::BringSelectionToFront), onSelection);
+    Register(table, cmd::BringForward,
+             pageCommand(strings::UndoBringForward, &CZM_TalvoPage::BringSelectionForward), onSelection);
+    Register(table, cmd::SendBackward,
+             pageCommand(strings::UndoSendBackward, &CZM_TalvoPage::SendSelectionBackward), onSelection);
+    Register(table, cmd::SendToBack,
+             pageCommand(strings::UndoSendToBack, &CZM_TalvoPage::SendSelectionToBack), onSelection);
 
     const auto hideOrLockSelected = [&context](bool hide) {
         return [&context, hide] {
@@ -231,27 +232,27 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
                 (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
         };
     };
-    Register(table, "mObh", hideOrLockSelected(true), onSelection);
-    Register(table, "mObl", hideOrLockSelected(false), onSelection);
+    Register(table, cmd::HideSelected, hideOrLockSelected(true), onSelection);
+    Register(table, cmd::LockSelected, hideOrLockSelected(false), onSelection);
     Register(
-        table, "mObH",
+        table, cmd::HideAll,
         [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(false); }); },
         onPage);
     Register(
-        table, "mObs",
+        table, cmd::ShowAll,
         [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(true); }); },
         onPage);
     Register(
-        table, "mObL",
+        table, cmd::LockAll,
         [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(true); }); },
         onPage);
     Register(
-        table, "mObk",
+        table, cmd::UnlockAll,
         [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(false); }); },
         onPage);
 
     Register(
-        table, "mOth",
+        table, cmd::FlipHorizontal,
         [&context] {
             RunTransformCommand(context, strings::UndoFlipHorizontal,
                                 [](CZM_TalvoSelection& selection, auto&) {
@@ -261,7 +262,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         },
         onSelection);
     Register(
-        table, "mOtv",
+        table, cmd::FlipVertical,
         [&context] {
             RunTransformCommand(context, strings::UndoFlipVertical, [](CZM_TalvoSelection& selection, auto&) {
                 selection.FlipVertical(true, selection.GetCenter().y);
@@ -270,7 +271,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         },
         onSelection);
     Register(
-        table, "mOtF",
+        table, cmd::TransformObject,
         [&context] {
             RunTransformCommand(context, strings::UndoFitToMaterial,
                                 [](CZM_TalvoSelection& selection, const CZM_TalvoDocument& document) {
@@ -281,12 +282,12 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         onSelection);
 
     Register(
-        table, "mOlP", [&settings] { settings.align = CZM_AlignReference::Page; },
+        table, cmd::AlignToPage, [&settings] { settings.align = CZM_AlignReference::Page; },
         [&settings] {
             return CZM_CommandState {true, settings.align == CZM_AlignReference::Page};
         });
     Register(
-        table, "mOlS", [&settings] { settings.align = CZM_AlignReference::Selection; },
+        table, cmd::AlignToSelection, [&settings] { settings.align = CZM_AlignReference::Selection; },
         [&settings] {
             return CZM_CommandState {true, settings.align == CZM_AlignReference::Selection};
         });
@@ -301,15 +302,16 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
                                 });
         };
     };
-    Register(table, "mOlL", align({&CZM_TalvoSelection::AlignLeftIn}), onSelection);
-    Register(table, "mOlR", align({&CZM_TalvoSelection::AlignRightIn}), onSelection);
-    Register(table, "mOlT", align({&CZM_TalvoSelection::AlignTopIn}), onSelection);
-    Register(table, "mOlB", align({&CZM_TalvoSelection::AlignBottomIn}), onSelection);
-    Register(table, "mOlC",
+    Register(table, cmd::AlignLeft, align({&CZM_TalvoSelection::AlignLeftIn}), onSelection);
+    Register(table, cmd::AlignRight, align({&CZM_TalvoSelection::AlignRightIn}), onSelection);
+    Register(table, cmd::AlignTop, align({&CZM_TalvoSelection::AlignTopIn}), onSelection);
+    Register(table, cmd::AlignBottom, align({&CZM_TalvoSelection::AlignBottomIn}), onSelection);
+    Register(table, cmd::AlignCenter,
              align({&CZM_TalvoSelection::CenterHorizontallyIn, &CZM_TalvoSelection::CenterVerticallyIn}),
              onSelection);
-    Register(table, "mOlH", align({&CZM_TalvoSelection::CenterHorizontallyIn}), onSelection);
-    Register(table, "mOlV", align({&CZM_TalvoSelection::CenterVerticallyIn}), onSelection);
+    Register(table, cmd::AlignHorizontalCenter, align({&CZM_TalvoSelection::CenterHorizontallyIn}),
+             onSelection);
+    Register(table, cmd::AlignVerticalCenter, align({&CZM_TalvoSelection::CenterVerticallyIn}), onSelection);
 
     const auto distributeReference = [&settings](CZM_DistributeReference reference) {
         return std::pair {[&settings, reference] { settings.distribute = reference; },
@@ -317,22 +319,27 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
                               return CZM_CommandState {true, settings.distribute == reference};
                           }};
     };
-    for (const auto& [code, reference] : {std::pair {"mODp", CZM_DistributeReference::Mat},
-                                          std::pair {"mODs", CZM_DistributeReference::Selection},
-                                          std::pair {"mODB", CZM_DistributeReference::FirstObject}}) {
+    for (const auto& [code, reference] :
+         {std::pair {cmd::DistributeToMat, CZM_DistributeReference::Mat},
+          std::pair {cmd::DistributeToSelection, CZM_DistributeReference::Selection},
+          std::pair {cmd::DistributeToBounds, CZM_DistributeReference::FirstObject}}) {
         auto [run, state] = distributeReference(reference);
-        (void)table.Register(FourCharCodeFromText(code), run, state);
+        (void)table.Register(code, run, state);
     }
 
     const auto distribute = [&context, &settings](DistributeOperation operation) {
         return [&context, &settings, operation] { Distribute(context, settings, operation); };
     };
-    Register(table, "mODl", distribute(&CZM_TalvoSelection::DistributeLeftIn), onSelection);
-    Register(table, "mODr", distribute(&CZM_TalvoSelection::DistributeRightIn), onSelection);
-    Register(table, "mODh", distribute(&CZM_TalvoSelection::DistributeCentersHorizontallyIn), onSelection);
-    Register(table, "mODx", distribute(&CZM_TalvoSelection::DistributeSpacingHorizontallyIn), onSelection);
-    Register(table, "mODt", distribute(&CZM_TalvoSelection::DistributeTopIn), onSelection);
-    Register(table, "mODb", distribute(&CZM_TalvoSelection::DistributeBottomIn), onSelection);
-    Register(table, "mODv", distribute(&CZM_TalvoSelection::DistributeCentersVerticallyIn), onSelection);
-    Register(table, "mODy", distribute(&CZM_TalvoSelection::DistributeSpacingVerticallyIn), onSelection);
+    Register(table, cmd::DistributeLeft, distribute(&CZM_TalvoSelection::DistributeLeftIn), onSelection);
+    Register(table, cmd::DistributeRight, distribute(&CZM_TalvoSelection::DistributeRightIn), onSelection);
+    Register(table, cmd::DistributeHorizontalCenter,
+             distribute(&CZM_TalvoSelection::DistributeCentersHorizontallyIn), onSelection);
+    Register(table, cmd::DistributeHorizontalSpace,
+             distribute(&CZM_TalvoSelection::DistributeSpacingHorizontallyIn), onSelection);
+    Register(table, cmd::DistributeTop, distribute(&CZM_TalvoSelection::DistributeTopIn), onSelection);
+    Register(table, cmd::DistributeBottom, distribute(&CZM_TalvoSelection::DistributeBottomIn), onSelection);
+    Register(table, cmd::DistributeVerticalCenter,
+             distribute(&CZM_TalvoSelection::DistributeCentersVerticallyIn), onSelection);
+    Register(table, cmd::DistributeVerticalSpace,
+             distribute(&CZM_TalvoSelection::DistributeSpacingVerticallyIn), onSelection);
 }

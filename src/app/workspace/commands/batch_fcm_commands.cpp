@@ -1,9 +1,9 @@
 #include "app/workspace/commands/batch_fcm_commands.h"
 
+#include "command_codes.h"
 #include "exchange/dialogs/talvo_batch_fcm_dialog.h"
 #include "exchange/dialogs/talvo_export_plt_options_dialog.h"
 #include "exchange/format_registry.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -11,7 +11,7 @@ bool RegisterBatchFcmCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wor
 {
     RegisterCadExportWindows(CZM_FormatRegistry::Get());
     CZM_TalvoWorkspaceUI* host = &workspace;
-    return table.Register(FourCharCode("mFCM"), [host] {
+    return table.Register(cmd::BatchFcm, [host] {
         CZM_TalvoBatchFcmDialog dialog;
         (void)dialog.Run(host->GetWindowRef());
     });

@@ -1,19 +1,15 @@
 #include "app/workspace/commands/cut_commands.h"
 
+#include "command_codes.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/flow/cut_ui.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace {
-constexpr std::uint32_t kCutDesign = FourCharCode("mCut");
-constexpr std::uint32_t kLaserPass = FourCharCode("mClz");
-constexpr std::uint32_t kCutterSettingsStep = FourCharCode("mCtS");
-constexpr std::uint32_t kManageCutters = FourCharCode("mMgC");
 
 /// Hands the current cutter to the flow. With none, the cutter manager opens first, and the cut
 /// goes on with the cutter the user added there; closing it without adding one ends the command.
@@ -49,9 +45,9 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
     auto shared = std::make_shared<CZM_CutCommandContext>(std::move(context));
     const auto idle = [shared] { return WhileIdle(shared); };
     const std::pair<std::uint32_t, CZM_CutCommand> cuts[] = {
-        {kCutDesign, CZM_CutCommand::Cut},
-        {kLaserPass, CZM_CutCommand::LaserPass},
-        {kCutterSettingsStep, CZM_CutCommand::CutterSettingsOnly},
+        {cmd::CutDesign, CZM_CutCommand::Cut},
+        {cmd::LaserPass, CZM_CutCommand::LaserPass},
+        {cmd::CutterSettings, CZM_CutCommand::CutterSettingsOnly},
     };
     for (const auto& cut : cuts) {
         const CZM_CutCommand command = cut.second;
@@ -59,7 +55,7 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
             cut.first, [shared, command] { CutWithCurrent(shared, command); }, idle);
     }
     (void)table.Register(
-        kManageCutters,
+        cmd::ManageCutters,
         [shared] {
             if (shared->manageCutters) {
                 shared->manageCutters();

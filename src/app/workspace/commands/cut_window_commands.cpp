@@ -1,21 +1,18 @@
 #include "app/workspace/commands/cut_window_commands.h"
 
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "cutsetup/tiling/talvo_tiling_dialog.h"
 #include "cutsetup/weeding/talvo_weed_dialog.h"
 #include "cutsetup/weeding/weed_placement.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
-constexpr std::uint32_t kWeed = FourCharCode("mOWd");
-constexpr std::uint32_t kTiling = FourCharCode("mOTl");
-constexpr std::uint32_t kExport = FourCharCode("mExp");
 
 void Weed(CZM_TalvoWorkspaceUI& workspace)
 {
@@ -59,7 +56,7 @@ bool RunTilingDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage& page)
     // The tiles are saved with the project.
     workspace.SetDocumentModified();
     if (outcome == CZM_TalvoTilingDialog::Outcome::KeptForExport) {
-        (void)workspace.SendCommand(kExport);
+        (void)workspace.SendCommand(cmd::Export);
     }
     return true;
 }
@@ -70,8 +67,8 @@ bool RegisterCutWindowCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wo
     const auto hasSelection = WhenSomethingIsSelected(*host);
     const auto hasPage = [host] { return CZM_CommandState {host->GetCurrentPage() != nullptr, false}; };
     const bool weed = table.Register(
-        kWeed, [host] { Weed(*host); }, hasSelection);
+        cmd::Weed, [host] { Weed(*host); }, hasSelection);
     return table.Register(
-               kTiling, [host] { Tiling(*host); }, hasPage)
+               cmd::Tiling, [host] { Tiling(*host); }, hasPage)
         && weed;
 }

@@ -2,12 +2,12 @@
 
 #include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "properties/dialogs/talvo_line_fill_dialog.h"
 #include "properties/dialogs/talvo_pierce_dialog.h"
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
@@ -42,14 +42,14 @@ bool RegisterDecorationCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& w
     CZM_TalvoWorkspaceUI* host = &workspace;
     const auto hasSelection = WhenSomethingIsSelected(*host);
     bool all = table.Register(
-        FourCharCode("mOrh"), [host] { RunDecorationDialog(*host, NewRhinestoneDialog); }, hasSelection);
+        cmd::Rhinestone, [host] { RunDecorationDialog(*host, NewRhinestoneDialog); }, hasSelection);
     all = table.Register(
-              FourCharCode("mOlf"),
+              cmd::LineFill,
               [host] { RunDecorationDialog(*host, NewDecorationDialog<CZM_TalvoLineFillDialog>); },
               hasSelection)
         && all;
     return table.Register(
-               FourCharCode("mOpc"),
+               cmd::Pierce,
                [host] { RunDecorationDialog(*host, NewDecorationDialog<CZM_TalvoPierceDialog>); },
                hasSelection)
         && all;

@@ -4,18 +4,18 @@
 #include "app/workspace/commands/page_commands.h"
 #include "app/workspace/commands/path_commands.h"
 #include "app/workspace/document_session.h"
-#include "ui/base/four_char_code.h"
+#include "command_codes.h"
 #include "workspace/command_table.h"
 
 void RegisterDocumentCommands(CZM_CommandTable& table, CZM_DocumentSession& session)
 {
     const auto onDocument = [&session] { return CZM_CommandState {session.GetDocument() != nullptr, false}; };
-    (void)table.Register(FourCharCode("new "), [&session] { (void)session.CmdNew(); });
-    (void)table.Register(FourCharCode("open"), [&session] { (void)session.CmdOpen(); });
+    (void)table.Register(cmd::New, [&session] { (void)session.CmdNew(); });
+    (void)table.Register(cmd::Open, [&session] { (void)session.CmdOpen(); });
     (void)table.Register(
-        FourCharCode("save"), [&session] { (void)session.CmdSave(); }, onDocument);
+        cmd::Save, [&session] { (void)session.CmdSave(); }, onDocument);
     (void)table.Register(
-        FourCharCode("svas"), [&session] { (void)session.CmdSaveAs(); }, onDocument);
+        cmd::SaveAs, [&session] { (void)session.CmdSaveAs(); }, onDocument);
 }
 
 CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_ViewHost& view,

@@ -1,13 +1,13 @@
 #include "app/workspace/commands/edit_commands.h"
 
 #include "app/workspace/document_session.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/doc_commands.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
@@ -21,10 +21,10 @@ namespace {
 
 constexpr double kFillGap = 0.2;  // inches between the copies that fill the cuttable area
 
-void Register(CZM_CommandTable& table, const char (&code)[5], CZM_CommandTable::Handler run,
+void Register(CZM_CommandTable& table, std::uint32_t code, CZM_CommandTable::Handler run,
               CZM_CommandTable::StateQuery state)
 {
-    (void)table.Register(FourCharCode(code), std::move(run), std::move(state));
+    (void)table.Register(code, std::move(run), std::move(state));
 }
 
 /// Announces copied objects on the desktop clipboard: four bytes, the format id.
@@ -242,29 +242,30 @@ void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
     };
 
     Register(
-        table, "copy", [&context, &clipboards] { Copy(context, clipboards); }, onSelection);
+        table, cmd::Copy, [&context, &clipboards] { Copy(context, clipboards); }, onSelection);
     Register(
-        table, "cut ", [&context, &clipboards] { Cut(context, clipboards); }, onSelection);
+        table, cmd::Cut, [&context, &clipboards] { Cut(context, clipboards); }, onSelection);
     Register(
-        table, "past", [&context, &clipboards] { Paste(context, clipboards); }, canPaste);
+        table, cmd::Paste, [&context, &clipboards] { Paste(context, clipboards); }, canPaste);
     Register(
-        table, "mPst", [&context, &clipboards] { PasteObjects(context, clipboards, false); }, holdsObjects);
+        table, cmd::PasteInPlace, [&context, &clipboards] { PasteObjects(context, clipboards, false); },
+        holdsObjects);
     Register(
-        table, "mPsf", [&context, &clipboards] { PasteFill(context, clipboards); }, holdsObjects);
+        table, cmd::PasteFill, [&context, &clipboards] { PasteFill(context, clipboards); }, holdsObjects);
     Register(
-        table, "undV", [&context] { UndoOrRedo(context, true); },
+        table, cmd::Undo, [&context] { UndoOrRedo(context, true); },
         [&context] {
             return CZM_CommandState {context.session.CanUndo(), false};
         });
     Register(
-        table, "redV", [&context] { UndoOrRedo(context, false); },
+        table, cmd::Redo, [&context] { UndoOrRedo(context, false); },
         [&context] {
             return CZM_CommandState {context.session.CanRedo(), false};
         });
     Register(
-        table, "sall", [&context] { SelectAll(context); }, onPage);
+        table, cmd::SelectAll, [&context] { SelectAll(context); }, onPage);
     Register(
-        table, "mDsl", [&context] { DeselectAll(context); }, onSelection);
+        table, cmd::DeselectAll, [&context] { DeselectAll(context); }, onSelection);
 }
 
 void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context)

@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/canvas_overlay_adapter.h"
 #include "app/workspace/commands/selection_command_entries.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "properties/dialogs/effects/fx_dialog_3d_rotate.h"
@@ -16,7 +17,6 @@
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 #include "properties/dialogs/effects/fx_dialog_wrapper.h"
 #include "properties/dialogs/effects/fx_extrude_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 #include <type_traits>
@@ -48,18 +48,18 @@ int OpenShapeEffectDialog(CZM_TalvoFxDialog& dialog)
 bool RegisterEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     static constexpr CZM_SelectionCommandEntry kEntries[] = {
-        {FourCharCode("mOWv"), &RunEffect<CZM_TalvoFxDialog_Wave>},
-        {FourCharCode("mOAr"), &RunEffect<CZM_TalvoFxDialog_Arch>},
-        {FourCharCode("mORe"), &RunEffect<CZM_TalvoFxDialog_RandomEdge>},
-        {FourCharCode("mOBl"), &RunEffect<CZM_TalvoFxDialog_Bulge>},
-        {FourCharCode("mOBr"), &RunEffect<CZM_TalvoFxDialog_BarrelDistortion>},
-        {FourCharCode("mOSm"), &RunEffect<CZM_TalvoFxDialog_SphericalMap>},
-        {FourCharCode("mO3r"), &RunEffect<CZM_TalvoFxDialog_3dRotate>},
-        {FourCharCode("mOPr"), &RunEffect<CZM_TalvoFxDialog_Perspective>},
-        {FourCharCode("mOWr"), &RunEffect<CZM_TalvoFxDialog_Wrapper>},
-        {FourCharCode("mOTc"), &RunEffect<CZM_TalvoFxDialog_TitleCrawl>},
-        {FourCharCode("mOTu"), &RunEffect<CZM_TalvoFxDialog_TunaCan>},
-        {FourCharCode("mO3d"), &RunEffect<CZM_TalvoFxExtrudeDialog>},
+        {cmd::Wave, &RunEffect<CZM_TalvoFxDialog_Wave>},
+        {cmd::Arch, &RunEffect<CZM_TalvoFxDialog_Arch>},
+        {cmd::RandomEdge, &RunEffect<CZM_TalvoFxDialog_RandomEdge>},
+        {cmd::Bulge, &RunEffect<CZM_TalvoFxDialog_Bulge>},
+        {cmd::BarrelDistortion, &RunEffect<CZM_TalvoFxDialog_BarrelDistortion>},
+        {cmd::SphericalMap, &RunEffect<CZM_TalvoFxDialog_SphericalMap>},
+        {cmd::Rotate3D, &RunEffect<CZM_TalvoFxDialog_3dRotate>},
+        {cmd::Perspective, &RunEffect<CZM_TalvoFxDialog_Perspective>},
+        {cmd::Wrapper, &RunEffect<CZM_TalvoFxDialog_Wrapper>},
+        {cmd::TitleCrawl, &RunEffect<CZM_TalvoFxDialog_TitleCrawl>},
+        {cmd::TunaCan, &RunEffect<CZM_TalvoFxDialog_TunaCan>},
+        {cmd::Extrude, &RunEffect<CZM_TalvoFxExtrudeDialog>},
     };
     return RegisterSelectionCommands(table, workspace, kEntries);
 }

@@ -3,6 +3,7 @@
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/save_error_message.h"
+#include "command_codes.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/layout/reg_marks.h"
 #include "document/document.h"
@@ -14,7 +15,6 @@
 #include "objects/object_shape.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
-#include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
 
@@ -114,5 +114,5 @@ std::filesystem::path CZM_FileExport::StartFolder() const
 
 void RegisterExportCommands(CZM_CommandTable& table, CZM_FileExport& exporter)
 {
-    (void)table.Register(FourCharCode("mExp"), [&exporter] { (void)exporter.CmdExportImage(false); });
+    (void)table.Register(cmd::Export, [&exporter] { (void)exporter.CmdExportImage(false); });
 }

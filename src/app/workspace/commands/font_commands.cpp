@@ -3,11 +3,11 @@
 #include "app/workspace/command_ranges.h"
 #include "app/workspace/commands/finish_tool_edit.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "library/views/font_menu.h"
 #include "library/views/font_preview_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -36,7 +36,7 @@ bool RegisterFontCommands(CZM_CommandTable& table, CZM_CommandRanges& ranges, CZ
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     bool all = table.Register(
-        FourCharCode("mFPv"), [host] { ShowFontPreview(*host); },
+        cmd::FontPreviews, [host] { ShowFontPreview(*host); },
         [host] {
             return CZM_CommandState {host->GetCurrentPage() != nullptr, false};
         });

@@ -2,10 +2,10 @@
 
 #include "app/workspace/commands/selection_command_entries.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "imaging/dialogs/image_fx_dialog_panes.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 namespace {
@@ -36,10 +36,10 @@ int OpenImageEffectDialog(CZM_TalvoImageFxDialog& dialog)
 bool RegisterImageEffectCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     static constexpr CZM_SelectionCommandEntry kEntries[] = {
-        {FourCharCode("mIbw"), &RunImageEffect<CZM_TalvoImageFxDialog_BlackWhite>},
-        {FourCharCode("mIgr"), &RunImageEffect<CZM_TalvoImageFxDialog_Grayscale>},
-        {FourCharCode("mIhf"), &RunImageEffect<CZM_TalvoImageFxDialog_Halftone>},
-        {FourCharCode("mIbr"), &RunImageEffect<CZM_TalvoImageFxDialog_Brightness>},
+        {cmd::ImageBlackWhite, &RunImageEffect<CZM_TalvoImageFxDialog_BlackWhite>},
+        {cmd::ImageGrayscale, &RunImageEffect<CZM_TalvoImageFxDialog_Grayscale>},
+        {cmd::ImageHalftone, &RunImageEffect<CZM_TalvoImageFxDialog_Halftone>},
+        {cmd::ImageBrightness, &RunImageEffect<CZM_TalvoImageFxDialog_Brightness>},
     };
     return RegisterSelectionCommands(table, workspace, kEntries);
 }

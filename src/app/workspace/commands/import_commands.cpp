@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/import_progress.h"
 #include "app/workspace/document_session.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 #include "exchange/format_registry.h"
@@ -377,5 +378,5 @@ bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path, bool keep
 
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)
 {
-    (void)table.Register(FourCharCode("mImp"), [&import] { (void)import.Import(); });
+    (void)table.Register(cmd::Import, [&import] { (void)import.Import(); });
 }

@@ -5,6 +5,7 @@
 #include "app/workspace/file_choosers.h"
 #include "app/workspace/workspace_dialog.h"
 #include "app/workspace/workspace_layouts.h"
+#include "command_codes.h"
 #include "library/views/font_view.h"
 #include "library/views/library_dialog.h"
 #include "library/views/project_view.h"
@@ -232,8 +233,7 @@ std::unique_ptr<CZM_LibraryWindowCommands> RegisterLibraryCommands(CZM_CommandTa
 {
     auto commands = std::make_unique<CZM_LibraryWindowCommands>(workspace);
     CZM_LibraryWindowCommands* host = commands.get();
-    for (const std::uint32_t command :
-         {CZM_LibraryWindowCommands::kCmdShowLibrary, CZM_LibraryWindowCommands::kCmdLibraryButton}) {
+    for (const std::uint32_t command : {cmd::LibraryWindow, cmd::LibraryButton}) {
         (void)table.Register(
             command, [host] { (void)host->ToggleLibraryWindow(); },
             [&workspace, host] {

@@ -20,9 +20,6 @@ class CZM_TalvoWorkspaceDialog;
 
 class CZM_LibraryWindowCommands : public CZM_LibraryWindowHost {
 public:
-    static constexpr std::uint32_t kCmdShowLibrary = 0x6D576C62;  // "mWlb"
-    static constexpr std::uint32_t kCmdLibraryButton = 0x6D576E73;  // "mWns"
-
     explicit CZM_LibraryWindowCommands(CZM_TalvoWorkspaceDialog& workspace);
     ~CZM_LibraryWindowCommands() override;
 

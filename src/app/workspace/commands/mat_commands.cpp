@@ -2,6 +2,7 @@
 
 #include "app/dialogs/talvo_custom_material_size_dialog.h"
 #include "app/workspace/document_session.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "ui/base/four_char_code.h"
@@ -15,22 +16,22 @@
 namespace {
 
 constexpr std::array kMatSizes {
-    CZM_FixedMatSize {"mSz1", 12000, 6000},  CZM_FixedMatSize {"mSz2", 12000, 12000},
-    CZM_FixedMatSize {"mSz3", 24000, 12000}, CZM_FixedMatSize {"mSz4", 11000, 8500},
-    CZM_FixedMatSize {"mSz6", 16540, 11690}, CZM_FixedMatSize {"mSz7", 11690, 8270},
+    CZM_FixedMatSize {cmd::Mat12x6, 12000, 6000},   CZM_FixedMatSize {cmd::Mat12x12, 12000, 12000},
+    CZM_FixedMatSize {cmd::Mat24x12, 24000, 12000}, CZM_FixedMatSize {cmd::MatLetter, 11000, 8500},
+    CZM_FixedMatSize {cmd::MatA3, 16540, 11690},    CZM_FixedMatSize {cmd::MatA4, 11690, 8270},
 };
 
 constexpr std::array kMaterialSizes {
-    CZM_FixedMatSize {"mPz1", 12000, 12000}, CZM_FixedMatSize {"mPz2", 11000, 8500},
-    CZM_FixedMatSize {"mPz3", 8000, 8000},   CZM_FixedMatSize {"mPz4", 6000, 6000},
-    CZM_FixedMatSize {"mPz5", 11690, 8270},  CZM_FixedMatSize {"mPz6", 24000, 12000},
+    CZM_FixedMatSize {cmd::Material12x12, 12000, 12000}, CZM_FixedMatSize {cmd::MaterialLetter, 11000, 8500},
+    CZM_FixedMatSize {cmd::Material8x8, 8000, 8000},     CZM_FixedMatSize {cmd::Material6x6, 6000, 6000},
+    CZM_FixedMatSize {cmd::MaterialA4, 11690, 8270},     CZM_FixedMatSize {cmd::Material24x12, 24000, 12000},
 };
 
 /// 'mSz1' (12 x 6) is never checked: a 12 x 6 mat shows no mark, as the sizes are matched from
 /// 'mSz2' on.
 bool MatMatches(const CZM_TalvoDocument& document, const CZM_FixedMatSize& size)
 {
-    if (std::string_view(size.code) == "mSz1")
+    if (size.command == cmd::Mat12x6)
         return false;
     return document.GetMatSizeMilliWH() == CZM_SizePair<int> {size.width, size.height};
 }
@@ -75,7 +76,7 @@ void ChooseCustomMaterialSize(const CZM_DocumentCommandContext& context)
     CZM_TalvoCustomMaterialSizeDialog dialog(width, height);
     if (dialog.Run(context.view.GetMainDialog().GetWindowRef()) != DialogResult::Ok)
         return;
-    ApplyMaterialSize(context, CZM_FixedMatSize {"mPz7", width, height});
+    ApplyMaterialSize(context, CZM_FixedMatSize {cmd::MaterialCustom, width, height});
 }
 
 void ApplyUnits(const CZM_DocumentCommandContext& context, CZM_DisplayUnits units)
@@ -138,8 +139,7 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
 {
     for (const CZM_FixedMatSize& size : kMatSizes) {
         (void)table.Register(
-            FourCharCodeFromText(size.code),
-            [&context, size] { (void)ApplyMatSize(context, size.width, size.height); },
+            size.command, [&context, size] { (void)ApplyMatSize(context, size.width, size.height); },
             [&context, size] {
                 const CZM_TalvoDocument* document = context.session.GetDocument();
                 return CZM_CommandState {document != nullptr, document && MatMatches(*document, size)};
@@ -147,7 +147,7 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
     }
     for (const CZM_FixedMatSize& size : kMaterialSizes) {
         (void)table.Register(
-            FourCharCodeFromText(size.code), [&context, size] { ApplyMaterialSize(context, size); },
+            size.command, [&context, size] { ApplyMaterialSize(context, size); },
             [&context, size] {
                 const CZM_TalvoDocument* document = context.session.GetDocument();
                 const bool matches = document
@@ -156,7 +156,7 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
             });
     }
     (void)table.Register(
-        FourCharCode("mPz7"), [&context] { ChooseCustomMaterialSize(context); },
+        cmd::MaterialCustom, [&context] { ChooseCustomMaterialSize(context); },
         [&context] {
             const CZM_TalvoDocument* document = context.session.GetDocument();
             return CZM_CommandState {document != nullptr, document && !IsFixedMaterialSize(*document)};
@@ -168,18 +168,18 @@ void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandConte
         };
     };
     (void)table.Register(
-        FourCharCode("mMoH"), [&context, &window] { ApplyOrientation(context, window, false); },
+        cmd::MatHorizontal, [&context, &window] { ApplyOrientation(context, window, false); },
         orientation(CZM_MatOrientation::Horizontal));
     (void)table.Register(
-        FourCharCode("mMoV"), [&context, &window] { ApplyOrientation(context, window, true); },
+        cmd::MatVertical, [&context, &window] { ApplyOrientation(context, window, true); },
         orientation(CZM_MatOrientation::Vertical));
 
-    for (const auto& [code, units] :
-         {std::pair {"mRu1", CZM_DisplayUnits::Inches}, std::pair {"mRu2", CZM_DisplayUnits::Centimetres},
-          std::pair {"mRu3", CZM_DisplayUnits::Millimetres}}) {
+    for (const auto& [code, units] : {std::pair {cmd::UnitsInches, CZM_DisplayUnits::Inches},
+                                      std::pair {cmd::UnitsMillimetres, CZM_DisplayUnits::Millimetres},
+                                      std::pair {cmd::UnitsCentimetres, CZM_DisplayUnits::Centimetres}}) {
         const CZM_DisplayUnits chosen = units;  // a plain variable: lambdas capture it everywhere
         (void)table.Register(
-            FourCharCodeFromText(code), [&context, chosen] { ApplyUnits(context, chosen); },
+            code, [&context, chosen] { ApplyUnits(context, chosen); },
             [&context, chosen] {
                 const CZM_TalvoDocument* document = context.session.GetDocument();
                 return CZM_CommandState {document != nullptr, document && document->GetUnits() == chosen};

@@ -12,7 +12,7 @@ class CZM_DocumentWindowServices;
 
 /// A fixed size of the mat or material menu, 1/1000 inch.
 struct CZM_FixedMatSize {
-    const char* code;
+    std::uint32_t command;
     int width;
     int height;
 };

@@ -3,6 +3,7 @@
 #include "app/workspace/commands/canvas_overlay_adapter.h"
 #include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
@@ -14,7 +15,6 @@
 #include "properties/dialogs/talvo_path_offset_dialog.h"
 #include "properties/dialogs/talvo_rotated_duplicate_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
@@ -56,30 +56,30 @@ bool RegisterObjectDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
     CZM_TalvoWorkspaceUI* host = &workspace;
     const auto hasSelection = WhenSomethingIsSelected(*host);
     bool all = table.Register(
-        FourCharCode("mOtm"), [host] { RunObjectDialog(*host, NewObjectMoveDialog); }, hasSelection);
+        cmd::Move, [host] { RunObjectDialog(*host, NewObjectMoveDialog); }, hasSelection);
     all = table.Register(
-              FourCharCode("mOtr"), [host] { RunObjectDialog(*host, NewObjectRotateDialog); }, hasSelection)
+              cmd::Rotate, [host] { RunObjectDialog(*host, NewObjectRotateDialog); }, hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mOts"), [host] { RunObjectDialog(*host, NewObjectScaleDialog); }, hasSelection)
+              cmd::Scale, [host] { RunObjectDialog(*host, NewObjectScaleDialog); }, hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mNof"),
-              [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoPathOffsetDialog>); }, hasSelection)
+              cmd::Offset, [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoPathOffsetDialog>); },
+              hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mOdu"), [host] { RunOverlayDialog(*host, NewDuplicateDialog); }, hasSelection)
+              cmd::Duplicate, [host] { RunOverlayDialog(*host, NewDuplicateDialog); }, hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mOdr"),
+              cmd::DuplicateRotate,
               [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoRotatedDuplicateDialog>); },
               hasSelection)
         && all;
     all = table.Register(
-              FourCharCode("mOKn"),
-              [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoKnockoutDialog>); }, hasSelection)
+              cmd::Knockout, [host] { RunOverlayDialog(*host, NewOverlayDialog<CZM_TalvoKnockoutDialog>); },
+              hasSelection)
         && all;
     return table.Register(
-               FourCharCode("mOsh"), [host] { RunOverlayDialog(*host, NewShadowLayerDialog); }, hasSelection)
+               cmd::ShadowLayer, [host] { RunOverlayDialog(*host, NewShadowLayerDialog); }, hasSelection)
         && all;
 }

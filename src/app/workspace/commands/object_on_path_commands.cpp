@@ -1,8 +1,8 @@
 #include "app/workspace/commands/object_on_path_commands.h"
 
 #include "app/workspace/commands/canvas_overlay_adapter.h"
+#include "command_codes.h"
 #include "properties/dialogs/talvo_object_on_path_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
@@ -23,5 +23,5 @@ bool RegisterObjectOnPathCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI&
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     return table.Register(
-        FourCharCode("mOOp"), [host] { RunObjectOnPath(*host); }, WhenSomethingIsSelected(*host));
+        cmd::ObjectOnPath, [host] { RunObjectOnPath(*host); }, WhenSomethingIsSelected(*host));
 }

@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/dialog_factories.h"
+#include "command_codes.h"
 #include "cutsetup/printing/print_command.h"
 #include "cutsetup/printing/printer.h"
 #include "cutting/cutters/cutter.h"
@@ -104,13 +105,12 @@ void RegisterOutputCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& works
             *printer = std::make_unique<CZM_Printer>();
         return **printer;
     };
-    (void)table.Register(FourCharCode("prnt"), [&workspace, thePrinter] {
+    (void)table.Register(cmd::Print, [&workspace, thePrinter] {
         (void)PrintDocument(thePrinter(), workspace, CurrentCutter());
     });
-    (void)table.Register(FourCharCode("page"), [&workspace, thePrinter] {
-        (void)thePrinter().PageSetup(workspace.GetWindowRef());
-    });
+    (void)table.Register(
+        cmd::PageSetup, [&workspace, thePrinter] { (void)thePrinter().PageSetup(workspace.GetWindowRef()); });
     // The menu shows the preference as the item's check mark.
-    (void)table.Register(FourCharCode("mPrO"),
+    (void)table.Register(cmd::PrintOutlinesOnly,
                          [] { ThePreferences().printOutlinesOnly = !ThePreferences().printOutlinesOnly; });
 }

@@ -3,6 +3,7 @@
 #include "app/workspace/command_ranges.h"
 #include "app/workspace/document_session.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -210,37 +211,37 @@ void RegisterPageCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                                  false};
     };
     (void)table.Register(
-        FourCharCode("mPgd"), [&context, &window] { (void)DeleteCurrentPage(context, window); },
+        cmd::DeletePage, [&context, &window] { (void)DeleteCurrentPage(context, window); },
         [&context] {
             return CZM_CommandState {context.session.GetCurrentPage() != nullptr, false};
         });
     (void)table.Register(
-        FourCharCode("mZmi"), [&context] { ZoomBy(context, kZoomStep); }, onDocument);
+        cmd::ZoomIn, [&context] { ZoomBy(context, kZoomStep); }, onDocument);
     (void)table.Register(
-        FourCharCode("mZmo"), [&context] { ZoomBy(context, -kZoomStep); }, onDocument);
+        cmd::ZoomOut, [&context] { ZoomBy(context, -kZoomStep); }, onDocument);
     (void)table.Register(
-        FourCharCode("mZma"),
+        cmd::ZoomActual,
         [&context] {
             const CZM_PointD centre = ZoomCentre(context);
             ApplyZoom(context, 1.0, centre.x, centre.y);
         },
         onDocument);
     (void)table.Register(
-        FourCharCode("mZmf"), [&context] { ZoomToMat(context); }, onCanvas);
+        cmd::ZoomFit, [&context] { ZoomToMat(context); }, onCanvas);
     (void)table.Register(
-        FourCharCode("mZms"), [&context] { ZoomToSelection(context); }, onCanvas);
+        cmd::ZoomSelection, [&context] { ZoomToSelection(context); }, onCanvas);
 }
 
 bool RegisterPageDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace)
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     const bool added = table.Register(
-        FourCharCode("mPgn"), [host] { (void)CZM_PageCommands::NewPage(*host); },
+        cmd::NewPage, [host] { (void)CZM_PageCommands::NewPage(*host); },
         [host] {
             return CZM_CommandState {host->GetDocument() != nullptr, false};
         });
     return table.Register(
-               FourCharCode("mPgp"), [host] { (void)CZM_PageCommands::EditCurrentPage(*host); },
+               cmd::PageProperties, [host] { (void)CZM_PageCommands::EditCurrentPage(*host); },
                [host] {
                    return CZM_CommandState {host->GetCurrentPage() != nullptr, false};
                })

@@ -2,6 +2,7 @@
 
 #include "app/workspace/document_session.h"
 #include "app/workspace/simplify_preferences.h"
+#include "command_codes.h"
 #include "document/operations/object_split.h"
 #include "document/operations/object_utils_bool_op.h"
 #include "document/operations/object_utils_break_apart.h"
@@ -13,7 +14,6 @@
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
@@ -222,23 +222,23 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         return CZM_CommandState {page && !page->GetSelection().GetNodeSelection().IsEmpty(), false};
     };
     (void)table.Register(
-        FourCharCode("mNrv"),
+        cmd::ReversePath,
         [&context] {
             RunSelectionEdit(context, strings::UndoReversePath,
                              [](CZM_TalvoSelection& selection) { selection.ReversePaths(); });
         },
         onSelection);
     (void)table.Register(
-        FourCharCode("mNcl"),
+        cmd::ClosePath,
         [&context] {
             RunSelectionEdit(context, strings::UndoClosePath,
                              [](CZM_TalvoSelection& selection) { selection.CloseOpenPaths(); });
         },
         onSelection);
     using BoolOp = CZM_TalvoObjectUtilsBoolOp;
-    const auto boolean = [&table, &context](const char* code, StringId name, auto operation, auto enabled) {
+    const auto boolean = [&table, &context](std::uint32_t code, StringId name, auto operation, auto enabled) {
         (void)table.Register(
-            FourCharCodeFromText(code),
+            code,
             [&context, name, operation] {
                 RunCombination<BoolOp>(
                     context, name, true, [operation](BoolOp& utility, CZM_BoolOpFlags flags) {
@@ -261,14 +261,14 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             = selected.size() > 1 || (selected.size() == 1 && selected.front()->GetPathCount(true) > 1);
         return CZM_CommandState {enabled, false};
     };
-    boolean("mNun", strings::UndoUnion, &BoolOp::Union, manyOutlines);
-    boolean("mNin", strings::UndoIntersect, &BoolOp::Intersect, twoSelected);
-    boolean("mNex", strings::UndoExclude, &BoolOp::Exclude, twoSelected);
+    boolean(cmd::Union, strings::UndoUnion, &BoolOp::Union, manyOutlines);
+    boolean(cmd::Intersect, strings::UndoIntersect, &BoolOp::Intersect, twoSelected);
+    boolean(cmd::Exclude, strings::UndoExclude, &BoolOp::Exclude, twoSelected);
     // "Minus Front" takes the front object out of the back one; "Minus Back" the reverse.
-    boolean("mNab", strings::UndoMinusFront, &BoolOp::BackMinusFront, twoSelected);
-    boolean("mNba", strings::UndoMinusBack, &BoolOp::FrontMinusBack, twoSelected);
+    boolean(cmd::MinusFront, strings::UndoMinusFront, &BoolOp::BackMinusFront, twoSelected);
+    boolean(cmd::MinusBack, strings::UndoMinusBack, &BoolOp::FrontMinusBack, twoSelected);
     (void)table.Register(
-        FourCharCode("mOmg"),
+        cmd::Merge,
         [&context] {
             RunCombination<CZM_TalvoObjectUtilsMerge>(
                 context, strings::UndoMerge, false,
@@ -285,7 +285,7 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             return CZM_CommandState {paths > 1, false};
         });
     (void)table.Register(
-        FourCharCode("mObb"),
+        cmd::BreakApart,
         [&context] {
             RunPathEdit<CZM_TalvoObjectUtilsBreakApart>(context, strings::UndoBreakApart, [](auto& utility) {
                 (void)utility.BreakApart(CZM_BreakMode::NewLayers);
@@ -293,28 +293,27 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         },
         onSelection);
     (void)table.Register(
-        FourCharCode("mNjn"),
+        cmd::JoinPaths,
         [&context] {
             RunPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(context, strings::UndoJoinPaths,
                                                              [](auto& utility) { utility.JoinPaths(); });
         },
         onSelection);
     (void)table.Register(
-        FourCharCode("mNsj"), [&context] { SeparatePathEnds(context); }, onSelection);
+        cmd::SeparatePathEnds, [&context] { SeparatePathEnds(context); }, onSelection);
     (void)table.Register(
-        FourCharCode("mNsp"), [&context] { SplitSelection(context); }, onSelection);
-    for (const char* code : {"mO2P", "mNtx"})
+        cmd::SplitPath, [&context] { SplitSelection(context); }, onSelection);
+    for (const std::uint32_t code : {cmd::ConvertToPath, cmd::TextToPath})
         (void)table.Register(
-            FourCharCodeFromText(code), [&context] { ConvertToPath(context); }, onSelection);
+            code, [&context] { ConvertToPath(context); }, onSelection);
     for (const auto& [code, name, kind] :
-         {std::tuple {"mN2C", strings::UndoNodesToCorner, CZM_NodeKind::Corner},
-          std::tuple {"mN2P", strings::UndoNodesToLine, CZM_NodeKind::Cusp},
-          std::tuple {"mN2S", strings::UndoNodesToSmooth, CZM_NodeKind::Smooth},
-          std::tuple {"mN2E", strings::UndoNodesToSymmetric, CZM_NodeKind::Symmetric}}) {
+         {std::tuple {cmd::NodesToCorner, strings::UndoNodesToCorner, CZM_NodeKind::Corner},
+          std::tuple {cmd::NodesToLine, strings::UndoNodesToLine, CZM_NodeKind::Cusp},
+          std::tuple {cmd::NodesToSmooth, strings::UndoNodesToSmooth, CZM_NodeKind::Smooth},
+          std::tuple {cmd::NodesToSymmetric, strings::UndoNodesToSymmetric, CZM_NodeKind::Symmetric}}) {
         const auto undoName = name;  // plain variables: lambdas capture them everywhere
         const CZM_NodeKind nodeKind = kind;
         (void)table.Register(
-            FourCharCodeFromText(code),
-            [&context, undoName, nodeKind] { SetNodeKind(context, undoName, nodeKind); }, onNodes);
+            code, [&context, undoName, nodeKind] { SetNodeKind(context, undoName, nodeKind); }, onNodes);
     }
 }

@@ -2,11 +2,11 @@
 
 #include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "properties/dialogs/talvo_lattice_dialog.h"
 #include "properties/dialogs/talvo_path_detail_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
@@ -44,9 +44,9 @@ bool RegisterPathDialogCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& w
     CZM_TalvoWorkspaceUI* host = &workspace;
     const auto hasSelection = WhenSomethingIsSelected(*host);
     const bool lattice = table.Register(
-        FourCharCode("mOLt"), [host] { RunLatticeDialog(*host); }, hasSelection);
+        cmd::Lattice, [host] { RunLatticeDialog(*host); }, hasSelection);
     const auto hasPage = [host] { return CZM_CommandState {host->GetCurrentPage() != nullptr, false}; };
     return table.Register(
-               FourCharCode("mNdt"), [host] { ShowPathDetails(*host); }, hasPage)
+               cmd::PathDetails, [host] { ShowPathDetails(*host); }, hasPage)
         && lattice;
 }

@@ -4,6 +4,7 @@
 #include "app/workspace/simplify_preferences.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
+#include "command_codes.h"
 #include "cutsetup/preview/talvo_preview_options_dialog.h"
 #include "cutsetup/preview/talvo_preview_options_dialog4.h"
 #include "cutting/cutters/cutter.h"
@@ -13,7 +14,6 @@
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
-#include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
@@ -25,9 +25,6 @@
 #include <QTimer>
 
 namespace {
-constexpr std::uint32_t kCutPreview = FourCharCode("mPrv");
-constexpr std::uint32_t kPreviewOptions = FourCharCode("mPro");
-constexpr std::uint32_t kCalibrateOrigin = FourCharCode("mClo");
 /// The one cutter family whose origin can be calibrated.
 constexpr int kOriginCalibrationKind = 45;
 
@@ -202,18 +199,18 @@ void CZM_CutPreviewMode::End()
 
 bool KeepsCutPreview(std::uint32_t command)
 {
-    return command == kCutPreview;
+    return command == cmd::CutPreview;
 }
 
 void RegisterPreviewCommands(CZM_CommandTable& table, CZM_CutPreviewMode& mode,
                              CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences)
 {
-    (void)table.Register(kCutPreview, [&mode] { (void)mode.Show(); });
-    (void)table.Register(kPreviewOptions, [&workspace, &preferences] {
+    (void)table.Register(cmd::CutPreview, [&mode] { (void)mode.Show(); });
+    (void)table.Register(cmd::PreviewOptions, [&workspace, &preferences] {
         CZM_TalvoPreviewOptionsDialog dialog(preferences);
         (void)dialog.Run(workspace.GetWindowRef());
     });
-    (void)table.Register(kCalibrateOrigin, [&workspace] {
+    (void)table.Register(cmd::CalibrateOrigin, [&workspace] {
         const CZM_TalvoCutter* cutter = CurrentCutter();
         if (cutter == nullptr || cutter->GetFamilyNumber() == kOriginCalibrationKind) {
             // No cutter: nothing to calibrate. The one family that calibrates its origin is not

@@ -1,7 +1,7 @@
 #include "app/workspace/commands/project_info_commands.h"
 
+#include "command_codes.h"
 #include "properties/dialogs/talvo_project_info_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -9,7 +9,7 @@ bool RegisterProjectInfoCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& 
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     return table.Register(
-        FourCharCode("mWNt"),
+        cmd::ProjectInfo,
         [host] {
             CZM_TalvoDocument* document = host->GetDocument();
             if (document == nullptr)

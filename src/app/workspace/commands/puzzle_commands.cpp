@@ -2,7 +2,7 @@
 
 #include "app/dialogs/puzzle_generator_dialog.h"
 #include "canvas/view/control_mat_ui.h"
-#include "ui/base/four_char_code.h"
+#include "command_codes.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -10,7 +10,7 @@ bool RegisterPuzzleCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& works
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     return table.Register(
-        FourCharCode("mOPz"),
+        cmd::Puzzle,
         [host] {
             // A tool's open edit becomes its own step before the puzzle's.
             if (CZM_TalvoControlMatUI* canvas = host->GetMatControl()) {

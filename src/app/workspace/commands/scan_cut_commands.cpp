@@ -1,9 +1,9 @@
 #include "app/workspace/commands/scan_cut_commands.h"
 
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "imaging/dialogs/scan_cut_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -25,7 +25,7 @@ bool RegisterScanCutCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& work
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     return table.Register(
-        FourCharCode("mS2C"), [host] { (void)CmdScanCut(*host); },
+        cmd::ScanToCut, [host] { (void)CmdScanCut(*host); },
         [host] {
             return CZM_CommandState {host->GetCurrentPage() != nullptr, false};
         });

@@ -3,9 +3,9 @@
 #include "app/dialogs/talvo_simplify_dialog.h"
 #include "app/workspace/dialog_factories.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_states.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
@@ -14,7 +14,7 @@ bool RegisterSimplifyCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wor
 {
     CZM_TalvoWorkspaceUI* host = &workspace;
     return table.Register(
-        FourCharCode("mNsm"),
+        cmd::Simplify,
         [host] {
             if (host->GetCurrentPage() == nullptr) {
                 return;

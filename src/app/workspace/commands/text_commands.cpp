@@ -1,6 +1,7 @@
 #include "app/workspace/commands/text_commands.h"
 
 #include "app/workspace/commands/finish_tool_edit.h"
+#include "command_codes.h"
 #include "document/document.h"
 #include "objects/text/text_format.h"
 #include "properties/dialogs/talvo_font_size_dialog.h"
@@ -40,9 +41,8 @@ bool RegisterTextCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
     CZM_TalvoWorkspaceUI* host = &workspace;
     const auto enabled = [host] { return CZM_CommandState {host->GetDocument() != nullptr, false}; };
     constexpr std::array<std::uint32_t, 10> kSizes {
-        FourCharCode("mTs0"), FourCharCode("mTs1"), FourCharCode("mTs2"), FourCharCode("mTs3"),
-        FourCharCode("mTs4"), FourCharCode("mTs5"), FourCharCode("mTs6"), FourCharCode("mTs7"),
-        FourCharCode("mTs8"), FourCharCode("mTs9"),
+        cmd::FontSize10In, cmd::FontSize1In, cmd::FontSize2In, cmd::FontSize3In, cmd::FontSize4In,
+        cmd::FontSize5In,  cmd::FontSize6In, cmd::FontSize7In, cmd::FontSize8In, cmd::FontSize9In,
     };
     bool all = true;
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
@@ -52,7 +52,7 @@ bool RegisterTextCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspa
             && all;
     }
     all = table.Register(
-              FourCharCode("mTso"), [host] { ChooseFontSize(*host); }, enabled)
+              cmd::FontSizeOther, [host] { ChooseFontSize(*host); }, enabled)
         && all;
     return all;
 }

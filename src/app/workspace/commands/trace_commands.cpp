@@ -1,10 +1,10 @@
 #include "app/workspace/commands/trace_commands.h"
 
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "foundation/preferences/preferences.h"
 #include "imaging/trace/trace_settings.h"
 #include "imaging/views/trace_dialog.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
 
@@ -50,7 +50,7 @@ bool RegisterTraceCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& worksp
     CZM_TalvoWorkspaceUI* host = &workspace;
     CZM_Preferences* prefs = &preferences;
     return table.Register(
-        FourCharCode("mTbm"), [host, prefs, state] { RunTrace(*host, *prefs, *state); },
+        cmd::TraceImage, [host, prefs, state] { RunTrace(*host, *prefs, *state); },
         [host] {
             return CZM_CommandState {host->GetDocument() != nullptr && host->GetCurrentPage() != nullptr,
                                      false};

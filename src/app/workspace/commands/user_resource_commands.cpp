@@ -2,12 +2,12 @@
 
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
+#include "command_codes.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/text/font.h"
 #include "objects/text/font_manager.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 
 #include <algorithm>
@@ -78,8 +78,8 @@ bool CZM_UserResources::InstallLibraryPackage(const std::filesystem::path& packa
 
 void RegisterUserResourceCommands(CZM_CommandTable& table, CZM_UserResources& resources)
 {
-    (void)table.Register(FourCharCode("mTlf"), [&resources] { (void)resources.CmdAddFontFiles(); });
-    (void)table.Register(FourCharCode("mLct"), [&resources] {
+    (void)table.Register(cmd::AddFonts, [&resources] { (void)resources.CmdAddFontFiles(); });
+    (void)table.Register(cmd::InstallLibraryPackage, [&resources] {
         (void)resources.CmdInstallLibraryPackage(ThePreferences().userLibraryFolder);
     });
 }
