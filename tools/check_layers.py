@@ -5,7 +5,9 @@ A layer's CMakeLists.txt names what it links (DEPENDS); its sources and its test
 its own headers and those of the layers it reaches through DEPENDS, and may forward-declare only
 classes and structs those layers define (or that no layer defines, such as Qt's). The few forward
 declarations of a higher layer's class that an operation's own signature needs are listed in
-tools/layers.txt with their reasons. Layers below "ui" include no Qt Widgets header.
+tools/layers.txt with their reasons. Layers below "ui" include no Qt Widgets header. Folders of one
+layer can be ordered too ("below LOWER HIGHER: reason"): no file of src/LOWER includes a header of
+src/HIGHER or declares a class that src/HIGHER defines.
 """
 import re
 import sys
@@ -16,6 +18,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 DECLARE = re.compile(r"marlo_layer\(\s*([\w/]+)(.*?)\)", re.S)
 KEYWORDS = {"DEPENDS", "LIBS", "TEST_LIBS", "QT"}
 ALLOW = re.compile(r"^allow\s+(\S+)\s+([\w:]+):\s*\S")
+BELOW = re.compile(r"^below\s+(\S+)\s+(\S+):\s*\S")
 
 # Comments, string and character literals and preprocessor lines: they declare nothing.
 NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\''
@@ -30,7 +33,7 @@ ANONYMOUS = "<anonymous>"
 
 def layer_lines():
     for line in (TOP / "tools/layers.txt").read_text().splitlines():
-        if line.strip() and not line.startswith("#") and not line.startswith("allow "):
+        if line.strip() and not line.startswith(("#", "allow ", "below ")):
             yield line
 
 
@@ -45,6 +48,43 @@ def read_allowed(errors):
             else:
                 errors.append(f"tools/layers.txt: \"{line}\" is not \"allow FILE CLASS: reason\"")
     return allowed
+
+
+def read_folder_orders(errors):
+    """[(lower, higher)] of the folders tools/layers.txt orders within a layer; each needs a reason."""
+    orders = []
+    for line in (TOP / "tools/layers.txt").read_text().splitlines():
+        if line.startswith("below "):
+            match = BELOW.match(line)
+            if not match:
+                errors.append(f"tools/layers.txt: \"{line}\" is not \"below LOWER HIGHER: reason\"")
+            elif not (TOP / "src" / match[1]).is_dir() or not (TOP / "src" / match[2]).is_dir():
+                errors.append(f"tools/layers.txt: \"{line}\" names a folder src/ does not have")
+            else:
+                orders.append((match[1], match[2]))
+    return orders
+
+
+def check_folder_orders(orders, sources, errors):
+    """Each lower folder's files include nothing of the higher one and declare none of its classes."""
+    for lower, higher in orders:
+        higher_root = TOP / "src" / higher
+        defined = set()
+        for files in sources.values():
+            for path, _, declared in files:
+                if higher_root in path.parents:
+                    defined.update(name for kind, name, _ in declared if kind == "define")
+        for files in sources.values():
+            for path, text, declared in files:
+                if (TOP / "src" / lower) not in path.parents:
+                    continue
+                relative = str(path.relative_to(TOP))
+                for kind, include in INCLUDE.findall(text):
+                    if kind == '"' and include.startswith(higher + "/"):
+                        errors.append(f"{relative}: includes {include}, and {lower} lies below {higher}")
+                for kind, name, line in declared:
+                    if kind == "forward" and name in defined:
+                        errors.append(f"{relative}:{line}: declares {name}, of {higher}, and {lower} lies below it")
 
 
 def read_ranks():
@@ -224,6 +264,7 @@ def main():
                     continue
                 errors.append(f"{relative}:{line}: declares {declared}, of layer "
                               f"{' and '.join(sorted(owners))}, which {name} does not use")
+    check_folder_orders(read_folder_orders(errors), sources, errors)
     for file, declared in sorted(allowed_forward - used_allowances):
         errors.append(f"tools/layers.txt: allows {file} to declare {declared}, which it does not declare")
     for error in errors:

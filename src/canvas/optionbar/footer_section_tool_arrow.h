@@ -5,7 +5,7 @@
 // preference `grip_mode` and takes effect on the canvas at once.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_drop_list.h"
 

@@ -2,7 +2,7 @@
 // cuts only the selected objects instead of every object of the page (`crop_selection`).
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_check_box.h"
 
 class CZM_TalvoFooterSectionUI_ToolCrop : public CZM_TalvoFooterSectionUI {

@@ -4,7 +4,7 @@
 // tool edits the pen's path as a temporary tool they convert the selected nodes, as one undo step.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "geometry/paths/path_flags.h"
 #include "ui/controls/control_button.h"
 

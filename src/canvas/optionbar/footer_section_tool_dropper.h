@@ -3,7 +3,7 @@
 // (`dropper_sample`).
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_drop_list.h"
 
 class CZM_TalvoFooterSectionUI_ToolEyeDropper : public CZM_TalvoFooterSectionUI {

@@ -3,7 +3,7 @@
 // 100. The value is the preference `freehand_smooth`, read by the tool when a stroke ends.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_edit_box.h"
 
 class CZM_TalvoFooterSectionUI_ToolFreehand : public CZM_TalvoFooterSectionUI {

@@ -3,7 +3,7 @@
 // node command of that kind (one undo step each).
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_button.h"
 
 #include <array>

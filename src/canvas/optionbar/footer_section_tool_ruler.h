@@ -5,7 +5,7 @@
 // readout.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "canvas/tools/ruler_tool.h"
 #include "ui/controls/control_static_text.h"
 

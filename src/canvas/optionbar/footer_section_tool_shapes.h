@@ -5,7 +5,7 @@
 // number are refused: the field shows the stored value again.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_edit_box_measure.h"
 #include "ui/controls/control_slider.h"

@@ -5,7 +5,7 @@
 // selected.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_drop_list.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_edit_box_measure.h"

@@ -3,7 +3,7 @@
 // A change is one undo step; a negative length, or no text on a path selected, is refused.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_edit_box_measure.h"
 
 class CZM_TalvoFooterSectionUI_ToolTextPath : public CZM_TalvoFooterSectionUI {

@@ -3,7 +3,7 @@
 // A thickness of zero or less is refused and the stored one shown again.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_edit_box_measure.h"
 
 class CZM_TalvoFooterSectionUI_ToolTip : public CZM_TalvoFooterSectionUI {

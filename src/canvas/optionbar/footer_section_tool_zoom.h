@@ -4,7 +4,7 @@
 // about the middle of the visible mat, and the section always ends showing the zoom in force.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_slider.h"

@@ -2,7 +2,7 @@
 
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/page_hit_test.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -42,7 +42,7 @@ bool IsNodeSelected(const CZM_TalvoNodeSelection& nodes, const CZM_TalvoPathNode
 
 }  // namespace
 
-CZM_TalvoToolUI_ArrowNode::CZM_TalvoToolUI_ArrowNode(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_ArrowNode::CZM_TalvoToolUI_ArrowNode(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -122,7 +122,7 @@ void CZM_TalvoToolUI_ArrowNode::CommitAction()
 
 bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     SetState(canvas.HasTemporaryTool() ? static_cast<int>(modifiers) : 0);
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     CZM_TalvoPage* page = Page();
@@ -170,7 +170,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseDown(int vx, int vy, std::uint32_t modifi
 void CZM_TalvoToolUI_ArrowNode::DragNodes(const CZM_TalvoNodeHit& hit, CZM_PointD point,
                                           std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoNodeSelection& nodes = Page()->GetSelection().GetNodeSelection();
     CZM_TalvoPath* path = hit.node->path;
     if ((modifiers & KeyModifier::Shift) != 0) {
@@ -238,7 +238,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnMouseMoved(int vx, int vy, std::uint32_t /*mod
 
 void CZM_TalvoToolUI_ArrowNode::MoveSelectedNodes(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (page == nullptr || (point.x == drag.current.x && point.y == drag.current.y)) {
@@ -261,7 +261,7 @@ void CZM_TalvoToolUI_ArrowNode::MoveSelectedNodes(CZM_PointD point)
 
 void CZM_TalvoToolUI_ArrowNode::MoveSegmentHandle(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (page == nullptr || (point.x == drag.current.x && point.y == drag.current.y)) {
@@ -282,7 +282,7 @@ void CZM_TalvoToolUI_ArrowNode::MoveSegmentHandle(CZM_PointD point)
 
 void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const CZM_Bounds old {std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
                           std::max(drag.start.x, drag.current.x), std::max(drag.start.y, drag.current.y)};
@@ -291,9 +291,9 @@ void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
         const double k = canvas.GetUnitFactor();
         workspace->ShowPointerPosition(point.x * k, point.y * k);
     }
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    CZM_DrawContext& composed = canvas.GetOverlay();
     const ZM_RECT area = canvas.DocumentRectToView(old);
-    canvas.GetScratchLayer().PaintRegionOnto(
+    canvas.GetScratchSurface().PaintRegionOnto(
         area.left - kBandMargin, area.top - kBandMargin, area.left - kBandMargin, area.top - kBandMargin,
         area.Width() + 2 * kBandMargin, area.Height() + 2 * kBandMargin, composed);
     double x1 = 0.0;
@@ -315,7 +315,7 @@ void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
 
 bool CZM_TalvoToolUI_ArrowNode::OnMouseReleased(int /*vx*/, int /*vy*/, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     optionFlags_ = 0;
     switch (canvas.GetDragState().mode) {
     case kModeNodeDrag:
@@ -358,7 +358,7 @@ void CZM_TalvoToolUI_ArrowNode::FinishNodeDrag()
 
 void CZM_TalvoToolUI_ArrowNode::FinishNodeMarquee()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoPage* page = Page();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (page == nullptr || workspace == nullptr) {
@@ -386,16 +386,16 @@ void CZM_TalvoToolUI_ArrowNode::FinishNodeMarquee()
 
 void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoNodeHit hit;
     const bool found = FindHit(point, hit) && hit.object != nullptr;
     const double zoom = canvas.GetZoom();
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    CZM_DrawContext& composed = canvas.GetOverlay();
     const double scale = ReachScale(zoom);
     if (found && hit.node != nullptr && hit.distance < NodeReach(zoom) * scale) {
         const bool selected = IsNodeSelected(Page()->GetSelection().GetNodeSelection(), hit.node);
-        canvas.GetScratchLayer().PaintOnto(0, 0, composed);
+        canvas.GetScratchSurface().PaintOnto(0, 0, composed);
         composed.Save();
         canvas.ApplyViewTransform(composed);
         hit.object->DrawNodeMarker(hit.node, composed, selected ? kSelectedMarker : kUnselectedMarker,
@@ -410,7 +410,7 @@ void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
         canvas.SetCursor(Cursor::OnSegment, false);
     } else if (!found || hit.node == nullptr) {
         if (tools.hoveredNode != nullptr) {
-            canvas.GetScratchLayer().PaintOnto(0, 0, composed);
+            canvas.GetScratchSurface().PaintOnto(0, 0, composed);
             canvas.DrawSelection(composed);
             canvas.Invalidate();
             tools.hoveredObject = nullptr;
@@ -455,7 +455,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnModifiersChanged(std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_ArrowNode::OnCancel()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const int mode = canvas.GetDragState().mode;
     if (mode != kModeNodeDrag && mode != kModeSegmentDrag) {
         return true;
@@ -490,7 +490,7 @@ bool CZM_TalvoToolUI_ArrowNode::OnForwardDelete()
 
 bool CZM_TalvoToolUI_ArrowNode::Nudge(int dx, int dy)
 {
-    const double step = CZM_TalvoControlMatUI::IsShiftKeyDown() ? 0.1 : 1.0 / kUnits;
+    const double step = CZM_TalvoToolCanvas::IsShiftKeyDown() ? 0.1 : 1.0 / kUnits;
     (void)NudgeNodes(dx * step, dy * step);
     return true;
 }
@@ -553,17 +553,17 @@ void CZM_TalvoToolUI_ArrowNode::RedrawWithNodes()
 {
     // The scratch layer keeps the objects with the selection's nodes: hover marks and the band
     // are drawn over a copy of it.
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
-    CZM_DrawContext& scratch = canvas.GetScratchLayer();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, scratch);
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    canvas.RedrawPagePicture();
+    CZM_DrawContext& scratch = canvas.GetScratchSurface();
+    canvas.PaintPagePicture(scratch);
     if (CZM_TalvoPage* page = Page()) {
         scratch.Save();
         canvas.ApplyViewTransform(scratch);
         page->GetSelection().DrawSelected(scratch, CZM_DrawFlags::NodeMarkers);
         scratch.Restore();
     }
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    CZM_DrawContext& composed = canvas.GetOverlay();
     scratch.PaintOnto(0, 0, composed);
     canvas.DrawSelection(composed);
     canvas.DrawRulerMarkers(false);

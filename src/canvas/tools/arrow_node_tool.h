@@ -31,7 +31,7 @@ public:
     static constexpr int kModeSegmentDrag = 15;
     static constexpr int kModeMarquee = 16;
 
-    explicit CZM_TalvoToolUI_ArrowNode(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_ArrowNode(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_ArrowNode();
 
     /// How near (1/96 inch) the pointer must be to grab a node or a segment: 4 and 2 units up to

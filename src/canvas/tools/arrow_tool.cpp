@@ -3,7 +3,7 @@
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/page_hit_test.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/object_clipboard.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -28,12 +28,12 @@ constexpr CZM_DrawFlags kHoverDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags:
 
 bool Shift(std::uint32_t modifiers)
 {
-    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown();
 }
 
 bool Option(std::uint32_t modifiers)
 {
-    return (modifiers & KeyModifier::Option) != 0 || CZM_TalvoControlMatUI::IsOptionKeyDown();
+    return (modifiers & KeyModifier::Option) != 0 || CZM_TalvoToolCanvas::IsOptionKeyDown();
 }
 
 bool IsGripMode(int mode)
@@ -119,7 +119,7 @@ CZM_GripMetrics ArrowGripMetrics(bool advanced)
     return advanced ? CZM_GripMetrics {6, -3, 2} : CZM_GripMetrics {32, 0, 0};
 }
 
-CZM_TalvoToolUI_Arrow::CZM_TalvoToolUI_Arrow(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Arrow::CZM_TalvoToolUI_Arrow(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -182,7 +182,7 @@ bool CZM_TalvoToolUI_Arrow::SelectionFrame(int& x0, int& y0, int& w, int& h) con
     double vx = 0.0;
     double vy = 0.0;
     Canvas().DocumentToView(origin.x, origin.y, vx, vy);
-    const double scale = CZM_TalvoControlMatUI::kPixelsPerInch * Canvas().GetZoom();
+    const double scale = CZM_TalvoToolCanvas::kPixelsPerInch * Canvas().GetZoom();
     x0 = int(vx);
     y0 = int(vy);
     w = int(size.x * scale);
@@ -237,7 +237,7 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     if (page == nullptr || workspace == nullptr) {
         return;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoSelection& selection = page->GetSelection();
     beganOnObject_ = onObject;
@@ -251,7 +251,7 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
         canvas.DocumentToView(centre.x, centre.y, tools.pivot.x, tools.pivot.y);
         startAngle = std::atan2(vy - tools.pivot.y, vx - tools.pivot.x) * kDegreesPerRadian;
     }
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 
@@ -279,7 +279,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
     if (page == nullptr) {
         return false;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
@@ -309,8 +309,8 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
 
 void CZM_TalvoToolUI_Arrow::BeginRubberBand(double x, double y)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     canvas.BeginDragTracking(x, y, kModeRubberBand, nullptr);
@@ -334,7 +334,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseMoved(int vx, int vy, std::uint32_t modifiers
 
 void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     double x = 0.0;
@@ -384,14 +384,14 @@ void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
 
 void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
     const CZM_Bounds old {std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
                           std::max(drag.start.x, drag.current.x), std::max(drag.start.y, drag.current.y)};
-    if (CZM_TalvoControlMatUI::IsSpaceKeyDown()) {
+    if (CZM_TalvoToolCanvas::IsSpaceKeyDown()) {
         // Space held: the whole band moves with the pointer instead of growing.
         drag.start.x += x - bandLast_.x;
         drag.start.y += y - bandLast_.y;
@@ -400,12 +400,10 @@ void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
     drag.current = {x, y};
     bandLast_ = {x, y};
 
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    CZM_DrawContext& composed = canvas.GetOverlay();
     const ZM_RECT oldArea = canvas.DocumentRectToView(old);
-    canvas.GetObjectsLayer().PaintRegionOnto(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                                             oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                                             oldArea.Width() + 2 * kBandMargin,
-                                             oldArea.Height() + 2 * kBandMargin, composed);
+    canvas.ClearOverlay(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                        oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;
@@ -437,7 +435,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseReleased(int /*vx*/, int /*vy*/, std::uint32_
 
 void CZM_TalvoToolUI_Arrow::Finish()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (CZM_TalvoPage* page = Page()) {
         page->GetSelection().EndTransform();
     }
@@ -453,7 +451,7 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     if (page == nullptr || workspace == nullptr) {
         return;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoSelection& selection = page->GetSelection();
     // A move shows only a picture while it runs: the objects go where it ended now, once.
@@ -469,9 +467,9 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
             (void)drag.CommitUndo();
         }
     }
-    canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
-    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.RedrawPagePicture();
+    canvas.ClearOverlay();
+    canvas.DrawSelection(canvas.GetOverlay());
     canvas.Invalidate();
     workspace->RefreshProperties(false);
     if (IsAdvancedGripMode()) {
@@ -509,7 +507,7 @@ bool CZM_TalvoToolUI_Arrow::DuplicateDraggedSelection()
 
 void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const double left = std::min(drag.start.x, drag.current.x);
     const double top = std::min(drag.start.y, drag.current.y);
@@ -520,8 +518,8 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
         return;
     }
     SelectObjectsInBand(*page, left, top, right, bottom, touching);
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay();
     canvas.DrawSelection(composed);
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
@@ -530,7 +528,7 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
 
 bool CZM_TalvoToolUI_Arrow::OnCancel()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const int mode = drag.mode;
     CZM_TalvoPage* page = Page();
@@ -559,7 +557,7 @@ bool CZM_TalvoToolUI_Arrow::OnDoubleClick(int vx, int vy, std::uint32_t modifier
     if (page == nullptr) {
         return false;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoSelection& selection = page->GetSelection();
     double x = 0.0;
     double y = 0.0;
@@ -578,7 +576,7 @@ bool CZM_TalvoToolUI_Arrow::OnDoubleClick(int vx, int vy, std::uint32_t modifier
     }
     selection.Clear();
     canvas.GetWorkspace()->OnSelectionChanged(&selection, 1);
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     return true;
@@ -610,10 +608,10 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     if (page == nullptr || workspace == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
         return false;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoSelection& selection = page->GetSelection();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     const CZM_PointD centre = selection.GetCenter();
@@ -734,7 +732,7 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
     if (page == nullptr) {
         return;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (IsAdvancedGripMode()) {
         bool handled = false;
         UpdateGripCursor(vx, vy, handled);
@@ -752,8 +750,8 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
         return;
     }
     tools.hoveredObject = hit;
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay();
     if (hit != nullptr) {
         composed.Save();
         canvas.ApplyViewTransform(composed);

@@ -27,7 +27,7 @@ public:
     static constexpr int kModeLastGrip = 9;
     static constexpr int kModeRotateGesture = 4;
 
-    explicit CZM_TalvoToolUI_Arrow(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Arrow(CZM_TalvoToolCanvas& canvas);
 
     static CZM_GripMetrics GetGripMetrics();
     static bool IsAdvancedGripMode();

@@ -1,6 +1,6 @@
 #include "canvas/tools/brush_tip_outline.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 
 namespace {
 
@@ -12,29 +12,27 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 void CZM_BrushTipOutline::RestoreSavedArea()
 {
-    CZM_TalvoControlMatUI& canvas = *canvas_;
+    CZM_TalvoToolCanvas& canvas = *canvas_;
     if (HasSavedArea()) {
         const ZM_RECT r = canvas.DocumentRectToView(saved_);
-        canvas.GetScratchLayer().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
-                                                 r.top - kMargin, r.Width() + 2 * kMargin,
-                                                 r.Height() + 2 * kMargin, canvas.GetComposedView());
+        canvas.GetScratchSurface().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
+                                                   r.top - kMargin, r.Width() + 2 * kMargin,
+                                                   r.Height() + 2 * kMargin, canvas.GetOverlay());
     } else {
-        canvas.GetComposedView().PaintOnto(0, 0, canvas.GetScratchLayer());
+        canvas.GetOverlay().PaintOnto(0, 0, canvas.GetScratchSurface());
     }
 }
 
 void CZM_BrushTipOutline::RestoreFromCanvas()
 {
-    CZM_TalvoControlMatUI& canvas = *canvas_;
+    CZM_TalvoToolCanvas& canvas = *canvas_;
     if (!HasSavedArea()) {
         RestoreSavedArea();
         return;
     }
     const ZM_RECT r = canvas.DocumentRectToView(saved_);
-    canvas.GetObjectsLayer().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
-                                             r.top - kMargin, r.Width() + 2 * kMargin,
-                                             r.Height() + 2 * kMargin, canvas.GetComposedView());
-    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.ClearOverlay(r.left - kMargin, r.top - kMargin, r.Width() + 2 * kMargin, r.Height() + 2 * kMargin);
+    canvas.DrawSelection(canvas.GetOverlay());
 }
 
 void CZM_BrushTipOutline::SaveAreaAround(double x, double y, double size)
@@ -44,20 +42,20 @@ void CZM_BrushTipOutline::SaveAreaAround(double x, double y, double size)
     if (!HasSavedArea()) {
         return;
     }
-    CZM_TalvoControlMatUI& canvas = *canvas_;
+    CZM_TalvoToolCanvas& canvas = *canvas_;
     const ZM_RECT r = canvas.DocumentRectToView(saved_);
-    canvas.GetComposedView().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
-                                             r.top - kMargin, r.Width() + 2 * kMargin,
-                                             r.Height() + 2 * kMargin, canvas.GetScratchLayer());
+    canvas.GetOverlay().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin, r.top - kMargin,
+                                        r.Width() + 2 * kMargin, r.Height() + 2 * kMargin,
+                                        canvas.GetScratchSurface());
 }
 
 void CZM_BrushTipOutline::DrawTipOutline(double x, double y, int tip, double size)
 {
-    CZM_TalvoControlMatUI& canvas = *canvas_;
-    CZM_DrawContext& overlay = canvas.GetComposedView();
-    const double r = size * 0.5 * CZM_TalvoControlMatUI::kPixelsPerInch;
-    const double cx = x * CZM_TalvoControlMatUI::kPixelsPerInch;
-    const double cy = y * CZM_TalvoControlMatUI::kPixelsPerInch;
+    CZM_TalvoToolCanvas& canvas = *canvas_;
+    CZM_DrawContext& overlay = canvas.GetOverlay();
+    const double r = size * 0.5 * CZM_TalvoToolCanvas::kPixelsPerInch;
+    const double cx = x * CZM_TalvoToolCanvas::kPixelsPerInch;
+    const double cy = y * CZM_TalvoToolCanvas::kPixelsPerInch;
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetColor(kBlack);

@@ -2,7 +2,7 @@
 
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/operations/object_utils_chop.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -39,7 +39,7 @@ constexpr std::array<HandleEdges, 8> kEdges {{
 
 }  // namespace
 
-CZM_TalvoToolUI_Crop::CZM_TalvoToolUI_Crop(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Crop::CZM_TalvoToolUI_Crop(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoZoomGestureTool(canvas)
 { }
 
@@ -79,9 +79,9 @@ CZM_PointD CZM_TalvoToolUI_Crop::HandlePosition(int handle) const
 
 void CZM_TalvoToolUI_Crop::DrawFrame()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools::Of(canvas).cropHandles = {handleSize_, hovered_};
-    canvas.DrawCropFrame(canvas.GetComposedView(), frame_);
+    canvas.DrawCropFrame(canvas.GetOverlay(), frame_);
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }
@@ -92,7 +92,7 @@ bool CZM_TalvoToolUI_Crop::HitHandle(CZM_PointD point)
     if (workspace == nullptr || workspace->GetCurrentPage() == nullptr) {
         return false;
     }
-    constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
+    constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
     const double side = handleSize_ / Canvas().GetZoom();  // 1/96 inch
     const double half = side / 2.0;
     for (int handle = 1; handle <= 8; ++handle) {
@@ -116,7 +116,7 @@ bool CZM_TalvoToolUI_Crop::HitHandle(CZM_PointD point)
 
 bool CZM_TalvoToolUI_Crop::OnMouseDown(int x, int y, std::uint32_t)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);
     if (hasFrame_) {
@@ -208,7 +208,7 @@ void CZM_TalvoToolUI_Crop::DragHandle(int handle, int x, int y)
 
 void CZM_TalvoToolUI_Crop::DragNewFrame(int x, int y)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     if (!hasFrame_) {
         double sx = 0.0;

@@ -24,7 +24,7 @@ public:
     /// A new frame appears once the pointer is this many view pixels away from the press.
     static constexpr int kStartDistance = 5;
 
-    explicit CZM_TalvoToolUI_Crop(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Crop(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

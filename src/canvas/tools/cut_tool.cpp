@@ -1,7 +1,7 @@
 #include "canvas/tools/cut_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/operations/object_utils_knife.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -16,7 +16,7 @@ constexpr std::uint32_t kRed = 0xFF0000FF;  // packed 0xAABBGGRR
 
 }  // namespace
 
-CZM_TalvoToolUI_Cut::CZM_TalvoToolUI_Cut(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Cut::CZM_TalvoToolUI_Cut(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoLineDragTool(canvas, kModeKnife)
 { }
 
@@ -27,9 +27,9 @@ bool CZM_TalvoToolUI_Cut::OnCancel()
 
 void CZM_TalvoToolUI_Cut::DrawPreview(CZM_PointD start, CZM_PointD end)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetColor(kRed);
@@ -42,7 +42,7 @@ void CZM_TalvoToolUI_Cut::DrawPreview(CZM_PointD start, CZM_PointD end)
 }
 void CZM_TalvoToolUI_Cut::FinishDrag()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const CZM_PointD s = canvas.GetDragState().start;
     const CZM_PointD q = canvas.GetDragState().current;
     ErasePreview();

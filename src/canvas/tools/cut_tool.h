@@ -10,7 +10,7 @@ class CZM_TalvoToolUI_Cut : public CZM_TalvoLineDragTool {
 public:
     static constexpr int kModeKnife = 22;
 
-    explicit CZM_TalvoToolUI_Cut(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Cut(CZM_TalvoToolCanvas& canvas);
 
     bool OnCancel() override;
     /// Cuts along the line from the press to the last step.

@@ -3,7 +3,7 @@
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/operations/object_utils_path.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -53,7 +53,7 @@ void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
 
 }  // namespace
 
-CZM_TalvoToolUI_Distort::CZM_TalvoToolUI_Distort(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Distort::CZM_TalvoToolUI_Distort(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -217,14 +217,14 @@ bool CZM_TalvoToolUI_Distort::ApplyMapping()
 
 void CZM_TalvoToolUI_Distort::Show(bool final)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     PublishFrame();
     if (final) {
         canvas.Redraw(0);
         return;
     }
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay();
     if (CZM_TalvoPage* page = Page()) {
         composed.Save();
         canvas.ApplyViewTransform(composed);
@@ -317,7 +317,7 @@ void CZM_TalvoToolUI_Distort::SelectObjectAt(CZM_PointD point, bool add)
 
 bool CZM_TalvoToolUI_Distort::GrabCorner(int corner, CZM_PointD point, int viewX, int viewY)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoPage* page = Page();
     const std::size_t i = static_cast<std::size_t>(corner);
     if (page == nullptr || (i == 2 && page->GetSelection().IsEmpty())) {
@@ -353,7 +353,7 @@ void CZM_TalvoToolUI_Distort::RefreshAfterDrag()
 
 bool CZM_TalvoToolUI_Distort::OnMouseDown(int x, int y, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoPage* page = Page();
     if (page == nullptr) {
         return true;
@@ -387,7 +387,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseDown(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);
     const int mode = canvas.GetDragState().mode;
@@ -410,8 +410,8 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
     (void)HoverCorner(p);
     if (hovered_ != before) {
         PublishFrame();
-        canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
-        canvas.DrawEnvelopeFrame(canvas.GetComposedView());
+        canvas.ClearOverlay();
+        canvas.DrawEnvelopeFrame(canvas.GetOverlay());
         canvas.Invalidate();
     }
     return true;
@@ -419,11 +419,11 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
 
 void CZM_TalvoToolUI_Distort::TrackRubberBand(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     drag.current = point;
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay();
     const ZM_RECT band
         = canvas.DocumentRectToView({std::min(drag.start.x, point.x), std::min(drag.start.y, point.y),
                                      std::max(drag.start.x, point.x), std::max(drag.start.y, point.y)});
@@ -450,7 +450,7 @@ void CZM_TalvoToolUI_Distort::FinishBand()
     page->SelectTouchingRect(
         std::min(drag.start.x, drag.current.x), std::min(drag.start.y, drag.current.y),
         std::max(drag.start.x, drag.current.x), std::max(drag.start.y, drag.current.y), &page->GetSelection(),
-        CZM_TalvoControlMatUI::IsShiftKeyDown() ? CZM_PickFlags::Touching : CZM_PickFlags::None);
+        CZM_TalvoToolCanvas::IsShiftKeyDown() ? CZM_PickFlags::Touching : CZM_PickFlags::None);
     ResetFromSelection();
     workspace->OnSelectionChanged(&page->GetSelection(), 0);
     Show(true);
@@ -458,7 +458,7 @@ void CZM_TalvoToolUI_Distort::FinishBand()
 
 bool CZM_TalvoToolUI_Distort::OnMouseReleased(int, int, std::uint32_t)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const int mode = canvas.GetDragState().mode;
     if (mode == kModeBand) {
         FinishBand();
@@ -471,7 +471,7 @@ bool CZM_TalvoToolUI_Distort::OnMouseReleased(int, int, std::uint32_t)
 
 bool CZM_TalvoToolUI_Distort::OnCancel()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const int mode = canvas.GetDragState().mode;
     if (mode == kModeBand) {
         FinishBand();
@@ -488,7 +488,7 @@ bool CZM_TalvoToolUI_Distort::OnDoubleClick(int x, int y, std::uint32_t modifier
 {
     CZM_PointD p;
     Canvas().ViewToDocument(x, y, p.x, p.y);
-    SelectObjectAt(p, (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown());
+    SelectObjectAt(p, (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown());
     Canvas().EndDragTracking(false);
     return true;
 }
@@ -542,7 +542,7 @@ double CZM_TalvoToolUI_Distort::RecordRotationReference(int x, int y)
     if (page == nullptr) {
         return 0.0;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoSelection& selection = page->GetSelection();
     const CZM_PointD centre = selection.GetCenter();
     selection.SetReferencePoint(centre.x, centre.y);
@@ -563,8 +563,8 @@ bool CZM_TalvoToolUI_Distort::OnMagnifyGestureBegin(int x, int y, double amount,
     ResetFromSelection();
     BeginDistortion();
     cornersAtGrab_ = corners_;
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     canvas.BeginDragTracking(0.0, 0.0, kModeMagnify, nullptr);
@@ -597,7 +597,7 @@ bool CZM_TalvoToolUI_Distort::OnMagnifyGesture(int, int, double amount, std::uin
 
 bool CZM_TalvoToolUI_Distort::EndMagnify(bool cancelled)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (canvas.GetDragState().mode != kModeMagnify) {
         return false;
     }
@@ -636,8 +636,8 @@ bool CZM_TalvoToolUI_Distort::OnRotateGestureBegin(int x, int y, double, std::ui
     // A turn is a step of its own: an open edit is kept first, so that the next corner drag maps
     // the objects from where the turn leaves them.
     FinishEdit();
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     static_cast<void>(RecordRotationReference(x, y));
@@ -662,7 +662,7 @@ bool CZM_TalvoToolUI_Distort::OnRotateGesture(int, int, double amount, std::uint
 
 bool CZM_TalvoToolUI_Distort::EndRotation(bool cancelled)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoPage* page = Page();
     if (drag.mode != kModeRotate || page == nullptr) {

@@ -37,7 +37,7 @@ public:
     static constexpr int kModeMagnify = 26;
     static constexpr int kModeRotate = 28;
 
-    explicit CZM_TalvoToolUI_Distort(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Distort(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_Distort();
 
     /// Ends the edit as one undo step.
@@ -103,7 +103,7 @@ private:
     void MoveQuad(CZM_PointD point);
     void TrackRubberBand(CZM_PointD point);
     void FinishBand();
-    /// Draws the selected objects over the objects layer with the quadrilateral, or everything
+    /// Draws the selected objects over the page picture with the quadrilateral, or everything
     /// again when `final`.
     void Show(bool final);
     void PublishFrame();

@@ -1,6 +1,6 @@
 #include "canvas/tools/draw_brush_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "foundation/preferences/preferences.h"
 #include "imaging/freehand/object_shape_freehand_brush.h"
 #include "objects/styles/style_record.h"
@@ -12,7 +12,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 }  // namespace
 
-CZM_TalvoToolUI_DrawBrush::CZM_TalvoToolUI_DrawBrush(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_DrawBrush::CZM_TalvoToolUI_DrawBrush(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoStrokeTool(canvas, kModeStroke)
     , outline_(canvas)
 { }
@@ -42,8 +42,8 @@ void CZM_TalvoToolUI_DrawBrush::TrackPoint(int x, int y)
 
 void CZM_TalvoToolUI_DrawBrush::PaintAndOutline(CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.Save();
     overlay.SetColor(kBlack);
     canvas.ApplyViewTransform(overlay);

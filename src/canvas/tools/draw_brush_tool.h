@@ -14,7 +14,7 @@ class CZM_TalvoObjectShapeFreehandBrush;
 
 class CZM_TalvoToolUI_DrawBrush : public CZM_TalvoStrokeTool {
 public:
-    explicit CZM_TalvoToolUI_DrawBrush(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_DrawBrush(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_DrawBrush();
 
     void TrackPoint(int x, int y) override;

@@ -1,6 +1,6 @@
 #include "canvas/tools/draw_freehand_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape_freehand.h"
 #include "objects/styles/style_record.h"
@@ -14,7 +14,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 }  // namespace
 
-CZM_TalvoToolUI_DrawFreehand::CZM_TalvoToolUI_DrawFreehand(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_DrawFreehand::CZM_TalvoToolUI_DrawFreehand(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoStrokeTool(canvas, kModeStroke)
 { }
 
@@ -35,7 +35,7 @@ void CZM_TalvoToolUI_DrawFreehand::TrackPoint(int x, int y)
         return;
     }
     DrawStrokeStep(*last, *stroke_->GetLastPoint(), kBlack);
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

@@ -13,7 +13,7 @@ class CZM_TalvoObjectShapeFreehand;
 
 class CZM_TalvoToolUI_DrawFreehand : public CZM_TalvoStrokeTool {
 public:
-    explicit CZM_TalvoToolUI_DrawFreehand(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_DrawFreehand(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_DrawFreehand();
 
     void TrackPoint(int x, int y) override;

@@ -3,7 +3,7 @@
 #include "canvas/tools/canvas_tools.h"
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/page_hit_test.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -104,7 +104,7 @@ bool InsertNodeOnSegment(CZM_TalvoObject& object, const CZM_TalvoPathHit& hit, C
 
 }  // namespace
 
-CZM_TalvoToolUI_Draw::CZM_TalvoToolUI_Draw(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Draw::CZM_TalvoToolUI_Draw(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -408,10 +408,10 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
         workspace->AddUndoAction(std::move(action));
     }
     (void)page;
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
-    canvas.DrawSelection(canvas.GetComposedView());
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    canvas.RedrawPagePicture();
+    canvas.ClearOverlay();
+    canvas.DrawSelection(canvas.GetOverlay());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }
@@ -424,7 +424,7 @@ void CZM_TalvoToolUI_Draw::BeginNodeDrag(CZM_TalvoPage& page, CZM_PointD point, 
         return;
     }
     (void)page;
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoPathList& list = shape->GetPathList();
     handleOffset_ = {};
     if (onStartNode_) {
@@ -467,7 +467,7 @@ void CZM_TalvoToolUI_Draw::DragStep(int vx, int vy)
     if (shape == nullptr) {
         return;
     }
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x = 0.0;
     double y = 0.0;
@@ -482,7 +482,7 @@ void CZM_TalvoToolUI_Draw::DragStep(int vx, int vy)
         drag.penDragged = true;
         if (!pullFromCursor_) {
             const CZM_PointD end = list.GetEditPathEnd();
-            list.PenAddSegment(end.x, end.y, CZM_TalvoControlMatUI::IsShiftKeyDown() && onEndNode_);
+            list.PenAddSegment(end.x, end.y, CZM_TalvoToolCanvas::IsShiftKeyDown() && onEndNode_);
         }
     }
     // The new node's outgoing handle follows the pointer; the incoming one mirrors it.
@@ -522,7 +522,7 @@ void CZM_TalvoToolUI_Draw::HoverOnPath(CZM_TalvoObject& shape, CZM_PointD point)
     CZM_TalvoPath* path = list.GetEditPath();
     const CZM_TalvoPathNode* cursor = path->GetCursorNode();
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoPathNode* node = NearestAnchor(*path, cursor, p, NodeTolerance());
     const auto endOnCursor = [&] {
         if (cursor != nullptr) {
@@ -566,7 +566,7 @@ void CZM_TalvoToolUI_Draw::HoverOnPath(CZM_TalvoObject& shape, CZM_PointD point)
 
 void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD point)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoObject* hit = HitTestPageObjects(page, point.x, point.y, 2.0);
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
@@ -594,11 +594,11 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
         }
         canvas.SetCursor(cursor, false);
     }
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    CZM_DrawContext& composed = canvas.GetOverlay();
     if (node != nullptr || onSegment) {
         tools.hoveredObject = hit;
         tools.hoveredNode = node;
-        canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+        canvas.ClearOverlay();
         composed.Save();
         canvas.ApplyViewTransform(composed);
         hit->Draw(composed, CZM_DrawFlags::Stroke | CZM_DrawFlags::SmallMarkers, 0, 0);
@@ -607,7 +607,7 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
         }
         composed.Restore();
     } else if (tools.hoveredObject != nullptr) {
-        canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+        canvas.ClearOverlay();
         tools.hoveredObject = nullptr;
         tools.hoveredNode = nullptr;
     }
@@ -617,7 +617,7 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
 
 bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoObject* shape = drag.mode == kModePlaceNode ? LiveShape() : nullptr;
     if (shape == nullptr) {
@@ -628,7 +628,7 @@ bool CZM_TalvoToolUI_Draw::OnMouseReleased(int, int, std::uint32_t modifiers)
         return true;
     }
     CZM_TalvoPathList& list = shape->GetPathList();
-    const bool shift = (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+    const bool shift = (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown();
     const bool pulledFromCursor = std::exchange(pullFromCursor_, false);
     if (!drag.penDragged && !pulledFromCursor) {
         // A click: the node goes where the live end is, and the segment to it stays straight.
@@ -801,11 +801,11 @@ void CZM_TalvoToolUI_Draw::EndDrawing(bool redraw)
     onStartNode_ = false;
     onEndNode_ = false;
     continuing_ = false;
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (redraw) {
-        canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
-        canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
-        canvas.DrawSelection(canvas.GetComposedView());
+        canvas.RedrawPagePicture();
+        canvas.ClearOverlay();
+        canvas.DrawSelection(canvas.GetOverlay());
         canvas.DrawRulerMarkers(false);
         canvas.Invalidate();
         if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
@@ -817,9 +817,9 @@ void CZM_TalvoToolUI_Draw::EndDrawing(bool redraw)
 
 void CZM_TalvoToolUI_Draw::RepaintPath()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintOnto(0, 0, composed);
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay();
     if (CZM_TalvoObject* shape = GetPathInProgress()) {
         composed.Save();
         canvas.ApplyViewTransform(composed);
@@ -840,7 +840,7 @@ void CZM_TalvoToolUI_Draw::FinishPendingWork()
 
 bool CZM_TalvoToolUI_Draw::OnEnterKey()
 {
-    EndPath(CZM_TalvoControlMatUI::IsShiftKeyDown(), true);
+    EndPath(CZM_TalvoToolCanvas::IsShiftKeyDown(), true);
     return true;
 }
 
@@ -870,7 +870,7 @@ bool CZM_TalvoToolUI_Draw::MoveEndNode(double dx, double dy)
     if (shape == nullptr) {
         return true;
     }
-    const double step = CZM_TalvoControlMatUI::IsShiftKeyDown() ? 10.0 : 1.0;
+    const double step = CZM_TalvoToolCanvas::IsShiftKeyDown() ? 10.0 : 1.0;
     shape->GetPathList().MoveCursorBy(dx * step, dy * step);
     RepaintPath();
     return true;
@@ -906,7 +906,7 @@ bool CZM_TalvoToolUI_Draw::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_Draw::OnModifiersChanged(std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if ((modifiers & KeyModifier::Command) != 0 && !canvas.HasTemporaryTool()
         && canvas.GetTool(CZM_ToolKind::ArrowNode) != nullptr) {
         canvas.SelectArrowNodeTool();
@@ -933,8 +933,8 @@ void CZM_TalvoToolUI_Draw::OnResume()
         SetShape(&shape);
         document->GetToolData().penCounter = suspension_->counter;
         RestoreRubberBand(shape);
-        CZM_TalvoControlMatUI& canvas = Canvas();
-        canvas.DrawDocument(canvas.GetObjectsLayer(), 255);
+        CZM_TalvoToolCanvas& canvas = Canvas();
+        canvas.RedrawPagePicture();
         RepaintPath();
     } else if (suspension_ != nullptr && suspension_->shape != nullptr) {
         pending_.reset();  // the path went while another tool had the canvas

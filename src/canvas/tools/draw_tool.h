@@ -30,7 +30,7 @@ public:
     /// A drag counts once the pointer leaves this square around the press, inches.
     static constexpr double kDragThreshold = 0.02;
 
-    explicit CZM_TalvoToolUI_Draw(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Draw(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_Draw();
 
     /// The shape being drawn, or null.

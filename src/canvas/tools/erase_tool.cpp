@@ -1,6 +1,6 @@
 #include "canvas/tools/erase_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
 #include "imaging/freehand/object_shape_freehand_erase.h"
@@ -14,7 +14,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 }  // namespace
 
-CZM_TalvoToolUI_Erase::CZM_TalvoToolUI_Erase(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Erase::CZM_TalvoToolUI_Erase(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoStrokeTool(canvas, kModeStroke)
     , outline_(canvas)
 { }
@@ -33,8 +33,8 @@ void CZM_TalvoToolUI_Erase::BeginStroke(CZM_PointD point)
 
 void CZM_TalvoToolUI_Erase::RevealMat()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.SetFillRule(CZM_FillRule::Winding);
     overlay.Save();
     overlay.Save();
@@ -42,7 +42,7 @@ void CZM_TalvoToolUI_Erase::RevealMat()
     stroke_->AddNewStampsToPath(overlay);
     overlay.Restore();
     overlay.Clip();
-    canvas.GetMatLayer().PaintOnto(0, 0, overlay);
+    canvas.PaintMatPicture(overlay);
     overlay.Restore();
 }
 

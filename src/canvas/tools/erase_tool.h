@@ -15,7 +15,7 @@ class CZM_TalvoObjectShapeFreehandErase;
 
 class CZM_TalvoToolUI_Erase : public CZM_TalvoStrokeTool {
 public:
-    explicit CZM_TalvoToolUI_Erase(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Erase(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_Erase();
 
     void TrackPoint(int x, int y) override;

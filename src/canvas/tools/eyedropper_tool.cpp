@@ -2,7 +2,7 @@
 
 #include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/node_finder.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
@@ -28,7 +28,7 @@ CZM_TalvoObject* PaintedObjectAt(CZM_TalvoPage& page, double x, double y)
 
 }  // namespace
 
-CZM_TalvoToolUI_EyeDropper::CZM_TalvoToolUI_EyeDropper(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_EyeDropper::CZM_TalvoToolUI_EyeDropper(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -84,7 +84,7 @@ bool CZM_TalvoToolUI_EyeDropper::PickAt(double x, double y, bool commit)
 
 bool CZM_TalvoToolUI_EyeDropper::OnMouseDown(int x, int y, std::uint32_t /*modifiers*/)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (workspace == nullptr || workspace->GetCurrentPage() == nullptr) {
         return false;

@@ -17,7 +17,7 @@ public:
     /// The canvas's drag mode while the button is held.
     static constexpr int kModePick = 18;
 
-    explicit CZM_TalvoToolUI_EyeDropper(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_EyeDropper(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

@@ -1,7 +1,7 @@
 #include "canvas/tools/gradient_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
@@ -30,13 +30,13 @@ bool HasGradient(const CZM_TalvoObject& object)
 
 }  // namespace
 
-CZM_TalvoToolUI_Gradient::CZM_TalvoToolUI_Gradient(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Gradient::CZM_TalvoToolUI_Gradient(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoZoomGestureTool(canvas)
 { }
 
 void CZM_TalvoToolUI_Gradient::BeginLine(int x, int y)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     double dx = 0.0;
     double dy = 0.0;
     canvas.ViewToDocument(x, y, dx, dy);
@@ -45,15 +45,13 @@ void CZM_TalvoToolUI_Gradient::BeginLine(int x, int y)
 
 bool CZM_TalvoToolUI_Gradient::OnMouseDown(int x, int y, std::uint32_t /*modifiers*/)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     BeginLine(x, y);
     // The selection frame goes while the line is dragged.
     ZM_RECT frame;
     if (canvas.GetSelectionViewRect(frame)) {
-        canvas.GetObjectsLayer().PaintRegionOnto(frame.left - kFrameMargin, frame.top - kFrameMargin,
-                                                 frame.left - kFrameMargin, frame.top - kFrameMargin,
-                                                 frame.Width() + 2 * kFrameMargin,
-                                                 frame.Height() + 2 * kFrameMargin, canvas.GetComposedView());
+        canvas.ClearOverlay(frame.left - kFrameMargin, frame.top - kFrameMargin,
+                            frame.Width() + 2 * kFrameMargin, frame.Height() + 2 * kFrameMargin);
     }
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
@@ -62,7 +60,7 @@ bool CZM_TalvoToolUI_Gradient::OnMouseDown(int x, int y, std::uint32_t /*modifie
 
 void CZM_TalvoToolUI_Gradient::TrackGradientLine(int x, int y)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double ex = 0.0;
     double ey = 0.0;
@@ -77,8 +75,8 @@ void CZM_TalvoToolUI_Gradient::TrackGradientLine(int x, int y)
     const int top = static_cast<int>(std::min(sy, cy)) - kLineMargin;
     const int width = static_cast<int>(std::abs(cx - sx)) + 2 * kLineMargin;
     const int height = static_cast<int>(std::abs(cy - sy)) + 2 * kLineMargin;
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintRegionOnto(left, top, left, top, width, height, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay(left, top, width, height);
     canvas.DrawSelection(composed);
     composed.Save();
     canvas.ApplyViewTransform(composed);
@@ -142,7 +140,7 @@ bool CZM_TalvoToolUI_Gradient::OnMouseMoved(int x, int y, std::uint32_t /*modifi
 
 bool CZM_TalvoToolUI_Gradient::OnDoubleClick(int x, int y, std::uint32_t /*modifiers*/)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     double dx = 0.0;
     double dy = 0.0;
     canvas.ViewToDocument(x, y, dx, dy);

@@ -15,7 +15,7 @@ public:
     /// A double click zooms in by this factor.
     static constexpr double kDoubleClickZoom = 1.2;
 
-    explicit CZM_TalvoToolUI_Gradient(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Gradient(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

@@ -1,11 +1,11 @@
 #include "canvas/tools/hand_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 
-CZM_TalvoToolUI_Hand::CZM_TalvoToolUI_Hand(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Hand::CZM_TalvoToolUI_Hand(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
@@ -20,7 +20,7 @@ void CZM_TalvoToolUI_Hand::Begin(int x, int y)
 
 void CZM_TalvoToolUI_Hand::ScrollTo(int x, int y)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const int moveX = static_cast<int>(x - last_.x);
     const int moveY = static_cast<int>(y - last_.y);
     if (moveX == 0 && moveY == 0) {
@@ -73,7 +73,7 @@ bool CZM_TalvoToolUI_Hand::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_Hand::OnModifiersChanged(std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if ((modifiers & KeyModifier::Command) == 0) {
         return false;
     }

@@ -11,7 +11,7 @@ public:
     /// The canvas's drag mode while the view is dragged.
     static constexpr int kModeScroll = 11;
 
-    explicit CZM_TalvoToolUI_Hand(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Hand(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

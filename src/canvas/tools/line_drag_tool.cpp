@@ -1,7 +1,7 @@
 #include "canvas/tools/line_drag_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/workspace_ui.h"
@@ -16,12 +16,12 @@ constexpr double kZoomInFactor = 1.2;
 
 bool Shift(std::uint32_t modifiers)
 {
-    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown();
 }
 
 }  // namespace
 
-CZM_TalvoLineDragTool::CZM_TalvoLineDragTool(CZM_TalvoControlMatUI& canvas, int dragMode)
+CZM_TalvoLineDragTool::CZM_TalvoLineDragTool(CZM_TalvoToolCanvas& canvas, int dragMode)
     : CZM_TalvoToolUI(canvas)
     , dragMode_(dragMode)
 { }
@@ -54,14 +54,14 @@ bool CZM_TalvoLineDragTool::InLineDrag() const
 
 bool CZM_TalvoLineDragTool::OnMouseDown(int x, int y, std::uint32_t)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);
     canvas.BeginDragTracking(p.x, p.y, dragMode_, nullptr);
     canvas.GetDragState().current = p;
     withButton_ = true;
     // The selection marks go while the line is drawn.
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
+    canvas.ClearOverlay();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     return true;
@@ -123,7 +123,7 @@ bool CZM_TalvoLineDragTool::OnOtherMouseUp(int x, int y, std::uint32_t modifiers
 
 void CZM_TalvoLineDragTool::ErasePreview()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     double x1 = 0.0;
     double y1 = 0.0;
@@ -134,13 +134,12 @@ void CZM_TalvoLineDragTool::ErasePreview()
     const int margin = PreviewMargin();
     const double left = std::min(x1, x2) - margin;
     const double top = std::min(y1, y2) - margin;
-    canvas.GetObjectsLayer().PaintRegionOnto(left, top, left, top, std::fabs(x2 - x1) + 2 * margin,
-                                             std::fabs(y2 - y1) + 2 * margin, canvas.GetComposedView());
+    canvas.ClearOverlay(left, top, std::fabs(x2 - x1) + 2 * margin, std::fabs(y2 - y1) + 2 * margin);
 }
 
 void CZM_TalvoLineDragTool::TrackTo(int x, int y, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_PointD p;
     canvas.ViewToDocument(x, y, p.x, p.y);

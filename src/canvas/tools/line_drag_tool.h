@@ -29,7 +29,7 @@ public:
     static CZM_PointD SnapTo45(CZM_PointD start, CZM_PointD point);
 
 protected:
-    CZM_TalvoLineDragTool(CZM_TalvoControlMatUI& canvas, int dragMode);
+    CZM_TalvoLineDragTool(CZM_TalvoToolCanvas& canvas, int dragMode);
     ~CZM_TalvoLineDragTool() = default;
 
     /// Draws the line's preview from start to end (inches) over the canvas.

@@ -1,7 +1,7 @@
 #include "canvas/tools/ruler_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ constexpr std::uint32_t kBlue = 0xFFFF0000;  // packed 0xAABBGGRR
 
 }  // namespace
 
-CZM_TalvoToolUI_Ruler::CZM_TalvoToolUI_Ruler(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Ruler::CZM_TalvoToolUI_Ruler(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoLineDragTool(canvas, kModeRuler)
 { }
 
@@ -20,9 +20,9 @@ bool CZM_TalvoToolUI_Ruler::OnCancel()
 
 void CZM_TalvoToolUI_Ruler::DrawPreview(CZM_PointD start, CZM_PointD end)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetDotted(1);
@@ -45,9 +45,9 @@ void CZM_TalvoToolUI_Ruler::TrackTo(int x, int y, std::uint32_t modifiers)
 
 void CZM_TalvoToolUI_Ruler::FinishDrag()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     ErasePreview();
-    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.DrawSelection(canvas.GetOverlay());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

@@ -19,7 +19,7 @@ class CZM_TalvoToolUI_Ruler : public CZM_TalvoLineDragTool {
 public:
     static constexpr int kModeRuler = 21;
 
-    explicit CZM_TalvoToolUI_Ruler(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Ruler(CZM_TalvoToolCanvas& canvas);
 
     /// A cancel ends the measurement like a release.
     bool OnCancel() override;

@@ -1,6 +1,6 @@
 #include "canvas/tools/select_lasso_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "objects/object_shape_freehand_lasso.h"
 #include "ui/dialogs/dialog.h"
@@ -12,7 +12,7 @@ constexpr std::uint32_t kBlue = 0xFFFF0000;  // packed 0xAABBGGRR
 
 }  // namespace
 
-CZM_TalvoToolUI_SelectLasso::CZM_TalvoToolUI_SelectLasso(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_SelectLasso::CZM_TalvoToolUI_SelectLasso(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoStrokeTool(canvas, kModeLasso)
 { }
 
@@ -35,7 +35,7 @@ void CZM_TalvoToolUI_SelectLasso::TrackPoint(int x, int y)
         return;
     }
     DrawStrokeStep(*last, *lasso_->GetLastPoint(), kBlue, true);
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }
@@ -43,7 +43,7 @@ void CZM_TalvoToolUI_SelectLasso::TrackPoint(int x, int y)
 void CZM_TalvoToolUI_SelectLasso::FinishStroke()
 {
     std::unique_ptr<CZM_TalvoObjectShapeFreehandLasso> lasso = std::move(lasso_);
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
     if (lasso == nullptr || page == nullptr) {
@@ -55,14 +55,14 @@ void CZM_TalvoToolUI_SelectLasso::FinishStroke()
         return;
     }
     const bool touching
-        = (ReleaseModifiers() & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+        = (ReleaseModifiers() & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown();
     page->ClearSelection();
     page->SelectInsidePath(*outline, &page->GetSelection(),
                            touching ? CZM_PickFlags::Touching : CZM_PickFlags::None);
 
     // The loop goes; the selection is drawn over the objects as they are.
-    canvas.GetObjectsLayer().PaintOnto(0, 0, canvas.GetComposedView());
-    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.ClearOverlay();
+    canvas.DrawSelection(canvas.GetOverlay());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     workspace->OnSelectionChanged(&page->GetSelection(), 0);

@@ -12,7 +12,7 @@ class CZM_TalvoObjectShapeFreehandLasso;
 
 class CZM_TalvoToolUI_SelectLasso : public CZM_TalvoStrokeTool {
 public:
-    explicit CZM_TalvoToolUI_SelectLasso(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_SelectLasso(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoToolUI_SelectLasso();
 
     void TrackPoint(int x, int y) override;

@@ -5,7 +5,7 @@
 
 class CZM_TalvoToolUI_ShapeCircle : public CZM_TalvoShapeDragTool {
 public:
-    explicit CZM_TalvoToolUI_ShapeCircle(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_ShapeCircle(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoShapeDragTool(canvas)
     { }
 

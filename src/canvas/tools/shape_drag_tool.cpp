@@ -1,7 +1,7 @@
 #include "canvas/tools/shape_drag_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
 #include "objects/styles/style_record.h"
@@ -21,12 +21,12 @@ constexpr double kZoomInFactor = 1.2;
 
 bool Shift(std::uint32_t modifiers)
 {
-    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoControlMatUI::IsShiftKeyDown();
+    return (modifiers & KeyModifier::Shift) != 0 || CZM_TalvoToolCanvas::IsShiftKeyDown();
 }
 
 }  // namespace
 
-CZM_TalvoShapeDragTool::CZM_TalvoShapeDragTool(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoShapeDragTool::CZM_TalvoShapeDragTool(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoZoomGestureTool(canvas)
 { }
 
@@ -34,7 +34,7 @@ CZM_TalvoShapeDragTool::~CZM_TalvoShapeDragTool() = default;
 
 void CZM_TalvoShapeDragTool::Begin(int x, int y, bool withShape)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     double dx = 0.0;
     double dy = 0.0;
     canvas.ViewToDocument(x, y, dx, dy);
@@ -180,7 +180,7 @@ bool CZM_TalvoShapeDragTool::KeepsShape(const CZM_TalvoObjectShape&, const CZM_P
 
 void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_PointD point;
     canvas.ViewToDocument(vx, vy, point.x, point.y);
@@ -189,15 +189,14 @@ void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
         return;
     }
 
-    // Erase the last preview from the objects layer.
-    CZM_DrawContext& composed = canvas.GetComposedView();
+    // Erase the last preview with the page picture.
+    CZM_DrawContext& composed = canvas.GetOverlay();
     const ZM_RECT last = canvas.DocumentRectToView({shape_->GetLeft(), shape_->GetTop(),
                                                     shape_->GetLeft() + shape_->GetWidth(),
                                                     shape_->GetTop() + shape_->GetHeight()});
-    canvas.GetObjectsLayer().PaintRegionOnto(last.left - kPreviewMargin, last.top - kPreviewMargin,
-                                             last.left - kPreviewMargin, last.top - kPreviewMargin,
-                                             std::abs(last.Width()) + 2 * kPreviewMargin,
-                                             std::abs(last.Height()) + 2 * kPreviewMargin, composed);
+    canvas.ClearOverlay(last.left - kPreviewMargin, last.top - kPreviewMargin,
+                        std::abs(last.Width()) + 2 * kPreviewMargin,
+                        std::abs(last.Height()) + 2 * kPreviewMargin);
 
     Follow(*shape_, drag.start, point, Shift(modifiers));
     moved_ = true;
@@ -212,7 +211,7 @@ void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
 
 void CZM_TalvoShapeDragTool::FinishDrag()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(shape_);
     // A click, or a drag back to the press point, leaves nothing on the page.

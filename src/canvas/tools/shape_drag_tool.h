@@ -46,7 +46,7 @@ public:
     const CZM_TalvoObjectShape* GetShapeInProgress() const { return shape_.get(); }
 
 protected:
-    explicit CZM_TalvoShapeDragTool(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoShapeDragTool(CZM_TalvoToolCanvas& canvas);
     ~CZM_TalvoShapeDragTool();
 
     /// The outline of a new shape, in 1/96 inch, before it is sized to the first box.

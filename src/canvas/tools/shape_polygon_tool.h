@@ -6,7 +6,7 @@
 
 class CZM_TalvoToolUI_ShapePolygon : public CZM_TalvoRadialShapeTool {
 public:
-    explicit CZM_TalvoToolUI_ShapePolygon(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_ShapePolygon(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoRadialShapeTool(canvas)
     { }
 

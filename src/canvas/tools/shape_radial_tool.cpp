@@ -1,7 +1,7 @@
 #include "canvas/tools/shape_radial_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "objects/object_shape.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@ public:
     static constexpr double kMinTravel = 4.0 / 96.0;
 
 protected:
-    explicit CZM_TalvoRadialShapeTool(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoRadialShapeTool(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoShapeDragTool(canvas)
     { }
 

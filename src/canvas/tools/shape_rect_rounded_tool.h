@@ -11,7 +11,7 @@ public:
     /// Below this travel (inches) along both axes a drag places nothing.
     static constexpr double kMinTravel = 4.0 / 96.0;
 
-    explicit CZM_TalvoToolUI_ShapeRectRounded(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_ShapeRectRounded(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoShapeDragTool(canvas)
     { }
 

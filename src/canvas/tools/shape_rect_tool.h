@@ -5,7 +5,7 @@
 
 class CZM_TalvoToolUI_ShapeRect : public CZM_TalvoShapeDragTool {
 public:
-    explicit CZM_TalvoToolUI_ShapeRect(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_ShapeRect(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoShapeDragTool(canvas)
     { }
 

@@ -23,7 +23,7 @@ CZM_SpiralSettings CurrentSettings()
 
 }  // namespace
 
-CZM_TalvoToolUI_ShapeSpiral::CZM_TalvoToolUI_ShapeSpiral(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_ShapeSpiral::CZM_TalvoToolUI_ShapeSpiral(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoShapeDragTool(canvas)
 { }
 

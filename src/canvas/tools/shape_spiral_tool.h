@@ -17,7 +17,7 @@ public:
     /// The smoothing threshold of the finished spiral, 1/96 inch.
     static constexpr double kSmoothing = 0.2;
 
-    explicit CZM_TalvoToolUI_ShapeSpiral(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_ShapeSpiral(CZM_TalvoToolCanvas& canvas);
 
     /// The spiral's outline from the centre towards the point (inches), smoothed; empty for none.
     static void BuildSpiral(CZM_TalvoObjectShape& shape, CZM_PointD centre, CZM_PointD towards, bool smooth);

@@ -6,7 +6,7 @@
 
 class CZM_TalvoToolUI_ShapeTriangle : public CZM_TalvoShapeDragTool {
 public:
-    explicit CZM_TalvoToolUI_ShapeTriangle(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_ShapeTriangle(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoShapeDragTool(canvas)
     { }
 

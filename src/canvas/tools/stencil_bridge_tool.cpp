@@ -1,7 +1,7 @@
 #include "canvas/tools/stencil_bridge_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/operations/object_utils_stencil_bridge.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -21,25 +21,25 @@ constexpr std::uint32_t kDarkBlue = 0xFF880000;
 
 }  // namespace
 
-CZM_TalvoToolUI_StencilBridge::CZM_TalvoToolUI_StencilBridge(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_StencilBridge::CZM_TalvoToolUI_StencilBridge(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoLineDragTool(canvas, kModeBridge)
 { }
 
 int CZM_TalvoToolUI_StencilBridge::PreviewMargin() const
 {
     const double width
-        = ThePreferences().stencilWidth * CZM_TalvoControlMatUI::kPixelsPerInch * Canvas().GetZoom();
+        = ThePreferences().stencilWidth * CZM_TalvoToolCanvas::kPixelsPerInch * Canvas().GetZoom();
     return 10 + (std::isfinite(width) && width > 0.0 ? static_cast<int>(width) : 0);
 }
 
 void CZM_TalvoToolUI_StencilBridge::DrawPreview(CZM_PointD start, CZM_PointD end)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
     const CZM_PointD a = start * k;
     const CZM_PointD b = end * k;
     const double h = ThePreferences().stencilWidth * k / 2.0;
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetLineWidth(1.0 / canvas.GetZoom());
@@ -75,7 +75,7 @@ bool CZM_TalvoToolUI_StencilBridge::OnCancel()
 
 void CZM_TalvoToolUI_StencilBridge::FinishDrag()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const CZM_PointD s = canvas.GetDragState().start;
     const CZM_PointD q = canvas.GetDragState().current;
     ErasePreview();
@@ -111,7 +111,7 @@ void CZM_TalvoToolUI_StencilBridge::FinishDrag()
         canvas.Redraw(0);
         return;
     }
-    canvas.DrawSelection(canvas.GetComposedView());
+    canvas.DrawSelection(canvas.GetOverlay());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

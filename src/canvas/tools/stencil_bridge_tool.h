@@ -10,7 +10,7 @@ class CZM_TalvoToolUI_StencilBridge : public CZM_TalvoLineDragTool {
 public:
     static constexpr int kModeBridge = 26;
 
-    explicit CZM_TalvoToolUI_StencilBridge(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_StencilBridge(CZM_TalvoToolCanvas& canvas);
 
     /// Abandons the bridge: nothing is cut.
     bool OnCancel() override;

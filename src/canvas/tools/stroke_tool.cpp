@@ -1,7 +1,7 @@
 #include "canvas/tools/stroke_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "workspace/workspace_ui.h"
 
@@ -11,7 +11,7 @@ constexpr double kZoomInFactor = 1.2;
 
 }  // namespace
 
-CZM_TalvoStrokeTool::CZM_TalvoStrokeTool(CZM_TalvoControlMatUI& canvas, int dragMode)
+CZM_TalvoStrokeTool::CZM_TalvoStrokeTool(CZM_TalvoToolCanvas& canvas, int dragMode)
     : CZM_TalvoZoomGestureTool(canvas)
     , dragMode_(dragMode)
 { }
@@ -25,8 +25,8 @@ CZM_PointD CZM_TalvoStrokeTool::ToDocument(int x, int y) const
 
 void CZM_TalvoStrokeTool::DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetComposedView();
+    CZM_TalvoToolCanvas& canvas = Canvas();
+    CZM_DrawContext& overlay = canvas.GetOverlay();
     overlay.Save();
     if (dotted) {
         overlay.SetDotted(1);
@@ -132,7 +132,7 @@ bool CZM_TalvoStrokeTool::OnOtherMouseUp(int, int, std::uint32_t)
 
 void CZM_TalvoStrokeTool::RedrawAndShowPointer()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     canvas.Redraw(0);
     if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
         double x = 0.0;

@@ -36,7 +36,7 @@ public:
     virtual bool HasStroke() const = 0;
 
 protected:
-    CZM_TalvoStrokeTool(CZM_TalvoControlMatUI& canvas, int dragMode);
+    CZM_TalvoStrokeTool(CZM_TalvoToolCanvas& canvas, int dragMode);
     ~CZM_TalvoStrokeTool() = default;
 
     /// Makes the stroke and adds its first point (inches).

@@ -1,6 +1,6 @@
 #include "canvas/tools/text_path_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/path_text_group.h"
@@ -41,7 +41,7 @@ CZM_TalvoObject* CZM_TalvoToolUI_TextPath::TextOfHit(CZM_TalvoObject* hit)
 
 bool CZM_TalvoToolUI_TextPath::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     CZM_TalvoPage* page = workspace != nullptr ? workspace->GetCurrentPage() : nullptr;
     if (page == nullptr) {

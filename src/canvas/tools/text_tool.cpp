@@ -1,7 +1,7 @@
 #include "canvas/tools/text_tool.h"
 
 #include "canvas/tools/page_hit_test.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"

@@ -17,7 +17,7 @@ class CZM_TalvoPage;
 
 class CZM_TalvoToolUI_Text : public CZM_TalvoToolUI {
 public:
-    explicit CZM_TalvoToolUI_Text(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI_Text(CZM_TalvoToolCanvas& canvas)
         : CZM_TalvoToolUI(canvas)
     { }
     virtual ~CZM_TalvoToolUI_Text() = default;

@@ -1,6 +1,6 @@
 #include "canvas/tools/tool_ui.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "workspace/workspace_ui.h"
 

@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
-class CZM_TalvoControlMatUI;
+class CZM_TalvoToolCanvas;
 
 class CZM_TalvoToolUI {
 public:
-    explicit CZM_TalvoToolUI(CZM_TalvoControlMatUI& canvas)
+    explicit CZM_TalvoToolUI(CZM_TalvoToolCanvas& canvas)
         : canvas_(&canvas)
     { }
     CZM_TalvoToolUI(const CZM_TalvoToolUI&) = delete;
@@ -124,7 +124,7 @@ public:
     int GetReferenceCount() const { return references_; }
 
     int GetState() const { return state_; }
-    CZM_TalvoControlMatUI& Canvas() const { return *canvas_; }
+    CZM_TalvoToolCanvas& Canvas() const { return *canvas_; }
 
 protected:
     // Tools are never deleted through this base (the canvas holds them as members).
@@ -134,6 +134,6 @@ protected:
 
 private:
     int state_ = 0;  // the tool's own state word
-    CZM_TalvoControlMatUI* canvas_;  // not owned; fixed for the tool's life
+    CZM_TalvoToolCanvas* canvas_;  // not owned; fixed for the tool's life
     int references_ = 0;
 };

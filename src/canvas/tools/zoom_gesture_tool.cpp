@@ -1,6 +1,6 @@
 #include "canvas/tools/zoom_gesture_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "workspace/workspace_ui.h"
 
 bool CZM_TalvoZoomGestureTool::OnMagnifyGestureBegin(int, int, double, std::uint32_t)

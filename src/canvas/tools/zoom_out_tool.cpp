@@ -1,17 +1,17 @@
 #include "canvas/tools/zoom_out_tool.h"
 
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
 
-CZM_TalvoToolUI_ZoomOut::CZM_TalvoToolUI_ZoomOut(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_ZoomOut::CZM_TalvoToolUI_ZoomOut(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoToolUI(canvas)
 { }
 
 bool CZM_TalvoToolUI_ZoomOut::OnMouseDown(int x, int y, std::uint32_t)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     double dx = 0.0;
     double dy = 0.0;
     canvas.ViewToDocument(x, y, dx, dy);

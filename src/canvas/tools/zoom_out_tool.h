@@ -10,7 +10,7 @@ public:
     /// The tool stops zooming out here; other zoom operations go further.
     static constexpr double kMinZoom = 0.2;
 
-    explicit CZM_TalvoToolUI_ZoomOut(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_ZoomOut(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnDoubleClick(int x, int y, std::uint32_t modifiers) override;

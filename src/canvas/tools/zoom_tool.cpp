@@ -1,7 +1,7 @@
 #include "canvas/tools/zoom_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
-#include "canvas/view/control_mat_ui.h"
+#include "canvas/tools/tool_canvas.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/workspace_ui.h"
@@ -16,7 +16,7 @@ constexpr int kBandMargin = 2;  // view pixels repainted around the old band
 
 bool Option(std::uint32_t modifiers)
 {
-    return (modifiers & KeyModifier::Option) != 0 || CZM_TalvoControlMatUI::IsOptionKeyDown();
+    return (modifiers & KeyModifier::Option) != 0 || CZM_TalvoToolCanvas::IsOptionKeyDown();
 }
 
 CZM_Bounds Ordered(const CZM_PointD& a, const CZM_PointD& b)
@@ -26,7 +26,7 @@ CZM_Bounds Ordered(const CZM_PointD& a, const CZM_PointD& b)
 
 }  // namespace
 
-CZM_TalvoToolUI_Zoom::CZM_TalvoToolUI_Zoom(CZM_TalvoControlMatUI& canvas)
+CZM_TalvoToolUI_Zoom::CZM_TalvoToolUI_Zoom(CZM_TalvoToolCanvas& canvas)
     : CZM_TalvoZoomGestureTool(canvas)
 { }
 
@@ -63,7 +63,7 @@ bool CZM_TalvoToolUI_Zoom::OnMouseMoved(int x, int y, std::uint32_t)
 
 bool CZM_TalvoToolUI_Zoom::OnMouseReleased(int, int, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (canvas.GetDragState().mode != kModeBand) {
         return true;
     }
@@ -107,7 +107,7 @@ bool CZM_TalvoToolUI_Zoom::OnOtherMouseUp(int x, int y, std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_Zoom::OnModifiersChanged(std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if ((modifiers & KeyModifier::Command) != 0 && !canvas.HasTemporaryTool()) {
         canvas.SelectArrowTool();
         return true;
@@ -121,7 +121,7 @@ bool CZM_TalvoToolUI_Zoom::OnModifiersChanged(std::uint32_t modifiers)
 
 bool CZM_TalvoToolUI_Zoom::OnCancel()
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     if (canvas.GetDragState().mode == kModeBand) {
         FinishZoomRect(false, 0);
         canvas.EndDragTracking(false);
@@ -131,13 +131,13 @@ bool CZM_TalvoToolUI_Zoom::OnCancel()
 
 void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     const ZM_RECT oldArea = canvas.DocumentRectToView(Ordered(drag.start, drag.current));
 
     CZM_PointD point;
     canvas.ViewToDocument(vx, vy, point.x, point.y);
-    if (CZM_TalvoControlMatUI::IsSpaceKeyDown() && !canvas.HasTemporaryTool()) {
+    if (CZM_TalvoToolCanvas::IsSpaceKeyDown() && !canvas.HasTemporaryTool()) {
         // Space held: the whole band follows the pointer, and the space bar stays ours.
         ++drag.stepCount;
         drag.start.x += point.x - drag.current.x;
@@ -154,11 +154,9 @@ void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
     }
     ShowPointer(point.x, point.y);
 
-    CZM_DrawContext& composed = canvas.GetComposedView();
-    canvas.GetObjectsLayer().PaintRegionOnto(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                                             oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                                             oldArea.Width() + 2 * kBandMargin,
-                                             oldArea.Height() + 2 * kBandMargin, composed);
+    CZM_DrawContext& composed = canvas.GetOverlay();
+    canvas.ClearOverlay(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                        oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
     canvas.DrawSelection(composed);
     composed.Save();
     composed.SetColor(kBandColor);
@@ -173,12 +171,12 @@ void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
 
 void CZM_TalvoToolUI_Zoom::FinishZoomRect(bool commit, std::uint32_t modifiers)
 {
-    CZM_TalvoControlMatUI& canvas = Canvas();
+    CZM_TalvoToolCanvas& canvas = Canvas();
     const CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
     if (commit && bandActive_) {
         const CZM_Bounds inches = Ordered(drag.start, drag.current);
-        constexpr double k = CZM_TalvoControlMatUI::kPixelsPerInch;
+        constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
         const double zoom
             = canvas.ZoomToRect({inches.left * k, inches.top * k, inches.right * k, inches.bottom * k});
         // The workspace shows the new zoom in the option bar and the status bar.

@@ -15,7 +15,7 @@ public:
     static constexpr double kZoomInFactor = 1.2;
     static constexpr double kZoomOutFactor = 0.8;
 
-    explicit CZM_TalvoToolUI_Zoom(CZM_TalvoControlMatUI& canvas);
+    explicit CZM_TalvoToolUI_Zoom(CZM_TalvoToolCanvas& canvas);
 
     bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
     bool OnMouseReleased(int x, int y, std::uint32_t modifiers) override;

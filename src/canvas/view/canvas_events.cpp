@@ -1,5 +1,4 @@
-// Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here,
-// and the keyboard is asked for its state.
+// Event routing of the canvas: pointer, wheel, key and gesture events reach the current tool here.
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
@@ -18,31 +17,6 @@
 #include <cmath>
 
 namespace {
-
-/// Whether the space bar is held, as seen by the program-wide key watch.
-bool spaceDown = false;
-
-/// Follows the space bar for the whole program. Auto-repeated presses and releases are not
-/// changes of the key's state and are ignored.
-class SpaceKeyWatch final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
-                spaceDown = type == QEvent::KeyPress;
-            }
-        } else if (type == QEvent::ApplicationDeactivate) {
-            spaceDown = false;  // the release may go to another program
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 bool IsTextTool(CZM_ToolKind kind)
 {
@@ -432,42 +406,4 @@ bool CZM_TalvoControlMatUI::OnReturnKey()
 bool CZM_TalvoControlMatUI::OnEscapeKey()
 {
     return currentTool_ != nullptr && currentTool_->OnCancel();
-}
-
-// ---- Keyboard state
-
-bool CZM_TalvoControlMatUI::IsShiftKeyDown()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-}
-
-bool CZM_TalvoControlMatUI::IsControlKeyDown()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
-}
-
-bool CZM_TalvoControlMatUI::IsCommandKeyDown()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
-bool CZM_TalvoControlMatUI::IsOptionKeyDown()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-}
-
-bool CZM_TalvoControlMatUI::IsSpaceKeyDown()
-{
-    return spaceDown;
-}
-
-void CZM_TalvoControlMatUI::InstallKeyWatch()
-{
-    static bool installed = false;
-    if (installed || QCoreApplication::instance() == nullptr) {
-        return;
-    }
-    // Owned by the application object, which outlives every canvas.
-    QCoreApplication::instance()->installEventFilter(new SpaceKeyWatch(QCoreApplication::instance()));
-    installed = true;
 }

@@ -1,7 +1,8 @@
 // The view rulers along the top and left edges and the pointer markers on them. The strips are
 // painted in their own surfaces (scrolled with the view) and copied onto the composed view with
 // the markers; only the ticks and numbers inside the strip's visible length are drawn.
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
+#include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"

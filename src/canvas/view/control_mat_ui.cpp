@@ -1,6 +1,6 @@
 #include "canvas/view/control_mat_ui.h"
 
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/cut_preview.h"

@@ -8,8 +8,8 @@
 // in 1/96 inch. The canvas draws into cairo image surfaces (CZM_DrawContext) and its Qt widget only
 // copies the composed surface to the screen in its paint event.
 //
-// The canvas owns its surfaces, cursors, grip icons, context menus, tool objects, the temporary
-// tool stack and the drag record; it holds the workspace (never owned) through the abstract
+// The canvas owns its surfaces, cursors, grip icons, context menus, tool box, the temporary tool
+// stack and the drag record; it holds the workspace (never owned) through the abstract
 // CZM_TalvoWorkspaceUI only.
 //
 // Implementation by concern, one file each:
@@ -21,12 +21,16 @@
 //   canvas/view/canvas_rulers.cpp         view rulers and pointer markers
 //   canvas/view/canvas_caret.cpp          text caret and overlay rectangle
 //   canvas/view/canvas_preview.cpp        cut and page previews
-//   canvas/tools/tool_switching.cpp       current tool and the temporary-tool stack
-//   canvas/tools/selection_transforms.cpp interactive moves, scales, rotations and nudges
-//   canvas/tools/canvas_cursors.cpp       cursors, grip icons and context menus
-//   canvas/tools/selection_frame.cpp      selection frame, grips, envelope and crop frame
+//   canvas/view/tool_switching.cpp        current tool and the temporary-tool stack
+//   canvas/view/selection_transforms.cpp  interactive moves, scales, rotations and nudges
+//   canvas/view/canvas_cursors.cpp        cursors, grip icons and context menus
+//   canvas/view/selection_frame.cpp       selection frame, grips, envelope and crop frame
+//
+// The tools see the canvas through CZM_TalvoToolCanvas (canvas/tools/tool_canvas.h), which it
+// implements, and the canvas sees its tools through CZM_ToolBox (canvas/tools/tool_box.h).
 #pragma once
 
+#include "canvas/tools/tool_canvas.h"
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
@@ -55,7 +59,6 @@ class CZM_Icon;
 class CZM_Menu;
 class CZM_CutPreviewHost;
 class CZM_CutPreviewJob;
-class CZM_CanvasTools;
 class CZM_TalvoControlMatScrollView;
 class QPainter;
 class QRect;
@@ -89,9 +92,6 @@ enum class CZM_PendingDraw : int {
     SnapshotDocument = 8,  // like Document, drawn into the background snapshot
 };
 
-/// Mode of the text caret and the pen (the canvas's tool mode).
-enum class CZM_CanvasToolMode : int { Normal = 0, TextReady = 1, TextEditing = 2, Pen = 3 };
-
 /// The key codes the canvas's special-key handler understands; Qt keys map onto them.
 namespace CanvasKey {
 inline constexpr int Enter = 3;
@@ -112,10 +112,8 @@ enum class CZM_CanvasViewKind : int { Window = 0, Offscreen = 1 };
 /// Overlay object lists drawn over the page (AddOverlayObject).
 enum class CZM_OverlayList : int { A = 0, B = 1, C = 2 };
 
-class CZM_TalvoControlMatUI : public CZM_Control {
+class CZM_TalvoControlMatUI : public CZM_Control, public CZM_TalvoToolCanvas {
 public:
-    /// Pixels per inch at zoom 1.
-    static constexpr double kPixelsPerInch = 96.0;
     static constexpr double kMinZoom = 0.01;
     static constexpr double kMaxZoom = 100.0;
     /// The zoom factor of one notch of the wheel with Ctrl.
@@ -140,9 +138,9 @@ public:
     /// The full scrollable size: content plus twice the margins.
     void GetScrollPosition(int& x, int& y) const override;
 
-    CZM_TalvoWorkspaceUI* GetWorkspace() const { return workspace_; }
+    CZM_TalvoWorkspaceUI* GetWorkspace() const override { return workspace_; }
     /// The widget the canvas paints into (the scroll view's viewport).
-    QWidget* GetViewRef() const;
+    QWidget* GetViewRef() const override;
     /// Hands a command code to the workspace window's command handler.
     bool SendWorkspaceCommand(std::uint32_t command);
 
@@ -166,15 +164,15 @@ public:
     int GetRulerWidth() const { return rulerWidth_; }
     int GetOriginX() const { return originX_; }
     int GetOriginY() const { return originY_; }
-    double GetZoom() const { return zoom_; }
-    int GetScrollX() const { return scrollX_; }
-    int GetScrollY() const { return scrollY_; }
+    double GetZoom() const override { return zoom_; }
+    int GetScrollX() const override { return scrollX_; }
+    int GetScrollY() const override { return scrollY_; }
     const ZM_RECT& GetScrollBounds() const { return contentRect_; }
     ZM_RECT GetBounds() const;
-    int GetViewWidth() const { return viewWidth_; }
+    int GetViewWidth() const override { return viewWidth_; }
     /// Device pixels per view pixel of the screen the view is on; the surfaces hold that many.
     double GetDeviceScale() const { return deviceScale_; }
-    int GetViewHeight() const { return viewHeight_; }
+    int GetViewHeight() const override { return viewHeight_; }
     bool IsMatHorizontal() const { return matHorizontal_; }
     /// Mat and material extents along the screen axes, inches.
     CZM_PointD GetMatExtent() const { return matExtent_; }
@@ -190,17 +188,17 @@ public:
     const ZM_RECT& GetVerticalRulerRect() const { return verticalRulerRect_; }
 
     // Conversions. View pixels <-> document inches at the current zoom and scroll position.
-    void ViewToDocument(double vx, double vy, double& x, double& y) const;
-    void DocumentToView(double x, double y, double& vx, double& vy) const;
+    void ViewToDocument(double vx, double vy, double& x, double& y) const override;
+    void DocumentToView(double x, double y, double& vx, double& vy) const override;
     /// Both corners converted and truncated toward zero.
-    ZM_RECT DocumentRectToView(const CZM_Bounds& inches) const;
+    ZM_RECT DocumentRectToView(const CZM_Bounds& inches) const override;
     /// A rectangle in 1/96 inch to view pixels, truncated toward zero.
     ZM_RECT DocumentIntRectToView(const ZM_RECT& pixels96) const;
     /// Inches to the document's display units: 1, 25.4 or 2.54.
-    double GetUnitFactor() const;
+    double GetUnitFactor() const override;
     /// The pointer now, in view pixels.
     void GetMouseInView(int& vx, int& vy) const;
-    void GetMouseInDocument(double& x, double& y) const;
+    void GetMouseInDocument(double& x, double& y) const override;
     /// True when the view point lies on the laid-out content (edges included).
     bool HitTestDocument(double vx, double vy, double& x, double& y) const;
 
@@ -256,16 +254,6 @@ public:
     /// The CanvasKey code of a Qt key, or 0.
     static int SpecialKeyCode(int qtKey);
 
-    // Keyboard state now, whatever event is being handled.
-    static bool IsShiftKeyDown();
-    static bool IsControlKeyDown();
-    static bool IsCommandKeyDown();
-    static bool IsOptionKeyDown();
-    static bool IsSpaceKeyDown();
-    /// Watches the space bar for the whole program (Qt can be asked for the modifiers only);
-    /// installed once, by the first canvas that attaches.
-    static void InstallKeyWatch();
-
     // ---- Zoom and scrolling (canvas_zoom.cpp) --------------------------------------------------
 
     /// Zoom is kept within kMinZoom..kMaxZoom; the mat is laid out again.
@@ -273,7 +261,7 @@ public:
     /// Sets the zoom and scrolls the document point (inches) to the middle of the view.
     void ZoomAtPoint(double zoom, double x, double y);
     /// Fits the rectangle (1/96 inch) into the view; the zoom used.
-    double ZoomToRect(const CZM_Bounds& pixels96);
+    double ZoomToRect(const CZM_Bounds& pixels96) override;
     /// The zoom at which the whole mat with its margins fits the view; not applied.
     double ZoomToFitMat() const;
     /// The scroll view asks for the content size and position.
@@ -283,11 +271,11 @@ public:
     /// Sets the scroll position (negative becomes 0) and tells the scroll view.
     void SetScrollPosition(int x, int y) override;
     void PostScrollInfoChanged();
-    void UpdateAfterScroll();
+    void UpdateAfterScroll() override;
     void GetScrollRange(int& width, int& height) const;
     void SetScrollRange(int width, int height);
     void GetViewCenterInDocument(double& x, double& y) const;
-    void GetVisibleMatCenter(double& x, double& y) const;
+    void GetVisibleMatCenter(double& x, double& y) const override;
     void GetNewObjectPosition(double& x, double& y) const;
     /// True when the document point (inches) is in the visible part; scrolls nothing.
     bool IsDocumentPointVisible(double x, double y) const;
@@ -295,7 +283,7 @@ public:
     // ---- Rendering (canvas_render.cpp) ---------------------------------------------------------
 
     /// The canvas's main repaint after document changes; flag bit 1 paints the mat again first.
-    void Redraw(int flags);
+    void Redraw(int flags) override;
     /// Performs what the pending flag asks and resets it.
     void FlushPendingDraw();
     void SetPendingDrawMode(CZM_PendingDraw mode);
@@ -321,7 +309,7 @@ public:
     void RedrawAll();
     void InvalidateOverlay();
     /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
-    void ApplyViewTransform(CZM_DrawContext& context) const;
+    void ApplyViewTransform(CZM_DrawContext& context) const override;
     void DrawDocument(CZM_DrawContext& context, int mode);
     void DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode);
     /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch).
@@ -337,11 +325,19 @@ public:
     /// Makes the composed view again at the view size.
     void ResizeViewContext();
 
-    CZM_DrawContext& GetMatLayer() { return matLayer_; }
     CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
     CZM_DrawContext& GetComposedView() { return composedView_; }
     CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
     CZM_DrawContext& GetScratchLayer() { return scratchLayer_; }
+
+    // What the tools draw their feedback with (the composed view is their overlay).
+    CZM_DrawContext& GetOverlay() override { return composedView_; }
+    void ClearOverlay() override;
+    void ClearOverlay(double left, double top, double width, double height) override;
+    void RedrawPagePicture() override;
+    void PaintPagePicture(CZM_DrawContext& context) override;
+    void PaintMatPicture(CZM_DrawContext& context) override;
+    CZM_DrawContext& GetScratchSurface() override { return scratchLayer_; }
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
@@ -370,16 +366,16 @@ public:
     void DrawRulers();
     /// Copies the rulers onto the composed view and draws the pointer markers; with the flag
     /// everything is invalidated afterwards.
-    void DrawRulerMarkers(bool invalidate);
+    void DrawRulerMarkers(bool invalidate) override;
 
     // ---- Text caret and overlay rectangle (canvas_caret.cpp) -----------------------------------
 
-    void SetBlinkTimer(bool on);
-    bool IsBlinking() const { return caretTimer_ != nullptr; }
-    void RestoreTextCaret();
-    void UpdateTextCaret();
+    void SetBlinkTimer(bool on) override;
+    bool IsBlinking() const override { return caretTimer_ != nullptr; }
+    void RestoreTextCaret() override;
+    void UpdateTextCaret() override;
     /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
-    void SetRubberBandRect(double x0, double y0, double x1, double y1);
+    void SetRubberBandRect(double x0, double y0, double x1, double y1) override;
     CZM_Bounds GetRubberBandRect() const { return overlayRect_; }
     /// The overlay rectangle grown by 8 units on every side, normalised.
     const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
@@ -387,7 +383,7 @@ public:
     void InvalidateObjects();
     void RedrawWithTextCaret();
     void BlitWithTextCaret(QPainter& painter);
-    CZM_CanvasToolMode GetToolMode() const { return toolMode_; }
+    CZM_CanvasToolMode GetToolMode() const override { return toolMode_; }
     void SetToolMode(CZM_CanvasToolMode mode) { toolMode_ = mode; }
     bool IsCaretVisible() const { return caretVisible_; }
 
@@ -411,63 +407,65 @@ public:
     void SetPreviewIndex(int index) { previewIndex_ = index; }
     bool IsPreviewShown() const { return previewShown_; }
 
-    // ---- Tool switching and temporary tools (canvas/tools/tool_switching.cpp) ------------------
+    // ---- Tool switching and temporary tools (tool_switching.cpp) --------------------------------
 
     /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
-    void SelectTool(CZM_ToolKind kind, bool releaseStack);
+    void SelectTool(CZM_ToolKind kind, bool releaseStack) override;
     /// False when the kind already is the top of the stack.
-    bool PushToolKind(CZM_ToolKind kind);
+    bool PushToolKind(CZM_ToolKind kind) override;
     void PopTool();
     void PushHandTool();
-    void SelectArrowTool();
-    void SelectArrowNodeTool();
-    void SelectZoomTool();
-    void SelectZoomOutTool();
+    void SelectArrowTool() override;
+    void SelectArrowNodeTool() override;
+    void SelectZoomTool() override;
+    void SelectZoomOutTool() override;
     bool PopTemporaryTool();
     bool OnSpaceKey();
     bool OnModifiersChanged(std::uint32_t modifiers);
     bool OnModifiersReleased();
     void RevertToDefaultTool();
     void SwitchZoomToZoomOut();
-    bool BeginZoomGesture(int x, int y, double magnification, std::uint32_t modifiers);
+    bool BeginZoomGesture(int x, int y, double magnification, std::uint32_t modifiers) override;
     void ReleaseCurrentTools();
-    bool HasTemporaryTool() const;
-    CZM_ToolKind GetBaseToolKind() const;
+    bool HasTemporaryTool() const override;
+    CZM_ToolKind GetBaseToolKind() const override;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
-    CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const;
-    CZM_TalvoToolUI* GetCurrentTool() const { return currentTool_; }
-    CZM_ToolKind GetCurrentToolKind() const { return currentToolKind_; }
+    CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const override;
+    CZM_TalvoToolUI* GetCurrentTool() const override { return currentTool_; }
+    CZM_ToolKind GetCurrentToolKind() const override { return currentToolKind_; }
     /// The canvas's tool object of a kind; null for a kind that names no tool.
-    CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const;
+    CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const override;
+    CZM_ToolBox& GetToolBox() override { return *tools_; }
 
-    // ---- Selection transforms (canvas/tools/selection_transforms.cpp) --------------------------
+    // ---- Selection transforms (selection_transforms.cpp) ----------------------------------------
 
-    void MoveSelectedNodesBy(double dx, double dy);
+    void MoveSelectedNodesBy(double dx, double dy) override;
     void DragSelectionBy(double dx, double dy);
-    void DragMoveSelection(double x, double y, std::uint32_t flags);
+    void DragMoveSelection(double x, double y, std::uint32_t flags) override;
     void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
-                                    std::uint32_t flags);
-    void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags);
-    void RotateSelectionTo(double vx, double vy, std::uint32_t flags);
-    void RotateSelectionBy(double degrees);
+                                    std::uint32_t flags) override;
+    void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags) override;
+    void RotateSelectionTo(double vx, double vy, std::uint32_t flags) override;
+    void RotateSelectionBy(double degrees) override;
     /// Direction 0 left, 1 right, 2 up, 3 down; one undoable step.
-    void NudgeSelection(int direction);
-    void DeleteSelectedNodes();
-    void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo);
-    void EndDragTracking(bool popTool);
-    [[nodiscard]] bool GetSelectionViewRect(ZM_RECT& rect) const;
-    CZM_TalvoMatDragState& GetDragState();
+    void NudgeSelection(int direction) override;
+    void DeleteSelectedNodes() override;
+    void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo) override;
+    void EndDragTracking(bool popTool) override;
+    [[nodiscard]] bool GetSelectionViewRect(ZM_RECT& rect) const override;
+    CZM_TalvoMatDragState& GetDragState() override;
+    void ClearTransformDirtyRect() override { transformDirtyRect_ = {}; }
 
-    // ---- Cursors, grip icons and context menus (canvas/tools/canvas_cursors.cpp) ---------------
+    // ---- Cursors, grip icons and context menus (canvas_cursors.cpp) -----------------------------
 
     void LoadCursors();
     void LoadGripIcons();
     void LoadGripImages();
-    void SetCursor(int id, bool forced);
+    void SetCursor(int id, bool forced) override;
     int GetCursorId() const { return cursorId_; }
     /// 0 basic, 1 advanced scale, 2 advanced rotate and skew.
-    void SetGripSet(int set);
-    int GetGripSet() const { return gripSet_; }
+    void SetGripSet(int set) override;
+    int GetGripSet() const override { return gripSet_; }
     /// Added to every pointer position forwarded to a tool; set with the cursor.
     void SetPointerOffset(int dx, int dy);
     /// Where the current cursor's tip lies from the pointer, view pixels.
@@ -475,11 +473,11 @@ public:
     void ShowDocumentMenu(int globalX, int globalY);
     void ShowObjectMenu(int globalX, int globalY);
 
-    // ---- Selection frame and grips (canvas/tools/selection_frame.cpp) --------------------------
+    // ---- Selection frame and grips (selection_frame.cpp) ----------------------------------------
 
-    void DrawSelection(CZM_DrawContext& context);
-    void DrawEnvelopeFrame(CZM_DrawContext& context);
-    void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop);
+    void DrawSelection(CZM_DrawContext& context) override;
+    void DrawEnvelopeFrame(CZM_DrawContext& context) override;
+    void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop) override;
 
 private:
     /// Draws the page's objects over `region` of the context (view pixels, no transform in
@@ -487,11 +485,10 @@ private:
     /// objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region);
-    friend class CZM_CanvasTools;  // the tools' shared state reaches the canvas's own
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
     void LoadContextMenus();
-    /// Makes one object of every tool class and the drag record (tool_switching.cpp).
+    /// Makes the tool box: one object of every tool class and the drag record (tool_switching.cpp).
     void CreateTools();
     void DrawOverlayList(CZM_OverlayList list, CZM_DrawContext& context);
     void DrawFeedArrow(const CZM_TalvoMatStyle& style, std::uint32_t color, CZM_DrawContext& context);
@@ -597,8 +594,8 @@ private:
     bool registrationMarksShown_ = false;
 
     // Tools, the temporary-tool stack and the drag record. The tool objects and the drag record
-    // live in CZM_CanvasTools (canvas/tools/canvas_tools.h), made by CreateTools.
-    std::unique_ptr<CZM_CanvasTools> tools_;
+    // live in the tool box, made by CreateTools.
+    std::unique_ptr<CZM_ToolBox> tools_;
     std::vector<CZM_ToolKind> toolStack_;  // bottom is the selected tool
     CZM_TalvoToolUI* currentTool_ = nullptr;
     CZM_TalvoToolUI* previousTool_ = nullptr;  // replaced by a gesture or middle-button tool

@@ -1,4 +1,4 @@
-#include "canvas/tools/spiral_options_section.h"
+#include "canvas/optionbar/spiral_options_section.h"
 
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"

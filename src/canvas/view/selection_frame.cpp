@@ -4,7 +4,8 @@
 // composing the view again and drawing the frame once more.
 
 #include "canvas/tools/arrow_tool.h"
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
+#include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -22,7 +23,6 @@ constexpr std::uint32_t kFrameGrey = 0x888888;
 constexpr std::uint32_t kHighlight = 0xFF0000;  // blue (0xBBGGRR)
 constexpr std::uint32_t kShade = 0x505050;
 constexpr double kShadeAlpha = 0.5;
-constexpr int kGripPicture = 32;
 constexpr double kThinnest = 0.05;  // inches a flat selection's frame still gets
 constexpr int kCrossHalf = 7;
 
@@ -54,22 +54,6 @@ void AddHandle(CZM_DrawContext& context, double x, double y, int size)
 
 }  // namespace
 
-const QImage& CZM_CanvasTools::GripPicture(const CZM_Icon& icon, double deviceScale)
-{
-    auto found = gripPictures_.find(&icon);
-    if (found == gripPictures_.end() || found->second.devicePixelRatio() != deviceScale) {
-        // Rendered at the screen's density, so the grips are as sharp as what they frame.
-        const int side = static_cast<int>(std::ceil(kGripPicture * deviceScale));
-        QImage picture = icon.IconRef().pixmap(QSize(kGripPicture, kGripPicture), deviceScale).toImage();
-        if (!picture.isNull()) {
-            picture = picture.scaled(side, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(deviceScale);
-        }
-        found = gripPictures_.insert_or_assign(&icon, std::move(picture)).first;
-    }
-    return found->second;
-}
-
 void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
 {
     for (const auto& list : overlayObjects_) {
@@ -81,8 +65,9 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
         DrawEnvelopeFrame(context);
         return;
     }
-    if (currentToolKind_ == CZM_ToolKind::Crop && tools_->crop.HasFrame()) {
-        DrawCropFrame(context, tools_->crop.GetFrame());
+    const CZM_Bounds* crop = tools_->GetCropFrame();
+    if (currentToolKind_ == CZM_ToolKind::Crop && crop != nullptr) {
+        DrawCropFrame(context, *crop);
         return;
     }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

@@ -4,7 +4,8 @@
 // Nudges and node deletion are one undo step each. The drag record holds a drag's undo action
 // until the tool commits or drops it.
 
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
+#include "canvas/tools/tool_ui.h"
 #include "canvas/tools/transform_math.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"

@@ -1,4 +1,4 @@
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"

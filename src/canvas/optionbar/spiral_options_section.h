@@ -4,7 +4,7 @@
 // change reaches the current tool, which rebuilds the spiral it drew last.
 #pragma once
 
-#include "canvas/tools/footer_section_ui.h"
+#include "canvas/optionbar/footer_section_ui.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_edit_box_measure.h"

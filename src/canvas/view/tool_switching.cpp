@@ -2,7 +2,8 @@
 // over the selected one (the hand while space is held, the arrow or zoom when a tool asks) and
 // popping back to it.
 
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
+#include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -82,143 +83,10 @@ bool IsKind(CZM_ToolKind kind, std::initializer_list<CZM_ToolKind> kinds)
 
 }  // namespace
 
-CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoControlMatUI& canvas)
-    : arrow(canvas)
-    , arrowNode(canvas)
-    , draw(canvas)
-    , gradient(canvas)
-    , dropper(canvas)
-    , hand(canvas)
-    , text(canvas)
-    , textVertical(canvas)
-    , textArch(canvas)
-    , textPath(canvas)
-    , zoom(canvas)
-    , zoomOut(canvas)
-    , shapeRect(canvas)
-    , shapeCircle(canvas)
-    , shapeTriangle(canvas)
-    , shapeRoundRect(canvas)
-    , shapeStar(canvas)
-    , shapePolygon(canvas)
-    , freehand(canvas)
-    , brush(canvas)
-    , erase(canvas)
-    , lasso(canvas)
-    , crop(canvas)
-    , knife(canvas)
-    , stencilBridge(canvas)
-    , ruler(canvas)
-    , shapeSpiral(canvas)
-    , distort(canvas)
-    , drag(canvas.GetWorkspace())
-{
-    // Undo and redo of a pen step hand the path back to the pen while it is the current tool. A
-    // closed path is finished: it has no end to draw on from, and taking it up would open it.
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
-        [&canvas](CZM_TalvoObject& object, const CZM_TalvoPath& path) {
-            if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
-                return false;
-            }
-            Of(canvas).draw.AdoptPath(object);
-            return true;
-        });
-}
-
-CZM_CanvasTools::~CZM_CanvasTools()
-{
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook({});
-}
-
-CZM_CanvasTools& CZM_CanvasTools::Of(CZM_TalvoControlMatUI& canvas)
-{
-    return *canvas.tools_;
-}
-
-void CZM_CanvasTools::ClearTransformDirtyRect(CZM_TalvoControlMatUI& canvas)
-{
-    canvas.transformDirtyRect_ = {};
-}
-
-bool CZM_CanvasTools::HasTool(CZM_ToolKind kind)
-{
-    using K = CZM_ToolKind;
-    return IsKind(kind, {K::Arrow,         K::ArrowNode,      K::DrawBezier, K::Dropper,      K::Gradient,
-                         K::Hand,          K::Zoom,           K::ZoomOut,    K::ShapeRect,    K::ShapeCircle,
-                         K::ShapeTriangle, K::ShapeRoundRect, K::ShapeStar,  K::ShapePolygon, K::Text,
-                         K::TextVertical,  K::TextArch,       K::TextPath,   K::Freehand,     K::Brush,
-                         K::Erase,         K::Lasso,          K::Crop,       K::Cut,          K::Stencil,
-                         K::Ruler,         K::ShapeSpiral,    K::Distort});
-}
-
-CZM_TalvoToolUI* CZM_CanvasTools::Get(CZM_ToolKind kind)
-{
-    switch (kind) {
-    case CZM_ToolKind::Arrow:
-        return &arrow;
-    case CZM_ToolKind::ArrowNode:
-        return &arrowNode;
-    case CZM_ToolKind::DrawBezier:
-        return &draw;
-    case CZM_ToolKind::Gradient:
-        return &gradient;
-    case CZM_ToolKind::Dropper:
-        return &dropper;
-    case CZM_ToolKind::Hand:
-        return &hand;
-    case CZM_ToolKind::Text:
-        return &text;
-    case CZM_ToolKind::TextVertical:
-        return &textVertical;
-    case CZM_ToolKind::TextArch:
-        return &textArch;
-    case CZM_ToolKind::TextPath:
-        return &textPath;
-    case CZM_ToolKind::Zoom:
-        return &zoom;
-    case CZM_ToolKind::ZoomOut:
-        return &zoomOut;
-    case CZM_ToolKind::ShapeRect:
-        return &shapeRect;
-    case CZM_ToolKind::ShapeCircle:
-        return &shapeCircle;
-    case CZM_ToolKind::ShapeTriangle:
-        return &shapeTriangle;
-    case CZM_ToolKind::ShapeRoundRect:
-        return &shapeRoundRect;
-    case CZM_ToolKind::ShapeStar:
-        return &shapeStar;
-    case CZM_ToolKind::ShapePolygon:
-        return &shapePolygon;
-    case CZM_ToolKind::Freehand:
-        return &freehand;
-    case CZM_ToolKind::Brush:
-        return &brush;
-    case CZM_ToolKind::Erase:
-        return &erase;
-    case CZM_ToolKind::Lasso:
-        return &lasso;
-    case CZM_ToolKind::Crop:
-        return &crop;
-    case CZM_ToolKind::Cut:
-        return &knife;
-    case CZM_ToolKind::Stencil:
-        return &stencilBridge;
-    case CZM_ToolKind::Ruler:
-        return &ruler;
-    case CZM_ToolKind::ShapeSpiral:
-        return &shapeSpiral;
-    case CZM_ToolKind::Distort:
-        return &distort;
-    default:
-        return nullptr;
-    }
-}
-
 void CZM_TalvoControlMatUI::CreateTools()
 {
-    tools_ = std::make_unique<CZM_CanvasTools>(*this);
-    currentTool_ = &tools_->arrow;
+    tools_ = CZM_ToolBox::Create(*this);
+    currentTool_ = tools_->Get(CZM_ToolKind::Arrow);
     currentToolKind_ = CZM_ToolKind::Arrow;
 }
 
@@ -281,7 +149,7 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
     } else {
         objectsLayer_.PaintOnto(0, 0, composedView_);
         if (kind == CZM_ToolKind::Distort) {
-            tools_->distort.ResetFromSelection();
+            tools_->ResetEnvelope();
             DrawEnvelopeFrame(composedView_);
         } else if (static_cast<int>(kind) != 12) {
             DrawSelection(composedView_);

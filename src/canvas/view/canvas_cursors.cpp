@@ -1,7 +1,8 @@
 // The canvas's cursors (the pictures the tools show over the mat and the pointer offset each
 // sets), the pictures on the selection grips, and the two context menus.
 
-#include "canvas/tools/canvas_tools.h"
+#include "canvas/tools/tool_box.h"
+#include "canvas/tools/tool_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
 #include "document/document.h"

@@ -1,0 +1,177 @@
+// CZM_TalvoToolCanvas: everything a tool may ask of the canvas it works on, and nothing more. The
+// view of the mat implements it; tools see the canvas only through it, so they never reach the
+// view's surfaces, menus or layout.
+//
+// Units: view coordinates are integer pixels of the canvas view (conversions truncate toward
+// zero); document coordinates are inches; kPixelsPerInch x zoom view pixels make an inch; object
+// geometry is in 1/96 inch.
+//
+// Feedback drawing: the view shows its page picture (the mat and the page's objects as last drawn)
+// with an overlay over it. A tool draws its rubber bands, outlines and previews on the overlay
+// (GetOverlay, under ApplyViewTransform for document geometry), wipes them with ClearOverlay, and
+// calls Invalidate to put the overlay on the screen. The scratch surface is a spare picture of the
+// view's size for a tool that keeps part of the overlay to put back later.
+//
+// Ownership: the canvas owns its tools, the tool box and the drag record; a tool holds the canvas
+// by reference for its whole life.
+#pragma once
+
+#include "document/tool_data.h"
+#include "geometry/math/bounds.h"
+#include "geometry/math/point.h"
+#include "objects/draw/draw_context.h"
+#include "ui/base/rect.h"
+
+#include <cstdint>
+#include <memory>
+
+class CZM_TalvoMatDragState;
+class CZM_TalvoToolUI;
+class CZM_TalvoWorkspaceUI;
+class CZM_ToolBox;
+class CZM_UndoAction_Talvo;
+class QWidget;
+
+/// Mode of the text caret and the pen (the canvas's tool mode).
+enum class CZM_CanvasToolMode : int { Normal = 0, TextReady = 1, TextEditing = 2, Pen = 3 };
+
+class CZM_TalvoToolCanvas {
+public:
+    /// Pixels per inch at zoom 1.
+    static constexpr double kPixelsPerInch = 96.0;
+
+    CZM_TalvoToolCanvas() = default;
+    CZM_TalvoToolCanvas(const CZM_TalvoToolCanvas&) = delete;
+    CZM_TalvoToolCanvas& operator=(const CZM_TalvoToolCanvas&) = delete;
+
+    // ---- The document and the window
+    /// The workspace whose current page the canvas shows; null for a canvas without one.
+    virtual CZM_TalvoWorkspaceUI* GetWorkspace() const = 0;
+    /// The widget the canvas paints into, the parent of a tool's messages; null off screen.
+    virtual QWidget* GetViewRef() const = 0;
+
+    // ---- Coordinates, zoom and scrolling
+    virtual void ViewToDocument(double vx, double vy, double& x, double& y) const = 0;
+    virtual void DocumentToView(double x, double y, double& vx, double& vy) const = 0;
+    /// Both corners converted and truncated toward zero.
+    virtual ZM_RECT DocumentRectToView(const CZM_Bounds& inches) const = 0;
+    virtual double GetZoom() const = 0;
+    /// Inches to the document's display units: 1, 25.4 or 2.54.
+    virtual double GetUnitFactor() const = 0;
+    /// The pointer now, in document inches.
+    virtual void GetMouseInDocument(double& x, double& y) const = 0;
+    virtual int GetViewWidth() const = 0;
+    virtual int GetViewHeight() const = 0;
+    virtual int GetScrollX() const = 0;
+    virtual int GetScrollY() const = 0;
+    /// Sets the scroll position (negative becomes 0); UpdateAfterScroll then shows it.
+    virtual void SetScrollPosition(int x, int y) = 0;
+    virtual void UpdateAfterScroll() = 0;
+    /// Fits the rectangle (1/96 inch) into the view; the zoom used.
+    virtual double ZoomToRect(const CZM_Bounds& pixels96) = 0;
+    /// The middle of the part of the mat in view, inches.
+    virtual void GetVisibleMatCenter(double& x, double& y) const = 0;
+
+    // ---- The current tool and the temporary-tool stack
+    /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
+    virtual void SelectTool(CZM_ToolKind kind, bool releaseStack) = 0;
+    /// Pushes a temporary tool; false when the kind already is the top of the stack.
+    virtual bool PushToolKind(CZM_ToolKind kind) = 0;
+    virtual void SelectArrowTool() = 0;
+    virtual void SelectArrowNodeTool() = 0;
+    virtual void SelectZoomTool() = 0;
+    virtual void SelectZoomOutTool() = 0;
+    virtual bool HasTemporaryTool() const = 0;
+    /// The kind at the bottom of the stack: the one the user chose.
+    virtual CZM_ToolKind GetBaseToolKind() const = 0;
+    /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
+    virtual CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const = 0;
+    virtual CZM_TalvoToolUI* GetCurrentTool() const = 0;
+    virtual CZM_ToolKind GetCurrentToolKind() const = 0;
+    /// The canvas's tool of a kind; null for a kind that names no tool.
+    virtual CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const = 0;
+    /// The tools and the working state they share with the canvas.
+    virtual CZM_ToolBox& GetToolBox() = 0;
+    /// A pinch begins: the zoom tool takes over the gesture until it ends.
+    virtual bool BeginZoomGesture(int x, int y, double magnification, std::uint32_t modifiers) = 0;
+
+    // ---- Drags and the selection's transforms (each step redraws what it changed)
+    virtual CZM_TalvoMatDragState& GetDragState() = 0;
+    /// Starts a drag at the point (inches) of the kind `mode`, holding the undo action, if any,
+    /// until the drag ends.
+    virtual void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo)
+        = 0;
+    /// Ends the drag, committing its undo step when it changed something.
+    virtual void EndDragTracking(bool popTool) = 0;
+    virtual void MoveSelectedNodesBy(double dx, double dy) = 0;
+    virtual void DragMoveSelection(double x, double y, std::uint32_t flags) = 0;
+    virtual void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
+                                            std::uint32_t flags)
+        = 0;
+    virtual void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags) = 0;
+    virtual void RotateSelectionTo(double vx, double vy, std::uint32_t flags) = 0;
+    virtual void RotateSelectionBy(double degrees) = 0;
+    /// Direction 0 left, 1 right, 2 up, 3 down; one undoable step.
+    virtual void NudgeSelection(int direction) = 0;
+    virtual void DeleteSelectedNodes() = 0;
+    [[nodiscard]] virtual bool GetSelectionViewRect(ZM_RECT& rect) const = 0;
+    /// Forgets the area the last drag step repainted.
+    virtual void ClearTransformDirtyRect() = 0;
+
+    // ---- Feedback drawing
+    /// The surface a tool draws its feedback on, shown over the page picture.
+    virtual CZM_DrawContext& GetOverlay() = 0;
+    /// Wipes the tool's feedback: the overlay shows the page picture again, all of it or only the
+    /// area (view pixels).
+    virtual void ClearOverlay() = 0;
+    virtual void ClearOverlay(double left, double top, double width, double height) = 0;
+    /// Draws the page picture again from the document, for a tool that changed objects in place.
+    virtual void RedrawPagePicture() = 0;
+    /// Copies the page picture onto the context, at the same place.
+    virtual void PaintPagePicture(CZM_DrawContext& context) = 0;
+    /// Copies the picture of the bare mat onto the context, within its clip.
+    virtual void PaintMatPicture(CZM_DrawContext& context) = 0;
+    /// A spare surface of the view's size; see the header's comment.
+    virtual CZM_DrawContext& GetScratchSurface() = 0;
+    /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
+    virtual void ApplyViewTransform(CZM_DrawContext& context) const = 0;
+    /// The selection's frame and grips, the distort tool's envelope, the crop tool's frame.
+    virtual void DrawSelection(CZM_DrawContext& context) = 0;
+    virtual void DrawEnvelopeFrame(CZM_DrawContext& context) = 0;
+    virtual void DrawCropFrame(CZM_DrawContext& context, const CZM_Bounds& crop) = 0;
+    /// The pointer markers on the rulers; with the flag the whole view is put on screen too.
+    virtual void DrawRulerMarkers(bool invalidate) = 0;
+    /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
+    virtual void SetRubberBandRect(double x0, double y0, double x1, double y1) = 0;
+    /// Redraws the page and the selection; flag bit 1 paints the mat again first.
+    virtual void Redraw(int flags) = 0;
+    /// Puts the overlay on the screen at the next paint.
+    virtual bool Invalidate() = 0;
+
+    // ---- Text caret
+    virtual void SetBlinkTimer(bool on) = 0;
+    virtual bool IsBlinking() const = 0;
+    virtual void RestoreTextCaret() = 0;
+    virtual void UpdateTextCaret() = 0;
+    virtual CZM_CanvasToolMode GetToolMode() const = 0;
+
+    // ---- Cursor and grips
+    virtual void SetCursor(int id, bool forced) = 0;
+    /// 0 basic, 1 advanced scale, 2 advanced rotate and skew.
+    virtual int GetGripSet() const = 0;
+    virtual void SetGripSet(int set) = 0;
+
+    // ---- Keyboard state now, whatever event is being handled
+    static bool IsShiftKeyDown();
+    static bool IsControlKeyDown();
+    static bool IsCommandKeyDown();
+    static bool IsOptionKeyDown();
+    static bool IsSpaceKeyDown();
+    /// Watches the space bar for the whole program (Qt can be asked for the modifiers only);
+    /// installed once, by the first canvas that attaches.
+    static void InstallKeyWatch();
+
+protected:
+    // A canvas is never deleted through the interface.
+    ~CZM_TalvoToolCanvas() = default;
+};
