@@ -9,7 +9,7 @@ A code that several menus hold takes the name of its item in the menu bar, IDR_M
 the first menu file by name. Commands that no menu holds (buttons, keys, other windows' commands)
 are named in COMMANDS_TABLE, which also lists, each with its reason, the menu items that the main
 window does not handle and the main window's handlers that no menu item or button reaches. The
-command-table test holds the program to those two lists.
+main window's CommandReach test holds the program to those two lists.
 
 OUTPUT_INCLUDE_DIR/command_codes.h is rewritten only when it changes. A code named twice, a name
 given to two codes or a listed exception of an unknown code fails with one line per fault, exit 1.
@@ -54,7 +54,7 @@ def menu_items(node, found):
 
 
 def read_menus(menus_dir, strings, faults):
-    """[(menu, code, name, text id)] of every menu item, the menu bar's first."""
+    """[(menu, code, name, what the item shows)] of every menu item, the menu bar's first."""
     files = sorted(menus_dir.glob("*.json"), key=lambda p: (p.stem != MENU_BAR, p.stem))
     items = []
     for path in files:
