@@ -326,18 +326,16 @@ public:
     void ResizeViewContext();
 
     CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
-    CZM_DrawContext& GetComposedView() { return composedView_; }
+    CZM_DrawContext& GetComposedView() override { return composedView_; }
     CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
-    CZM_DrawContext& GetScratchLayer() { return scratchLayer_; }
+    CZM_DrawContext& GetScratchLayer() override { return scratchLayer_; }
 
-    // What the tools draw their feedback with (the composed view is their overlay).
-    CZM_DrawContext& GetOverlay() override { return composedView_; }
-    void ClearOverlay() override;
-    void ClearOverlay(double left, double top, double width, double height) override;
-    void RedrawPagePicture() override;
-    void PaintPagePicture(CZM_DrawContext& context) override;
-    void PaintMatPicture(CZM_DrawContext& context) override;
-    CZM_DrawContext& GetScratchSurface() override { return scratchLayer_; }
+    // Tool feedback (tool_feedback.cpp).
+    void ClearFeedback() override;
+    void ClearFeedback(double left, double top, double width, double height) override;
+    void RedrawObjectsLayer() override;
+    void PaintObjectsLayer(CZM_DrawContext& context) override;
+    void PaintMatLayer(CZM_DrawContext& context) override;
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
