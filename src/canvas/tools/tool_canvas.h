@@ -62,8 +62,6 @@ public:
     virtual double GetUnitFactor() const = 0;
     /// The pointer now, in document inches.
     virtual void GetMouseInDocument(double& x, double& y) const = 0;
-    virtual int GetViewWidth() const = 0;
-    virtual int GetViewHeight() const = 0;
     virtual int GetScrollX() const = 0;
     virtual int GetScrollY() const = 0;
     /// Sets the scroll position (negative becomes 0); UpdateAfterScroll then shows it.
@@ -75,10 +73,6 @@ public:
     virtual void GetVisibleMatCenter(double& x, double& y) const = 0;
 
     // ---- The current tool and the temporary-tool stack
-    /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
-    virtual void SelectTool(CZM_ToolKind kind, bool releaseStack) = 0;
-    /// Pushes a temporary tool; false when the kind already is the top of the stack.
-    virtual bool PushToolKind(CZM_ToolKind kind) = 0;
     virtual void SelectArrowTool() = 0;
     virtual void SelectArrowNodeTool() = 0;
     virtual void SelectZoomTool() = 0;
@@ -88,7 +82,6 @@ public:
     virtual CZM_ToolKind GetBaseToolKind() const = 0;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
     virtual CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const = 0;
-    virtual CZM_TalvoToolUI* GetCurrentTool() const = 0;
     virtual CZM_ToolKind GetCurrentToolKind() const = 0;
     /// The canvas's tool of a kind; null for a kind that names no tool.
     virtual CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const = 0;
