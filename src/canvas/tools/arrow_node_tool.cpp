@@ -291,9 +291,9 @@ void CZM_TalvoToolUI_ArrowNode::TrackNodeMarquee(CZM_PointD point)
         const double k = canvas.GetUnitFactor();
         workspace->ShowPointerPosition(point.x * k, point.y * k);
     }
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     const ZM_RECT area = canvas.DocumentRectToView(old);
-    canvas.GetScratchSurface().PaintRegionOnto(
+    canvas.GetScratchLayer().PaintRegionOnto(
         area.left - kBandMargin, area.top - kBandMargin, area.left - kBandMargin, area.top - kBandMargin,
         area.Width() + 2 * kBandMargin, area.Height() + 2 * kBandMargin, composed);
     double x1 = 0.0;
@@ -391,11 +391,11 @@ void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
     CZM_TalvoNodeHit hit;
     const bool found = FindHit(point, hit) && hit.object != nullptr;
     const double zoom = canvas.GetZoom();
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     const double scale = ReachScale(zoom);
     if (found && hit.node != nullptr && hit.distance < NodeReach(zoom) * scale) {
         const bool selected = IsNodeSelected(Page()->GetSelection().GetNodeSelection(), hit.node);
-        canvas.GetScratchSurface().PaintOnto(0, 0, composed);
+        canvas.GetScratchLayer().PaintOnto(0, 0, composed);
         composed.Save();
         canvas.ApplyViewTransform(composed);
         hit.object->DrawNodeMarker(hit.node, composed, selected ? kSelectedMarker : kUnselectedMarker,
@@ -410,7 +410,7 @@ void CZM_TalvoToolUI_ArrowNode::Hover(CZM_PointD point)
         canvas.SetCursor(Cursor::OnSegment, false);
     } else if (!found || hit.node == nullptr) {
         if (tools.hoveredNode != nullptr) {
-            canvas.GetScratchSurface().PaintOnto(0, 0, composed);
+            canvas.GetScratchLayer().PaintOnto(0, 0, composed);
             canvas.DrawSelection(composed);
             canvas.Invalidate();
             tools.hoveredObject = nullptr;
@@ -554,16 +554,16 @@ void CZM_TalvoToolUI_ArrowNode::RedrawWithNodes()
     // The scratch layer keeps the objects with the selection's nodes: hover marks and the band
     // are drawn over a copy of it.
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.RedrawPagePicture();
-    CZM_DrawContext& scratch = canvas.GetScratchSurface();
-    canvas.PaintPagePicture(scratch);
+    canvas.RedrawObjectsLayer();
+    CZM_DrawContext& scratch = canvas.GetScratchLayer();
+    canvas.PaintObjectsLayer(scratch);
     if (CZM_TalvoPage* page = Page()) {
         scratch.Save();
         canvas.ApplyViewTransform(scratch);
         page->GetSelection().DrawSelected(scratch, CZM_DrawFlags::NodeMarkers);
         scratch.Restore();
     }
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     scratch.PaintOnto(0, 0, composed);
     canvas.DrawSelection(composed);
     canvas.DrawRulerMarkers(false);

@@ -251,7 +251,7 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
         canvas.DocumentToView(centre.x, centre.y, tools.pivot.x, tools.pivot.y);
         startAngle = std::atan2(vy - tools.pivot.y, vx - tools.pivot.x) * kDegreesPerRadian;
     }
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 
@@ -310,7 +310,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
 void CZM_TalvoToolUI_Arrow::BeginRubberBand(double x, double y)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     canvas.BeginDragTracking(x, y, kModeRubberBand, nullptr);
@@ -400,10 +400,10 @@ void CZM_TalvoToolUI_Arrow::RubberBandStep(int vx, int vy)
     drag.current = {x, y};
     bandLast_ = {x, y};
 
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     const ZM_RECT oldArea = canvas.DocumentRectToView(old);
-    canvas.ClearOverlay(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                        oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
+    canvas.ClearFeedback(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                         oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;
@@ -467,9 +467,9 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
             (void)drag.CommitUndo();
         }
     }
-    canvas.RedrawPagePicture();
-    canvas.ClearOverlay();
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.RedrawObjectsLayer();
+    canvas.ClearFeedback();
+    canvas.DrawSelection(canvas.GetComposedView());
     canvas.Invalidate();
     workspace->RefreshProperties(false);
     if (IsAdvancedGripMode()) {
@@ -518,8 +518,8 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
         return;
     }
     SelectObjectsInBand(*page, left, top, right, bottom, touching);
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback();
     canvas.DrawSelection(composed);
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
@@ -576,7 +576,7 @@ bool CZM_TalvoToolUI_Arrow::OnDoubleClick(int vx, int vy, std::uint32_t modifier
     }
     selection.Clear();
     canvas.GetWorkspace()->OnSelectionChanged(&selection, 1);
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     return true;
@@ -611,7 +611,7 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     CZM_TalvoSelection& selection = page->GetSelection();
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     const CZM_PointD centre = selection.GetCenter();
@@ -750,8 +750,8 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
         return;
     }
     tools.hoveredObject = hit;
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback();
     if (hit != nullptr) {
         composed.Save();
         canvas.ApplyViewTransform(composed);

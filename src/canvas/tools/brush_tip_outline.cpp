@@ -15,11 +15,11 @@ void CZM_BrushTipOutline::RestoreSavedArea()
     CZM_TalvoToolCanvas& canvas = *canvas_;
     if (HasSavedArea()) {
         const ZM_RECT r = canvas.DocumentRectToView(saved_);
-        canvas.GetScratchSurface().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
-                                                   r.top - kMargin, r.Width() + 2 * kMargin,
-                                                   r.Height() + 2 * kMargin, canvas.GetOverlay());
+        canvas.GetScratchLayer().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
+                                                 r.top - kMargin, r.Width() + 2 * kMargin,
+                                                 r.Height() + 2 * kMargin, canvas.GetComposedView());
     } else {
-        canvas.GetOverlay().PaintOnto(0, 0, canvas.GetScratchSurface());
+        canvas.GetComposedView().PaintOnto(0, 0, canvas.GetScratchLayer());
     }
 }
 
@@ -31,8 +31,9 @@ void CZM_BrushTipOutline::RestoreFromCanvas()
         return;
     }
     const ZM_RECT r = canvas.DocumentRectToView(saved_);
-    canvas.ClearOverlay(r.left - kMargin, r.top - kMargin, r.Width() + 2 * kMargin, r.Height() + 2 * kMargin);
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.ClearFeedback(r.left - kMargin, r.top - kMargin, r.Width() + 2 * kMargin,
+                         r.Height() + 2 * kMargin);
+    canvas.DrawSelection(canvas.GetComposedView());
 }
 
 void CZM_BrushTipOutline::SaveAreaAround(double x, double y, double size)
@@ -44,15 +45,15 @@ void CZM_BrushTipOutline::SaveAreaAround(double x, double y, double size)
     }
     CZM_TalvoToolCanvas& canvas = *canvas_;
     const ZM_RECT r = canvas.DocumentRectToView(saved_);
-    canvas.GetOverlay().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin, r.top - kMargin,
-                                        r.Width() + 2 * kMargin, r.Height() + 2 * kMargin,
-                                        canvas.GetScratchSurface());
+    canvas.GetComposedView().PaintRegionOnto(r.left - kMargin, r.top - kMargin, r.left - kMargin,
+                                             r.top - kMargin, r.Width() + 2 * kMargin,
+                                             r.Height() + 2 * kMargin, canvas.GetScratchLayer());
 }
 
 void CZM_BrushTipOutline::DrawTipOutline(double x, double y, int tip, double size)
 {
     CZM_TalvoToolCanvas& canvas = *canvas_;
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     const double r = size * 0.5 * CZM_TalvoToolCanvas::kPixelsPerInch;
     const double cx = x * CZM_TalvoToolCanvas::kPixelsPerInch;
     const double cy = y * CZM_TalvoToolCanvas::kPixelsPerInch;

@@ -1,6 +1,6 @@
 // CZM_BrushTipOutline: the outline of the brush or eraser tip that follows the pointer over the
-// canvas. Before drawing it, the tool keeps the small area of the overlay under it in the
-// canvas's scratch surface, and puts that area back before the next change, so the outline never
+// canvas. Before drawing it, the tool keeps the small area of the composed view under it in the
+// canvas's scratch layer, and puts that area back before the next change, so the outline never
 // leaves a trail and the strokes drawn meanwhile stay.
 //
 // Units: the saved area is inches; the tip size is inches. The canvas is not owned.
@@ -16,10 +16,10 @@ public:
         : canvas_(&canvas)
     { }
 
-    /// Puts the saved area back on the overlay; with nothing saved, keeps the whole
-    /// overlay on the scratch surface instead.
+    /// Puts the saved area back on the composed view; with nothing saved, keeps the whole
+    /// composed view in the scratch layer instead.
     void RestoreSavedArea();
-    /// With the button up: the area under the outline comes from the page picture as the canvas
+    /// With the button up: the area under the outline comes from the objects layer as the canvas
     /// draws it now, and the selection marks are drawn again, so a redraw of the canvas since the
     /// area was kept (an undo, a scroll) leaves no stale patch behind.
     void RestoreFromCanvas();

@@ -81,7 +81,7 @@ void CZM_TalvoToolUI_Crop::DrawFrame()
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools::Of(canvas).cropHandles = {handleSize_, hovered_};
-    canvas.DrawCropFrame(canvas.GetOverlay(), frame_);
+    canvas.DrawCropFrame(canvas.GetComposedView(), frame_);
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

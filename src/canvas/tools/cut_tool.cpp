@@ -29,7 +29,7 @@ void CZM_TalvoToolUI_Cut::DrawPreview(CZM_PointD start, CZM_PointD end)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetColor(kRed);

@@ -223,8 +223,8 @@ void CZM_TalvoToolUI_Distort::Show(bool final)
         canvas.Redraw(0);
         return;
     }
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback();
     if (CZM_TalvoPage* page = Page()) {
         composed.Save();
         canvas.ApplyViewTransform(composed);
@@ -410,8 +410,8 @@ bool CZM_TalvoToolUI_Distort::OnMouseMoved(int x, int y, std::uint32_t)
     (void)HoverCorner(p);
     if (hovered_ != before) {
         PublishFrame();
-        canvas.ClearOverlay();
-        canvas.DrawEnvelopeFrame(canvas.GetOverlay());
+        canvas.ClearFeedback();
+        canvas.DrawEnvelopeFrame(canvas.GetComposedView());
         canvas.Invalidate();
     }
     return true;
@@ -422,8 +422,8 @@ void CZM_TalvoToolUI_Distort::TrackRubberBand(CZM_PointD point)
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     drag.current = point;
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback();
     const ZM_RECT band
         = canvas.DocumentRectToView({std::min(drag.start.x, point.x), std::min(drag.start.y, point.y),
                                      std::max(drag.start.x, point.x), std::max(drag.start.y, point.y)});
@@ -564,7 +564,7 @@ bool CZM_TalvoToolUI_Distort::OnMagnifyGestureBegin(int x, int y, double amount,
     BeginDistortion();
     cornersAtGrab_ = corners_;
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     canvas.BeginDragTracking(0.0, 0.0, kModeMagnify, nullptr);
@@ -637,7 +637,7 @@ bool CZM_TalvoToolUI_Distort::OnRotateGestureBegin(int x, int y, double, std::ui
     // the objects from where the turn leaves them.
     FinishEdit();
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     static_cast<void>(RecordRotationReference(x, y));

@@ -103,7 +103,7 @@ private:
     void MoveQuad(CZM_PointD point);
     void TrackRubberBand(CZM_PointD point);
     void FinishBand();
-    /// Draws the selected objects over the page picture with the quadrilateral, or everything
+    /// Draws the selected objects over the objects layer with the quadrilateral, or everything
     /// again when `final`.
     void Show(bool final);
     void PublishFrame();

@@ -43,7 +43,7 @@ void CZM_TalvoToolUI_DrawBrush::TrackPoint(int x, int y)
 void CZM_TalvoToolUI_DrawBrush::PaintAndOutline(CZM_PointD point)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.Save();
     overlay.SetColor(kBlack);
     canvas.ApplyViewTransform(overlay);

@@ -409,9 +409,9 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
     }
     (void)page;
     CZM_TalvoToolCanvas& canvas = Canvas();
-    canvas.RedrawPagePicture();
-    canvas.ClearOverlay();
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.RedrawObjectsLayer();
+    canvas.ClearFeedback();
+    canvas.DrawSelection(canvas.GetComposedView());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }
@@ -594,11 +594,11 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
         }
         canvas.SetCursor(cursor, false);
     }
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
     if (node != nullptr || onSegment) {
         tools.hoveredObject = hit;
         tools.hoveredNode = node;
-        canvas.ClearOverlay();
+        canvas.ClearFeedback();
         composed.Save();
         canvas.ApplyViewTransform(composed);
         hit->Draw(composed, CZM_DrawFlags::Stroke | CZM_DrawFlags::SmallMarkers, 0, 0);
@@ -607,7 +607,7 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
         }
         composed.Restore();
     } else if (tools.hoveredObject != nullptr) {
-        canvas.ClearOverlay();
+        canvas.ClearFeedback();
         tools.hoveredObject = nullptr;
         tools.hoveredNode = nullptr;
     }
@@ -803,9 +803,9 @@ void CZM_TalvoToolUI_Draw::EndDrawing(bool redraw)
     continuing_ = false;
     CZM_TalvoToolCanvas& canvas = Canvas();
     if (redraw) {
-        canvas.RedrawPagePicture();
-        canvas.ClearOverlay();
-        canvas.DrawSelection(canvas.GetOverlay());
+        canvas.RedrawObjectsLayer();
+        canvas.ClearFeedback();
+        canvas.DrawSelection(canvas.GetComposedView());
         canvas.DrawRulerMarkers(false);
         canvas.Invalidate();
         if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
@@ -818,8 +818,8 @@ void CZM_TalvoToolUI_Draw::EndDrawing(bool redraw)
 void CZM_TalvoToolUI_Draw::RepaintPath()
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay();
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback();
     if (CZM_TalvoObject* shape = GetPathInProgress()) {
         composed.Save();
         canvas.ApplyViewTransform(composed);
@@ -934,7 +934,7 @@ void CZM_TalvoToolUI_Draw::OnResume()
         document->GetToolData().penCounter = suspension_->counter;
         RestoreRubberBand(shape);
         CZM_TalvoToolCanvas& canvas = Canvas();
-        canvas.RedrawPagePicture();
+        canvas.RedrawObjectsLayer();
         RepaintPath();
     } else if (suspension_ != nullptr && suspension_->shape != nullptr) {
         pending_.reset();  // the path went while another tool had the canvas

@@ -34,7 +34,7 @@ void CZM_TalvoToolUI_Erase::BeginStroke(CZM_PointD point)
 void CZM_TalvoToolUI_Erase::RevealMat()
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.SetFillRule(CZM_FillRule::Winding);
     overlay.Save();
     overlay.Save();
@@ -42,7 +42,7 @@ void CZM_TalvoToolUI_Erase::RevealMat()
     stroke_->AddNewStampsToPath(overlay);
     overlay.Restore();
     overlay.Clip();
-    canvas.PaintMatPicture(overlay);
+    canvas.PaintMatLayer(overlay);
     overlay.Restore();
 }
 

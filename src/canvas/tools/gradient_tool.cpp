@@ -50,8 +50,8 @@ bool CZM_TalvoToolUI_Gradient::OnMouseDown(int x, int y, std::uint32_t /*modifie
     // The selection frame goes while the line is dragged.
     ZM_RECT frame;
     if (canvas.GetSelectionViewRect(frame)) {
-        canvas.ClearOverlay(frame.left - kFrameMargin, frame.top - kFrameMargin,
-                            frame.Width() + 2 * kFrameMargin, frame.Height() + 2 * kFrameMargin);
+        canvas.ClearFeedback(frame.left - kFrameMargin, frame.top - kFrameMargin,
+                             frame.Width() + 2 * kFrameMargin, frame.Height() + 2 * kFrameMargin);
     }
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
@@ -75,8 +75,8 @@ void CZM_TalvoToolUI_Gradient::TrackGradientLine(int x, int y)
     const int top = static_cast<int>(std::min(sy, cy)) - kLineMargin;
     const int width = static_cast<int>(std::abs(cx - sx)) + 2 * kLineMargin;
     const int height = static_cast<int>(std::abs(cy - sy)) + 2 * kLineMargin;
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay(left, top, width, height);
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback(left, top, width, height);
     canvas.DrawSelection(composed);
     composed.Save();
     canvas.ApplyViewTransform(composed);

@@ -61,7 +61,7 @@ bool CZM_TalvoLineDragTool::OnMouseDown(int x, int y, std::uint32_t)
     canvas.GetDragState().current = p;
     withButton_ = true;
     // The selection marks go while the line is drawn.
-    canvas.ClearOverlay();
+    canvas.ClearFeedback();
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     return true;
@@ -134,7 +134,7 @@ void CZM_TalvoLineDragTool::ErasePreview()
     const int margin = PreviewMargin();
     const double left = std::min(x1, x2) - margin;
     const double top = std::min(y1, y2) - margin;
-    canvas.ClearOverlay(left, top, std::fabs(x2 - x1) + 2 * margin, std::fabs(y2 - y1) + 2 * margin);
+    canvas.ClearFeedback(left, top, std::fabs(x2 - x1) + 2 * margin, std::fabs(y2 - y1) + 2 * margin);
 }
 
 void CZM_TalvoLineDragTool::TrackTo(int x, int y, std::uint32_t modifiers)

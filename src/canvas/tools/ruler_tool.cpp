@@ -22,7 +22,7 @@ void CZM_TalvoToolUI_Ruler::DrawPreview(CZM_PointD start, CZM_PointD end)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     constexpr double k = CZM_TalvoToolCanvas::kPixelsPerInch;
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetDotted(1);
@@ -47,7 +47,7 @@ void CZM_TalvoToolUI_Ruler::FinishDrag()
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     ErasePreview();
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.DrawSelection(canvas.GetComposedView());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

@@ -61,8 +61,8 @@ void CZM_TalvoToolUI_SelectLasso::FinishStroke()
                            touching ? CZM_PickFlags::Touching : CZM_PickFlags::None);
 
     // The loop goes; the selection is drawn over the objects as they are.
-    canvas.ClearOverlay();
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.ClearFeedback();
+    canvas.DrawSelection(canvas.GetComposedView());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
     workspace->OnSelectionChanged(&page->GetSelection(), 0);

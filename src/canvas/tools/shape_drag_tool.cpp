@@ -189,14 +189,14 @@ void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
         return;
     }
 
-    // Erase the last preview with the page picture.
-    CZM_DrawContext& composed = canvas.GetOverlay();
+    // Erase the last preview from the objects layer.
+    CZM_DrawContext& composed = canvas.GetComposedView();
     const ZM_RECT last = canvas.DocumentRectToView({shape_->GetLeft(), shape_->GetTop(),
                                                     shape_->GetLeft() + shape_->GetWidth(),
                                                     shape_->GetTop() + shape_->GetHeight()});
-    canvas.ClearOverlay(last.left - kPreviewMargin, last.top - kPreviewMargin,
-                        std::abs(last.Width()) + 2 * kPreviewMargin,
-                        std::abs(last.Height()) + 2 * kPreviewMargin);
+    canvas.ClearFeedback(last.left - kPreviewMargin, last.top - kPreviewMargin,
+                         std::abs(last.Width()) + 2 * kPreviewMargin,
+                         std::abs(last.Height()) + 2 * kPreviewMargin);
 
     Follow(*shape_, drag.start, point, Shift(modifiers));
     moved_ = true;

@@ -39,7 +39,7 @@ void CZM_TalvoToolUI_StencilBridge::DrawPreview(CZM_PointD start, CZM_PointD end
     const CZM_PointD a = start * k;
     const CZM_PointD b = end * k;
     const double h = ThePreferences().stencilWidth * k / 2.0;
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.Save();
     canvas.ApplyViewTransform(overlay);
     overlay.SetLineWidth(1.0 / canvas.GetZoom());
@@ -111,7 +111,7 @@ void CZM_TalvoToolUI_StencilBridge::FinishDrag()
         canvas.Redraw(0);
         return;
     }
-    canvas.DrawSelection(canvas.GetOverlay());
+    canvas.DrawSelection(canvas.GetComposedView());
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();
 }

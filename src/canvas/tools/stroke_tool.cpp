@@ -26,7 +26,7 @@ CZM_PointD CZM_TalvoStrokeTool::ToDocument(int x, int y) const
 void CZM_TalvoStrokeTool::DrawStrokeStep(CZM_PointD from, CZM_PointD to, std::uint32_t color, bool dotted)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    CZM_DrawContext& overlay = canvas.GetOverlay();
+    CZM_DrawContext& overlay = canvas.GetComposedView();
     overlay.Save();
     if (dotted) {
         overlay.SetDotted(1);

@@ -63,7 +63,7 @@ public:
     CZM_SizeD dragStartSize;  // the selection's size when the drag began, inches
     double rotationAngle = 0.0;  // degrees, of the rotation step last applied
     CZM_SelectionSnapper snapper;  // the lines a moving selection snaps to, and the last hits
-    bool guidesShown = false;  // the overlay shows guides of the last step
+    bool guidesShown = false;  // the composed view shows guides of the last step
     CZM_MovingSelection moving;  // a move under way: where it goes, and its picture
 
     // Frames of the distort and crop tools, set by those tools.

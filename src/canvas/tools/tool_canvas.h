@@ -6,11 +6,13 @@
 // zero); document coordinates are inches; kPixelsPerInch x zoom view pixels make an inch; object
 // geometry is in 1/96 inch.
 //
-// Feedback drawing: the view shows its page picture (the mat and the page's objects as last drawn)
-// with an overlay over it. A tool draws its rubber bands, outlines and previews on the overlay
-// (GetOverlay, under ApplyViewTransform for document geometry), wipes them with ClearOverlay, and
-// calls Invalidate to put the overlay on the screen. The scratch surface is a spare picture of the
-// view's size for a tool that keeps part of the overlay to put back later.
+// Feedback drawing: the view keeps its mat layer (the mat alone) and its objects layer (the mat
+// and the page's objects as last drawn), and shows its composed view. A tool draws its rubber
+// bands, outlines and previews on the composed view (under ApplyViewTransform for document
+// geometry), wipes them with ClearFeedback, which shows the objects layer there again, and calls
+// Invalidate to put the composed view on the screen. A tool never draws on the mat or objects
+// layers; it may copy them (PaintObjectsLayer, PaintMatLayer). The scratch layer is a spare
+// surface of the view's size for a tool that keeps part of the composed view to put back later.
 //
 // Ownership: the canvas owns its tools, the tool box and the drag record; a tool holds the canvas
 // by reference for its whole life.
@@ -60,8 +62,6 @@ public:
     virtual double GetUnitFactor() const = 0;
     /// The pointer now, in document inches.
     virtual void GetMouseInDocument(double& x, double& y) const = 0;
-    virtual int GetViewWidth() const = 0;
-    virtual int GetViewHeight() const = 0;
     virtual int GetScrollX() const = 0;
     virtual int GetScrollY() const = 0;
     /// Sets the scroll position (negative becomes 0); UpdateAfterScroll then shows it.
@@ -73,10 +73,6 @@ public:
     virtual void GetVisibleMatCenter(double& x, double& y) const = 0;
 
     // ---- The current tool and the temporary-tool stack
-    /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
-    virtual void SelectTool(CZM_ToolKind kind, bool releaseStack) = 0;
-    /// Pushes a temporary tool; false when the kind already is the top of the stack.
-    virtual bool PushToolKind(CZM_ToolKind kind) = 0;
     virtual void SelectArrowTool() = 0;
     virtual void SelectArrowNodeTool() = 0;
     virtual void SelectZoomTool() = 0;
@@ -86,7 +82,6 @@ public:
     virtual CZM_ToolKind GetBaseToolKind() const = 0;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
     virtual CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const = 0;
-    virtual CZM_TalvoToolUI* GetCurrentTool() const = 0;
     virtual CZM_ToolKind GetCurrentToolKind() const = 0;
     /// The canvas's tool of a kind; null for a kind that names no tool.
     virtual CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const = 0;
@@ -119,20 +114,20 @@ public:
     virtual void ClearTransformDirtyRect() = 0;
 
     // ---- Feedback drawing
-    /// The surface a tool draws its feedback on, shown over the page picture.
-    virtual CZM_DrawContext& GetOverlay() = 0;
-    /// Wipes the tool's feedback: the overlay shows the page picture again, all of it or only the
-    /// area (view pixels).
-    virtual void ClearOverlay() = 0;
-    virtual void ClearOverlay(double left, double top, double width, double height) = 0;
-    /// Draws the page picture again from the document, for a tool that changed objects in place.
-    virtual void RedrawPagePicture() = 0;
-    /// Copies the page picture onto the context, at the same place.
-    virtual void PaintPagePicture(CZM_DrawContext& context) = 0;
-    /// Copies the picture of the bare mat onto the context, within its clip.
-    virtual void PaintMatPicture(CZM_DrawContext& context) = 0;
+    /// The surface a tool draws its feedback on: what the view shows.
+    virtual CZM_DrawContext& GetComposedView() = 0;
+    /// Wipes the tool's feedback: the composed view shows the objects layer again, all of it or
+    /// only the area (view pixels).
+    virtual void ClearFeedback() = 0;
+    virtual void ClearFeedback(double left, double top, double width, double height) = 0;
+    /// Draws the objects layer again from the document, for a tool that changed objects in place.
+    virtual void RedrawObjectsLayer() = 0;
+    /// Copies the objects layer onto the context, at the same place.
+    virtual void PaintObjectsLayer(CZM_DrawContext& context) = 0;
+    /// Copies the mat layer onto the context, within its clip.
+    virtual void PaintMatLayer(CZM_DrawContext& context) = 0;
     /// A spare surface of the view's size; see the header's comment.
-    virtual CZM_DrawContext& GetScratchSurface() = 0;
+    virtual CZM_DrawContext& GetScratchLayer() = 0;
     /// Scales and translates the context so that drawing in 1/96 inch lands on the view.
     virtual void ApplyViewTransform(CZM_DrawContext& context) const = 0;
     /// The selection's frame and grips, the distort tool's envelope, the crop tool's frame.
@@ -145,7 +140,7 @@ public:
     virtual void SetRubberBandRect(double x0, double y0, double x1, double y1) = 0;
     /// Redraws the page and the selection; flag bit 1 paints the mat again first.
     virtual void Redraw(int flags) = 0;
-    /// Puts the overlay on the screen at the next paint.
+    /// Puts the composed view on the screen at the next paint.
     virtual bool Invalidate() = 0;
 
     // ---- Text caret

@@ -9,9 +9,9 @@
 // release (or a cancel): tools keep their drag as state between those calls and never wait in a
 // loop of their own.
 //
-// Ownership: the canvas owns its tools as members and never deletes one through this base; the
-// tool only refers to its canvas. The reference count tells the canvas how often a tool stands on
-// its stack of temporary tools.
+// Ownership: the canvas's tool box holds its tools as members and never deletes one through this
+// base; the tool only refers to its canvas, through CZM_TalvoToolCanvas. The reference count tells the canvas
+// how often a tool stands on its stack of temporary tools.
 #pragma once
 
 #include <cstdint>
@@ -127,7 +127,7 @@ public:
     CZM_TalvoToolCanvas& Canvas() const { return *canvas_; }
 
 protected:
-    // Tools are never deleted through this base (the canvas holds them as members).
+    // Tools are never deleted through this base (the tool box holds them as members).
     ~CZM_TalvoToolUI() = default;
 
     void SetState(int state) { state_ = state; }

@@ -154,9 +154,9 @@ void CZM_TalvoToolUI_Zoom::TrackZoomRect(int vx, int vy)
     }
     ShowPointer(point.x, point.y);
 
-    CZM_DrawContext& composed = canvas.GetOverlay();
-    canvas.ClearOverlay(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
-                        oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
+    CZM_DrawContext& composed = canvas.GetComposedView();
+    canvas.ClearFeedback(oldArea.left - kBandMargin, oldArea.top - kBandMargin,
+                         oldArea.Width() + 2 * kBandMargin, oldArea.Height() + 2 * kBandMargin);
     canvas.DrawSelection(composed);
     composed.Save();
     composed.SetColor(kBandColor);

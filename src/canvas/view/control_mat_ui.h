@@ -169,10 +169,10 @@ public:
     int GetScrollY() const override { return scrollY_; }
     const ZM_RECT& GetScrollBounds() const { return contentRect_; }
     ZM_RECT GetBounds() const;
-    int GetViewWidth() const override { return viewWidth_; }
+    int GetViewWidth() const { return viewWidth_; }
     /// Device pixels per view pixel of the screen the view is on; the surfaces hold that many.
     double GetDeviceScale() const { return deviceScale_; }
-    int GetViewHeight() const override { return viewHeight_; }
+    int GetViewHeight() const { return viewHeight_; }
     bool IsMatHorizontal() const { return matHorizontal_; }
     /// Mat and material extents along the screen axes, inches.
     CZM_PointD GetMatExtent() const { return matExtent_; }
@@ -326,18 +326,16 @@ public:
     void ResizeViewContext();
 
     CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
-    CZM_DrawContext& GetComposedView() { return composedView_; }
+    CZM_DrawContext& GetComposedView() override { return composedView_; }
     CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
-    CZM_DrawContext& GetScratchLayer() { return scratchLayer_; }
+    CZM_DrawContext& GetScratchLayer() override { return scratchLayer_; }
 
-    // What the tools draw their feedback with (the composed view is their overlay).
-    CZM_DrawContext& GetOverlay() override { return composedView_; }
-    void ClearOverlay() override;
-    void ClearOverlay(double left, double top, double width, double height) override;
-    void RedrawPagePicture() override;
-    void PaintPagePicture(CZM_DrawContext& context) override;
-    void PaintMatPicture(CZM_DrawContext& context) override;
-    CZM_DrawContext& GetScratchSurface() override { return scratchLayer_; }
+    // Tool feedback (tool_feedback.cpp).
+    void ClearFeedback() override;
+    void ClearFeedback(double left, double top, double width, double height) override;
+    void RedrawObjectsLayer() override;
+    void PaintObjectsLayer(CZM_DrawContext& context) override;
+    void PaintMatLayer(CZM_DrawContext& context) override;
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
@@ -410,9 +408,9 @@ public:
     // ---- Tool switching and temporary tools (tool_switching.cpp) --------------------------------
 
     /// Makes the kind current; `releaseStack` empties the temporary-tool stack first.
-    void SelectTool(CZM_ToolKind kind, bool releaseStack) override;
+    void SelectTool(CZM_ToolKind kind, bool releaseStack);
     /// False when the kind already is the top of the stack.
-    bool PushToolKind(CZM_ToolKind kind) override;
+    bool PushToolKind(CZM_ToolKind kind);
     void PopTool();
     void PushHandTool();
     void SelectArrowTool() override;
@@ -431,7 +429,7 @@ public:
     CZM_ToolKind GetBaseToolKind() const override;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
     CZM_TalvoToolUI* GetPreviousTool(CZM_ToolKind* kind) const override;
-    CZM_TalvoToolUI* GetCurrentTool() const override { return currentTool_; }
+    CZM_TalvoToolUI* GetCurrentTool() const { return currentTool_; }
     CZM_ToolKind GetCurrentToolKind() const override { return currentToolKind_; }
     /// The canvas's tool object of a kind; null for a kind that names no tool.
     CZM_TalvoToolUI* GetTool(CZM_ToolKind kind) const override;

@@ -1,28 +1,28 @@
-// What the tools draw their feedback with: the composed view is their overlay, the objects layer
-// the page picture that wipes it.
+// What the tools draw their feedback with: they draw on the composed view, and the objects layer
+// wipes it.
 #include "canvas/view/control_mat_ui.h"
 
-void CZM_TalvoControlMatUI::ClearOverlay()
+void CZM_TalvoControlMatUI::ClearFeedback()
 {
     objectsLayer_.PaintOnto(0, 0, composedView_);
 }
 
-void CZM_TalvoControlMatUI::ClearOverlay(double left, double top, double width, double height)
+void CZM_TalvoControlMatUI::ClearFeedback(double left, double top, double width, double height)
 {
     objectsLayer_.PaintRegionOnto(left, top, left, top, width, height, composedView_);
 }
 
-void CZM_TalvoControlMatUI::RedrawPagePicture()
+void CZM_TalvoControlMatUI::RedrawObjectsLayer()
 {
     DrawDocument(objectsLayer_, 255);
 }
 
-void CZM_TalvoControlMatUI::PaintPagePicture(CZM_DrawContext& context)
+void CZM_TalvoControlMatUI::PaintObjectsLayer(CZM_DrawContext& context)
 {
     objectsLayer_.PaintOnto(0, 0, context);
 }
 
-void CZM_TalvoControlMatUI::PaintMatPicture(CZM_DrawContext& context)
+void CZM_TalvoControlMatUI::PaintMatLayer(CZM_DrawContext& context)
 {
     matLayer_.PaintOnto(0, 0, context);
 }
