@@ -47,6 +47,11 @@ bool CZM_TalvoObjectImporter::Validate(const std::filesystem::path&)
     return false;
 }
 
+int CZM_TalvoObjectImporter::GetPageCount(const std::filesystem::path&)
+{
+    return 1;
+}
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Fail(std::string message)
 {
     error_ = std::move(message);

@@ -22,6 +22,8 @@ enum class CZM_ImportFlags : std::uint32_t {
 };
 template <> struct CZM_IsFlagSet<CZM_ImportFlags> : std::true_type { };
 
+class CZM_TalvoObjectGroup;
+
 class CZM_TalvoObjectImporter {
 public:
     CZM_TalvoObjectImporter() = default;
@@ -38,6 +40,12 @@ public:
     ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags, std::string_view name);
     /// True when the file looks like one this importer reads.
     [[nodiscard]] virtual bool Validate(const std::filesystem::path& path);
+    /// The pages of a file of several (Import reads the first); 1 for a format without pages, 0
+    /// when the file cannot be read (GetLastError then says why).
+    [[nodiscard]] virtual int GetPageCount(const std::filesystem::path& path);
+    /// The registration marks the last imported drawing was made with, kept apart from it; null
+    /// when it had none or the format has no such marks. Owned by the importer.
+    virtual CZM_TalvoObjectGroup* GetRegistrationMarks() const { return nullptr; }
 
     /// For the group's direct children: a shape whose tight box lies inside another shape's box
     /// gives its paths to that shape and is deleted, so letters keep their counters as holes.

@@ -20,7 +20,7 @@ public:
     ~CZM_TalvoObjectImporterPdf() override;
 
     /// The number of pages; 0 when the file cannot be read (GetLastError then says why).
-    [[nodiscard]] int GetPageCount(const std::filesystem::path& path);
+    [[nodiscard]] int GetPageCount(const std::filesystem::path& path) override;
     /// Page `pageIndex` (from 0) as a new root group named after the file, or null. Without
     /// KeepPlacement the artwork's top-left corner is moved to the origin; with it, the page's
     /// top-left corner is the origin.

@@ -41,7 +41,7 @@ public:
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
 
     /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.
-    CZM_TalvoObjectGroup* GetRegistrationMarks() const { return registrationMarks_.get(); }
+    CZM_TalvoObjectGroup* GetRegistrationMarks() const override { return registrationMarks_.get(); }
 
     /// The page of the last import in internal units, in the objects' own coordinates (its width
     /// and height as the file gives them, or its viewBox's); none when the file gives no size.
